@@ -1,7 +1,10 @@
 // The stock ledger of one item over a whole year on the embedded database: an item
 // whose account has journal rows on 250 days, 50,000 weighed bags of its lots, its
 // sales and declared shortages, in a journal of 1,000,000 rows. Prints the plans of
-// the hot queries and the best time of a few computations.
+// the hot queries and the best time of a few computations. BUSY_YEAR_SCALE (busy_year.h)
+// measures the journal and the item's lots that many times as large beside it;
+// YB_BENCH_FOLDER keeps each scale's database and uses it again.
+#include "busy_year.h"
 #include "journal_data.h"
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
 #include "engine/common/app_state.h"
@@ -31,75 +34,84 @@ void prepare(bench::Statement& q, const QString& sql)
     if (!q.prepare(sql)) fail(q.lastError().text());
 }
 
+// The journal's rows and the item's lots (and so its bags) `scale` times as many, on the
+// same 250 days.
+void generate(db::Connection& c, int scale, const QString& item_name)
+{
+    const QDate first(2017, 4, 1);
+    const int lots_per_day = kLotsPerDay * scale;
+    QElapsedTimer load;
+    load.start();
+    db::Transaction tx(c);
+    add_firms_and_accounts(c);
+    c.exec("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {first, QDate(2018, 3, 31)});
+    const qint64 item = c.insert("INSERT INTO item_master (it_nm) VALUES (?)", {item_name}, "it_id");
+    const qint64 account = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, 3, 9)",
+                                    {kFirm, item_name + " Purchase and Sales A/c"}, "hd_id");
+    const qint64 agent = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, 'Bench Agent', 1, 21)",
+                                  {kFirm}, "hd_id");
+    c.exec("INSERT INTO op_stk_master (fid, it_id, tr_dt, wt) VALUES (?, ?, ?, 20000)", {kFirm, item, first.addDays(-1)});
+
+    CashBookWriter rows(c);
+    QRandomGenerator rng(1718);
+    for (qint64 n = 0; n < qint64(kRows) * scale; ++n) {
+        const int hd = 1 + int(rng.bounded(kAccounts));
+        const QDate d = first.addDays(rng.bounded(365));
+        const qint64 amount = 100 + rng.bounded(100000000);
+        const bool credit = rng.bounded(2) == 0;
+        rows.add((hd % kFirms) + 1, hd, d, credit ? std::optional(amount) : std::nullopt,
+                 credit ? std::nullopt : std::optional(amount), n / 3 + 1, 0);
+    }
+
+    bench::Statement lot(c), bag(c), journal(c), sale(c), shortage(c);
+    prepare(lot, "INSERT INTO daily_entry_master (hd_id, tranct_date, it_id, lot_number, fid, type, "
+                 "purchase_bill_number, quintal, kg) VALUES (?, ?, ?, ?, ?, 1, ?, 10, 0)");
+    prepare(bag, "INSERT INTO ind_wt_master (lot_code, hd_id, tranct_date, it_id, fid, for_buy, ind_wt) "
+                 "VALUES (?, ?, ?, ?, ?, 0, 100)");
+    prepare(journal, "INSERT INTO cash_book (fid, hd_id, tr_dt, debit, credit, p_bl_no, entr_tp) "
+                     "VALUES (?, ?, ?, ?, ?, ?, 0)");
+    prepare(sale, "INSERT INTO invoice_details_master (fid, it_id, tranct_date, tp, wt) VALUES (?, ?, ?, ?, ?)");
+    prepare(shortage, "INSERT INTO shortage_master (fid, it_id, tr_dt, shrtg_per) VALUES (?, ?, ?, 0.5)");
+    qint64 bill = 0;
+    for (int day = 0; day < kItemDays; ++day) {
+        const QString d = day_text(first.addDays(day * 365 / kItemDays));
+        for (int l = 0; l < lots_per_day; ++l) {
+            run(lot, {agent, d, item, l + 1, kFirm, ++bill});
+            const qint64 lot_code = lot.lastInsertId().toLongLong();
+            for (int b = 0; b < kBagsPerLot; ++b) run(bag, {lot_code, agent, d, item, kFirm});
+            run(journal, {kFirm, account, d, qint64(50000) * 10000, QVariant(), bill});
+        }
+        run(sale, {kFirm, item, d, 1, 15000.0 * scale});
+        run(sale, {kFirm, item, d, 8, 2500.0 * scale});
+        run(journal, {kFirm, account, d, QVariant(), qint64(900000) * 10000 * scale, QVariant()});
+        if (day % 5 == 0) run(shortage, {kFirm, item, d});
+    }
+    tx.commit();
+    std::printf("generated %lld cash_book rows and an item with %d journal days, %d lots and %d bags in %.0f ms\n",
+                qint64(kRows) * scale, kItemDays, kItemDays * lots_per_day, kItemDays * lots_per_day * kBagsPerLot,
+                load.nsecsElapsed() / 1e6);
 }
 
-int main(int argc, char** argv)
+void run_at(int scale)
 {
-    QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) fail("cannot make a temporary folder");
-    platform::set_program_folder(dir.path());  // no cnI.ini: the embedded database
+    const QString kept = kept_folder("stock_ledger", scale);
+    reset_connections();
+    platform::set_program_folder(kept.isEmpty() ? dir.path() : kept);  // no cnI.ini: the embedded database
 
     try {
         open_connection();
         db::Connection& c = main_db();
         const QDate first(2017, 4, 1);
         const QString item_name = "Bench Chilli";
-
-        QElapsedTimer load;
-        load.start();
-        qint64 item = 0, account = 0, agent = 0;
-        {
-            db::Transaction tx(c);
-            add_firms_and_accounts(c);
-            c.exec("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {first, QDate(2018, 3, 31)});
-            item = c.insert("INSERT INTO item_master (it_nm) VALUES (?)", {item_name}, "it_id");
-            account = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, 3, 9)",
-                               {kFirm, item_name + " Purchase and Sales A/c"}, "hd_id");
-            agent = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, 'Bench Agent', 1, 21)",
-                             {kFirm}, "hd_id");
-            c.exec("INSERT INTO op_stk_master (fid, it_id, tr_dt, wt) VALUES (?, ?, ?, 20000)",
-                   {kFirm, item, first.addDays(-1)});
-
-            CashBookWriter rows(c);
-            QRandomGenerator rng(1718);
-            for (int n = 0; n < kRows; ++n) {
-                const int hd = 1 + int(rng.bounded(kAccounts));
-                const QDate d = first.addDays(rng.bounded(365));
-                const qint64 amount = 100 + rng.bounded(100000000);
-                const bool credit = rng.bounded(2) == 0;
-                rows.add((hd % kFirms) + 1, hd, d, credit ? std::optional(amount) : std::nullopt,
-                         credit ? std::nullopt : std::optional(amount), n / 3 + 1, 0);
-            }
-
-            bench::Statement lot(c), bag(c), journal(c), sale(c), shortage(c);
-            prepare(lot, "INSERT INTO daily_entry_master (hd_id, tranct_date, it_id, lot_number, fid, type, "
-                         "purchase_bill_number, quintal, kg) VALUES (?, ?, ?, ?, ?, 1, ?, 10, 0)");
-            prepare(bag, "INSERT INTO ind_wt_master (lot_code, hd_id, tranct_date, it_id, fid, for_buy, ind_wt) "
-                         "VALUES (?, ?, ?, ?, ?, 0, 100)");
-            prepare(journal, "INSERT INTO cash_book (fid, hd_id, tr_dt, debit, credit, p_bl_no, entr_tp) "
-                             "VALUES (?, ?, ?, ?, ?, ?, 0)");
-            prepare(sale, "INSERT INTO invoice_details_master (fid, it_id, tranct_date, tp, wt) VALUES (?, ?, ?, ?, ?)");
-            prepare(shortage, "INSERT INTO shortage_master (fid, it_id, tr_dt, shrtg_per) VALUES (?, ?, ?, 0.5)");
-            qint64 bill = 0;
-            for (int day = 0; day < kItemDays; ++day) {
-                const QString d = day_text(first.addDays(day * 365 / kItemDays));
-                for (int l = 0; l < kLotsPerDay; ++l) {
-                    run(lot, {agent, d, item, l + 1, kFirm, ++bill});
-                    const qint64 lot_code = lot.lastInsertId().toLongLong();
-                    for (int b = 0; b < kBagsPerLot; ++b) run(bag, {lot_code, agent, d, item, kFirm});
-                    run(journal, {kFirm, account, d, qint64(50000) * 10000, QVariant(), bill});
-                }
-                run(sale, {kFirm, item, d, 1, 15000.0});
-                run(sale, {kFirm, item, d, 8, 2500.0});
-                run(journal, {kFirm, account, d, QVariant(), qint64(900000) * 10000, QVariant()});
-                if (day % 5 == 0) run(shortage, {kFirm, item, d});
-            }
-            tx.commit();
-        }
-        std::printf("generated %d cash_book rows and an item with %d journal days, %d lots and %d bags in %.0f ms\n",
-                    kRows, kItemDays, kItemDays * kLotsPerDay, kItemDays * kLotsPerDay * kBagsPerLot,
-                    load.nsecsElapsed() / 1e6);
+        // A kept folder's data is used again.
+        if (!c.first("SELECT it_id FROM item_master WHERE it_nm = ?", {item_name})) generate(c, scale, item_name);
+        const qint64 item = c.scalar("SELECT it_id FROM item_master WHERE it_nm = ?", {item_name}).toLongLong();
+        const qint64 account = c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ?",
+                                        {kFirm, item_name + " Purchase and Sales A/c"})
+                                   .toLongLong();
+        std::printf("the journal and the item's lots at scale %d\n", scale);
 
         AppState& s = g();
         s.current_fid = kFirm;
@@ -138,5 +150,13 @@ int main(int argc, char** argv)
         fail(e.text());
     }
     reset_connections();
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    for (const int scale : busy_year::scales_asked()) run_at(scale);
     return 0;
 }

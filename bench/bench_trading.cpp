@@ -2,7 +2,9 @@
 // a journal of 1,000,000 rows (a fifth of them bill postings on the accounts of 20 traded
 // items), 200,000 weighed bags of billed lots, sale lines, and 400 direct and indirect
 // expense and income accounts; the statement drawn up and laid into a grid, best of a
-// few runs.
+// few runs. BUSY_YEAR_SCALE (busy_year.h) measures the firm's data that many times as
+// large beside it; YB_BENCH_FOLDER keeps each scale's database and uses it again.
+#include "busy_year.h"
 #include "journal_data.h"
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/books/stock/mdl_purchase_average_rate.h"
@@ -16,6 +18,7 @@
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/settings.h"
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -32,50 +35,67 @@ constexpr int kBagsPerLot = 10;
 constexpr int kItemRows = kRows / 5;
 const qint64 kExpenseGroups[] = {9, 10, 15, 19};
 
+// The firm's data at `scale`: the journal's rows and the billed lots `scale` times as many,
+// over the same items and accounts.
+void generate(db::Connection& c, int scale, std::vector<qint64>& items, std::vector<qint64>& item_accounts)
+{
+    db::Transaction tx(c);
+    add_firms_and_accounts(c);
+    add_standard_account_groups(c);
+    // The firm's 400 accounts go to the four groups of the statement's two sides.
+    int i = 0;
+    for (const db::Row& r : c.query("SELECT hd_id FROM head_master WHERE fid = ? ORDER BY hd_id", {kFirm}))
+        c.exec("UPDATE head_master SET gr_id = ? WHERE hd_id = ?", {kExpenseGroups[i++ % 4], r.i64("hd_id")});
+    const TradedItems traded = add_traded_items(c, kFirm, kItems);
+    items = traded.items;
+    item_accounts = traded.accounts;
+    CashBookWriter rows(c);
+    QRandomGenerator rng(1718);
+    const QDate first(2017, 4, 1);
+    for (qint64 n = 0; n < qint64(kRows) * scale; ++n) {
+        const QDate d = first.addDays(rng.bounded(365));
+        const qint64 amount = 100 + rng.bounded(100000000);
+        const bool credit = rng.bounded(2) == 0;
+        if (n < qint64(kItemRows) * scale) {
+            rows.add_item_bill_row(kFirm, item_accounts[size_t(rng.bounded(kItems))], d, amount, credit, n + 1);
+        } else {
+            const int hd = 1 + int(rng.bounded(kAccounts));
+            rows.add((hd % kFirms) + 1, hd, d, credit ? std::optional(amount) : std::nullopt,
+                     credit ? std::nullopt : std::optional(amount), n / 3 + 1, n % 7 == 0 ? 1 : 0);
+        }
+    }
+    add_billed_lots(c, kFirm, 1, items, kLots * scale, kBagsPerLot, rng);
+    tx.commit();
+    c.exec("ANALYZE");
 }
 
-int main(int argc, char** argv)
+void run_at(int scale)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) fail("cannot make a temporary folder");
-    platform::set_program_folder(dir.path());
+    const QString kept = kept_folder("trading", scale);
+    reset_connections();
+    platform::set_program_folder(kept.isEmpty() ? dir.path() : kept);
+    const qint64 journal_rows = qint64(kRows) * scale;
+    const int bags = kLots * kBagsPerLot * scale;
 
     try {
         open_connection();
         db::Connection& c = main_db();
         std::vector<qint64> items, item_accounts;
-        {
-            db::Transaction tx(c);
-            add_firms_and_accounts(c);
-            add_standard_account_groups(c);
-            // The firm's 400 accounts go to the four groups of the statement's two sides.
-            int i = 0;
-            for (const db::Row& r : c.query("SELECT hd_id FROM head_master WHERE fid = ? ORDER BY hd_id", {kFirm}))
-                c.exec("UPDATE head_master SET gr_id = ? WHERE hd_id = ?", {kExpenseGroups[i++ % 4], r.i64("hd_id")});
-            const TradedItems traded = add_traded_items(c, kFirm, kItems);
-            items = traded.items;
-            item_accounts = traded.accounts;
-            CashBookWriter rows(c);
-            QRandomGenerator rng(1718);
-            const QDate first(2017, 4, 1);
-            for (int n = 0; n < kRows; ++n) {
-                const QDate d = first.addDays(rng.bounded(365));
-                const qint64 amount = 100 + rng.bounded(100000000);
-                const bool credit = rng.bounded(2) == 0;
-                if (n < kItemRows) {
-                    rows.add_item_bill_row(kFirm, item_accounts[size_t(rng.bounded(kItems))], d, amount, credit, n + 1);
-                } else {
-                    const int hd = 1 + int(rng.bounded(kAccounts));
-                    rows.add((hd % kFirms) + 1, hd, d, credit ? std::optional(amount) : std::nullopt,
-                             credit ? std::nullopt : std::optional(amount), n / 3 + 1, n % 7 == 0 ? 1 : 0);
-                }
-            }
-            add_billed_lots(c, kFirm, 1, items, kLots, kBagsPerLot, rng);
-            tx.commit();
+        // A kept folder's data is used again.
+        for (const db::Row& r : c.query("SELECT it_id, it_nm FROM item_master WHERE is_trading = 1 ORDER BY it_id")) {
+            items.push_back(r.i64("it_id"));
+            item_accounts.push_back(c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ?",
+                                             {kFirm, trading::item_account_name(r.text("it_nm"))})
+                                        .toLongLong());
         }
-        c.exec("ANALYZE");
+        if (items.empty()) {
+            QElapsedTimer t;
+            t.start();
+            generate(c, scale, items, item_accounts);
+            std::printf("generated the data of scale %d in %.0f s\n", scale, t.elapsed() / 1e3);
+        }
         g().current_fid = g().fid_arg = kFirm;
         g().year_from = QDate(2017, 4, 1);
         g().year_to = QDate(2018, 3, 31);
@@ -96,9 +116,9 @@ int main(int argc, char** argv)
                     grid.set_text_matrix(int(r), col, st.rows[r].cells[size_t(col)]);
             grid.set_redraw(true);
         });
-        std::printf("trading statement of firm 3 (%d items, %d bags, 400 expense and income accounts, %d journal "
+        std::printf("trading statement of firm 3 (%d items, %d bags, 400 expense and income accounts, %lld journal "
                     "rows): %zu lines, best of %d: %.1f ms\n",
-                    kItems, kLots * kBagsPerLot, kRows, lines, kRuns, ms);
+                    kItems, bags, journal_rows, lines, kRuns, ms);
         // Where the time goes, over every item.
         const std::pair<const char*, std::function<void(qint64, qint64, const QString&)>> parts[] = {
             {"journal figures", [](qint64, qint64 hd, const QString&) {
@@ -130,5 +150,14 @@ int main(int argc, char** argv)
         fail(e.text());
     }
     reset_connections();
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    for (const int scale : busy_year::scales_asked()) run_at(scale);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "journal_data.h"
+#include <QDir>
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "engine/platform/schema_journal_totals.h"
 #include "engine/common/app_state.h"
@@ -20,6 +21,15 @@
 #include <cstdlib>
 
 namespace bench {
+
+QString kept_folder(const QString& name, int scale)
+{
+    const QString root = qEnvironmentVariable("YB_BENCH_FOLDER");
+    if (root.isEmpty()) return QString();
+    const QString folder = root + "/" + name + (scale > 1 ? QString("_x%1").arg(scale) : QString());
+    QDir().mkpath(folder);
+    return folder;
+}
 
 void fail(const QString& text)
 {

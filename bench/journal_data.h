@@ -19,6 +19,11 @@ constexpr int kFirms = 5;
 constexpr int kAccounts = 2000;  // over all firms; account i belongs to firm (i % kFirms) + 1
 constexpr int kRows = 1000000;
 
+// The program folder of a benchmark's data at `scale` kept under YB_BENCH_FOLDER
+// ("<name>" at scale 1, "<name>_x<scale>" above), made when missing; empty when
+// YB_BENCH_FOLDER is not set (the data then goes into a temporary folder).
+QString kept_folder(const QString& name, int scale);
+
 // Prints the text and ends the program.
 [[noreturn]] void fail(const QString& text);
 

@@ -213,6 +213,12 @@ private slots:
         credit_line(f, "Canara", "700", "other");
         QCOMPARE(f->msg_input->rows(), 2);
         QCOMPARE(line(1).section('|', 1, 2), QString("Canara Bank|700.00"));
+
+        // Enter on the question (its default) keeps the lines typed.
+        debit_line(f, "", "Rames", "700", "rent");
+        credit_line(f, "State", "900", "August");
+        QCOMPARE(f->msg_input->rows(), 3);
+        QCOMPARE(line(1).section('|', 1, 2), QString("Canara Bank|700.00"));
     }
 
     void one_debit_line_is_no_multiple_entry()

@@ -551,6 +551,22 @@ private slots:
         QCOMPARE(count("daily_entry_master", "amt1 = ? AND purchase_bill_number = 1", {Money::from_text(amount)}), 2);
     }
 
+    // An expense account typed whole and left with Enter closes its list: the list does not
+    // stay over the next line.
+    void an_expense_name_left_closes_its_list()
+    {
+        frm_lot_details* f = open();
+        enter_day(f);
+        open_row(f, 1);
+        seed::account("Unloading", 3, 24);
+        f->txt_prt2->setFocus();
+        QTest::keyClicks(f->txt_prt2, "Unloading");
+        QVERIFY(f->lst_acnms2->isVisible());
+        key(f->txt_prt2, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_amt2));
+        QVERIFY(f->lst_acnms2->isHidden());
+    }
+
     // After a save the agent's next bill of the day is offered and loaded at once.
     void moves_on_to_the_agents_next_bill()
     {

@@ -136,10 +136,13 @@ void frm_rtgs::add_line()
     const Money credit = read_leading_number(Text2->text());
     if (credit_id > 0 && credit > Money()) {
         // The credit line is line 1. Debit lines keyed before it stay, after it; a voucher
-        // that has its credit line already starts afresh only when the operator says so.
+        // that has its credit line already starts afresh only when the operator says so:
+        // No is the default, so an Enter typed ahead drops no line.
         std::vector<CashVoucherLine> kept = grid_lines();
         if (!kept.empty() && !kept.front().credit.is_zero()) {
-            if (ui::msg_box(kStartVoucherAfresh, ui::vbYesNo | ui::vbQuestion, "Notice") != ui::vbYes) return;
+            if (ui::msg_box(kStartVoucherAfresh, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2, "Notice") !=
+                ui::vbYes)
+                return;
             kept.clear();
         }
         msg_input->set_rows(1);

@@ -19,6 +19,7 @@
 #include "screens/platform/forms/ui_seam.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"
 #include "engine/purchase/day_bill/mdl_show_bill_expenses.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -103,6 +104,12 @@ void frm_lot_details::wire()
         expense_names_[i] = new TypeAheadBox(names()[i], name_lists()[i], TypeAheadKind::heads, this);
         expense_names_[i]->set_search_blank_text(true);
         connect(expense_names_[i], &TypeAheadBox::accepted, this, [this, i] { amounts()[i]->setFocus(); });
+        // A name left for anything but its list (Enter to the amount, a click elsewhere)
+        // closes the list, which would stand over the next line.
+        connect(names()[i], &QLineEdit::editingFinished, this, [this, i] {
+            QListWidget* list = name_lists()[i];
+            if (QApplication::focusWidget() != list) list->hide();
+        });
     }
     connect(txt_round_off, &QLineEdit::textChanged, this, [this] { round_off_typed(); });
     connect(txt_purchase_disc, &QLineEdit::textChanged, this, [this] { taxable_expense_changed(); });
