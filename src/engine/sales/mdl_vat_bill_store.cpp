@@ -918,152 +918,212 @@ void vat_remove_return(db::Connection& c, const Context& ctx, const Family& fam,
 
 }
 
-SaveResult save_return(db::Connection& c, const Context& ctx, const Family& fam, const ReturnRequest& req)
-{
-    const Bill& b = req.bill;
-    const Header& h = b.header;
-    const int kind = h.kind;
+namespace {
+
+// A sales return's save, in the order of its steps:
+//  1. read_and_check: the items and accounts read ahead, the charge heads, the dates, the
+//     numbers typed, the party, the freight and the amounts;
+//  2. take_number: under the number lock, a return saved again checks its revision and its
+//     earlier copy goes; a new one takes the next number, which no other return may hold;
+//  3. write_rows: the header on every line, and the purchase register's row;
+//  4. post: the voucher, every side of the sale's reversed, and commit.
+class ReturnSave {
+public:
+    ReturnSave(db::Connection& c, const Context& ctx, const Family& fam, const ReturnRequest& req)
+        : c(c), ctx(ctx), fam(fam), req(req), b(req.bill), h(b.header), kind(h.kind),
+          resave(req.recalled && req.number == req.recalled->number)
+    {
+    }
+
+    SaveResult run()
+    {
+        res.totals = bill_totals(b, req.rmc);
+        db::Transaction tx(c);
+        tx.stores();
+        read_and_check();
+        take_number(tx);
+        write_rows();
+        post();
+        tx.commit();
+        return res;
+    }
+
+private:
+    db::Connection& c;
+    const Context& ctx;
+    const Family& fam;
+    const ReturnRequest& req;
+    const Bill& b;
+    const Header& h;
+    const int kind;
+    const bool resave;
     SaveResult res;
-    res.totals = bill_totals(b, req.rmc);
-    const Totals& t = res.totals;
-
-    db::Transaction tx(c);
-    tx.stores();
-    const std::map<qint64, QString> read = vat_read_ahead(c, ctx, b, t, kind_info(kind).tax_account);
-    const std::array<qint64, kCharges> heads = vat_charge_heads(c, ctx, t);
-    if (!h.org_date.isValid())
-        throw Refusal("Sorry ,Date not in the Transaction Period", "Check date", ui::vbExclamation, "txt_org_date");
-    if (!h.date.isValid() || h.date < ctx.year_from || h.date > ctx.year_to)
-        throw Refusal("Sorry ,Original Date not in the Transaction Period", "Check date", ui::vbExclamation, "txt_date");
-    const bool resave = req.recalled && req.number == req.recalled->number;
-    if ((resave || !req.take_next) && req.number <= 0) throw vat_required("Invoice Number", "txt_inv_no");
-    if (h.org_inv.trimmed().isEmpty()) throw vat_required("Original Invoice Number", "txt_org_inv");
-    if (!vat_party_saved(c, ctx, h.hid)) throw Refusal(kSelectSavedAccount, QString(), ui::vbOKOnly, "txt_party_nm");
-    vat_check_freight_option(h, t);
-    std::map<qint64, QString> items = vat_items_of(read, b, t);
-    vat_check_amounts(t);
-
-    tx.lock(fam.return_table);
-    if (resave) {
-        res.revision = revision::check_save_again(tx, c, vat_return_rows(ctx, fam, *req.recalled), req.revision,
-                                                  "Sales Return No " + QString::number(req.recalled->number));
-        vat_remove_return(c, ctx, fam, *req.recalled);
-    }
-    const qint64 number = req.take_next && !resave ? next_return_number(c, ctx) : req.number;
-    if (c.first("SELECT 1 FROM " + vat_table(fam.return_table) +
-                    " WHERE invoice_number = ? AND hid = ? AND fid = ? AND tp >= ? AND tp <= ? LIMIT 1",
-                {number, h.hid, ctx.fid, kFirstReturnTp, kLastReturnTp}))
-        throw Refusal(kNumberUsed, QString(), ui::vbOKOnly);
-    res.number = number;
-    tx.describe({"Sales Return No " + QString::number(number), return_key(fam, {h.hid, number}), number, res.revision});
-
-    const int tp = return_tp(kind);
-    const Money others = t.grand - t.goods - t.tax;
-    const qint64 org_inv = read_leading_whole_number(h.org_inv);
-    Columns header{
-        {"fid", ctx.fid},
-        {"hid", h.hid},
-        {"tranct_date", h.date},
-        {"invoice_number", number},
-        {"ttl_wt", format_00_0(t.weight.to_double())},
-        {"ttl_amt", t.goods},
-        {"vat", t.tax},
-        {"lr_frt", t.freight},
-        {"grnd_ttl", t.grand},
-        {"tax_rt", h.bill_rate.value_or(Money())},
-        {"too", h.to},
-        {"fr", h.from},
-        {"rmrks", h.remarks},
-        {"tp", tp},
-        {"ins_amt", t.insurance},
-        {"ord_by", h.ord_by},
-        {"frt_les", vat_freight_flag(h.mode)},
-        {"aft_lr_frt", format_00_00(t.after_freight)},
-        {"hdprt", vat_dispatch_text(h)},
-        {"lor_no", h.lorry_no.trimmed()},
-        {"org_inv", double(org_inv)},
-        {"org_dt", h.org_date},
-    };
-    for (int k = 0; k < kCharges; ++k) {
-        const Charge& ch = t.charges[size_t(k)];
-        if (ch.amount.is_zero()) continue;
-        header.push_back({QString("prt%1").arg(k + 1), ch.head.trimmed()});
-        header.push_back({QString("hd%1").arg(k + 1), heads[size_t(k)]});
-        header.push_back({QString("amt%1").arg(k + 1), ch.amount});
-    }
-    for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
-    for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
-
+    std::array<qint64, kCharges> heads{};
+    std::map<qint64, QString> items;
+    qint64 number = 0;
     qint64 last_item = 0;
-    for (size_t i = 0; i < b.lines.size(); ++i) {
-        const LineFigures& f = t.lines[i];
-        if (f.amount.is_zero()) continue;
-        const Line& l = b.lines[i];
-        Columns row = header;
-        row.insert(row.end(), {
-            {"des", l.des.trimmed().isEmpty() ? l.item : l.des},
-            {"andgi", l.andgi.to_double()},
-            {"bodh", l.bodh.to_double()},
-            {"plst", l.plst.to_double()},
-            {"no_of_bags", l.bags.to_double()},
-            {"wt", f.weight.to_double()},
-            {"rate", f.rate},
-            {"amt", f.amount},
-            {"it_id", l.it_id},
-        });
-        c.insert_row(fam.return_table, row);
-        last_item = l.it_id;
-        ++res.rows;
-    }
-    if (resave) revision::stamp(c, vat_return_rows(ctx, fam, {h.hid, number}), res.revision);
 
-    c.insert_row("p_reg", {{"fid", ctx.fid},
-                           {"hd_id", h.hid},
-                           {"it_id", last_item},
-                           {"tp", tp},
-                           {"billno", number},
-                           {"tr_dt", h.date},
-                           {"sls_ret_val", t.goods},
-                           {"sls_ret_tax", t.tax},
-                           {"expns", others},
-                           {"ttl", t.grand},
-                           {"ttl_wt", t.weight.to_double()},
-                           {"org_inv", org_inv},
-                           {"org_dt", h.org_date}});
+    const Totals& t() const { return res.totals; }
+    Money others() const { return t().grand - t().goods - t().tax; }
+    qint64 org_inv() const { return read_leading_whole_number(h.org_inv); }
+
+    void read_and_check()
+    {
+        const std::map<qint64, QString> read = vat_read_ahead(c, ctx, b, t(), kind_info(kind).tax_account);
+        heads = vat_charge_heads(c, ctx, t());
+        if (!h.org_date.isValid())
+            throw Refusal("Sorry ,Date not in the Transaction Period", "Check date", ui::vbExclamation, "txt_org_date");
+        if (!h.date.isValid() || h.date < ctx.year_from || h.date > ctx.year_to)
+            throw Refusal("Sorry ,Original Date not in the Transaction Period", "Check date", ui::vbExclamation,
+                          "txt_date");
+        if ((resave || !req.take_next) && req.number <= 0) throw vat_required("Invoice Number", "txt_inv_no");
+        if (h.org_inv.trimmed().isEmpty()) throw vat_required("Original Invoice Number", "txt_org_inv");
+        if (!vat_party_saved(c, ctx, h.hid)) throw Refusal(kSelectSavedAccount, QString(), ui::vbOKOnly, "txt_party_nm");
+        vat_check_freight_option(h, t());
+        items = vat_items_of(read, b, t());
+        vat_check_amounts(t());
+    }
+
+    void take_number(db::Transaction& tx)
+    {
+        tx.lock(fam.return_table);
+        if (resave) {
+            res.revision = revision::check_save_again(tx, c, vat_return_rows(ctx, fam, *req.recalled), req.revision,
+                                                      "Sales Return No " + QString::number(req.recalled->number));
+            vat_remove_return(c, ctx, fam, *req.recalled);
+        }
+        number = req.take_next && !resave ? next_return_number(c, ctx) : req.number;
+        if (c.first("SELECT 1 FROM " + vat_table(fam.return_table) +
+                        " WHERE invoice_number = ? AND hid = ? AND fid = ? AND tp >= ? AND tp <= ? LIMIT 1",
+                    {number, h.hid, ctx.fid, kFirstReturnTp, kLastReturnTp}))
+            throw Refusal(kNumberUsed, QString(), ui::vbOKOnly);
+        res.number = number;
+        tx.describe({"Sales Return No " + QString::number(number), return_key(fam, {h.hid, number}), number,
+                     res.revision});
+    }
+
+    // The header's columns, the same on every line of the return.
+    Columns header_values() const
+    {
+        const Totals& tt = t();
+        Columns header{
+            {"fid", ctx.fid},
+            {"hid", h.hid},
+            {"tranct_date", h.date},
+            {"invoice_number", number},
+            {"ttl_wt", format_00_0(tt.weight.to_double())},
+            {"ttl_amt", tt.goods},
+            {"vat", tt.tax},
+            {"lr_frt", tt.freight},
+            {"grnd_ttl", tt.grand},
+            {"tax_rt", h.bill_rate.value_or(Money())},
+            {"too", h.to},
+            {"fr", h.from},
+            {"rmrks", h.remarks},
+            {"tp", return_tp(kind)},
+            {"ins_amt", tt.insurance},
+            {"ord_by", h.ord_by},
+            {"frt_les", vat_freight_flag(h.mode)},
+            {"aft_lr_frt", format_00_00(tt.after_freight)},
+            {"hdprt", vat_dispatch_text(h)},
+            {"lor_no", h.lorry_no.trimmed()},
+            {"org_inv", double(org_inv())},
+            {"org_dt", h.org_date},
+        };
+        for (int k = 0; k < kCharges; ++k) {
+            const Charge& ch = tt.charges[size_t(k)];
+            if (ch.amount.is_zero()) continue;
+            header.push_back({QString("prt%1").arg(k + 1), ch.head.trimmed()});
+            header.push_back({QString("hd%1").arg(k + 1), heads[size_t(k)]});
+            header.push_back({QString("amt%1").arg(k + 1), ch.amount});
+        }
+        for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
+        for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
+        return header;
+    }
+
+    void write_rows()
+    {
+        const Columns header = header_values();
+        for (size_t i = 0; i < b.lines.size(); ++i) {
+            const LineFigures& f = t().lines[i];
+            if (f.amount.is_zero()) continue;
+            const Line& l = b.lines[i];
+            Columns row = header;
+            row.insert(row.end(), {
+                {"des", l.des.trimmed().isEmpty() ? l.item : l.des},
+                {"andgi", l.andgi.to_double()},
+                {"bodh", l.bodh.to_double()},
+                {"plst", l.plst.to_double()},
+                {"no_of_bags", l.bags.to_double()},
+                {"wt", f.weight.to_double()},
+                {"rate", f.rate},
+                {"amt", f.amount},
+                {"it_id", l.it_id},
+            });
+            c.insert_row(fam.return_table, row);
+            last_item = l.it_id;
+            ++res.rows;
+        }
+        if (resave) revision::stamp(c, vat_return_rows(ctx, fam, {h.hid, number}), res.revision);
+        c.insert_row("p_reg", {{"fid", ctx.fid},
+                               {"hd_id", h.hid},
+                               {"it_id", last_item},
+                               {"tp", return_tp(kind)},
+                               {"billno", number},
+                               {"tr_dt", h.date},
+                               {"sls_ret_val", t().goods},
+                               {"sls_ret_tax", t().tax},
+                               {"expns", others()},
+                               {"ttl", t().grand},
+                               {"ttl_wt", t().weight.to_double()},
+                               {"org_inv", org_inv()},
+                               {"org_dt", h.org_date}});
+    }
 
     // The voucher: every side the sale's reversed.
-    const QString n = QString::number(number);
-    const posting::Columns goods_prt{{"prt", "Sales Return Inv No-" + n}};
-    posting::Posting p = vat_voucher(ctx, h.date, fam.return_journal_column, n, "Salse Return Inv No-" + n);
-    for (const VatItemSum& s : vat_item_sums(b, t)) {
-        posting::Columns own = goods_prt;
-        own.push_back({"it_id", s.it_id});
-        own.push_back({"trading_pq", s.wt.to_double()});
-        p.lines.push_back(posting::Line::by_sign(vat_item_account(c, ctx, items[s.it_id]), -s.amt, own));
+    void post()
+    {
+        const Totals& tt = t();
+        const QString n = QString::number(number);
+        const posting::Columns goods_prt{{"prt", "Sales Return Inv No-" + n}};
+        posting::Posting p = vat_voucher(ctx, h.date, fam.return_journal_column, n, "Salse Return Inv No-" + n);
+        for (const VatItemSum& s : vat_item_sums(b, tt)) {
+            posting::Columns own = goods_prt;
+            own.push_back({"it_id", s.it_id});
+            own.push_back({"trading_pq", s.wt.to_double()});
+            p.lines.push_back(posting::Line::by_sign(vat_item_account(c, ctx, items[s.it_id]), -s.amt, own));
+        }
+        if (tt.tax > Money())
+            p.lines.push_back(
+                posting::Line::debit(vat_system_account(c, ctx, return_tax_account(kind)), tt.tax, goods_prt));
+        if (!tt.freight.is_zero() && h.mode != FreightMode::none)
+            p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Lorry Frieght Account"),
+                                                     h.mode == FreightMode::less ? tt.freight : -tt.freight));
+        if (!tt.insurance.is_zero())
+            p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Insurance Account"), -tt.insurance));
+        for (int k = 0; k < kCharges; ++k)
+            if (!tt.charges[size_t(k)].amount.is_zero())
+                p.lines.push_back(posting::Line::by_sign(heads[size_t(k)], -tt.charges[size_t(k)].amount));
+        const QString reg_type = return_register_type(kind);
+        p.lines.push_back(posting::Line::credit(h.hid, tt.grand,
+                                                {{"type_in_reg", reg_type.isEmpty() ? db::Param() : db::Param(reg_type)},
+                                                 {"sr_basic_value", tt.goods},
+                                                 {"sr_tax", tt.tax},
+                                                 {"total_wt", tt.weight.to_double()},
+                                                 {"it_id", last_item},
+                                                 {"others", others()},
+                                                 {"org_inv", org_inv()},
+                                                 {"org_dt", h.org_date}}));
+        if (fam.posted()) res.q_id = vat_post(c, p);
     }
-    if (t.tax > Money())
-        p.lines.push_back(posting::Line::debit(vat_system_account(c, ctx, return_tax_account(kind)), t.tax, goods_prt));
-    if (!t.freight.is_zero() && h.mode != FreightMode::none)
-        p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Lorry Frieght Account"),
-                                                 h.mode == FreightMode::less ? t.freight : -t.freight));
-    if (!t.insurance.is_zero())
-        p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Insurance Account"), -t.insurance));
-    for (int k = 0; k < kCharges; ++k)
-        if (!t.charges[size_t(k)].amount.is_zero())
-            p.lines.push_back(posting::Line::by_sign(heads[size_t(k)], -t.charges[size_t(k)].amount));
-    const QString reg_type = return_register_type(kind);
-    p.lines.push_back(posting::Line::credit(h.hid, t.grand,
-                                            {{"type_in_reg", reg_type.isEmpty() ? db::Param() : db::Param(reg_type)},
-                                             {"sr_basic_value", t.goods},
-                                             {"sr_tax", t.tax},
-                                             {"total_wt", t.weight.to_double()},
-                                             {"it_id", last_item},
-                                             {"others", others},
-                                             {"org_inv", org_inv},
-                                             {"org_dt", h.org_date}}));
-    if (fam.posted()) res.q_id = vat_post(c, p);
-    tx.commit();
-    return res;
+};
+
+}
+
+SaveResult save_return(db::Connection& c, const Context& ctx, const Family& fam, const ReturnRequest& req)
+{
+    return ReturnSave(c, ctx, fam, req).run();
 }
 
 // ---- Removals ---------------------------------------------------------------------------------------
