@@ -296,28 +296,33 @@ void remove_earlier_posting(db::Connection& c, const Context& ctx, const Family&
     else bill::remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, ref.number, stored));
 }
 
+// The read of the date the document's rows in the year were stored on (no row when there
+// are none).
+std::pair<QString, db::Params> stored_date_read(const Context& ctx, const Doc& doc, const DocRef& ref)
+{
+    const RowKey k = rows_in_year(ctx, doc, ref);
+    return {"SELECT tranct_date FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where +
+                " ORDER BY sr_no LIMIT 1",
+            k.params};
+}
+
 // The date the document's rows in the year were stored on; invalid when there are none.
 QDate stored_date(db::Connection& c, const Context& ctx, const Doc& doc, const DocRef& ref)
 {
-    const RowKey k = rows_in_year(ctx, doc, ref);
-    const auto r = c.first("SELECT tranct_date FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where +
-                               " ORDER BY sr_no LIMIT 1",
-                           k.params);
+    const auto [sql, params] = stored_date_read(ctx, doc, ref);
+    const auto r = c.first(sql, params);
     return r ? r->date("tranct_date") : QDate();
 }
 
-// Whether a stored document holds the number: of any screen for the invoice series, of
-// the kind and the screen for a family with voucher kinds.
-bool number_taken(db::Connection& c, const Context& ctx, const Doc& doc, const DocRef& ref)
+// The read of whether a stored document holds the number (a row when it does): of any
+// screen for the invoice series, of the kind and the screen for a family with voucher kinds.
+std::pair<QString, db::Params> number_taken_read(const Context& ctx, const Doc& doc, const DocRef& ref)
 {
+    const QString table = db::checked_identifier(doc.table);
     if (doc.vochtype.isEmpty())
-        return c.first("SELECT 1 FROM " + db::checked_identifier(doc.table) + " WHERE " + number_condition(doc) +
-                           " LIMIT 1",
-                       {ref.number, ctx.fid})
-            .has_value();
+        return {"SELECT 1 FROM " + table + " WHERE " + number_condition(doc) + " LIMIT 1", {ref.number, ctx.fid}};
     const RowKey k = rows_of(ctx, doc, ref);
-    return c.first("SELECT 1 FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where + " LIMIT 1", k.params)
-        .has_value();
+    return {"SELECT 1 FROM " + table + " WHERE " + k.where + " LIMIT 1", k.params};
 }
 
 QString item_account_name(const QString& item) { return item + " Purchase and Sales A/c"; }
@@ -518,7 +523,7 @@ std::optional<PendingHead> pending_head(db::Connection& c, const Context& ctx, c
     return PendingHead{r->i64("hid"), r->date("tranct_date")};
 }
 
-qint64 discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
+db::Changed discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
 {
     return c.exec("DELETE FROM invoice_details_master WHERE fid = ? AND invoice_number = 0 AND pending_copy = ? "
                   "AND bill_form = ?",
@@ -803,6 +808,9 @@ private:
     DocRef ref;
     bool again = false;  // the bill recalled or saved here, saved again
     qint64 number = 0;
+    // On a server: the posting's voucher id, taken with the number (0: the posting takes one).
+    qint64 voucher = 0;
+    std::shared_ptr<db::Rows> stored_date_rows;
     std::shared_ptr<db::Rows> stored_rows = std::make_shared<db::Rows>();
 
     const Totals& t() const { return res.totals; }
@@ -874,45 +882,89 @@ private:
     }
 
     // The number: the next free one for a new bill, else the number typed or recalled,
-    // which no other stored bill may own.
+    // which no other stored bill may own. Everything the save reads under the number lock
+    // goes to the server with the lock, in one wait: the largest number, the stored bill's
+    // date and revision, whether another bill holds the number, and on a server the
+    // posting's voucher id (taken under the lock, so ids stay in commit order).
     void take_number()
     {
         DocRef owned;
         owned.number = req.owned;
         owned.supplier = req.owned_supplier;
         owned.supplier_number = req.owned_supplier_number;
-        tx->lock(doc.table);
         if (supplier_bill) {
             ref.supplier = h.hid;
             ref.supplier_number = req.supplier_number.trimmed();
             again = owned.supplier > 0 && same_ref(doc, ref, owned);
-            if (!again && number_taken(c, ctx, doc, ref)) throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
-        } else if (req.take_next) {
-            ref.number = next_free_number(c, ctx, doc);
-        } else {
+        } else if (!req.take_next) {
             ref.number = req.number;
             if (ref.number <= 0) throw Refusal("Enter Valid Invoice Number.", "Sorry", ui::vbInformation);
-            // The screen's own bill of the number is replaced; a number that only another bill
-            // holds is refused, also when the screen took it for its own.
             again = ref.number == req.owned;
-            const bool replacing = again && stored_date(c, ctx, doc, ref).isValid();
-            if (!replacing && number_taken(c, ctx, doc, ref)) throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
         }
         take_items();
+        tx->lock(doc.table);
+        const UnderLock read = read_under_lock();
+        settle_with_heads(c, ctx.fid);
+        if (supplier_bill) {
+            if (!again && !read.taken->empty()) throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
+        } else if (req.take_next) {
+            ref.number = next_of(read.largest, *read.largest_rows);
+        } else {
+            // The screen's own bill of the number is replaced; a number that only another bill
+            // holds is refused, also when the screen took it for its own.
+            const bool replacing = again && earlier_date().isValid();
+            if (!replacing && !read.taken->empty()) throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
+        }
         if (again)
-            res.revision = revision::check_save_again(*tx, c, revision_rows(ctx, doc, ref), req.revision,
-                                                      document_name(doc, ref));
+            res.revision = revision::check_save_again(*read.revision, req.revision, document_name(doc, ref));
+        if (read.voucher) voucher = read.voucher->empty() ? 0 : read.voucher->front().i64("id");
         number = supplier_bill ? supplier_number_value(ref.supplier_number) : ref.number;
         res.number = number;
         tx->describe({document_name(doc, ref), key_of(doc, ref), number, res.revision});
+    }
+
+    // What take_number reads under the lock, sent together.
+    struct UnderLock {
+        NumberRead largest;
+        std::shared_ptr<db::Rows> largest_rows, taken, voucher;
+        std::optional<revision::StoredAhead> revision;
+    };
+    std::shared_ptr<db::Rows> rows_ahead(const QString& sql, const db::Params& params)
+    {
+        auto rows = std::make_shared<db::Rows>();
+        c.read_ahead(sql, params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
+        return rows;
+    }
+    UnderLock read_under_lock()
+    {
+        UnderLock u;
+        if (req.take_next && !supplier_bill) {
+            u.largest = largest_number_read(ctx, doc);
+            if (u.largest.with_journal) tx->lock("cash_book");
+            u.largest_rows = rows_ahead(u.largest.sql, u.largest.params);
+        } else {
+            const auto [taken_sql, taken_params] = number_taken_read(ctx, doc, ref);
+            u.taken = rows_ahead(taken_sql, taken_params);
+            const auto [date_sql, date_params] = stored_date_read(ctx, doc, ref);
+            stored_date_rows = rows_ahead(date_sql, date_params);
+        }
+        if (again) u.revision.emplace(revision::stored_ahead(*tx, c, revision_rows(ctx, doc, ref)));
+        if (doc.posted() && !c.is_sqlite())
+            u.voucher = rows_ahead("INSERT INTO qntr_master (tr_dt) VALUES (?) RETURNING id", {h.date});
+        return u;
+    }
+    // The date the bill's earlier version was stored on (read under the lock); invalid for a
+    // new bill, or when none is stored.
+    QDate earlier_date() const
+    {
+        return stored_date_rows && !stored_date_rows->empty() ? stored_date_rows->front().date("tranct_date") : QDate();
     }
 
     // The earlier version of the bill: its rows, stock rows and posting. A new bill's number
     // is above every stored bill's (taken under the lock): it has none.
     void remove_earlier_version()
     {
-        const QDate earlier_date = doc.posted() && !req.take_next ? stored_date(c, ctx, doc, ref) : QDate();
-        remove_earlier_posting(c, ctx, fam, doc, ref, earlier_date);
+        remove_earlier_posting(c, ctx, fam, doc, ref, doc.posted() ? earlier_date() : QDate());
         const QString table = db::checked_identifier(doc.table);
         const RowKey k = rows_in_year(ctx, doc, ref);
         c.exec("DELETE FROM " + table + " WHERE " + k.where, k.params);
@@ -1070,6 +1122,12 @@ private:
         p.date = h.date;
         p.entr_tp = 0;
         p.voucher = posting::VoucherId::fresh;
+        if (voucher > 0) {
+            // Its rows go with the bill's, answered with them before COMMIT.
+            p.voucher = posting::VoucherId::given;
+            p.q_id = voucher;
+            p.sent_ahead = true;
+        }
         p.skip_zero_lines = true;
         if (supplier_bill)
             p.common = {{"party_invoice_number", ref.supplier_number}, {"prt", "Inv No-" + ref.supplier_number}};
