@@ -9,6 +9,7 @@
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/purchase/pca/mdl_pca_bill.h"
 #include "support/fixture.h"
+#include "support/lock_waits.h"
 #include "support/bill_rows.h"
 #include "support/gst_lines.h"
 #include "support/gst_screens.h"
@@ -446,10 +447,8 @@ private slots:
         QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE entr_tp = 0"), qint64(2 * rounds));
     }
 
-    // On a server each wait is a round trip, and every other copy's save waits while the
-    // number lock is held: a save reads first, sends the lock with what it reads under it
-    // (its number, the stored bill's date and revision, the voucher id), then its rows, then
-    // COMMIT.
+    // A save reads first, sends the lock with what it reads under it (its number, the stored
+    // bill's date and revision, the voucher id), then its rows, then COMMIT.
     void a_save_holds_the_number_lock_for_few_round_trips_data()
     {
         QTest::addColumn<bool>("again");
@@ -470,23 +469,9 @@ private slots:
             r.take_next = false;
             r.revision = opened_revision(sales(), first);
         }
-        std::vector<std::pair<QString, quint64>> sent;
-        const auto unhook = qScopeGuard([] { db::set_statement_hook({}); });
-        db::set_statement_hook([&](const QString& sql) { sent.push_back({sql, c().round_trips()}); });
-        const quint64 before = c().round_trips();
-        save_bill(c(), ctx(), fam(), sales(), r);
-        const quint64 made = c().round_trips() - before;
-        db::set_statement_hook({});
-        std::optional<quint64> locked, committed;
-        for (const auto& [sql, trips] : sent) {
-            if (!locked && sql.contains("pg_advisory_xact_lock")) locked = trips;
-            if (sql == "COMMIT") committed = trips;
-        }
-        QVERIFY(locked && committed);
-        // The waits from the lock's to COMMIT's, both counted.
-        const quint64 held = *committed - *locked + 1;
-        QVERIFY2(held <= 3, qPrintable(QString("the lock was held for %1 waits").arg(held)));
-        QVERIFY2(made <= 4, qPrintable(QString("%1 round trips").arg(made)));
+        const LockWaits w = lock_waits_of(c(), [&] { save_bill(c(), ctx(), fam(), sales(), r); });
+        QVERIFY2(w.held > 0 && w.held <= 3, qPrintable(QString("the lock was held for %1 waits").arg(w.held)));
+        QVERIFY2(w.made <= 4, qPrintable(QString("%1 round trips").arg(w.made)));
     }
 
     // Pending lines are this copy's: another copy's and another firm's stay through the

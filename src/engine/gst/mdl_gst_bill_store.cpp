@@ -7,6 +7,7 @@
 #include "engine/common/mdl_document_revision.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_item_lookups.h"
+#include "engine/common/mdl_next_numbers.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/schema_base.h"
@@ -808,8 +809,8 @@ private:
     DocRef ref;
     bool again = false;  // the bill recalled or saved here, saved again
     qint64 number = 0;
-    // On a server: the posting's voucher id, taken with the number (0: the posting takes one).
-    qint64 voucher = 0;
+    // On a server: the posting's voucher id, taken with the number (none: the posting takes one).
+    VoucherIdAhead voucher;
     std::shared_ptr<db::Rows> stored_date_rows;
     std::shared_ptr<db::Rows> stored_rows = std::make_shared<db::Rows>();
 
@@ -917,7 +918,6 @@ private:
         }
         if (again)
             res.revision = revision::check_save_again(*read.revision, req.revision, document_name(doc, ref));
-        if (read.voucher) voucher = read.voucher->empty() ? 0 : read.voucher->front().i64("id");
         number = supplier_bill ? supplier_number_value(ref.supplier_number) : ref.number;
         res.number = number;
         tx->describe({document_name(doc, ref), key_of(doc, ref), number, res.revision});
@@ -926,7 +926,7 @@ private:
     // What take_number reads under the lock, sent together.
     struct UnderLock {
         NumberRead largest;
-        std::shared_ptr<db::Rows> largest_rows, taken, voucher;
+        std::shared_ptr<db::Rows> largest_rows, taken;
         std::optional<revision::StoredAhead> revision;
     };
     std::shared_ptr<db::Rows> rows_ahead(const QString& sql, const db::Params& params)
@@ -949,8 +949,7 @@ private:
             stored_date_rows = rows_ahead(date_sql, date_params);
         }
         if (again) u.revision.emplace(revision::stored_ahead(*tx, c, revision_rows(ctx, doc, ref)));
-        if (doc.posted() && !c.is_sqlite())
-            u.voucher = rows_ahead("INSERT INTO qntr_master (tr_dt) VALUES (?) RETURNING id", {h.date});
+        if (doc.posted()) voucher = new_voucher_id_ahead(c, h.date);
         return u;
     }
     // The date the bill's earlier version was stored on (read under the lock); invalid for a
@@ -1122,12 +1121,7 @@ private:
         p.date = h.date;
         p.entr_tp = 0;
         p.voucher = posting::VoucherId::fresh;
-        if (voucher > 0) {
-            // Its rows go with the bill's, answered with them before COMMIT.
-            p.voucher = posting::VoucherId::given;
-            p.q_id = voucher;
-            p.sent_ahead = true;
-        }
+        posting::given_voucher_sent_ahead(p, voucher.value());
         p.skip_zero_lines = true;
         if (supplier_bill)
             p.common = {{"party_invoice_number", ref.supplier_number}, {"prt", "Inv No-" + ref.supplier_number}};

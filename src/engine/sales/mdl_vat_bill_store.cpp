@@ -7,6 +7,7 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_document_revision.h"
 #include "engine/common/mdl_format.h"
+#include "engine/common/mdl_next_numbers.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/schema_base.h"
 #include <QDateTime>
@@ -662,6 +663,7 @@ private:
     std::array<qint64, kCharges> heads{};
     std::map<qint64, QString> items;
     qint64 number = 0;
+    VoucherIdAhead voucher;
     posting::Posting p;
 
     const Totals& t() const { return res.totals; }
@@ -693,13 +695,17 @@ private:
         vat_check_amounts(t(), fam.posted());
     }
 
+    // Under the lock, the posting's voucher id goes with the number's read (or the revision's),
+    // so that the posting sends its rows with the bill's without a wait of its own.
     void take_number(db::Transaction& tx)
     {
         lock(tx);
+        if (fam.posted()) voucher = new_voucher_id_ahead(c, h.date);
         if (resave)
             res.revision = revision::check_save_again(tx, c, vat_bill_rows(ctx, fam, kind, req.number), req.revision,
                                                       fam.document_word + " No " + QString::number(req.number));
         number = req.take_next && !resave ? next_number(c, ctx, fam, kind) : req.number;
+        settle_with_heads(c, ctx.fid);
         res.number = number;
         tx.describe({fam.document_word + " No " + QString::number(number), document_key(fam, kind, number), number,
                      res.revision});
@@ -711,6 +717,7 @@ private:
         if (!fam.posted()) return;
         const Totals& tt = t();
         p = vat_voucher(ctx, h.date, fam.journal_column, number, "Inv No-" + QString::number(number));
+        posting::given_voucher_sent_ahead(p, voucher.value());
         if (const auto tp = journal_tp(kind)) p.common.push_back({"tp", *tp});
         p.remove = vat_posting_of(ctx, fam, kind, number);
         for (const VatItemSum& s : vat_item_sums(b, tt))
@@ -962,6 +969,7 @@ private:
     std::map<qint64, QString> items;
     qint64 number = 0;
     qint64 last_item = 0;
+    VoucherIdAhead voucher;
 
     const Totals& t() const { return res.totals; }
     Money others() const { return t().grand - t().goods - t().tax; }
@@ -984,9 +992,11 @@ private:
         vat_check_amounts(t());
     }
 
+    // Under the lock, the posting's voucher id goes with the first read that waits.
     void take_number(db::Transaction& tx)
     {
         tx.lock(fam.return_table);
+        if (fam.posted()) voucher = new_voucher_id_ahead(c, h.date);
         if (resave) {
             res.revision = revision::check_save_again(tx, c, vat_return_rows(ctx, fam, *req.recalled), req.revision,
                                                       "Sales Return No " + QString::number(req.recalled->number));
@@ -1088,6 +1098,7 @@ private:
         const QString n = QString::number(number);
         const posting::Columns goods_prt{{"prt", "Sales Return Inv No-" + n}};
         posting::Posting p = vat_voucher(ctx, h.date, fam.return_journal_column, n, "Salse Return Inv No-" + n);
+        posting::given_voucher_sent_ahead(p, voucher.value());
         for (const VatItemSum& s : vat_item_sums(b, tt)) {
             posting::Columns own = goods_prt;
             own.push_back({"it_id", s.it_id});
