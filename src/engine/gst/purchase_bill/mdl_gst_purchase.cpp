@@ -433,8 +433,10 @@ namespace {
 //  1. check_entry: the date, the lines with an amount (each by the family's rule), the foot;
 //  2. read_names: every account the bill names, the items (with, on a server, the lines' new
 //     keys) and the charge, VAT and round-off accounts, before anything is written;
-//  3. remove_earlier_version: a bill saved again checks its revision and its stored version
-//     goes, with this copy's pending lines; a new bill takes the next number;
+//  3. remove_earlier_version: under the number lock (with it, in one wait, the stored bill's
+//     first line and revision, or the next number, and the voucher id), a bill saved again
+//     checks its revision and its stored version goes, with this copy's pending lines; a new
+//     bill takes the next number;
 //  4. write_lines: the header on every line, the foot on the first, with each line's weight
 //     row and a credit note's return row;
 //  5. post: the voucher, the register's columns on the supplier's line, TDS on rent;
@@ -451,7 +453,10 @@ public:
     SaveResult run()
     {
         check_entry();
-        db::Transaction tx(c, {"daily_entry_master", "head_master", "cash_book"});
+        // The number lock is taken once the bill's names are read: every other copy's save
+        // waits while it is held.
+        db::Transaction tx(c);
+        tx.stores();
         read_names();
         remove_earlier_version(tx);
         write_lines();
@@ -479,6 +484,8 @@ private:
     std::shared_ptr<std::vector<qint64>> line_keys;
     Accounts acc;
     qint64 number = 0;
+    // On a server: the voucher id taken with the number (none: the posting takes one).
+    VoucherIdAhead voucher;
     std::vector<ItemSum> items;
 
     const std::vector<Line>& stored() const { return kept_lines.lines; }
@@ -556,6 +563,8 @@ private:
     // its number.
     void remove_earlier_version(db::Transaction& tx)
     {
+        tx.lock("daily_entry_master");
+        voucher = new_voucher_id_ahead(c, h.date);
         const revision::DocumentRows own_lines{"daily_entry_master", kBillLines, bill_params(ctx, owned, fam)};
         const std::shared_ptr<StoredHead> stored_head = stored_head_ahead(c, ctx, owned, fam);
         if (owned > 0)
@@ -563,6 +572,7 @@ private:
         const bool kept = owned > 0 && remove_stored(c, ctx, owned, fam, *stored_head);
         discard_pending_lines(c, ctx, fam);
         number = kept ? owned : next_number_on(c, ctx.fid, "daily_entry_master", "purchase_bill_number");
+        settle_with_heads(c, ctx.fid);
         res.number = number;
     }
 
@@ -748,6 +758,7 @@ private:
         p.date = h.date;
         p.entr_tp = 0;
         p.voucher = posting::VoucherId::fresh;
+        posting::given_voucher_sent_ahead(p, voucher.value());
         const QString narration = fam.narration_and_rent_tds ? h.narration.trimmed() : QString();
         p.common = {{"p_bl_no", number}, {"prt", narration.isEmpty() ? "Inv No-" + inv() : narration}};
         if (h.credit_note) p.common.push_back({"sr_inv_no", inv()});
