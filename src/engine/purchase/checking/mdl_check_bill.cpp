@@ -725,7 +725,7 @@ private:
 // A checked bill's save, in the order of its steps:
 //  1. send_first_reads: with the number lock, the accounts the save may name, the revision
 //     the lots stand at, the lots numbered meanwhile, the interstate codes, the largest bill
-//     number and the agent's TDS state, sent ahead together;
+//     number, the agent's TDS state and the voucher id, sent ahead together;
 //  2. refusal: the agent's bill number used elsewhere, an expense line with no account, no
 //     interstate code, a lot numbered meanwhile, a stale revision (nothing written);
 //  3. take_number: the TDS account and the agent's TIN and PAN, then the next number of a new
@@ -736,9 +736,8 @@ private:
 //  6. stamp the revision and commit.
 // On a server each wait is a round trip. The number lock goes with the first reads (no other
 // save may number these lots, use the agent's bill number or take the next number between
-// the checks and the save). Then the bill's rows go with the voucher id (taken once the checks
-// pass), the journal's rows with the reads of the agent's commissions, and the deductions
-// before the commit.
+// the checks and the save). Then the bill's rows and the journal's go together, with the
+// reads of the agent's commissions, and the deductions before the commit.
 class CheckedBillSaving {
 public:
     using R = CheckedBillResult;
@@ -776,6 +775,7 @@ private:
     std::optional<revision::StoredAhead> revision_now;
     std::optional<CheckedBillReads> reads;
     std::optional<AgentTdsAhead> agent_tds;
+    VoucherIdAhead voucher;
     ExpenseAccounts accounts;
     std::optional<QString> trantype;
     std::optional<qint64> purpose;
@@ -795,6 +795,8 @@ private:
             tx, c, b.p_bl_no > 0 ? purchase_bill_lots(k.fid, b.p_bl_no) : purchase_bill_lots(k.fid, 0, codes)));
         reads.emplace(c, b, codes);
         if (tds_due && b.p_bl_no == 0) agent_tds.emplace(c, k.fid, k.hd_id);
+        // The voucher id too (on a server), so that the journal's rows go with the bill's.
+        voucher = new_voucher_id_ahead(c, k.date);
     }
 
     // Why the bill cannot be saved as it stands, from what the first reads told.
@@ -970,9 +972,8 @@ private:
     void post()
     {
         CheckedBillPosting posting = checked_bill_posting(b, accounts.ids, out.p_bl_no);
-        // The voucher id's wait answers the bill's rows sent so far; the journal's rows go with
-        // the next wait.
-        posting.journal.q_id = new_voucher_id_on(c, k.date);
+        // The voucher id was taken with the first reads (on SQLite, here).
+        posting.journal.q_id = voucher.value() > 0 ? voucher.value() : new_voucher_id_on(c, k.date);
         posting.options.sent_ahead = true;
         out.q_id = post_purchase_bill_journal(c, posting.journal, posting.options).q_id;
         if (b.tp != lot_interstate && b.ddl == 2) post_cash_payment();
