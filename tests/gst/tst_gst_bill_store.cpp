@@ -9,6 +9,7 @@
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/purchase/pca/mdl_pca_bill.h"
 #include "support/fixture.h"
+#include "support/lock_waits.h"
 #include "support/bill_rows.h"
 #include "support/gst_lines.h"
 #include "support/gst_screens.h"
@@ -458,6 +459,33 @@ private slots:
         all.insert(numbers[1].begin(), numbers[1].end());
         QCOMPARE(int(all.size()), 2 * rounds);
         QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE entr_tp = 0"), qint64(2 * rounds));
+    }
+
+    // A save reads first, sends the lock with what it reads under it (its number, the stored
+    // bill's date and revision, the voucher id), then its rows, then COMMIT.
+    void a_save_holds_the_number_lock_for_few_round_trips_data()
+    {
+        QTest::addColumn<bool>("again");
+        QTest::newRow("a new invoice") << false;
+        QTest::newRow("an invoice saved again") << true;
+    }
+    void a_save_holds_the_number_lock_for_few_round_trips()
+    {
+        if (c().is_sqlite()) QSKIP("a round trip is a server's");
+        QFETCH(bool, again);
+        SaveRequest r;
+        r.bill = bill(party_local, Kind::local, {line(chilli, 900, "5500", Kind::local), line(cumin, 100, "12000", Kind::local)});
+        r.number = 1;
+        r.take_next = true;
+        const qint64 first = save_bill(c(), ctx(), fam(), sales(), r).number;   // the accounts made on first use
+        if (again) {
+            r.number = r.owned = first;
+            r.take_next = false;
+            r.revision = opened_revision(sales(), first);
+        }
+        const LockWaits w = lock_waits_of(c(), [&] { save_bill(c(), ctx(), fam(), sales(), r); });
+        QVERIFY2(w.held > 0 && w.held <= 3, qPrintable(QString("the lock was held for %1 waits").arg(w.held)));
+        QVERIFY2(w.made <= 4, qPrintable(QString("%1 round trips").arg(w.made)));
     }
 
     // Pending lines are this copy's: another copy's and another firm's stay through the

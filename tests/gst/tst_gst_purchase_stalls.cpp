@@ -3,6 +3,7 @@
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 #include "support/gst_lines.h"
 #include "support/fixture.h"
+#include "support/lock_waits.h"
 #include "support/seed_year.h"
 #include "support/stalled_saves.h"
 #include <QtTest>
@@ -85,16 +86,19 @@ private slots:
         QTest::addColumn<int>("lines");
         QTest::addColumn<bool>("again");
         QTest::addColumn<int>("most_trips");
-        QTest::newRow("new, two lines") << 2 << false << 8;
-        QTest::newRow("new, eight lines") << 8 << false << 8;
-        QTest::newRow("saved again, two lines") << 2 << true << 8;
-        QTest::newRow("saved again, eight lines") << 8 << true << 8;
+        // The waits from the number lock's to COMMIT's: every other copy's save waits meanwhile.
+        QTest::addColumn<int>("most_held");
+        QTest::newRow("new, two lines") << 2 << false << 8 << 3;
+        QTest::newRow("new, eight lines") << 8 << false << 8 << 3;
+        QTest::newRow("saved again, two lines") << 2 << true << 8 << 4;
+        QTest::newRow("saved again, eight lines") << 8 << true << 8 << 4;
     }
     void a_save_makes_few_round_trips()
     {
         QFETCH(int, lines);
         QFETCH(bool, again);
         QFETCH(int, most_trips);
+        QFETCH(int, most_held);
         const auto bill_of = [&](int n) {
             Bill b = bill();
             for (int l = 2; l < n; ++l)
@@ -104,10 +108,11 @@ private slots:
         // A first save makes the accounts a save opens on first use.
         const SaveResult first = save_bill(c(), ctx(), bill_of(lines), 0);
         const Bill b = bill_of(lines);
-        const quint64 trips = c().round_trips();
-        const SaveResult saved = again ? save_bill(c(), ctx(), b, first.number, Family(), first.revision)
-                                       : save_bill(c(), ctx(), b, 0);
-        const quint64 made = c().round_trips() - trips;
+        SaveResult saved;
+        const LockWaits w = lock_waits_of(c(), [&] {
+            saved = again ? save_bill(c(), ctx(), b, first.number, Family(), first.revision) : save_bill(c(), ctx(), b, 0);
+        });
+        const quint64 made = w.made;
         QCOMPARE(saved.number, again ? first.number : first.number + 1);
         QCOMPARE(qint64(saved.lot_codes.size()), qint64(lines));
         // Each line's bag row carries its line's key.
@@ -117,6 +122,7 @@ private slots:
                      .toLongLong(),
                  qint64(lines));
         QVERIFY2(made <= quint64(most_trips), qPrintable(QString::number(made)));
+        QVERIFY2(w.held > 0 && w.held <= quint64(most_held), qPrintable(QString("held for %1 waits").arg(w.held)));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "engine/sales/mdl_vat_bill.h"
 #include "support/bill_rows.h"
 #include "support/fixture.h"
+#include "support/lock_waits.h"
 #include "support/other_sale_bills.h"
 #include "support/seed_year.h"
 #include "support/start_repairs.h"
@@ -374,6 +375,35 @@ private slots:
     }
 
     // ---- Re-save, cancel, forced delete -----------------------------------------------------------
+
+    // A save reads first; under the number lock it reads its number with the voucher id,
+    // then sends its rows, then COMMIT.
+    void a_save_holds_the_number_lock_for_few_round_trips_data()
+    {
+        QTest::addColumn<bool>("sales_return");
+        QTest::newRow("a new sale bill") << false;
+        QTest::newRow("a new sales return") << true;
+    }
+    void a_save_holds_the_number_lock_for_few_round_trips()
+    {
+        if (c().is_sqlite()) QSKIP("a round trip is a server's");
+        QFETCH(bool, sales_return);
+        const Bill b = reference(1);
+        const auto save_one = [&](qint64 number) {
+            if (sales_return) {
+                save_ret(b, number);
+                return;
+            }
+            SaveRequest r;
+            r.bill = b;
+            r.number = number;
+            r.take_next = true;
+            save_bill(c(), ctx(), Family(), r);
+        };
+        save_one(1);   // the accounts made on first use
+        const LockWaits w = lock_waits_of(c(), [&] { save_one(2); });
+        QVERIFY2(w.held > 0 && w.held <= 3, qPrintable(QString("the lock was held for %1 waits").arg(w.held)));
+    }
 
     void removals_touch_exactly_the_bill()
     {

@@ -105,6 +105,11 @@ std::vector<qint64> heads_not_read_ahead(const db::Connection& c, qint64 fid, co
     return out;
 }
 
+void settle_with_heads(const db::Connection& c, qint64 fid)
+{
+    if (!heads_ahead_for(c, fid)) c.settle();
+}
+
 qint64 head_id_by_name(const QString& name)
 {
     g().found_head_id = 0;

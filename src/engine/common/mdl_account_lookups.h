@@ -29,6 +29,9 @@ void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& na
 // The accounts among `ids` read ahead in the transaction under way as the firm's; the
 // rest are not known here.
 std::vector<qint64> heads_not_read_ahead(const db::Connection& c, qint64 fid, const std::vector<qint64>& ids);
+// Waits for what the transaction sent ahead, the accounts read ahead among it: a look-up in
+// them later waits for nothing (not for the writes sent after this).
+void settle_with_heads(const db::Connection& c, qint64 fid);
 // found_head_id: the current firm's account of that name and place; 0 when none.
 qint64 head_id_by_name_and_place(const QString& name, const QString& place);
 // found_party_id: the firm's account of that name; 0 when none.

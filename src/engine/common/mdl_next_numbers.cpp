@@ -111,6 +111,30 @@ qint64 new_voucher_id_on(db::Connection& c, const QDate& posting_date)
     return id;
 }
 
+VoucherIdAhead new_voucher_id_ahead(db::Connection& c, const QDate& posting_date)
+{
+    VoucherIdAhead out;
+    if (c.is_sqlite() || c.transaction_depth() == 0) return out;
+    out.c_ = &c;
+    out.answer_ = std::make_shared<VoucherIdAhead::Answer>();
+    db::Transaction tx(c, {"qntr_master"});
+    c.read_ahead("INSERT INTO qntr_master (tr_dt) VALUES (?) RETURNING id", {posting_date},
+                 [answer = out.answer_](db::Row&& r) {
+                     answer->id = r.i64("id");
+                     answer->answered = true;
+                 });
+    tx.commit();
+    return out;
+}
+
+qint64 VoucherIdAhead::value() const
+{
+    if (!answer_) return 0;
+    if (!answer_->answered) c_->settle();
+    if (!answer_->answered) throw db::Error("The database returned no voucher id.");
+    return answer_->id;
+}
+
 std::vector<qint64> new_voucher_ids_on(db::Connection& c, const QDate& posting_date, size_t count)
 {
     std::vector<qint64> ids;

@@ -61,6 +61,24 @@ qint64 next_number_of_vochtype(const QString& table, const QString& column, cons
 // Adds one qntr_master row for the posting date and returns its id, read from the
 // insert itself. Ids only grow and are never reused.
 qint64 new_voucher_id_on(db::Connection& c, const QDate& posting_date);
+// new_voucher_id_on within a save's transaction on a server that holds the number lock:
+// the insert goes to the server with the transaction's next statement that waits, so a
+// posting that is given the id sends its rows with the save's without a wait of its own.
+// On SQLite (nothing waits there) none is taken: value() is 0 and the posting takes its own.
+class VoucherIdAhead {
+public:
+    VoucherIdAhead() = default;
+    qint64 value() const;
+private:
+    friend VoucherIdAhead new_voucher_id_ahead(db::Connection&, const QDate&);
+    struct Answer {
+        bool answered = false;
+        qint64 id = 0;
+    };
+    const db::Connection* c_ = nullptr;
+    std::shared_ptr<Answer> answer_;
+};
+VoucherIdAhead new_voucher_id_ahead(db::Connection& c, const QDate& posting_date);
 // `count` such ids at once, ascending: the ids as many calls of new_voucher_id_on in a row
 // would take them, for a run that posts many vouchers.
 std::vector<qint64> new_voucher_ids_on(db::Connection& c, const QDate& posting_date, size_t count);

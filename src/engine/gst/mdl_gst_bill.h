@@ -321,7 +321,7 @@ void update_line(db::Connection& c, const Context& ctx, const QString& table, co
                  const Family& fam = Family());
 void delete_line(db::Connection& c, const Context& ctx, const QString& table, qint64 sr_no);
 std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Family& fam = Family());
-qint64 discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam = Family());
+db::Changed discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam = Family());
 // The first pending line's party and date, when there is one.
 struct PendingHead {
     qint64 hid = 0;

@@ -7,11 +7,15 @@
 #include "engine/common/mdl_document_revision.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_item_lookups.h"
+#include "engine/common/mdl_next_numbers.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/schema_base.h"
 #include <QDateTime>
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
 #include <map>
 
 namespace gst_bill {
@@ -293,28 +297,33 @@ void remove_earlier_posting(db::Connection& c, const Context& ctx, const Family&
     else bill::remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, ref.number, stored));
 }
 
+// The read of the date the document's rows in the year were stored on (no row when there
+// are none).
+std::pair<QString, db::Params> stored_date_read(const Context& ctx, const Doc& doc, const DocRef& ref)
+{
+    const RowKey k = rows_in_year(ctx, doc, ref);
+    return {"SELECT tranct_date FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where +
+                " ORDER BY sr_no LIMIT 1",
+            k.params};
+}
+
 // The date the document's rows in the year were stored on; invalid when there are none.
 QDate stored_date(db::Connection& c, const Context& ctx, const Doc& doc, const DocRef& ref)
 {
-    const RowKey k = rows_in_year(ctx, doc, ref);
-    const auto r = c.first("SELECT tranct_date FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where +
-                               " ORDER BY sr_no LIMIT 1",
-                           k.params);
+    const auto [sql, params] = stored_date_read(ctx, doc, ref);
+    const auto r = c.first(sql, params);
     return r ? r->date("tranct_date") : QDate();
 }
 
-// Whether a stored document holds the number: of any screen for the invoice series, of
-// the kind and the screen for a family with voucher kinds.
-bool number_taken(db::Connection& c, const Context& ctx, const Doc& doc, const DocRef& ref)
+// The read of whether a stored document holds the number (a row when it does): of any
+// screen for the invoice series, of the kind and the screen for a family with voucher kinds.
+std::pair<QString, db::Params> number_taken_read(const Context& ctx, const Doc& doc, const DocRef& ref)
 {
+    const QString table = db::checked_identifier(doc.table);
     if (doc.vochtype.isEmpty())
-        return c.first("SELECT 1 FROM " + db::checked_identifier(doc.table) + " WHERE " + number_condition(doc) +
-                           " LIMIT 1",
-                       {ref.number, ctx.fid})
-            .has_value();
+        return {"SELECT 1 FROM " + table + " WHERE " + number_condition(doc) + " LIMIT 1", {ref.number, ctx.fid}};
     const RowKey k = rows_of(ctx, doc, ref);
-    return c.first("SELECT 1 FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where + " LIMIT 1", k.params)
-        .has_value();
+    return {"SELECT 1 FROM " + table + " WHERE " + k.where + " LIMIT 1", k.params};
 }
 
 QString item_account_name(const QString& item) { return item + " Purchase and Sales A/c"; }
@@ -515,7 +524,7 @@ std::optional<PendingHead> pending_head(db::Connection& c, const Context& ctx, c
     return PendingHead{r->i64("hid"), r->date("tranct_date")};
 }
 
-qint64 discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
+db::Changed discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
 {
     return c.exec("DELETE FROM invoice_details_master WHERE fid = ? AND invoice_number = 0 AND pending_copy = ? "
                   "AND bill_form = ?",
@@ -742,234 +751,363 @@ QStringList posting_account_names(const Family& fam, const Doc& doc, const Heade
 }
 }
 
-SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const SaveRequest& req)
-{
-    const Bill& bill = req.bill;
-    const Header& h = bill.header;
-    const bool supplier_bill = doc.purchase && !doc.proforma;
-    std::vector<const Line*> stored;
-    for (const Line& l : bill.lines)
-        if (!l.amt.is_zero()) stored.push_back(&l);
-    if (stored.empty()) throw Refusal("Enter The Items Of This Bill.", "Sorry", ui::vbInformation);
-    // A bill dated outside the year would never be found again by the year's replacement.
-    if (!h.date.isValid() || (ctx.year_from.isValid() && h.date < ctx.year_from) ||
-        (ctx.year_to.isValid() && h.date > ctx.year_to))
-        throw Refusal("Enter Valid Date", "Notice", ui::vbInformation);
+namespace {
 
+// A bill's save, in the order of its steps:
+//  1. check_entry: the lines with an amount, the date within the year, the totals (no database);
+//  2. read_items_and_accounts: the items and every account the posting names, read ahead
+//     together, then the charge heads;
+//  3. take_number: under the number lock, the next free number of a new bill, or the number
+//     typed or recalled, which no other bill may own; take_items checks the items read, and
+//     a bill saved again checks its revision;
+//  4. remove_earlier_version: the earlier bill's posting, stock rows and rows, and the
+//     screen's pending lines;
+//  5. write_rows: the header on every row, the bill's totals and charges on its first;
+//  6. post: the stock book for kinds that keep one, and the journal;
+//  7. commit, and the bill as stored (its rows read back with the posting's wait).
+class BillSave {
+public:
+    BillSave(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const SaveRequest& req)
+        : c(c), ctx(ctx), fam(fam), doc(doc), req(req), h(req.bill.header), supplier_bill(doc.purchase && !doc.proforma)
+    {
+    }
+
+    SaveResult run()
+    {
+        check_entry();
+        // What the save reads before it takes its number (and with it the lock that every
+        // other copy's save waits on) is read first: on a server the lock is then held for
+        // the fewest round trips.
+        tx.emplace(c);
+        tx->stores();
+        read_items_and_accounts();
+        read_charge_heads();
+        take_number();
+        remove_earlier_version();
+        write_rows();
+        post();
+        tx->commit();
+        res.stored = stored_bill_of(doc, ref, *stored_rows);
+        return res;
+    }
+
+private:
+    db::Connection& c;
+    const Context& ctx;
+    const Family& fam;
+    const Doc& doc;
+    const SaveRequest& req;
+    const Header& h;
+    const bool supplier_bill;
+    std::optional<db::Transaction> tx;
     SaveResult res;
-    TotalsInput foot = bill.totals_input();
-    foot.foot = fam.foot;
-    res.totals = bill_totals(foot);
-    const Totals& t = res.totals;
-    if (t.grand <= Money()) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
-    if (supplier_bill && (h.hid <= 0 || req.supplier_number.trimmed().isEmpty()))
-        throw Refusal("Enter Valid Invoice Number.", "Sorry", ui::vbInformation);
+    std::vector<const Line*> stored;
+    std::map<qint64, QString> item_names, kept_names;
+    std::vector<qint64> item_ids;
+    std::shared_ptr<db::Rows> item_rows = std::make_shared<db::Rows>();
+    std::array<qint64, 4> head_ids{};
+    DocRef ref;
+    bool again = false;  // the bill recalled or saved here, saved again
+    qint64 number = 0;
+    // On a server: the posting's voucher id, taken with the number (none: the posting takes one).
+    VoucherIdAhead voucher;
+    std::shared_ptr<db::Rows> stored_date_rows;
+    std::shared_ptr<db::Rows> stored_rows = std::make_shared<db::Rows>();
 
-    // What the save reads before it takes its number (and with it the lock that every other
-    // copy's save waits on) is read first: on a server the lock is then held for the
-    // fewest round trips.
-    db::Transaction tx(c);
-    tx.stores();
+    const Totals& t() const { return res.totals; }
+    Money goods_shown() const
+    {
+        return fam.discount == DiscountStore::gross_in_amt ? t().goods + t().discount : t().goods;
+    }
+
+    void check_entry()
+    {
+        for (const Line& l : req.bill.lines)
+            if (!l.amt.is_zero()) stored.push_back(&l);
+        if (stored.empty()) throw Refusal("Enter The Items Of This Bill.", "Sorry", ui::vbInformation);
+        // A bill dated outside the year would never be found again by the year's replacement.
+        if (!h.date.isValid() || (ctx.year_from.isValid() && h.date < ctx.year_from) ||
+            (ctx.year_to.isValid() && h.date > ctx.year_to))
+            throw Refusal("Enter Valid Date", "Notice", ui::vbInformation);
+        TotalsInput foot = req.bill.totals_input();
+        foot.foot = fam.foot;
+        res.totals = bill_totals(foot);
+        if (t().grand <= Money()) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
+        if (supplier_bill && (h.hid <= 0 || req.supplier_number.trimmed().isEmpty()))
+            throw Refusal("Enter Valid Invoice Number.", "Sorry", ui::vbInformation);
+    }
 
     // Items and charge heads must name what the firm keeps. The items are read in the same
     // wait as the accounts the posting names, found by the items' names as the session keeps
     // them (read again should an item's name have changed since).
-    std::map<qint64, QString> item_names, kept_names;
-    std::vector<qint64> item_ids;
-    for (const Line* l : stored) {
-        if (l->it_id <= 0) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
-        if (std::find(item_ids.begin(), item_ids.end(), l->it_id) == item_ids.end()) item_ids.push_back(l->it_id);
+    void read_items_and_accounts()
+    {
+        for (const Line* l : stored) {
+            if (l->it_id <= 0) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
+            if (std::find(item_ids.begin(), item_ids.end(), l->it_id) == item_ids.end()) item_ids.push_back(l->it_id);
+        }
+        const auto rows = item_rows;
+        c.read_ahead("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(item_ids.size()) + ")",
+                     db::Params(item_ids.begin(), item_ids.end()),
+                     [rows](db::Row&& r) { rows->push_back(std::move(r)); });
+        if (const auto items = master_lists::kept(c, master_lists::Which::items))
+            for (qint64 id : item_ids)
+                if (const db::Row* r = items->by_key(id)) kept_names[id] = r->text("it_nm");
+        read_heads_ahead(c, ctx.fid, posting_account_names(fam, doc, h, stored, kept_names), {h.hid});
     }
-    auto item_rows = std::make_shared<db::Rows>();
-    c.read_ahead("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(item_ids.size()) + ")",
-                 db::Params(item_ids.begin(), item_ids.end()),
-                 [item_rows](db::Row&& r) { item_rows->push_back(std::move(r)); });
-    if (const auto items = master_lists::kept(c, master_lists::Which::items))
-        for (qint64 id : item_ids)
-            if (const db::Row* r = items->by_key(id)) kept_names[id] = r->text("it_nm");
-    read_heads_ahead(c, ctx.fid, posting_account_names(fam, doc, h, stored, kept_names), {h.hid});
+
     // The items as stored, once the first wait has brought them.
-    const auto take_items = [&] {
+    void take_items()
+    {
         c.settle();
         for (const db::Row& r : *item_rows) item_names[r.i64("it_id")] = r.text("it_nm");
         if (item_names.size() != item_ids.size()) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
         if (item_names != kept_names)
             read_heads_ahead(c, ctx.fid, posting_account_names(fam, doc, h, stored, item_names), {h.hid});
-    };
-    std::array<qint64, 4> head_ids{};
-    for (int k = 0; k < 4; ++k) {
-        if (t.charges[size_t(k)].is_zero()) continue;
-        if (k == 3) {
-            head_ids[3] = find_or_create_head(c, ctx.fid, fam.round_off_head, 3, 24);
-            continue;
+    }
+
+    void read_charge_heads()
+    {
+        for (int k = 0; k < 4; ++k) {
+            if (t().charges[size_t(k)].is_zero()) continue;
+            if (k == 3) {
+                head_ids[3] = find_or_create_head(c, ctx.fid, fam.round_off_head, 3, 24);
+                continue;
+            }
+            const QString head = h.heads[size_t(k)].trimmed();
+            const auto r = c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id LIMIT 1",
+                                   {ctx.fid, head});
+            if (!r) throw Refusal(posting::kSelectProperAccount, "Sorry", ui::vbInformation);
+            head_ids[size_t(k)] = r->i64("hd_id");
         }
-        const QString head = h.heads[size_t(k)].trimmed();
-        const auto r = c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id LIMIT 1",
-                               {ctx.fid, head});
-        if (!r) throw Refusal(posting::kSelectProperAccount, "Sorry", ui::vbInformation);
-        head_ids[size_t(k)] = r->i64("hd_id");
     }
 
     // The number: the next free one for a new bill, else the number typed or recalled,
-    // which no other stored bill may own.
-    DocRef ref, owned;
-    owned.number = req.owned;
-    owned.supplier = req.owned_supplier;
-    owned.supplier_number = req.owned_supplier_number;
-    bool again = false;  // the bill recalled or saved here, saved again
-    tx.lock(doc.table);
-    if (supplier_bill) {
-        ref.supplier = h.hid;
-        ref.supplier_number = req.supplier_number.trimmed();
-        again = owned.supplier > 0 && same_ref(doc, ref, owned);
-        if (!again && number_taken(c, ctx, doc, ref)) throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
-    } else if (req.take_next) {
-        ref.number = next_free_number(c, ctx, doc);
-    } else {
-        ref.number = req.number;
-        if (ref.number <= 0) throw Refusal("Enter Valid Invoice Number.", "Sorry", ui::vbInformation);
-        // The screen's own bill of the number is replaced; a number that only another bill
-        // holds is refused, also when the screen took it for its own.
-        again = ref.number == req.owned;
-        const bool replacing = again && stored_date(c, ctx, doc, ref).isValid();
-        if (!replacing && number_taken(c, ctx, doc, ref)) throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
+    // which no other stored bill may own. Everything the save reads under the number lock
+    // goes to the server with the lock, in one wait: the largest number, the stored bill's
+    // date and revision, whether another bill holds the number, and on a server the
+    // posting's voucher id (taken under the lock, so ids stay in commit order).
+    void take_number()
+    {
+        DocRef owned;
+        owned.number = req.owned;
+        owned.supplier = req.owned_supplier;
+        owned.supplier_number = req.owned_supplier_number;
+        if (supplier_bill) {
+            ref.supplier = h.hid;
+            ref.supplier_number = req.supplier_number.trimmed();
+            again = owned.supplier > 0 && same_ref(doc, ref, owned);
+        } else if (!req.take_next) {
+            ref.number = req.number;
+            if (ref.number <= 0) throw Refusal("Enter Valid Invoice Number.", "Sorry", ui::vbInformation);
+            again = ref.number == req.owned;
+        }
+        take_items();
+        tx->lock(doc.table);
+        const UnderLock read = read_under_lock();
+        settle_with_heads(c, ctx.fid);
+        if (supplier_bill) {
+            if (!again && !read.taken->empty()) throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
+        } else if (req.take_next) {
+            ref.number = next_of(read.largest, *read.largest_rows);
+        } else {
+            // The screen's own bill of the number is replaced; a number that only another bill
+            // holds is refused, also when the screen took it for its own.
+            const bool replacing = again && earlier_date().isValid();
+            if (!replacing && !read.taken->empty()) throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
+        }
+        if (again)
+            res.revision = revision::check_save_again(*read.revision, req.revision, document_name(doc, ref));
+        number = supplier_bill ? supplier_number_value(ref.supplier_number) : ref.number;
+        res.number = number;
+        tx->describe({document_name(doc, ref), key_of(doc, ref), number, res.revision});
     }
-    take_items();
-    if (again)
-        res.revision = revision::check_save_again(tx, c, revision_rows(ctx, doc, ref), req.revision,
-                                                  document_name(doc, ref));
-    const qint64 number = supplier_bill ? supplier_number_value(ref.supplier_number) : ref.number;
-    res.number = number;
-    tx.describe({document_name(doc, ref), key_of(doc, ref), number, res.revision});
+
+    // What take_number reads under the lock, sent together.
+    struct UnderLock {
+        NumberRead largest;
+        std::shared_ptr<db::Rows> largest_rows, taken;
+        std::optional<revision::StoredAhead> revision;
+    };
+    std::shared_ptr<db::Rows> rows_ahead(const QString& sql, const db::Params& params)
+    {
+        auto rows = std::make_shared<db::Rows>();
+        c.read_ahead(sql, params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
+        return rows;
+    }
+    UnderLock read_under_lock()
+    {
+        UnderLock u;
+        if (req.take_next && !supplier_bill) {
+            u.largest = largest_number_read(ctx, doc);
+            if (u.largest.with_journal) tx->lock("cash_book");
+            u.largest_rows = rows_ahead(u.largest.sql, u.largest.params);
+        } else {
+            const auto [taken_sql, taken_params] = number_taken_read(ctx, doc, ref);
+            u.taken = rows_ahead(taken_sql, taken_params);
+            const auto [date_sql, date_params] = stored_date_read(ctx, doc, ref);
+            stored_date_rows = rows_ahead(date_sql, date_params);
+        }
+        if (again) u.revision.emplace(revision::stored_ahead(*tx, c, revision_rows(ctx, doc, ref)));
+        if (doc.posted()) voucher = new_voucher_id_ahead(c, h.date);
+        return u;
+    }
+    // The date the bill's earlier version was stored on (read under the lock); invalid for a
+    // new bill, or when none is stored.
+    QDate earlier_date() const
+    {
+        return stored_date_rows && !stored_date_rows->empty() ? stored_date_rows->front().date("tranct_date") : QDate();
+    }
 
     // The earlier version of the bill: its rows, stock rows and posting. A new bill's number
     // is above every stored bill's (taken under the lock): it has none.
-    const QDate earlier_date = doc.posted() && !req.take_next ? stored_date(c, ctx, doc, ref) : QDate();
-    remove_earlier_posting(c, ctx, fam, doc, ref, earlier_date);
-    const QString table = db::checked_identifier(doc.table);
+    void remove_earlier_version()
     {
+        remove_earlier_posting(c, ctx, fam, doc, ref, doc.posted() ? earlier_date() : QDate());
+        const QString table = db::checked_identifier(doc.table);
         const RowKey k = rows_in_year(ctx, doc, ref);
         c.exec("DELETE FROM " + table + " WHERE " + k.where, k.params);
-    }
-    if (doc.proforma) {
-        c.exec("DELETE FROM " + table + " WHERE fid = ? AND invoice_number = 0 AND " + own_rows(),
-               {ctx.fid, doc.bill_form});
-        if (fam.voucher_kinds) discard_pending_lines(c, ctx, fam);
-    } else {
-        discard_pending_lines(c, ctx, fam);
-    }
-
-    // The header, on every row.
-    const TradeCodes codes = trade_codes(fam.kind_value);
-    const std::optional<int> tp = tp_code(h.kind, h.party_state);
-    const Lorry& lo = h.lorry;
-    const Money goods_shown = fam.discount == DiscountStore::gross_in_amt ? t.goods + t.discount : t.goods;
-    Values header{
-        {"fid", ctx.fid},
-        {"hid", h.hid},
-        {"tranct_date", h.date},
-        {"ewayno", h.eway.trimmed()},
-        {"gst_type", caption_of(h.kind, doc.purchase)},
-        {"print_ttl_bastani", amount_print_text(goods_shown)},
-        {"print_tax", amount_print_text(t.tax)},
-        {"print_lrfr", amount_print_text(t.freight)},
-        {"print_grand", amount_print_text(t.grand)},
-        {"print_ttl_wt", weight_print_text(t.weight)},
-        {"ttl_sgst", t.sgst},
-        {"ttl_cgst", t.cgst},
-        {"ttl_igst", t.igst},
-        {"taxable_value", t.taxable},
-        {"in_words", words_print_text(t.grand)},
-        {"too", h.to.trimmed()},
-        {"fr", h.from.trimmed()},
-        {"del_state", h.del_state.trimmed()},
-        {"del_state_code", h.del_state_code.trimmed()},
-        {"tp", tp ? db::Param(*tp) : db::Param()},
-        {"trantype", optional_text(codes.trantype)},
-        {"saletype", optional_text(codes.saletype)},
-        {"ord_by", h.ord_by},
-        {"po_no", fam.voucher_kinds ? QString("---") : po_number(h.ord_by)},
-        {"frt_les", lo.mode == FreightMode::own ? 1 : 0},
-        {"lor_no", lo.lorry_no.trimmed()},
-        {"lorry_number", lo.lorry_no.trimmed()},
-        {"driver_name", lo.driver.trimmed()},
-        {"owner_name", lo.owner.trimmed()},
-        {"dlno", lo.dlno.trimmed()},
-        {"transporter", lo.transport.trimmed()},
-        {"checkpostname", lo.checkpost.trimmed()},
-        {"frieght_per_bag", amount_param(doc.table, "frieght_per_bag", lo.per_bag)},
-        {"total_frieght", amount_param(doc.table, "total_frieght", lo.freight)},
-        {"advance_paid", amount_param(doc.table, "advance_paid", lo.advance)},
-        {"balance_frieght", amount_param(doc.table, "balance_frieght", lo.balance)},
-        {"billtime", QDateTime::currentDateTime()},
-        {"bill_form", doc.bill_form},
-        {"entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
-    };
-    if (doc.debit_note) header.push_back({"debit_note_no", number});
-    else if (supplier_bill) header.push_back({"party_invoice_number", ref.supplier_number});
-    else header.push_back({"invoice_number", number});
-    if (!doc.vochtype.isEmpty()) header.push_back({"vochtype", doc.vochtype});
-    if (doc.table.compare("invoice_details_master", Qt::CaseInsensitive) == 0)
-        header.push_back({"voch_type", doc.purchase ? invoice_side::purchase : invoice_side::sale});
-    for (int k = 0; k < 4; ++k) {
-        header.push_back({QString("print_amt%1").arg(k + 1), amount_print_text(t.charges[size_t(k)])});
-        QString text = h.heads[size_t(k)].trimmed();
-        if (k == 3) text = !fam.round_off_filler.isEmpty() ? fam.round_off_filler
-                           : !t.charges[3].is_zero()       ? fam.round_off_head
-                                                           : text;
-        header.push_back({QString("prt%1").arg(k + 1), text});
-    }
-    for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
-    for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
-    if (fam.customer) {
-        header.push_back({"customer_name", h.customer_name.trimmed()});
-        header.push_back({"customer_place", h.customer_place.trimmed()});
-        header.push_back({"cell_no", h.cell_no.trimmed()});
-        header.push_back({"ref_by", h.ref_by.trimmed()});
-        const QString card = h.card.trimmed();
-        header.push_back({"is_card", card.isEmpty() ? 0 : 1});
-        if (!card.isEmpty()) header.push_back({"card_dtls", card});
-        if (fam.bill_amount) header.push_back({"bill_amount", amount_param(doc.table, "bill_amount", Money())});
-    }
-
-    bool first = true;
-    for (const Line* l : stored) {
-        Values v = header;
-        for (auto& x : line_values(*l, fam.discount, doc.table)) v.push_back(x);
-        if (first) {
-            // The bill's totals and charges stand on its first row only.
-            v.push_back({"ttl_wt", t.weight});
-            v.push_back({"ttl_amt", goods_shown});
-            v.push_back({"vat", t.tax});
-            v.push_back({"lr_frt", amount_param(doc.table, "lr_frt", t.freight)});
-            v.push_back({"grnd_ttl", amount_param(doc.table, "grnd_ttl", t.grand)});
-            if (fam.bill_amount) set_value(v, "bill_amount", amount_param(doc.table, "bill_amount", t.grand));
-            for (int k = 0; k < 4; ++k) {
-                if (t.charges[size_t(k)].is_zero()) continue;
-                v.push_back({QString("hd%1").arg(k + 1), head_ids[size_t(k)]});
-                v.push_back({QString("amt%1").arg(k + 1),
-                             amount_param(doc.table, QString("amt%1").arg(k + 1), t.charges[size_t(k)])});
-            }
-            if (!t.charges[3].is_zero()) set_value(v, "prt4", fam.round_off_head);
-            first = false;
+        if (doc.proforma) {
+            c.exec("DELETE FROM " + table + " WHERE fid = ? AND invoice_number = 0 AND " + own_rows(),
+                   {ctx.fid, doc.bill_form});
+            if (fam.voucher_kinds) discard_pending_lines(c, ctx, fam);
+        } else {
+            discard_pending_lines(c, ctx, fam);
         }
-        schema::with_amounts_kept(doc.table, v);
-        c.insert_row(doc.table, v);
-        ++res.rows;
     }
-    if (again) revision::stamp(c, revision_rows(ctx, doc, ref), res.revision);
 
-    // A supplier's rate is the item's latest purchase rate, the last line of an item winning.
-    if (doc.purchase)
-        for (const Line* l : stored)
-            c.exec("UPDATE item_master SET recent_purchase_rate = ? WHERE it_id = ?", {l->rate, l->it_id});
-    // The screen shows the bill as stored (its rows' new keys): the read goes with the
-    // posting's first wait.
-    auto stored_rows = std::make_shared<db::Rows>();
-    const auto [stored_sql, stored_params] = rows_read(ctx, doc, ref);
-    c.read_ahead(stored_sql, stored_params, [stored_rows](db::Row&& r) { stored_rows->push_back(std::move(r)); });
+    // The header's columns, the same on every row of the bill.
+    Values header_values() const
+    {
+        const Totals& tt = t();
+        const TradeCodes codes = trade_codes(fam.kind_value);
+        const std::optional<int> tp = tp_code(h.kind, h.party_state);
+        const Lorry& lo = h.lorry;
+        Values header{
+            {"fid", ctx.fid},
+            {"hid", h.hid},
+            {"tranct_date", h.date},
+            {"ewayno", h.eway.trimmed()},
+            {"gst_type", caption_of(h.kind, doc.purchase)},
+            {"print_ttl_bastani", amount_print_text(goods_shown())},
+            {"print_tax", amount_print_text(tt.tax)},
+            {"print_lrfr", amount_print_text(tt.freight)},
+            {"print_grand", amount_print_text(tt.grand)},
+            {"print_ttl_wt", weight_print_text(tt.weight)},
+            {"ttl_sgst", tt.sgst},
+            {"ttl_cgst", tt.cgst},
+            {"ttl_igst", tt.igst},
+            {"taxable_value", tt.taxable},
+            {"in_words", words_print_text(tt.grand)},
+            {"too", h.to.trimmed()},
+            {"fr", h.from.trimmed()},
+            {"del_state", h.del_state.trimmed()},
+            {"del_state_code", h.del_state_code.trimmed()},
+            {"tp", tp ? db::Param(*tp) : db::Param()},
+            {"trantype", optional_text(codes.trantype)},
+            {"saletype", optional_text(codes.saletype)},
+            {"ord_by", h.ord_by},
+            {"po_no", fam.voucher_kinds ? QString("---") : po_number(h.ord_by)},
+            {"frt_les", lo.mode == FreightMode::own ? 1 : 0},
+            {"lor_no", lo.lorry_no.trimmed()},
+            {"lorry_number", lo.lorry_no.trimmed()},
+            {"driver_name", lo.driver.trimmed()},
+            {"owner_name", lo.owner.trimmed()},
+            {"dlno", lo.dlno.trimmed()},
+            {"transporter", lo.transport.trimmed()},
+            {"checkpostname", lo.checkpost.trimmed()},
+            {"frieght_per_bag", amount_param(doc.table, "frieght_per_bag", lo.per_bag)},
+            {"total_frieght", amount_param(doc.table, "total_frieght", lo.freight)},
+            {"advance_paid", amount_param(doc.table, "advance_paid", lo.advance)},
+            {"balance_frieght", amount_param(doc.table, "balance_frieght", lo.balance)},
+            {"billtime", QDateTime::currentDateTime()},
+            {"bill_form", doc.bill_form},
+            {"entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
+        };
+        add_header_texts(header);
+        return header;
+    }
 
-    if (doc.posted()) {
+    // The header's number, kind, charges' captions, address, notes and customer.
+    void add_header_texts(Values& header) const
+    {
+        const Totals& tt = t();
+        if (doc.debit_note) header.push_back({"debit_note_no", number});
+        else if (supplier_bill) header.push_back({"party_invoice_number", ref.supplier_number});
+        else header.push_back({"invoice_number", number});
+        if (!doc.vochtype.isEmpty()) header.push_back({"vochtype", doc.vochtype});
+        if (doc.table.compare("invoice_details_master", Qt::CaseInsensitive) == 0)
+            header.push_back({"voch_type", doc.purchase ? invoice_side::purchase : invoice_side::sale});
+        for (int k = 0; k < 4; ++k) {
+            header.push_back({QString("print_amt%1").arg(k + 1), amount_print_text(tt.charges[size_t(k)])});
+            QString text = h.heads[size_t(k)].trimmed();
+            if (k == 3) text = !fam.round_off_filler.isEmpty() ? fam.round_off_filler
+                               : !tt.charges[3].is_zero()      ? fam.round_off_head
+                                                               : text;
+            header.push_back({QString("prt%1").arg(k + 1), text});
+        }
+        for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
+        for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
+        if (fam.customer) {
+            header.push_back({"customer_name", h.customer_name.trimmed()});
+            header.push_back({"customer_place", h.customer_place.trimmed()});
+            header.push_back({"cell_no", h.cell_no.trimmed()});
+            header.push_back({"ref_by", h.ref_by.trimmed()});
+            const QString card = h.card.trimmed();
+            header.push_back({"is_card", card.isEmpty() ? 0 : 1});
+            if (!card.isEmpty()) header.push_back({"card_dtls", card});
+            if (fam.bill_amount) header.push_back({"bill_amount", amount_param(doc.table, "bill_amount", Money())});
+        }
+    }
+
+    // The bill's totals and charges stand on its first row only.
+    void add_first_row_totals(Values& v) const
+    {
+        const Totals& tt = t();
+        v.push_back({"ttl_wt", tt.weight});
+        v.push_back({"ttl_amt", goods_shown()});
+        v.push_back({"vat", tt.tax});
+        v.push_back({"lr_frt", amount_param(doc.table, "lr_frt", tt.freight)});
+        v.push_back({"grnd_ttl", amount_param(doc.table, "grnd_ttl", tt.grand)});
+        if (fam.bill_amount) set_value(v, "bill_amount", amount_param(doc.table, "bill_amount", tt.grand));
+        for (int k = 0; k < 4; ++k) {
+            if (tt.charges[size_t(k)].is_zero()) continue;
+            v.push_back({QString("hd%1").arg(k + 1), head_ids[size_t(k)]});
+            v.push_back({QString("amt%1").arg(k + 1),
+                         amount_param(doc.table, QString("amt%1").arg(k + 1), tt.charges[size_t(k)])});
+        }
+        if (!tt.charges[3].is_zero()) set_value(v, "prt4", fam.round_off_head);
+    }
+
+    void write_rows()
+    {
+        const Values header = header_values();
+        bool first = true;
+        for (const Line* l : stored) {
+            Values v = header;
+            for (auto& x : line_values(*l, fam.discount, doc.table)) v.push_back(x);
+            if (first) add_first_row_totals(v);
+            first = false;
+            schema::with_amounts_kept(doc.table, v);
+            c.insert_row(doc.table, v);
+            ++res.rows;
+        }
+        if (again) revision::stamp(c, revision_rows(ctx, doc, ref), res.revision);
+
+        // A supplier's rate is the item's latest purchase rate, the last line of an item winning.
+        if (doc.purchase)
+            for (const Line* l : stored)
+                c.exec("UPDATE item_master SET recent_purchase_rate = ? WHERE it_id = ?", {l->rate, l->it_id});
+        // The screen shows the bill as stored (its rows' new keys): the read goes with the
+        // posting's first wait.
+        const auto rows = stored_rows;
+        const auto [stored_sql, stored_params] = rows_read(ctx, doc, ref);
+        c.read_ahead(stored_sql, stored_params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
+    }
+
+    void post()
+    {
+        if (!doc.posted()) return;
         if (fam.voucher_kinds)
             for (const ItemSum& s : item_sums(stored))
                 c.insert_row("stock_book", {{"fid", ctx.fid},
@@ -978,12 +1116,12 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
                                             {"tr_dt", h.date},
                                             {"out_qty", s.wt},
                                             {"voch_no", number}});
-
         posting::Posting p;
         p.fid = ctx.fid;
         p.date = h.date;
         p.entr_tp = 0;
         p.voucher = posting::VoucherId::fresh;
+        posting::given_voucher_sent_ahead(p, voucher.value());
         p.skip_zero_lines = true;
         if (supplier_bill)
             p.common = {{"party_invoice_number", ref.supplier_number}, {"prt", "Inv No-" + ref.supplier_number}};
@@ -994,20 +1132,32 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
             p.common.push_back({"vochtype", doc.vochtype});
         }
         if (fam.kind_value > 6) p.common.push_back({"tp", fam.kind_value});
+        add_goods_lines(c, ctx, fam, doc, h, stored, item_names, t(), p);
+        add_tax_and_charge_lines(p);
+        // A supplier's bill is the mirror image of a sale.
+        if (doc.purchase)
+            for (posting::Line& l : p.lines)
+                l.side = l.side == posting::Side::credit ? posting::Side::debit : posting::Side::credit;
+        res.q_id = posting::post(c, p).q_id;
+    }
 
-        add_goods_lines(c, ctx, fam, doc, h, stored, item_names, t, p);
+    // The taxes, the freight, the charges and the party's debit of the bill's posting.
+    void add_tax_and_charge_lines(posting::Posting& p) const
+    {
+        const Totals& tt = t();
+        const Lorry& lo = h.lorry;
         const auto tax_line = [&](Money amount, const char* output, const char* input) {
             if (amount > Money())
-                p.lines.push_back(
-                    posting::Line::credit(find_or_create_head(c, ctx.fid, doc.purchase ? input : output, 100, 24), amount));
+                p.lines.push_back(posting::Line::credit(
+                    find_or_create_head(c, ctx.fid, doc.purchase ? input : output, 100, 24), amount));
         };
-        tax_line(t.sgst, "Output SGST", "Input SGST");
-        tax_line(t.igst, "Output IGST", "Input IGST");
-        tax_line(t.cgst, "Output CGST", "Input CGST");
-        if (t.freight > Money()) {
+        tax_line(tt.sgst, "Output SGST", "Input SGST");
+        tax_line(tt.igst, "Output IGST", "Input IGST");
+        tax_line(tt.cgst, "Output CGST", "Input CGST");
+        if (tt.freight > Money()) {
             p.lines.push_back(
-                posting::Line::credit(find_or_create_head(c, ctx.fid, "Lorry Frieght Account", 100, 24), t.freight));
-        } else if (t.freight < Money()) {
+                posting::Line::credit(find_or_create_head(c, ctx.fid, "Lorry Frieght Account", 100, 24), tt.freight));
+        } else if (tt.freight < Money()) {
             p.lines.push_back(posting::Line::debit(find_or_create_head(c, ctx.fid, "Lorry Frieght Account", 100, 24),
                                                    lo.freight.round(2, Money::Rounding::HalfEven)));
             p.lines.push_back(posting::Line::credit(
@@ -1015,18 +1165,17 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
                 lo.advance.round(2, Money::Rounding::HalfEven)));
         }
         for (int k = 0; k < 4; ++k)
-            if (!t.charges[size_t(k)].is_zero())
-                p.lines.push_back(posting::Line::by_sign(head_ids[size_t(k)], t.charges[size_t(k)]));
-        p.lines.push_back(posting::Line::debit(h.hid, t.grand));
-        // A supplier's bill is the mirror image of a sale.
-        if (doc.purchase)
-            for (posting::Line& l : p.lines)
-                l.side = l.side == posting::Side::credit ? posting::Side::debit : posting::Side::credit;
-        res.q_id = posting::post(c, p).q_id;
+            if (!tt.charges[size_t(k)].is_zero())
+                p.lines.push_back(posting::Line::by_sign(head_ids[size_t(k)], tt.charges[size_t(k)]));
+        p.lines.push_back(posting::Line::debit(h.hid, tt.grand));
     }
-    tx.commit();
-    res.stored = stored_bill_of(doc, ref, *stored_rows);
-    return res;
+};
+
+}
+
+SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const SaveRequest& req)
+{
+    return BillSave(c, ctx, fam, doc, req).run();
 }
 
 namespace {

@@ -1,5 +1,20 @@
 #pragma once
+// The connection's interface: db::Connection (one connection to a database, its reads and
+// writes), the values bound (Param) and read (Row), and the dialect helpers. The layer is
+// one API over the embedded SQLite files (Qt's SQLite driver) and a shared PostgreSQL server
+// (libpq's asynchronous interface); every value goes in as a bound parameter. Its parts, a
+// file each: db_error (what a failure tells), db_hosts (the setting's servers, the looking
+// up of their names), db_statements (the statement runner: what a statement writes, the
+// connection's own writes, the read-only refusal), db_transaction, db_unconfirmed (the
+// save's mark and the question after a COMMIT's lost answer), db_scratch (this session's
+// TEMPORARY tables), db_cache (what a copy keeps of what it read), db_connection (opening,
+// losing and opening again), and the two sessions, db_sqlite and db_pg (db_session.h).
 #include "engine/platform/db_cache.h"
+#include "engine/platform/db_error.h"
+#include "engine/platform/db_hosts.h"
+#include "engine/platform/db_scratch.h"
+#include "engine/platform/db_transaction.h"
+#include "engine/platform/db_unconfirmed.h"
 #include "engine/platform/money.h"
 #include "engine/platform/weight.h"
 #include <QDate>
@@ -17,9 +32,6 @@
 #include <stdexcept>
 #include <vector>
 
-// The database layer: one API over the embedded SQLite files (Qt's SQLite driver) and a
-// shared PostgreSQL server (libpq's asynchronous interface). Every value goes in as a
-// bound parameter.
 namespace db {
 
 class Connection;
@@ -28,122 +40,8 @@ class SqliteSession;
 class PgSession;
 struct Pending;
 struct DriverError;
+struct DriverFailure;
 }
-
-enum class Backend { SQLite, PostgreSQL };
-
-// What a save stores, as the screen that made it finds it again: told with a COMMIT whose
-// answer never came (Transaction::describe), so that screen can settle the save once the
-// server tells whether it was stored.
-struct SavedDocument {
-    QString name;          // as the operator knows it: "Bill No 10"
-    QString key;           // the document among its screen's, as its family writes it (kind and number)
-    qint64 number = 0;     // the number the save gave it
-    qint64 revision = 0;   // the revision the save gave it
-};
-
-// A database failure. When the database itself fails (the connection to the server lost,
-// no answer within the bound, a full disk, a database that cannot be written, or any other
-// error of the driver), the text's first line says in plain words what failed and what
-// became of the work ("this document was not saved" for a write), and the driver's own
-// text follows. Other refusals (a check of the layer or of a form) carry their own text.
-// Forms show text() in an "Error" box; the statement is kept apart, not shown.
-class Error : public std::runtime_error {
-public:
-    // Busy: a lock another copy of the program holds (its save under way) was not given
-    // within the bound. Damaged: the database's file is not a whole database (cut short,
-    // overwritten): trying again cannot help, only its backup can.
-    enum class Cause { Refused, Failed, ConnectionLost, TimedOut, DiskFull, ReadOnly, Busy, Damaged };
-    explicit Error(const QString& text) : Error(Cause::Refused, text, QString(), QString(), QString()) {}
-    // `what` is the first line's subject, `outcome` what became of the work (may be empty),
-    // `detail` the driver's text and whatever helps the operator mend the cause.
-    Error(Cause cause, const QString& what, const QString& outcome, const QString& detail, const QString& statement);
-    const QString& text() const { return text_; }
-    Cause cause() const { return cause_; }
-    const QString& statement() const { return statement_; }
-    // The driver's text and the help that follow the first line.
-    const QString& detail() const { return detail_; }
-    // The same failure told with another outcome (a failure while a database is opened is
-    // no document's). A refusal stays as it is.
-    Error with_outcome(const QString& outcome) const;
-    // A save whose COMMIT was sent but never answered, or answered without the word that
-    // the server's standby holds it, and that the server could not be asked about: the mark
-    // the save stored with its rows (see Transaction; 0 for any other failure, and for a
-    // save that stored none) and what the save said it stored (see Transaction::describe).
-    Error unconfirmed(qint64 mark, const SavedDocument& saved) const;
-    qint64 unconfirmed_mark() const { return unconfirmed_mark_; }
-    const SavedDocument& saved_document() const { return saved_; }
-private:
-    Cause cause_;
-    QString what_, detail_, statement_;
-    QString text_;
-    qint64 unconfirmed_mark_ = 0;
-    SavedDocument saved_;
-};
-
-// What becomes of a write that fails.
-inline const char kNotSaved[] = "this document was not saved";
-
-// A PostgreSQL server as the setting names it: a host name, an address (IPv6 without its
-// brackets), a socket folder, or empty for the local socket; port 0: the default port.
-struct PgServer {
-    QString host;
-    int port = 0;
-    bool operator==(const PgServer&) const = default;
-};
-
-// Where a database lives, as decided from the DATABASE/PATH setting.
-struct Target {
-    Backend backend = Backend::SQLite;
-    QString sqlite_file;     // SQLite: full path of the file
-    // PostgreSQL: the (first) server.
-    QString pg_host;         // host name, address, socket folder, or empty for the local socket
-    int pg_port = 0;         // 0: the default port
-    // PostgreSQL: the servers tried after the first, in order (a server and its standbys).
-    std::vector<PgServer> pg_more_servers;
-    // PostgreSQL: which server of them is taken, in libpq's words (target_session_attrs:
-    // "read-write" takes the one that takes writes); empty: the first that answers.
-    QString pg_session_attrs;
-    // PostgreSQL: the connection's TLS, in libpq's words; empty: libpq's default.
-    QString pg_sslmode;          // disable, allow, prefer, require, verify-ca, verify-full
-    QString pg_sslrootcert;      // file of the certificates the server's is checked against
-    QString pg_channel_binding;  // disable, prefer, require
-    QString pg_database;     // PostgreSQL: database name
-    // PostgreSQL: a sign-in of the server's own (the backup tool's server login); empty: the
-    // operator's own account, as the server's rules and the account's password file decide.
-    QString pg_user, pg_password;
-    // PostgreSQL: the longest wait for the server, in seconds (a statement's run on the
-    // server, an unanswered network). The setting DATABASE/TIMEOUT.
-    int timeout_seconds = kDefaultTimeoutSeconds;
-    static constexpr int kDefaultTimeoutSeconds = 60;
-    // The longest bound taken (a day): the server and the driver count it in milliseconds
-    // in a 32-bit number.
-    static constexpr int kMaxTimeoutSeconds = 86400;
-};
-
-// PATH "" or "." -> SQLite "<folder>/<Catalog>.sqlite"; "postgresql://host[:port]" ->
-// database <catalog in lower case>. The servers may be several, "postgresql://h1[:p1],h2[:p2]"
-// (an IPv6 address in brackets), and "?target_session_attrs=..." says which of them to take;
-// several without it take the one that takes writes ("read-write"). The options taken
-// after "?" (joined by "&"): target_session_attrs, sslmode, sslrootcert (percent-encoded as
-// libpq reads it) and channel_binding. Anything else (another option or a value libpq does
-// not take among them): nullopt and `error` says why, naming the setting.
-std::optional<Target> target_from_path(const QString& path, const QString& catalog,
-                                       const QString& folder, QString* error);
-
-// The servers of a PostgreSQL path's host part ("h1[:p1],h2[:p2]", "[::1]:5433", ":5433",
-// "/socket/folder", or empty for the local socket), in order; nullopt and `error` (naming
-// `path`) when one cannot be read.
-std::optional<std::vector<PgServer>> pg_servers_from(const QString& hosts, const QString& path, QString* error);
-
-// The TLS keys of a PostgreSQL target as libpq takes them, in the order set.
-std::vector<std::pair<QByteArray, QByteArray>> pg_tls_options(const Target& t);
-
-// Every server of a PostgreSQL target, the first (pg_host, pg_port) first.
-std::vector<PgServer> servers_of(const Target& t);
-// A server as the operator finds it in the setting: "192.168.1.10:5432" (the default port
-// written out), "the local socket" (with its port when one is given), or the socket folder.
-QString server_address(const PgServer& s);
 
 // A value to bind. Money binds as its ten-thousandths, a weight as the REAL its columns
 // hold, dates as the backend's date.
@@ -224,7 +122,6 @@ private:
     const Connection* c_ = nullptr;
     std::shared_ptr<detail::Pending> pending_;
 };
-
 // One connection to a database, kept for the life of the program: after a loss (a server
 // restarted, a connection closed) it opens itself again in place at its next statement,
 // so a reference a caller holds stays good. A transaction under way is never carried over:
@@ -319,10 +216,10 @@ public:
     QStringList columns_of(const QString& table) const;
 
     // Transaction depth (nested Transaction objects join the outer one).
-    int transaction_depth() const { return tx_depth_; }
+    int transaction_depth() const { return tx_.depth; }
     // Names the transaction under way (0 when none): what a save read within it may be
     // kept for the rest of it.
-    quint64 transaction_serial() const { return tx_depth_ > 0 ? tx_serial_ : 0; }
+    quint64 transaction_serial() const { return tx_.depth > 0 ? tx_.serial : 0; }
     // How many times this connection has waited for its server's answer since it was opened
     // (a statement, or a batch of statements sent together): a save's round trips. 0 on SQLite.
     quint64 round_trips() const;
@@ -345,11 +242,23 @@ public:
 private:
     friend class Transaction;
     friend class Cache;
+    friend class Changed;
+
+    // The connection's life (db_connection.cpp).
+    // Opens the connection again before `sql` when it has gone (never within a transaction).
+    void ensure_open(const QString& sql);
+    void open_now();
+    void open_sqlite(bool create_if_missing);
+    void open_postgresql(bool create_if_missing);
+    void listen(std::chrono::steady_clock::time_point deadline);
     // The tables the database told of as changed since the last look ("*": any, or what
     // changed cannot be told), taken without waiting: on PostgreSQL the notifications that
     // already arrived, on SQLite a moved data_version.
     QStringList changes_told() const;
-    friend class Changed;
+    static QString file_stamp(const QString& file);
+    bool reopen_if_file_changed();
+
+    // The statement runner (db_statements.cpp).
     enum class Writes { Nothing, Scratch, Stored };
     // Runs one statement and waits for its answer within the bound: its rows go to `each`
     // (when given) as they are read; returns the rows it changed. A failure throws the
@@ -359,35 +268,28 @@ private:
     Changed send_ahead(const QString& sql, const Params& params);
     // Waits for the answers of everything sent ahead.
     void settle_ahead() const;
-    // Notes what a statement about to run does: a TEMPORARY table it makes, a stored table
-    // it writes within a transaction, a scratch table it writes or reads.
-    void note(const QString& sql) const;
-    void note_scratch_write(const QString& sql) const;
-    // A read of a scratch table whose rows went with a session lost under the program fails
-    // as the loss did, until the table is emptied again: a report gathered before the loss
-    // is never printed or exported empty after it.
-    void refuse_gone_scratch_rows(const QString& sql) const;
-    // What precedes every statement sent: the test seam is told, and note().
+    // What precedes every statement sent: the connection opened again when it has gone, the
+    // read-only refusal, the test seam told, and note().
     void about_to_run(const QString& sql) const;
+    // Notes what a statement about to run does: a TEMPORARY table it makes, a stored table
+    // it writes (the connection's own writes), a scratch table it writes or reads.
+    void note(const QString& sql) const;
+    Writes writes_of(const QString& sql) const;
+    // A database open for reading only refuses `sql` when it writes a stored table.
+    void refuse_if_read_only(const QString& sql) const;
+
+    // What a failure tells (db_errors.cpp).
     // The Error a driver's failure amounts to, told for what `sql` was doing.
     Error failure(const detail::DriverError& e, const QString& sql) const;
-    Writes writes_of(const QString& sql) const;
-    // On a server: a statement that writes a stored table outside a transaction (it commits
-    // alone, and its answer is what tells it was stored).
-    bool pg_commits_alone(const QString& sql) const;
     // What became of the work when `sql` failed for `cause`.
     QString outcome_of(const QString& sql, Error::Cause cause) const;
     // The failure of a statement whose transaction's connection has gone.
     Error lost_in_transaction(const QString& sql) const;
-    // A database open for reading only refuses `sql` when it writes a stored table.
-    void refuse_if_read_only(const QString& sql) const;
-    // Opens the connection again before `sql` when it has gone (never within a transaction).
-    void ensure_open(const QString& sql);
-    void open_now();
-    // After a COMMIT whose answer never came: whether the save that stored `mark` is stored
-    // after all (asked over a fresh connection, until `deadline`); nullopt when it cannot be
-    // told.
-    std::optional<bool> committed_after_all(qint64 mark, std::chrono::steady_clock::time_point deadline) const;
+    Error unreachable(const detail::DriverError& e) const;
+    // What servers_passed_over() says of an opening that passed over `passed_over`.
+    QString told_passed_over(const QStringList& passed_over) const;
+
+    // The save's mark and a COMMIT's lost answer (db_unconfirmed.cpp).
     // Within a transaction that stores, on a server: its mark (see Transaction), or the
     // question whether the database keeps save marks (asked once), sent ahead.
     void mark_the_save() const;
@@ -395,117 +297,49 @@ private:
     // Before COMMIT: the answers of everything sent ahead, and the mark when it could not go
     // before. Returns the mark the transaction stores (0: none).
     qint64 settle_before_commit();
-    void open_sqlite(bool create_if_missing);
-    void open_postgresql(bool create_if_missing);
-    void listen(std::chrono::steady_clock::time_point deadline);
-    Error unreachable(const detail::DriverError& e) const;
-    // What servers_passed_over() says of an opening that passed over `passed_over`.
-    QString told_passed_over(const QStringList& passed_over) const;
+    // Sends the transaction's COMMIT with its mark, and, when its answer is lost, asks
+    // whether it was stored (see Transaction::commit). Throws what became of the work.
+    void commit_marked();
+    // After a COMMIT whose answer never came: whether the save that stored `mark` is stored
+    // after all (asked over a fresh connection, until `deadline`); nullopt when it cannot be
+    // told.
+    std::optional<bool> committed_after_all(qint64 mark, std::chrono::steady_clock::time_point deadline) const;
+    // On a server: a statement that writes a stored table outside a transaction (it commits
+    // alone, and its answer is what tells it was stored).
+    bool pg_commits_alone(const QString& sql) const;
+    // A write committed alone, or a COMMIT, that the server answered without its standby's
+    // word: refused as unconfirmed when it stored a document.
+    void refuse_unreplicated(const QString& sql) const;
+    // The failure of `sql` told as unconfirmed when it committed alone and its answer never
+    // came (the server may have stored it all the same); else `e`.
+    Error unanswered(const QString& sql, const detail::DriverFailure& f, const Error& e) const;
+
     QString name_;
     Target target_;
     bool create_if_missing_ = true;
     bool registered_ = false;       // the driver's connection exists (it may have gone)
     quint64 generation_ = 0;
-    mutable quint64 schema_changes_ = 0;
-    mutable QHash<QString, quint64> stored_writes_;   // by table (lower case); "" for any
     std::function<void(Connection&)> on_open_;
-    // Where the wait of the statement under way ends (its run and the reading of its rows).
-    mutable std::chrono::steady_clock::time_point deadline_;
     // The session with the database: one of the two.
     std::unique_ptr<detail::SqliteSession> lite_;
     std::unique_ptr<detail::PgSession> pg_;
     std::optional<Error> read_only_;
     QString passed_over_;
-    // This connection's TEMPORARY tables (lower case): writes to them are no document's.
-    mutable QSet<QString> scratch_tables_;
-    // The scratch tables this session wrote, and those whose rows went with a lost one.
-    mutable QSet<QString> scratch_written_;
-    mutable QSet<QString> scratch_gone_;
-    int tx_depth_ = 0;
-    quint64 tx_serial_ = 0;
-    bool tx_failed_ = false;
-    bool numbers_locked_ = false;   // this transaction holds the number-taking lock
-    mutable bool tx_stores_ = false;  // this transaction took numbers or wrote a stored table
-    SavedDocument tx_document_;       // what this transaction stores, as its save tells it
-    // PostgreSQL: the mark this transaction stores with its rows when it stores.
-    qint64 tx_mark_ = 0;
-    // Whether the database keeps save marks (unknown until asked; a database of an earlier
-    // version gains the table with the base schema) and whether this transaction asked.
-    mutable std::shared_ptr<std::optional<bool>> marks_kept_ = std::make_shared<std::optional<bool>>();
-    mutable bool tx_marks_asked_ = false;
-    mutable bool tx_mark_sent_ = false;
-    // The transaction commits in one wait (Transaction::commit_in_one_wait).
-    bool tx_one_wait_ = false;
-    // The mark of this connection's last save whose COMMIT the server confirmed: no one
-    // asks about it again, and the next save removes it.
-    qint64 confirmed_mark_ = 0;
-    // The last statement was answered by the server without the word that its standby
-    // holds what it committed (see detail::PgSession::take_unreplicated).
-    mutable bool unreplicated_ = false;
+    // Where the wait of the statement under way ends (its run and the reading of its rows).
+    mutable std::chrono::steady_clock::time_point deadline_;
+    // This connection's own writes: its schema changes, its writes by table (lower case; ""
+    // for any).
+    mutable quint64 schema_changes_ = 0;
+    mutable QHash<QString, quint64> stored_writes_;
+    mutable detail::ScratchTables scratch_;
+    detail::TransactionState tx_;
+    mutable detail::SaveMarkState marks_;
     // SQLite: the data_version last looked at (-1: none since the connection opened).
     mutable qint64 data_version_ = -1;
     // SQLite read as unchanging (immutable): the file's size, time and log when it was
     // opened (empty otherwise).
     QString immutable_stamp_;
-    static QString file_stamp(const QString& file);
-    bool reopen_if_file_changed();
     std::unique_ptr<Cache> cache_ = std::make_unique<Cache>(*this);
-};
-
-// The advisory lock key of number-taking on PostgreSQL ("YBNUMBER" in ASCII): any fixed
-// 64-bit value that nothing else on the server uses. The journal totals' triggers take it
-// too (see engine/platform/schema_journal_totals.h).
-inline constexpr qint64 kNumberTakingLock = 0x59424E554D424552LL;
-
-// A scoped, all-or-nothing transaction. On SQLite it begins IMMEDIATE (one writer at a
-// time). On PostgreSQL a transaction that takes numbers (a lock key: bill numbers taken
-// as "largest plus one", voucher ids) holds the one transaction-scoped advisory lock of
-// number-taking from its first key to its end, so numbers are never issued twice and
-// two saves that take their numbers in different orders cannot deadlock: the keys name
-// what is taken, and all of them share that lock. Keys given to the constructor are held
-// before it returns. On a server every other copy's save waits while the lock is held:
-// a save that reads what it needs first and then takes the lock (lock(), sent with the
-// statement that reads the largest number) holds it for the fewest round trips. Within
-// the transaction the statements whose answers are not waited for go to the server
-// together (Connection::exec). Without commit() it rolls back. A Transaction made inside
-// another joins it (and takes the lock when the outer one has not).
-class Transaction {
-public:
-    explicit Transaction(Connection& c, std::initializer_list<QString> lock_keys = {});
-    ~Transaction();
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    // The transaction saves a document (one that reads what it needs before it takes its
-    // number or writes): a failure at any of its statements, those reads included, says
-    // the document was not saved.
-    void stores();
-    // Serialises against every other transaction that takes numbers (`key` names the
-    // table the number comes from). On a server the lock is asked for with the
-    // transaction's next statement that waits for its answer, and held from then on.
-    void lock(const QString& key);
-    // What the save stores, once its number and revision are known: told when a COMMIT goes
-    // unanswered, so the screen can settle the save when the server tells its outcome.
-    void describe(const SavedDocument& document);
-    // Commits, or throws what became of the work. A transaction the server has undone (a
-    // statement of it failed, even one whose failure the caller passed over; a read whose
-    // reader stopped early, whose rest the server cancels) fails here and stores nothing,
-    // as does a COMMIT the server answers "ROLLBACK". On a server a transaction that stores
-    // stores its save mark (kSaveMarks) with its first stored statement; a COMMIT left
-    // unanswered is asked about by that mark, and one the server answers while its
-    // synchronous standby has not confirmed it is told unconfirmed (Error::unconfirmed)
-    // rather than saved.
-    void commit();
-    // For work that is no document (a session's own tables, the start's repairs): on a
-    // server its COMMIT goes with the statements sent ahead, the whole transaction in one
-    // wait. A failure of any of them undoes it all, and a COMMIT left unanswered is asked
-    // about, as commit() does.
-    void commit_in_one_wait();
-    void rollback();
-private:
-    Connection& c_;
-    bool outer_ = false;
-    bool done_ = false;
-    quint64 generation_ = 0;
 };
 
 // Test seam: called with each statement's text just before a connection sends it (BEGIN,
@@ -513,32 +347,11 @@ private:
 // Empty (the default) in the program.
 void set_statement_hook(std::function<void(const QString& sql)> hook);
 
-// Test seam: called with each host name of a server, on the thread that looks up its
-// addresses, just before it does (a suite makes the lookup slow, as a name server out of
-// reach does). Empty (the default) in the program.
-void set_name_lookup_hook(std::function<void(const QString& host)> hook);
 
 // Test seam: how the layer asks whether this process may write a file or folder: 0 when
 // it may, else the file system's answer (EROFS, EACCES, EPERM). Empty (the default): the
 // file system is asked.
 void set_write_probe(std::function<int(const QString& path)> probe);
-
-// A statement hook that throws LostCommit at a "COMMIT" stands for a COMMIT whose answer
-// never came and whose server could not be asked (on either backend): the transaction is
-// committed (or, `carried_out` false, rolled back) and the save fails as unconfirmed under
-// `mark`. The hook is asked again for the COMMIT it lets through.
-struct LostCommit {
-    bool carried_out = true;
-    qint64 mark = 1;
-};
-
-// The table of save marks: a save on a server stores with its rows a mark of its own, a
-// number no other save has (the second it was made above random bits; the key refuses a
-// second), so that a save whose COMMIT went unanswered is found stored or not by what it
-// wrote, never by its transaction's number (which a standby promoted after the server went
-// hands out again). A save removes the mark of the same connection's save before it, once
-// that one was confirmed, and every mark older than a day: the table holds a day's marks.
-inline constexpr char kSaveMarks[] = "save_marks";
 
 // Checks an identifier that code passes into SQL text (a table or column name).
 bool is_identifier(const QString& name);

@@ -1,3 +1,7 @@
+// The session with a PostgreSQL server through libpq's asynchronous interface (PgSession):
+// the connection made to each server of the list in turn, every wait a poll() on its
+// socket until its deadline, statements sent ahead in libpq's pipeline mode within a
+// transaction, the server's values read into the program's, its notifications taken.
 #include "engine/platform/db_session.h"
 #include <QFile>
 #include <QLocale>
@@ -14,11 +18,7 @@
 #include <mutex>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <netdb.h>
-#include <arpa/inet.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <thread>
 
 namespace db::detail {
@@ -245,147 +245,6 @@ bool wait_socket(int fd, bool read, bool write, Clock::time_point deadline, bool
 std::atomic<int> cancels_under_way{0};
 
 QString trimmed_message(const char* s) { return QString::fromUtf8(s ? s : "").trimmed(); }
-
-// A host of the setting with its port (empty: libpq's default), in the order they are tried.
-struct HostPort {
-    QString host, port;
-};
-
-// Where a connection is made: an address of a host (empty: libpq takes the host as it is, a
-// socket folder), with the host's name kept beside it for the password file and the
-// server's certificate. A host of several addresses comes once for each, in the order the
-// lookup gave them, as libpq tries them.
-struct ConnectHost {
-    QString host, address, port;
-};
-
-// The hosts a connection to `server` is made to: the server's, else libpq's own default
-// (PGHOST and PGPORT, which may list several; none: the local socket). Empty when there
-// is nothing for this side to look up: libpq then reads its defaults itself (and tells a
-// list of ports it cannot match).
-std::vector<HostPort> hosts_of(const PgServer& server)
-{
-    QString hosts = server.host;
-    if (hosts.isEmpty()) {
-        if (!qEnvironmentVariableIsEmpty("PGHOSTADDR")) return {};
-        hosts = qEnvironmentVariable("PGHOST");
-    }
-    if (hosts.isEmpty()) return {};
-    const QString ports = server.port > 0 ? QString::number(server.port) : qEnvironmentVariable("PGPORT");
-    const QStringList h = hosts.split(','), p = ports.split(',');
-    if (p.size() != 1 && p.size() != h.size()) return {};
-    std::vector<HostPort> out;
-    for (qsizetype i = 0; i < h.size(); ++i) out.push_back({h[i].trimmed(), p[p.size() == 1 ? 0 : i].trimmed()});
-    return out;
-}
-
-bool is_address(const QString& host)
-{
-    const QByteArray h = host.toLatin1();
-    unsigned char buf[sizeof(in6_addr)];
-    return ::inet_pton(AF_INET, h.constData(), buf) == 1 || ::inet_pton(AF_INET6, h.constData(), buf) == 1;
-}
-
-// A host that is a name (not a socket folder, not an address) is looked up by this side.
-bool is_name(const QString& host) { return !host.isEmpty() && !host.startsWith('/') && !host.startsWith('@') && !is_address(host); }
-
-// The looking up of a host name's addresses. The system's resolver blocks, for as long as
-// its name servers take (ten seconds and more for one out of reach), and cannot be stopped:
-// it runs on a thread of its own, which the opening waits for no longer than its deadline,
-// and which ends on its own. An opening that finds the name being looked up already (the
-// program opening again and again while a name server is out of reach) waits for that
-// lookup rather than starting another.
-struct Lookup {
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    int rc = 0;
-    QStringList addresses;
-};
-
-struct Lookups {
-    std::mutex m;
-    std::map<QByteArray, std::shared_ptr<Lookup>> under_way;
-    std::function<void(const QString&)> hook;
-};
-
-// Never destroyed: a lookup's thread may outlive the program's end.
-Lookups& lookups()
-{
-    static Lookups* all = new Lookups;
-    return *all;
-}
-
-std::shared_ptr<Lookup> look_up(const QString& host)
-{
-    Lookups& all = lookups();
-    const QByteArray name = host.toUtf8();
-    std::lock_guard lock(all.m);
-    if (const auto it = all.under_way.find(name); it != all.under_way.end()) return it->second;
-    auto l = std::make_shared<Lookup>();
-    all.under_way[name] = l;
-    std::thread([name, l, hook = all.hook] {
-        if (hook) hook(QString::fromUtf8(name));
-        addrinfo hints{};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        const int rc = ::getaddrinfo(name.constData(), nullptr, &hints, &found);
-        QStringList addresses;
-        for (const addrinfo* a = rc == 0 ? found : nullptr; a; a = a->ai_next) {
-            char text[NI_MAXHOST];
-            if (::getnameinfo(a->ai_addr, a->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST) == 0 &&
-                !addresses.contains(QString::fromLatin1(text)))
-                addresses << QString::fromLatin1(text);
-        }
-        if (found) ::freeaddrinfo(found);
-        {
-            Lookups& all = lookups();
-            std::lock_guard lock(all.m);
-            if (const auto it = all.under_way.find(name); it != all.under_way.end() && it->second == l)
-                all.under_way.erase(it);
-        }
-        std::lock_guard lock(l->m);
-        l->rc = rc;
-        l->addresses = addresses;
-        l->done = true;
-        l->cv.notify_all();
-    }).detach();
-    return l;
-}
-
-// The addresses of `hosts`, each looked up until `deadline`; empty when none is a name.
-// A host whose name is not found is passed over, as libpq passes over a host it cannot
-// reach; none found, or a lookup not done by the deadline, fails the opening.
-std::vector<ConnectHost> connect_hosts(const std::vector<HostPort>& hosts, Clock::time_point deadline)
-{
-    if (std::none_of(hosts.begin(), hosts.end(), [](const HostPort& h) { return is_name(h.host); })) return {};
-    std::vector<std::shared_ptr<Lookup>> lookups(hosts.size());
-    for (size_t i = 0; i < hosts.size(); ++i)
-        if (is_name(hosts[i].host)) lookups[i] = look_up(hosts[i].host);
-    std::vector<ConnectHost> out;
-    QStringList not_found;
-    for (size_t i = 0; i < hosts.size(); ++i) {
-        const HostPort& h = hosts[i];
-        if (!lookups[i]) {
-            out.push_back({h.host, is_address(h.host) ? h.host : QString(), h.port});
-            continue;
-        }
-        Lookup& l = *lookups[i];
-        std::unique_lock lock(l.m);
-        if (!l.cv.wait_until(lock, deadline, [&l] { return l.done; }))
-            throw DriverFailure{{QString(), QString("the address of \"%1\" was not found in time").arg(h.host), true, true},
-                                QString()};
-        if (l.rc != 0) {
-            not_found << QString("could not translate host name \"%1\" to address: %2")
-                             .arg(h.host, QString::fromLocal8Bit(::gai_strerror(l.rc)));
-            continue;
-        }
-        for (const QString& a : l.addresses) out.push_back({h.host, a, h.port});
-    }
-    if (out.empty()) throw DriverFailure{{QString(), not_found.join('\n'), false, true}, QString()};
-    return out;
-}
 
 // libpq's options: TCP keepalives and a user timeout so a server machine switched off or a
 // cable pulled ends a wait within the bound. The server is given the same for its side of
@@ -1040,17 +899,6 @@ void PgSession::end_pipeline()
     if (!pipeline_ || !conn_) return;
     if (ahead_.empty()) PQexitPipelineMode(conn_);
     pipeline_ = PQpipelineStatus(conn_) != PQ_PIPELINE_OFF;
-}
-
-}
-
-namespace db {
-
-void set_name_lookup_hook(std::function<void(const QString& host)> hook)
-{
-    detail::Lookups& all = detail::lookups();
-    std::lock_guard lock(all.m);
-    all.hook = std::move(hook);
 }
 
 }

@@ -1,14 +1,17 @@
 #pragma once
 // What the database layer keeps behind db::Connection: the session with the embedded
-// SQLite file (db_sqlite.cpp) and the session with a PostgreSQL server (db_pg.cpp). Only
-// the layer includes this.
+// SQLite file (db_sqlite.cpp) and the session with a PostgreSQL server (db_pg.cpp), the
+// bounds of every wait, and what the layer's files share among themselves. Only the layer
+// includes this.
 #include "engine/platform/db.h"
 #include <QByteArray>
+#include <QStringList>
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -26,6 +29,46 @@ int bound_seconds(const Target& t);
 Clock::time_point wait_deadline(const Target& t);
 // The longest wait for a lock another copy holds: a little below the statement's bound.
 qint64 lock_wait_ms(int timeout_seconds);
+
+// The statement runner (db_statements.cpp): the test seam told of a statement about to be
+// sent; what a statement writes.
+void before_statement(const QString& sql);
+// The tables a statement writes: its target, or a WITH statement's data-modifying parts';
+// one empty name for a statement that writes without naming its table (ALTER: every table).
+QStringList written_tables(const QString& sql);
+bool writes_nothing_stored(const QString& sql);
+
+// An SQLite database that cannot be written (db_sqlite.cpp).
+QString native(const QString& path);
+QStringList sqlite_read_only_paths(const QString& file);
+QString cannot_write(const QString& file);
+QString read_only_help(const QString& file);
+bool disk_nearly_full(const QString& file);
+
+// Ends the transaction on the database without a word (db_transaction.cpp).
+void roll_back_quietly(Connection& c);
+// A new save mark (db_unconfirmed.cpp).
+qint64 new_save_mark();
+
+// The host list (db_hosts.cpp).
+// A host of the setting with its port (empty: libpq's default), in the order they are tried.
+struct HostPort {
+    QString host, port;
+};
+
+// Where a connection is made: an address of a host (empty: libpq takes the host as it is, a
+// socket folder), with the host's name kept beside it for the password file and the
+// server's certificate. A host of several addresses comes once for each, in the order the
+// lookup gave them, as libpq tries them.
+struct ConnectHost {
+    QString host, address, port;
+};
+
+// The hosts a connection to `server` is made to (see db_hosts.cpp).
+std::vector<HostPort> hosts_of(const PgServer& server);
+bool is_address(const QString& host);
+// The addresses of `hosts`, each looked up until `deadline` (see db_hosts.cpp).
+std::vector<ConnectHost> connect_hosts(const std::vector<HostPort>& hosts, Clock::time_point deadline);
 
 // What a driver or server said of a statement that failed.
 struct DriverError {
@@ -214,4 +257,17 @@ private:
     std::optional<DriverError> failed_transaction_;
 };
 
+// The options of a session on `dbname` of the target (db_connection.cpp).
+PgSession::Options session_options(const Target& t, const QString& dbname);
+
+}
+
+// The layer's files name these without their namespace.
+namespace db {
+using detail::Clock;
+using detail::DriverError;
+using detail::DriverFailure;
+using detail::bound_seconds;
+using detail::grace_seconds;
+using detail::wait_deadline;
 }

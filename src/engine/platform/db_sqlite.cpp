@@ -1,11 +1,20 @@
+// The session with an SQLite file through Qt's driver (SqliteSession: the statements it ran
+// last kept compiled), and the SQLite file's side of a database that cannot be written
+// (what stands in the way, the test seam that answers for the file system).
 #include "engine/platform/db_session.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QStorageInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <fcntl.h>
 #include <list>
+#include <unistd.h>
 
 namespace db::detail {
 
@@ -114,5 +123,70 @@ QStringList SqliteSession::columns_of(const QString& table)
     for (int i = 0; i < rec.count(); ++i) out << rec.fieldName(i);
     return out;
 }
+
+// The SQLite file's side of a database that cannot be written: what stands in the way, and
+// how the operator mends it.
+namespace {
+std::function<int(const QString&)>& write_probe()
+{
+    static std::function<int(const QString&)> probe;
+    return probe;
+}
+
+// Whether this process may write `path`, as the file system decides for its effective
+// user: a read-only mount or an immutable file counts even for the administrator.
+bool can_write(const QString& path)
+{
+    if (const auto& probe = write_probe()) return probe(path) == 0;
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+}
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// What stands in the way of writing an SQLite database: the file, its -wal and -shm files
+// (SQLite makes them with the file's own mode, so a file once read-only leaves them so)
+// and, while one of them is still to be made, its folder.
+QStringList sqlite_read_only_paths(const QString& file)
+{
+    QStringList out;
+    bool to_make = false;
+    for (const QString& p : {file, file + "-wal", file + "-shm"}) {
+        if (!QFileInfo::exists(p)) to_make = true;
+        else if (!can_write(p)) out << p;
+    }
+    const QString folder = QFileInfo(file).absolutePath();
+    if (to_make && !can_write(folder)) out << folder;
+    return out;
+}
+
+QString cannot_write(const QString& file) { return QString("The database \"%1\" cannot be written").arg(native(file)); }
+
+QString read_only_help(const QString& file)
+{
+    QStringList names;
+    for (const QString& p : sqlite_read_only_paths(file)) names << "\"" + native(p) + "\"";
+    if (names.isEmpty()) return "Make the file and its folder writable, then start the program again.";
+    return "Read-only: " + names.join(", ") + ". Make " + (names.size() == 1 ? "it" : "them") +
+           " writable, then start the program again.";
+}
+
+// SQLite tells a full disk as such only where it runs out itself; where the file system
+// refuses a write (a new -wal or -shm file at the start, a page of the log) it says "disk
+// I/O error". Then the free space tells whether the disk is full.
+bool disk_nearly_full(const QString& file)
+{
+    // The disk the file lies on: a link into another file system counts as its target.
+    const QString real = QFileInfo(file).canonicalFilePath();
+    const QStorageInfo disk(QFileInfo(real.isEmpty() ? file : real).absolutePath());
+    return disk.isValid() && disk.bytesAvailable() < 1024 * 1024;
+}
+
+}
+
+namespace db {
+
+void set_write_probe(std::function<int(const QString& path)> probe) { detail::write_probe() = std::move(probe); }
 
 }

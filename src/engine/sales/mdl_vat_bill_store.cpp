@@ -7,9 +7,11 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_document_revision.h"
 #include "engine/common/mdl_format.h"
+#include "engine/common/mdl_next_numbers.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/schema_base.h"
 #include <QDateTime>
+#include <array>
 #include <map>
 #include <set>
 
@@ -608,148 +610,215 @@ QString return_key(const Family& fam, const ReturnId& id)
     return fam.return_table.toLower() + " " + QString::number(id.hid) + " " + QString::number(id.number);
 }
 
-SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const SaveRequest& req)
-{
-    const Bill& b = req.bill;
-    const Header& h = b.header;
-    const int kind = h.kind;
-    const KindInfo& info = kind_info(kind);
+namespace {
+
+// A VAT-era bill's save, in the order of its steps:
+//  1. read_and_check: the items and accounts read ahead, the number typed and the bill's
+//     head checked (under the number lock when the number is known), the boxes the bill
+//     needs, the date within the year, the freight and the amounts;
+//  2. take_number: under the lock, a bill saved again checks its revision, a new bill takes
+//     the next number;
+//  3. build_voucher: the posting, checked before anything of the bill is written;
+//  4. write_rows: the earlier copy's lines go, the register keeps the number once, and the
+//     header on every row with the totals and charges on the first;
+//  5. post the voucher (and the cash receipt), and commit.
+class VatSave {
+public:
+    VatSave(db::Connection& c, const Context& ctx, const Family& fam, const SaveRequest& req)
+        : c(c), ctx(ctx), fam(fam), req(req), b(req.bill), h(b.header), kind(h.kind), info(kind_info(kind)),
+          resave(req.recalled > 0 && req.number == req.recalled)
+    {
+    }
+
+    SaveResult run()
+    {
+        res.totals = bill_totals(b, req.rmc, std::nullopt, fam.rules);
+        db::Transaction tx(c);
+        tx.stores();
+        read_and_check(tx);
+        take_number(tx);
+        build_voucher();
+        write_rows();
+        if (fam.posted()) {
+            res.q_id = vat_post(c, p);
+            if (req.cash_receipt)
+                res.receipt = bill::book_cash_receipt(c, ctx, fam.journal_column, number, h.date, h.hid, t().grand,
+                                                      bill::cash_receipt_of(fam.journal_column, number, h.hid));
+        }
+        tx.commit();
+        return res;
+    }
+
+private:
+    db::Connection& c;
+    const Context& ctx;
+    const Family& fam;
+    const SaveRequest& req;
+    const Bill& b;
+    const Header& h;
+    const int kind;
+    const KindInfo& info;
+    const bool resave;
     SaveResult res;
-    res.totals = bill_totals(b, req.rmc, std::nullopt, fam.rules);
-    const Totals& t = res.totals;
-
-    db::Transaction tx(c);
-    tx.stores();
-    const std::map<qint64, QString> read = vat_read_ahead(c, ctx, b, t, info.tax_account);
-    const bool resave = req.recalled > 0 && req.number == req.recalled;
-    // A number typed is checked, a bill saved again compared with its stored revision, and
-    // a new number taken, under the lock of number-taking.
-    const auto lock = [&] { tx.lock(fam.registered ? info.register_table : fam.table); };
-    if (resave || !req.take_next) lock();
-    check_bill_head(c, ctx, fam, kind, req);
-    const std::array<qint64, kCharges> heads =
-        fam.charge_accounts ? vat_charge_heads(c, ctx, t) : std::array<qint64, kCharges>{};
-    if (h.from.trimmed().isEmpty()) throw vat_required("Delivery From", "txt_from");
-    if (h.to.trimmed().isEmpty()) throw vat_required("Delivery To", "txt_to");
-    if (h.ord_by.trimmed().isEmpty()) throw vat_required("Order By", "txt_ord_by");
-    if (fam.required)
-        fam.required(b);
-    else if (fam.lorry_panel ? h.lorry.lorry_number.trimmed().isEmpty() : h.lorry_no.trimmed().isEmpty())
-        throw vat_required("Lorry Number", fam.lorry_panel ? "txt_l_no" : "txt_lr_no");
-    if (h.date < ctx.year_from || h.date > ctx.year_to)
-        throw Refusal("Sorry ,Date not in the Transaction Period", "Check date", ui::vbExclamation, "txt_date");
-    vat_check_freight_option(h, t);
-    // A posting credits the lines' item accounts: every line needs its item, and the bill
-    // a total above 0.
+    std::array<qint64, kCharges> heads{};
     std::map<qint64, QString> items;
-    if (fam.posted()) items = vat_items_of(read, b, t);
-    vat_check_amounts(t, fam.posted());
-
-    lock();
-    if (resave)
-        res.revision = revision::check_save_again(tx, c, vat_bill_rows(ctx, fam, kind, req.number), req.revision,
-                                                  fam.document_word + " No " + QString::number(req.number));
-    const qint64 number = req.take_next && !resave ? next_number(c, ctx, fam, kind) : req.number;
-    res.number = number;
-    tx.describe({fam.document_word + " No " + QString::number(number), document_key(fam, kind, number), number,
-                 res.revision});
-
-    const Money advance = h.lorry.advance.round(2, Money::Rounding::HalfEven);
-    // The voucher, checked before anything of the bill is written.
+    qint64 number = 0;
+    VoucherIdAhead voucher;
     posting::Posting p;
-    if (fam.posted()) {
-    p = vat_voucher(ctx, h.date, fam.journal_column, number, "Inv No-" + QString::number(number));
-    if (const auto tp = journal_tp(kind)) p.common.push_back({"tp", *tp});
-    p.remove = vat_posting_of(ctx, fam, kind, number);
-    for (const VatItemSum& s : vat_item_sums(b, t))
-        p.lines.push_back(posting::Line::by_sign(vat_item_account(c, ctx, items[s.it_id]), s.amt,
-                                                 {{"it_id", s.it_id}, {"trading_sq", s.wt.to_double()}}));
-    if (!t.tax.is_zero()) p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, info.tax_account), t.tax));
-    if (fam.rules.freight == FreightRule::freight_box) {
-        // The bill's freight box: taken off the bill a debit, added to it a credit.
-        if (h.mode != FreightMode::none && !t.freight.is_zero())
-            p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Lorry Frieght Account"),
-                                                     h.mode == FreightMode::less ? -t.freight : t.freight));
-    } else {
-        if (h.mode == FreightMode::less && t.lorry.freight > Money())
-            p.lines.push_back(posting::Line::debit(vat_system_account(c, ctx, "Lorry Frieght Account"), t.lorry.freight));
-        if (h.mode != FreightMode::none && advance > Money())
+
+    const Totals& t() const { return res.totals; }
+    Money advance() const { return h.lorry.advance.round(2, Money::Rounding::HalfEven); }
+    // The number lock, taken once.
+    void lock(db::Transaction& tx) { tx.lock(fam.registered ? info.register_table : fam.table); }
+
+    void read_and_check(db::Transaction& tx)
+    {
+        const std::map<qint64, QString> read = vat_read_ahead(c, ctx, b, t(), info.tax_account);
+        // A number typed is checked, a bill saved again compared with its stored revision, and
+        // a new number taken, under the lock of number-taking.
+        if (resave || !req.take_next) lock(tx);
+        check_bill_head(c, ctx, fam, kind, req);
+        if (fam.charge_accounts) heads = vat_charge_heads(c, ctx, t());
+        if (h.from.trimmed().isEmpty()) throw vat_required("Delivery From", "txt_from");
+        if (h.to.trimmed().isEmpty()) throw vat_required("Delivery To", "txt_to");
+        if (h.ord_by.trimmed().isEmpty()) throw vat_required("Order By", "txt_ord_by");
+        if (fam.required)
+            fam.required(b);
+        else if (fam.lorry_panel ? h.lorry.lorry_number.trimmed().isEmpty() : h.lorry_no.trimmed().isEmpty())
+            throw vat_required("Lorry Number", fam.lorry_panel ? "txt_l_no" : "txt_lr_no");
+        if (h.date < ctx.year_from || h.date > ctx.year_to)
+            throw Refusal("Sorry ,Date not in the Transaction Period", "Check date", ui::vbExclamation, "txt_date");
+        vat_check_freight_option(h, t());
+        // A posting credits the lines' item accounts: every line needs its item, and the bill
+        // a total above 0.
+        if (fam.posted()) items = vat_items_of(read, b, t());
+        vat_check_amounts(t(), fam.posted());
+    }
+
+    // Under the lock, the posting's voucher id goes with the number's read (or the revision's),
+    // so that the posting sends its rows with the bill's without a wait of its own.
+    void take_number(db::Transaction& tx)
+    {
+        lock(tx);
+        if (fam.posted()) voucher = new_voucher_id_ahead(c, h.date);
+        if (resave)
+            res.revision = revision::check_save_again(tx, c, vat_bill_rows(ctx, fam, kind, req.number), req.revision,
+                                                      fam.document_word + " No " + QString::number(req.number));
+        number = req.take_next && !resave ? next_number(c, ctx, fam, kind) : req.number;
+        settle_with_heads(c, ctx.fid);
+        res.number = number;
+        tx.describe({fam.document_word + " No " + QString::number(number), document_key(fam, kind, number), number,
+                     res.revision});
+    }
+
+    // The voucher, checked before anything of the bill is written.
+    void build_voucher()
+    {
+        if (!fam.posted()) return;
+        const Totals& tt = t();
+        p = vat_voucher(ctx, h.date, fam.journal_column, number, "Inv No-" + QString::number(number));
+        posting::given_voucher_sent_ahead(p, voucher.value());
+        if (const auto tp = journal_tp(kind)) p.common.push_back({"tp", *tp});
+        p.remove = vat_posting_of(ctx, fam, kind, number);
+        for (const VatItemSum& s : vat_item_sums(b, tt))
+            p.lines.push_back(posting::Line::by_sign(vat_item_account(c, ctx, items[s.it_id]), s.amt,
+                                                     {{"it_id", s.it_id}, {"trading_sq", s.wt.to_double()}}));
+        if (!tt.tax.is_zero())
+            p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, info.tax_account), tt.tax));
+        add_freight_lines();
+        if (!tt.insurance.is_zero())
+            p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Insurance Account"), tt.insurance));
+        for (int k = 0; k < kCharges; ++k)
+            if (!tt.charges[size_t(k)].amount.is_zero())
+                p.lines.push_back(posting::Line::by_sign(heads[size_t(k)], tt.charges[size_t(k)].amount));
+        posting::Columns party_own;
+        if (!fam.party_particulars.isEmpty())
+            party_own.push_back({"prt", fam.party_particulars + QString::number(number)});
+        p.lines.push_back(posting::Line::debit(h.hid, tt.grand, party_own));
+        vat_post(c, p, true);
+    }
+
+    void add_freight_lines()
+    {
+        const Totals& tt = t();
+        if (fam.rules.freight == FreightRule::freight_box) {
+            // The bill's freight box: taken off the bill a debit, added to it a credit.
+            if (h.mode != FreightMode::none && !tt.freight.is_zero())
+                p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Lorry Frieght Account"),
+                                                         h.mode == FreightMode::less ? -tt.freight : tt.freight));
+            return;
+        }
+        if (h.mode == FreightMode::less && tt.lorry.freight > Money())
             p.lines.push_back(
-                posting::Line::credit(vat_system_account(c, ctx, "Lorry Frieght Account Advance A/C"), advance));
-    }
-    if (!t.insurance.is_zero())
-        p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Insurance Account"), t.insurance));
-    for (int k = 0; k < kCharges; ++k)
-        if (!t.charges[size_t(k)].amount.is_zero())
-            p.lines.push_back(posting::Line::by_sign(heads[size_t(k)], t.charges[size_t(k)].amount));
-    posting::Columns party_own;
-    if (!fam.party_particulars.isEmpty()) party_own.push_back({"prt", fam.party_particulars + QString::number(number)});
-    p.lines.push_back(posting::Line::debit(h.hid, t.grand, party_own));
-    vat_post(c, p, true);
+                posting::Line::debit(vat_system_account(c, ctx, "Lorry Frieght Account"), tt.lorry.freight));
+        if (h.mode != FreightMode::none && advance() > Money())
+            p.lines.push_back(
+                posting::Line::credit(vat_system_account(c, ctx, "Lorry Frieght Account Advance A/C"), advance()));
     }
 
-    // The earlier copy goes: its lines and (with the posting below) its posting; the
-    // register keeps the number once.
-    const revision::DocumentRows lines = vat_bill_rows(ctx, fam, kind, number);
-    c.exec("DELETE FROM " + vat_table(fam.table) + " WHERE " + lines.where, lines.params);
-    if (fam.registered) vat_record_number(c, ctx, info.register_table, number);
-
-    const TradeCodes codes = trade_codes(kind);
     // Amounts bound as the table's columns keep them.
-    const auto money = [&fam](const QString& column, Money m) { return schema::amount_param(fam.table, column, m); };
-    const QDateTime at = req.saved_at.isValid() ? req.saved_at : QDateTime::currentDateTime();
-    const Lorry& lo = h.lorry;
-    const QString po = h.po.trimmed();
-    Columns header{
-        {"fid", ctx.fid},
-        {"hid", h.hid},
-        {"tranct_date", h.date},
-        {fam.number_column, number},
-        {"print_ttl_bastani", amount_print_text(t.goods)},
-        {"print_tax", amount_print_text(t.tax)},
-        {"print_ttl_wt", weight_print_text(t.weight.to_double())},
-        {"print_lrfr", amount_print_text(t.freight)},
-        {"print_ins", amount_print_text(t.insurance)},
-        {"print_aftr_lrfr", amount_print_text(t.after_freight)},
-        {"print_grand", amount_print_text(t.grand)},
-        {"in_words", words_print_text(t.grand)},
-        {"too", h.to},
-        {"fr", h.from},
-        {"rmrks", h.remarks},
-        {"tp", kind},
-        {"trantype", vat_optional_text(codes.trantype)},
-        {"saletype", vat_optional_text(codes.saletype)},
-        {"ins_amt", money("ins_amt", t.insurance)},
-        {"ord_by", h.ord_by},
-        {"frt_les", vat_freight_flag(h.mode)},
-        {"hdprt", vat_dispatch_text(h)},
-        {"lor_no", h.lorry_no.trimmed()},
-        {"billtime", at},
-        {"lorry_number", lo.lorry_number.trimmed()},
-        {"driver_name", lo.driver.trimmed()},
-        {"owner_name", lo.owner.trimmed()},
-        {"frieght_per_bag", money("frieght_per_bag", lo.per_bag.round(2, Money::Rounding::HalfEven))},
-        {"total_frieght", money("total_frieght", t.lorry.freight)},
-        {"advance_paid", money("advance_paid", advance)},
-        {"checkpostname", lo.checkpost.trimmed()},
-        {"dlno", lo.dlno.trimmed()},
-        {"transporter", lo.transport.trimmed()},
-        {"balance_frieght", money("balance_frieght", t.lorry.balance)},
-        {"po_no", po.isEmpty() ? QString("---") : po},
-        {resave ? "edit_id" : "entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
-    };
-    for (int k = 0; k < 4; ++k) {
-        header.push_back({QString("print_amt%1").arg(k + 1), amount_print_text(t.charges[size_t(k)].amount)});
-        header.push_back({QString("prt%1").arg(k + 1), t.charges[size_t(k)].head.trimmed()});
-        header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
-    }
-    for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
+    db::Param money(const QString& column, Money m) const { return schema::amount_param(fam.table, column, m); }
 
-    bool first = true;
-    for (size_t i = 0; i < b.lines.size(); ++i) {
-        const LineFigures& f = t.lines[i];
-        if (f.amount.is_zero()) continue;
-        const Line& l = b.lines[i];
+    // The header's columns, the same on every row of the bill.
+    Columns header_values() const
+    {
+        const Totals& tt = t();
+        const TradeCodes codes = trade_codes(kind);
+        const QDateTime at = req.saved_at.isValid() ? req.saved_at : QDateTime::currentDateTime();
+        const Lorry& lo = h.lorry;
+        const QString po = h.po.trimmed();
+        Columns header{
+            {"fid", ctx.fid},
+            {"hid", h.hid},
+            {"tranct_date", h.date},
+            {fam.number_column, number},
+            {"print_ttl_bastani", amount_print_text(tt.goods)},
+            {"print_tax", amount_print_text(tt.tax)},
+            {"print_ttl_wt", weight_print_text(tt.weight.to_double())},
+            {"print_lrfr", amount_print_text(tt.freight)},
+            {"print_ins", amount_print_text(tt.insurance)},
+            {"print_aftr_lrfr", amount_print_text(tt.after_freight)},
+            {"print_grand", amount_print_text(tt.grand)},
+            {"in_words", words_print_text(tt.grand)},
+            {"too", h.to},
+            {"fr", h.from},
+            {"rmrks", h.remarks},
+            {"tp", kind},
+            {"trantype", vat_optional_text(codes.trantype)},
+            {"saletype", vat_optional_text(codes.saletype)},
+            {"ins_amt", money("ins_amt", tt.insurance)},
+            {"ord_by", h.ord_by},
+            {"frt_les", vat_freight_flag(h.mode)},
+            {"hdprt", vat_dispatch_text(h)},
+            {"lor_no", h.lorry_no.trimmed()},
+            {"billtime", at},
+            {"lorry_number", lo.lorry_number.trimmed()},
+            {"driver_name", lo.driver.trimmed()},
+            {"owner_name", lo.owner.trimmed()},
+            {"frieght_per_bag", money("frieght_per_bag", lo.per_bag.round(2, Money::Rounding::HalfEven))},
+            {"total_frieght", money("total_frieght", tt.lorry.freight)},
+            {"advance_paid", money("advance_paid", advance())},
+            {"checkpostname", lo.checkpost.trimmed()},
+            {"dlno", lo.dlno.trimmed()},
+            {"transporter", lo.transport.trimmed()},
+            {"balance_frieght", money("balance_frieght", tt.lorry.balance)},
+            {"po_no", po.isEmpty() ? QString("---") : po},
+            {resave ? "edit_id" : "entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
+        };
+        for (int k = 0; k < 4; ++k) {
+            header.push_back({QString("print_amt%1").arg(k + 1), amount_print_text(tt.charges[size_t(k)].amount)});
+            header.push_back({QString("prt%1").arg(k + 1), tt.charges[size_t(k)].head.trimmed()});
+            header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
+        }
+        for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
+        return header;
+    }
+
+    // A line's row: the header, the line's own columns, and on the first row (or every row,
+    // for a family that keeps them so) the bill's totals and charges.
+    Columns line_row(const Columns& header, const Line& l, const LineFigures& f, bool with_totals) const
+    {
+        const Totals& tt = t();
         Columns row = header;
         const QString des = l.des;
         row.insert(row.end(), {
@@ -769,48 +838,64 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
             {"onr", l.item},
             {"dr", !des.isEmpty() && des != l.item ? l.item + "-" + des : l.item},
         });
-        if (first || fam.totals_on_every_row) {
-            // The bill's totals and charges stand on its first row.
-            row.insert(row.end(), {{"ttl_wt", t.weight.to_double()},
-                                   {"ttl_amt", money("ttl_amt", t.goods)},
-                                   {"vat", money("vat", t.tax)},
-                                   {"lr_frt", money("lr_frt", t.freight)},
-                                   {"grnd_ttl", money("grnd_ttl", t.grand)},
-                                   {"aft_lr_frt", money("aft_lr_frt", t.after_freight)}});
-            for (int k = 0; k < kCharges; ++k) {
-                const Charge& ch = t.charges[size_t(k)];
-                if (ch.amount.is_zero()) continue;
-                vat_set(row, QString("prt%1").arg(k + 1), ch.head.trimmed());
-                if (fam.charge_accounts) row.push_back({QString("hd%1").arg(k + 1), heads[size_t(k)]});
-                row.push_back({QString("amt%1").arg(k + 1), money(QString("amt%1").arg(k + 1), ch.amount)});
-            }
-            first = false;
+        if (!with_totals) return row;
+        row.insert(row.end(), {{"ttl_wt", tt.weight.to_double()},
+                               {"ttl_amt", money("ttl_amt", tt.goods)},
+                               {"vat", money("vat", tt.tax)},
+                               {"lr_frt", money("lr_frt", tt.freight)},
+                               {"grnd_ttl", money("grnd_ttl", tt.grand)},
+                               {"aft_lr_frt", money("aft_lr_frt", tt.after_freight)}});
+        for (int k = 0; k < kCharges; ++k) {
+            const Charge& ch = tt.charges[size_t(k)];
+            if (ch.amount.is_zero()) continue;
+            vat_set(row, QString("prt%1").arg(k + 1), ch.head.trimmed());
+            if (fam.charge_accounts) row.push_back({QString("hd%1").arg(k + 1), heads[size_t(k)]});
+            row.push_back({QString("amt%1").arg(k + 1), money(QString("amt%1").arg(k + 1), ch.amount)});
         }
-        if (fam.extra_columns) {
-            Columns extra{{fam.number_column, number}};
-            fam.extra_columns(b, l, extra);
-            for (const auto& [column, value] : extra) vat_set(row, column, value);
-        }
-        if (!fam.columns.isEmpty())
-            row.erase(std::remove_if(row.begin(), row.end(),
-                                     [&fam](const auto& col) { return !fam.columns.contains(col.first, Qt::CaseInsensitive); }),
-                      row.end());
-        if (fam.table.compare("invoice_details_master", Qt::CaseInsensitive) == 0)
-            row.push_back({"voch_type", invoice_side::sale});
-        schema::with_amounts_kept(fam.table, row);
-        c.insert_row(fam.table, row);
-        ++res.rows;
+        return row;
     }
-    if (resave) revision::stamp(c, lines, res.revision);
 
-    if (fam.posted()) {
-        res.q_id = vat_post(c, p);
-        if (req.cash_receipt)
-            res.receipt = bill::book_cash_receipt(c, ctx, fam.journal_column, number, h.date, h.hid, t.grand,
-                                                  bill::cash_receipt_of(fam.journal_column, number, h.hid));
+    // The earlier copy goes: its lines and (with the posting) its posting; the register keeps
+    // the number once. Then the bill's rows.
+    void write_rows()
+    {
+        const revision::DocumentRows lines = vat_bill_rows(ctx, fam, kind, number);
+        c.exec("DELETE FROM " + vat_table(fam.table) + " WHERE " + lines.where, lines.params);
+        if (fam.registered) vat_record_number(c, ctx, info.register_table, number);
+        const Columns header = header_values();
+        bool first = true;
+        for (size_t i = 0; i < b.lines.size(); ++i) {
+            const LineFigures& f = t().lines[i];
+            if (f.amount.is_zero()) continue;
+            const Line& l = b.lines[i];
+            Columns row = line_row(header, l, f, first || fam.totals_on_every_row);
+            first = false;
+            if (fam.extra_columns) {
+                Columns extra{{fam.number_column, number}};
+                fam.extra_columns(b, l, extra);
+                for (const auto& [column, value] : extra) vat_set(row, column, value);
+            }
+            if (!fam.columns.isEmpty())
+                row.erase(std::remove_if(row.begin(), row.end(),
+                                         [this](const auto& col) {
+                                             return !fam.columns.contains(col.first, Qt::CaseInsensitive);
+                                         }),
+                          row.end());
+            if (fam.table.compare("invoice_details_master", Qt::CaseInsensitive) == 0)
+                row.push_back({"voch_type", invoice_side::sale});
+            schema::with_amounts_kept(fam.table, row);
+            c.insert_row(fam.table, row);
+            ++res.rows;
+        }
+        if (resave) revision::stamp(c, lines, res.revision);
     }
-    tx.commit();
-    return res;
+};
+
+}
+
+SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const SaveRequest& req)
+{
+    return VatSave(c, ctx, fam, req).run();
 }
 
 // ---- Sales return ---------------------------------------------------------------------------------
@@ -840,152 +925,216 @@ void vat_remove_return(db::Connection& c, const Context& ctx, const Family& fam,
 
 }
 
-SaveResult save_return(db::Connection& c, const Context& ctx, const Family& fam, const ReturnRequest& req)
-{
-    const Bill& b = req.bill;
-    const Header& h = b.header;
-    const int kind = h.kind;
+namespace {
+
+// A sales return's save, in the order of its steps:
+//  1. read_and_check: the items and accounts read ahead, the charge heads, the dates, the
+//     numbers typed, the party, the freight and the amounts;
+//  2. take_number: under the number lock, a return saved again checks its revision and its
+//     earlier copy goes; a new one takes the next number, which no other return may hold;
+//  3. write_rows: the header on every line, and the purchase register's row;
+//  4. post: the voucher, every side of the sale's reversed, and commit.
+class ReturnSave {
+public:
+    ReturnSave(db::Connection& c, const Context& ctx, const Family& fam, const ReturnRequest& req)
+        : c(c), ctx(ctx), fam(fam), req(req), b(req.bill), h(b.header), kind(h.kind),
+          resave(req.recalled && req.number == req.recalled->number)
+    {
+    }
+
+    SaveResult run()
+    {
+        res.totals = bill_totals(b, req.rmc);
+        db::Transaction tx(c);
+        tx.stores();
+        read_and_check();
+        take_number(tx);
+        write_rows();
+        post();
+        tx.commit();
+        return res;
+    }
+
+private:
+    db::Connection& c;
+    const Context& ctx;
+    const Family& fam;
+    const ReturnRequest& req;
+    const Bill& b;
+    const Header& h;
+    const int kind;
+    const bool resave;
     SaveResult res;
-    res.totals = bill_totals(b, req.rmc);
-    const Totals& t = res.totals;
-
-    db::Transaction tx(c);
-    tx.stores();
-    const std::map<qint64, QString> read = vat_read_ahead(c, ctx, b, t, kind_info(kind).tax_account);
-    const std::array<qint64, kCharges> heads = vat_charge_heads(c, ctx, t);
-    if (!h.org_date.isValid())
-        throw Refusal("Sorry ,Date not in the Transaction Period", "Check date", ui::vbExclamation, "txt_org_date");
-    if (!h.date.isValid() || h.date < ctx.year_from || h.date > ctx.year_to)
-        throw Refusal("Sorry ,Original Date not in the Transaction Period", "Check date", ui::vbExclamation, "txt_date");
-    const bool resave = req.recalled && req.number == req.recalled->number;
-    if ((resave || !req.take_next) && req.number <= 0) throw vat_required("Invoice Number", "txt_inv_no");
-    if (h.org_inv.trimmed().isEmpty()) throw vat_required("Original Invoice Number", "txt_org_inv");
-    if (!vat_party_saved(c, ctx, h.hid)) throw Refusal(kSelectSavedAccount, QString(), ui::vbOKOnly, "txt_party_nm");
-    vat_check_freight_option(h, t);
-    std::map<qint64, QString> items = vat_items_of(read, b, t);
-    vat_check_amounts(t);
-
-    tx.lock(fam.return_table);
-    if (resave) {
-        res.revision = revision::check_save_again(tx, c, vat_return_rows(ctx, fam, *req.recalled), req.revision,
-                                                  "Sales Return No " + QString::number(req.recalled->number));
-        vat_remove_return(c, ctx, fam, *req.recalled);
-    }
-    const qint64 number = req.take_next && !resave ? next_return_number(c, ctx) : req.number;
-    if (c.first("SELECT 1 FROM " + vat_table(fam.return_table) +
-                    " WHERE invoice_number = ? AND hid = ? AND fid = ? AND tp >= ? AND tp <= ? LIMIT 1",
-                {number, h.hid, ctx.fid, kFirstReturnTp, kLastReturnTp}))
-        throw Refusal(kNumberUsed, QString(), ui::vbOKOnly);
-    res.number = number;
-    tx.describe({"Sales Return No " + QString::number(number), return_key(fam, {h.hid, number}), number, res.revision});
-
-    const int tp = return_tp(kind);
-    const Money others = t.grand - t.goods - t.tax;
-    const qint64 org_inv = read_leading_whole_number(h.org_inv);
-    Columns header{
-        {"fid", ctx.fid},
-        {"hid", h.hid},
-        {"tranct_date", h.date},
-        {"invoice_number", number},
-        {"ttl_wt", format_00_0(t.weight.to_double())},
-        {"ttl_amt", t.goods},
-        {"vat", t.tax},
-        {"lr_frt", t.freight},
-        {"grnd_ttl", t.grand},
-        {"tax_rt", h.bill_rate.value_or(Money())},
-        {"too", h.to},
-        {"fr", h.from},
-        {"rmrks", h.remarks},
-        {"tp", tp},
-        {"ins_amt", t.insurance},
-        {"ord_by", h.ord_by},
-        {"frt_les", vat_freight_flag(h.mode)},
-        {"aft_lr_frt", format_00_00(t.after_freight)},
-        {"hdprt", vat_dispatch_text(h)},
-        {"lor_no", h.lorry_no.trimmed()},
-        {"org_inv", double(org_inv)},
-        {"org_dt", h.org_date},
-    };
-    for (int k = 0; k < kCharges; ++k) {
-        const Charge& ch = t.charges[size_t(k)];
-        if (ch.amount.is_zero()) continue;
-        header.push_back({QString("prt%1").arg(k + 1), ch.head.trimmed()});
-        header.push_back({QString("hd%1").arg(k + 1), heads[size_t(k)]});
-        header.push_back({QString("amt%1").arg(k + 1), ch.amount});
-    }
-    for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
-    for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
-
+    std::array<qint64, kCharges> heads{};
+    std::map<qint64, QString> items;
+    qint64 number = 0;
     qint64 last_item = 0;
-    for (size_t i = 0; i < b.lines.size(); ++i) {
-        const LineFigures& f = t.lines[i];
-        if (f.amount.is_zero()) continue;
-        const Line& l = b.lines[i];
-        Columns row = header;
-        row.insert(row.end(), {
-            {"des", l.des.trimmed().isEmpty() ? l.item : l.des},
-            {"andgi", l.andgi.to_double()},
-            {"bodh", l.bodh.to_double()},
-            {"plst", l.plst.to_double()},
-            {"no_of_bags", l.bags.to_double()},
-            {"wt", f.weight.to_double()},
-            {"rate", f.rate},
-            {"amt", f.amount},
-            {"it_id", l.it_id},
-        });
-        c.insert_row(fam.return_table, row);
-        last_item = l.it_id;
-        ++res.rows;
-    }
-    if (resave) revision::stamp(c, vat_return_rows(ctx, fam, {h.hid, number}), res.revision);
+    VoucherIdAhead voucher;
 
-    c.insert_row("p_reg", {{"fid", ctx.fid},
-                           {"hd_id", h.hid},
-                           {"it_id", last_item},
-                           {"tp", tp},
-                           {"billno", number},
-                           {"tr_dt", h.date},
-                           {"sls_ret_val", t.goods},
-                           {"sls_ret_tax", t.tax},
-                           {"expns", others},
-                           {"ttl", t.grand},
-                           {"ttl_wt", t.weight.to_double()},
-                           {"org_inv", org_inv},
-                           {"org_dt", h.org_date}});
+    const Totals& t() const { return res.totals; }
+    Money others() const { return t().grand - t().goods - t().tax; }
+    qint64 org_inv() const { return read_leading_whole_number(h.org_inv); }
+
+    void read_and_check()
+    {
+        const std::map<qint64, QString> read = vat_read_ahead(c, ctx, b, t(), kind_info(kind).tax_account);
+        heads = vat_charge_heads(c, ctx, t());
+        if (!h.org_date.isValid())
+            throw Refusal("Sorry ,Date not in the Transaction Period", "Check date", ui::vbExclamation, "txt_org_date");
+        if (!h.date.isValid() || h.date < ctx.year_from || h.date > ctx.year_to)
+            throw Refusal("Sorry ,Original Date not in the Transaction Period", "Check date", ui::vbExclamation,
+                          "txt_date");
+        if ((resave || !req.take_next) && req.number <= 0) throw vat_required("Invoice Number", "txt_inv_no");
+        if (h.org_inv.trimmed().isEmpty()) throw vat_required("Original Invoice Number", "txt_org_inv");
+        if (!vat_party_saved(c, ctx, h.hid)) throw Refusal(kSelectSavedAccount, QString(), ui::vbOKOnly, "txt_party_nm");
+        vat_check_freight_option(h, t());
+        items = vat_items_of(read, b, t());
+        vat_check_amounts(t());
+    }
+
+    // Under the lock, the posting's voucher id goes with the first read that waits.
+    void take_number(db::Transaction& tx)
+    {
+        tx.lock(fam.return_table);
+        if (fam.posted()) voucher = new_voucher_id_ahead(c, h.date);
+        if (resave) {
+            res.revision = revision::check_save_again(tx, c, vat_return_rows(ctx, fam, *req.recalled), req.revision,
+                                                      "Sales Return No " + QString::number(req.recalled->number));
+            vat_remove_return(c, ctx, fam, *req.recalled);
+        }
+        number = req.take_next && !resave ? next_return_number(c, ctx) : req.number;
+        if (c.first("SELECT 1 FROM " + vat_table(fam.return_table) +
+                        " WHERE invoice_number = ? AND hid = ? AND fid = ? AND tp >= ? AND tp <= ? LIMIT 1",
+                    {number, h.hid, ctx.fid, kFirstReturnTp, kLastReturnTp}))
+            throw Refusal(kNumberUsed, QString(), ui::vbOKOnly);
+        res.number = number;
+        tx.describe({"Sales Return No " + QString::number(number), return_key(fam, {h.hid, number}), number,
+                     res.revision});
+    }
+
+    // The header's columns, the same on every line of the return.
+    Columns header_values() const
+    {
+        const Totals& tt = t();
+        Columns header{
+            {"fid", ctx.fid},
+            {"hid", h.hid},
+            {"tranct_date", h.date},
+            {"invoice_number", number},
+            {"ttl_wt", format_00_0(tt.weight.to_double())},
+            {"ttl_amt", tt.goods},
+            {"vat", tt.tax},
+            {"lr_frt", tt.freight},
+            {"grnd_ttl", tt.grand},
+            {"tax_rt", h.bill_rate.value_or(Money())},
+            {"too", h.to},
+            {"fr", h.from},
+            {"rmrks", h.remarks},
+            {"tp", return_tp(kind)},
+            {"ins_amt", tt.insurance},
+            {"ord_by", h.ord_by},
+            {"frt_les", vat_freight_flag(h.mode)},
+            {"aft_lr_frt", format_00_00(tt.after_freight)},
+            {"hdprt", vat_dispatch_text(h)},
+            {"lor_no", h.lorry_no.trimmed()},
+            {"org_inv", double(org_inv())},
+            {"org_dt", h.org_date},
+        };
+        for (int k = 0; k < kCharges; ++k) {
+            const Charge& ch = tt.charges[size_t(k)];
+            if (ch.amount.is_zero()) continue;
+            header.push_back({QString("prt%1").arg(k + 1), ch.head.trimmed()});
+            header.push_back({QString("hd%1").arg(k + 1), heads[size_t(k)]});
+            header.push_back({QString("amt%1").arg(k + 1), ch.amount});
+        }
+        for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
+        for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
+        return header;
+    }
+
+    void write_rows()
+    {
+        const Columns header = header_values();
+        for (size_t i = 0; i < b.lines.size(); ++i) {
+            const LineFigures& f = t().lines[i];
+            if (f.amount.is_zero()) continue;
+            const Line& l = b.lines[i];
+            Columns row = header;
+            row.insert(row.end(), {
+                {"des", l.des.trimmed().isEmpty() ? l.item : l.des},
+                {"andgi", l.andgi.to_double()},
+                {"bodh", l.bodh.to_double()},
+                {"plst", l.plst.to_double()},
+                {"no_of_bags", l.bags.to_double()},
+                {"wt", f.weight.to_double()},
+                {"rate", f.rate},
+                {"amt", f.amount},
+                {"it_id", l.it_id},
+            });
+            c.insert_row(fam.return_table, row);
+            last_item = l.it_id;
+            ++res.rows;
+        }
+        if (resave) revision::stamp(c, vat_return_rows(ctx, fam, {h.hid, number}), res.revision);
+        c.insert_row("p_reg", {{"fid", ctx.fid},
+                               {"hd_id", h.hid},
+                               {"it_id", last_item},
+                               {"tp", return_tp(kind)},
+                               {"billno", number},
+                               {"tr_dt", h.date},
+                               {"sls_ret_val", t().goods},
+                               {"sls_ret_tax", t().tax},
+                               {"expns", others()},
+                               {"ttl", t().grand},
+                               {"ttl_wt", t().weight.to_double()},
+                               {"org_inv", org_inv()},
+                               {"org_dt", h.org_date}});
+    }
 
     // The voucher: every side the sale's reversed.
-    const QString n = QString::number(number);
-    const posting::Columns goods_prt{{"prt", "Sales Return Inv No-" + n}};
-    posting::Posting p = vat_voucher(ctx, h.date, fam.return_journal_column, n, "Salse Return Inv No-" + n);
-    for (const VatItemSum& s : vat_item_sums(b, t)) {
-        posting::Columns own = goods_prt;
-        own.push_back({"it_id", s.it_id});
-        own.push_back({"trading_pq", s.wt.to_double()});
-        p.lines.push_back(posting::Line::by_sign(vat_item_account(c, ctx, items[s.it_id]), -s.amt, own));
+    void post()
+    {
+        const Totals& tt = t();
+        const QString n = QString::number(number);
+        const posting::Columns goods_prt{{"prt", "Sales Return Inv No-" + n}};
+        posting::Posting p = vat_voucher(ctx, h.date, fam.return_journal_column, n, "Salse Return Inv No-" + n);
+        posting::given_voucher_sent_ahead(p, voucher.value());
+        for (const VatItemSum& s : vat_item_sums(b, tt)) {
+            posting::Columns own = goods_prt;
+            own.push_back({"it_id", s.it_id});
+            own.push_back({"trading_pq", s.wt.to_double()});
+            p.lines.push_back(posting::Line::by_sign(vat_item_account(c, ctx, items[s.it_id]), -s.amt, own));
+        }
+        if (tt.tax > Money())
+            p.lines.push_back(
+                posting::Line::debit(vat_system_account(c, ctx, return_tax_account(kind)), tt.tax, goods_prt));
+        if (!tt.freight.is_zero() && h.mode != FreightMode::none)
+            p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Lorry Frieght Account"),
+                                                     h.mode == FreightMode::less ? tt.freight : -tt.freight));
+        if (!tt.insurance.is_zero())
+            p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Insurance Account"), -tt.insurance));
+        for (int k = 0; k < kCharges; ++k)
+            if (!tt.charges[size_t(k)].amount.is_zero())
+                p.lines.push_back(posting::Line::by_sign(heads[size_t(k)], -tt.charges[size_t(k)].amount));
+        const QString reg_type = return_register_type(kind);
+        p.lines.push_back(posting::Line::credit(h.hid, tt.grand,
+                                                {{"type_in_reg", reg_type.isEmpty() ? db::Param() : db::Param(reg_type)},
+                                                 {"sr_basic_value", tt.goods},
+                                                 {"sr_tax", tt.tax},
+                                                 {"total_wt", tt.weight.to_double()},
+                                                 {"it_id", last_item},
+                                                 {"others", others()},
+                                                 {"org_inv", org_inv()},
+                                                 {"org_dt", h.org_date}}));
+        if (fam.posted()) res.q_id = vat_post(c, p);
     }
-    if (t.tax > Money())
-        p.lines.push_back(posting::Line::debit(vat_system_account(c, ctx, return_tax_account(kind)), t.tax, goods_prt));
-    if (!t.freight.is_zero() && h.mode != FreightMode::none)
-        p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Lorry Frieght Account"),
-                                                 h.mode == FreightMode::less ? t.freight : -t.freight));
-    if (!t.insurance.is_zero())
-        p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Insurance Account"), -t.insurance));
-    for (int k = 0; k < kCharges; ++k)
-        if (!t.charges[size_t(k)].amount.is_zero())
-            p.lines.push_back(posting::Line::by_sign(heads[size_t(k)], -t.charges[size_t(k)].amount));
-    const QString reg_type = return_register_type(kind);
-    p.lines.push_back(posting::Line::credit(h.hid, t.grand,
-                                            {{"type_in_reg", reg_type.isEmpty() ? db::Param() : db::Param(reg_type)},
-                                             {"sr_basic_value", t.goods},
-                                             {"sr_tax", t.tax},
-                                             {"total_wt", t.weight.to_double()},
-                                             {"it_id", last_item},
-                                             {"others", others},
-                                             {"org_inv", org_inv},
-                                             {"org_dt", h.org_date}}));
-    if (fam.posted()) res.q_id = vat_post(c, p);
-    tx.commit();
-    return res;
+};
+
+}
+
+SaveResult save_return(db::Connection& c, const Context& ctx, const Family& fam, const ReturnRequest& req)
+{
+    return ReturnSave(c, ctx, fam, req).run();
 }
 
 // ---- Removals ---------------------------------------------------------------------------------------

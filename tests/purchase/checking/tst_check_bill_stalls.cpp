@@ -1,6 +1,7 @@
 #include "engine/common/app_state.h"
 #include "engine/purchase/checking/mdl_check_bill.h"
 #include "support/fixture.h"
+#include "support/lock_waits.h"
 #include "support/seed_year.h"
 #include "support/stalled_saves.h"
 #include <QtTest>
@@ -99,6 +100,24 @@ private slots:
         };
         r.save = [&] { saved(save_checked_bill(c(), s)); };
         stalled_saves::cut_at_each_wait(*fx, r, 1);
+    }
+
+    // Every other copy's save waits while the number lock is held: the bill's first reads go
+    // with it (the voucher id among them), then its rows and journal together, then COMMIT.
+    void a_save_holds_the_number_lock_for_three_waits_data() { a_save_stalled_at_each_wait_data(); }
+    void a_save_holds_the_number_lock_for_three_waits()
+    {
+        QFETCH(bool, again);
+        // A first bill makes the accounts a save opens on first use.
+        saved(save_checked_bill(c(), save_of(load(agent_with_lots()), "70")));
+        const qint64 agent = agent_with_lots();
+        CheckedBillSave s = save_of(load(agent), "80");
+        if (again) {
+            saved(save_checked_bill(c(), s));
+            s = save_of(load(agent, CheckLoad::agents_bill, "80"), "80");
+        }
+        const LockWaits w = lock_waits_of(c(), [&] { saved(save_checked_bill(c(), s)); });
+        QVERIFY2(w.held > 0 && w.held <= 3, qPrintable(QString("held for %1 waits").arg(w.held)));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "engine/purchase/day_bill/mdl_show_bill.h"
 #include "purchase/purchase_seed.h"
 #include "support/fixture.h"
+#include "support/lock_waits.h"
 #include "support/seed_year.h"
 #include "support/stalled_saves.h"
 #include <QtTest>
@@ -75,10 +76,12 @@ private slots:
         QTest::addColumn<bool>("tds");
         QTest::addColumn<bool>("later");       // the agent's second bill of the day: a later TDS
         QTest::addColumn<int>("most_trips");
-        QTest::newRow("one lot, first TDS") << 1 << true << false << 5;
-        QTest::newRow("eight lots, first TDS") << 8 << true << false << 5;
-        QTest::newRow("eight lots, later TDS") << 8 << true << true << 5;
-        QTest::newRow("eight lots, no TDS") << 8 << false << false << 4;
+        // The waits from the number lock's to COMMIT's: every other copy's save waits meanwhile.
+        QTest::addColumn<int>("most_held");
+        QTest::newRow("one lot, first TDS") << 1 << true << false << 5 << 4;
+        QTest::newRow("eight lots, first TDS") << 8 << true << false << 5 << 4;
+        QTest::newRow("eight lots, later TDS") << 8 << true << true << 5 << 4;
+        QTest::newRow("eight lots, no TDS") << 8 << false << false << 4 << 3;
     }
     void a_save_makes_few_round_trips()
     {
@@ -86,6 +89,7 @@ private slots:
         QFETCH(bool, tds);
         QFETCH(bool, later);
         QFETCH(int, most_trips);
+        QFETCH(int, most_held);
         // A first save makes the accounts a save opens on first use.
         QCOMPARE(int(save_day_bill(c(), bill_of_new_agent()).kind), int(DayBillSaveResult::saved));
         DayBillSave b = bill_of_new_agent(lots);
@@ -94,12 +98,13 @@ private slots:
             b = bill_of(b.key.hd_id, lots);
         }
         b.firm_is_tds = tds;
-        const quint64 trips = c().round_trips();
-        const DayBillSaveResult saved = save_day_bill(c(), b);
-        const quint64 made = c().round_trips() - trips;
+        DayBillSaveResult saved;
+        const LockWaits w = lock_waits_of(c(), [&] { saved = save_day_bill(c(), b); });
+        const quint64 made = w.made;
         QCOMPARE(int(saved.kind), int(DayBillSaveResult::saved));
         QCOMPARE(saved.tds_deductions, tds ? 1 : 0);
         QVERIFY2(made <= quint64(most_trips), qPrintable(QString::number(made)));
+        QVERIFY2(w.held > 0 && w.held <= quint64(most_held), qPrintable(QString("held for %1 waits").arg(w.held)));
     }
 };
 

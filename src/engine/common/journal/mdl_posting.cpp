@@ -190,60 +190,41 @@ void check(db::Connection& c, const Posting& p)
     check_accounts_and_balance(p, accounts_of_firm(c, firm_of(p), ids));
 }
 
-Result post(db::Connection& c, const Posting& p)
-{
-    // The accounts are read before the posting's transaction begins: a server that fails
-    // that read fails the posting, which is told as such (not as a read of nothing).
-    try {
-        check(c, p);
-    } catch (const PostingError&) {
-        throw;
-    } catch (const db::Error& e) {
-        if (e.cause() == db::Error::Cause::Busy) throw;
-        throw e.with_outcome(db::kNotSaved);
-    }
-    const qint64 fid = firm_of(p);
-    Result result;
-    result.sr_nos.assign(p.lines.size(), 0);
-    bool any_row = false;
-    for (const Line& l : p.lines) any_row = any_row || written(p, l);
+namespace {
 
-    db::Transaction tx(c, {"cash_book"});
-    if (!p.remove.empty()) result.removed = remove_rows(c, fid, p.remove);
-    if (!any_row) {
-        tx.commit();
-        return result;
+// SQLite: the voucher id, then each row with its key as it goes in.
+void write_rows_here(db::Connection& c, const Posting& p, qint64 fid, const db::Param& user, Result& result)
+{
+    if (p.voucher == VoucherId::fresh) result.q_id = new_voucher_id_on(c, p.date);
+    else if (p.voucher == VoucherId::given) result.q_id = p.q_id;
+    const db::Param q_id = result.q_id > 0 ? db::Param(result.q_id) : db::Param();
+    for (size_t i = 0; i < p.lines.size(); ++i) {
+        const Line& l = p.lines[i];
+        if (!written(p, l)) continue;
+        result.sr_nos[i] = c.insert_row("cash_book", row_of(p, l, fid, q_id, user), "sr_no");
     }
-    const db::Param user = signed_in_user();
-    if (c.is_sqlite()) {
-        if (p.voucher == VoucherId::fresh) result.q_id = new_voucher_id_on(c, p.date);
-        else if (p.voucher == VoucherId::given) result.q_id = p.q_id;
-        const db::Param q_id = result.q_id > 0 ? db::Param(result.q_id) : db::Param();
-        for (size_t i = 0; i < p.lines.size(); ++i) {
-            const Line& l = p.lines[i];
-            if (!written(p, l)) continue;
-            result.sr_nos[i] = c.insert_row("cash_book", row_of(p, l, fid, q_id, user), "sr_no");
-        }
-        tx.commit();
-        return result;
-    }
-    if (p.sent_ahead && p.voucher != VoucherId::fresh && c.transaction_depth() > 1) {
-        // The rows take their keys from the journal's sequence as they go in, in line order:
-        // the keys the read below would have given them.
-        if (p.voucher == VoucherId::given) result.q_id = p.q_id;
-        const db::Param q_id = result.q_id > 0 ? db::Param(result.q_id) : db::Param();
-        std::vector<Columns> values;
-        for (const Line& l : p.lines)
-            if (written(p, l)) values.push_back(row_of(p, l, fid, q_id, user));
-        std::vector<const Columns*> pointers;
-        for (const Columns& v : values) pointers.push_back(&v);
-        insert_journal_rows(c, pointers);
-        tx.commit();
-        return result;
-    }
-    // On a server each statement waited for is a round trip: the voucher id and the rows'
-    // keys are taken in one (the keys from the journal's own sequence, in line order), and
-    // the rows go in one statement sent with the rest of the save.
+}
+
+// On a server, within the caller's transaction, a posting of no fresh voucher sent ahead:
+// the rows take their keys from the journal's sequence as they go in, in line order (the
+// keys the read of write_rows_on_server would have given them).
+void write_rows_ahead(db::Connection& c, const Posting& p, qint64 fid, const db::Param& user, Result& result)
+{
+    if (p.voucher == VoucherId::given) result.q_id = p.q_id;
+    const db::Param q_id = result.q_id > 0 ? db::Param(result.q_id) : db::Param();
+    std::vector<Columns> values;
+    for (const Line& l : p.lines)
+        if (written(p, l)) values.push_back(row_of(p, l, fid, q_id, user));
+    std::vector<const Columns*> pointers;
+    for (const Columns& v : values) pointers.push_back(&v);
+    insert_journal_rows(c, pointers);
+}
+
+// On a server each statement waited for is a round trip: the voucher id and the rows'
+// keys are taken in one (the keys from the journal's own sequence, in line order), and
+// the rows go in one statement sent with the rest of the save.
+void write_rows_on_server(db::Connection& c, const Posting& p, qint64 fid, const db::Param& user, Result& result)
+{
     size_t rows = 0;
     for (const Line& l : p.lines) rows += written(p, l) ? 1 : 0;
     std::vector<qint64> keys;
@@ -281,6 +262,41 @@ Result post(db::Connection& c, const Posting& p)
     insert_journal_rows(c, pointers);
     // A posting that fails says so to its caller, as on every backend.
     c.settle();
+}
+
+}
+
+// A posting, in the order of its steps: the checks (no database but the accounts' read),
+// then in one transaction the rows it replaces removed, the voucher id and the rows' keys
+// taken and the rows written.
+Result post(db::Connection& c, const Posting& p)
+{
+    // The accounts are read before the posting's transaction begins: a server that fails
+    // that read fails the posting, which is told as such (not as a read of nothing).
+    try {
+        check(c, p);
+    } catch (const PostingError&) {
+        throw;
+    } catch (const db::Error& e) {
+        if (e.cause() == db::Error::Cause::Busy) throw;
+        throw e.with_outcome(db::kNotSaved);
+    }
+    const qint64 fid = firm_of(p);
+    Result result;
+    result.sr_nos.assign(p.lines.size(), 0);
+    bool any_row = false;
+    for (const Line& l : p.lines) any_row = any_row || written(p, l);
+
+    db::Transaction tx(c, {"cash_book"});
+    if (!p.remove.empty()) result.removed = remove_rows(c, fid, p.remove);
+    if (any_row) {
+        const db::Param user = signed_in_user();
+        if (c.is_sqlite()) write_rows_here(c, p, fid, user, result);
+        else if (p.sent_ahead && p.voucher != VoucherId::fresh && c.transaction_depth() > 1)
+            write_rows_ahead(c, p, fid, user, result);
+        else
+            write_rows_on_server(c, p, fid, user, result);
+    }
     tx.commit();
     return result;
 }

@@ -140,6 +140,16 @@ inline constexpr const char* kEnterAmount = "Enter Amount.";
 
 // Checks and writes the posting (see above).
 Result post(db::Connection& c, const Posting& p);
+// Within a save's transaction: the posting takes the voucher id the save took ahead (`q_id`
+// above 0; 0 leaves it as it is) and its rows go to the server with the save's, answered
+// with them before COMMIT.
+inline void given_voucher_sent_ahead(Posting& p, qint64 q_id)
+{
+    if (q_id <= 0) return;
+    p.voucher = VoucherId::given;
+    p.q_id = q_id;
+    p.sent_ahead = true;
+}
 // The same on the current-year database.
 Result post(const Posting& p);
 

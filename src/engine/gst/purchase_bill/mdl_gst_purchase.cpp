@@ -427,146 +427,213 @@ qint64 invoice_value(const QString& inv_no)
 
 QString po_number(const QString& ord_by) { return gst_bill::po_number(ord_by); }
 
-SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qint64 owned, const Family& fam,
-                     qint64 revision)
-{
-    const Header& h = bill.header;
-    if (owned > 0) require_purchase_edit();
-    if (!h.date.isValid()) throw Refusal("Enter Valid Date", "Notice", ui::vbInformation);
-    // The lines stored, each by the family's rule: a line of amount 0 is not part of the bill.
-    Bill kept_lines = bill;
-    kept_lines.lines.clear();
-    for (const Line& l : bill.lines)
-        if (!l.amt.is_zero()) kept_lines.lines.push_back(kept_line(fam, l));
-    const std::vector<Line>& stored = kept_lines.lines;
-    if (stored.empty()) throw Refusal("Enter The Items Of This Bill.", "Sorry", ui::vbInformation);
+namespace {
 
+// A supplier's bill's save, in the order of its steps:
+//  1. check_entry: the date, the lines with an amount (each by the family's rule), the foot;
+//  2. read_names: every account the bill names, the items (with, on a server, the lines' new
+//     keys) and the charge, VAT and round-off accounts, before anything is written;
+//  3. remove_earlier_version: under the number lock (with it, in one wait, the stored bill's
+//     first line and revision, or the next number, and the voucher id), a bill saved again
+//     checks its revision and its stored version goes, with this copy's pending lines; a new
+//     bill takes the next number;
+//  4. write_lines: the header on every line, the foot on the first, with each line's weight
+//     row and a credit note's return row;
+//  5. post: the voucher, the register's columns on the supplier's line, TDS on rent;
+//  6. stamp the revision and commit.
+class PurchaseSave {
+public:
+    PurchaseSave(db::Connection& c, const Context& ctx, const Bill& bill, qint64 owned, const Family& fam,
+                 qint64 revision)
+        : c(c), ctx(ctx), bill(bill), owned(owned), fam(fam), revision(revision), h(bill.header),
+          round_off_line(fam.foot != FootRule::quantity)
+    {
+    }
+
+    SaveResult run()
+    {
+        check_entry();
+        // The number lock is taken once the bill's names are read: every other copy's save
+        // waits while it is held.
+        db::Transaction tx(c);
+        tx.stores();
+        read_names();
+        remove_earlier_version(tx);
+        write_lines();
+        post();
+        if (owned > 0)
+            revision::stamp(c, {"daily_entry_master", kBillLines, bill_params(ctx, number, fam)}, res.revision);
+        tx.commit();
+        return res;
+    }
+
+private:
+    db::Connection& c;
+    const Context& ctx;
+    const Bill& bill;
+    const qint64 owned;
+    const Family& fam;
+    const qint64 revision;
+    const Header& h;
+    // The fourth charge is the round-off of a rupee total, or a charge of its own.
+    const bool round_off_line;
     SaveResult res;
-    res.foot = bill_foot(kept_lines.foot_input(fam));
-    const Foot& f = res.foot;
-    const bool gst_era = is_gst_era(h.date);
-    if (f.grand <= Money()) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
+    Bill kept_lines;
+    bool gst_era = false;
+    std::map<qint64, QString> item_names;
+    std::shared_ptr<std::vector<qint64>> line_keys;
+    Accounts acc;
+    qint64 number = 0;
+    // On a server: the voucher id taken with the number (none: the posting takes one).
+    VoucherIdAhead voucher;
+    std::vector<ItemSum> items;
 
-    db::Transaction tx(c, {"daily_entry_master", "head_master", "cash_book"});
+    const std::vector<Line>& stored() const { return kept_lines.lines; }
+    const Foot& f() const { return res.foot; }
+    QString inv() const { return h.inv_no.trimmed(); }
+    bool rent_tds() const { return fam.narration_and_rent_tds && h.tds_percent > Money(); }
+
+    void check_entry()
+    {
+        if (owned > 0) require_purchase_edit();
+        if (!h.date.isValid()) throw Refusal("Enter Valid Date", "Notice", ui::vbInformation);
+        // The lines stored, each by the family's rule: a line of amount 0 is not part of the bill.
+        kept_lines = bill;
+        kept_lines.lines.clear();
+        for (const Line& l : bill.lines)
+            if (!l.amt.is_zero()) kept_lines.lines.push_back(kept_line(fam, l));
+        if (stored().empty()) throw Refusal("Enter The Items Of This Bill.", "Sorry", ui::vbInformation);
+        res.foot = bill_foot(kept_lines.foot_input(fam));
+        gst_era = is_gst_era(h.date);
+        if (f().grand <= Money()) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
+    }
 
     // Everything the bill names must exist before anything is written: the accounts the save
     // may name go with the read of its items, in one statement, and the items' own accounts
     // with the save's next wait after it.
-    QStringList accounts_named{"Vat Account", gst_bill::kRoundOffHead, "Input SGST", "Input IGST", "Input CGST",
-                               "Lorry Frieght Account", "Lorry Frieght Advance A/C"};
-    for (const QString& head : h.heads) accounts_named << head.trimmed();
-    read_heads_ahead(c, ctx.fid, accounts_named, {h.hd_id});
-    std::map<qint64, QString> item_names;
-    std::vector<qint64> item_ids;
-    for (const Line& l : stored) {
-        if (l.it_id <= 0) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
-        if (std::find(item_ids.begin(), item_ids.end(), l.it_id) == item_ids.end()) item_ids.push_back(l.it_id);
+    void read_names()
+    {
+        QStringList accounts_named{"Vat Account", gst_bill::kRoundOffHead, "Input SGST", "Input IGST", "Input CGST",
+                                   "Lorry Frieght Account", "Lorry Frieght Advance A/C"};
+        for (const QString& head : h.heads) accounts_named << head.trimmed();
+        read_heads_ahead(c, ctx.fid, accounts_named, {h.hd_id});
+        std::vector<qint64> item_ids;
+        for (const Line& l : stored()) {
+            if (l.it_id <= 0) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
+            if (std::find(item_ids.begin(), item_ids.end(), l.it_id) == item_ids.end()) item_ids.push_back(l.it_id);
+        }
+        // On a server the lines' keys come from their table's own sequence, read with the items,
+        // so no line's rows wait for the key of the one before.
+        line_keys = c.is_sqlite() ? nullptr : std::make_shared<std::vector<qint64>>();
+        if (line_keys) {
+            const auto keys = line_keys;
+            c.read_ahead("SELECT k FROM (SELECT nextval(pg_get_serial_sequence('daily_entry_master', 'lot_code')) AS k "
+                         "FROM generate_series(1, ?)) n ORDER BY k",
+                         {qint64(stored().size())}, [keys](db::Row&& r) { keys->push_back(r.i64("k")); });
+        }
+        for (const db::Row& r : c.query("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" +
+                                            db::marks(item_ids.size()) + ")",
+                                        db::Params(item_ids.begin(), item_ids.end())))
+            item_names[r.i64("it_id")] = r.text("it_nm");
+        for (qint64 id : item_ids)
+            if (!item_names.count(id)) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
+        read_charge_accounts();
+        QStringList item_accounts;
+        for (const auto& [id, name] : item_names) item_accounts << name + fam.account_suffix;
+        read_heads_ahead(c, ctx.fid, item_accounts);
     }
-    // On a server the lines' keys come from their table's own sequence, read with the items,
-    // so no line's rows wait for the key of the one before.
-    const std::shared_ptr<std::vector<qint64>> line_keys =
-        c.is_sqlite() ? nullptr : std::make_shared<std::vector<qint64>>();
-    if (line_keys)
-        c.read_ahead("SELECT k FROM (SELECT nextval(pg_get_serial_sequence('daily_entry_master', 'lot_code')) AS k "
-                     "FROM generate_series(1, ?)) n ORDER BY k",
-                     {qint64(stored.size())}, [line_keys](db::Row&& r) { line_keys->push_back(r.i64("k")); });
-    for (const db::Row& r : c.query("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" +
-                                        db::marks(item_ids.size()) + ")",
-                                    db::Params(item_ids.begin(), item_ids.end())))
-        item_names[r.i64("it_id")] = r.text("it_nm");
-    for (qint64 id : item_ids)
-        if (!item_names.count(id)) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
-    // The fourth charge is the round-off of a rupee total, or a charge of its own.
-    const bool round_off_line = fam.foot != FootRule::quantity;
-    Accounts acc;
-    acc.supplier = h.hd_id;
-    for (int k = 0; k < 4; ++k) {
-        if (f.charges[size_t(k)].is_zero() || (k == 3 && round_off_line)) continue;
-        acc.charges[size_t(k)] = account_of(c, ctx.fid, h.heads[size_t(k)].trimmed());
-        if (acc.charges[size_t(k)] == 0)
-            throw Refusal(posting::kSelectProperAccount, "Sorry", ui::vbInformation);
+
+    void read_charge_accounts()
+    {
+        acc.supplier = h.hd_id;
+        for (int k = 0; k < 4; ++k) {
+            if (f().charges[size_t(k)].is_zero() || (k == 3 && round_off_line)) continue;
+            acc.charges[size_t(k)] = account_of(c, ctx.fid, h.heads[size_t(k)].trimmed());
+            if (acc.charges[size_t(k)] == 0) throw Refusal(posting::kSelectProperAccount, "Sorry", ui::vbInformation);
+        }
+        if (!gst_era && f().tax > Money()) {
+            acc.vat = account_of(c, ctx.fid, "Vat Account");
+            if (acc.vat == 0) throw Refusal("Vat Account Not Found.", "Sorry", ui::vbInformation);
+        }
+        if (round_off_line && !f().round_off().is_zero())
+            acc.charges[3] = find_or_create_head(c, ctx.fid, gst_bill::kRoundOffHead, 3, group_ids::others);
     }
-    if (!gst_era && f.tax > Money()) {
-        acc.vat = account_of(c, ctx.fid, "Vat Account");
-        if (acc.vat == 0) throw Refusal("Vat Account Not Found.", "Sorry", ui::vbInformation);
-    }
-    if (round_off_line && !f.round_off().is_zero())
-        acc.charges[3] = find_or_create_head(c, ctx.fid, gst_bill::kRoundOffHead, 3, group_ids::others);
-    QStringList item_accounts;
-    for (const auto& [id, name] : item_names) item_accounts << name + fam.account_suffix;
-    read_heads_ahead(c, ctx.fid, item_accounts);
 
     // The stored version and this copy's pending lines of the screen go; a re-save keeps
     // its number.
-    const revision::DocumentRows own_lines{"daily_entry_master", kBillLines, bill_params(ctx, owned, fam)};
-    const std::shared_ptr<StoredHead> stored_head = stored_head_ahead(c, ctx, owned, fam);
-    if (owned > 0)
-        res.revision = revision::check_save_again(tx, c, own_lines, revision, "Bill No " + h.inv_no.trimmed());
-    const bool kept = owned > 0 && remove_stored(c, ctx, owned, fam, *stored_head);
-    discard_pending_lines(c, ctx, fam);
-    const qint64 number = kept ? owned : next_number_on(c, ctx.fid, "daily_entry_master", "purchase_bill_number");
-    res.number = number;
-
-    const Lorry& lo = h.lorry;
-    const std::optional<int> tp = tp_code(h.kind, h.state);
-    const QString inv = h.inv_no.trimmed();
-    Values header{
-        {"fid", ctx.fid},
-        {"hd_id", h.hd_id},
-        {"tranct_date", h.date},
-        {"is_sr", h.credit_note ? db::Param(1) : db::Param()},
-        {"party_invoice_number", inv},
-        {"agents_bill_number", QString::number(invoice_value(inv))},
-        {"gst_type", caption_of(h.kind)},
-        {"buy", 0},
-        {"type", 4},
-        {"ttl_sgst", f.sgst},
-        {"ttl_cgst", f.cgst},
-        {"ttl_igst", f.igst},
-        {"taxable_value", f.taxable},
-        {"purchase_bill_number", number},
-        {"in_words", proper_case(amount_in_words(f.grand))},
-        {"tp", tp ? db::Param(*tp) : db::Param()},
-        {"ord_by", h.ord_by},
-        {"po_no", po_number(h.ord_by)},
-        {"frt_les", lo.mode == FreightMode::own ? 1 : 0},
-        {"lor_no", lo.lorry_no.trimmed()},
-        {"lorry_number", lo.lorry_no.trimmed()},
-        {"driver_name", lo.driver.trimmed()},
-        {"owner_name", lo.owner.trimmed()},
-        {"frieght_per_bag", paisa(lo.per_bag)},
-        {"total_frieght", paisa(lo.freight)},
-        {"advance_paid", paisa(lo.advance)},
-        {"balance_frieght", paisa(lo.balance)},
-        {"checkpostname", lo.checkpost.trimmed()},
-        {"dlno", lo.dlno.trimmed()},
-        {"transporter", lo.transport.trimmed()},
-        {"billtime", QDateTime::currentDateTime()},
-        {"entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
-        {"ewayno", h.eway.trimmed()},
-        {"bill_form", fam.bill_form},
-    };
-    const bool rent_tds = fam.narration_and_rent_tds && h.tds_percent > Money();
-    if (fam.narration_and_rent_tds) {
-        header.push_back({"narration", h.narration.trimmed()});
-        header.push_back({"tds_rate", rent_tds ? db::Param(h.tds_percent) : db::Param()});
+    void remove_earlier_version(db::Transaction& tx)
+    {
+        tx.lock("daily_entry_master");
+        voucher = new_voucher_id_ahead(c, h.date);
+        const revision::DocumentRows own_lines{"daily_entry_master", kBillLines, bill_params(ctx, owned, fam)};
+        const std::shared_ptr<StoredHead> stored_head = stored_head_ahead(c, ctx, owned, fam);
+        if (owned > 0)
+            res.revision = revision::check_save_again(tx, c, own_lines, revision, "Bill No " + inv());
+        const bool kept = owned > 0 && remove_stored(c, ctx, owned, fam, *stored_head);
+        discard_pending_lines(c, ctx, fam);
+        number = kept ? owned : next_number_on(c, ctx.fid, "daily_entry_master", "purchase_bill_number");
+        settle_with_heads(c, ctx.fid);
+        res.number = number;
     }
-    for (int k = 0; k < 4; ++k)
-        header.push_back({QString("prt%1").arg(k + 1),
-                          k < 3 || !round_off_line ? h.heads[size_t(k)].trimmed()
-                          : f.charges[3].is_zero() ? QString()
-                                                   : QString(gst_bill::kRoundOffHead)});
-    for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
-    for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
 
-    std::vector<ItemSum> items;
-    bool first = true;
-    int row = 0;
-    size_t next_stored = 0;
-    for (const Line& typed : bill.lines) {
-        ++row;
-        if (typed.amt.is_zero()) continue;
-        const Line& l = stored[next_stored++];
+    // The header's columns, the same on every line of the bill.
+    Values header_values() const
+    {
+        const Lorry& lo = h.lorry;
+        const std::optional<int> tp = tp_code(h.kind, h.state);
+        Values header{
+            {"fid", ctx.fid},
+            {"hd_id", h.hd_id},
+            {"tranct_date", h.date},
+            {"is_sr", h.credit_note ? db::Param(1) : db::Param()},
+            {"party_invoice_number", inv()},
+            {"agents_bill_number", QString::number(invoice_value(inv()))},
+            {"gst_type", caption_of(h.kind)},
+            {"buy", 0},
+            {"type", 4},
+            {"ttl_sgst", f().sgst},
+            {"ttl_cgst", f().cgst},
+            {"ttl_igst", f().igst},
+            {"taxable_value", f().taxable},
+            {"purchase_bill_number", number},
+            {"in_words", proper_case(amount_in_words(f().grand))},
+            {"tp", tp ? db::Param(*tp) : db::Param()},
+            {"ord_by", h.ord_by},
+            {"po_no", po_number(h.ord_by)},
+            {"frt_les", lo.mode == FreightMode::own ? 1 : 0},
+            {"lor_no", lo.lorry_no.trimmed()},
+            {"lorry_number", lo.lorry_no.trimmed()},
+            {"driver_name", lo.driver.trimmed()},
+            {"owner_name", lo.owner.trimmed()},
+            {"frieght_per_bag", paisa(lo.per_bag)},
+            {"total_frieght", paisa(lo.freight)},
+            {"advance_paid", paisa(lo.advance)},
+            {"balance_frieght", paisa(lo.balance)},
+            {"checkpostname", lo.checkpost.trimmed()},
+            {"dlno", lo.dlno.trimmed()},
+            {"transporter", lo.transport.trimmed()},
+            {"billtime", QDateTime::currentDateTime()},
+            {"entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
+            {"ewayno", h.eway.trimmed()},
+            {"bill_form", fam.bill_form},
+        };
+        if (fam.narration_and_rent_tds) {
+            header.push_back({"narration", h.narration.trimmed()});
+            header.push_back({"tds_rate", rent_tds() ? db::Param(h.tds_percent) : db::Param()});
+        }
+        for (int k = 0; k < 4; ++k)
+            header.push_back({QString("prt%1").arg(k + 1),
+                              k < 3 || !round_off_line  ? h.heads[size_t(k)].trimmed()
+                              : f().charges[3].is_zero() ? QString()
+                                                         : QString(gst_bill::kRoundOffHead)});
+        for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
+        for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
+        return header;
+    }
+
+    // A line's own columns (the `row` typed) and, on the first line, the bill's foot.
+    Values line_row(const Values& header, const Line& l, int row, bool first) const
+    {
         Values v = header;
         for (auto& x : line_values(l, gst_era)) v.push_back(x);
         v.push_back({"lot_number", row});
@@ -577,30 +644,56 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
         v.push_back({"kg", with_sign(w.kg)});
         if (!gst_era) v.push_back({"vat_rt", bill.vat_rate});
         if (first) {
-            v.push_back({"ttl_wt", plain_number_text(f.weight)});
-            v.push_back({"ttl_amt", f.goods});
-            v.push_back({"vat", f.tax});
-            v.push_back({"lr_frt", f.freight});
-            v.push_back({"grnd_ttl", f.grand});
+            v.push_back({"ttl_wt", plain_number_text(f().weight)});
+            v.push_back({"ttl_amt", f().goods});
+            v.push_back({"vat", f().tax});
+            v.push_back({"lr_frt", f().freight});
+            v.push_back({"grnd_ttl", f().grand});
             for (int k = 0; k < 4; ++k) {
-                if (f.charges[size_t(k)].is_zero()) continue;
+                if (f().charges[size_t(k)].is_zero()) continue;
                 v.push_back({QString("hd%1").arg(k + 1), acc.charges[size_t(k)]});
-                v.push_back({QString("amt%1").arg(k + 1), f.charges[size_t(k)]});
+                v.push_back({QString("amt%1").arg(k + 1), f().charges[size_t(k)]});
             }
-            first = false;
         }
         schema::with_amounts_kept("daily_entry_master", v);
-        qint64 lot_code = 0;
-        if (line_keys) {
-            if (line_keys->size() != stored.size()) c.settle();
-            if (line_keys->size() != stored.size()) throw db::Error("The database returned no key for the new row.");
-            lot_code = (*line_keys)[next_stored - 1];
-            v.insert(v.begin(), {"lot_code", lot_code});
-            c.insert_row("daily_entry_master", v);
-        } else {
-            lot_code = c.insert_row("daily_entry_master", v, "lot_code");
+        return v;
+    }
+
+    void write_lines()
+    {
+        const Values header = header_values();
+        bool first = true;
+        int row = 0;
+        size_t next_stored = 0;
+        for (const Line& typed : bill.lines) {
+            ++row;
+            if (typed.amt.is_zero()) continue;
+            const Line& l = stored()[next_stored++];
+            Values v = line_row(header, l, row, first);
+            first = false;
+            qint64 lot_code = 0;
+            if (line_keys) {
+                if (line_keys->size() != stored().size()) c.settle();
+                if (line_keys->size() != stored().size())
+                    throw db::Error("The database returned no key for the new row.");
+                lot_code = (*line_keys)[next_stored - 1];
+                v.insert(v.begin(), {"lot_code", lot_code});
+                c.insert_row("daily_entry_master", v);
+            } else {
+                lot_code = c.insert_row("daily_entry_master", v, "lot_code");
+            }
+            res.lot_codes.push_back(lot_code);
+            write_line_rows(l, row, lot_code);
+            auto it = std::find_if(items.begin(), items.end(), [&](const ItemSum& s) { return s.it_id == l.it_id; });
+            if (it == items.end()) it = items.insert(items.end(), ItemSum{l.it_id, 0, Money(), Weight()});
+            it->amt += l.amt;
+            it->wt += Weight::from_double(l.wt);
         }
-        res.lot_codes.push_back(lot_code);
+    }
+
+    // A line's weight row, and a credit note's return row.
+    void write_line_rows(const Line& l, int row, qint64 lot_code)
+    {
         c.insert_row("ind_wt_master", {{"fid", ctx.fid},
                                        {"hd_id", h.hd_id},
                                        {"tranct_date", h.date},
@@ -614,99 +707,116 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
                                        {"yr_id", g().current_yr_id},
                                        {"is_sr", h.credit_note ? db::Param(1) : db::Param()},
                                        {"bill_form", fam.bill_form}});
-        if (h.credit_note)
-            c.insert_row("sales_return_master", {{"fid", ctx.fid},
-                                                 {"hid", h.hd_id},
-                                                 {"tranct_date", h.date},
-                                                 {"invoice_number", invoice_value(inv)},
-                                                 {"party_invoice_number", inv},
-                                                 {"andgi", 0.0},
-                                                 {"bodh", 0.0},
-                                                 {"plst", 0.0},
-                                                 {"no_of_bags", l.bags},
-                                                 {"wt", l.wt},
-                                                 {"rate", l.rate},
-                                                 {"amt", l.amt},
-                                                 {"ttl_wt", plain_number_text(f.weight)},
-                                                 {"ttl_amt", f.goods},
-                                                 {"vat", Money()},
-                                                 {"lr_frt", Money()},
-                                                 {"grnd_ttl", Money()},
-                                                 {"tax_rt", Money()},
-                                                 {"too", "-"},
-                                                 {"it_id", l.it_id},
-                                                 {"rmrks", ""},
-                                                 {"tp", 200},
-                                                 {"ins_amt", Money()},
-                                                 {"ord_by", ""}});
-        auto it = std::find_if(items.begin(), items.end(), [&](const ItemSum& s) { return s.it_id == l.it_id; });
-        if (it == items.end()) it = items.insert(items.end(), ItemSum{l.it_id, 0, Money(), Weight()});
-        it->amt += l.amt;
-        it->wt += Weight::from_double(l.wt);
+        if (!h.credit_note) return;
+        c.insert_row("sales_return_master", {{"fid", ctx.fid},
+                                             {"hid", h.hd_id},
+                                             {"tranct_date", h.date},
+                                             {"invoice_number", invoice_value(inv())},
+                                             {"party_invoice_number", inv()},
+                                             {"andgi", 0.0},
+                                             {"bodh", 0.0},
+                                             {"plst", 0.0},
+                                             {"no_of_bags", l.bags},
+                                             {"wt", l.wt},
+                                             {"rate", l.rate},
+                                             {"amt", l.amt},
+                                             {"ttl_wt", plain_number_text(f().weight)},
+                                             {"ttl_amt", f().goods},
+                                             {"vat", Money()},
+                                             {"lr_frt", Money()},
+                                             {"grnd_ttl", Money()},
+                                             {"tax_rt", Money()},
+                                             {"too", "-"},
+                                             {"it_id", l.it_id},
+                                             {"rmrks", ""},
+                                             {"tp", 200},
+                                             {"ins_amt", Money()},
+                                             {"ord_by", ""}});
     }
 
-    // The voucher.
-    for (ItemSum& s : items)
-        s.account = find_or_create_head(c, ctx.fid, item_names[s.it_id] + fam.account_suffix, 3,
-                                        group_ids::non_grouped_debit);
-    acc.input_sgst = f.sgst > Money() ? find_or_create_head(c, ctx.fid, "Input SGST", 100, 24) : 0;
-    acc.input_igst = f.igst > Money() ? find_or_create_head(c, ctx.fid, "Input IGST", 100, 24) : 0;
-    acc.input_cgst = f.cgst > Money() ? find_or_create_head(c, ctx.fid, "Input CGST", 100, 24) : 0;
-    if (!f.freight.is_zero()) acc.freight = find_or_create_head(c, ctx.fid, "Lorry Frieght Account", 100, 24);
-    if (f.freight < Money()) acc.freight_advance = find_or_create_head(c, ctx.fid, "Lorry Frieght Advance A/C", 100, 24);
-
-    VoucherInput vi{f, items, gst_era, lo.freight, lo.advance, acc};
-    posting::Posting p;
-    p.fid = ctx.fid;
-    p.date = h.date;
-    p.entr_tp = 0;
-    p.voucher = posting::VoucherId::fresh;
-    const QString narration = fam.narration_and_rent_tds ? h.narration.trimmed() : QString();
-    p.common = {{"p_bl_no", number}, {"prt", narration.isEmpty() ? "Inv No-" + inv : narration}};
-    if (h.credit_note) p.common.push_back({"sr_inv_no", inv});
-    p.lines = voucher_lines(vi);
-    if (p.lines.empty() || p.lines.back().hd_id != h.hd_id) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
-    const Weight register_weight = fam.register_weights ? f.weight : Weight();
-    posting::Columns& reg = p.lines.back().columns;
-    reg = {{"total_bags", qint64(f.bags)},
-           {"total_wt", register_weight},
-           {"bill_number", invoice_value(inv)},
-           {"basic_value", f.goods},
-           {"packing", Money()},
-           {"hamali", Money()},
-           {"weighman_fee", Money()},
-           {"taxable_value", f.goods},
-           {"commission", Money()},
-           {"cess", Money()},
-           {"others", Money()},
-           {"rndf", f.charges[3]},
-           {"trans_type", 2},
-           {"it_id", stored.back().it_id},
-           {"purchase_qty", register_weight}};
-    if (gst_era) {
-        reg.push_back({"sgst", f.sgst});
-        reg.push_back({"cgst", f.cgst});
-        reg.push_back({"igst", f.igst});
-    } else {
-        reg.push_back({"vat", f.tax});
-        reg.push_back({"sgst", Money()});
-        reg.push_back({"cgst", Money()});
-        reg.push_back({"type_in_reg", "L@" + bill.vat_rate.to_string(4).remove(QRegularExpression("\\.?0+$"))});
-        reg.push_back({"tax_rate", bill.vat_rate});
+    // The voucher's accounts, found or made.
+    void take_voucher_accounts()
+    {
+        for (ItemSum& s : items)
+            s.account = find_or_create_head(c, ctx.fid, item_names[s.it_id] + fam.account_suffix, 3,
+                                            group_ids::non_grouped_debit);
+        acc.input_sgst = f().sgst > Money() ? find_or_create_head(c, ctx.fid, "Input SGST", 100, 24) : 0;
+        acc.input_igst = f().igst > Money() ? find_or_create_head(c, ctx.fid, "Input IGST", 100, 24) : 0;
+        acc.input_cgst = f().cgst > Money() ? find_or_create_head(c, ctx.fid, "Input CGST", 100, 24) : 0;
+        if (!f().freight.is_zero()) acc.freight = find_or_create_head(c, ctx.fid, "Lorry Frieght Account", 100, 24);
+        if (f().freight < Money())
+            acc.freight_advance = find_or_create_head(c, ctx.fid, "Lorry Frieght Advance A/C", 100, 24);
     }
-    if (h.credit_note) reg.push_back({"sr_inv_no", inv});
-    // TDS on rent: the supplier is debited what the bill's voucher holds back.
-    if (rent_tds) {
-        res.tds = f.goods.percent(h.tds_percent.to_double(), 2, Money::Rounding::HalfEven);
-        for (posting::Line& l : rent_tds_lines(c, ctx.fid, h.hd_id, res.tds)) {
-            l.columns.push_back({"sr_inv_no", db::Param()});
-            p.lines.push_back(std::move(l));
+
+    void post()
+    {
+        take_voucher_accounts();
+        const Lorry& lo = h.lorry;
+        VoucherInput vi{f(), items, gst_era, lo.freight, lo.advance, acc};
+        posting::Posting p;
+        p.fid = ctx.fid;
+        p.date = h.date;
+        p.entr_tp = 0;
+        p.voucher = posting::VoucherId::fresh;
+        posting::given_voucher_sent_ahead(p, voucher.value());
+        const QString narration = fam.narration_and_rent_tds ? h.narration.trimmed() : QString();
+        p.common = {{"p_bl_no", number}, {"prt", narration.isEmpty() ? "Inv No-" + inv() : narration}};
+        if (h.credit_note) p.common.push_back({"sr_inv_no", inv()});
+        p.lines = voucher_lines(vi);
+        if (p.lines.empty() || p.lines.back().hd_id != h.hd_id)
+            throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
+        add_register_columns(p.lines.back().columns);
+        // TDS on rent: the supplier is debited what the bill's voucher holds back.
+        if (rent_tds()) {
+            res.tds = f().goods.percent(h.tds_percent.to_double(), 2, Money::Rounding::HalfEven);
+            for (posting::Line& l : rent_tds_lines(c, ctx.fid, h.hd_id, res.tds)) {
+                l.columns.push_back({"sr_inv_no", db::Param()});
+                p.lines.push_back(std::move(l));
+            }
         }
+        res.q_id = posting::post(c, p).q_id;
     }
-    res.q_id = posting::post(c, p).q_id;
-    if (owned > 0) revision::stamp(c, {"daily_entry_master", kBillLines, bill_params(ctx, number, fam)}, res.revision);
-    tx.commit();
-    return res;
+
+    // The purchase register's columns, on the supplier's line.
+    void add_register_columns(posting::Columns& reg) const
+    {
+        const Weight register_weight = fam.register_weights ? f().weight : Weight();
+        reg = {{"total_bags", qint64(f().bags)},
+               {"total_wt", register_weight},
+               {"bill_number", invoice_value(inv())},
+               {"basic_value", f().goods},
+               {"packing", Money()},
+               {"hamali", Money()},
+               {"weighman_fee", Money()},
+               {"taxable_value", f().goods},
+               {"commission", Money()},
+               {"cess", Money()},
+               {"others", Money()},
+               {"rndf", f().charges[3]},
+               {"trans_type", 2},
+               {"it_id", stored().back().it_id},
+               {"purchase_qty", register_weight}};
+        if (gst_era) {
+            reg.push_back({"sgst", f().sgst});
+            reg.push_back({"cgst", f().cgst});
+            reg.push_back({"igst", f().igst});
+        } else {
+            reg.push_back({"vat", f().tax});
+            reg.push_back({"sgst", Money()});
+            reg.push_back({"cgst", Money()});
+            reg.push_back({"type_in_reg", "L@" + bill.vat_rate.to_string(4).remove(QRegularExpression("\\.?0+$"))});
+            reg.push_back({"tax_rate", bill.vat_rate});
+        }
+        if (h.credit_note) reg.push_back({"sr_inv_no", inv()});
+    }
+};
+
+}
+
+SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qint64 owned, const Family& fam,
+                     qint64 revision)
+{
+    return PurchaseSave(c, ctx, bill, owned, fam, revision).run();
 }
 
 bool remove_bill(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)

@@ -721,89 +721,142 @@ private:
     const db::Connection& c_;
     std::shared_ptr<Answer> answer_;
 };
-}
 
-CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
-{
+// A checked bill's save, in the order of its steps:
+//  1. send_first_reads: with the number lock, the accounts the save may name, the revision
+//     the lots stand at, the lots numbered meanwhile, the interstate codes, the largest bill
+//     number, the agent's TDS state and the voucher id, sent ahead together;
+//  2. refusal: the agent's bill number used elsewhere, an expense line with no account, no
+//     interstate code, a lot numbered meanwhile, a stale revision (nothing written);
+//  3. take_number: the TDS account and the agent's TIN and PAN, then the next number of a new
+//     bill, or the earlier save of the bill taken back;
+//  4. write_lots: the lots numbered, the bill's figures on its first lot, what was figured by
+//     hand, the expense lines; the purchase register's row;
+//  5. post: the voucher, the agent paid in cash when the bill says so, the agent's TDS;
+//  6. stamp the revision and commit.
+// On a server each wait is a round trip. The number lock goes with the first reads (no other
+// save may number these lots, use the agent's bill number or take the next number between
+// the checks and the save). Then the bill's rows and the journal's go together, with the
+// reads of the agent's commissions, and the deductions before the commit.
+class CheckedBillSaving {
+public:
     using R = CheckedBillResult;
-    const CheckBillKey& k = b.key;
+    CheckedBillSaving(db::Connection& c, const CheckedBillSave& b)
+        : c(c), b(b), k(b.key), tds_due(b.firm_is_tds && checked_bill_commission(b) > Money())
+    {
+    }
+
+    R run()
+    {
+        db::Transaction tx(c);
+        tx.lock("purchase_bill_number_master");
+        send_first_reads(tx);
+        if (std::optional<R> r = refusal()) {
+            tx.rollback();
+            return *r;
+        }
+        take_number();
+        tx.describe({purchase_bill_name(out.p_bl_no), checked_bill_key(k.fid, out.p_bl_no), out.p_bl_no, out.revision});
+        write_lots();
+        write_register();
+        post();
+        revision::stamp(c, purchase_bill_lots(k.fid, out.p_bl_no), out.revision);
+        tx.commit();
+        return out;
+    }
+
+private:
+    db::Connection& c;
+    const CheckedBillSave& b;
+    const CheckBillKey& k;
+    const bool tds_due;
     R out;
-    // On a server each wait is a round trip. The number lock goes with the first reads (no
-    // other save may number these lots, use the agent's bill number or take the next number
-    // between the checks and the save): the accounts the save may name, the revision the
-    // lots stand at, the lots numbered meanwhile, the largest bill number, the agent's TDS
-    // state and the agent's bill number's use. Then the bill's rows go with the voucher id
-    // (taken once the checks pass), the journal's rows with the reads of the agent's
-    // commissions, and the deductions before the commit.
-    db::Transaction tx(c);
-    tx.lock("purchase_bill_number_master");
-    QStringList accounts_named{"TDS On Commission", checked_bill_purchase_account(b.item_name)};
-    for (const QString& n : b.expense_names) accounts_named << n;
-    accounts_named << purchase_journal_account_names();
-    read_heads_ahead(c, k.fid, accounts_named, {k.hd_id});
     std::vector<qint64> codes;
-    for (const CheckBillRow& r : b.rows) codes.push_back(r.row.lot.lot_code);
-    // The revision the lots stand at goes with the first reads: a bill saved before is saved
-    // again only as it was loaded; a new one's lots rise above any revision they had in an
-    // earlier bill.
-    const revision::StoredAhead revision_now =
-        revision::stored_ahead(tx, c, b.p_bl_no > 0 ? purchase_bill_lots(k.fid, b.p_bl_no) : purchase_bill_lots(k.fid, 0, codes));
-    const CheckedBillReads reads(c, b, codes);
-    const bool tds_due = b.firm_is_tds && checked_bill_commission(b) > Money();
-    const std::optional<AgentTdsAhead> agent_tds =
-        tds_due && b.p_bl_no == 0 ? std::optional<AgentTdsAhead>(std::in_place, c, k.fid, k.hd_id) : std::nullopt;
-    const auto refused = [&](R::Kind kind) {
-        tx.rollback();
-        R r;
-        r.kind = kind;
-        return r;
-    };
-    if (const auto used = agents_bill_number_used_on(c, k.hd_id, b.agents_bill_number, k.date, b.year_from, b.year_to)) {
-        R r = refused(R::bill_number_used);
-        r.used_on = *used;
-        return r;
-    }
-    const ExpenseAccounts accounts = expense_line_accounts(c, k.fid, b.expense_names, b.expense_amounts);
-    if (accounts.failed_line) {
-        R r = refused(R::expense_account);
-        r.line = accounts.failed_line;
-        return r;
-    }
-    const CheckedBillReads::Answer& read = reads.get();
+    std::optional<revision::StoredAhead> revision_now;
+    std::optional<CheckedBillReads> reads;
+    std::optional<AgentTdsAhead> agent_tds;
+    VoucherIdAhead voucher;
+    ExpenseAccounts accounts;
     std::optional<QString> trantype;
     std::optional<qint64> purpose;
-    if (b.return_codes_shown) {
-        if (!read.purpose) return refused(R::no_purpose);
-        if (!read.trantype) return refused(R::no_tran_type);
-        trantype = read.trantype;
-        purpose = read.purpose;
+    qint64 largest = 0;
+
+    void send_first_reads(db::Transaction& tx)
+    {
+        QStringList accounts_named{"TDS On Commission", checked_bill_purchase_account(b.item_name)};
+        for (const QString& n : b.expense_names) accounts_named << n;
+        accounts_named << purchase_journal_account_names();
+        read_heads_ahead(c, k.fid, accounts_named, {k.hd_id});
+        for (const CheckBillRow& r : b.rows) codes.push_back(r.row.lot.lot_code);
+        // The revision the lots stand at goes with the first reads: a bill saved before is saved
+        // again only as it was loaded; a new one's lots rise above any revision they had in an
+        // earlier bill.
+        revision_now.emplace(revision::stored_ahead(
+            tx, c, b.p_bl_no > 0 ? purchase_bill_lots(k.fid, b.p_bl_no) : purchase_bill_lots(k.fid, 0, codes)));
+        reads.emplace(c, b, codes);
+        if (tds_due && b.p_bl_no == 0) agent_tds.emplace(c, k.fid, k.hd_id);
+        // The voucher id too (on a server), so that the journal's rows go with the bill's.
+        voucher = new_voucher_id_ahead(c, k.date);
     }
-    if (b.p_bl_no == 0) {
-        for (qint64 code : codes) {
-            if (const auto found = read.numbered.constFind(code); found != read.numbered.constEnd()) {
-                R r = refused(R::already_posted);
-                r.p_bl_no = *found;
-                return r;
+
+    // Why the bill cannot be saved as it stands, from what the first reads told.
+    std::optional<R> refusal()
+    {
+        const auto refused = [](R::Kind kind) {
+            R r;
+            r.kind = kind;
+            return r;
+        };
+        if (const auto used =
+                agents_bill_number_used_on(c, k.hd_id, b.agents_bill_number, k.date, b.year_from, b.year_to)) {
+            R r = refused(R::bill_number_used);
+            r.used_on = *used;
+            return r;
+        }
+        accounts = expense_line_accounts(c, k.fid, b.expense_names, b.expense_amounts);
+        if (accounts.failed_line) {
+            R r = refused(R::expense_account);
+            r.line = accounts.failed_line;
+            return r;
+        }
+        const CheckedBillReads::Answer& read = reads->get();
+        if (b.return_codes_shown) {
+            if (!read.purpose) return refused(R::no_purpose);
+            if (!read.trantype) return refused(R::no_tran_type);
+            trantype = read.trantype;
+            purpose = read.purpose;
+        }
+        if (b.p_bl_no == 0) {
+            for (qint64 code : codes) {
+                if (const auto found = read.numbered.constFind(code); found != read.numbered.constEnd()) {
+                    R r = refused(R::already_posted);
+                    r.p_bl_no = *found;
+                    return r;
+                }
             }
         }
+        largest = read.largest;
+        out.revision = b.p_bl_no > 0 ? revision::check_save_again(*revision_now, b.revision, purchase_bill_name(b.p_bl_no))
+                                     : revision_now->get().value_or(0) + 1;
+        return std::nullopt;
     }
-    out.revision = b.p_bl_no > 0 ? revision::check_save_again(revision_now, b.revision, purchase_bill_name(b.p_bl_no))
-                                 : revision_now.get().value_or(0) + 1;
 
-    find_or_create_head(c, k.fid, "TDS On Commission", 7, group_ids::others);
-    store_agent_tin(c, k.hd_id, b.tin, b.user_id);
-    store_agent_pan(c, k.hd_id, b.pan, b.user_id);
-
-    if (b.p_bl_no == 0) {
-        // The next number above those of every route that numbers the firm's purchase bills.
-        out.p_bl_no = read.largest + 1;
-        c.insert_row("purchase_bill_number_master", {{"purchase_bill_number", out.p_bl_no},
-                                                     {"fid", k.fid},
-                                                     {"agents_id", k.hd_id},
-                                                     {"total_Amount", b.total},
-                                                     {"no_of_bags", b.bags},
-                                                     {"tranct_date", k.date}});
-    } else {
+    void take_number()
+    {
+        find_or_create_head(c, k.fid, "TDS On Commission", 7, group_ids::others);
+        store_agent_tin(c, k.hd_id, b.tin, b.user_id);
+        store_agent_pan(c, k.hd_id, b.pan, b.user_id);
+        if (b.p_bl_no == 0) {
+            // The next number above those of every route that numbers the firm's purchase bills.
+            out.p_bl_no = largest + 1;
+            c.insert_row("purchase_bill_number_master", {{"purchase_bill_number", out.p_bl_no},
+                                                         {"fid", k.fid},
+                                                         {"agents_id", k.hd_id},
+                                                         {"total_Amount", b.total},
+                                                         {"no_of_bags", b.bags},
+                                                         {"tranct_date", k.date}});
+            return;
+        }
         out.p_bl_no = b.p_bl_no;
         BillTakeBack t;
         t.fid = k.fid;
@@ -815,98 +868,127 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
         t.lots = BillLots::cleared;
         take_back_purchase_bill(c, t);
     }
-    tx.describe({purchase_bill_name(out.p_bl_no), checked_bill_key(k.fid, out.p_bl_no), out.p_bl_no, out.revision});
 
-    const bool urd = b.purchase_type == lot_urd;
-    for (const CheckBillRow& r : b.rows) {
-        QString set = "purchase_bill_number = ?, chk = 1, agents_bill_number = ?, rndf = ?, quintal = ?, kg = ?,"
-                      " agnt_amt = ?, edit_id = ?";
-        db::Params p{out.p_bl_no, b.agents_bill_number, b.round_off, r.row.quintals, r.row.kg, r.row.amount, b.user_id};
-        if (urd) {
-            set += ", urd_bill_no = ?";
-            p.push_back(read_leading_whole_number(b.agents_bill_number));
-        }
-        p.insert(p.end(), {k.fid, k.hd_id, r.row.lot.lot_code});
-        c.exec("UPDATE daily_entry_master SET " + set + " WHERE fid = ? AND hd_id = ? AND lot_code = ?", p);
-    }
-    const bool charges = !b.taxable_expense_mode;
-    const Money nil;
-    const QString bill_lots = " WHERE fid = ? AND hd_id = ? AND purchase_bill_number = ?";
-    const db::Params bill_keys{k.fid, k.hd_id, out.p_bl_no};
-    const auto with_keys = [&](db::Params p) {
-        p.insert(p.end(), bill_keys.begin(), bill_keys.end());
+    static inline const QString bill_lots = " WHERE fid = ? AND hd_id = ? AND purchase_bill_number = ?";
+    db::Params with_keys(db::Params p) const
+    {
+        p.insert(p.end(), {k.fid, k.hd_id, out.p_bl_no});
         return p;
-    };
+    }
+
+    void write_lots()
+    {
+        const bool urd = b.purchase_type == lot_urd;
+        for (const CheckBillRow& r : b.rows) {
+            QString set = "purchase_bill_number = ?, chk = 1, agents_bill_number = ?, rndf = ?, quintal = ?, kg = ?,"
+                          " agnt_amt = ?, edit_id = ?";
+            db::Params p{out.p_bl_no, b.agents_bill_number, b.round_off, r.row.quintals, r.row.kg, r.row.amount,
+                         b.user_id};
+            if (urd) {
+                set += ", urd_bill_no = ?";
+                p.push_back(read_leading_whole_number(b.agents_bill_number));
+            }
+            p.insert(p.end(), {k.fid, k.hd_id, r.row.lot.lot_code});
+            c.exec("UPDATE daily_entry_master SET " + set + " WHERE fid = ? AND hd_id = ? AND lot_code = ?", p);
+        }
+        write_bill_figures();
+        write_entries_and_expenses();
+    }
+
     // The bill's figures go on its first lot alone, as every reader of a bill's lots takes
     // them; its other lots carry 0 (a lot that was the first of an earlier save of the bill
     // included).
-    const QString bill_figures =
-        "UPDATE daily_entry_master SET pkng = ?, hml = ?, wtf = ?, asf = ?, vat = ?, dal = ?, ces = ?, roundoff = ?,"
-        " others = ?, edit_id = ?" + bill_lots;
-    const qint64 first_lot = codes.empty() ? 0 : codes.front();
-    const auto on_lots = [&](db::Params p) {
-        p = with_keys(std::move(p));
-        p.push_back(first_lot);
-        return p;
-    };
-    c.exec(bill_figures + " AND lot_code <> ?", on_lots({nil, nil, nil, nil, nil, nil, nil, nil, nil, b.user_id}));
-    c.exec(bill_figures + " AND lot_code = ?",
-           on_lots({charges ? b.packing : nil, charges ? b.hamali : nil, charges ? b.weighing_fee : nil,
-                    charges ? b.association_fee : nil, b.vat, charges ? b.commission : nil, charges ? b.cess : nil,
-                    b.round_off, b.others, b.user_id}));
-    // What the bill was figured with by hand, so that it opens again as it is saved now.
-    const CheckedBillEntries& kept = b.entries;
-    const auto set_flag = [](bool on) { return on ? db::Param(1) : db::Param(); };
-    const db::Param taxable_expense =
-        b.taxable_expense_mode ? db::Param(kept.taxable_expense.value_or(Money())) : db::Param();
-    c.exec("UPDATE daily_entry_master SET chk_hml_bag = ?, chk_tax_exp = ?, chk_rndf_typed = ?, chk_all_lots = ?,"
-           " chk_sub_total_refreshed = ?" + bill_lots,
-           with_keys({kept.hamali_per_bag, taxable_expense, set_flag(kept.round_off_typed), set_flag(kept.all_lots),
-                      set_flag(kept.sub_total_refreshed)}));
-    if (b.tp != lot_stock_transfer)
-        c.exec("UPDATE daily_entry_master SET vat_rt = ?" + bill_lots + " AND vat_rt IS NULL", with_keys({b.rate_vat}));
-    c.exec("UPDATE daily_entry_master SET amt1 = NULL, amt2 = NULL, amt3 = NULL, amt4 = NULL, exp1 = NULL, exp2 = NULL,"
-           " exp3 = NULL, exp4 = NULL" + bill_lots,
-           bill_keys);
-    for (size_t i = 0; i < 4; ++i) {
-        if (b.expense_amounts[i].is_zero()) continue;
-        const QString n = QString::number(i + 1);
-        c.exec("UPDATE daily_entry_master SET amt" + n + " = ?, exp" + n + " = ?, edit_id = ?" + bill_lots,
-               with_keys({b.expense_amounts[i], accounts.ids[i], b.user_id}));
+    void write_bill_figures()
+    {
+        const bool charges = !b.taxable_expense_mode;
+        const Money nil;
+        const QString bill_figures =
+            "UPDATE daily_entry_master SET pkng = ?, hml = ?, wtf = ?, asf = ?, vat = ?, dal = ?, ces = ?, roundoff = ?,"
+            " others = ?, edit_id = ?" + bill_lots;
+        const qint64 first_lot = codes.empty() ? 0 : codes.front();
+        const auto on_lots = [&](db::Params p) {
+            p = with_keys(std::move(p));
+            p.push_back(first_lot);
+            return p;
+        };
+        c.exec(bill_figures + " AND lot_code <> ?", on_lots({nil, nil, nil, nil, nil, nil, nil, nil, nil, b.user_id}));
+        c.exec(bill_figures + " AND lot_code = ?",
+               on_lots({charges ? b.packing : nil, charges ? b.hamali : nil, charges ? b.weighing_fee : nil,
+                        charges ? b.association_fee : nil, b.vat, charges ? b.commission : nil, charges ? b.cess : nil,
+                        b.round_off, b.others, b.user_id}));
     }
-    const Money commission = checked_bill_commission(b);
 
-    PurchaseRegisterEntry e;
-    e.fid = k.fid;
-    e.hd_id = k.hd_id;
-    e.date = k.date;
-    e.p_bl_no = out.p_bl_no;
-    e.commission = commission;
-    e.billno = read_leading_whole_number(b.agents_bill_number);
-    e.tax_amt = checked_bill_taxable_value(b);
-    e.tax_rt = b.rate_vat;
-    e.tp = b.tp;
-    e.expns = (charges ? b.commission + b.cess : Money()) + b.round_off + b.others;
-    e.ttl = b.total;
-    e.bamt = b.pca_amount + b.pca_hamali + b.pca_weighing_fee + b.pca_association_fee + b.pca_packing;
-    e.bvat = b.pca_vat;
-    e.vat = b.vat;
-    e.it_id = k.it_id;
-    e.ttl_wt = b.weight;
-    e.trantype = trantype;
-    e.purpose = purpose;
-    write_purchase_register(c, e);
+    // What the bill was figured with by hand, so that it opens again as it is saved now, and
+    // its expense lines.
+    void write_entries_and_expenses()
+    {
+        const CheckedBillEntries& kept = b.entries;
+        const auto set_flag = [](bool on) { return on ? db::Param(1) : db::Param(); };
+        const db::Param taxable_expense =
+            b.taxable_expense_mode ? db::Param(kept.taxable_expense.value_or(Money())) : db::Param();
+        c.exec("UPDATE daily_entry_master SET chk_hml_bag = ?, chk_tax_exp = ?, chk_rndf_typed = ?, chk_all_lots = ?,"
+               " chk_sub_total_refreshed = ?" + bill_lots,
+               with_keys({kept.hamali_per_bag, taxable_expense, set_flag(kept.round_off_typed),
+                          set_flag(kept.all_lots), set_flag(kept.sub_total_refreshed)}));
+        if (b.tp != lot_stock_transfer)
+            c.exec("UPDATE daily_entry_master SET vat_rt = ?" + bill_lots + " AND vat_rt IS NULL",
+                   with_keys({b.rate_vat}));
+        c.exec("UPDATE daily_entry_master SET amt1 = NULL, amt2 = NULL, amt3 = NULL, amt4 = NULL, exp1 = NULL, "
+               "exp2 = NULL, exp3 = NULL, exp4 = NULL" + bill_lots,
+               with_keys({}));
+        for (size_t i = 0; i < 4; ++i) {
+            if (b.expense_amounts[i].is_zero()) continue;
+            const QString n = QString::number(i + 1);
+            c.exec("UPDATE daily_entry_master SET amt" + n + " = ?, exp" + n + " = ?, edit_id = ?" + bill_lots,
+                   with_keys({b.expense_amounts[i], accounts.ids[i], b.user_id}));
+        }
+    }
 
-    CheckedBillPosting posting = checked_bill_posting(b, accounts.ids, out.p_bl_no);
-    // The voucher id's wait answers the bill's rows sent so far; the journal's rows go with
-    // the next wait.
-    posting.journal.q_id = new_voucher_id_on(c, k.date);
-    posting.options.sent_ahead = true;
-    out.q_id = post_purchase_bill_journal(c, posting.journal, posting.options).q_id;
+    void write_register()
+    {
+        const bool charges = !b.taxable_expense_mode;
+        PurchaseRegisterEntry e;
+        e.fid = k.fid;
+        e.hd_id = k.hd_id;
+        e.date = k.date;
+        e.p_bl_no = out.p_bl_no;
+        e.commission = checked_bill_commission(b);
+        e.billno = read_leading_whole_number(b.agents_bill_number);
+        e.tax_amt = checked_bill_taxable_value(b);
+        e.tax_rt = b.rate_vat;
+        e.tp = b.tp;
+        e.expns = (charges ? b.commission + b.cess : Money()) + b.round_off + b.others;
+        e.ttl = b.total;
+        e.bamt = b.pca_amount + b.pca_hamali + b.pca_weighing_fee + b.pca_association_fee + b.pca_packing;
+        e.bvat = b.pca_vat;
+        e.vat = b.vat;
+        e.it_id = k.it_id;
+        e.ttl_wt = b.weight;
+        e.trantype = trantype;
+        e.purpose = purpose;
+        write_purchase_register(c, e);
+    }
 
-    if (b.tp != lot_interstate && b.ddl == 2) {
-        // The agent is paid the bill in cash (DD less): a row of its own, the cash side
-        // kept by no account.
+    void post()
+    {
+        CheckedBillPosting posting = checked_bill_posting(b, accounts.ids, out.p_bl_no);
+        // The voucher id was taken with the first reads (on SQLite, here).
+        posting.journal.q_id = voucher.value() > 0 ? voucher.value() : new_voucher_id_on(c, k.date);
+        posting.options.sent_ahead = true;
+        out.q_id = post_purchase_bill_journal(c, posting.journal, posting.options).q_id;
+        if (b.tp != lot_interstate && b.ddl == 2) post_cash_payment();
+        if (tds_due) {
+            out.tds_deductions = b.p_bl_no == 0
+                                     ? run_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id,
+                                                    &*agent_tds)
+                                     : rework_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id);
+        }
+    }
+
+    // The agent is paid the bill in cash (DD less): a row of its own, the cash side kept by
+    // no account.
+    void post_cash_payment()
+    {
         journal::mark_purchase_bill_paid(c, k.fid, out.p_bl_no);
         posting::Posting pay;
         pay.fid = k.fid;
@@ -923,16 +1005,12 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
         pay.sent_ahead = true;
         posting::post(c, pay);
     }
+};
+}
 
-    if (tds_due) {
-        out.tds_deductions = b.p_bl_no == 0
-                                 ? run_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id,
-                                                &*agent_tds)
-                                 : rework_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id);
-    }
-    revision::stamp(c, purchase_bill_lots(k.fid, out.p_bl_no), out.revision);
-    tx.commit();
-    return out;
+CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
+{
+    return CheckedBillSaving(c, b).run();
 }
 
 // --- Commands ------------------------------------------------------------------------------

@@ -851,16 +851,16 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
 
     // On a server each wait is a round trip. The number lock goes first (no other save may
     // number these lots or use the agent's bill number between the checks and the save), and
-    // with it the bill's number, the agent's TDS state, the accounts the bill names and the
-    // checks' reads; then the voucher id (taken only once the checks pass); then the bill's
-    // rows with the reads of the agent's commissions; the deductions and the rest with the
-    // commit.
+    // with it the bill's number, the agent's TDS state, the voucher id, the accounts the bill
+    // names and the checks' reads; then the bill's rows and journal with the reads of the
+    // agent's commissions; the deductions and the rest with the commit.
     const bool tds = b.firm_is_tds && b.commission > Money();
     db::Transaction tx(c);
     tx.lock("daily_entry_master");
     const NumberAhead number = next_number_ahead(c, k.fid, "daily_entry_master", "purchase_bill_number");
     const std::optional<AgentTdsAhead> agent_tds = tds ? std::optional<AgentTdsAhead>(std::in_place, c, k.fid, k.hd_id)
                                                        : std::nullopt;
+    const VoucherIdAhead voucher = new_voucher_id_ahead(c, k.date);
     BillSaveFound found;
     QStringList accounts = purchase_journal_account_names() << item_purchase_account(b.item_name);
     if (tds) accounts << commission_tds_account_name();
@@ -868,7 +868,8 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
         tx.rollback();
         return *refused;
     }
-    const qint64 q_id = new_voucher_id_on(c, k.date);
+    // On SQLite the voucher id is taken here.
+    const qint64 q_id = voucher.value() > 0 ? voucher.value() : new_voucher_id_on(c, k.date);
     out.p_bl_no = number.value();
     tx.describe({purchase_bill_name(out.p_bl_no), day_bill_key(k), out.p_bl_no, 0});
     stamp_bill_figures(c, b);

@@ -11,6 +11,8 @@
 #include "engine/purchase/verification/mdl_purchase_journal.h"
 #include "engine/platform/schema_base.h"
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace pca {
 
@@ -598,132 +600,192 @@ bool pca_bill_exists(db::Connection& c, qint64 fid, qint64 number, const QDate& 
 
 QString pca_bill_key(qint64 fid, qint64 number) { return QString("pca bill %1 %2").arg(fid).arg(number); }
 
-SaveResult save_pca_bill(db::Connection& c, const SaveRequest& q)
-{
-    Sheet boxes = q.boxes;
-    boxes.settle_for_save();
+namespace {
+
+// A PCA bill's save, in the order of its steps (under the number lock from the start):
+//  1. refusal: the party and every expense line's account must be the firm's;
+//  2. take_number: the next number or the one typed; a bill saved again checks its revision,
+//     and a number another party's bill holds is refused (nothing written);
+//  3. write_lines: the earlier save taken back, the number registered, the header on every
+//     line and each line's lot marked billed;
+//  4. post: the voucher's other half (the agents' checked bills credit the goods), and commit.
+class PcaBillSave {
+public:
+    PcaBillSave(db::Connection& c, const SaveRequest& q) : c(c), q(q), boxes(q.boxes) { boxes.settle_for_save(); }
+
+    SaveResult run()
+    {
+        db::Transaction tx(c, {kNumberRegister, "invoice_details_master", "head_master", "cash_book"});
+        std::optional<SaveResult> refused = refusal();
+        if (!refused) refused = take_number(tx);
+        if (refused) {
+            tx.rollback();
+            return *refused;
+        }
+        write_lines();
+        post();
+        tx.commit();
+        out.number = number;
+        return out;
+    }
+
+private:
+    db::Connection& c;
+    const SaveRequest& q;
+    Sheet boxes;
     SaveResult out;
-    db::Transaction tx(c, {kNumberRegister, "invoice_details_master", "head_master", "cash_book"});
-    const auto refused = [&](SaveResult::Kind kind, int line = 0) {
-        tx.rollback();
+    std::array<qint64, 7> expense_accounts{};
+    qint64 number = 0;
+    bool again = false;
+
+    Money money(Box b) const { return boxes.value(b); }
+    revision::DocumentRows lines() const
+    {
+        return {"invoice_details_master", kBillRows, bill_keys(q.fid, number, q.year_from, q.year_to)};
+    }
+    static SaveResult refused_for(SaveResult::Kind kind, int line = 0)
+    {
         SaveResult r;
         r.kind = kind;
         r.line = line;
         return r;
-    };
-    if (q.party <= 0 || !c.first("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {q.party, q.fid}))
-        return refused(SaveResult::no_party);
-    std::array<qint64, 7> expense_accounts{};
-    for (int k = 0; k < 7; ++k) {
-        if (boxes.value(amount_box(k + 1)).is_zero()) continue;
-        const auto id = head_of_firm_named(c, q.fid, q.expense_names[size_t(k)].trimmed());
-        if (!id) return refused(SaveResult::unknown_account, k + 1);
-        expense_accounts[size_t(k)] = *id;
     }
 
-    const qint64 number = q.take_next ? next_bill_number(c, q.fid) : q.number;
-    const revision::DocumentRows lines{"invoice_details_master", kBillRows,
-                                       bill_keys(q.fid, number, q.year_from, q.year_to)};
-    const bool again = !q.take_next && q.recalled > 0 && number == q.recalled;
-    if (again)
-        out.revision = revision::check_save_again(tx, c, lines, q.revision, "Bill No " + QString::number(number));
-    tx.describe({"Bill No " + QString::number(number), pca_bill_key(q.fid, number), number, out.revision});
-    for (const db::Row& r : c.query(QString("SELECT DISTINCT hid FROM invoice_details_master WHERE ") + kBillRows,
-                                    bill_keys(q.fid, number, q.year_from, q.year_to)))
-        if (r.i64("hid") != q.party) return refused(SaveResult::other_party);
-    take_back_lines(c, q.fid, number, q.year_from, q.year_to, q.user_id);
-    record_bill_number_on(c, q.fid, kNumberRegister, number);
-
-    const auto money = [&](Box b) { return boxes.value(b); };
-    std::vector<std::pair<QString, db::Param>> header{
-        {"fid", q.fid},
-        {"hid", q.party},
-        {"tranct_date", q.date},
-        {"invoice_number", number},
-        {"it_id", q.it_id},
-        {"tp", kBillKind},
-        {"vat", money(Box::sales_tax)},
-        {"dal", money(Box::dd)},
-        {"asf", money(Box::asso)},
-        {"cess", money(Box::cess)},
-        {"hml", money(Box::hamali)},
-        {"wtf", money(Box::weighing_fee)},
-        {"rndf", money(Box::round_off)},
-        {"pkng", money(Box::packing)},
-        {"pcacmn", money(Box::cmn)},
-        {"secondrndf", money(Box::rndf)},
-        {"firstgrnd", money(Box::grand_total)},
-        {"ttl_amt", money(Box::grand_total)},
-        {"grnd_ttl", money(Box::final_grand)},
-        {"entry_id", q.user_id > 0 ? db::Param(q.user_id) : db::Param()},
-    };
-    for (int k = 0; k < 7; ++k) {
-        const QString n = QString::number(k + 1);
-        header.push_back({"prt" + n, q.expense_names[size_t(k)].trimmed()});
-        header.push_back({"amt" + n, money(amount_box(k + 1))});
+    std::optional<SaveResult> refusal()
+    {
+        if (q.party <= 0 || !c.first("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {q.party, q.fid}))
+            return refused_for(SaveResult::no_party);
+        for (int k = 0; k < 7; ++k) {
+            if (boxes.value(amount_box(k + 1)).is_zero()) continue;
+            const auto id = head_of_firm_named(c, q.fid, q.expense_names[size_t(k)].trimmed());
+            if (!id) return refused_for(SaveResult::unknown_account, k + 1);
+            expense_accounts[size_t(k)] = *id;
+        }
+        return std::nullopt;
     }
-    for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), q.address[size_t(k)].trimmed()});
-    std::vector<db::Params> billed;
-    for (const GridRow& r : q.rows) {
-        // A row without a weight is no line of the bill, and its lot stays billable.
-        if (r[col_weight].trimmed().isEmpty()) continue;
-        auto line = header;
-        line.push_back({"lot_code", read_leading_whole_number(r[col_lot_code])});
-        line.push_back({"des", r[col_rate]});
-        line.push_back({"andgi", count_of(r[col_andgi])});
-        line.push_back({"bodh", count_of(r[col_bodh])});
-        line.push_back({"no_of_bags", count_of(r[col_bags])});
-        line.push_back({"plst", count_of(r[col_plastic])});
-        line.push_back({"wt", read_leading_number(r[col_weight]).to_double()});
-        line.push_back({"rate", read_leading_number(r[col_rate])});
-        line.push_back({"amt", read_leading_number(r[col_amount])});
-        line.push_back({"pcaamt", read_leading_number(r[col_pca_amount])});
-        line.push_back({"agnt", r[col_agent].trimmed()});
-        line.push_back({"voch_type", invoice_side::sale});
-        schema::with_amounts_kept("invoice_details_master", line);
-        c.insert_row("invoice_details_master", line);
-        billed.push_back({q.user_id, read_leading_whole_number(r[col_lot_code]), q.fid});
-        ++out.lines;
-    }
-    c.exec_many("UPDATE daily_entry_master SET billed = 1, edit_id = ? WHERE lot_code = ? AND fid = ?", billed);
-    if (again) revision::stamp(c, lines, out.revision);
 
-    posting::Posting p;
-    p.fid = q.fid;
-    p.date = q.date;
-    p.entr_tp = 0;
-    p.voucher = posting::VoucherId::fresh;
-    p.common = {{"inv_no", number}, {"pca_sales", 1}};
-    p.remove = bill_posting(number, q.year_from, q.year_to);
-    const QString collected = collected_text(number);
-    const QString invoice = invoice_text(number);
-    if (money(Box::sales_tax) > Money())
-        p.lines.push_back(posting::Line::credit(find_or_create_head(c, q.fid, "VAT Account", 100, group_ids::others),
-                                                money(Box::sales_tax), {{"prt", collected}}));
-    if (money(Box::cmn) > Money())
-        p.lines.push_back(posting::Line::credit(
-            find_or_create_head(c, q.fid, kCommissionAccountBuying, 100, group_ids::others), money(Box::cmn),
-            {{"prt", collected}}));
-    if (!money(Box::rndf).is_zero())
-        p.lines.push_back(posting::Line::by_sign(find_or_create_head(c, q.fid, "Round Off Account", 100, group_ids::others),
-                                                 money(Box::rndf), {{"prt", collected}}));
-    // An expense line is credited to its account; a negative one, which lowered the
-    // party's total, is debited there by its magnitude.
-    for (int k = 0; k < 7; ++k)
-        if (expense_accounts[size_t(k)])
-            p.lines.push_back(posting::Line::by_sign(expense_accounts[size_t(k)], money(amount_box(k + 1)),
-                                                     {{"prt", invoice}}));
-    if (money(Box::grand_total) > Money())
-        p.lines.push_back(posting::Line::debit(q.party, money(Box::final_grand), {{"prt", invoice}}));
-    // The goods and the per-bag charges are credited by the agents' checked bills, whose
-    // vouchers declare this share as posted here: this voucher declares the other half.
-    Money credits, debits;
-    for (const posting::Line& l : p.lines) (l.side == posting::Side::credit ? credits : debits) += l.amount;
-    p.declared_difference = credits - debits;
-    out.q_id = posting::post(c, p).q_id;
-    tx.commit();
-    out.number = number;
-    return out;
+    std::optional<SaveResult> take_number(db::Transaction& tx)
+    {
+        number = q.take_next ? next_bill_number(c, q.fid) : q.number;
+        again = !q.take_next && q.recalled > 0 && number == q.recalled;
+        if (again)
+            out.revision = revision::check_save_again(tx, c, lines(), q.revision, "Bill No " + QString::number(number));
+        tx.describe({"Bill No " + QString::number(number), pca_bill_key(q.fid, number), number, out.revision});
+        for (const db::Row& r : c.query(QString("SELECT DISTINCT hid FROM invoice_details_master WHERE ") + kBillRows,
+                                        bill_keys(q.fid, number, q.year_from, q.year_to)))
+            if (r.i64("hid") != q.party) return refused_for(SaveResult::other_party);
+        return std::nullopt;
+    }
+
+    // The header's columns, the same on every line of the bill.
+    std::vector<std::pair<QString, db::Param>> header_values() const
+    {
+        std::vector<std::pair<QString, db::Param>> header{
+            {"fid", q.fid},
+            {"hid", q.party},
+            {"tranct_date", q.date},
+            {"invoice_number", number},
+            {"it_id", q.it_id},
+            {"tp", kBillKind},
+            {"vat", money(Box::sales_tax)},
+            {"dal", money(Box::dd)},
+            {"asf", money(Box::asso)},
+            {"cess", money(Box::cess)},
+            {"hml", money(Box::hamali)},
+            {"wtf", money(Box::weighing_fee)},
+            {"rndf", money(Box::round_off)},
+            {"pkng", money(Box::packing)},
+            {"pcacmn", money(Box::cmn)},
+            {"secondrndf", money(Box::rndf)},
+            {"firstgrnd", money(Box::grand_total)},
+            {"ttl_amt", money(Box::grand_total)},
+            {"grnd_ttl", money(Box::final_grand)},
+            {"entry_id", q.user_id > 0 ? db::Param(q.user_id) : db::Param()},
+        };
+        for (int k = 0; k < 7; ++k) {
+            const QString n = QString::number(k + 1);
+            header.push_back({"prt" + n, q.expense_names[size_t(k)].trimmed()});
+            header.push_back({"amt" + n, money(amount_box(k + 1))});
+        }
+        for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), q.address[size_t(k)].trimmed()});
+        return header;
+    }
+
+    void write_lines()
+    {
+        take_back_lines(c, q.fid, number, q.year_from, q.year_to, q.user_id);
+        record_bill_number_on(c, q.fid, kNumberRegister, number);
+        const auto header = header_values();
+        std::vector<db::Params> billed;
+        for (const GridRow& r : q.rows) {
+            // A row without a weight is no line of the bill, and its lot stays billable.
+            if (r[col_weight].trimmed().isEmpty()) continue;
+            auto line = header;
+            line.push_back({"lot_code", read_leading_whole_number(r[col_lot_code])});
+            line.push_back({"des", r[col_rate]});
+            line.push_back({"andgi", count_of(r[col_andgi])});
+            line.push_back({"bodh", count_of(r[col_bodh])});
+            line.push_back({"no_of_bags", count_of(r[col_bags])});
+            line.push_back({"plst", count_of(r[col_plastic])});
+            line.push_back({"wt", read_leading_number(r[col_weight]).to_double()});
+            line.push_back({"rate", read_leading_number(r[col_rate])});
+            line.push_back({"amt", read_leading_number(r[col_amount])});
+            line.push_back({"pcaamt", read_leading_number(r[col_pca_amount])});
+            line.push_back({"agnt", r[col_agent].trimmed()});
+            line.push_back({"voch_type", invoice_side::sale});
+            schema::with_amounts_kept("invoice_details_master", line);
+            c.insert_row("invoice_details_master", line);
+            billed.push_back({q.user_id, read_leading_whole_number(r[col_lot_code]), q.fid});
+            ++out.lines;
+        }
+        c.exec_many("UPDATE daily_entry_master SET billed = 1, edit_id = ? WHERE lot_code = ? AND fid = ?", billed);
+        if (again) revision::stamp(c, lines(), out.revision);
+    }
+
+    void post()
+    {
+        posting::Posting p;
+        p.fid = q.fid;
+        p.date = q.date;
+        p.entr_tp = 0;
+        p.voucher = posting::VoucherId::fresh;
+        p.common = {{"inv_no", number}, {"pca_sales", 1}};
+        p.remove = bill_posting(number, q.year_from, q.year_to);
+        const QString collected = collected_text(number);
+        const QString invoice = invoice_text(number);
+        if (money(Box::sales_tax) > Money())
+            p.lines.push_back(posting::Line::credit(find_or_create_head(c, q.fid, "VAT Account", 100, group_ids::others),
+                                                    money(Box::sales_tax), {{"prt", collected}}));
+        if (money(Box::cmn) > Money())
+            p.lines.push_back(posting::Line::credit(
+                find_or_create_head(c, q.fid, kCommissionAccountBuying, 100, group_ids::others), money(Box::cmn),
+                {{"prt", collected}}));
+        if (!money(Box::rndf).is_zero())
+            p.lines.push_back(posting::Line::by_sign(
+                find_or_create_head(c, q.fid, "Round Off Account", 100, group_ids::others), money(Box::rndf),
+                {{"prt", collected}}));
+        // An expense line is credited to its account; a negative one, which lowered the
+        // party's total, is debited there by its magnitude.
+        for (int k = 0; k < 7; ++k)
+            if (expense_accounts[size_t(k)])
+                p.lines.push_back(posting::Line::by_sign(expense_accounts[size_t(k)], money(amount_box(k + 1)),
+                                                         {{"prt", invoice}}));
+        if (money(Box::grand_total) > Money())
+            p.lines.push_back(posting::Line::debit(q.party, money(Box::final_grand), {{"prt", invoice}}));
+        // The goods and the per-bag charges are credited by the agents' checked bills, whose
+        // vouchers declare this share as posted here: this voucher declares the other half.
+        Money credits, debits;
+        for (const posting::Line& l : p.lines) (l.side == posting::Side::credit ? credits : debits) += l.amount;
+        p.declared_difference = credits - debits;
+        out.q_id = posting::post(c, p).q_id;
+    }
+};
+
+}
+
+SaveResult save_pca_bill(db::Connection& c, const SaveRequest& q)
+{
+    return PcaBillSave(c, q).run();
 }
 
 bool cancel_pca_bill(db::Connection& c, qint64 fid, qint64 number, const QDate& year_from, const QDate& year_to,

@@ -43,37 +43,13 @@ QString purchase_bill_particulars(const QString& agents_bill_number, bool leadin
     return QString(leading_blank ? " " : "") + "Bill No-" + agents_bill_number;
 }
 
-posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJournal& b,
-                                           const PurchaseJournalOptions& o)
+namespace {
+
+// The agent's line's own columns: the purchase register's figures of the bill.
+posting::Columns agent_columns(const PurchaseJournal& b, const PurchaseJournalOptions& o)
 {
-    using posting::Line;
-    const qint64 fid = b.fid != 0 ? b.fid : g().current_fid;
     const bool full = o.register_figures == RegisterFigures::full;
     const qint64 bill_number = read_leading_whole_number(b.agents_bill_number);
-    const QString purchase_account =
-        b.purchase_account.isEmpty() ? item_purchase_account(b.item_name) : b.purchase_account;
-    {
-        // The accounts the voucher names, read together (once within the save's transaction).
-        std::vector<qint64> ids{b.agent};
-        for (const ExpenseLine& e : b.expenses) ids.push_back(e.hd_id);
-        read_heads_ahead(c, fid, purchase_journal_account_names() << purchase_account, ids);
-    }
-
-    posting::Posting p;
-    p.fid = fid;
-    p.date = b.date;
-    p.entr_tp = 0;
-    if (b.q_id > 0) {
-        p.voucher = posting::VoucherId::given;
-        p.q_id = b.q_id;
-    }
-    p.skip_zero_lines = true;
-    p.sent_ahead = o.sent_ahead;
-    p.common = {{"p_bl_no", b.p_bl_no},
-                {"prt", purchase_bill_particulars(b.agents_bill_number, o.blank_before_bill_number)}};
-    p.declared_difference = o.pca_share;
-    if (o.mark_stock_transfer && b.lot_type == lot_stock_transfer) p.common.push_back({"stk_trns", 1});
-
     posting::Columns agent{{"prt", purchase_agent_particulars(b.item_name, b.agents_bill_number)},
                            {"ddl_tp", o.agent_ddl_tp}};
     agent.insert(agent.end(), {{"total_bags", b.bags}, {"total_wt", b.weight}, {"bill_number", bill_number}});
@@ -100,17 +76,15 @@ posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJour
         if (!kind.isEmpty()) agent.push_back({"type_in_reg", kind});
     }
     agent.insert(agent.end(), b.agent_columns.begin(), b.agent_columns.end());
-    p.lines.push_back(Line::credit(b.agent, b.grand_total, agent));
+    return agent;
+}
 
-    const qint64 purchases = find_or_create_head(c, fid, purchase_account, 3, group_ids::others);
-    posting::Columns goods;
-    if (full) goods = {{"it_id", b.it_id}, {"trading_pq", b.weight}};
-    if (o.single_purchase_debit) {
-        p.lines.push_back(Line::debit(purchases, b.grand_total, goods));
-        return posting::post(c, p);
-    }
-    p.lines.push_back(Line::debit(purchases, b.purchase_debit.value_or(b.taxable_value), goods));
-
+// The taxes (GST) or the VAT, commission and cess, the expense lines, and the round-off:
+// what the voucher still lacks beside the declared share.
+void add_tax_and_round_off_lines(db::Connection& c, qint64 fid, const PurchaseJournal& b,
+                                 const PurchaseJournalOptions& o, posting::Posting& p)
+{
+    using posting::Line;
     if (b.gst_era) {
         for (const auto& [name, amount] : {std::pair<QString, Money>{"Input SGST", b.sgst}, {"Input CGST", b.cgst}}) {
             if (amount > Money()) {
@@ -139,6 +113,56 @@ posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJour
             own = {{"prt", purchase_bill_particulars(b.agents_bill_number.trimmed(), o.blank_before_bill_number)}};
         p.lines.push_back(Line::by_sign(system_account(c, fid, "Round Off Account"), -difference, own));
     }
+}
+
+}
+
+// The bill's voucher, in the order of its steps: the accounts it names read together, the
+// agent's line with the register's figures, the purchases debited, then the taxes, the
+// expense lines and the round-off.
+posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJournal& b,
+                                           const PurchaseJournalOptions& o)
+{
+    using posting::Line;
+    const qint64 fid = b.fid != 0 ? b.fid : g().current_fid;
+    const bool full = o.register_figures == RegisterFigures::full;
+    const QString purchase_account =
+        b.purchase_account.isEmpty() ? item_purchase_account(b.item_name) : b.purchase_account;
+    {
+        // The accounts the voucher names, read together (once within the save's transaction).
+        std::vector<qint64> ids{b.agent};
+        for (const ExpenseLine& e : b.expenses) ids.push_back(e.hd_id);
+        read_heads_ahead(c, fid, purchase_journal_account_names() << purchase_account, ids);
+    }
+
+    posting::Posting p;
+    p.fid = fid;
+    p.date = b.date;
+    p.entr_tp = 0;
+    if (b.q_id > 0) {
+        p.voucher = posting::VoucherId::given;
+        p.q_id = b.q_id;
+    }
+    p.skip_zero_lines = true;
+    p.sent_ahead = o.sent_ahead;
+    p.common = {{"p_bl_no", b.p_bl_no},
+                {"prt", purchase_bill_particulars(b.agents_bill_number, o.blank_before_bill_number)}};
+    p.declared_difference = o.pca_share;
+    if (o.mark_stock_transfer && b.lot_type == lot_stock_transfer) p.common.push_back({"stk_trns", 1});
+
+    const posting::Columns agent = agent_columns(b, o);
+    p.lines.push_back(Line::credit(b.agent, b.grand_total, agent));
+
+    const qint64 purchases = find_or_create_head(c, fid, purchase_account, 3, group_ids::others);
+    posting::Columns goods;
+    if (full) goods = {{"it_id", b.it_id}, {"trading_pq", b.weight}};
+    if (o.single_purchase_debit) {
+        p.lines.push_back(Line::debit(purchases, b.grand_total, goods));
+        return posting::post(c, p);
+    }
+    p.lines.push_back(Line::debit(purchases, b.purchase_debit.value_or(b.taxable_value), goods));
+
+    add_tax_and_round_off_lines(c, fid, b, o, p);
     return posting::post(c, p);
 }
 

@@ -713,46 +713,80 @@ bool bill_is_ready(const ListBill& bill)
            bill.other_expenses.is_zero();
 }
 
-std::optional<PostedBill> post_list_bill(db::Connection& c, const PostingDay& day, const ListBill& bill,
-                                         PostRoute route)
-{
-    const bool gst = is_gst_era(day.date);
-    const Money half = bill.tax.divided_by(2, 2, Money::Rounding::HalfEven);
-    const Money vat = gst ? Money() : bill.tax;
-    const Money gst_half = gst ? half : Money();
+namespace {
 
-    db::Transaction tx(c, {"daily_entry_master"});
-    PostedBill posted;
-    posted.p_bl_no = next_number_on(c, day.fid, "daily_entry_master", "purchase_bill_number");
+// The posting of a bill of the verification's list, in the order of its steps:
+//  1. the next purchase bill number, under the number lock;
+//  2. stamp_lots: the day's unposted lots of the agent take the number (on the range route
+//     with the bill's figures); none left (posted already, or the list out of date): nothing
+//     is posted and the number is not used;
+//  3. write_figures: the charges on the bill's charge lot (its first lot when the list's lot
+//     left the bill), or the purchase register's row;
+//  4. post: the bill's journal, the agent's TDS, and commit.
+class ListBillPosting {
+public:
+    ListBillPosting(db::Connection& c, const PostingDay& day, const ListBill& bill, PostRoute route)
+        : c(c), day(day), bill(bill), route(route), gst(is_gst_era(day.date)), vat(gst ? Money() : bill.tax),
+          gst_half(gst ? bill.tax.divided_by(2, 2, Money::Rounding::HalfEven) : Money()),
+          figure_values{bill.round_off, bill.grand_total, bill.packing, bill.hamali, bill.weighing_fee,
+                        Money(),        vat,              gst_half,     gst_half,    bill.commission,
+                        bill.cess,      bill.round_off,   Money()}
+    {
+    }
 
-    const QString bill_lots = " WHERE hd_id = ? AND purchase_bill_number IS NULL AND fid = ? AND type = ?"
-                              " AND tranct_date = ? AND it_id = ?";
-    const db::Params lot_keys{bill.hd_id, day.fid, bill.lot_type, day.date, day.it_id};
+    std::optional<PostedBill> run()
+    {
+        db::Transaction tx(c, {"daily_entry_master"});
+        posted.p_bl_no = next_number_on(c, day.fid, "daily_entry_master", "purchase_bill_number");
+        if (stamp_lots() == 0) {
+            // Posted already, or the list is out of date: the number is not used.
+            tx.rollback();
+            return std::nullopt;
+        }
+        write_figures();
+        post();
+        tx.commit();
+        return posted;
+    }
+
+private:
+    db::Connection& c;
+    const PostingDay& day;
+    const ListBill& bill;
+    const PostRoute route;
+    const bool gst;
+    const Money vat;
+    const Money gst_half;
     // The bill's figures, as its charge lot (or, on the range route, every lot) keeps them.
-    const QString figures = "rndf = ?, agnt_amt = ?, pkng = ?, hml = ?, wtf = ?, asf = ?, vat = ?, cgst_value = ?,"
-                            " sgst_value = ?, dal = ?, ces = ?, roundoff = ?, others = ?";
-    const db::Params figure_values{bill.round_off, bill.grand_total, bill.packing, bill.hamali, bill.weighing_fee,
-                                   Money(), vat, gst_half, gst_half, bill.commission, bill.cess, bill.round_off, Money()};
-    qint64 stamped = 0;
-    if (route == PostRoute::range) {
+    const db::Params figure_values;
+    static inline const QString figures =
+        "rndf = ?, agnt_amt = ?, pkng = ?, hml = ?, wtf = ?, asf = ?, vat = ?, cgst_value = ?,"
+        " sgst_value = ?, dal = ?, ces = ?, roundoff = ?, others = ?";
+    PostedBill posted;
+
+    qint64 stamp_lots()
+    {
+        const QString bill_lots = " WHERE hd_id = ? AND purchase_bill_number IS NULL AND fid = ? AND type = ?"
+                                  " AND tranct_date = ? AND it_id = ?";
+        const db::Params lot_keys{bill.hd_id, day.fid, bill.lot_type, day.date, day.it_id};
         db::Params p{posted.p_bl_no, bill.agents_bill_number};
-        p.insert(p.end(), figure_values.begin(), figure_values.end());
+        if (route == PostRoute::range) {
+            p.insert(p.end(), figure_values.begin(), figure_values.end());
+            p.insert(p.end(), lot_keys.begin(), lot_keys.end());
+            return c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ?, " + figures +
+                              bill_lots,
+                          p);
+        }
         p.insert(p.end(), lot_keys.begin(), lot_keys.end());
-        stamped = c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ?, " + figures +
-                             bill_lots,
-                         p);
-    } else {
-        db::Params p{posted.p_bl_no, bill.agents_bill_number};
-        p.insert(p.end(), lot_keys.begin(), lot_keys.end());
-        stamped = c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ?" + bill_lots, p);
-    }
-    if (stamped == 0) {
-        // Posted already, or the list is out of date: the number is not used.
-        tx.rollback();
-        return std::nullopt;
+        return c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ?" + bill_lots, p);
     }
 
-    if (route == PostRoute::post_amounts) {
+    void write_figures()
+    {
+        if (route != PostRoute::post_amounts) {
+            write_register();
+            return;
+        }
         const QString charge_lot = " WHERE lot_code = ? AND hd_id = ? AND fid = ? AND type = ? AND tranct_date = ?"
                                    " AND it_id = ? AND purchase_bill_number = ?";
         db::Params p = figure_values;
@@ -767,7 +801,10 @@ std::optional<PostedBill> post_list_bill(db::Connection& c, const PostingDay& da
             q.push_back(first);
             c.exec("UPDATE daily_entry_master SET " + figures + " WHERE lot_code = ?", q);
         }
-    } else {
+    }
+
+    void write_register()
+    {
         PurchaseRegisterEntry e;
         e.fid = day.fid;
         e.hd_id = bill.hd_id;
@@ -786,40 +823,47 @@ std::optional<PostedBill> post_list_bill(db::Connection& c, const PostingDay& da
         write_purchase_register(c, e);
     }
 
-    PurchaseJournal j;
-    j.fid = day.fid;
-    j.date = day.date;
-    j.p_bl_no = posted.p_bl_no;
-    j.agent = bill.hd_id;
-    j.lot_type = bill.lot_type;
-    j.it_id = day.it_id;
-    j.item_name = day.item_name;
-    j.agents_bill_number = bill.agents_bill_number;
-    j.gst_era = gst;
-    j.grand_total = bill.grand_total;
-    j.taxable_value = bill.taxable_value;
-    j.vat = vat;
-    j.sgst = j.cgst = gst_half;
-    j.commission = bill.commission;
-    j.cess = bill.cess;
-    j.packing = bill.packing;
-    j.hamali = bill.hamali;
-    j.weighing_fee = bill.weighing_fee;
-    j.round_off = bill.round_off;
-    j.basic_value = bill.basic_value;
-    j.bags = bill.bags;
-    j.weight = bill.weight;
-    j.tax_rate = bill.vat_rate;
-    PurchaseJournalOptions o;
-    if (route == PostRoute::range) o.register_figures = RegisterFigures::bags_only;
-    posted.q_id = post_purchase_bill_journal(c, j, o).q_id;
-
-    if (route == PostRoute::post_amounts && day.firm_is_tds && bill.lot_type == lot_rd) {
-        posted.tds_deductions =
-            run_bill_tds(c, day.fid, bill.hd_id, day.year_from, day.year_to, posted.p_bl_no, posted.q_id);
+    void post()
+    {
+        PurchaseJournal j;
+        j.fid = day.fid;
+        j.date = day.date;
+        j.p_bl_no = posted.p_bl_no;
+        j.agent = bill.hd_id;
+        j.lot_type = bill.lot_type;
+        j.it_id = day.it_id;
+        j.item_name = day.item_name;
+        j.agents_bill_number = bill.agents_bill_number;
+        j.gst_era = gst;
+        j.grand_total = bill.grand_total;
+        j.taxable_value = bill.taxable_value;
+        j.vat = vat;
+        j.sgst = j.cgst = gst_half;
+        j.commission = bill.commission;
+        j.cess = bill.cess;
+        j.packing = bill.packing;
+        j.hamali = bill.hamali;
+        j.weighing_fee = bill.weighing_fee;
+        j.round_off = bill.round_off;
+        j.basic_value = bill.basic_value;
+        j.bags = bill.bags;
+        j.weight = bill.weight;
+        j.tax_rate = bill.vat_rate;
+        PurchaseJournalOptions o;
+        if (route == PostRoute::range) o.register_figures = RegisterFigures::bags_only;
+        posted.q_id = post_purchase_bill_journal(c, j, o).q_id;
+        if (route == PostRoute::post_amounts && day.firm_is_tds && bill.lot_type == lot_rd)
+            posted.tds_deductions =
+                run_bill_tds(c, day.fid, bill.hd_id, day.year_from, day.year_to, posted.p_bl_no, posted.q_id);
     }
-    tx.commit();
-    return posted;
+};
+
+}
+
+std::optional<PostedBill> post_list_bill(db::Connection& c, const PostingDay& day, const ListBill& bill,
+                                         PostRoute route)
+{
+    return ListBillPosting(c, day, bill, route).run();
 }
 
 std::optional<size_t> first_unreviewed_bill(const std::vector<ListBill>& bills)

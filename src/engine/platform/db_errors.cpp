@@ -1,0 +1,203 @@
+// What a failure of the database layer tells the operator: db::Error, and what a driver's
+// or server's failure amounts to (its cause, the first line's words, what became of the
+// work, the help that mends it).
+#include "engine/platform/db.h"
+#include "engine/platform/db_session.h"
+#include <QRegularExpression>
+
+namespace db {
+
+namespace {
+QString compose(Error::Cause cause, const QString& what, const QString& outcome, const QString& detail)
+{
+    if (cause == Error::Cause::Refused) return what;
+    QString text = what + (outcome.isEmpty() ? QString(".") : ": " + outcome + ".");
+    if (!detail.isEmpty()) text += "\n" + detail;
+    return text;
+}
+}
+
+Error::Error(Cause cause, const QString& what, const QString& outcome, const QString& detail, const QString& statement)
+    : std::runtime_error(compose(cause, what, outcome, detail).toStdString()), cause_(cause), what_(what),
+      detail_(detail), statement_(statement), text_(compose(cause, what, outcome, detail))
+{
+}
+
+Error Error::with_outcome(const QString& outcome) const
+{
+    if (cause_ == Cause::Refused) return *this;
+    Error e(cause_, what_, outcome, detail_, statement_);
+    e.unconfirmed_mark_ = unconfirmed_mark_;
+    e.saved_ = saved_;
+    return e;
+}
+
+Error Error::unconfirmed(qint64 mark, const SavedDocument& saved) const
+{
+    Error e = *this;
+    e.unconfirmed_mark_ = mark;
+    e.saved_ = saved;
+    return e;
+}
+
+using detail::native;
+using detail::cannot_write;
+using detail::read_only_help;
+using detail::sqlite_read_only_paths;
+using detail::disk_nearly_full;
+
+QString Connection::outcome_of(const QString& sql, Error::Cause cause) const
+{
+    bool document = false;
+    if (sql.isEmpty()) {
+    } else if (sql.startsWith("BEGIN")) {
+        document = true;   // a transaction is begun to write
+    } else if (sql == "COMMIT" || sql == "ROLLBACK") {
+        document = tx_.stores;
+    } else {
+        document = writes_of(sql) == Writes::Stored || (tx_.depth > 0 && tx_.stores);
+    }
+    if (document) return kNotSaved;
+    // A connection found lost at a read is mostly found so by the first step of a save
+    // (the server went away while the operator typed): nothing of it was written yet.
+    if (cause == Error::Cause::ConnectionLost && !sql.isEmpty()) return "nothing was saved";
+    return QString();
+}
+
+Error Connection::failure(const DriverError& e, const QString& sql) const
+{
+    using Cause = Error::Cause;
+    const bool postgres = !is_sqlite();
+    QString driver = e.text;
+    if (driver.endsWith("()")) driver = driver.chopped(2).trimmed();   // the driver's empty error code
+    // When the wait was given up here, the driver only tells of the socket shut under it.
+    if (e.timed_out) driver.clear();
+    const QString& code = e.code;
+    const int sqlite_code = postgres ? 0 : code.toInt() & 0xff;   // the primary result code
+    const QString& file = target_.sqlite_file;
+
+    Cause cause = Cause::Failed;
+    QString what = "The database reported an error";
+    QString help;
+    const auto lost = [&] {
+        if (sql.isEmpty()) return false;   // the opening itself failed
+        if (e.lost) return true;
+        if (!postgres) return !qdb().isOpen();
+        return code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03" || !is_open();
+    };
+    if (postgres ? code == "55P03" : sqlite_code == 5 || sqlite_code == 6) {
+        // A lock another copy holds was not given within the bound.
+        cause = Cause::Busy;
+        what = "Another computer is saving a document";
+    } else if (e.timed_out || (postgres && code == "57014")) {
+        cause = Cause::TimedOut;
+        const int seconds = bound_seconds(target_);
+        what = QString("The database server did not answer within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s");
+    } else if (postgres && code == "42501") {
+        // The tables belong to the role yardbooks, whose members' sessions act as it.
+        what = "The database server refused this account the books' tables: this account's role must be a member of "
+               "yardbooks and act as it (see \"Setting up the server\" in README.md)";
+    } else if (lost()) {
+        cause = Cause::ConnectionLost;
+        what = postgres ? "The connection to the database server was lost" : "The connection to the database was lost";
+    } else if (!postgres && (sqlite_code == 11 || sqlite_code == 26)) {
+        // SQLITE_CORRUPT, SQLITE_NOTADB: a file cut short or overwritten.
+        cause = Cause::Damaged;
+        what = QString("The database \"%1\" is damaged").arg(native(file));
+        help = "Restore it from a backup (close the program, put the backup's copy in its place), then start the "
+               "program again.";
+    } else if (postgres ? code == "53100"
+                        : sqlite_code == 13 || ((sqlite_code == 10 || sqlite_code == 14) && disk_nearly_full(file))) {
+        cause = Cause::DiskFull;
+        what = "The disk holding the database is full";
+    } else if (postgres ? code == "25006"
+                        : sqlite_code == 8 ||
+                              // A file, a -wal or -shm file that cannot be opened, made or written:
+                              // SQLite says "unable to open" or "disk I/O error" where the file
+                              // system said it may not be written (a disk that became read-only).
+                              ((sqlite_code == 14 || sqlite_code == 10) &&
+                               (read_only_ || !sqlite_read_only_paths(file).isEmpty()))) {
+        cause = Cause::ReadOnly;
+        if (postgres) {
+            what = QString("The database \"%1\" on the server cannot be written").arg(target_.pg_database);
+        } else {
+            what = cannot_write(file);
+            // Told as at the opening: what stood in the way then still does for this connection.
+            help = read_only_ ? read_only_->detail() : read_only_help(file);
+        }
+    }
+    QString outcome = outcome_of(sql, cause);
+    if (cause == Cause::Busy) outcome = outcome.isEmpty() ? QString("nothing was saved. Try again") : outcome + ". Try again";
+    QString detail = help;
+    if (!driver.isEmpty()) detail += (detail.isEmpty() ? "" : "\n") + driver;
+    return Error(cause, what, outcome, detail, sql);
+}
+
+Error Connection::lost_in_transaction(const QString& sql) const
+{
+    const bool postgres = !is_sqlite();
+    return Error(Error::Cause::ConnectionLost,
+                 postgres ? "The connection to the database server was lost" : "The connection to the database was lost",
+                 outcome_of(sql.isEmpty() ? QString("BEGIN") : sql, Error::Cause::ConnectionLost), QString(), sql);
+}
+
+Error Connection::unreachable(const DriverError& e) const
+{
+    // libpq's own words for a wait given up, as they were when libpq bounded the opening.
+    if (e.timed_out || e.text.contains("timeout expired")) {
+        const int seconds = bound_seconds(target_);
+        return Error(Error::Cause::TimedOut,
+                     QString("The database server did not answer within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s"),
+                     QString(), e.timed_out ? QString() : e.text, QString());
+    }
+    // A server that turns this account away (no password given or a wrong one, no rule of
+    // its access file for this computer or account, no role of the account's name, no right
+    // to connect to the database) is in order: the box says so and where the steps that
+    // let an account in are written.
+    // A connection the setting asks to be secured (sslmode require or verify-*, channel
+    // binding required) that could not be: the server offers no TLS, its certificate is not
+    // the one expected, or its sign-in cannot be bound to the channel.
+    static const QRegularExpression tls("SSL|certificate|channel binding|sslrootcert|root certificate",
+                                        QRegularExpression::CaseInsensitiveOption);
+    const bool tls_asked = target_.pg_sslmode == "require" || target_.pg_sslmode.startsWith("verify-") ||
+                           target_.pg_channel_binding == "require";
+    if (tls_asked && tls.match(e.text).hasMatch()) {
+        QStringList asked;
+        for (const auto& [key, value] : pg_tls_options(target_)) asked << key + "=" + QString::fromUtf8(value);
+        return Error(Error::Cause::ConnectionLost,
+                     QString("The connection to the database server could not be secured as the setting PATH of "
+                             "section DATABASE in cnI.ini asks (%1; see \"The server over TLS\" in README.md)")
+                         .arg(asked.join(", ")),
+                     QString(), e.text, QString());
+    }
+    static const QRegularExpression refused(
+        "no password supplied|authentication failed for user|no pg_hba\\.conf entry|pg_hba\\.conf rejects|"
+        "role \"[^\"]*\" does not exist|permission denied for database");
+    if (refused.match(e.text).hasMatch())
+        return Error(Error::Cause::ConnectionLost,
+                     "The database server refused the sign-in (see \"Setting up the server\" in README.md)", QString(),
+                     e.text, QString());
+    // Where it was looked for, as the setting names it, above what each address answered.
+    QStringList tried;
+    for (const PgServer& s : servers_of(target_)) tried << server_address(s);
+    const QString where = QString("The setting DATABASE/PATH in cnI.ini names %1: check that the server runs there and "
+                                  "takes connections from this computer.")
+                              .arg(tried.join(" and "));
+    // Of several servers each answer already comes with its address.
+    const QString said = tried.size() == 1 && !e.text.isEmpty() ? tried.front() + ": " + e.text : e.text;
+    return Error(Error::Cause::ConnectionLost, "The database server could not be reached", QString(),
+                 said.isEmpty() ? where : where + "\n" + said, QString());
+}
+
+QString Connection::told_passed_over(const QStringList& passed_over) const
+{
+    if (passed_over.isEmpty()) return QString();
+    QStringList addresses;
+    for (const QString& said : passed_over) addresses << said.section(": ", 0, 0);
+    return QString("The database server %1 that the setting DATABASE/PATH in cnI.ini names could not be reached: the "
+                   "program works on %2.")
+               .arg(addresses.join(" and "), server_address(pg_->server())) +
+           "\n" + passed_over.join("\n");
+}
+
+}

@@ -1,0 +1,259 @@
+// The statement runner: every statement a connection sends goes through run() (waited for)
+// or send_ahead() (within a transaction on a server, answered with the next wait). Before
+// it goes, the statement is classified (what it writes: nothing, this session's scratch
+// tables, or a stored table, a WITH statement by its data-modifying parts), a database open
+// for reading only refuses a write of a stored table, and the connection counts its own
+// writes by table (see writes_to) and its schema changes.
+#include "engine/platform/db.h"
+#include "engine/platform/db_session.h"
+#include "engine/platform/db_text_lengths.h"
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+namespace db {
+
+namespace {
+std::function<void(const QString&)>& statement_hook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+}
+
+namespace detail {
+void before_statement(const QString& sql)
+{
+    if (const auto& hook = statement_hook()) hook(sql);
+}
+
+// A statement that writes no stored row although it is no read: this session's own
+// TEMPORARY table made, or a copy of the database written elsewhere (the backup).
+bool writes_nothing_stored(const QString& sql)
+{
+    static const QRegularExpression re("^\\s*(?:CREATE\\s+TEMP(?:ORARY)?\\s+TABLE|VACUUM\\s+INTO)\\b",
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+}
+
+using detail::before_statement;
+using detail::writes_nothing_stored;
+using detail::written_tables;
+using detail::cannot_write;
+
+Changed::operator qint64() const
+{
+    if (!pending_) return n_;
+    if (!pending_->answered) c_->settle_ahead();
+    // A statement that failed, or that the server passed over for an earlier failure of its
+    // batch, changed nothing: reading what it changed fails as the batch did, however often
+    // it is read, and whether or not that failure was told already.
+    if (pending_->failed) throw c_->failure(pending_->failed->error, pending_->failed->sql);
+    if (!pending_->answered) throw c_->lost_in_transaction(QString("BEGIN"));
+    return pending_->changed;
+}
+
+void Connection::refuse_if_read_only(const QString& sql) const
+{
+    if (!read_only_ || writes_nothing_stored(sql) || writes_of(sql) != Writes::Stored) return;
+    throw Error(Error::Cause::ReadOnly, cannot_write(target_.sqlite_file), outcome_of(sql, Error::Cause::ReadOnly),
+                read_only_->detail(), sql);
+}
+
+void Connection::about_to_run(const QString& sql) const
+{
+    const_cast<Connection*>(this)->ensure_open(sql);
+    // Refused here, not left to the file system or SQLite: whatever they would answer,
+    // nothing is written to a database opened for reading only.
+    refuse_if_read_only(sql);
+    before_statement(sql);
+    note(sql);
+    if (pg_ && tx_.depth > 0 && tx_.stores && !marks_.asked) mark_the_save();
+}
+
+void Connection::note(const QString& sql) const
+{
+    static const QRegularExpression create_table_re("^\\s*CREATE\\s+TABLE\\b", QRegularExpression::CaseInsensitiveOption);
+    if (sql.startsWith("DROP", Qt::CaseInsensitive) || create_table_re.match(sql).hasMatch() ||
+        (sql.startsWith("ALTER", Qt::CaseInsensitive) &&
+         (sql.contains(" DROP ", Qt::CaseInsensitive) || sql.contains(" RENAME ", Qt::CaseInsensitive))))
+        ++schema_changes_;
+    if (scratch_.note_made(sql)) return;
+    const Writes writes = writes_of(sql);
+    if (writes == Writes::Stored)
+        for (const QString& table : written_tables(sql)) ++stored_writes_[table];
+    if (writes == Writes::Scratch) scratch_.note_write(sql);
+    else if (writes == Writes::Nothing && scratch_.any_gone()) scratch_.refuse_gone_rows(sql, is_sqlite());
+    if (tx_.depth > 0 && !tx_.stores && writes == Writes::Stored) tx_.stores = true;
+}
+
+namespace {
+// The table a statement writes (or makes, or drops); empty for any other statement.
+QString written_table(const QString& sql)
+{
+    static const QRegularExpression target_re(
+        "^\\s*(?:INSERT(?:\\s+OR\\s+\\w+)?\\s+INTO|REPLACE\\s+INTO|UPDATE(?:\\s+OR\\s+\\w+)?|DELETE\\s+FROM|"
+        "TRUNCATE(?:\\s+TABLE)?|CREATE\\s+TEMP(?:ORARY)?\\s+TABLE(?:\\s+IF\\s+NOT\\s+EXISTS)?|"
+        "DROP\\s+TABLE(?:\\s+IF\\s+EXISTS)?)\\s+([A-Za-z_][A-Za-z0-9_]*)",
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = target_re.match(sql);
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
+// A statement's text without its quoted literals and names: what its words are.
+QString words_of(const QString& sql)
+{
+    static const QRegularExpression quoted("'(?:[^']|'')*'|\"(?:[^\"]|\"\")*\"");
+    return QString(sql).replace(quoted, " ");
+}
+
+// The tables a WITH statement writes: those of its data-modifying parts (WITH ... AS
+// (UPDATE ...), WITH ... INSERT INTO ...), wherever they stand; none for a read.
+QStringList tables_written_with(const QString& sql)
+{
+    static const QRegularExpression write_re(
+        "(?:^|[\\s(,])(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+([A-Za-z_][A-Za-z0-9_]*)",
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression lock_re("\\bFOR\\s+(?:NO\\s+KEY\\s+)?UPDATE\\b|\\bDO\\s+UPDATE\\b",
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString words = words_of(sql).replace(lock_re, " ");
+    QStringList out;
+    for (auto it = write_re.globalMatch(words); it.hasNext();) {
+        const QString table = it.next().captured(1).toLower();
+        if (table != "set" && !out.contains(table)) out << table;
+    }
+    return out;
+}
+
+bool starts_with_with(const QString& sql)
+{
+    static const QRegularExpression re("^\\s*WITH\\b", QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+}
+
+namespace detail {
+// The tables a statement writes: its target, or a WITH statement's data-modifying parts';
+// one empty name for a statement that writes without naming its table (ALTER: every table).
+QStringList written_tables(const QString& sql)
+{
+    if (starts_with_with(sql)) return tables_written_with(sql);
+    return {written_table(sql)};
+}
+}
+
+quint64 Connection::writes_to(const QString& table) const
+{
+    return stored_writes_.value(table.toLower()) + stored_writes_.value(QString());
+}
+
+Connection::Writes Connection::writes_of(const QString& sql) const
+{
+    static const QRegularExpression reads_re("^\\s*(?:SELECT|VALUES|PRAGMA|SHOW|EXPLAIN|SET|BEGIN|COMMIT|ROLLBACK|END|"
+                                             "SAVEPOINT|RELEASE|LISTEN)\\b",
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (reads_re.match(sql).hasMatch()) return Writes::Nothing;
+    // A WITH statement writes what its data-modifying parts write (none: a read).
+    const QStringList tables = written_tables(sql);
+    if (tables.isEmpty()) return Writes::Nothing;
+    for (const QString& t : tables)
+        if (!scratch_.contains(t)) return Writes::Stored;
+    return Writes::Scratch;
+}
+
+qint64 Connection::run(const QString& sql, const Params& params, const std::function<bool(Row&&)>* each) const
+{
+    check_text_lengths(sql, params, backend());
+    marks_.unreplicated = false;
+    about_to_run(sql);
+    deadline_ = wait_deadline(target_);
+    try {
+        if (lite_) return lite_->run(sql, params, each);
+        if (!pg_) throw DriverFailure{DriverError{QString(), QString(), false, true}, sql};
+        // Rows are handed over as they come (a year's rows are never held twice: the server's
+        // answer and the rows read from it).
+        const bool commits = sql == "COMMIT" || (tx_.depth == 0 && writes_of(sql) == Writes::Stored);
+        const qint64 changed = pg_->run(sql, params, each, deadline_, true, commits);
+        refuse_unreplicated(sql);
+        return changed;
+    } catch (const DriverFailure& f) {
+        throw unanswered(sql, f, failure(f.error, f.sql.isEmpty() ? sql : f.sql));
+    }
+}
+
+Changed Connection::send_ahead(const QString& sql, const Params& params)
+{
+    check_text_lengths(sql, params, backend());
+    about_to_run(sql);
+    auto pending = std::make_shared<detail::Pending>();
+    try {
+        pg_->send_ahead(sql, params, pending);
+    } catch (const DriverFailure& f) {
+        throw failure(f.error, f.sql.isEmpty() ? sql : f.sql);
+    }
+    return Changed(this, pending);
+}
+
+void Connection::read_ahead(const QString& sql, const Params& params, std::function<void(Row&&)> each) const
+{
+    if (!pg_ || tx_.depth == 0) {
+        const std::function<bool(Row&&)> take = [&each](Row&& r) {
+            each(std::move(r));
+            return true;
+        };
+        run(sql, params, &take);
+        return;
+    }
+    check_text_lengths(sql, params, backend());
+    about_to_run(sql);
+    try {
+        pg_->send_ahead(sql, params, nullptr, std::move(each));
+    } catch (const DriverFailure& f) {
+        throw failure(f.error, f.sql.isEmpty() ? sql : f.sql);
+    }
+}
+
+void Connection::settle_ahead() const
+{
+    if (!pg_ || !pg_->has_sent_ahead()) return;
+    deadline_ = wait_deadline(target_);
+    try {
+        pg_->settle(deadline_);
+    } catch (const DriverFailure& f) {
+        throw failure(f.error, f.sql);
+    }
+}
+
+std::vector<Rows> Connection::query_together(const std::vector<std::pair<QString, Params>>& reads) const
+{
+    std::vector<Rows> out(reads.size());
+    if (!pg_ || reads.size() < 2) {
+        for (size_t i = 0; i < reads.size(); ++i) out[i] = query(reads[i].first, reads[i].second);
+        return out;
+    }
+    for (const auto& [sql, params] : reads) {
+        check_text_lengths(sql, params, backend());
+        about_to_run(sql);
+    }
+    // Outside a transaction the reads go as a batch of their own.
+    const bool own_batch = !pg_->in_pipeline();
+    try {
+        if (own_batch) pg_->begin_pipeline();
+        const auto end = qScopeGuard([&] {
+            if (own_batch && pg_) pg_->end_pipeline();
+        });
+        for (size_t i = 0; i < reads.size(); ++i)
+            pg_->send_ahead(reads[i].first, reads[i].second, nullptr,
+                            [&out, i](Row&& r) { out[i].push_back(std::move(r)); });
+        deadline_ = wait_deadline(target_);
+        pg_->settle(deadline_);
+    } catch (const DriverFailure& f) {
+        throw failure(f.error, f.sql.isEmpty() ? reads.front().first : f.sql);
+    }
+    return out;
+}
+
+void set_statement_hook(std::function<void(const QString& sql)> hook) { statement_hook() = std::move(hook); }
+
+}

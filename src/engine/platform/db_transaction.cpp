@@ -1,0 +1,165 @@
+// Transactions (see db_transaction.h): begun (SQLite: IMMEDIATE; a server: BEGIN sent with
+// the first statement waited for), the number-taking lock, commit and rollback. The COMMIT
+// itself, with the save's mark and the question after a lost answer, is in
+// db_unconfirmed.cpp.
+#include "engine/platform/db.h"
+#include "engine/platform/db_session.h"
+#include <QScopeGuard>
+
+namespace db {
+
+namespace detail {
+// Ends the transaction on the database without a word: a ROLLBACK that fails has nothing
+// left to undo (the server ends the transaction of a connection that has gone; SQLite's
+// ended with the failed statement), and its failure must never take the place of the
+// error that led to it.
+void roll_back_quietly(Connection& c)
+{
+    // A connection that has gone took its transaction with it: nothing is sent, and no
+    // new connection is made for it.
+    if (!c.is_open()) return;
+    // What was sent ahead is answered first: after a statement of a batch fails, the server
+    // passes over the rest of that batch, and a ROLLBACK in it would be passed over too.
+    try {
+        c.settle();
+    } catch (const Error&) {
+    }
+    if (!c.is_open()) return;
+    try {
+        c.exec("ROLLBACK");
+    } catch (const Error&) {
+    }
+}
+}
+
+using detail::roll_back_quietly;
+
+Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys) : c_(c)
+{
+    if (c_.tx_.depth == 0) {
+        ++c_.tx_.serial;
+        c_.tx_.failed = false;
+        c_.tx_.numbers_locked = false;
+        c_.tx_.stores = false;
+        c_.tx_.document = SavedDocument();
+        c_.marks_.asked = false;
+        c_.marks_.sent = false;
+        c_.tx_.one_wait = false;
+        c_.marks_.mark = detail::new_save_mark();
+        if (c_.is_sqlite()) {
+            c_.exec("BEGIN IMMEDIATE");
+        } else {
+            // The transaction's statements go to the server together: BEGIN with the first
+            // of them that is waited for.
+            c_.ensure_open("BEGIN");
+            try {
+                c_.pg_->begin_pipeline();
+            } catch (const DriverFailure& f) {
+                throw c_.failure(f.error, "BEGIN");
+            }
+            c_.tx_.depth = 1;
+            try {
+                c_.exec("BEGIN");
+            } catch (...) {
+                c_.tx_.depth = 0;
+                if (c_.pg_) c_.pg_->end_pipeline();
+                throw;
+            }
+            c_.tx_.depth = 0;
+        }
+        generation_ = c_.generation_;
+        outer_ = true;
+    }
+    ++c_.tx_.depth;
+    try {
+        const bool held = c_.tx_.numbers_locked;
+        for (const QString& k : lock_keys) lock(k);
+        // Keys given at the start: the save goes on once it holds the lock. (A lock taken
+        // later, with lock(), goes with the save's next statement that waits.)
+        if (!held && c_.tx_.numbers_locked) c_.settle_ahead();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (done_) return;
+    try {
+        rollback();
+    } catch (...) {
+        // Nothing may leave a destructor: the connection ends a transaction it lost anyway.
+    }
+}
+
+void Transaction::stores() { c_.tx_.stores = true; }
+
+void Transaction::lock(const QString&)
+{
+    c_.tx_.stores = true;   // numbers are taken to be stored
+    if (c_.is_sqlite()) return;  // BEGIN IMMEDIATE already holds the one write lock
+    if (c_.tx_.numbers_locked) return;
+    // One lock for every kind of number: a lock per table, taken in whatever order a
+    // save asks for its numbers, lets two saves wait on each other for ever.
+    c_.exec("SELECT pg_advisory_xact_lock(?)", {kNumberTakingLock});
+    c_.tx_.numbers_locked = true;
+}
+
+namespace {
+// Ends the server's batch mode once a transaction is over (its connection may have gone).
+void end_pipeline(Connection& c, detail::PgSession* pg)
+{
+    (void)c;
+    if (pg) pg->end_pipeline();
+}
+}
+
+void Transaction::commit()
+{
+    if (done_) return;
+    done_ = true;
+    --c_.tx_.depth;
+    if (!outer_) return;
+    c_.tx_.numbers_locked = false;
+    const auto after = qScopeGuard([&] { end_pipeline(c_, c_.pg_.get()); });
+    if (c_.tx_.failed) {
+        roll_back_quietly(c_);
+        throw Error("The save was undone because one of its steps failed.");
+    }
+    // The server undid the transaction under the caller (a statement whose failure the
+    // caller passed over, a read it stopped whose rest the server cancelled): nothing of it
+    // can be committed.
+    if (c_.pg_ && c_.generation_ == generation_)
+        if (const std::optional<DriverError>& undone = c_.pg_->failed_transaction()) {
+            roll_back_quietly(c_);
+            throw Error(Error::Cause::Failed, "The database server undid the transaction",
+                        c_.tx_.stores ? QString(kNotSaved) : QString(), undone->text, "COMMIT");
+        }
+    // The connection the transaction began on has gone: nothing of it can be committed.
+    if (c_.generation_ != generation_ || !c_.is_open()) throw c_.lost_in_transaction("COMMIT");
+    c_.commit_marked();
+    c_.cache().committed(c_.tx_.serial);
+}
+
+void Transaction::commit_in_one_wait()
+{
+    if (outer_ && !done_) c_.tx_.one_wait = true;
+    const auto reset = qScopeGuard([&] { c_.tx_.one_wait = false; });
+    commit();
+}
+
+void Transaction::describe(const SavedDocument& document) { c_.tx_.document = document; }
+
+void Transaction::rollback()
+{
+    if (done_) return;
+    done_ = true;
+    --c_.tx_.depth;
+    if (!outer_) { c_.tx_.failed = true; return; }
+    c_.tx_.numbers_locked = false;
+    const auto after = qScopeGuard([&] { end_pipeline(c_, c_.pg_.get()); });
+    roll_back_quietly(c_);
+}
+
+}

@@ -1,0 +1,276 @@
+// The unconfirmed-COMMIT protocol. A save on a server stores with its rows a mark of its
+// own (kSaveMarks), written with the transaction's first stored statement together with
+// the removal of marks no longer needed. When the answer to its COMMIT is lost (the
+// connection gone, no answer within the bound) or comes without the word that the
+// synchronous standby holds it, the save is asked about by its mark over a fresh
+// connection, within a few seconds past its own bound, and, where it cannot be told, is
+// told unconfirmed (Error::unconfirmed) rather than not saved: its screen asks again at
+// its next Save (save_stored), over the connection opened again after the loss. A write
+// that commits alone, outside a transaction, whose answer is lost is told unconfirmed too.
+#include "engine/platform/db.h"
+#include "engine/platform/db_session.h"
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <algorithm>
+#include <thread>
+
+namespace db {
+
+using detail::roll_back_quietly;
+using detail::before_statement;
+using detail::session_options;
+using detail::writes_nothing_stored;
+
+namespace {
+// A save's mark: the second it was made (from the epoch) above 31 random bits, so that the
+// marks older than a day are known by their value. Never 0 (no mark) nor negative.
+constexpr int kMarkRandomBits = 31;
+constexpr qint64 kMarksKeptSeconds = 86400;
+}
+
+namespace detail {
+qint64 new_save_mark()
+{
+    const qint64 random = qint64(QRandomGenerator::system()->generate() & 0x7fffffffu) | 1;
+    return (QDateTime::currentSecsSinceEpoch() << kMarkRandomBits) | random;
+}
+}
+
+namespace {
+// The marks made before this are no save's that anyone still asks about.
+qint64 oldest_kept_mark() { return (QDateTime::currentSecsSinceEpoch() - kMarksKeptSeconds) << kMarkRandomBits; }
+
+// The save's mark, with the removal of the connection's mark before it (confirmed) and of
+// every mark older than a day (a connection that ended, a save told unconfirmed and left).
+const QString& save_mark_sql()
+{
+    static const QString sql =
+        QString("WITH gone AS (DELETE FROM %1 WHERE mark = ? OR (mark > 0 AND mark < ?)) INSERT INTO %1 (mark) VALUES (?)")
+            .arg(kSaveMarks);
+    return sql;
+}
+}
+
+void Connection::mark_the_save() const
+{
+    // With the transaction's first stored statement, so that it goes with a wait the
+    // transaction makes anyway: its mark, or (once for the connection) the question whether
+    // the database keeps marks, whose answer comes at the latest with the wait before COMMIT.
+    marks_.asked = true;
+    if (*marks_.kept == true) {
+        send_mark();
+        return;
+    }
+    static const QString ask = QString("SELECT to_regclass('%1') IS NOT NULL AS kept").arg(kSaveMarks);
+    before_statement(ask);
+    const std::shared_ptr<std::optional<bool>> kept = marks_.kept;
+    try {
+        pg_->send_ahead(ask, {}, nullptr, [kept](Row&& r) { *kept = r.value(0).toBool(); });
+    } catch (const DriverFailure& f) {
+        throw failure(f.error, ask);
+    }
+}
+
+void Connection::send_mark() const
+{
+    before_statement(save_mark_sql());
+    try {
+        pg_->send_ahead(save_mark_sql(), {marks_.confirmed, oldest_kept_mark(), marks_.mark}, nullptr);
+    } catch (const DriverFailure& f) {
+        throw failure(f.error, save_mark_sql());
+    }
+    marks_.sent = true;
+}
+
+qint64 Connection::settle_before_commit()
+{
+    if (tx_.one_wait) {
+        // What was sent ahead is answered with the COMMIT; the mark goes when it is known
+        // that the database keeps marks.
+        if (pg_ && tx_.stores && !marks_.sent && *marks_.kept == true) send_mark();
+        return marks_.sent ? marks_.mark : 0;
+    }
+    if (pg_ && tx_.stores && !marks_.asked) mark_the_save();
+    settle_ahead();
+    if (!pg_ || !tx_.stores) return 0;
+    if (!marks_.sent && *marks_.kept == true) {
+        // The answer to the question came only now: the mark goes with the COMMIT.
+        if (!is_open()) throw lost_in_transaction("COMMIT");
+        send_mark();
+    }
+    return marks_.sent ? marks_.mark : 0;
+}
+
+bool Connection::pg_commits_alone(const QString& sql) const
+{
+    return !is_sqlite() && tx_.depth == 0 && writes_of(sql) == Writes::Stored && !writes_nothing_stored(sql);
+}
+
+void Connection::refuse_unreplicated(const QString& sql) const
+{
+    const std::optional<QString> warned = pg_->take_unreplicated();
+    if (!warned) return;
+    // Committed on the server alone: a standby promoted now would not hold it.
+    const bool document = sql == "COMMIT" ? tx_.stores : writes_of(sql) == Writes::Stored;
+    if (document) {
+        marks_.unreplicated = true;
+        throw Error(Error::Cause::Failed, "The database server did not confirm that this document was saved",
+                    "look for it before saving it again", *warned, sql);
+    }
+}
+
+Error Connection::unanswered(const QString& sql, const DriverFailure& f, const Error& e) const
+{
+    // A write that commits alone, whose answer never came: the server may have stored
+    // it all the same.
+    if (pg_commits_alone(sql) && (f.error.lost || f.error.timed_out) && (f.sql.isEmpty() || f.sql == sql))
+        return Error(e.cause(), "The database server did not confirm that this document was saved",
+                     "look for it before saving it again", e.detail(), sql)
+            .unconfirmed(0, SavedDocument());
+    return e;
+}
+
+namespace {
+// Whether the save that stored `mark` is stored, asked over `s` (outside a transaction)
+// until `deadline`: the question tries to store the same mark in a transaction of its own.
+// The key refuses it when the save's mark is stored; while the save is still under way the
+// question waits for it to end (no longer than the deadline: then it cannot tell). A mark
+// that goes in was never stored on this server (the save failed, or was lost with a server
+// that went before its standby had it): the question is rolled back. A mark found stored
+// is written again (unchanged) and committed: a server keeping a synchronous standby
+// answers that COMMIT only once the standby holds everything committed before it, the
+// save's too.
+std::optional<bool> ask_stored(detail::PgSession& s, qint64 mark, Clock::time_point deadline)
+{
+    const auto left_ms = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    };
+    // The wait for the save under way ends a little before the question's deadline, so that
+    // it is told as such.
+    const qint64 lock_ms = left_ms() - std::min<qint64>(left_ms() / 4, 500);
+    if (lock_ms <= 0) return std::nullopt;
+    try {
+        s.run("BEGIN", {}, nullptr, deadline);
+        s.run("SELECT set_config('lock_timeout', ?, true)", {QString::number(lock_ms)}, nullptr, deadline);
+        qint64 inserted = -1;
+        const detail::RowSink take = [&inserted](Row&& r) {
+            inserted = r.i64("inserted");
+            return true;
+        };
+        s.run(QString("WITH put AS (INSERT INTO %1 (mark) VALUES (?) ON CONFLICT DO NOTHING RETURNING mark) "
+                      "SELECT count(*) AS inserted FROM put")
+                  .arg(kSaveMarks),
+              {mark}, &take, deadline);
+        // A COMMIT that wrote nothing is not one the server waits for its standby with.
+        const qint64 kept = inserted == 0 ? s.run(QString("UPDATE %1 SET mark = mark WHERE mark = ?").arg(kSaveMarks),
+                                                  {mark}, nullptr, deadline)
+                                          : 0;
+        if (kept != 1) {
+            s.run("ROLLBACK", {}, nullptr, deadline);
+            return inserted == 1 ? std::optional<bool>(false) : std::nullopt;
+        }
+        s.run("COMMIT", {}, nullptr, deadline);
+        if (s.take_unreplicated()) return std::nullopt;
+        return true;
+    } catch (const DriverFailure&) {
+        if (s.ok()) {
+            try {
+                s.run("ROLLBACK", {}, nullptr, deadline);
+            } catch (const DriverFailure&) {
+            }
+        }
+        return std::nullopt;
+    }
+}
+}
+
+std::optional<bool> Connection::committed_after_all(qint64 mark, Clock::time_point deadline) const
+{
+    // Over a fresh connection: a server that is restarting takes a moment to take
+    // connections again, so it is asked again until the deadline.
+    while (Clock::now() < deadline) {
+        const auto tried = Clock::now();
+        try {
+            detail::PgSession check(target_, session_options(target_, target_.pg_database), deadline);
+            if (const std::optional<bool> stored = ask_stored(check, mark, deadline)) return stored;
+        } catch (const DriverFailure&) {
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (Clock::now() - tried < std::chrono::milliseconds(250))
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp<qint64>(left, 1, 250)));
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> Connection::save_stored(qint64 mark)
+{
+    if (is_sqlite() || tx_.depth > 0) return std::nullopt;
+    const Clock::time_point deadline = wait_deadline(target_);
+    std::optional<bool> stored;
+    // A session found gone by the question (its server went since the save) is opened
+    // again, on the server that takes writes now, and asked once more.
+    for (int tries = 0; tries < 2 && !stored && Clock::now() < deadline; ++tries) {
+        ensure_open("SELECT");
+        if (!pg_) return std::nullopt;
+        stored = ask_stored(*pg_, mark, deadline);
+        if (pg_->ok()) break;
+    }
+    if (stored == true) marks_.confirmed = mark;
+    return stored;
+}
+
+void Connection::commit_marked()
+{
+    // The save's mark is stored with it, should the answer to COMMIT never come: the
+    // server may have committed it all the same, and a document reported unsaved that was
+    // saved would be entered twice. Everything sent ahead is answered before COMMIT goes:
+    // a save that failed or went unanswered before its COMMIT was sent is known not to
+    // have been saved.
+    qint64 mark = 0;
+    const auto unconfirmed = [&](const Error& e, qint64 number) {
+        return Error(e.cause(), "The database server did not confirm that this document was saved",
+                     "look for it before saving it again", e.detail(), e.statement())
+            .unconfirmed(number, tx_.document);
+    };
+    std::optional<LostCommit> lost;
+    try {
+        mark = settle_before_commit();
+        try {
+            exec("COMMIT");
+        } catch (const LostCommit& l) {
+            lost = l;
+            if (l.carried_out) exec("COMMIT");
+        }
+    } catch (const Error& e) {
+        const bool unreplicated = marks_.unreplicated;
+        // SQLite keeps a transaction open whose COMMIT failed on a full disk or a busy lock.
+        roll_back_quietly(*this);
+        if (e.statement() != "COMMIT") throw e.with_outcome(kNotSaved);   // COMMIT never went
+        // Committed on the server without its standby's word: the standby promoted now would
+        // not hold it. Asked about later, by its mark.
+        if (unreplicated) throw unconfirmed(e, mark);
+        const bool no_answer = e.cause() == Error::Cause::ConnectionLost || e.cause() == Error::Cause::TimedOut;
+        if (no_answer && mark) {
+            // Asked for no longer than the bound, and within the few seconds after the
+            // save's own bound.
+            const int bound = bound_seconds(target_);
+            const auto deadline = std::min(Clock::now() + std::chrono::seconds(bound),
+                                           deadline_ + std::chrono::seconds(5 - grace_seconds(bound)));
+            const std::optional<bool> committed = committed_after_all(mark, deadline);
+            if (committed == true) {
+                marks_.confirmed = mark;
+                return;
+            }
+            if (!committed) throw unconfirmed(e, mark);
+        }
+        throw;
+    }
+    if (lost) {
+        if (!lost->carried_out) roll_back_quietly(*this);
+        throw unconfirmed(Error(Error::Cause::TimedOut, QString(), QString(), QString(), "COMMIT"), lost->mark);
+    }
+    if (mark) marks_.confirmed = mark;
+}
+
+}

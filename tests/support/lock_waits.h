@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/platform/db.h"
+#include <QScopeGuard>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// On a server each wait is a round trip, and every other copy's save waits while the number
+// lock is held. What `save` made: its round trips, and the waits from the one that took the
+// lock to COMMIT's, both counted (0 when it took no lock).
+struct LockWaits {
+    quint64 made = 0;
+    quint64 held = 0;
+};
+inline LockWaits lock_waits_of(db::Connection& c, const std::function<void()>& save)
+{
+    std::optional<quint64> locked, committed;
+    const auto unhook = qScopeGuard([] { db::set_statement_hook({}); });
+    db::set_statement_hook([&](const QString& sql) {
+        if (!locked && sql.contains("pg_advisory_xact_lock")) locked = c.round_trips();
+        if (sql == "COMMIT") committed = c.round_trips();
+    });
+    const quint64 before = c.round_trips();
+    save();
+    LockWaits w;
+    w.made = c.round_trips() - before;
+    if (locked && committed) w.held = *committed - *locked + 1;
+    return w;
+}
