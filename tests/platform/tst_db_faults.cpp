@@ -862,12 +862,22 @@ private slots:
         QCOMPARE(stored_rows(), before);
     }
 
-    // A save the server refuses at its COMMIT itself (a constraint checked at the commit):
-    // not saved, nothing of it stored, and the next save goes through.
+    // A save the server refuses at its COMMIT itself: a constraint checked at the commit, or
+    // a transaction undone after the layer last looked (a statement failed just before
+    // COMMIT, which the server then answers "ROLLBACK"). Not saved, nothing of it stored,
+    // and the next save goes through.
+    void a_commit_refused_at_commit_stores_nothing_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a constraint checked at the commit") << "deferred";
+        QTest::newRow("undone after the last look") << "undone";
+    }
     void a_commit_refused_at_commit_stores_nothing()
     {
+        QFETCH(QString, refusal);
         db::Connection& c = main_db();
         const bool pg = fx->is_postgres();
+        if (refusal == "undone" && !pg) QSKIP("SQLite's transaction stays whole after a failed statement");
         c.exec("DROP TABLE IF EXISTS tst_checked_at_commit");
         if (pg) {
             c.exec("CREATE TABLE tst_checked_at_commit (n INTEGER)");
@@ -881,17 +891,30 @@ private slots:
             c.exec("PRAGMA foreign_keys = ON");
         }
         const auto drop = qScopeGuard([&] {
+            db::set_statement_hook({});
             main_db().exec("DROP TABLE IF EXISTS tst_checked_at_commit");
             if (!main_db().is_sqlite()) main_db().exec("DROP FUNCTION IF EXISTS tst_refuse_negative()");
             else main_db().exec("PRAGMA foreign_keys = OFF");
         });
+        if (refusal == "undone") {
+            auto done = std::make_shared<bool>(false);
+            db::set_statement_hook([done](const QString& sql) {
+                if (sql != "COMMIT" || *done) return;
+                *done = true;
+                try {
+                    main_db().exec("SELECT 1 / (SELECT count(*) - count(*) FROM qntr_master)");
+                } catch (const db::Error&) {
+                }
+            });
+        }
         const qint64 before = stored_rows();
         const QString box = box_of([&] {
             db::Transaction tx(c, {"qntr_master"});
             c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 6, 3)});
-            c.exec("INSERT INTO tst_checked_at_commit (n) VALUES (-1)");
+            if (refusal == "deferred") c.exec("INSERT INTO tst_checked_at_commit (n) VALUES (-1)");
             tx.commit();
         });
+        db::set_statement_hook({});
         QVERIFY2(first_line(box).endsWith(": this document was not saved."), qPrintable(box));
         QCOMPARE(stored_rows(), before);
         QCOMPARE(box_of([] { save_rows(); }), QString());
