@@ -8,8 +8,10 @@
 #include "support/stalling_proxy.h"
 #include "support/standby_servers.h"
 #include <QElapsedTimer>
+#include <QThread>
 #include <QtTest>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -337,6 +339,39 @@ private slots:
                  qint64(1));
     }
 
+    // A failover while a save's COMMIT goes unanswered: the standby not taking the save,
+    // the COMMIT's answer lost, and the server gone (its address refusing) while the program
+    // asks whether the save was stored. The operator is told within the bound and five seconds of the save
+    // (the bound the setting's own, at which the question's end is the save's).
+    void the_wait_through_a_failover()
+    {
+        REQUIRE_SERVERS();
+        const int bound = 5;
+        StallingProxy proxy(servers->primary_socket());
+        set_path("postgresql://127.0.0.1:" + QString::number(proxy.port()) + "," + on(servers->standby_port()), bound);
+        stored_rows();
+        QVERIFY(servers->cut_standby());
+        auto rejoin = qScopeGuard([&] { servers->join_standby(); });
+        std::thread stopper;
+        db::set_statement_hook([&](const QString& sql) {
+            if (sql != "COMMIT" || stopper.joinable()) return;
+            proxy.drop_answers();
+            // Past the COMMIT's own wait: the question is being asked.
+            stopper = std::thread([&] {
+                QThread::msleep((bound + 1) * 1000 + 500);
+                proxy.refuse_connections(true);
+            });
+        });
+        QElapsedTimer took;
+        took.start();
+        const QString box = save();
+        const qint64 waited = took.elapsed();
+        db::set_statement_hook({});
+        if (stopper.joinable()) stopper.join();
+        QCOMPARE(first_line(box), kUnconfirmed);
+        QVERIFY2(waited < (bound + 5) * 1000, qPrintable(QString::number(waited)));
+    }
+
     // The server goes while its standby has not taken a save (told unconfirmed), and the
     // standby is promoted. The promoted server hands the save's transaction number to
     // another copy's save, which it commits; the setting naming both servers reaches the
@@ -379,6 +414,7 @@ private slots:
         QCOMPARE(server_port(), servers->standby_port());
         QCOMPARE(stored_rows(), before + 3);
     }
+
 };
 
 QTEST_MAIN(TstDbFailover)

@@ -3,6 +3,7 @@
 #include "engine/platform/settings.h"
 #include "support/acting_user.h"
 #include "support/fixture.h"
+#include "support/loopback_listener.h"
 #include "support/read_only_folder.h"
 #include "support/refusing_trigger.h"
 #include "support/shown_messages.h"
@@ -17,6 +18,7 @@
 #include <QtTest>
 #include <libpq-fe.h>
 #include "screens/platform/forms/unconfirmed_saves.h"
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -860,6 +862,144 @@ private slots:
         QCOMPARE(stored_rows(), before);
     }
 
+    // A save the server refuses at its COMMIT itself: a constraint checked at the commit, or
+    // a transaction undone after the layer last looked (a statement failed just before
+    // COMMIT, which the server then answers "ROLLBACK"). Not saved, nothing of it stored,
+    // and the next save goes through.
+    void a_commit_refused_at_commit_stores_nothing_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a constraint checked at the commit") << "deferred";
+        QTest::newRow("undone after the last look") << "undone";
+    }
+    void a_commit_refused_at_commit_stores_nothing()
+    {
+        QFETCH(QString, refusal);
+        db::Connection& c = main_db();
+        const bool pg = fx->is_postgres();
+        if (refusal == "undone" && !pg) QSKIP("SQLite's transaction stays whole after a failed statement");
+        c.exec("DROP TABLE IF EXISTS tst_checked_at_commit");
+        if (pg) {
+            c.exec("CREATE TABLE tst_checked_at_commit (n INTEGER)");
+            c.exec("CREATE OR REPLACE FUNCTION tst_refuse_negative() RETURNS trigger LANGUAGE plpgsql AS "
+                   "$$BEGIN IF NEW.n < 0 THEN RAISE EXCEPTION 'negative n'; END IF; RETURN NULL; END$$");
+            c.exec("CREATE CONSTRAINT TRIGGER tst_checked AFTER INSERT ON tst_checked_at_commit DEFERRABLE INITIALLY "
+                   "DEFERRED FOR EACH ROW EXECUTE FUNCTION tst_refuse_negative()");
+        } else {
+            c.exec("CREATE TABLE IF NOT EXISTS tst_parent (id INTEGER PRIMARY KEY)");
+            c.exec("CREATE TABLE tst_checked_at_commit (n INTEGER REFERENCES tst_parent (id) DEFERRABLE INITIALLY DEFERRED)");
+            c.exec("PRAGMA foreign_keys = ON");
+        }
+        const auto drop = qScopeGuard([&] {
+            db::set_statement_hook({});
+            main_db().exec("DROP TABLE IF EXISTS tst_checked_at_commit");
+            if (!main_db().is_sqlite()) main_db().exec("DROP FUNCTION IF EXISTS tst_refuse_negative()");
+            else main_db().exec("PRAGMA foreign_keys = OFF");
+        });
+        if (refusal == "undone") {
+            auto done = std::make_shared<bool>(false);
+            db::set_statement_hook([done](const QString& sql) {
+                if (sql != "COMMIT" || *done) return;
+                *done = true;
+                try {
+                    main_db().exec("SELECT 1 / (SELECT count(*) - count(*) FROM qntr_master)");
+                } catch (const db::Error&) {
+                }
+            });
+        }
+        const qint64 before = stored_rows();
+        const QString box = box_of([&] {
+            db::Transaction tx(c, {"qntr_master"});
+            c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 6, 3)});
+            if (refusal == "deferred") c.exec("INSERT INTO tst_checked_at_commit (n) VALUES (-1)");
+            tx.commit();
+        });
+        db::set_statement_hook({});
+        QVERIFY2(first_line(box).endsWith(": this document was not saved."), qPrintable(box));
+        QCOMPARE(stored_rows(), before);
+        QCOMPARE(box_of([] { save_rows(); }), QString());
+        QCOMPARE(stored_rows(), before + 2);
+    }
+
+    // The marks of a connection's saves known stored go with its next save: one confirmed
+    // at its COMMIT, and one whose COMMIT went unanswered found stored later by the
+    // question, whatever was saved in between.
+    void settled_marks_are_removed()
+    {
+        if (!fx->is_postgres()) QSKIP("save marks are kept on a server");
+        const QString socket = server_socket();
+        if (socket.isEmpty()) QSKIP("the test server is reached over the network, not a local socket");
+        StallingProxy proxy(socket);
+        QVERIFY(proxy.port() > 0);
+        set_database_setting(QString("postgresql://127.0.0.1:%1").arg(proxy.port()), 1);
+        main_db().exec(QString("DELETE FROM ") + db::kSaveMarks);
+        save_rows();
+        before_statement("COMMIT", 1, [&] {
+            proxy.drop_answers();
+            proxy.refuse_connections(true);
+        });
+        qint64 unanswered = 0;
+        try {
+            save_rows();
+        } catch (const db::Error& e) {
+            unanswered = e.unconfirmed_mark();
+        }
+        db::set_statement_hook({});
+        proxy.stall(std::chrono::milliseconds(0));
+        proxy.refuse_connections(false);
+        QVERIFY(unanswered != 0);
+        save_rows();
+        QCOMPARE(main_db().save_stored(unanswered), std::optional<bool>(true));
+        save_rows();
+        QCOMPARE(main_db().scalar(QString("SELECT count(*) FROM ") + db::kSaveMarks).toLongLong(), qint64(1));
+    }
+
+    // Of a server and its standby, a first that takes the connection and never answers is
+    // given its share of the bound: the second is reached within the bound and its grace.
+    void a_silent_first_server()
+    {
+        if (!fx->is_postgres()) QSKIP("no server");
+        const QString socket = server_socket();
+        if (socket.isEmpty()) QSKIP("the test server is reached over the network, not a local socket");
+        StallingProxy proxy(socket);
+        QVERIFY(proxy.port() > 0);
+        int silent = 0;
+        const int held = listen_on_loopback(silent, true);
+        QVERIFY(held >= 0);
+        const auto free_port = qScopeGuard([&] { ::close(held); });
+        const int bound = 2;
+        set_database_setting(QString("postgresql://127.0.0.1:%1,127.0.0.1:%2").arg(silent).arg(proxy.port()), bound);
+        QElapsedTimer waited;
+        waited.start();
+        const QString box = box_of([] { main_db().scalar("SELECT count(*) FROM qntr_master"); });
+        const qint64 took = waited.elapsed();
+        QCOMPARE(box, QString());
+        QVERIFY2(took < (bound + 1) * 1000, qPrintable(QString::number(took)));
+        QVERIFY2(main_db().servers_passed_over().contains(QString("127.0.0.1:%1: no answer").arg(silent)),
+                 qPrintable(main_db().servers_passed_over()));
+    }
+
+    // A server named by a host name is reached at the address this side looked up, once:
+    // libpq is given it and looks up nothing (here a name only the lookup knows).
+    void a_looked_up_address_is_the_one_connected_to()
+    {
+        if (!fx->is_postgres()) QSKIP("no server");
+        const QString socket = server_socket();
+        if (socket.isEmpty()) QSKIP("the test server is reached over the network, not a local socket");
+        StallingProxy proxy(socket);
+        QVERIFY(proxy.port() > 0);
+        auto asked = std::make_shared<std::atomic<int>>(0);
+        db::set_name_lookup_hook([asked](const QString& host) {
+            if (host != "yb-suite-server.invalid") return QStringList();
+            ++*asked;
+            return QStringList{"127.0.0.1"};
+        });
+        const auto release = qScopeGuard([] { db::set_name_lookup_hook({}); });
+        set_database_setting(QString("postgresql://yb-suite-server.invalid:%1").arg(proxy.port()), 2);
+        QCOMPARE(box_of([] { main_db().scalar("SELECT count(*) FROM qntr_master"); }), QString());
+        QCOMPARE(asked->load(), 1);
+    }
+
     // A connection being made to a server that does not answer is given up at its
     // deadline, and no other connection of the program is touched: one made meanwhile to
     // the same server (here one the layer does not make) goes on.
@@ -1126,6 +1266,7 @@ private slots:
             held->cv.wait_for(lock, std::chrono::milliseconds(lookup_ms), [&] { return held->over; });
             --held->holding;
             held->cv.notify_all();
+            return QStringList();
         });
         const auto release = qScopeGuard([&] {
             db::set_name_lookup_hook({});

@@ -294,6 +294,9 @@ private:
     // question whether the database keeps save marks (asked once), sent ahead.
     void mark_the_save() const;
     void send_mark() const;
+    // The save that stored `mark` is known stored; `removed_others`: its transaction removed
+    // the settled marks it was sent with.
+    void settled(qint64 mark, bool removed_others);
     // Before COMMIT: the answers of everything sent ahead, and the mark when it could not go
     // before. Returns the mark the transaction stores (0: none).
     qint64 settle_before_commit();

@@ -103,7 +103,8 @@ void Connection::retarget(const Target& target)
     target_ = target;
     // Another database: whether it keeps save marks is asked again.
     marks_.kept = std::make_shared<std::optional<bool>>();
-    marks_.confirmed = 0;
+    marks_.settled.clear();
+    marks_.removing = 0;
     open_now();
 }
 

@@ -207,7 +207,7 @@ struct Lookup {
 struct Lookups {
     std::mutex m;
     std::map<QByteArray, std::shared_ptr<Lookup>> under_way;
-    std::function<void(const QString&)> hook;
+    std::function<QStringList(const QString&)> hook;
 };
 
 // Never destroyed: a lookup's thread may outlive the program's end.
@@ -226,13 +226,12 @@ std::shared_ptr<Lookup> look_up(const QString& host)
     auto l = std::make_shared<Lookup>();
     all.under_way[name] = l;
     std::thread([name, l, hook = all.hook] {
-        if (hook) hook(QString::fromUtf8(name));
+        QStringList addresses = hook ? hook(QString::fromUtf8(name)) : QStringList();
         addrinfo hints{};
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;
         addrinfo* found = nullptr;
-        const int rc = ::getaddrinfo(name.constData(), nullptr, &hints, &found);
-        QStringList addresses;
+        const int rc = addresses.isEmpty() ? ::getaddrinfo(name.constData(), nullptr, &hints, &found) : 0;
         for (const addrinfo* a = rc == 0 ? found : nullptr; a; a = a->ai_next) {
             char text[NI_MAXHOST];
             if (::getnameinfo(a->ai_addr, a->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST) == 0 &&
@@ -294,7 +293,7 @@ std::vector<ConnectHost> connect_hosts(const std::vector<HostPort>& hosts, Clock
 
 namespace db {
 
-void set_name_lookup_hook(std::function<void(const QString& host)> hook)
+void set_name_lookup_hook(std::function<QStringList(const QString& host)> hook)
 {
     detail::Lookups& all = detail::lookups();
     std::lock_guard lock(all.m);

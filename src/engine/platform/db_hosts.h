@@ -4,6 +4,7 @@
 // to the operator. The looking up of a host name's addresses is in db_hosts.cpp too.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -76,7 +77,8 @@ QString server_address(const PgServer& s);
 
 // Test seam: called with each host name of a server, on the thread that looks up its
 // addresses, just before it does (a suite makes the lookup slow, as a name server out of
-// reach does). Empty (the default) in the program.
-void set_name_lookup_hook(std::function<void(const QString& host)> hook);
+// reach does); the addresses it answers stand for the system's (none: the system is
+// asked). Empty (the default) in the program.
+void set_name_lookup_hook(std::function<QStringList(const QString& host)> hook);
 
 }

@@ -9,6 +9,7 @@
 // that commits alone, outside a transaction, whose answer is lost is told unconfirmed too.
 #include "engine/platform/db.h"
 #include "engine/platform/db_session.h"
+#include "engine/platform/sql_marks.h"
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -41,14 +42,20 @@ namespace {
 // The marks made before this are no save's that anyone still asks about.
 qint64 oldest_kept_mark() { return (QDateTime::currentSecsSinceEpoch() - kMarksKeptSeconds) << kMarkRandomBits; }
 
-// The save's mark, with the removal of the connection's mark before it (confirmed) and of
-// every mark older than a day (a connection that ended, a save told unconfirmed and left).
-const QString& save_mark_sql()
+// How long before the bound and five seconds past a COMMIT the question after its lost
+// answer ends: what follows it (the connection closed, the box) takes well under it.
+constexpr std::chrono::milliseconds kQuestionEndsBefore{500};
+
+// The most settled marks a save removes; any left over go with the day's bound.
+constexpr size_t kSettledRemovedAtOnce = 16;
+
+// The save's mark, with the removal of `settled` of the connection's marks known stored and
+// of every mark older than a day (a connection that ended, a save told unconfirmed and left).
+QString save_mark_sql(size_t settled)
 {
-    static const QString sql =
-        QString("WITH gone AS (DELETE FROM %1 WHERE mark = ? OR (mark > 0 AND mark < ?)) INSERT INTO %1 (mark) VALUES (?)")
-            .arg(kSaveMarks);
-    return sql;
+    return QString("WITH gone AS (DELETE FROM %1 WHERE mark IN (%2) OR (mark > 0 AND mark < ?)) INSERT INTO %1 (mark) "
+                   "VALUES (?)")
+        .arg(kSaveMarks, settled ? marks(settled) : QString("0"));
 }
 }
 
@@ -74,13 +81,26 @@ void Connection::mark_the_save() const
 
 void Connection::send_mark() const
 {
-    before_statement(save_mark_sql());
+    marks_.removing = std::min(marks_.settled.size(), kSettledRemovedAtOnce);
+    const QString sql = save_mark_sql(marks_.removing);
+    Params params(marks_.settled.begin(), marks_.settled.begin() + qsizetype(marks_.removing));
+    params.push_back(oldest_kept_mark());
+    params.push_back(marks_.mark);
+    before_statement(sql);
     try {
-        pg_->send_ahead(save_mark_sql(), {marks_.confirmed, oldest_kept_mark(), marks_.mark}, nullptr);
+        pg_->send_ahead(sql, params, nullptr);
     } catch (const DriverFailure& f) {
-        throw failure(f.error, save_mark_sql());
+        throw failure(f.error, sql);
     }
     marks_.sent = true;
+}
+
+void Connection::settled(qint64 mark, bool removed_others)
+{
+    if (removed_others) marks_.settled.erase(marks_.settled.begin(), marks_.settled.begin() + qsizetype(marks_.removing));
+    marks_.removing = 0;
+    if (std::find(marks_.settled.begin(), marks_.settled.end(), mark) == marks_.settled.end())
+        marks_.settled.push_back(mark);
 }
 
 qint64 Connection::settle_before_commit()
@@ -216,7 +236,7 @@ std::optional<bool> Connection::save_stored(qint64 mark)
         stored = ask_stored(*pg_, mark, deadline);
         if (pg_->ok()) break;
     }
-    if (stored == true) marks_.confirmed = mark;
+    if (stored == true) settled(mark, false);
     return stored;
 }
 
@@ -252,14 +272,16 @@ void Connection::commit_marked()
         if (unreplicated) throw unconfirmed(e, mark);
         const bool no_answer = e.cause() == Error::Cause::ConnectionLost || e.cause() == Error::Cause::TimedOut;
         if (no_answer && mark) {
-            // Asked for no longer than the bound, and within the few seconds after the
-            // save's own bound.
+            // Asked for no longer than the bound, and ended within the few seconds after
+            // the save's own bound: the operator is told within the bound and five seconds
+            // of the COMMIT, the question's end and the connection closed included.
             const int bound = bound_seconds(target_);
             const auto deadline = std::min(Clock::now() + std::chrono::seconds(bound),
-                                           deadline_ + std::chrono::seconds(5 - grace_seconds(bound)));
+                                           deadline_ + std::chrono::seconds(5 - grace_seconds(bound)) -
+                                               kQuestionEndsBefore);
             const std::optional<bool> committed = committed_after_all(mark, deadline);
             if (committed == true) {
-                marks_.confirmed = mark;
+                settled(mark, true);
                 return;
             }
             if (!committed) throw unconfirmed(e, mark);
@@ -270,7 +292,7 @@ void Connection::commit_marked()
         if (!lost->carried_out) roll_back_quietly(*this);
         throw unconfirmed(Error(Error::Cause::TimedOut, QString(), QString(), QString(), "COMMIT"), lost->mark);
     }
-    if (mark) marks_.confirmed = mark;
+    if (mark) settled(mark, true);
 }
 
 }

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace db {
 
@@ -34,9 +35,11 @@ struct SaveMarkState {
     std::shared_ptr<std::optional<bool>> kept = std::make_shared<std::optional<bool>>();
     bool asked = false;
     bool sent = false;
-    // The mark of this connection's last save whose COMMIT the server confirmed: no one
-    // asks about it again, and the next save removes it.
-    qint64 confirmed = 0;
+    // The marks of this connection's saves known stored (a COMMIT the server confirmed, a
+    // save found stored by the question): no one asks about them again, and the next save
+    // removes them; `removing` of them (the first) go with the transaction under way.
+    std::vector<qint64> settled;
+    size_t removing = 0;
     // The last statement was answered by the server without the word that its standby
     // holds what it committed (see detail::PgSession::take_unreplicated).
     bool unreplicated = false;
