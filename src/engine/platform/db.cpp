@@ -473,7 +473,10 @@ void Connection::send_mark() const
 
 qint64 Connection::settle_before_commit()
 {
-    if (tx_one_wait_) {
+    // A document's mark must go with it: while whether the database keeps marks is still
+    // asked, its COMMIT waits for the answer, as a save's does.
+    const bool mark_unknown = pg_ && tx_stores_ && !tx_document_.key.isEmpty() && !marks_kept_->has_value();
+    if (tx_one_wait_ && !mark_unknown) {
         // What was sent ahead is answered with the COMMIT; the mark goes when it is known
         // that the database keeps marks.
         if (pg_ && tx_stores_ && !tx_mark_sent_ && *marks_kept_ == true) send_mark();
