@@ -1,5 +1,6 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "support/fixture.h"
 #include <QFileInfo>
 #include <QtTest>
@@ -87,6 +88,36 @@ private slots:
         // close_connection ends an operation; the next one runs without reopening.
         close_connection();
         QCOMPARE(main_db().scalar("SELECT fnm FROM firm_master").toString(), QString("Test Traders"));
+    }
+
+    // On a server a session's opening waits once for what this copy needs: its lock, and at
+    // the database's first opening the marks of the lines left pending, go with the scratch
+    // tables, in their wait (across a wide link each wait is a round trip of the start).
+    void a_session_takes_its_copy_lock_in_one_wait_data()
+    {
+        QTest::addColumn<bool>("first");
+        QTest::newRow("the database's first opening") << true;
+        QTest::newRow("a session opened again") << false;
+    }
+    void a_session_takes_its_copy_lock_in_one_wait()
+    {
+        if (!fx->is_postgres()) QSKIP("a server's session only");
+        QFETCH(bool, first);
+        open_connection();
+        db::Connection* c = &main_db();
+        QMap<QString, QList<quint64>> waits;
+        db::set_statement_hook([&](const QString& sql) {
+            for (const char* s : {"pg_try_advisory_lock", "pending_copy", "CREATE TEMPORARY TABLE"})
+                if (sql.contains(s)) waits[s] << c->round_trips();
+        });
+        const auto unhook = qScopeGuard([] { db::set_statement_hook({}); });
+        if (first) reset_connections();
+        else c->close();
+        open_connection();
+        QVERIFY(!waits.value("CREATE TEMPORARY TABLE").isEmpty());
+        const quint64 tables = waits.value("CREATE TEMPORARY TABLE").constLast();
+        QCOMPARE(waits.value("pg_try_advisory_lock"), QList<quint64>{tables});
+        QCOMPARE(waits.value("pending_copy"), first ? (QList<quint64>{tables, tables}) : QList<quint64>{});
     }
 
     void unknown_path_is_a_clear_error_data()

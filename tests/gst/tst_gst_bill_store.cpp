@@ -521,6 +521,22 @@ private slots:
         c().exec("DELETE FROM firm_master WHERE fid = ?", {other});
     }
 
+    // A line is stored at its Enter: on a server its row, its key, its mark and COMMIT go in
+    // one wait (a line's Enter across a wide link is one round trip), and the key told is the
+    // row's.
+    void a_pending_line_is_stored_in_one_wait()
+    {
+        const Line l = line(chilli, 100, "100", Kind::local);
+        // The first line of a connection learns whether the database keeps save marks.
+        add_pending_line(c(), ctx(), party_local, seed::d(7, 10), l);
+        const quint64 before = c().round_trips();
+        const qint64 key = add_pending_line(c(), ctx(), party_local, seed::d(7, 10), l);
+        if (fx->is_postgres()) QCOMPARE(c().round_trips() - before, quint64(1));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE sr_no = ? AND invoice_number = 0 AND pending_copy = ?",
+                       {key, ctx().copy}),
+                 qint64(1));
+    }
+
     // Refused saves write nothing: a total not above 0, an item that does not exist, a
     // charge head that names no account; the round-off's missing account is made.
     void refused_saves_write_nothing()

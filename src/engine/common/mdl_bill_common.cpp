@@ -71,11 +71,24 @@ QString legacy_program_copy() { return (QSysInfo::machineHostName() + ":" + plat
 qint64 store_pending_line(db::Connection& c, const QString& table,
                           const std::vector<std::pair<QString, db::Param>>& values, const QString& key)
 {
+    if (c.transaction_depth() > 0) return c.insert_row(table, values, key);   // it goes with the caller's
     db::Transaction tx(c);
     tx.stores();
     tx.describe({"the line", table + ":pending", 0, 0});
-    const qint64 id = c.insert_row(table, values, key);
-    tx.commit();
+    // On a server the row, its key, its mark and COMMIT go in one wait: a line's Enter waits
+    // for one round trip. An answer that never comes is COMMIT's, asked about by the mark.
+    QStringList columns;
+    db::Params params;
+    for (const auto& [column, value] : values) {
+        columns << db::checked_identifier(column);
+        params.push_back(value);
+    }
+    qint64 id = 0;
+    c.read_ahead("INSERT INTO " + db::checked_identifier(table) + " (" + columns.join(",") + ") VALUES (" +
+                     QStringList(columns.size(), "?").join(",") + ") RETURNING " + db::checked_identifier(key),
+                 params, [&id](db::Row&& r) { id = r.value(0).toLongLong(); });
+    tx.commit_in_one_wait();
+    if (id <= 0) throw db::Error("The database returned no key for the new line.");
     return id;
 }
 

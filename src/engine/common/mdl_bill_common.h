@@ -72,7 +72,8 @@ QString legacy_program_copy();
 // Stores one pending line (a line being typed into a bill, stored at once) and returns its
 // key. The write is a transaction that stores, so a COMMIT whose answer is lost carries the
 // save's mark (db::Error::unconfirmed) and the screen can ask the server whether the line
-// is stored before it writes the line again.
+// is stored before it writes the line again. On a server it is one wait; within a
+// transaction under way it goes with that transaction.
 qint64 store_pending_line(db::Connection& c, const QString& table,
                           const std::vector<std::pair<QString, db::Param>>& values, const QString& key);
 

@@ -69,7 +69,8 @@ void prepare_session(db::Connection& c)
 {
     Pool& p = pool();
     const QString key = target_key(c.target());
-    if (p.schema_checked_for != key) {
+    const bool first = p.schema_checked_for != key;
+    if (first) {
         // A database of an earlier version gains its new indexes at its first opening, over
         // every row of the year: the operator is told what the wait is, rather than looking
         // at an empty screen until the first form shows.
@@ -80,14 +81,25 @@ void prepare_session(db::Connection& c)
         };
         if (!c.read_only()) schema::create_base_schema(c, tell_preparing);
         p.schema_checked_for = key;
+    }
+    if (c.is_sqlite()) {
         // This copy's lock first, then what copies no longer running left of their bills.
         this_copy().hold(c);
-        clean_left_pending_lines(c, this_copy(), bill::legacy_program_copy());
-    } else {
-        this_copy().hold(c);
+        if (first) clean_left_pending_lines(c, this_copy(), bill::legacy_program_copy());
+        schema::create_scratch_tables(c, read_session_catalog_with);
+        return;
     }
-    // The session's catalog is read with them, in their wait.
-    schema::create_scratch_tables(c, read_session_catalog_with);
+    // On a server this copy's lock, the marks of the lines left pending (at the first
+    // opening) and the session's catalog go with the scratch tables, in their wait, the
+    // lock first; a left line's copy is asked about after.
+    std::shared_ptr<PendingMarks> left;
+    schema::create_scratch_tables(c, [&](db::Connection& s) {
+        this_copy().send_hold(s);
+        if (first) left = read_pending_marks_ahead(s);
+        read_session_catalog_with(s);
+    });
+    this_copy().hold_sent(c);
+    if (left) clean_left_pending_lines(c, this_copy(), bill::legacy_program_copy(), *left);
 }
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSysInfo>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
@@ -54,6 +55,23 @@ bool take_advisory(db::Connection& c, qint32 id)
     return c.scalar("SELECT pg_try_advisory_lock(?, ?)", {kCopyLockClass, id}).toBool();
 }
 
+// The line tables and the number a pending line carries in each.
+struct LineTable {
+    const char* table;
+    db::Param pending;
+};
+const std::vector<LineTable>& line_tables()
+{
+    static const std::vector<LineTable> t{{"invoice_details_master", qint64(0)}, {"daily_entry_master", QString("0")}};
+    return t;
+}
+
+QString marks_sql(const LineTable& t)
+{
+    return "SELECT DISTINCT pending_copy FROM " + db::checked_identifier(t.table) +
+           " WHERE invoice_number = ? AND pending_copy IS NOT NULL";
+}
+
 }
 
 RunningCopy::RunningCopy(const QString& machine) : id_(new_id())
@@ -102,6 +120,27 @@ void RunningCopy::hold(db::Connection& c)
     }
 }
 
+void RunningCopy::send_hold(db::Connection& c)
+{
+    sent_.reset();
+    if (c.read_only() || c.is_sqlite()) return;
+    auto answer = std::make_shared<std::optional<bool>>();
+    c.read_ahead("SELECT pg_try_advisory_lock(?, ?)", {kCopyLockClass, id_},
+                 [answer](db::Row&& r) { *answer = r.value(0).toBool(); });
+    sent_ = answer;
+}
+
+void RunningCopy::hold_sent(db::Connection& c)
+{
+    const std::shared_ptr<std::optional<bool>> sent = std::exchange(sent_, nullptr);
+    if (sent && **sent == true) {
+        if (file_path_.isEmpty()) file_path_ = "server";
+        return;
+    }
+    // Not sent, or another copy holds this id's lock: asked as hold() asks.
+    hold(c);
+}
+
 bool RunningCopy::running(db::Connection& c, const QString& mark)
 {
     const qint32 id = id_of(mark);
@@ -127,25 +166,41 @@ RunningCopy& this_copy()
     return copy;
 }
 
+std::shared_ptr<PendingMarks> read_pending_marks_ahead(db::Connection& c)
+{
+    auto read = std::make_shared<PendingMarks>();
+    if (c.read_only()) return read;
+    for (const LineTable& t : line_tables())
+        c.read_ahead(marks_sql(t), {t.pending}, [read, table = QString(t.table)](db::Row&& r) {
+            read->marks.emplace_back(table, r.text("pending_copy"));
+        });
+    return read;
+}
+
 qint64 clean_left_pending_lines(db::Connection& c, const RunningCopy& self, const QString& legacy_mark)
 {
     if (c.read_only()) return 0;
+    PendingMarks read;
+    for (const LineTable& t : line_tables())
+        for (const db::Row& r : c.query(marks_sql(t), {t.pending})) read.marks.emplace_back(t.table, r.text("pending_copy"));
+    return clean_left_pending_lines(c, self, legacy_mark, read);
+}
+
+qint64 clean_left_pending_lines(db::Connection& c, const RunningCopy& self, const QString& legacy_mark,
+                                const PendingMarks& read)
+{
+    if (c.read_only()) return 0;
     qint64 removed = 0;
-    // The line tables and the number a pending line carries in each.
-    const std::pair<const char*, db::Param> tables[] = {{"invoice_details_master", qint64(0)},
-                                                        {"daily_entry_master", QString("0")}};
-    for (const auto& [table, pending] : tables) {
-        const QString t = db::checked_identifier(table);
-        for (const db::Row& r : c.query("SELECT DISTINCT pending_copy FROM " + t +
-                                            " WHERE invoice_number = ? AND pending_copy IS NOT NULL",
-                                        {pending})) {
-            const QString mark = r.text("pending_copy");
-            if (QString::compare(mark, self.mark(), Qt::CaseInsensitive) == 0) continue;
-            const bool left = QString::compare(mark, legacy_mark, Qt::CaseInsensitive) == 0 ||
-                              (id_of(mark) != 0 && !RunningCopy::running(c, mark));
-            if (!left) continue;
-            removed += c.exec("DELETE FROM " + t + " WHERE invoice_number = ? AND pending_copy = ?", {pending, mark});
-        }
+    for (const auto& [table, mark] : read.marks) {
+        if (QString::compare(mark, self.mark(), Qt::CaseInsensitive) == 0) continue;
+        const bool left = QString::compare(mark, legacy_mark, Qt::CaseInsensitive) == 0 ||
+                          (id_of(mark) != 0 && !RunningCopy::running(c, mark));
+        if (!left) continue;
+        const auto t = std::find_if(line_tables().begin(), line_tables().end(),
+                                    [&](const LineTable& l) { return table == l.table; });
+        removed += c.exec("DELETE FROM " + db::checked_identifier(table) +
+                              " WHERE invoice_number = ? AND pending_copy = ?",
+                          {t->pending, mark});
     }
     if (c.is_sqlite()) {
         // The lock files of copies that ended leaving no line go too.

@@ -2,6 +2,9 @@
 #include "engine/platform/db.h"
 #include <QString>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 // A running copy of the program, as its pending bill lines (lines being typed, stored at
 // once with invoice number 0) name it: each start has a mark of its own ("<machine>#<id>"),
@@ -23,6 +26,11 @@ public:
     // Holds this copy's lock for the database `c` works on (each opening of a session runs
     // it): its advisory lock on a server, its file beside the database on SQLite.
     void hold(db::Connection& c);
+    // On a server, within the transaction a new session opens with: the lock asked for with
+    // that transaction's wait (Connection::read_ahead); hold_sent() after the wait keeps the
+    // answer, and holds the lock as hold() does when it was not taken.
+    void send_hold(db::Connection& c);
+    void hold_sent(db::Connection& c);
     // Whether the copy `mark` is running, as its lock tells; a mark of no running copy's
     // form (an older program's) is told not running.
     static bool running(db::Connection& c, const QString& mark);
@@ -32,6 +40,7 @@ private:
     qint32 id_ = 0;
     int file_ = -1;           // the embedded database's lock file, held open
     QString file_path_;
+    std::shared_ptr<std::optional<bool>> sent_;   // the answer to send_hold()'s lock
 };
 
 // This copy of the program (made at its first use).
@@ -44,3 +53,12 @@ RunningCopy& this_copy();
 // screen's opening. On SQLite the lock files of copies no longer running go too. Returns
 // how many rows went.
 qint64 clean_left_pending_lines(db::Connection& c, const RunningCopy& self, const QString& legacy_mark);
+
+// The marks the pending lines carry, table by table: read with the wait of the
+// transaction under way (Connection::read_ahead), handed to the removal once answered.
+struct PendingMarks {
+    std::vector<std::pair<QString, QString>> marks;   // table, mark
+};
+std::shared_ptr<PendingMarks> read_pending_marks_ahead(db::Connection& c);
+qint64 clean_left_pending_lines(db::Connection& c, const RunningCopy& self, const QString& legacy_mark,
+                                const PendingMarks& read);

@@ -54,10 +54,12 @@ public:
     // synchronous standby has not confirmed it is told unconfirmed (Error::unconfirmed)
     // rather than saved.
     void commit();
-    // For work that is no document (a session's own tables, the start's repairs): on a
-    // server its COMMIT goes with the statements sent ahead, the whole transaction in one
-    // wait. A failure of any of them undoes it all, and a COMMIT left unanswered is asked
-    // about, as commit() does.
+    // For work that is no document (a session's own tables, the start's repairs) or a
+    // bill's line: on a server its COMMIT goes with the statements sent ahead, the whole
+    // transaction in one wait. A failure of any of them undoes it all, and a COMMIT left
+    // unanswered (a wait given up on the batch is COMMIT's) is asked about by the mark, as
+    // commit() does; a described document whose mark cannot go yet (whether the database
+    // keeps marks still asked) waits for the answer first.
     void commit_in_one_wait();
     void rollback();
 private:

@@ -105,7 +105,10 @@ void Connection::settled(qint64 mark, bool removed_others)
 
 qint64 Connection::settle_before_commit()
 {
-    if (tx_.one_wait) {
+    // A document's mark must go with it: while whether the database keeps marks is still
+    // asked, its COMMIT waits for the answer, as a save's does.
+    const bool mark_unknown = pg_ && tx_.stores && !tx_.document.key.isEmpty() && !marks_.kept->has_value();
+    if (tx_.one_wait && !mark_unknown) {
         // What was sent ahead is answered with the COMMIT; the mark goes when it is known
         // that the database keeps marks.
         if (pg_ && tx_.stores && !marks_.sent && *marks_.kept == true) send_mark();
