@@ -52,6 +52,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <thread>
 
@@ -309,28 +310,47 @@ struct Told {
     QString text;   // the first line of what it was told, when not saved
 };
 
+// The lines a stored document of a kind (0 GST invoice, 1 VAT-era sale bill, 2 sales
+// return) and number has (0: none stored).
+int lines_stored(db::Connection& c, int kind, qint64 number)
+{
+    if (kind == 0) {
+        const auto b = gst_bill::load_bill(c, gst_bill::Context::current(),
+                                           gst_bill::doc_of(gst_bill::Family(), false, false), number);
+        return b ? int(b->bill.lines.size()) : 0;
+    }
+    const vat_bill::Context vat_ctx = vat_bill::Context::current();
+    const vat_bill::Family vat_fam;
+    const auto b = kind == 1 ? vat_bill::load_bill(c, vat_ctx, vat_fam, 1, number)
+                             : vat_bill::load_return(c, vat_ctx, vat_fam, bench_party(c), number);
+    return b ? int(b->bill.lines.size()) : 0;
+}
+
+// Each kind's documents stored before the copies began (the firm's first bills and the
+// single saves' own), which no copy's save is to be answered for.
+std::array<QSet<qint64>, 3> stored_before(db::Connection& c)
+{
+    std::array<QSet<qint64>, 3> out;
+    for (int kind = 0; kind < 3; ++kind)
+        for (qint64 n = 1, misses = 0; misses < 10; ++n) {
+            if (lines_stored(c, kind, n) > 0) {
+                out[size_t(kind)].insert(n);
+                misses = 0;
+            } else {
+                ++misses;
+            }
+        }
+    return out;
+}
+
 // Each kind's saves as they were told beside the documents stored: a save told saved that
 // is not stored, a document stored twice (its lines twice over), the unconfirmed saves
 // found stored, a document stored that no save was told saved nor left unconfirmed (a save
 // told it was not saved), whether each unconfirmed save's mark tells what was found; and
-// the longest save of all.
-void compare_with_stored(db::Connection& c, const std::vector<Told>& told)
+// the longest save of all. Documents stored before the copies began are not theirs.
+void compare_with_stored(db::Connection& c, const std::vector<Told>& told, const std::array<QSet<qint64>, 3>& before)
 {
-    const gst_bill::Context gst_ctx = gst_bill::Context::current();
-    const gst_bill::Doc gst_doc = gst_bill::doc_of(gst_bill::Family(), false, false);
-    const vat_bill::Context vat_ctx = vat_bill::Context::current();
-    const vat_bill::Family vat_fam;
-    const qint64 party = bench_party(c);
-    // The lines a stored document of the kind and number has (0: none stored).
-    const auto lines_stored = [&](int kind, qint64 number) -> int {
-        if (kind == 0) {
-            const auto b = gst_bill::load_bill(c, gst_ctx, gst_doc, number);
-            return b ? int(b->bill.lines.size()) : 0;
-        }
-        const auto b = kind == 1 ? vat_bill::load_bill(c, vat_ctx, vat_fam, 1, number)
-                                 : vat_bill::load_return(c, vat_ctx, vat_fam, party, number);
-        return b ? int(b->bill.lines.size()) : 0;
-    };
+    const auto lines_of = [&](int kind, qint64 number) { return lines_stored(c, kind, number); };
     const char* names[] = {"GST goods invoice", "VAT-era sale bill", "VAT sales return"};
     std::printf("%-18s %6s %18s %10s %6s %8s %6s %10s %11s %8s\n", "kind", "saved", "unconfirmed/stored",
                 "not saved", "stored", "missing", "twice", "unclaimed", "marks wrong", "longest");
@@ -351,7 +371,11 @@ void compare_with_stored(db::Connection& c, const std::vector<Told>& told)
         int stored = 0, missing = 0, twice = 0, unclaimed = 0, unconfirmed_stored = 0;
         // Every number up to the highest told, and on until ten in a row are not stored.
         for (qint64 n = 1, misses = 0; n <= highest || misses < 10; ++n) {
-            const int lines = lines_stored(kind, n);
+            if (before[size_t(kind)].contains(n)) {
+                misses = 0;
+                continue;
+            }
+            const int lines = lines_of(kind, n);
             misses = lines == 0 ? misses + 1 : 0;
             if (lines == 0) {
                 if (saved.contains(n)) ++missing;
@@ -365,7 +389,7 @@ void compare_with_stored(db::Connection& c, const std::vector<Told>& told)
         for (const Told& t : told) {
             if (t.kind != kind || t.outcome != "unconfirmed" || t.mark == 0) continue;
             const std::optional<bool> asked = c.save_stored(t.mark);
-            if (!asked || *asked != (lines_stored(kind, t.number) > 0)) ++marks_wrong;
+            if (!asked || *asked != (lines_of(kind, t.number) > 0)) ++marks_wrong;
         }
         std::printf("%-18s %6d %11d/%-6d %10d %6d %8d %6d %10d %11d %6lld ms\n", names[kind], int(saved.size()),
                     int(unconfirmed.size()), unconfirmed_stored, not_saved, stored, missing, twice, unclaimed,
@@ -798,6 +822,7 @@ int main(int argc, char** argv)
         const int seconds = qEnvironmentVariableIntValue("YB_BENCH_COPY_SECONDS") > 0
                                 ? qEnvironmentVariableIntValue("YB_BENCH_COPY_SECONDS")
                                 : 30;
+        const std::array<QSet<qint64>, 3> before = stored_before(main_db());
         std::vector<std::unique_ptr<QProcess>> runs;
         for (int i = 0; i < copies; ++i) {
             auto p = std::make_unique<QProcess>();
@@ -835,7 +860,7 @@ int main(int argc, char** argv)
         if (!failed_ms.empty()) std::printf("the longest save told it failed took %lld ms\n", failed_ms.back());
         reset_connections();
         use_firm_1();
-        compare_with_stored(main_db(), told);
+        compare_with_stored(main_db(), told, before);
     } catch (const db::Error& e) {
         drop();
         fail(e.text());
