@@ -1116,12 +1116,7 @@ private:
                                             {"tr_dt", h.date},
                                             {"out_qty", s.wt},
                                             {"voch_no", number}});
-        posting::Posting p;
-        p.fid = ctx.fid;
-        p.date = h.date;
-        p.entr_tp = 0;
-        p.voucher = posting::VoucherId::fresh;
-        posting::given_voucher_sent_ahead(p, voucher.value());
+        posting::Posting p = posting::bill_voucher_sent_ahead(ctx.fid, h.date, voucher.value());
         p.skip_zero_lines = true;
         if (supplier_bill)
             p.common = {{"party_invoice_number", ref.supplier_number}, {"prt", "Inv No-" + ref.supplier_number}};

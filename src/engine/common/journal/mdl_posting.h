@@ -150,6 +150,18 @@ inline void given_voucher_sent_ahead(Posting& p, qint64 q_id)
     p.q_id = q_id;
     p.sent_ahead = true;
 }
+// A bill's voucher of a firm and day (entr_tp 0) whose id the save took ahead (`q_id`; 0:
+// a fresh one), its rows sent with the save's (given_voucher_sent_ahead).
+inline Posting bill_voucher_sent_ahead(qint64 fid, const QDate& date, qint64 q_id)
+{
+    Posting p;
+    p.fid = fid;
+    p.date = date;
+    p.entr_tp = 0;
+    p.voucher = VoucherId::fresh;
+    given_voucher_sent_ahead(p, q_id);
+    return p;
+}
 // The same on the current-year database.
 Result post(const Posting& p);
 

@@ -753,12 +753,7 @@ private:
         take_voucher_accounts();
         const Lorry& lo = h.lorry;
         VoucherInput vi{f(), items, gst_era, lo.freight, lo.advance, acc};
-        posting::Posting p;
-        p.fid = ctx.fid;
-        p.date = h.date;
-        p.entr_tp = 0;
-        p.voucher = posting::VoucherId::fresh;
-        posting::given_voucher_sent_ahead(p, voucher.value());
+        posting::Posting p = posting::bill_voucher_sent_ahead(ctx.fid, h.date, voucher.value());
         const QString narration = fam.narration_and_rent_tds ? h.narration.trimmed() : QString();
         p.common = {{"p_bl_no", number}, {"prt", narration.isEmpty() ? "Inv No-" + inv() : narration}};
         if (h.credit_note) p.common.push_back({"sr_inv_no", inv()});
