@@ -402,6 +402,43 @@ private slots:
                  qPrintable(QString::number(head->width())));
     }
 
+    // The firm's GSTN asked for beside the goods (a firm of a long name): the totals and
+    // the window keep their width while the question shows, and once it is answered the
+    // screen is laid out as before, every button inside the window.
+    void firm_gstn_question_keeps_the_layout_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("goods invoice") << "goods";
+        QTest::newRow("cash sales") << "cash";
+    }
+    void firm_gstn_question_keeps_the_layout()
+    {
+        QFETCH(QString, screen);
+        g().qty_billing = false;
+        c().exec("UPDATE item_master SET item_code = 'S1' WHERE it_id = ?", {chilli});
+        c().exec("UPDATE firm_master SET gstn = NULL WHERE fid = ?", {fx->fid});
+        g().firm_name = "Sri Siddeshwara Agro Commission Agents And General Merchants Ranebennur";
+        gst_bill_template* f = screen == "cash" ? show_gst_screen<frm_gst_cash_sales>() : open_screen(screen);
+        const QSize screen_size(1366, 738);
+        QCOMPARE(layout_faults(f, screen_size), QStringList());
+        const int totals = f->fram_totals->width();
+        if (screen == "goods") choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        f->txt_eway->setFocus();
+        f->txt_item->setFocus();
+        QCOMPARE(shown_messages(), QStringList{"Notice: Update Firm GSTN"});
+        QVERIFY(f->fram_gstn->isVisible());
+        QCOMPARE(layout_faults(f, screen_size), QStringList());
+        QCOMPARE(f->fram_totals->width(), totals);
+        QCOMPARE(f->lblgstn->text(), "Enter GSTN Of " + g().firm_name);
+        QTest::keyClicks(f->txt_firm_gstn, "29aaafm0001a1z1");
+        key(f->txt_firm_gstn, Qt::Key_Return);
+        QVERIFY(f->fram_gstn->isHidden());
+        QCoreApplication::processEvents();
+        QVERIFY2(f->width() <= screen_size.width(), qPrintable(QString::number(f->width())));
+        QCOMPARE(layout_faults(f, screen_size), QStringList());
+        QCOMPARE(f->fram_totals->width(), totals);
+    }
+
     // F12 starts a debit note in its own series beside the sales bills; F5 goes back.
     // The purchase side keys the supplier's number: its bill posts the mirror image with
     // input taxes, sets the items' purchase rate, is recalled by supplier and number and

@@ -117,10 +117,13 @@ void gst_bill_template::build()
     auto* left = new QVBoxLayout;
     goods_area_ = left;
     left->addWidget(msgflx_kot, 1);
+    // The firm's GSTN, when asked for, stands under the goods: the goods and their totals
+    // keep their width while it shows, and the screen its size once it is answered.
+    left->addWidget(fram_gstn);
     left->addWidget(fram_totals);
     body->addLayout(left, 1);
     auto* side = new QVBoxLayout;
-    for (QFrame* f : {fram_show_address, fram_gstn, fram_address, Frame_net_amt, Frame_delete, fram_n, fram_lorry})
+    for (QFrame* f : {fram_show_address, fram_address, Frame_net_amt, Frame_delete, fram_n, fram_lorry})
         side->addWidget(f);
     side->addStretch(1);
     body->addLayout(side);
@@ -180,6 +183,8 @@ void gst_bill_template::build_header(QWidget* p)
     fram_gstn = panel(p);
     auto* fg = new QVBoxLayout(fram_gstn);
     lblgstn = new QLabel("Firm GSTN", fram_gstn);
+    // The question names the firm, however long its name.
+    lblgstn->setWordWrap(true);
     txt_firm_gstn = box(fram_gstn);
     txt_uom = box(fram_gstn, false);
     fg->addWidget(lblgstn);
