@@ -6,6 +6,8 @@
 #include <chrono>
 #include <deque>
 #include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -122,6 +124,11 @@ private:
                 const int client = ::accept(listener_, nullptr, nullptr);
                 const int server = client >= 0 ? connect_server() : -1;
                 if (server >= 0) {
+                    // Sent at once, as the server's own sockets and libpq's are: otherwise a
+                    // reply that reached the proxy in two pieces waits at it for the program's
+                    // delayed acknowledgement of the first (up to 40 ms), a stall no link adds.
+                    const int one = 1;
+                    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
                     Pair p;
                     p.ends[0] = client;
                     p.ends[1] = server;
