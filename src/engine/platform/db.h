@@ -1,15 +1,16 @@
 #pragma once
 // The connection's interface: db::Connection (one connection to a database, its reads and
 // writes), the values bound (Param) and read (Row), and the dialect helpers. The layer is
-// one API over the embedded SQLite files (Qt's SQLite driver) and a shared PostgreSQL server
-// (libpq's asynchronous interface); every value goes in as a bound parameter. Its parts, a
-// file each: db_error (what a failure tells), db_hosts (the setting's servers, the looking
-// up of their names), db_statements (the statement runner: what a statement writes, the
-// connection's own writes, the read-only refusal), db_transaction, db_unconfirmed (the
-// save's commit marker and the commit-status check after a COMMIT's lost answer),
-// db_scratch (this session's TEMPORARY tables), db_cache (the connection's cache of what it
-// read, invalidated when a table it came from changes), db_connection (opening, losing and
-// opening again), and the two sessions, db_sqlite and db_pg (db_session.h).
+// one API over the embedded SQLite files (Qt's SQLite driver) and a shared PostgreSQL
+// server (libpq's asynchronous interface); every value goes in as a bound parameter. Its
+// parts, a file each: db_error (what a failure tells), db_hosts (the setting's servers, the
+// name resolution of their hosts), db_statements (the statement runner: what a statement
+// writes, the connection's own writes, the read-only refusal), db_transaction,
+// db_unconfirmed (the save's commit marker and the commit-status check after a COMMIT's
+// lost answer), db_scratch (this session's TEMPORARY tables), db_cache (the connection's
+// cache of what it read, invalidated when a table it came from changes), db_connection
+// (opening, losing and reconnecting), and the two sessions, db_sqlite and db_pg
+// (db_session.h).
 #include "engine/platform/db_cache.h"
 #include "engine/platform/db_error.h"
 #include "engine/platform/db_hosts.h"
@@ -125,7 +126,7 @@ private:
     std::shared_ptr<detail::Pending> pending_;
 };
 // One connection to a database, kept for the life of the program: after a loss (a server
-// restarted, a connection closed) it opens itself again in place at its next statement,
+// restarted, a connection closed) it reconnects in place at its next statement,
 // so a reference a caller holds stays good. A transaction under way is never carried over:
 // its statements fail once its connection has gone.
 class Connection {

@@ -1,6 +1,6 @@
 // A connection's life: its opening (the SQLite file, read-only where it cannot be written;
 // the PostgreSQL server, the database created when missing, LISTEN on the tables' change
-// notifications), its closing, its opening again after a loss or on another database, and
+// notifications), its closing, its reconnection after a loss or on another database, and
 // the tables notified as changed since the last look (see db_cache.h). The bounds every wait
 // of the layer keeps are here too.
 #include "engine/platform/db.h"
