@@ -13,14 +13,14 @@
 namespace {
 const char* const by_name_sql = "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id";
 
-// What read_heads_ahead found, for the transaction it was read in.
+// What read_heads_ahead prefetched, for the transaction it was read in.
 struct HeadsReadAhead {
     const db::Connection* c = nullptr;
     quint64 serial = 0;
     qint64 fid = 0;
     QHash<QString, std::optional<qint64>> by_name;   // lower case; nullopt: the firm has none
     QSet<qint64> ids;
-    bool answered = true;   // false while its read is sent ahead and not yet answered
+    bool answered = true;   // false while its read is pipelined and not yet answered
 };
 // A copy of the program works its saves on one thread; the suites run two copies on two.
 HeadsReadAhead& heads_ahead()
@@ -32,7 +32,7 @@ const HeadsReadAhead* heads_ahead_for(const db::Connection& c, qint64 fid)
 {
     HeadsReadAhead& h = heads_ahead();
     if (h.c != &c || h.serial == 0 || h.serial != c.transaction_serial() || h.fid != fid) return nullptr;
-    // What was sent ahead is waited for before anything is looked up in it.
+    // What was pipelined is waited for before anything is looked up in it.
     if (!h.answered) {
         c.settle();
         h.answered = true;

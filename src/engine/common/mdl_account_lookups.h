@@ -16,20 +16,21 @@ inline constexpr const char* kNoPlace = "-----";
 // found_head_id: the current firm's account of that name; 0 when none.
 qint64 head_id_by_name(const QString& name);
 inline qint64 head_id_by_name_escaped(const QString& name) { return head_id_by_name(name); }
-// The same from the firm's kept account list (a name it lacks is asked of the database): for
-// a name the screen has just listed from the database.
+// The same from the firm's cached account list (a name it lacks is asked of the database):
+// for a name the screen has just listed from the database.
 qint64 listed_head_id_by_name(const QString& name);
 // The firm's account of that name on a given connection; sets no global value.
 std::optional<qint64> head_of_firm_named(const db::Connection& c, qint64 fid, const QString& name);
-// Within a transaction: reads the firm's accounts of these names and ids in one statement
-// and keeps what it found for the rest of the transaction, where head_of_firm_named,
-// find_or_create_head and the posting's check of its accounts take them without asking
-// the database again (a save over a slow link to a server waits a round trip for each).
+// Within a transaction: prefetches the firm's accounts of these names and ids in one
+// statement (pipelined on a server) and keeps what it found for the rest of the
+// transaction, where head_of_firm_named, find_or_create_head and the posting's check of its
+// accounts take them without asking the database again (a save over a slow link to a server
+// waits a round trip for each).
 void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& names, const std::vector<qint64>& ids = {});
 // The accounts among `ids` read ahead in the transaction under way as the firm's; the
 // rest are not known here.
 std::vector<qint64> heads_not_read_ahead(const db::Connection& c, qint64 fid, const std::vector<qint64>& ids);
-// Waits for what the transaction sent ahead, the accounts read ahead among it: a look-up in
+// Waits for what the transaction pipelined, the accounts prefetched among it: a look-up in
 // them later waits for nothing (not for the writes sent after this).
 void settle_with_heads(const db::Connection& c, qint64 fid);
 // found_head_id: the current firm's account of that name and place; 0 when none.

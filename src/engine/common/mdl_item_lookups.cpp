@@ -211,8 +211,8 @@ void show_trapped_lookup_error(const db::Error& e)
 }
 
 namespace {
-// The items as a screen knows them: the list kept for the session, checked once after the
-// screen's lists began (`since`).
+// The items as a screen knows them: the cached list, revalidated once after the screen's
+// lists began (`since`).
 std::shared_ptr<const master_lists::List> screen_items(quint64 since)
 {
     open_connection();

@@ -51,7 +51,7 @@ int purpose_code_by_desc(const QString& description);
 // The item names the list boxes show, one per item: by name; by id (also raising
 // g().longest_item_name_length to the longest name listed, never lowering it); those with
 // an HSN code whose name begins with `prefix`, by name; the item groups, by id. The items
-// come from the list kept for the session, checked once after `since` (a screen's
+// come from the cached list (master_lists), revalidated once after `since` (a screen's
 // lists_since: the moment its lists began).
 QStringList item_names_by_name(quint64 since);
 QStringList item_names_by_id(quint64 since);

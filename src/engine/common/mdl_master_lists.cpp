@@ -44,9 +44,9 @@ db::Params where_params(Which w, qint64 fid)
     return {};
 }
 
-// What the cache keeps of a list: its rows, the table's count they were read at (none:
+// What the cache holds of a list: its rows, the table's count they were read at (none:
 // not known) and the tick of its last check.
-struct Kept {
+struct CachedList {
     std::shared_ptr<const List> list;
     std::optional<qint64> changes;
     quint64 checked = 0;
@@ -59,9 +59,9 @@ QString key_of(Which w, qint64 fid)
     return QString("master_lists:%1:%2").arg(int(w)).arg(w == Which::accounts ? fid : 0);
 }
 
-std::shared_ptr<const Kept> kept_entry(const db::Connection& c, Which w, qint64 fid)
+std::shared_ptr<const CachedList> cached_entry(const db::Connection& c, Which w, qint64 fid)
 {
-    return c.cache().find<Kept>(key_of(w, fid));
+    return c.cache().find<CachedList>(key_of(w, fid));
 }
 
 // SQLite: whether the database keeps the counts (an older one, or one restored from an
@@ -87,23 +87,23 @@ QString stamp_of(const db::Connection& c, const Def& d)
     return QString("(SELECT c2.oid::bigint FROM pg_catalog.pg_class c2 WHERE c2.oid = to_regclass('%1'))").arg(d.table);
 }
 
-// The check's statement. With `known` (a kept list still valid): the list's rows, each with
-// the table's stamp, only when the stamp differs from it, else one row of the stamp alone
-// (its list columns NULL). Without: the list whole, with its stamp. On a server each row
-// also tells whether the table's changes are told (its trigger in place: a table made again
-// has none until the start makes it).
+// The check's statement. With `known` (a cached list still valid): the list's rows, each
+// with the table's stamp, only when the stamp differs from it, else one row of the stamp
+// alone (its list columns NULL). Without: the list whole, with its stamp. On a server each
+// row also tells whether the table's changes are notified (its trigger in place: a table
+// made again has none until the start makes it).
 std::pair<QString, db::Params> check_read(const db::Connection& c, Which w, qint64 fid, std::optional<qint64> known)
 {
     const Def& d = def_of(w);
     db::Params params = where_params(w, fid);
     const QString where = QString(d.where).isEmpty() ? QString() : QString(" WHERE ") + d.where;
     if (!counted(c))
-        return {QString("SELECT NULL AS yb_changes, 1 AS yb_told, %1 FROM %2%3 ORDER BY %4")
+        return {QString("SELECT NULL AS yb_changes, 1 AS yb_notified, %1 FROM %2%3 ORDER BY %4")
                     .arg(d.columns, d.table, where, d.order),
                 params};
-    const QString told = c.is_sqlite() ? QString("1 AS yb_told")
+    const QString notified = c.is_sqlite() ? QString("1 AS yb_notified")
                                        : QString("(SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgname = "
-                                                 "'%1_changed_id' AND tgrelid = to_regclass('%1')) AS yb_told")
+                                                 "'%1_changed_id' AND tgrelid = to_regclass('%1')) AS yb_notified")
                                              .arg(d.table);
     const QString stamp = stamp_of(c, d);
     QStringList order;
@@ -115,7 +115,7 @@ std::pair<QString, db::Params> check_read(const db::Connection& c, Which w, qint
     }
     const QString sql = QString("SELECT t.yb_changes, %1, l.* FROM (SELECT %2 AS yb_changes) t LEFT JOIN (SELECT %3 FROM "
                                 "%4%5%6) l ON 1 = 1 ORDER BY %7")
-                            .arg(told, stamp, d.columns, d.table, where, differs, order.join(", "));
+                            .arg(notified, stamp, d.columns, d.table, where, differs, order.join(", "));
     return {sql, params};
 }
 
@@ -134,21 +134,22 @@ std::shared_ptr<const List> list_of(Which w, db::Rows&& rows)
     return l;
 }
 
-// Takes a check's rows: the list they bring (or the kept one, when they say it is current),
-// kept in the connection's cache where the database tells of its table's changes.
-std::shared_ptr<const List> take(const db::Connection& c, Which w, qint64 fid, std::shared_ptr<const Kept> before,
-                                 db::Rows&& rows)
+// Takes a check's rows: the list they bring (or the cached one, when they say it is
+// current), cached where the database notifies its table's changes.
+std::shared_ptr<const List> take(const db::Connection& c, Which w, qint64 fid,
+                                 std::shared_ptr<const CachedList> before, db::Rows&& rows)
 {
     const Def& d = def_of(w);
-    auto k = std::make_shared<Kept>();
-    // On a server a list is kept while its table's changes are told; SQLite tells always.
+    auto k = std::make_shared<CachedList>();
+    // On a server a list is cached while its table's changes are notified; SQLite's
+    // data_version tells of every change.
     bool keep = c.is_sqlite();
     if (!rows.empty()) {
         const db::Row& first = rows.front();
         if (!first.is_null("yb_changes")) k->changes = first.i64("yb_changes");
-        keep = keep || first.i64("yb_told") > 0;
+        keep = keep || first.i64("yb_notified") > 0;
     }
-    // The count alone: the list as kept is current.
+    // The count alone: the cached list is current.
     if (before && rows.size() == 1 && rows.front().is_null(d.key) && k->changes && k->changes == before->changes) {
         k->list = before->list;
     } else {
@@ -165,7 +166,7 @@ std::shared_ptr<const List> take(const db::Connection& c, Which w, qint64 fid, s
 void add_check(ReadsTogether& reads, const db::Connection& c, Which which, qint64 fid,
                std::shared_ptr<std::shared_ptr<const List>> out)
 {
-    const std::shared_ptr<const Kept> before = kept_entry(c, which, fid);
+    const std::shared_ptr<const CachedList> before = cached_entry(c, which, fid);
     const auto [sql, params] = check_read(c, which, fid, before ? before->changes : std::nullopt);
     const db::Connection* conn = &c;
     reads.add(sql, params, [conn, which, fid, before, out](db::Rows&& rows) {
@@ -204,9 +205,9 @@ void check_with(ReadsTogether& reads, db::Connection& c, Which which, qint64 fid
 
 std::shared_ptr<const List> list(db::Connection& c, Which which, qint64 fid, quint64 since)
 {
-    // Kept and valid (as far as the database told), and checked by its count once after the
-    // moment `since` (a database restored on a server tells no one).
-    if (const auto k = kept_entry(c, which, fid); k && k->checked > since) return k->list;
+    // Cached and valid (as far as the notifications go), and revalidated by its count once
+    // after the moment `since` (a database restored on a server notifies no one).
+    if (const auto k = cached_entry(c, which, fid); k && k->checked > since) return k->list;
     ReadsTogether reads;
     auto out = std::make_shared<std::shared_ptr<const List>>();
     add_check(reads, c, which, fid, out);
@@ -216,12 +217,12 @@ std::shared_ptr<const List> list(db::Connection& c, Which which, qint64 fid, qui
 
 std::shared_ptr<const List> kept(const db::Connection& c, Which which, qint64 fid)
 {
-    const auto k = kept_entry(c, which, fid);
+    const auto k = cached_entry(c, which, fid);
     return k ? k->list : nullptr;
 }
 
 namespace {
-// The list as kept, checked once when the session has never checked it.
+// The cached list, revalidated once when the session has never checked it.
 std::shared_ptr<const List> ever_checked(db::Connection& c, Which which, qint64 fid = 0)
 {
     return list(c, which, fid, 0);

@@ -9,15 +9,16 @@
 
 // The master lists the screens look names up in while the operator types (a firm's
 // accounts, the user accounts of every firm, the items, the states): each read whole and
-// kept in the connection's cache (db::Cache: used only while the database says its table
+// held in the connection's cache (db::Cache: used only while the database says its table
 // has not changed since, whoever changed it), so a key costs no round trip while nothing
 // changed, and the first key after another copy's change reads the list again. On a server
-// a kept list is also checked by its table's change count once after a screen began (a
-// restored database tells no one): the check sends one statement that brings the list only
-// when the count differs from the one the kept list was read at, with a screen's other
-// reads (check_with, one wait for all), or alone when a lookup finds the list not checked
-// since the moment it asks about (list). Without the counts or the table's trigger (a
-// table made again) a server's list is read afresh at each use.
+// a cached list is also revalidated by its table's change count (a version stamp) once
+// after a screen began (a restored database notifies no one): the check sends one
+// statement that brings the list only when the count differs from the one the cached list
+// was read at, with a screen's other reads (check_with, one wait for all), or alone when a
+// lookup finds the list not checked since the moment it asks about (list). Without the
+// counts or the table's trigger (a table made again) a server's list is read afresh at
+// each use.
 namespace master_lists {
 
 enum class Which {
@@ -27,7 +28,7 @@ enum class Which {
     states,         // the state list: state_name, state_code
 };
 
-// A kept list: its rows in the order the database sorts them (by name, then by key or
+// A cached list: its rows in the order the database sorts them (by name, then by key or
 // code), found by key and by name.
 struct List {
     db::Rows rows;
@@ -49,21 +50,22 @@ quint64 tick();
 void check_with(ReadsTogether& reads, db::Connection& c, Which which, qint64 fid = 0);
 // The list, checked alone first when it was not checked after `since`.
 std::shared_ptr<const List> list(db::Connection& c, Which which, qint64 fid, quint64 since);
-// The list as kept, without a check (nullptr when never read).
+// The cached list, without revalidation (nullptr when never read).
 std::shared_ptr<const List> kept(const db::Connection& c, Which which, qint64 fid = 0);
 
 // The key a name typed is looked up by in List::names.
 QString name_key(Which which, const QString& name);
 
-// A firm's account by its key or its name (the first by key of a name), and an item by its name (trimmed, without regard to case;
-// the first by key of a name): the row as the kept list reads it, checked once when never
-// yet. A key or name the kept list lacks (made since its check) is asked of the database.
+// A firm's account by its key or its name (the first by key of a name), and an item by its
+// name (trimmed, without regard to case; the first by key of a name): the row as the cached
+// list reads it, revalidated once when never yet. A key or name the cached list lacks (made
+// since its check) is asked of the database.
 std::optional<db::Row> listed_account(db::Connection& c, qint64 fid, qint64 hd_id);
 std::optional<db::Row> listed_account(db::Connection& c, qint64 fid, const QString& name);
 std::optional<db::Row> listed_item(db::Connection& c, const QString& name);
 std::optional<db::Row> listed_item(db::Connection& c, qint64 it_id);
 
-// ---- The type-ahead lists, from the kept lists ----------------------------------------------
+// ---- The type-ahead lists, from the cached lists --------------------------------------------
 
 // An entry of a type-ahead list: the name, the place (NULL: none) and the key.
 struct Entry {

@@ -1,14 +1,16 @@
 #pragma once
 // The connection's interface: db::Connection (one connection to a database, its reads and
 // writes), the values bound (Param) and read (Row), and the dialect helpers. The layer is
-// one API over the embedded SQLite files (Qt's SQLite driver) and a shared PostgreSQL server
-// (libpq's asynchronous interface); every value goes in as a bound parameter. Its parts, a
-// file each: db_error (what a failure tells), db_hosts (the setting's servers, the looking
-// up of their names), db_statements (the statement runner: what a statement writes, the
-// connection's own writes, the read-only refusal), db_transaction, db_unconfirmed (the
-// save's mark and the question after a COMMIT's lost answer), db_scratch (this session's
-// TEMPORARY tables), db_cache (what a copy keeps of what it read), db_connection (opening,
-// losing and opening again), and the two sessions, db_sqlite and db_pg (db_session.h).
+// one API over the embedded SQLite files (Qt's SQLite driver) and a shared PostgreSQL
+// server (libpq's asynchronous interface); every value goes in as a bound parameter. Its
+// parts, a file each: db_error (what a failure tells), db_hosts (the setting's servers, the
+// name resolution of their hosts), db_statements (the statement runner: what a statement
+// writes, the connection's own writes, the read-only refusal), db_transaction,
+// db_unconfirmed (the save's commit marker and the commit-status check after a COMMIT's
+// lost answer), db_scratch (this session's TEMPORARY tables), db_cache (the connection's
+// cache of what it read, invalidated when a table it came from changes), db_connection
+// (opening, losing and reconnecting), and the two sessions, db_sqlite and db_pg
+// (db_session.h).
 #include "engine/platform/db_cache.h"
 #include "engine/platform/db_error.h"
 #include "engine/platform/db_hosts.h"
@@ -109,9 +111,10 @@ using Rows = std::vector<Row>;
 QDate to_date(const QVariant& v);
 
 // The number of rows a statement changed. Within a transaction on a server, a statement
-// whose answer nobody waits for is sent ahead with the others (Connection::exec): its
-// answer is waited for when this number is first read, else with the transaction's next
-// statement that is waited for, at the latest its COMMIT.
+// whose answer nobody waits for is pipelined (sent ahead with the others without waiting
+// for its answer, Connection::exec): its answer is waited for when this number is first
+// read, else with the transaction's next statement that is waited for, at the latest its
+// COMMIT.
 class Changed {
 public:
     Changed(qint64 n = 0) : n_(n) {}
@@ -123,7 +126,7 @@ private:
     std::shared_ptr<detail::Pending> pending_;
 };
 // One connection to a database, kept for the life of the program: after a loss (a server
-// restarted, a connection closed) it opens itself again in place at its next statement,
+// restarted, a connection closed) it reconnects in place at its next statement,
 // so a reference a caller holds stays good. A transaction under way is never carried over:
 // its statements fail once its connection has gone.
 class Connection {
@@ -159,13 +162,14 @@ public:
     quint64 generation() const { return generation_; }
     // Counts the statements this connection sent that make or drop a stored table or take a
     // column away (CREATE TABLE, DROP, ALTER ... DROP or RENAME): what a reader of the catalog
-    // kept may be out of date once it changes.
+    // cached may be out of date once it changes.
     quint64 schema_changes() const { return schema_changes_; }
     // Counts the statements this connection sent that write the stored table (a statement
-    // whose table is not told, as ALTER, counts for every table): what a reader kept of the
-    // table may be out of date once it changes.
+    // whose table is not named, as ALTER, counts for every table): what a reader cached of
+    // the table may be out of date once it changes.
     quint64 writes_to(const QString& table) const;
-    // Whether the save that stored `mark` is stored (a save whose COMMIT went unanswered,
+    // Whether the save that stored the commit marker `mark` is stored (a save whose COMMIT
+    // went unanswered,
     // see Transaction), on the server that takes writes and, where the server keeps a
     // synchronous standby, on that standby too; nullopt when the server cannot tell yet (the
     // save still under way, a standby that does not confirm) or on SQLite.
@@ -188,12 +192,12 @@ public:
     // server it is sent without waiting for its answer (see Changed): a failure of it is
     // told by the transaction's next statement that waits, at the latest by its commit.
     Changed exec(const QString& sql, const Params& params = {});
-    // Waits for the answers of the statements sent ahead within the transaction under way:
+    // Waits for the answers of the statements pipelined within the transaction under way:
     // the first of them that failed is thrown here.
     void settle() const { settle_ahead(); }
     // A read whose answer is not waited for at once: within a transaction on a server it is
-    // sent with the others and its rows go to `each` when the transaction's next statement
-    // that waits (or settle()) is answered; elsewhere it is read here and now.
+    // pipelined with the others and its rows go to `each` when the transaction's next
+    // statement that waits (or settle()) is answered; elsewhere it is read here and now.
     void read_ahead(const QString& sql, const Params& params, std::function<void(Row&&)> each) const;
     // Runs one statement once per parameter set (many rows of one table). Returns the
     // number of rows changed in all.
@@ -218,7 +222,7 @@ public:
     // Transaction depth (nested Transaction objects join the outer one).
     int transaction_depth() const { return tx_.depth; }
     // Names the transaction under way (0 when none): what a save read within it may be
-    // kept for the rest of it.
+    // cached for the rest of it.
     quint64 transaction_serial() const { return tx_.depth > 0 ? tx_.serial : 0; }
     // How many times this connection has waited for its server's answer since it was opened
     // (a statement, or a batch of statements sent together): a save's round trips. 0 on SQLite.
@@ -236,7 +240,7 @@ public:
     // the setting, the server taken, and each server passed over with what it answered.
     const QString& servers_passed_over() const { return passed_over_; }
 
-    // What this connection keeps of what it read (see db_cache.h).
+    // The connection's cache of what it read (see db_cache.h).
     Cache& cache() const { return *cache_; }
 
 private:
@@ -251,9 +255,9 @@ private:
     void open_sqlite(bool create_if_missing);
     void open_postgresql(bool create_if_missing);
     void listen(std::chrono::steady_clock::time_point deadline);
-    // The tables the database told of as changed since the last look ("*": any, or what
-    // changed cannot be told), taken without waiting: on PostgreSQL the notifications that
-    // already arrived, on SQLite a moved data_version.
+    // The tables the database notified as changed since the last look ("*": any, or what
+    // changed cannot be known), taken without waiting: on PostgreSQL the NOTIFY messages
+    // that already arrived, on SQLite a moved data_version.
     QStringList changes_told() const;
     static QString file_stamp(const QString& file);
     bool reopen_if_file_changed();
@@ -266,7 +270,7 @@ private:
     qint64 run(const QString& sql, const Params& params, const std::function<bool(Row&&)>* each) const;
     // Within a transaction on a server: sends a statement without waiting for its answer.
     Changed send_ahead(const QString& sql, const Params& params);
-    // Waits for the answers of everything sent ahead.
+    // Waits for the answers of everything pipelined.
     void settle_ahead() const;
     // What precedes every statement sent: the connection opened again when it has gone, the
     // read-only refusal, the test seam told, and note().
@@ -289,9 +293,9 @@ private:
     // What servers_passed_over() says of an opening that passed over `passed_over`.
     QString told_passed_over(const QStringList& passed_over) const;
 
-    // The save's mark and a COMMIT's lost answer (db_unconfirmed.cpp).
-    // Within a transaction that stores, on a server: its mark (see Transaction), or the
-    // question whether the database keeps save marks (asked once), sent ahead.
+    // The save's commit marker and a COMMIT's lost answer (db_unconfirmed.cpp).
+    // Within a transaction that stores, on a server: its marker (see Transaction), or the
+    // question whether the database keeps save marks (asked once), pipelined.
     void mark_the_save() const;
     void send_mark() const;
     // The save that stored `mark` is known stored; `removed_others`: its transaction removed
@@ -303,9 +307,9 @@ private:
     // Sends the transaction's COMMIT with its mark, and, when its answer is lost, asks
     // whether it was stored (see Transaction::commit). Throws what became of the work.
     void commit_marked();
-    // After a COMMIT whose answer never came: whether the save that stored `mark` is stored
-    // after all (asked over a fresh connection, until `deadline`); nullopt when it cannot be
-    // told.
+    // After a COMMIT whose answer never came, the commit-status check: whether the save that
+    // stored `mark` is stored after all (asked over a fresh connection, until `deadline`);
+    // nullopt when it cannot be told.
     std::optional<bool> committed_after_all(qint64 mark, std::chrono::steady_clock::time_point deadline) const;
     // On a server: a statement that writes a stored table outside a transaction (it commits
     // alone, and its answer is what tells it was stored).

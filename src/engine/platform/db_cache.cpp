@@ -12,8 +12,8 @@ quint64 Cache::own_writes(const QStringList& tables) const
 
 void Cache::keep(const QString& key, std::shared_ptr<const void> value, const QStringList& tables)
 {
-    // Not refreshed here: what the database told while the value was read is taken at the
-    // next look, and invalidates it.
+    // Not refreshed here: a notification that arrived while the value was read is taken at
+    // the next look, and invalidates it.
     if (generation_ != c_.generation()) {
         entries_.clear();
         generation_ = c_.generation();
@@ -50,12 +50,12 @@ void Cache::refresh()
         c_.changes_told();
         return;
     }
-    const QStringList told = c_.changes_told();
-    if (told.contains("*")) {
+    const QStringList notified = c_.changes_told();
+    if (notified.contains("*")) {
         entries_.clear();
         return;
     }
-    for (const QString& table : told)
+    for (const QString& table : notified)
         for (auto it = entries_.begin(); it != entries_.end();) {
             if (it->tables.contains(table)) it = entries_.erase(it);
             else ++it;

@@ -8,42 +8,43 @@ namespace db {
 
 class Connection;
 
-// What a copy keeps of what it read (the lists the screens look names up in while the
+// The connection's cache of what it read (the lists the screens look names up in while the
 // operator types, a list box's whole list, the firm's GSTN a screen checked): one cache per
 // connection, with one invalidation rule: an entry is used only while the database says
 // that nothing it was read from has changed since, whoever changed it.
 //
-// - PostgreSQL tells: the triggers of the tables read this way notify the channel
-//   kChangesChannel with the table's name as the writing transaction commits, every
-//   connection LISTENs, and before an entry is used the connection takes what has already
-//   arrived on its socket (no wait, no round trip). Each notified table invalidates the
-//   entries read from it.
-// - SQLite tells at no cost: PRAGMA data_version moves when another connection committed
+// - PostgreSQL notifies (LISTEN/NOTIFY): the triggers of the tables read this way notify
+//   the channel kChangesChannel with the table's name as the writing transaction commits,
+//   every connection LISTENs, and before an entry is used the connection takes what has
+//   already arrived on its socket (no wait, no round trip). Each notified table invalidates
+//   the entries read from it.
+// - SQLite: PRAGMA data_version, read at no cost, moves when another connection committed
 //   to the file; then every entry is invalidated.
 // - This connection's own writes (Connection::writes_to, its schema changes) invalidate the
 //   entries of the tables written at once, inside a transaction too: what is read again
 //   there shows the transaction's own rows.
 // - An entry read inside a transaction is kept once that transaction commits; when it
 //   rolls back (or its connection goes) the entry is dropped, with the rows it saw.
-// - A connection opened again (after a loss, on another database) starts with nothing
-//   kept: the notifications in between were missed.
+// - A connection opened again (after a loss, on another database) starts with an empty
+//   cache: the notifications in between were missed.
 class Cache {
 public:
     explicit Cache(const Connection& c) : c_(c) {}
     Cache(const Cache&) = delete;
     Cache& operator=(const Cache&) = delete;
 
-    // The value kept under `key`, or nullptr when none is kept or it was invalidated.
+    // The value cached under `key`, or nullptr when none is cached or it was invalidated.
     template <class T> std::shared_ptr<const T> find(const QString& key)
     {
         return std::static_pointer_cast<const T>(find_any(key));
     }
-    // Keeps `value`, read from `tables` (their names; a table the database does not tell of
-    // is invalidated only by this connection's own writes of it and a reopened connection).
+    // Caches `value`, read from `tables` (their names; a table the database sends no
+    // notification for is invalidated only by this connection's own writes of it and a
+    // reopened connection).
     void keep(const QString& key, std::shared_ptr<const void> value, const QStringList& tables);
     void invalidate(const QString& key) { entries_.remove(key); }
     void invalidate_all() { entries_.clear(); }
-    // The transaction `serial` committed: what was read inside it stays kept.
+    // The transaction `serial` committed: what was read inside it stays cached.
     void committed(quint64 serial);
 
 private:
@@ -55,7 +56,7 @@ private:
         quint64 serial = 0;     // the transaction it was read in, until it committed
     };
     std::shared_ptr<const void> find_any(const QString& key);
-    // Takes in what the database told since the last look.
+    // Takes in the change notifications since the last look and invalidates what they name.
     void refresh();
     quint64 own_writes(const QStringList& tables) const;
 

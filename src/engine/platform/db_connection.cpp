@@ -1,7 +1,7 @@
 // A connection's life: its opening (the SQLite file, read-only where it cannot be written;
-// the PostgreSQL server, the database created when missing, its notifications listened
-// to), its closing, its opening again after a loss or on another database, and what the
-// database told of as changed since the last look (see db_cache.h). The bounds every wait
+// the PostgreSQL server, the database created when missing, LISTEN on the tables' change
+// notifications), its closing, its reconnection after a loss or on another database, and
+// the tables notified as changed since the last look (see db_cache.h). The bounds every wait
 // of the layer keeps are here too.
 #include "engine/platform/db.h"
 #include "engine/platform/db_session.h"
@@ -261,7 +261,7 @@ void Connection::open_postgresql(bool create_if_missing)
 
 void Connection::listen(Clock::time_point deadline)
 {
-    // The tables' changes are told on this session from now on (see Cache).
+    // The tables' change notifications reach this session from now on (see Cache).
     pg_->run(QString("LISTEN ") + kChangesChannel, {}, nullptr, deadline);
 }
 
@@ -291,9 +291,9 @@ QStringList Connection::changes_told() const
     if (!immutable_stamp_.isEmpty() && file_stamp(target_.sqlite_file) != immutable_stamp_) return {"*"};
     if (pg_) {
         bool lost = false;
-        QStringList told = pg_->take_notifications(&lost);
-        if (lost) told << "*";
-        return told;
+        QStringList notified = pg_->take_notifications(&lost);
+        if (lost) notified << "*";
+        return notified;
     }
     qint64 version = -1;
     const detail::RowSink take = [&version](Row&& r) {

@@ -1,6 +1,6 @@
 // Where a database lives: the DATABASE/PATH setting read into a Target (its host list and
-// options), a server named as the operator finds it, and the looking up of a host name's
-// addresses on a thread of its own within the opening's deadline, the address found
+// options), a server named as the operator finds it, and the name resolution of a host
+// (its addresses) on a thread of its own within the opening's deadline, the address found
 // passed to libpq beside the name (see ConnectOptions in db_pg.cpp).
 #include "engine/platform/db.h"
 #include "engine/platform/db_session.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Where a database lives: the DATABASE/PATH setting read into a Target (the SQLite file, or
 // the PostgreSQL servers of its host list with their options), and how a server is named
-// to the operator. The looking up of a host name's addresses is in db_hosts.cpp too.
+// to the operator. The name resolution (a host name's addresses) is in db_hosts.cpp too.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,8 @@
 // The session with a PostgreSQL server through libpq's asynchronous interface (PgSession):
 // the connection made to each server of the list in turn, every wait a poll() on its
-// socket until its deadline, statements sent ahead in libpq's pipeline mode within a
-// transaction, the server's values read into the program's, its notifications taken.
+// socket until its deadline, statements pipelined (sent ahead in libpq's pipeline mode)
+// within a transaction, the server's values read into the program's, its NOTIFY messages
+// taken.
 #include "engine/platform/db_session.h"
 #include <QFile>
 #include <QLocale>
@@ -495,24 +496,24 @@ bool PgSession::step_ahead(Ahead& a)
 
 QStringList PgSession::take_notifications(bool* lost)
 {
-    QStringList told;
+    QStringList notified;
     if (!conn_) {
         *lost = true;
-        return told;
+        return notified;
     }
     // Within the reading of a statement's rows the socket is that reading's.
-    if (reading_) return told;
+    if (reading_) return notified;
     pollfd p{PQsocket(conn_), POLLIN, 0};
     if (::poll(&p, 1, 0) > 0 && !PQconsumeInput(conn_)) {
         *lost = true;
-        return told;
+        return notified;
     }
     while (PGnotify* n = PQnotifies(conn_)) {
-        told << QString::fromUtf8(n->extra).toLower();
+        notified << QString::fromUtf8(n->extra).toLower();
         PQfreemem(n);
     }
     if (ended_by_server_ || PQstatus(conn_) == CONNECTION_BAD) *lost = true;
-    return told;
+    return notified;
 }
 
 PgSession::~PgSession() { close(); }

@@ -100,8 +100,8 @@ struct Pending {
 // The connection to an SQLite file through Qt's driver (opened by the Connection, which
 // owns its name). On SQLite a statement is compiled anew by each prepare, and one that
 // writes the journal compiles with it the journal totals' triggers and every index's
-// upkeep (a fifth of a millisecond): the session keeps the statements it ran last, by
-// their text, and runs them again.
+// upkeep (a fifth of a millisecond): the session keeps a cache of the prepared statements
+// it ran last, by their text, and runs them again.
 class SqliteSession {
 public:
     explicit SqliteSession(const QString& connection_name);
@@ -118,16 +118,16 @@ private:
     QString name_;
 };
 
-// A connection to a PostgreSQL server through libpq's asynchronous interface. Every wait
-// is a poll() on the connection's socket until its own deadline: the looking up of the
+// A connection to a PostgreSQL server through libpq's asynchronous interface. Every wait is
+// a poll() on the connection's socket until its own deadline: the looking up of the
 // server's name and the making of the connection, the sending of a statement and each
-// answer to it (a row, the end of a result), each counted from when the program waits.
-// A server silent for the bound is asked to cancel the statement (the session goes on
-// once it says it did); at the deadline, the bound and its grace, the connection is
-// closed, and the next use of the database connects afresh. Rows are handed over as they
-// are read. Inside a transaction, statements whose answers nobody waits for are sent ahead
-// without waiting (libpq's pipeline mode) and their answers are read with the next
-// statement that is waited for.
+// answer to it (a row, the end of a result), each counted from when the program waits. A
+// server silent for the bound is asked to cancel the statement (the session goes on once it
+// says it did); at the deadline, the bound and its grace, the connection is closed, and the
+// next use of the database connects afresh. Rows are handed over as they are read. Inside a
+// transaction, statements whose answers nobody waits for are pipelined: sent ahead without
+// waiting (libpq's pipeline mode) and their answers are read with the next statement that
+// is waited for.
 class PgSession {
 public:
     struct Options {

@@ -1,6 +1,7 @@
-// The session with an SQLite file through Qt's driver (SqliteSession: the statements it ran
-// last kept compiled), and the SQLite file's side of a database that cannot be written
-// (what stands in the way, the test seam that answers for the file system).
+// The session with an SQLite file through Qt's driver (SqliteSession: a prepared-statement
+// cache of the statements it ran last), and the SQLite file's side of a database that
+// cannot be written (what stands in the way, the test seam that answers for the file
+// system).
 #include "engine/platform/db_session.h"
 #include <QDir>
 #include <QFile>

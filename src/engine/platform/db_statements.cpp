@@ -1,5 +1,6 @@
 // The statement runner: every statement a connection sends goes through run() (waited for)
-// or send_ahead() (within a transaction on a server, answered with the next wait). Before
+// or send_ahead() (pipelined: within a transaction on a server, sent without waiting for
+// its answer, which is read with the next wait). Before
 // it goes, the statement is classified (what it writes: nothing, this session's scratch
 // tables, or a stored table, a WITH statement by its data-modifying parts), a database open
 // for reading only refuses a write of a stored table, and the connection counts its own

@@ -1,6 +1,7 @@
 // Transactions (see db_transaction.h): begun (SQLite: IMMEDIATE; a server: BEGIN sent with
 // the first statement waited for), the number-taking lock, commit and rollback. The COMMIT
-// itself, with the save's mark and the question after a lost answer, is in
+// itself, with the save's commit marker and the commit-status check after a lost answer,
+// is in
 // db_unconfirmed.cpp.
 #include "engine/platform/db.h"
 #include "engine/platform/db_session.h"

@@ -1,7 +1,8 @@
 #pragma once
 // Transactions: db::Transaction (a scoped, all-or-nothing transaction, the number-taking
 // lock) and the state of the transaction under way that a connection keeps for it. How its
-// COMMIT is confirmed (the save's mark, the question after a lost answer) is in
+// COMMIT is confirmed (the save's commit marker, the commit-status check after a lost
+// answer) is in
 // db_unconfirmed.h.
 #include "engine/platform/db_error.h"
 #include <QString>

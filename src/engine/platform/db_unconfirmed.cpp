@@ -1,12 +1,13 @@
-// The unconfirmed-COMMIT protocol. A save on a server stores with its rows a mark of its
-// own (kSaveMarks), written with the transaction's first stored statement together with
-// the removal of marks no longer needed. When the answer to its COMMIT is lost (the
+// The unconfirmed-COMMIT protocol. A save on a server stores with its rows a commit marker
+// of its own (kSaveMarks), written with the transaction's first stored statement together
+// with the removal of marks no longer needed. When the answer to its COMMIT is lost (the
 // connection gone, no answer within the bound) or comes without the word that the
-// synchronous standby holds it, the save is asked about by its mark over a fresh
-// connection, within a few seconds past its own bound, and, where it cannot be told, is
-// told unconfirmed (Error::unconfirmed) rather than not saved: its screen asks again at
-// its next Save (save_stored), over the connection opened again after the loss. A write
-// that commits alone, outside a transaction, whose answer is lost is told unconfirmed too.
+// synchronous standby holds it, the commit-status check looks the save up by its marker
+// over a fresh connection, within a few seconds past its own bound, and, where it cannot
+// be told, the save is told unconfirmed (Error::unconfirmed) rather than not saved: its
+// screen asks again at its next Save (save_stored), over the connection opened again after
+// the loss. A write that commits alone, outside a transaction, whose answer is lost is told
+// unconfirmed too.
 #include "engine/platform/db.h"
 #include "engine/platform/db_session.h"
 #include "engine/platform/sql_marks.h"
@@ -42,8 +43,9 @@ namespace {
 // The marks made before this are no save's that anyone still asks about.
 qint64 oldest_kept_mark() { return (QDateTime::currentSecsSinceEpoch() - kMarksKeptSeconds) << kMarkRandomBits; }
 
-// How long before the bound and five seconds past a COMMIT the question after its lost
-// answer ends: what follows it (the connection closed, the box) takes well under it.
+// How long before the bound and five seconds past a COMMIT the commit-status check after
+// its lost answer ends: what follows it (the connection closed, the box) takes well under
+// it.
 constexpr std::chrono::milliseconds kQuestionEndsBefore{500};
 
 // The most settled marks a save removes; any left over go with the day's bound.

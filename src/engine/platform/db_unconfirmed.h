@@ -1,6 +1,7 @@
 #pragma once
-// A COMMIT whose answer was lost: the save's mark, stored with its rows, that the save is
-// asked about by afterwards (see db_unconfirmed.cpp), and the test seam of a lost answer.
+// A COMMIT whose answer was lost: the save's commit marker, stored with its rows, that the
+// commit-status check looks the save up by afterwards (see db_unconfirmed.cpp), and the
+// test seam of a lost answer.
 #include <QtGlobal>
 #include <memory>
 #include <optional>
@@ -17,12 +18,13 @@ struct LostCommit {
     qint64 mark = 1;
 };
 
-// The table of save marks: a save on a server stores with its rows a mark of its own, a
-// number no other save has (the second it was made above random bits; the key refuses a
-// second), so that a save whose COMMIT went unanswered is found stored or not by what it
-// wrote, never by its transaction's number (which a standby promoted after the server went
-// hands out again). A save removes the mark of the same connection's save before it, once
-// that one was confirmed, and every mark older than a day: the table holds a day's marks.
+// The table of save marks: a save on a server stores with its rows a commit marker of its
+// own, a number no other save has (the second it was made above random bits; the key
+// refuses a second), so that a save whose COMMIT went unanswered is found stored or not by
+// what it wrote, never by its transaction's number (which a standby promoted after the
+// server went hands out again). A save removes the mark of the same connection's save
+// before it, once that one was confirmed, and every mark older than a day: the table holds
+// a day's marks.
 inline constexpr char kSaveMarks[] = "save_marks";
 
 namespace detail {

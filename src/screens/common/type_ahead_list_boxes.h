@@ -17,7 +17,7 @@ class QWidget;
 
 
 // The lists are read once for a screen, not a query a key: the accounts' and the items'
-// from the lists kept for the session (common/mdl_master_lists), checked against their
+// from the connection's cached lists (common/mdl_master_lists), revalidated against their
 // tables' change counts once after the screen began (or by the screen's own reads, with
 // its other reads); the other lists read whole at their box's first key and filtered after.
 // The moment a window's lists began (taken at the first ask); lists_begin_anew takes it
