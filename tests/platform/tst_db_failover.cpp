@@ -339,12 +339,27 @@ private slots:
                  qint64(1));
     }
 
-    // A failover while a save's COMMIT goes unanswered: the standby not taking the save,
-    // the COMMIT's answer lost, and the server gone (its address refusing) while the program
-    // asks whether the save was stored. The operator is told within the bound and five seconds of the save
-    // (the bound the setting's own, at which the question's end is the save's).
+    // A failover while a save's COMMIT waits for a standby that does not take it: the
+    // COMMIT's answer lost and the server gone (its address refusing, or its machine gone
+    // and nothing it is sent answered) while the program asks whether the save was stored,
+    // the question's own COMMIT waiting for the standby too; or the server's machine gone
+    // just after it answered the COMMIT. The operator is told within the bound and five
+    // seconds of the save (the bound the setting's own, at which the question's end is the
+    // save's).
+    void the_wait_through_a_failover_data()
+    {
+        QTest::addColumn<bool>("answer_lost");
+        QTest::addColumn<int>("gone_ms");   // after the COMMIT was sent; -1: at the next statement sent
+        QTest::addColumn<bool>("refusing");   // the server's address refuses, else nothing it is sent is answered
+        QTest::newRow("refusing while the question is asked") << true << 6500 << true;
+        QTest::newRow("its machine gone while the question is asked") << true << 8000 << false;
+        QTest::newRow("its machine gone once it answered the COMMIT") << false << -1 << false;
+    }
     void the_wait_through_a_failover()
     {
+        QFETCH(bool, answer_lost);
+        QFETCH(int, gone_ms);
+        QFETCH(bool, refusing);
         REQUIRE_SERVERS();
         const int bound = 5;
         StallingProxy proxy(servers->primary_socket());
@@ -352,15 +367,29 @@ private slots:
         stored_rows();
         QVERIFY(servers->cut_standby());
         auto rejoin = qScopeGuard([&] { servers->join_standby(); });
-        std::thread stopper;
-        db::set_statement_hook([&](const QString& sql) {
-            if (sql != "COMMIT" || stopper.joinable()) return;
-            proxy.drop_answers();
-            // Past the COMMIT's own wait: the question is being asked.
-            stopper = std::thread([&] {
-                QThread::msleep((bound + 1) * 1000 + 500);
+        const auto gone = [&proxy, refusing] {
+            if (refusing) {
                 proxy.refuse_connections(true);
-            });
+                return;
+            }
+            proxy.stall_new_connections(true);
+            proxy.stall(std::chrono::seconds(60));
+        };
+        std::thread stopper;
+        bool committed = false;
+        db::set_statement_hook([&](const QString& sql) {
+            if (committed && gone_ms < 0 && !stopper.joinable()) {
+                gone();
+                stopper = std::thread([] {});
+            }
+            if (sql != "COMMIT" || committed) return;
+            committed = true;
+            if (answer_lost) proxy.drop_answers();
+            if (gone_ms >= 0)
+                stopper = std::thread([&, gone_ms] {
+                    QThread::msleep(gone_ms);
+                    gone();
+                });
         });
         QElapsedTimer took;
         took.start();

@@ -531,6 +531,13 @@ void PgSession::close()
 
 bool PgSession::ok() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
 
+bool PgSession::transaction_open() const
+{
+    if (!ok()) return false;
+    const PGTransactionStatusType s = PQtransactionStatus(conn_);
+    return s != PQTRANS_IDLE && s != PQTRANS_UNKNOWN;
+}
+
 qint64 PgSession::backend_pid() const { return conn_ ? PQbackendPID(conn_) : 0; }
 
 DriverError PgSession::connection_error() const
@@ -635,8 +642,11 @@ pg_result* PgSession::next_result(Reading& r)
             }
             // A commit still waiting for the server's synchronous standby is asked to stop
             // waiting: the server then commits it alone and says so, which tells what became
-            // of it (see take_unreplicated) better than any question afterwards.
-            if (committing_ && ask_to_cancel(Clock::now() + std::chrono::seconds(1))) {
+            // of it (see take_unreplicated) better than any question afterwards. Only a wait
+            // that ran to the bound is given this: a deadline of its own before the bound (the
+            // question after a COMMIT's lost answer) is where the operator is told, and a
+            // server out of reach would keep it waiting for the cancel past it.
+            if (committing_ && cancelled_at_bound_ && ask_to_cancel(Clock::now() + std::chrono::seconds(1))) {
                 const auto by = Clock::now() + std::chrono::seconds(1);
                 while (PQconsumeInput(conn_) && PQisBusy(conn_) && wait_socket(PQsocket(conn_), true, false, by)) {}
                 if (PQstatus(conn_) == CONNECTION_OK && !PQisBusy(conn_)) return PQgetResult(conn_);

@@ -186,6 +186,9 @@ public:
     // The failure that undid the transaction under way on the server (a statement that
     // failed, or the cancel of a read its reader stopped): its COMMIT cannot store anything.
     const std::optional<DriverError>& failed_transaction() const { return failed_transaction_; }
+    // Whether the server holds a transaction open on this session (as its last answer
+    // said): a COMMIT it answered, whatever the answer, ended the transaction there.
+    bool transaction_open() const;
 
 private:
     QStringList passed_over_;

@@ -269,8 +269,11 @@ void Connection::commit_marked()
         }
     } catch (const Error& e) {
         const bool unreplicated = marks_.unreplicated;
-        // SQLite keeps a transaction open whose COMMIT failed on a full disk or a busy lock.
-        roll_back_quietly(*this);
+        // SQLite keeps a transaction open whose COMMIT failed on a full disk or a busy lock. A
+        // server's COMMIT that was answered, whatever it answered, ended the transaction there:
+        // nothing more is sent, which a server gone since would leave unanswered for a whole
+        // bound before the operator is told.
+        if (!pg_ || pg_->transaction_open()) roll_back_quietly(*this);
         if (e.statement() != "COMMIT") throw e.with_outcome(kNotSaved);   // COMMIT never went
         // Committed on the server without its standby's word: the standby promoted now would
         // not hold it. Asked about later, by its mark.
