@@ -163,6 +163,26 @@ private slots:
         QVERIFY(is_showing<frmLogin>());
     }
 
+    // Across a wide link each wait is a round trip of the start: on a server the start makes
+    // two from the connection to the sign-in, the session's opening (everything it needs in
+    // one batch) and the start's reads with the upgrade's looks at the rows it repairs.
+    void the_start_waits_twice_on_a_server()
+    {
+        if (!fx->is_postgres()) QSKIP("a server's waits only");
+        // A first start repairs what the fixture's rows need; the one counted finds them mended.
+        forms::get<frmSplash>()->finish_progress();
+        forms::unload_all();
+        db::Connection& c = db();
+        const quint64 before = c.round_trips();
+        reset_connections();
+        auto* s = forms::get<frmSplash>();
+        QVERIFY(s->firm_found());
+        s->finish_progress();
+        QVERIFY(is_showing<frmLogin>());
+        QCOMPARE(&db(), &c);
+        QCOMPARE(c.round_trips() - before, quint64(2));
+    }
+
     // The file DSN names the ODBC driver of this platform for the database in use and the
     // keys that driver reads (the PostgreSQL driver's SERVERNAME, PORT, DATABASE and PQOPT;
     // the SQLite driver's DATABASE), so an outside tool opens the same books.

@@ -3,6 +3,7 @@
 #include "engine/platform/db.h"
 #include "support/fixture.h"
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtTest>
 
 // Opening the current-year and previous-year databases from the settings file, and
@@ -118,6 +119,48 @@ private slots:
         const quint64 tables = waits.value("CREATE TEMPORARY TABLE").constLast();
         QCOMPARE(waits.value("pg_try_advisory_lock"), QList<quint64>{tables});
         QCOMPARE(waits.value("pending_copy"), first ? (QList<quint64>{tables, tables}) : QList<quint64>{});
+    }
+
+    // On a server a session's opening is one wait, whatever the session needs: its LISTEN
+    // for the tables' change notifications, the scratch tables, this copy's lock, the
+    // session's catalog and, at the database's first opening, the base schema's looks and
+    // the marks of the lines left pending. A new database, which refuses that wait (the
+    // base schema is not there yet), is made in waits of its own and opened all the same.
+    void a_sessions_opening_is_one_wait_data()
+    {
+        QTest::addColumn<QString>("opening");
+        QTest::newRow("the database's first opening") << "first";
+        QTest::newRow("a session opened again") << "again";
+        QTest::newRow("a new database") << "new";
+    }
+    void a_sessions_opening_is_one_wait()
+    {
+        if (!fx->is_postgres()) QSKIP("a server's session only");
+        QFETCH(QString, opening);
+        open_connection();
+        db::Connection& c = main_db();
+        const QString current = current_catalog(), previous = previous_catalog();
+        const QString made = QString("yb_t%1_made").arg(QCoreApplication::applicationPid());
+        db::Target server = c.target();
+        server.pg_database = "postgres";
+        db::Connection admin("yb_admin", server, false);
+        const auto drop_made = [&] { admin.exec("DROP DATABASE IF EXISTS " + made + " WITH (FORCE)"); };
+        drop_made();
+        const auto back = qScopeGuard([&] {
+            set_catalog_names(current, previous);
+            open_connection();
+            drop_made();
+        });
+        if (opening == "new") set_catalog_names(made, made + "_old");
+        else if (opening == "first") reset_connections();
+        else c.close();
+        const quint64 before = c.round_trips();
+        open_connection();
+        QCOMPARE(&main_db(), &c);
+        if (opening != "new") QCOMPARE(c.round_trips() - before, quint64(1));
+        QCOMPARE(c.scalar("SELECT count(*) FROM pg_listening_channels() WHERE pg_listening_channels = 'yb_changes'").toInt(), 1);
+        QVERIFY(c.table_exists("firm_master"));
+        QCOMPARE(c.scalar("SELECT count(*) FROM tmp_dts").toInt(), 0);
     }
 
     void unknown_path_is_a_clear_error_data()

@@ -88,6 +88,30 @@ private slots:
         }
     }
 
+    // What another copy changed while this one was away (its connection closed, or lost under
+    // it) is seen once it is back, and what it changes after that as well: the session
+    // opened again listens from before it reads anything.
+    void a_change_made_while_this_copy_was_away_data()
+    {
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("closed and opened again") << false;
+        QTest::newRow("lost under the program") << true;
+    }
+    void a_change_made_while_this_copy_was_away()
+    {
+        QFETCH(bool, lost);
+        if (lost && !fx->is_postgres()) QSKIP("a server's session only");
+        add(c(), "RAMA TRADERS");
+        const quint64 since = master_lists::tick();
+        QCOMPARE(names(since), QStringList{"RAMA TRADERS"});
+        if (lost) other->exec("SELECT pg_terminate_backend(?, 5000)", {c().server_pid()});
+        else c().close();
+        add(*other, "SITA AGENCIES");
+        QVERIFY(seen_soon([&] { return names(since) == QStringList({"RAMA TRADERS", "SITA AGENCIES"}); }));
+        add(*other, "VANI STORES");
+        QVERIFY(seen_soon([&] { return names(since) == QStringList({"RAMA TRADERS", "SITA AGENCIES", "VANI STORES"}); }));
+    }
+
     // A list read inside a transaction that rolled back is dropped with the rows it saw;
     // one read inside a transaction shows that transaction's own writes at once.
     void a_transactions_reads_and_writes()

@@ -70,34 +70,52 @@ void prepare_session(db::Connection& c)
     Pool& p = pool();
     const QString key = target_key(c.target());
     const bool first = p.schema_checked_for != key;
-    if (first) {
-        // A database of an earlier version gains its new indexes at its first opening, over
-        // every row of the year: the operator is told what the wait is, rather than looking
-        // at an empty screen until the first form shows.
-        std::unique_ptr<ui::Notice> notice;
-        const auto tell_preparing = [&notice] {
-            notice = ui::show_notice("Preparing the database for this version of the program.\n"
-                                     "This is done once; on a long year it takes a few minutes.");
-        };
-        if (!c.read_only()) schema::create_base_schema(c, tell_preparing);
-        p.schema_checked_for = key;
-    }
+    // A database of an earlier version gains its new indexes at its first opening, over
+    // every row of the year: the operator is told what the wait is, rather than looking at
+    // an empty screen until the first form shows.
+    std::unique_ptr<ui::Notice> notice;
+    const auto tell_preparing = [&notice] {
+        notice = ui::show_notice("Preparing the database for this version of the program.\n"
+                                 "This is done once; on a long year it takes a few minutes.");
+    };
+    const bool check_schema = first && !c.read_only();
     if (c.is_sqlite()) {
+        if (check_schema) schema::create_base_schema(c, tell_preparing);
+        p.schema_checked_for = key;
         // This copy's lock first, then what copies no longer running left of their bills.
         this_copy().hold(c);
         if (first) clean_left_pending_lines(c, this_copy(), bill::legacy_program_copy());
         schema::create_scratch_tables(c, read_session_catalog_with);
         return;
     }
-    // On a server this copy's lock, the marks of the lines left pending (at the first
-    // opening) and the session's catalog go with the scratch tables, in their wait, the
-    // lock first; a left line's copy is asked about after.
+    // On a server the session's opening is one wait: with the scratch tables go this copy's
+    // lock, the session's catalog and, at the database's first opening, the base schema's
+    // look at the catalog and the marks of the lines left pending (the lock first). What the
+    // look finds missing is made after it, and a left line's copy is asked about after.
     std::shared_ptr<PendingMarks> left;
-    schema::create_scratch_tables(c, [&](db::Connection& s) {
-        this_copy().send_hold(s);
-        if (first) left = read_pending_marks_ahead(s);
-        read_session_catalog_with(s);
-    });
+    std::shared_ptr<schema::CatalogLook> looked;
+    const auto send_with_tables = [&](bool with_look) {
+        schema::create_scratch_tables(c, [&](db::Connection& s) {
+            this_copy().send_hold(s);
+            if (with_look) looked = schema::read_catalog_ahead(s);
+            if (first) left = read_pending_marks_ahead(s);
+            read_session_catalog_with(s);
+        });
+    };
+    try {
+        send_with_tables(check_schema);
+    } catch (const db::Error& e) {
+        // A database the base schema is not yet in (a new one: the text type's extension is
+        // missing, the tables the pending marks are read from) refuses that wait: its schema
+        // is made first, in waits of its own, and the session's statements sent again.
+        if (!check_schema || e.cause() != db::Error::Cause::Failed || !c.is_open()) throw;
+        schema::create_base_schema(c, tell_preparing);
+        p.schema_checked_for = key;
+        send_with_tables(false);
+        looked.reset();
+    }
+    if (looked) schema::create_base_schema(c, tell_preparing, looked.get());
+    p.schema_checked_for = key;
     this_copy().hold_sent(c);
     if (left) clean_left_pending_lines(c, this_copy(), bill::legacy_program_copy(), *left);
 }

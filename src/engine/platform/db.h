@@ -224,8 +224,9 @@ public:
     // Names the transaction under way (0 when none): what a save read within it may be
     // cached for the rest of it.
     quint64 transaction_serial() const { return tx_.depth > 0 ? tx_.serial : 0; }
-    // How many times this connection has waited for its server's answer since it was opened
-    // (a statement, or a batch of statements sent together): a save's round trips. 0 on SQLite.
+    // How many times this connection has waited for its server's answer, over all its
+    // sessions (a statement, or a batch of statements sent together): a save's round trips,
+    // and a start's, its reconnection counted in. 0 on SQLite.
     quint64 round_trips() const;
     // PostgreSQL: the server's process of this session (0 when not connected or on SQLite).
     qint64 server_pid() const;
@@ -254,7 +255,7 @@ private:
     void open_now();
     void open_sqlite(bool create_if_missing);
     void open_postgresql(bool create_if_missing);
-    void listen(std::chrono::steady_clock::time_point deadline);
+    void listen();
     // The tables the database notified as changed since the last look ("*": any, or what
     // changed cannot be known), taken without waiting: on PostgreSQL the NOTIFY messages
     // that already arrived, on SQLite a moved data_version.
@@ -330,6 +331,8 @@ private:
     // The session with the database: one of the two.
     std::unique_ptr<detail::SqliteSession> lite_;
     std::unique_ptr<detail::PgSession> pg_;
+    // The round trips of the sessions before this one.
+    quint64 earlier_round_trips_ = 0;
     std::optional<Error> read_only_;
     QString passed_over_;
     // Where the wait of the statement under way ends (its run and the reading of its rows).

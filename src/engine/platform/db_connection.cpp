@@ -75,6 +75,7 @@ void Connection::open_now()
 void Connection::close()
 {
     lite_.reset();  // the statements go before their database
+    if (pg_) earlier_round_trips_ += pg_->round_trips();
     pg_.reset();
     // Once the application has gone, so has the drivers' registry (the end of the program).
     if (QCoreApplication::instance() && QSqlDatabase::contains(name_)) {
@@ -226,7 +227,7 @@ void Connection::open_postgresql(bool create_if_missing)
     try {
         pg_ = std::make_unique<detail::PgSession>(target_, session_options(target_, target_.pg_database), deadline);
         passed_over_ = told_passed_over(pg_->passed_over());
-        listen(deadline);
+        listen();
         return;
     } catch (const DriverFailure& f) {
         if (f.error.timed_out || !create_if_missing || !f.error.text.contains("does not exist")) throw unreachable(f.error);
@@ -253,16 +254,17 @@ void Connection::open_postgresql(bool create_if_missing)
     try {
         pg_ = std::make_unique<detail::PgSession>(target_, session_options(target_, target_.pg_database), deadline);
         passed_over_ = told_passed_over(pg_->passed_over());
-        listen(deadline);
+        listen();
     } catch (const DriverFailure& f) {
         throw unreachable(f.error);
     }
 }
 
-void Connection::listen(Clock::time_point deadline)
+void Connection::listen()
 {
-    // The tables' change notifications reach this session from now on (see Cache).
-    pg_->run(QString("LISTEN ") + kChangesChannel, {}, nullptr, deadline);
+    // The tables' change notifications reach this session (see Cache) from before anything
+    // it reads: its LISTEN goes with its first statement, in that statement's wait.
+    pg_->listen_with_first_batch(kChangesChannel);
 }
 
 std::optional<PgServer> Connection::server_in_use() const
@@ -283,7 +285,7 @@ bool Connection::is_open() const
     return pg_ && pg_->ok();
 }
 
-quint64 Connection::round_trips() const { return pg_ ? pg_->round_trips() : 0; }
+quint64 Connection::round_trips() const { return earlier_round_trips_ + (pg_ ? pg_->round_trips() : 0); }
 
 QStringList Connection::changes_told() const
 {

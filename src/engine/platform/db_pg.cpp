@@ -473,6 +473,8 @@ bool PgSession::step_ahead(Ahead& a)
         a.reading = std::make_shared<Reading>();
         a.reading->sql = a.sql;
         a.reading->deadline = wait_deadline(target_);
+        // A sync point: its one result ends it.
+        if (a.sync) a.reading->started = a.reading->results_done = a.reading->sync_pending = true;
     }
     // Held here: a connection given up while the answer is read lets go of what was sent.
     const std::shared_ptr<Reading> keep = a.reading;
@@ -501,6 +503,9 @@ QStringList PgSession::take_notifications(bool* lost)
         *lost = true;
         return notified;
     }
+    // A session whose LISTEN the server refused is told nothing: whatever it kept may be
+    // stale. (One that has sent nothing yet has read nothing to keep.)
+    if (listening_ && listening_->answered && listening_->failed) *lost = true;
     // Within the reading of a statement's rows the socket is that reading's.
     if (reading_) return notified;
     pollfd p{PQsocket(conn_), POLLIN, 0};
@@ -781,6 +786,7 @@ qint64 PgSession::run(const QString& sql, const Params& params, const RowSink* s
                      bool single_rows, bool commits)
 {
     finish_outer_reading();
+    send_listen_first(sql);
     unreplicated_.reset();
     send(numbered(sql), params, sql);
     return wait(&sql, sink, deadline, single_rows && sink, commits || sql == "COMMIT");
@@ -813,7 +819,7 @@ qint64 PgSession::wait(const QString* own, const RowSink* sink, Clock::time_poin
             Ahead& a = ahead_.front();
             if (a.reading) a.reading->deadline = std::max(a.reading->deadline, deadline);
             while (step_ahead(a)) {}
-            if (a.reading->failed && !failed) failed = a.reading->failed;
+            if (a.reading->failed && !failed && !a.own_segment) failed = a.reading->failed;
             deadline = std::max(deadline, a.reading->deadline);
             ahead_.pop_front();
         }
@@ -889,8 +895,38 @@ void PgSession::send_ahead(const QString& sql, const Params& params, std::shared
                            std::function<void(Row&&)> rows)
 {
     finish_outer_reading();
+    send_listen_first(sql);
     send(numbered(sql), params, sql);
-    ahead_.push_back(Ahead{sql, std::move(into), std::move(rows)});
+    ahead_.push_back(Ahead{sql, std::move(into), std::move(rows), nullptr});
+}
+
+void PgSession::send_listen_first(const QString& sql)
+{
+    if (listen_channel_.isEmpty() || !conn_) return;
+    const QString listen = "LISTEN " + listen_channel_;
+    listen_channel_.clear();
+    listening_ = std::make_shared<Pending>();
+    if (!pipeline_) {
+        // A statement sent alone (several may be in its text) cannot share a batch: the
+        // LISTEN is waited for first.
+        try {
+            run(listen, {}, nullptr, wait_deadline(target_));
+            listening_->answered = true;
+        } catch (const DriverFailure& f) {
+            if (f.error.lost || f.error.timed_out) throw;
+            listening_->failed = f;
+            listening_->answered = true;
+        }
+        return;
+    }
+    // Its own sync point, ahead of the batch: the server commits it before it runs any
+    // statement after it, so a change committed once this session has read anything is
+    // always told (a LISTEN in the same transaction as a read would begin to listen only
+    // at its COMMIT, after the read), and a LISTEN refused fails nothing of the batch.
+    send(numbered(listen), {}, listen);
+    ahead_.push_back(Ahead{listen, listening_, {}, nullptr, true});
+    if (PQpipelineSync(conn_) != 1) give_up(sql, false);
+    ahead_.push_back(Ahead{listen, nullptr, {}, nullptr, true, true});
 }
 
 bool PgSession::in_pipeline() const { return pipeline_; }

@@ -165,6 +165,8 @@ public:
     // Waits for the answers of everything sent ahead; the first failure is thrown.
     void settle(Clock::time_point deadline);
     bool has_sent_ahead() const { return !ahead_.empty(); }
+    // LISTEN on `channel` goes with the session's first statement (see send_listen_first).
+    void listen_with_first_batch(const QString& channel) { listen_channel_ = channel; }
     // A transaction begins: statements may be sent ahead until end_pipeline().
     void begin_pipeline();
     void end_pipeline();
@@ -198,7 +200,14 @@ private:
         std::shared_ptr<Pending> into;
         std::function<void(Row&&)> rows;
         std::shared_ptr<Reading> reading;   // its answer, as far as it has been read
+        // A statement of a sync point of its own ahead of the batch: its failure is its own,
+        // not the batch's.
+        bool own_segment = false;
+        bool sync = false;                  // that sync point
     };
+    // Before the session's first statement: its LISTEN, in a batch with that statement, with
+    // a sync point of its own (or, before a statement sent alone, in a wait of its own).
+    void send_listen_first(const QString& sql);
     // Reads the answer of `a` one step; false once it has all been read.
     bool step_ahead(Ahead& a);
     // Takes in, without waiting, what the server already sent: the answers of statements
@@ -252,6 +261,11 @@ private:
     // which the server passes over, fail with it.
     std::optional<DriverFailure> batch_failed_;
     quint64 round_trips_ = 0;
+    // The channel to LISTEN on with the first statement (empty once sent), and its answer: a
+    // session whose LISTEN the server refused is told by take_notifications as one whose
+    // notifications are lost.
+    QString listen_channel_;
+    std::shared_ptr<Pending> listening_;
     // The answers waited for are those of a batch that commits (see run).
     bool committing_ = false;
     PgServer server_;

@@ -312,34 +312,60 @@ struct Catalog {
     std::optional<db::Rows> totals, counts;
 };
 
-Catalog read_catalog(const db::Connection& c)
+// On a server: the tables and indexes, the text type's extension and the looks at the
+// journal totals and the change counts, read together.
+std::vector<std::pair<QString, db::Params>> catalog_reads(db::Backend b)
+{
+    return {
+        {"SELECT CASE WHEN c.relkind = 'i' THEN 'index' ELSE 'table' END AS kind, lower(c.relname) AS name "
+         "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+         "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'i')",
+         {}},
+        {"SELECT 1 FROM pg_catalog.pg_extension WHERE extname = 'citext'", {}},
+        *journal_totals_look(b),
+        change_counts_look(b),
+    };
+}
+
+Catalog catalog_of(std::vector<db::Rows>& read)
 {
     Catalog cat;
-    db::Rows rows;
-    if (c.is_sqlite()) {
-        rows = c.query("SELECT type AS kind, lower(name) AS name FROM sqlite_master WHERE type IN ('table', 'index')");
-    } else {
-        // The tables and indexes, the text type's extension and the looks at the journal
-        // totals and the change counts, in one wait.
-        std::vector<std::pair<QString, db::Params>> reads{
-            {"SELECT CASE WHEN c.relkind = 'i' THEN 'index' ELSE 'table' END AS kind, lower(c.relname) AS name "
-             "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-             "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'i')",
-             {}},
-            {"SELECT 1 FROM pg_catalog.pg_extension WHERE extname = 'citext'", {}},
-            *journal_totals_look(c.backend()),
-            change_counts_look(c.backend()),
-        };
-        std::vector<db::Rows> read = c.query_together(reads);
-        rows = std::move(read[0]);
-        cat.citext = !read[1].empty();
-        cat.totals = std::move(read[2]);
-        cat.counts = std::move(read[3]);
-    }
-    for (const db::Row& r : rows) (r.text("kind") == "index" ? cat.indexes : cat.tables).insert(r.text("name"));
+    for (const db::Row& r : read[0]) (r.text("kind") == "index" ? cat.indexes : cat.tables).insert(r.text("name"));
+    cat.citext = !read[1].empty();
+    cat.totals = std::move(read[2]);
+    cat.counts = std::move(read[3]);
     return cat;
 }
 
+Catalog read_catalog(const db::Connection& c)
+{
+    if (!c.is_sqlite()) {
+        std::vector<db::Rows> read = c.query_together(catalog_reads(c.backend()));
+        return catalog_of(read);
+    }
+    Catalog cat;
+    for (const db::Row& r : c.query("SELECT type AS kind, lower(name) AS name FROM sqlite_master WHERE type IN ('table', 'index')"))
+        (r.text("kind") == "index" ? cat.indexes : cat.tables).insert(r.text("name"));
+    return cat;
+}
+}
+
+struct CatalogLook {
+    std::vector<db::Rows> read;
+};
+
+std::shared_ptr<CatalogLook> read_catalog_ahead(db::Connection& c)
+{
+    if (c.is_sqlite()) return nullptr;
+    auto look = std::make_shared<CatalogLook>();
+    const auto reads = catalog_reads(c.backend());
+    look->read.resize(reads.size());
+    for (size_t i = 0; i < reads.size(); ++i)
+        c.read_ahead(reads[i].first, reads[i].second, [look, i](db::Row&& r) { look->read[i].push_back(std::move(r)); });
+    return look;
+}
+
+namespace {
 // An index with its condition, made when its table has every column it names (the
 // table's columns read once for all its missing indexes).
 void create_index(db::Connection& c, QHash<QString, QSet<QString>>& columns_of, const QString& name,
@@ -365,9 +391,9 @@ void create_index(db::Connection& c, QHash<QString, QSet<QString>>& columns_of, 
 }
 }
 
-void create_base_schema(db::Connection& c, const std::function<void()>& before_long_work)
+void create_base_schema(db::Connection& c, const std::function<void()>& before_long_work, CatalogLook* looked)
 {
-    const Catalog cat = read_catalog(c);
+    const Catalog cat = looked ? catalog_of(looked->read) : read_catalog(c);
     if (!cat.citext) c.exec("CREATE EXTENSION IF NOT EXISTS citext");
     struct Wanted { QString name, table, columns, where; };
     std::vector<const TableDef*> tables;

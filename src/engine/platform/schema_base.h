@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/platform/db.h"
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace schema {
@@ -83,7 +84,14 @@ inline constexpr const char* kWriteOrder = "write_order";
 // the hot queries. Runs once per opened database; cheap when all is in place.
 // `before_long_work`, when given, is called once before an existing database (one that
 // holds the journal) gains indexes: over a long year that is the one wait of an upgrade.
-void create_base_schema(db::Connection& c, const std::function<void()>& before_long_work = {});
+// `looked`: its look at the catalog, sent ahead with a new session's first batch and
+// answered (read_catalog_ahead; else the look is a wait of its own here).
+struct CatalogLook;
+void create_base_schema(db::Connection& c, const std::function<void()>& before_long_work = {},
+                        CatalogLook* looked = nullptr);
+// On a server, within a transaction: the catalog's look sent ahead with its statements
+// (Connection::read_ahead), for create_base_schema once they are answered. Null on SQLite.
+std::shared_ptr<CatalogLook> read_catalog_ahead(db::Connection& c);
 
 // A digest of every table and index the base schema creates on a backend: equal
 // digests mean equal empty databases (tests clone a prepared database by it).
