@@ -229,6 +229,25 @@ class TstJournalTotals : public QObject {
                        .arg(r.i64("credit_rows")).arg(r.i64("debit_rows")).arg(r.i64("row_count"));
         return out.join("; ");
     }
+    // Each account's rows from `from` to `to`, as the ledger counts its pages by them, read
+    // with the trial balance's figures and from the journal.
+    QString period_rows_from_totals(const QDate& from, const QDate& to)
+    {
+        const jt::Query q = jt::by_account_around(fx->fid, from, to);
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT * FROM (" + q.sql + ") s WHERE period_rows <> 0 ORDER BY hd_id", q.params))
+            out << QString("%1: %2").arg(r.i64("hd_id")).arg(r.i64("period_rows"));
+        return out.join("; ");
+    }
+    QString period_rows_from_journal(const QDate& from, const QDate& to)
+    {
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT hd_id, COUNT(*) AS n FROM cash_book WHERE fid = ? AND hd_id IS NOT NULL "
+                                          "AND tr_dt >= ? AND tr_dt <= ? GROUP BY hd_id ORDER BY hd_id",
+                                          {fx->fid, from, to}))
+            out << QString("%1: %2").arg(r.i64("hd_id")).arg(r.i64("n"));
+        return out.join("; ");
+    }
     QString journal_accounts()
     {
         QStringList out;
@@ -500,6 +519,7 @@ private slots:
         seed::credit(d(5, 10), other_head, rs("9"), 0, {}, other_fid);
         QCOMPARE(stored_accounts(), journal_accounts());
         QCOMPARE(around_from_totals(from, to), around_from_journal(from, to));
+        QCOMPARE(period_rows_from_totals(from, to), period_rows_from_journal(from, to));
 
         const qint64 moved = seed::credit(d(6, 8), heads[5], rs("33"));
         c().exec("UPDATE cash_book SET hd_id = ? WHERE sr_no = ?", {heads[1], moved});
@@ -510,6 +530,7 @@ private slots:
         c().exec("DELETE FROM cash_book WHERE hd_id = ?", {heads[2]});
         QCOMPARE(stored_accounts(), journal_accounts());
         QCOMPARE(around_from_totals(from, to), around_from_journal(from, to));
+        QCOMPARE(period_rows_from_totals(from, to), period_rows_from_journal(from, to));
     }
 
     // A database whose journal totals were kept by an earlier version, without each

@@ -269,22 +269,22 @@ Query by_account_around(qint64 fid, const QDate& from, const QDate& to)
         return "SELECT k, " + QString(kJtSideSums) + " FROM (" + jt_parts_of(s, JtGroup::account_few, q.params) +
                ") u GROUP BY k";
     };
-    QString sql = "SELECT hd_id AS k, row_count AS n, 0 AS ob_cr, 0 AS ob_dr, ";
     const bool around = from.isValid() && to.isValid() && from <= to && to.year() < 9999;
+    QString sql = QString("SELECT hd_id AS k, row_count AS n, %1 AS pn, 0 AS ob_cr, 0 AS ob_dr, ").arg(around ? "row_count" : "0");
     sql += around ? "CASE WHEN credit_rows > 0 THEN credit END AS cr, CASE WHEN debit_rows > 0 THEN debit END AS dr"
                   : "0 AS cr, 0 AS dr";
     sql += QString(" FROM %1 WHERE fid = ?").arg(schema::kAccountTotals);
     q.params.push_back(fid);
-    sql += " UNION ALL SELECT k, 0, credit, debit, " + QString(around ? "-credit, -debit" : "0, 0") + " FROM (" +
-           part_sums(before(fid, from)) + ") o";
+    sql += " UNION ALL SELECT k, 0, " + QString(around ? "-n" : "0") + ", credit, debit, " +
+           QString(around ? "-credit, -debit" : "0, 0") + " FROM (" + part_sums(before(fid, from)) + ") o";
     if (around) {
         Selection after = every_row(fid);
         after.from = to.addDays(1);
-        sql += " UNION ALL SELECT k, 0, 0, 0, -credit, -debit FROM (" + part_sums(after) + ") l";
+        sql += " UNION ALL SELECT k, 0, -n, 0, 0, -credit, -debit FROM (" + part_sums(after) + ") l";
     } else {
-        sql += " UNION ALL SELECT k, 0, 0, 0, credit, debit FROM (" + part_sums(period(fid, from, to)) + ") p";
+        sql += " UNION ALL SELECT k, 0, n, 0, 0, credit, debit FROM (" + part_sums(period(fid, from, to)) + ") p";
     }
-    q.sql = "SELECT k AS hd_id, SUM(n) AS n, SUM(ob_cr) AS ob_credit, SUM(ob_dr) AS ob_debit, SUM(cr) AS credit, "
+    q.sql = "SELECT k AS hd_id, SUM(n) AS n, SUM(pn) AS period_rows, SUM(ob_cr) AS ob_credit, SUM(ob_dr) AS ob_debit, SUM(cr) AS credit, "
             "SUM(dr) AS debit FROM (" + sql + ") a GROUP BY k";
     return q;
 }
