@@ -200,6 +200,47 @@ private slots:
         QCOMPARE(pages_of(paged.whole()), whole);
     }
 
+    // Blocks a source tells whole only to tell them quickly are split before a page of them
+    // is laid out and before they are read, however few their rows: none is ever read whole
+    // (the first page's included), and every page is the whole layout's.
+    void blocks_told_whole_are_split_before_they_are_read()
+    {
+        struct ToldWhole : RowsInMemory {
+            using RowsInMemory::RowsInMemory;
+            std::vector<report::RowsBlock> blocks() override
+            {
+                std::vector<report::RowsBlock> out = RowsInMemory::blocks();
+                for (report::RowsBlock& b : out) b.split_first = true;
+                return out;
+            }
+            report::Batch read(const report::RowsBlock& b, const std::function<void(db::Row&&)>& add) override
+            {
+                if (b.split_first) ++read_whole;
+                return RowsInMemory::read(b, add);
+            }
+            int read_whole = 0;
+        };
+        const QString path = write_design(true);
+        const std::vector<db::Row> rows = rows_of({1, 300, 2, 57, 900, 1, 49});
+        db::Rows all;
+        for (const db::Row& r : rows) all.push_back(r);
+        const QStringList whole = pages_of(report::lay_out(report::load_design(path), all, values));
+        auto source = std::make_shared<ToldWhole>(rows, std::vector<size_t>{301, 360}, true, 97);
+        report::PagedReport paged(path, fx->db(), values, std::nullopt, source);
+        QVERIFY(paged.open());
+        QCOMPARE(paged.page_count(), qint64(whole.size()));
+        std::vector<qint64> order{0, qint64(whole.size()) - 1, qint64(whole.size()) / 2};
+        for (qint64 p = 0; p < qint64(whole.size()); ++p) order.push_back(p);
+        for (const qint64 p : order) {
+            const std::optional<report::PageAt> at = paged.page(p);
+            QVERIFY(at);
+            QCOMPARE(report::page_text(*at->layout, at->index), whole[int(p)]);
+        }
+        QCOMPARE(pages_of(paged.whole()), whole);
+        QCOMPARE(source->read_whole, 0);
+        QVERIFY(source->splits_made >= 3);
+    }
+
     // A source that tells no block at all (a ledger of a period without rows) gives the one
     // page of a report without rows.
     void a_source_of_no_block_gives_the_page_of_no_rows()

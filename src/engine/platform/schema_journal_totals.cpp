@@ -10,6 +10,14 @@ namespace {
 
 const char* const kTotalsColumns = "fid, hd_id, mon, entr_tp, doc_kinds, credit, debit, credit_rows, debit_rows, row_count";
 const char* const kTotalsKey = "fid, hd_id, mon, entr_tp, doc_kinds";
+const char* const kAccountTotalsColumns = "fid, hd_id, credit, debit, credit_rows, debit_rows, row_count";
+
+// The two tables of totals the triggers keep: by month, entry type and kinds of document,
+// and by account alone.
+enum class Kept { months, accounts };
+const char* table_of(Kept k) { return k == Kept::months ? kJournalTotals : kAccountTotals; }
+const char* columns_of(Kept k) { return k == Kept::months ? kTotalsColumns : kAccountTotalsColumns; }
+const char* key_of(Kept k) { return k == Kept::months ? kTotalsKey : "fid, hd_id"; }
 
 // The columns of cash_book the totals read: an older journal may lack a document column.
 QStringList totals_read_columns()
@@ -31,6 +39,18 @@ QString totals_table_ddl(db::Backend b)
            (b == db::Backend::SQLite ? " WITHOUT ROWID" : "");
 }
 
+// Each account's totals over every month (the sums of its rows of cash_book_totals): the
+// whole of an account is one row to read, not one a month, entry type and kind of document.
+QString account_totals_table_ddl(db::Backend b)
+{
+    const QString key = b == db::Backend::SQLite ? "INTEGER" : "BIGINT";
+    return QString("CREATE TABLE IF NOT EXISTS cash_book_account_totals (fid %1 NOT NULL, hd_id %1 NOT NULL, "
+                   "credit %1 NOT NULL, debit %1 NOT NULL, credit_rows %1 NOT NULL, debit_rows %1 NOT NULL, "
+                   "row_count %1 NOT NULL, PRIMARY KEY (fid, hd_id))")
+               .arg(key) +
+           (b == db::Backend::SQLite ? " WITHOUT ROWID" : "");
+}
+
 // `r` is NEW or OLD: whether the row is in a total, which total, and what it adds to it
 // (or takes from it).
 QString totals_has_key(const QString& r)
@@ -38,10 +58,21 @@ QString totals_has_key(const QString& r)
     return QString("%1.fid IS NOT NULL AND %1.hd_id IS NOT NULL AND %1.tr_dt IS NOT NULL").arg(r);
 }
 
-QString totals_key_match(db::Backend b, const QString& r)
+QString totals_key_match(db::Backend b, const QString& r, Kept k = Kept::months)
 {
+    if (k == Kept::accounts) return QString("fid = %1.fid AND hd_id = %1.hd_id").arg(r);
     return QString("fid = %1.fid AND hd_id = %1.hd_id AND mon = %2 AND entr_tp = COALESCE(%1.entr_tp, %3) "
                    "AND doc_kinds = %4")
+        .arg(r, month_start_of(b, r + ".tr_dt"))
+        .arg(kNoEntryType)
+        .arg(doc_kinds_of(r + "."));
+}
+
+// The key of the row's total, as the table's leading columns take it.
+QString totals_key_values(db::Backend b, const QString& r, Kept k)
+{
+    if (k == Kept::accounts) return QString("%1.fid, %1.hd_id").arg(r);
+    return QString("%1.fid, %1.hd_id, %2, COALESCE(%1.entr_tp, %3), %4")
         .arg(r, month_start_of(b, r + ".tr_dt"))
         .arg(kNoEntryType)
         .arg(doc_kinds_of(r + "."));
@@ -63,42 +94,48 @@ QString totals_move_by(const QString& r, const char* sign)
 // statements say OR IGNORE for the same reason; none of their values can be NULL. (A
 // writer's own OR clause would stand in for theirs: nothing writes cash_book with one.)
 // PostgreSQL adds by an upsert.
-QStringList totals_add_row(db::Backend b, const QString& r)
+QStringList totals_add_row(db::Backend b, const QString& r, Kept k = Kept::months)
 {
     const bool lite = b == db::Backend::SQLite;
     const QString insert =
-        QString("INSERT %1INTO cash_book_totals%2 (%3) VALUES (%4.fid, %4.hd_id, %5, COALESCE(%4.entr_tp, %6), %7, "
-                "COALESCE(%4.credit, 0), COALESCE(%4.debit, 0), CASE WHEN %4.credit IS NULL THEN 0 ELSE 1 END, "
-                "CASE WHEN %4.debit IS NULL THEN 0 ELSE 1 END, 1)")
-            .arg(lite ? "OR IGNORE " : "", lite ? "" : " AS t", kTotalsColumns, r, month_start_of(b, r + ".tr_dt"))
-            .arg(kNoEntryType)
-            .arg(doc_kinds_of(r + "."));
+        QString("INSERT %1INTO %2%3 (%4) VALUES (%5, "
+                "COALESCE(%6.credit, 0), COALESCE(%6.debit, 0), CASE WHEN %6.credit IS NULL THEN 0 ELSE 1 END, "
+                "CASE WHEN %6.debit IS NULL THEN 0 ELSE 1 END, 1)")
+            .arg(lite ? "OR IGNORE " : "", table_of(k), lite ? "" : " AS t", columns_of(k), totals_key_values(b, r, k), r);
     if (lite)
-        return {"UPDATE OR IGNORE cash_book_totals SET " + totals_move_by(r, "+") + " WHERE " + totals_key_match(b, r),
+        return {QString("UPDATE OR IGNORE %1 SET ").arg(table_of(k)) + totals_move_by(r, "+") + " WHERE " +
+                    totals_key_match(b, r, k),
                 insert};
-    return {insert + QString(" ON CONFLICT (%1) DO UPDATE SET ").arg(kTotalsKey) +
+    return {insert + QString(" ON CONFLICT (%1) DO UPDATE SET ").arg(key_of(k)) +
             "credit = t.credit + excluded.credit, debit = t.debit + excluded.debit, "
             "credit_rows = t.credit_rows + excluded.credit_rows, debit_rows = t.debit_rows + excluded.debit_rows, "
             "row_count = t.row_count + 1"};
 }
 
-QString totals_take_row(db::Backend b, const QString& r)
+QString totals_take_row(db::Backend b, const QString& r, Kept k = Kept::months)
 {
-    return QString("UPDATE %1cash_book_totals SET %2 WHERE %3")
-        .arg(b == db::Backend::SQLite ? "OR IGNORE " : "", totals_move_by(r, "-"), totals_key_match(b, r));
+    return QString("UPDATE %1%2 SET %3 WHERE %4")
+        .arg(b == db::Backend::SQLite ? "OR IGNORE " : "", table_of(k), totals_move_by(r, "-"), totals_key_match(b, r, k));
 }
 
-QString totals_drop_empty(db::Backend b, const QString& r)
+QString totals_drop_empty(db::Backend b, const QString& r, Kept k = Kept::months)
 {
-    return "DELETE FROM cash_book_totals WHERE " + totals_key_match(b, r) + " AND row_count <= 0";
+    return QString("DELETE FROM %1 WHERE ").arg(table_of(k)) + totals_key_match(b, r, k) + " AND row_count <= 0";
 }
 
 // Only a change of what the totals read moves them: of a document column, whether it is
 // filled.
-QString totals_changed(db::Backend b)
+// Only a change of what the totals read moves them: of a document column, whether it is
+// filled; an account's totals only by its firm, account, amounts and whether it has a date.
+QString totals_changed(db::Backend b, Kept k = Kept::months)
 {
     const QString differs = b == db::Backend::SQLite ? "IS NOT" : "IS DISTINCT FROM";
     QStringList parts;
+    if (k == Kept::accounts) {
+        for (const char* col : {"fid", "hd_id", "credit", "debit"}) parts << QString("OLD.%1 %2 NEW.%1").arg(col, differs);
+        parts << "(OLD.tr_dt IS NULL) <> (NEW.tr_dt IS NULL)";
+        return "(" + parts.join(" OR ") + ")";
+    }
     for (const char* col : {"fid", "hd_id", "tr_dt", "entr_tp", "credit", "debit"})
         parts << QString("OLD.%1 %2 NEW.%1").arg(col, differs);
     for (const DocumentColumn& d : kDocumentColumns)
@@ -106,30 +143,36 @@ QString totals_changed(db::Backend b)
     return "(" + parts.join(" OR ") + ")";
 }
 
-QString totals_update_of() { return "AFTER UPDATE OF " + totals_read_columns().join(", ") + " ON cash_book"; }
+QString totals_update_of(Kept k = Kept::months)
+{
+    const QStringList read = k == Kept::months ? totals_read_columns() : QStringList{"fid", "hd_id", "tr_dt", "credit", "debit"};
+    return "AFTER UPDATE OF " + read.join(", ") + " ON cash_book";
+}
 
 struct TotalsTrigger {
-    const char* name;
+    QString name;
     QString sql;
 };
 
-std::vector<TotalsTrigger> totals_triggers(db::Backend b)
+// Each table's triggers and functions are named after it.
+QString named(Kept k, const char* suffix) { return QString(table_of(k)) + suffix; }
+
+std::vector<TotalsTrigger> totals_triggers(db::Backend b, Kept k = Kept::months)
 {
     if (b == db::Backend::SQLite) {
         const auto body = [](const QStringList& statements) { return " BEGIN " + statements.join("; ") + "; END"; };
-        const QStringList add_new = totals_add_row(b, "NEW");
-        const QString take_old = totals_take_row(b, "OLD"), drop_old = totals_drop_empty(b, "OLD");
+        const QStringList add_new = totals_add_row(b, "NEW", k);
+        const QString take_old = totals_take_row(b, "OLD", k), drop_old = totals_drop_empty(b, "OLD", k);
+        const auto trigger = [k](const char* suffix, const QString& rest) {
+            return TotalsTrigger{named(k, suffix), "CREATE TRIGGER IF NOT EXISTS " + named(k, suffix) + rest};
+        };
         return {
-            {"cash_book_totals_ai", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_ai AFTER INSERT ON cash_book WHEN " +
-                                        totals_has_key("NEW") + body(add_new)},
-            {"cash_book_totals_ad", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_ad AFTER DELETE ON cash_book WHEN " +
-                                        totals_has_key("OLD") + body({take_old, drop_old})},
-            {"cash_book_totals_au_old", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_au_old " + totals_update_of() +
-                                            " WHEN " + totals_has_key("OLD") + " AND " + totals_changed(b) +
-                                            body({take_old, drop_old})},
-            {"cash_book_totals_au_new", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_au_new " + totals_update_of() +
-                                            " WHEN " + totals_has_key("NEW") + " AND " + totals_changed(b) +
-                                            body(add_new)},
+            trigger("_ai", " AFTER INSERT ON cash_book WHEN " + totals_has_key("NEW") + body(add_new)),
+            trigger("_ad", " AFTER DELETE ON cash_book WHEN " + totals_has_key("OLD") + body({take_old, drop_old})),
+            trigger("_au_old", " " + totals_update_of(k) + " WHEN " + totals_has_key("OLD") + " AND " +
+                                   totals_changed(b, k) + body({take_old, drop_old})),
+            trigger("_au_new", " " + totals_update_of(k) + " WHEN " + totals_has_key("NEW") + " AND " +
+                                   totals_changed(b, k) + body(add_new)),
         };
     }
     // PostgreSQL keeps every version of a row a transaction updates until it ends: a total
@@ -137,13 +180,14 @@ std::vector<TotalsTrigger> totals_triggers(db::Backend b)
     // statement, each move reading through it. The rows a statement inserts or deletes
     // move their totals once per total, grouped; an update moves them row by row, only
     // where it changed what the totals read.
+    const auto trigger = [k](const char* suffix, const QString& rest, const char* function) {
+        return TotalsTrigger{named(k, suffix), "CREATE TRIGGER " + named(k, suffix) + rest + " EXECUTE FUNCTION " +
+                                                   named(k, function) + "()"};
+    };
     return {
-        {"cash_book_totals_ins", "CREATE TRIGGER cash_book_totals_ins AFTER INSERT ON cash_book REFERENCING NEW TABLE AS "
-                                 "new_rows FOR EACH STATEMENT EXECUTE FUNCTION cash_book_totals_insert()"},
-        {"cash_book_totals_del", "CREATE TRIGGER cash_book_totals_del AFTER DELETE ON cash_book REFERENCING OLD TABLE AS "
-                                 "old_rows FOR EACH STATEMENT EXECUTE FUNCTION cash_book_totals_delete()"},
-        {"cash_book_totals_au", "CREATE TRIGGER cash_book_totals_au " + totals_update_of() + " FOR EACH ROW WHEN " +
-                                    totals_changed(b) + " EXECUTE FUNCTION cash_book_totals_apply()"},
+        trigger("_ins", " AFTER INSERT ON cash_book REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT", "_insert"),
+        trigger("_del", " AFTER DELETE ON cash_book REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT", "_delete"),
+        trigger("_au", " " + totals_update_of(k) + " FOR EACH ROW WHEN " + totals_changed(b, k), "_apply"),
     };
 }
 
@@ -151,9 +195,14 @@ std::vector<TotalsTrigger> totals_triggers(db::Backend b)
 const char* const kRetiredTriggers[] = {"cash_book_totals_ai", "cash_book_totals_ad"};
 
 // The journal rows of `rows` (a transition table) grouped as the totals keep them.
-QString totals_grouped_rows(const QString& rows)
+QString totals_grouped_rows(const QString& rows, Kept k = Kept::months)
 {
     const db::Backend b = db::Backend::PostgreSQL;
+    if (k == Kept::accounts)
+        return QString("SELECT fid, hd_id, COALESCE(SUM(credit), 0) AS credit, COALESCE(SUM(debit), 0) AS debit, "
+                       "COUNT(credit) AS credit_rows, COUNT(debit) AS debit_rows, COUNT(*) AS row_count FROM %1 "
+                       "WHERE fid IS NOT NULL AND hd_id IS NOT NULL AND tr_dt IS NOT NULL GROUP BY 1, 2")
+            .arg(rows);
     return QString("SELECT fid, hd_id, %1 AS mon, COALESCE(entr_tp, %2) AS entr_tp, %3 AS doc_kinds, "
                    "COALESCE(SUM(credit), 0) AS credit, COALESCE(SUM(debit), 0) AS debit, COUNT(credit) AS credit_rows, "
                    "COUNT(debit) AS debit_rows, COUNT(*) AS row_count FROM %4 WHERE fid IS NOT NULL AND hd_id IS NOT NULL "
@@ -165,43 +214,47 @@ QString totals_grouped_rows(const QString& rows)
 
 // The statement triggers' functions: the inserted rows added to their totals, the deleted
 // rows taken from theirs (a total left without rows removed).
-QStringList totals_pg_statement_functions()
+QStringList totals_pg_statement_functions(Kept k = Kept::months)
 {
-    const QString same_key = "t.fid = g.fid AND t.hd_id = g.hd_id AND t.mon = g.mon AND t.entr_tp = g.entr_tp "
-                             "AND t.doc_kinds = g.doc_kinds";
+    const QString same_key = k == Kept::accounts ? "t.fid = g.fid AND t.hd_id = g.hd_id"
+                                                 : "t.fid = g.fid AND t.hd_id = g.hd_id AND t.mon = g.mon AND "
+                                                   "t.entr_tp = g.entr_tp AND t.doc_kinds = g.doc_kinds";
     const QString insert =
-        QString("CREATE OR REPLACE FUNCTION cash_book_totals_insert() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+        QString("CREATE OR REPLACE FUNCTION " + named(k, "_insert") +
+                "() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
                 "BEGIN\n"
                 "  PERFORM pg_advisory_xact_lock(%1);\n"
-                "  INSERT INTO cash_book_totals AS t (%2) %3 ON CONFLICT (%4) DO UPDATE SET "
+                "  INSERT INTO " + table_of(k) + " AS t (%2) %3 ON CONFLICT (%4) DO UPDATE SET "
                 "credit = t.credit + excluded.credit, debit = t.debit + excluded.debit, "
                 "credit_rows = t.credit_rows + excluded.credit_rows, debit_rows = t.debit_rows + excluded.debit_rows, "
                 "row_count = t.row_count + excluded.row_count;\n"
                 "  RETURN NULL;\n"
                 "END\n$body$")
             .arg(db::kNumberTakingLock)
-            .arg(kTotalsColumns, totals_grouped_rows("new_rows"), kTotalsKey);
+            .arg(columns_of(k), totals_grouped_rows("new_rows", k), key_of(k));
     const QString remove =
-        QString("CREATE OR REPLACE FUNCTION cash_book_totals_delete() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+        QString("CREATE OR REPLACE FUNCTION " + named(k, "_delete") +
+                "() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
                 "BEGIN\n"
                 "  PERFORM pg_advisory_xact_lock(%1);\n"
-                "  UPDATE cash_book_totals t SET credit = t.credit - g.credit, debit = t.debit - g.debit, "
+                "  UPDATE " + table_of(k) + " t SET credit = t.credit - g.credit, debit = t.debit - g.debit, "
                 "credit_rows = t.credit_rows - g.credit_rows, debit_rows = t.debit_rows - g.debit_rows, "
                 "row_count = t.row_count - g.row_count FROM (%2) g WHERE %3;\n"
-                "  DELETE FROM cash_book_totals t USING (%2) g WHERE %3 AND t.row_count <= 0;\n"
+                "  DELETE FROM " + table_of(k) + " t USING (%2) g WHERE %3 AND t.row_count <= 0;\n"
                 "  RETURN NULL;\n"
                 "END\n$body$")
             .arg(db::kNumberTakingLock)
-            .arg(totals_grouped_rows("old_rows"), same_key);
+            .arg(totals_grouped_rows("old_rows", k), same_key);
     return {insert, remove};
 }
 
 // The row trigger function of PostgreSQL (an update). Everything that moves a total first
 // takes the number-taking lock, so totals rows are only ever locked by its holder.
-QString totals_pg_function()
+QString totals_pg_function(Kept k = Kept::months)
 {
     const db::Backend b = db::Backend::PostgreSQL;
-    return QString("CREATE OR REPLACE FUNCTION cash_book_totals_apply() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+    return QString("CREATE OR REPLACE FUNCTION " + named(k, "_apply") +
+                   "() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
                    "DECLARE left_rows BIGINT;\n"
                    "BEGIN\n"
                    "  PERFORM pg_advisory_xact_lock(%1);\n"
@@ -217,67 +270,91 @@ QString totals_pg_function()
                    "  RETURN NULL;\n"
                    "END\n$body$")
         .arg(db::kNumberTakingLock)
-        .arg(totals_has_key("OLD"), totals_take_row(b, "OLD"), totals_drop_empty(b, "OLD"), totals_has_key("NEW"),
-             totals_add_row(b, "NEW").join("; "));
+        .arg(totals_has_key("OLD"), totals_take_row(b, "OLD", k), totals_drop_empty(b, "OLD", k), totals_has_key("NEW"),
+             totals_add_row(b, "NEW", k).join("; "));
 }
 
 // The table as this version lays it out (one built by another layout is built again).
-bool totals_table_as_laid_out(db::Connection& c)
+bool totals_table_as_laid_out(db::Connection& c, Kept k)
 {
-    QStringList have = c.columns_of(kJournalTotals);
+    QStringList have = c.columns_of(table_of(k));
     for (QString& col : have) col = col.toLower();
-    return have == QString(kTotalsColumns).split(", ");
+    return have == QString(columns_of(k)).split(", ");
 }
 
-// The server's look: the table's columns as laid out (none: no table) and the triggers, in
-// one statement.
+// Which of the two tables of totals are in place, laid out as now and kept by this
+// version's triggers.
+struct InPlace {
+    bool months = false, accounts = false;
+    bool both() const { return months && accounts; }
+};
+
+// The server's look: each table's columns as laid out (none: no table) and its triggers,
+// in one statement.
 std::pair<QString, db::Params> totals_pg_look()
 {
-    QStringList marks;
     db::Params names;
-    for (const TotalsTrigger& t : totals_triggers(db::Backend::PostgreSQL)) {
-        marks << "?";
-        names.push_back(QString(t.name));
+    QString sql = "SELECT ";
+    for (const Kept k : {Kept::months, Kept::accounts}) {
+        QStringList marks;
+        for (const TotalsTrigger& t : totals_triggers(db::Backend::PostgreSQL, k)) {
+            marks << "?";
+            names.push_back(t.name);
+        }
+        const QString prefix = k == Kept::months ? "" : "account_";
+        sql += QString("(SELECT string_agg(lower(a.attname), ', ' ORDER BY a.attnum) FROM pg_catalog.pg_attribute a "
+                       "JOIN pg_catalog.pg_class t ON t.oid = a.attrelid WHERE t.relname = '%1' AND "
+                       "t.relkind IN ('r', 'p') AND pg_catalog.pg_table_is_visible(t.oid) AND a.attnum > 0 AND NOT "
+                       "a.attisdropped) AS %2cols, (SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgrelid = "
+                       "to_regclass('cash_book') AND tgname IN (%3)) AS %2made")
+                   .arg(table_of(k), prefix, marks.join(",")) +
+               (k == Kept::months ? ", " : "");
     }
-    return {"SELECT (SELECT string_agg(lower(a.attname), ', ' ORDER BY a.attnum) FROM pg_catalog.pg_attribute a "
-            "JOIN pg_catalog.pg_class t ON t.oid = a.attrelid WHERE t.relname = 'cash_book_totals' AND "
-            "t.relkind IN ('r', 'p') AND pg_catalog.pg_table_is_visible(t.oid) AND a.attnum > 0 AND NOT "
-            "a.attisdropped) AS cols, (SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgrelid = "
-            "to_regclass('cash_book') AND tgname IN (" +
-                marks.join(",") + ")) AS made",
-            names};
+    return {sql, names};
 }
 
-bool totals_pg_in_place(const db::Rows& looked)
+InPlace totals_pg_in_place(const db::Rows& looked)
 {
-    return !looked.empty() && looked.front().text("cols") == QString(kTotalsColumns) &&
-           looked.front().i64("made") == qint64(totals_triggers(db::Backend::PostgreSQL).size());
+    InPlace out;
+    if (looked.empty()) return out;
+    const db::Row& r = looked.front();
+    const auto made = [](Kept k) { return qint64(totals_triggers(db::Backend::PostgreSQL, k).size()); };
+    out.months = r.text("cols") == QString(kTotalsColumns) && r.i64("made") == made(Kept::months);
+    out.accounts = r.text("account_cols") == QString(kAccountTotalsColumns) && r.i64("account_made") == made(Kept::accounts);
+    return out;
 }
 
-bool totals_in_place(db::Connection& c)
+InPlace totals_in_place(db::Connection& c)
 {
     if (!c.is_sqlite()) {
         const auto [sql, params] = totals_pg_look();
         return totals_pg_in_place(c.query(sql, params));
     }
-    const std::vector<TotalsTrigger> wanted = totals_triggers(c.backend());
-    QStringList marks;
-    db::Params names;
-    for (const TotalsTrigger& t : wanted) {
-        marks << "?";
-        names.push_back(QString(t.name));
-    }
-    if (!c.table_exists(kJournalTotals) || !totals_table_as_laid_out(c)) return false;
-    // SQLite keeps each trigger's statement as it was made (without "IF NOT EXISTS"): one
-    // made by an earlier version of the triggers is made again.
-    QHash<QString, QString> made;
-    for (const db::Row& r : c.query("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'cash_book' "
-                                    "AND name IN (" + marks.join(",") + ")",
-                                    names))
-        made.insert(r.text("name"), r.text("sql"));
-    for (const TotalsTrigger& t : wanted)
-        if (made.value(t.name) != QString(t.sql).replace("CREATE TRIGGER IF NOT EXISTS ", "CREATE TRIGGER ")) return false;
-    return true;
+    const auto in_place = [&c](Kept k) {
+        const std::vector<TotalsTrigger> wanted = totals_triggers(c.backend(), k);
+        QStringList marks;
+        db::Params names;
+        for (const TotalsTrigger& t : wanted) {
+            marks << "?";
+            names.push_back(t.name);
+        }
+        if (!c.table_exists(table_of(k)) || !totals_table_as_laid_out(c, k)) return false;
+        // SQLite keeps each trigger's statement as it was made (without "IF NOT EXISTS"): one
+        // made by an earlier version of the triggers is made again.
+        QHash<QString, QString> made;
+        for (const db::Row& r : c.query("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = "
+                                        "'cash_book' AND name IN (" + marks.join(",") + ")",
+                                        names))
+            made.insert(r.text("name"), r.text("sql"));
+        for (const TotalsTrigger& t : wanted)
+            if (made.value(t.name) != QString(t.sql).replace("CREATE TRIGGER IF NOT EXISTS ", "CREATE TRIGGER "))
+                return false;
+        return true;
+    };
+    InPlace out;
+    out.months = in_place(Kept::months);
+    out.accounts = in_place(Kept::accounts);
+    return out;
 }
 
 // The journal grouped as the totals keep it; `where` (a condition on cash_book, may be
@@ -329,9 +406,12 @@ QString doc_kinds_of(const QString& prefix)
 
 QStringList journal_totals_ddl(db::Backend b)
 {
-    QStringList out{totals_table_ddl(b)};
-    if (b == db::Backend::PostgreSQL) out << totals_pg_function() << totals_pg_statement_functions();
-    for (const TotalsTrigger& t : totals_triggers(b)) out << t.sql;
+    QStringList out;
+    for (const Kept k : {Kept::months, Kept::accounts}) {
+        out << (k == Kept::months ? totals_table_ddl(b) : account_totals_table_ddl(b));
+        if (b == db::Backend::PostgreSQL) out << totals_pg_function(k) << totals_pg_statement_functions(k);
+        for (const TotalsTrigger& t : totals_triggers(b, k)) out << t.sql;
+    }
     return out;
 }
 
@@ -347,6 +427,15 @@ Seen& totals_seen()
 Seen seen_now(const db::Connection& c) { return Seen{&c, c.generation(), c.schema_changes()}; }
 
 void build_journal_totals(db::Connection& c);
+
+// Each account's totals summed from the month totals: `where` (a condition on them, may be
+// empty) narrows the rows.
+QString account_totals_of_months(const QString& table, const QString& where)
+{
+    return "SELECT fid, hd_id, SUM(credit) AS credit, SUM(debit) AS debit, SUM(credit_rows) AS credit_rows, "
+           "SUM(debit_rows) AS debit_rows, SUM(row_count) AS row_count FROM " +
+           table + (where.isEmpty() ? QString() : " WHERE " + where) + " GROUP BY fid, hd_id";
+}
 }
 
 std::optional<std::pair<QString, db::Params>> journal_totals_look(db::Backend b)
@@ -357,7 +446,7 @@ std::optional<std::pair<QString, db::Params>> journal_totals_look(db::Backend b)
 
 void ensure_journal_totals(db::Connection& c, const db::Rows& looked)
 {
-    if (c.is_sqlite() || !totals_pg_in_place(looked)) {
+    if (c.is_sqlite() || !totals_pg_in_place(looked).both()) {
         ensure_journal_totals(c);
         return;
     }
@@ -367,7 +456,7 @@ void ensure_journal_totals(db::Connection& c, const db::Rows& looked)
 void ensure_journal_totals(db::Connection& c)
 {
     if (totals_seen() == seen_now(c)) return;
-    if (totals_in_place(c)) {
+    if (totals_in_place(c).both()) {
         totals_seen() = seen_now(c);
         return;
     }
@@ -382,29 +471,43 @@ void build_journal_totals(db::Connection& c)
     // One copy builds them; another that opens the database meanwhile waits and then finds
     // them in place.
     db::Transaction tx(c, {kJournalTotals});
-    if (totals_in_place(c)) {
+    const InPlace in_place = totals_in_place(c);
+    if (in_place.both()) {
         tx.commit();
         seen = now();
         return;
     }
-    const TableDef* journal = find_table("cash_book");
-    for (const QString& col : totals_read_columns())
-        if (!c.column_exists("cash_book", col))
-            for (const ColumnDef& def : journal->columns)
-                if (col == def.name)
-                    c.exec(QString("ALTER TABLE cash_book ADD COLUMN %1 %2").arg(col, db::column_type(c.backend(), def.type)));
-    if (c.table_exists(kJournalTotals) && !totals_table_as_laid_out(c)) c.exec("DROP TABLE cash_book_totals");
-    c.exec(totals_table_ddl(c.backend()));
-    if (!c.is_sqlite()) {
-        c.exec(totals_pg_function());
-        for (const QString& f : totals_pg_statement_functions()) c.exec(f);
+    const auto lay_out = [&c](Kept k) {
+        if (c.table_exists(table_of(k)) && !totals_table_as_laid_out(c, k)) c.exec(QString("DROP TABLE ") + table_of(k));
+        c.exec(k == Kept::months ? totals_table_ddl(c.backend()) : account_totals_table_ddl(c.backend()));
+        if (!c.is_sqlite()) {
+            c.exec(totals_pg_function(k));
+            for (const QString& f : totals_pg_statement_functions(k)) c.exec(f);
+        }
+        for (const TotalsTrigger& t : totals_triggers(c.backend(), k))
+            c.exec(QString(c.is_sqlite() ? "DROP TRIGGER IF EXISTS %1" : "DROP TRIGGER IF EXISTS %1 ON cash_book").arg(t.name));
+        for (const TotalsTrigger& t : totals_triggers(c.backend(), k)) c.exec(t.sql);
+        // What the table held was not kept by all the triggers: the totals are built afresh.
+        c.exec(QString("DELETE FROM ") + table_of(k));
+    };
+    if (!in_place.months) {
+        const TableDef* journal = find_table("cash_book");
+        for (const QString& col : totals_read_columns())
+            if (!c.column_exists("cash_book", col))
+                for (const ColumnDef& def : journal->columns)
+                    if (col == def.name)
+                        c.exec(QString("ALTER TABLE cash_book ADD COLUMN %1 %2").arg(col, db::column_type(c.backend(), def.type)));
+        if (!c.is_sqlite())
+            for (const char* retired : kRetiredTriggers) c.exec(QString("DROP TRIGGER IF EXISTS %1 ON cash_book").arg(retired));
+        lay_out(Kept::months);
+        c.exec(QString("INSERT INTO cash_book_totals (%1) ").arg(kTotalsColumns) +
+               totals_grouped_journal(c.backend(), QString()));
     }
-    drop_journal_totals_triggers(c);
-    for (const TotalsTrigger& t : totals_triggers(c.backend())) c.exec(t.sql);
-    // What the table held was not kept by all the triggers: the totals are built afresh.
-    c.exec("DELETE FROM cash_book_totals");
-    c.exec(QString("INSERT INTO cash_book_totals (%1) ").arg(kTotalsColumns) +
-           totals_grouped_journal(c.backend(), QString()));
+    // The accounts' totals from the months' (true now), a row an account rather than a row
+    // of the journal read.
+    lay_out(Kept::accounts);
+    c.exec(QString("INSERT INTO cash_book_account_totals (%1) ").arg(kAccountTotalsColumns) +
+           account_totals_of_months(kJournalTotals, QString()));
     tx.commit();
     seen = now();
 }
@@ -413,7 +516,8 @@ void build_journal_totals(db::Connection& c)
 void drop_journal_totals_triggers(db::Connection& c)
 {
     QStringList names;
-    for (const TotalsTrigger& t : totals_triggers(c.backend())) names << t.name;
+    for (const Kept k : {Kept::months, Kept::accounts})
+        for (const TotalsTrigger& t : totals_triggers(c.backend(), k)) names << t.name;
     if (!c.is_sqlite())
         for (const char* retired : kRetiredTriggers) names << retired;
     for (const QString& name : names)
@@ -445,8 +549,20 @@ std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 f
             "NULL FROM cash_book_totals t LEFT JOIN tmp_journal_totals j ON " + same_key + " WHERE j.fid IS NULL" +
             (fid > 0 ? " AND t.fid = ?" : "") + " ORDER BY 1, 2, 3, 4, 5",
         firm);
+    // The accounts' totals against the journal's, summed by account: a difference there
+    // has no month.
+    const QString journal_accounts = account_totals_of_months("tmp_journal_totals", QString());
+    const db::Rows found_accounts = c.query(
+        "SELECT j.fid, j.hd_id, t.credit AS s_cr, t.debit AS s_dr, t.row_count AS s_n, j.credit AS j_cr, "
+        "j.debit AS j_dr, j.row_count AS j_n FROM (" + journal_accounts + ") j LEFT JOIN cash_book_account_totals t ON t.fid = j.fid AND t.hd_id = j.hd_id "
+            "WHERE t.fid IS NULL OR t.credit <> j.credit OR t.debit <> j.debit OR t.credit_rows <> j.credit_rows "
+            "OR t.debit_rows <> j.debit_rows OR t.row_count <> j.row_count "
+            "UNION ALL SELECT t.fid, t.hd_id, t.credit, t.debit, t.row_count, NULL, NULL, NULL FROM "
+            "cash_book_account_totals t WHERE NOT EXISTS (SELECT 1 FROM tmp_journal_totals j WHERE j.fid = t.fid AND "
+            "j.hd_id = t.hd_id)" + (fid > 0 ? " AND t.fid = ?" : "") + " ORDER BY 1, 2",
+        firm);
     std::vector<TotalsDifference> out;
-    out.reserve(found.size());
+    out.reserve(found.size() + found_accounts.size());
     for (const db::Row& r : found)
         out.push_back({r.i64("fid"), r.i64("hd_id"), r.i64("entr_tp"), r.i64("doc_kinds"), r.date("mon"),
                        r.money("s_cr"), r.money("s_dr"), r.money("j_cr"), r.money("j_dr"), r.i64("s_n"),
@@ -454,6 +570,13 @@ std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 f
     if (!out.empty()) {
         c.exec("DELETE FROM cash_book_totals" + QString(fid > 0 ? " WHERE fid = ?" : ""), firm);
         c.exec(QString("INSERT INTO cash_book_totals (%1) SELECT %1 FROM tmp_journal_totals").arg(kTotalsColumns));
+    }
+    for (const db::Row& r : found_accounts)
+        out.push_back({r.i64("fid"), r.i64("hd_id"), 0, 0, QDate(), r.money("s_cr"), r.money("s_dr"), r.money("j_cr"),
+                       r.money("j_dr"), r.i64("s_n"), r.i64("j_n")});
+    if (!found_accounts.empty()) {
+        c.exec("DELETE FROM cash_book_account_totals" + QString(fid > 0 ? " WHERE fid = ?" : ""), firm);
+        c.exec(QString("INSERT INTO cash_book_account_totals (%1) ").arg(kAccountTotalsColumns) + journal_accounts);
     }
     c.exec("DELETE FROM tmp_journal_totals");
     tx.commit();

@@ -27,6 +27,9 @@
 namespace schema {
 
 inline constexpr const char* kJournalTotals = "cash_book_totals";
+// Each account's totals over all its months: the sums of its rows of cash_book_totals,
+// kept by triggers of their own beside them.
+inline constexpr const char* kAccountTotals = "cash_book_account_totals";
 inline constexpr qint64 kNoEntryType = -1;
 
 // The kinds of document a journal row belongs to, one bit each (the totals' doc_kinds), by

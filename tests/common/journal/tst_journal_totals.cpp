@@ -219,6 +219,48 @@ class TstJournalTotals : public QObject {
         QCOMPARE(s, j);
     }
 
+    // Each account's totals as stored, and the journal's rows summed by account here.
+    QString stored_accounts()
+    {
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT * FROM cash_book_account_totals ORDER BY fid, hd_id"))
+            out << QString("%1/%2: %3 %4 %5 %6 %7").arg(r.i64("fid")).arg(r.i64("hd_id"))
+                       .arg(r.money("credit").to_string(4), r.money("debit").to_string(4))
+                       .arg(r.i64("credit_rows")).arg(r.i64("debit_rows")).arg(r.i64("row_count"));
+        return out.join("; ");
+    }
+    // Each account's rows from `from` to `to`, as the ledger counts its pages by them, read
+    // with the trial balance's figures and from the journal.
+    QString period_rows_from_totals(const QDate& from, const QDate& to)
+    {
+        const jt::Query q = jt::by_account_around(fx->fid, from, to);
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT * FROM (" + q.sql + ") s WHERE period_rows <> 0 ORDER BY hd_id", q.params))
+            out << QString("%1: %2").arg(r.i64("hd_id")).arg(r.i64("period_rows"));
+        return out.join("; ");
+    }
+    QString period_rows_from_journal(const QDate& from, const QDate& to)
+    {
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT hd_id, COUNT(*) AS n FROM cash_book WHERE fid = ? AND hd_id IS NOT NULL "
+                                          "AND tr_dt >= ? AND tr_dt <= ? GROUP BY hd_id ORDER BY hd_id",
+                                          {fx->fid, from, to}))
+            out << QString("%1: %2").arg(r.i64("hd_id")).arg(r.i64("n"));
+        return out.join("; ");
+    }
+    QString journal_accounts()
+    {
+        QStringList out;
+        for (const db::Row& r : c().query(
+                 "SELECT fid, hd_id, COALESCE(SUM(credit), 0) AS cr, COALESCE(SUM(debit), 0) AS dr, COUNT(credit) AS nc, "
+                 "COUNT(debit) AS nd, COUNT(*) AS n FROM cash_book WHERE fid IS NOT NULL AND hd_id IS NOT NULL AND "
+                 "tr_dt IS NOT NULL GROUP BY fid, hd_id ORDER BY fid, hd_id"))
+            out << QString("%1/%2: %3 %4 %5 %6 %7").arg(r.i64("fid")).arg(r.i64("hd_id"))
+                       .arg(r.money("cr").to_string(4), r.money("dr").to_string(4))
+                       .arg(r.i64("nc")).arg(r.i64("nd")).arg(r.i64("n"));
+        return out.join("; ");
+    }
+
     qint64 some_row(QRandomGenerator& rng)
     {
         const db::Rows rows = c().query("SELECT sr_no FROM cash_book WHERE fid = ? ORDER BY sr_no", {fx->fid});
@@ -439,6 +481,82 @@ private slots:
         // A bound that is no date selects nothing, as "tr_dt <= NULL" does.
         QCOMPARE(jt::sums(c(), jt::upto(fx->fid, QDate())).rows, 0);
         QCOMPARE(jt::sums(c(), jt::before(fx->fid, QDate(), heads[0])).rows, 0);
+    }
+
+    // The trial balance's figures of every account (its rows, its opening and its period's
+    // sums) read from each account's own totals less what lies outside the period, against
+    // the journal's rows: accounts with rows before the year's first month, with rows only
+    // after the period, only in the period, in months the period takes in part; again after
+    // rows moved to another account, firm or date, changed and deleted.
+    void accounts_around_a_period_read_as_the_journal_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("the year") << d(4, 1) << d(3, 31);
+        QTest::newRow("a period crossing months") << d(4, 15) << d(6, 10);
+        QTest::newRow("whole months inside the year") << d(5, 1) << d(6, 30);
+        QTest::newRow("from the year's first day to a day inside a month") << d(4, 1) << d(6, 17);
+        QTest::newRow("days of one month") << d(6, 2) << d(6, 20);
+        QTest::newRow("the opening's day") << d(4, 1) << d(4, 1);
+    }
+    void accounts_around_a_period_read_as_the_journal()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        const QDate before_year = d(3, 15).addYears(-1), year_eve = d(3, 31).addYears(-1);
+        // Rows before the year's first month and across it.
+        for (const QDate& day : {before_year, year_eve, d(4, 1), d(4, 30), d(5, 1), d(5, 31), d(6, 17), d(6, 30), d(3, 31)}) {
+            seed::credit(day, heads[0], rs("100.25"));
+            seed::debit(day, heads[3], rs("100.25"));
+        }
+        // An account with rows only after the period, one with its opening only, one with
+        // debits only inside the year's first months.
+        seed::credit(d(11, 5), heads[1], rs("40"));
+        seed::debit(d(12, 31), heads[1], rs("15.5"));
+        seed::credit(before_year, heads[2], rs("700"));
+        for (const QDate& day : {d(4, 20), d(5, 10), d(6, 5)}) seed::debit(day, heads[4], rs("12.75"));
+        // Another firm's rows on the same days are in none of this firm's figures.
+        seed::credit(d(5, 10), other_head, rs("9"), 0, {}, other_fid);
+        QCOMPARE(stored_accounts(), journal_accounts());
+        QCOMPARE(around_from_totals(from, to), around_from_journal(from, to));
+        QCOMPARE(period_rows_from_totals(from, to), period_rows_from_journal(from, to));
+
+        const qint64 moved = seed::credit(d(6, 8), heads[5], rs("33"));
+        c().exec("UPDATE cash_book SET hd_id = ? WHERE sr_no = ?", {heads[1], moved});
+        c().exec("UPDATE cash_book SET tr_dt = ? WHERE hd_id = ? AND tr_dt = ?", {d(9, 1), heads[4], d(5, 10)});
+        c().exec("UPDATE cash_book SET credit = credit + ? WHERE hd_id = ? AND tr_dt = ?", {rs("1"), heads[0], year_eve});
+        c().exec("UPDATE cash_book SET tr_dt = NULL WHERE hd_id = ? AND tr_dt = ?", {heads[3], d(4, 30)});
+        c().exec("UPDATE cash_book SET fid = ? WHERE hd_id = ? AND tr_dt = ?", {other_fid, heads[3], d(5, 1)});
+        c().exec("DELETE FROM cash_book WHERE hd_id = ?", {heads[2]});
+        QCOMPARE(stored_accounts(), journal_accounts());
+        QCOMPARE(around_from_totals(from, to), around_from_journal(from, to));
+        QCOMPARE(period_rows_from_totals(from, to), period_rows_from_journal(from, to));
+    }
+
+    // A database whose journal totals were kept by an earlier version, without each
+    // account's: its first opening makes them, equal to the journal, and they follow it on.
+    void account_totals_made_on_a_database_that_had_none()
+    {
+        QRandomGenerator rng(89);
+        for (int i = 0; i < 15; ++i) posting::post(c(), some_posting(rng));
+        seed::credit(d(6, 1), other_head, rs("900"), 0, {}, other_fid);
+        for (const char* t : {"ai", "ad", "au_old", "au_new"})
+            if (c().is_sqlite()) c().exec(QString("DROP TRIGGER cash_book_account_totals_%1").arg(t));
+        if (!c().is_sqlite())
+            for (const char* t : {"ins", "del", "au"})
+                c().exec(QString("DROP TRIGGER cash_book_account_totals_%1 ON cash_book").arg(t));
+        c().exec("DROP TABLE cash_book_account_totals");
+        seed::credit(d(6, 2), heads[0], rs("50"));  // written by the earlier version
+        check_totals("before the opening");
+
+        reset_connections();
+        open_connection();
+        QCOMPARE(stored_accounts(), journal_accounts());
+        check_totals("opened");
+        for (int i = 0; i < 5; ++i) posting::post(c(), some_posting(rng));
+        c().exec("DELETE FROM cash_book WHERE hd_id = ?", {heads[1]});
+        QCOMPARE(stored_accounts(), journal_accounts());
+        QCOMPARE(int(schema::rebuild_journal_totals(c()).size()), 0);
     }
 
     // Rows without an account are in no sum of days read from the journal, whichever way the

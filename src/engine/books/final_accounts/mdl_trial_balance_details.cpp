@@ -9,6 +9,7 @@
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/mdl_report.h"
 #include "engine/platform/db.h"
+#include <QHash>
 #include <functional>
 #include <optional>
 
@@ -21,40 +22,50 @@ enum class Sums { period, period_rounded, opening_only };
 // The accounts of the firm that `where` selects (on head_master h), with their balance
 // before `from` and their credits and debits from `from` to `to`, summed by account from
 // the journal totals in one reading. `with_rows` keeps only accounts that have journal rows
-// of the firm.
+// of the firm. The figures and the accounts' names are read apart and put together here:
+// the names in their order from their index, the figures by account, neither waiting on
+// a join of the other.
 std::vector<Account> accounts(const QString& where, const db::Params& where_params, const QDate& from,
                               const QDate& to, Sums sums, bool with_rows)
 {
     const qint64 fid = g().current_fid;
     const db::Connection& c = main_db();
-    const journal_totals::Query figures = journal_totals::by_account_around(fid, from, to);
-    db::Params params = figures.params;
-    params.push_back(fid);
+    struct Figures {
+        qint64 rows = 0;
+        Money opening, credit, debit;
+    };
+    QHash<qint64, Figures> figures;
+    const journal_totals::Query q = journal_totals::by_account_around(fid, from, to);
+    c.each_row("SELECT hd_id, n, ob_credit, ob_debit, credit, debit FROM (" + q.sql + ") t", q.params, [&](db::Row& r) {
+        figures.insert(r.at(0).toLongLong(), {r.at(1).toLongLong(), Money::from_db(r.at(2)) - Money::from_db(r.at(3)),
+                                              Money::from_db(r.at(4)), Money::from_db(r.at(5))});
+        return true;
+    });
+    db::Params params{fid};
     params.insert(params.end(), where_params.begin(), where_params.end());
-    const db::Rows rows = c.query(
-        "SELECT h.hd_id, h.hd_nm, h.gr_id, COALESCE(t.ob_credit, 0) - COALESCE(t.ob_debit, 0) AS ob, t.credit AS cr, "
-        "t.debit AS dr, t.n FROM head_master h LEFT JOIN (" + figures.sql + ") t ON t.hd_id = h.hd_id "
-            "WHERE h.fid = ?" + where + " ORDER BY h.hd_nm, h.hd_id",
-        params);
     std::vector<Account> out;
-    out.reserve(rows.size());
-    for (const db::Row& r : rows) {
-        if (with_rows && r.i64("n") == 0) continue;
-        Account a;
-        a.hd_id = r.i64("hd_id");
-        a.name = r.text("hd_nm");
-        a.no_group = r.i64("gr_id") == 0;
-        a.opening = r.money("ob");
-        if (sums != Sums::opening_only) {
-            a.credit = r.money("cr");
-            a.debit = r.money("dr");
-        }
-        if (sums == Sums::period_rounded) {
-            a.credit = a.credit.round(2);
-            a.debit = a.debit.round(2);
-        }
-        out.push_back(a);
-    }
+    c.each_row("SELECT h.hd_id, h.hd_nm, h.gr_id FROM head_master h WHERE h.fid = ?" + where + " ORDER BY h.hd_nm, h.hd_id",
+               params, [&](db::Row& r) {
+                   const auto f = figures.constFind(r.at(0).toLongLong());
+                   const Figures none;
+                   const Figures& x = f == figures.constEnd() ? none : *f;
+                   if (with_rows && x.rows == 0) return true;
+                   Account a;
+                   a.hd_id = r.at(0).toLongLong();
+                   a.name = r.at(1).toString();
+                   a.no_group = r.at(2).toLongLong() == 0;
+                   a.opening = x.opening;
+                   if (sums != Sums::opening_only) {
+                       a.credit = x.credit;
+                       a.debit = x.debit;
+                   }
+                   if (sums == Sums::period_rounded) {
+                       a.credit = a.credit.round(2);
+                       a.debit = a.debit.round(2);
+                   }
+                   out.push_back(std::move(a));
+                   return true;
+               });
     return out;
 }
 

@@ -259,27 +259,33 @@ Query by_account(const Selection& s)
 
 Query by_account_around(qint64 fid, const QDate& from, const QDate& to)
 {
+    // Each account's rows and sums over all its months from its one row of the accounts'
+    // totals; then, in the same sum, its rows before `from` as the opening and taken off the
+    // period, and its rows after `to` taken off too (both found by the month index: few
+    // rows for a year's period). Summed by account rather than joined: a join to a grouped
+    // part is read again for every account where the planner takes the part for small.
     Query q;
-    const auto account_sums = [&q](const Selection& s, JtGroup group) {
-        return QString("SELECT k AS hd_id, ") + kJtSideSums + " FROM (" + jt_parts_of(s, group, q.params) +
+    const auto part_sums = [&q](const Selection& s) {
+        return "SELECT k, " + QString(kJtSideSums) + " FROM (" + jt_parts_of(s, JtGroup::account_few, q.params) +
                ") u GROUP BY k";
     };
-    const QString every = account_sums(every_row(fid), JtGroup::account);
-    const QString earlier = account_sums(before(fid, from), JtGroup::account_few);
-    QString sql = "SELECT a.hd_id, a.n, o.credit AS ob_credit, o.debit AS ob_debit, ";
-    if (from.isValid() && to.isValid() && from <= to && to.year() < 9999) {
+    const bool around = from.isValid() && to.isValid() && from <= to && to.year() < 9999;
+    QString sql = QString("SELECT hd_id AS k, row_count AS n, %1 AS pn, 0 AS ob_cr, 0 AS ob_dr, ").arg(around ? "row_count" : "0");
+    sql += around ? "CASE WHEN credit_rows > 0 THEN credit END AS cr, CASE WHEN debit_rows > 0 THEN debit END AS dr"
+                  : "0 AS cr, 0 AS dr";
+    sql += QString(" FROM %1 WHERE fid = ?").arg(schema::kAccountTotals);
+    q.params.push_back(fid);
+    sql += " UNION ALL SELECT k, 0, " + QString(around ? "-n" : "0") + ", credit, debit, " +
+           QString(around ? "-credit, -debit" : "0, 0") + " FROM (" + part_sums(before(fid, from)) + ") o";
+    if (around) {
         Selection after = every_row(fid);
         after.from = to.addDays(1);
-        const QString later = account_sums(after, JtGroup::account_few);
-        sql += "a.credit - COALESCE(o.credit, 0) - COALESCE(l.credit, 0) AS credit, "
-               "a.debit - COALESCE(o.debit, 0) - COALESCE(l.debit, 0) AS debit FROM (" + every + ") a LEFT JOIN (" +
-               earlier + ") o ON o.hd_id = a.hd_id LEFT JOIN (" + later + ") l ON l.hd_id = a.hd_id";
+        sql += " UNION ALL SELECT k, 0, -n, 0, 0, -credit, -debit FROM (" + part_sums(after) + ") l";
     } else {
-        const QString within = account_sums(period(fid, from, to), JtGroup::account);
-        sql += "p.credit, p.debit FROM (" + every + ") a LEFT JOIN (" + earlier + ") o ON o.hd_id = a.hd_id "
-               "LEFT JOIN (" + within + ") p ON p.hd_id = a.hd_id";
+        sql += " UNION ALL SELECT k, 0, n, 0, 0, credit, debit FROM (" + part_sums(period(fid, from, to)) + ") p";
     }
-    q.sql = sql;
+    q.sql = "SELECT k AS hd_id, SUM(n) AS n, SUM(pn) AS period_rows, SUM(ob_cr) AS ob_credit, SUM(ob_dr) AS ob_debit, SUM(cr) AS credit, "
+            "SUM(dr) AS debit FROM (" + sql + ") a GROUP BY k";
     return q;
 }
 

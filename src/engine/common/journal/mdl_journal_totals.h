@@ -77,10 +77,12 @@ struct Query {
 // One row per account that has selected rows: hd_id, credit and debit (their sums, NULL
 // when no selected row carries that side, as SUM gives) and n (the rows selected).
 Query by_account(const Selection& s);
-// One row per account of the firm that has dated rows: hd_id, n (those rows), ob_credit and
+// One row per account of the firm that has dated rows: hd_id, n (those rows), period_rows
+// (those from `from` to `to`), ob_credit and
 // ob_debit (the sums of its rows before `from`) and credit and debit (of its rows from `from`
-// to `to`; 0 or NULL where none carries that side), in one reading of the firm's totals: the
-// period is every row less the few before and after it, which the month index finds.
+// to `to`), each 0 or NULL where no such row carries that side. The accounts' own totals
+// give every row of each (a row an account); the period is those less the few before and
+// after it, which the month index finds.
 Query by_account_around(qint64 fid, const QDate& from, const QDate& to);
 
 // The sums of every selected row.

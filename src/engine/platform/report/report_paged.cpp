@@ -95,6 +95,21 @@ bool PagedReport::open()
     if (!read_ahead_) {
         for (size_t b = 0; b < blocks_.size(); ++b) {
             if (blocks_[b].rows() == 0) continue;
+            // Split as a page of it would be, so the first page reads and lays out the rows
+            // about it alone (nothing is counted yet: the finer blocks simply stand in its
+            // place).
+            if (splits_now(blocks_[b])) {
+                std::vector<RowsBlock> parts = source_->split(blocks_[b]);
+                if (parts.empty()) {
+                    blocks_[b].splits = false;
+                } else {
+                    blocks_.erase(blocks_.begin() + qsizetype(b));
+                    blocks_.insert(blocks_.begin() + qsizetype(b), std::make_move_iterator(parts.begin()),
+                                   std::make_move_iterator(parts.end()));
+                }
+                --b;  // the same place looked at again (the loop's step brings it back)
+                continue;
+            }
             std::vector<db::Row> rows;
             if (source_->read(blocks_[b], [&rows](db::Row&& r) { rows.push_back(std::move(r)); }) == Batch::later)
                 return false;
@@ -122,6 +137,8 @@ bool PagedReport::open()
     opened_ = true;
     return true;
 }
+
+bool PagedReport::splits_now(const RowsBlock& b) { return b.splits && (b.split_first || b.rows() > kSplitRows); }
 
 size_t PagedReport::nearest_block(qint64 page) const
 {
@@ -175,6 +192,8 @@ bool PagedReport::read_block(Window& w)
         w.lay->end(sections_);
         return true;
     }
+    // A block of many rows is read as its finer blocks, as a page of it would be.
+    while (splits_now(blocks_[w.next])) split_block(w.next);
     qint64 rows = 0;
     const Batch b = read_rows(w.next, [&](db::Row&& r) {
         w.lay->add(std::move(r));
@@ -202,7 +221,7 @@ std::optional<PageAt> PagedReport::page(qint64 index)
         if (covers(*w, index)) return at(*w);
     // A report of no rows at all is laid out from its start.
     size_t b = nearest_block(index);
-    while (!blocks_.empty() && blocks_[b].splits && blocks_[b].rows() > kSplitRows) {
+    while (!blocks_.empty() && splits_now(blocks_[b])) {
         split_block(b);
         b = nearest_block(index);
     }

@@ -16,6 +16,9 @@ struct RowsBlock {
     std::vector<Run> runs;
     std::array<qint64, 4> at{};
     bool splits = false;  // the source can tell its rows as finer blocks
+    // Told whole only to be told quickly (its finer blocks cost the source little): split,
+    // whatever its rows, before a page of it is laid out or it is read.
+    bool split_first = false;
     qint64 rows() const;
 };
 
@@ -93,6 +96,8 @@ private:
     const db::Row* common() const { return common_ ? &*common_ : nullptr; }
     const db::Row* first() const { return first_ ? &*first_ : nullptr; }
     size_t nearest_block(qint64 page) const;
+    // A block split before a page of it is laid out or it is read.
+    static bool splits_now(const RowsBlock& b);
     void split_block(size_t b);
     bool covers(const Window& w, qint64 page) const;
     bool read_block(Window& w);

@@ -236,30 +236,17 @@ public:
                 continue;
             }
             close_few();
-            // A month at a time; the first takes what stands before it, the last what stands
-            // after, and the one at the end where the report orders rows without a date takes
-            // the opening rows without one.
-            std::vector<Month> months = a.months;
-            if (months.size() > 1 && !nulls_first())
-                for (const Opening& o : a.openings)
-                    if (!o.date.isValid()) {
-                        months.front().rows -= 1;
-                        months.front().credit -= o.credit;
-                        months.front().debit -= o.debit;
-                        months.back().rows += 1;
-                        months.back().credit += o.credit;
-                        months.back().debit += o.debit;
-                    }
-            for (size_t m = 0; m < months.size(); ++m) {
-                const Month& mo = months[m];
-                if (mo.rows == 0) continue;
+            if (a.untold) {
+                // Whole, its months told when a page of it is asked for.
                 report::RowsBlock b;
-                b.at = {qint64(i), qint64(i) + 1, m == 0 ? 0 : month_start(m).toJulianDay(),
-                        m + 1 == a.months.size() ? 0 : month_start(m + 1).toJulianDay()};
-                b.runs.push_back(run_of(a.hd_id, mo.rows, mo.credit, mo.debit));
-                b.splits = !a.day_totals;
+                b.at = {qint64(i), qint64(i) + 1, 0, 0};
+                b.runs.push_back(run_of(a.hd_id, rows, a.credit(), a.debit()));
+                b.splits = b.split_first = true;
                 out.push_back(std::move(b));
+                continue;
             }
+            const std::vector<report::RowsBlock> months = month_blocks(i);
+            out.insert(out.end(), months.begin(), months.end());
         }
         close_few();
         return out;
@@ -269,9 +256,14 @@ public:
     std::vector<report::RowsBlock> split(const report::RowsBlock& block) override
     {
         if (block.at[0] < 0 || block.at[1] != block.at[0] + 1) return {};
-        const Account& a = accounts_[size_t(block.at[0])];
+        Account& a = accounts_[size_t(block.at[0])];
         const QDate lo = block.at[2] ? QDate::fromJulianDay(block.at[2]) : QDate();
         const QDate hi = block.at[3] ? QDate::fromJulianDay(block.at[3]) : QDate();
+        // A long account told whole: its months now, from the journal totals of it alone.
+        if (!lo.isValid() && !hi.isValid() && a.untold) {
+            tell_months(a);
+            return month_blocks(size_t(block.at[0]));
+        }
         const auto inside = [&](const QDate& d) {
             return d.isValid() && (!lo.isValid() || d >= lo) && (!hi.isValid() || d < hi);
         };
@@ -439,22 +431,25 @@ private:
         bool has_postings = false;  // type 3: the period holds rows of it
         bool by_month = false;      // its months told apart (else its rows stand under the first)
         std::vector<Month> months;      // the period's months, the first and last with what stands beyond
+        // A by-month account's postings of the period from the totals while its months are not
+        // yet told apart (the months then hold its opening rows and days alone).
+        std::optional<Month> untold;
         std::vector<Opening> openings;
         qint64 rows() const
         {
-            qint64 n = 0;
+            qint64 n = untold ? untold->rows : 0;
             for (const Month& m : months) n += m.rows;
             return n;
         }
         Money credit() const
         {
-            Money x;
+            Money x = untold ? untold->credit : Money();
             for (const Month& m : months) x += m.credit;
             return x;
         }
         Money debit() const
         {
-            Money x;
+            Money x = untold ? untold->debit : Money();
             for (const Month& m : months) x += m.debit;
             return x;
         }
@@ -542,11 +537,12 @@ private:
     }
 
     // The postings of each account of the period, from the journal totals (less the opening
-    // rows among them), by month for the accounts that may be read a month at a time (the
-    // others are read whole); a type-3 account's rows are its days, counted apart.
+    // rows among them): each account's whole from the accounts' own totals, in one reading;
+    // the months of an account that may be read a month at a time are told when a page of it
+    // is asked for (the year's every account-month would be read before the first page). A
+    // type-3 account's rows are its days, counted apart.
     void read_months(db::Connection& c)
     {
-        const journal_totals::Selection period = journal_totals::period(fid_, from_, to_);
         // An account's rows are its postings of the period and its opening rows: those of
         // an account with no more than this in the journal's totals, less the most opening
         // rows any account has outside the period, are no more than a long account's.
@@ -556,31 +552,70 @@ private:
             for (const Opening& o : a.openings)
                 if (!o.date.isValid() || o.date < from_ || o.date > to_)
                     most_outside = std::max(most_outside, ++outside[a.hd_id]);
-        // Every account's months in one reading of the totals (a year's accounts of many rows
-        // are hundreds: named one by one, the server reads them far more slowly); an account's
-        // rows of the period tell whether it is read a month at a time.
-        const std::vector<journal_totals::AccountMonth> months =
-            journal_totals::sums_by_account_and_month(c, period, {});
-        std::vector<std::optional<qint64>> rows(accounts_.size());
-        for (const journal_totals::AccountMonth& am : months) {
-            const auto at = place_.find(am.hd_id);
-            if (at == place_.end()) continue;
-            rows[at->second] = rows[at->second].value_or(0) + am.sums.rows;
-            Account& a = accounts_[at->second];
-            if (a.day_totals) a.has_postings = true;
-        }
-        for (size_t i = 0; i < accounts_.size(); ++i)
-            accounts_[i].by_month = rows[i] && *rows[i] > kLongAccount - most_outside;
-        for (const journal_totals::AccountMonth& am : months) {
-            const auto at = place_.find(am.hd_id);
-            if (at == place_.end()) continue;
-            Account& a = accounts_[at->second];
-            Month& mo = a.by_month ? a.months[month_of(am.month)] : a.months.front();
+        const journal_totals::Query q = journal_totals::by_account_around(fid_, from_, to_);
+        c.each_row("SELECT hd_id, period_rows, credit, debit FROM (" + q.sql + ") t WHERE period_rows > 0", q.params,
+                   [&](db::Row& r) {
+                       const auto at = place_.find(r.at(0).toLongLong());
+                       if (at == place_.end()) return true;
+                       Account& a = accounts_[at->second];
+                       const qint64 rows = r.at(1).toLongLong();
+                       if (a.day_totals) a.has_postings = true;
+                       a.by_month = rows > kLongAccount - most_outside;
+                       Month period{a.day_totals ? 0 : rows, Money::from_db(r.at(2)), Money::from_db(r.at(3))};
+                       if (a.by_month) {
+                           a.untold = period;
+                       } else {
+                           a.months.front().rows += period.rows;
+                           a.months.front().credit += period.credit;
+                           a.months.front().debit += period.debit;
+                       }
+                       return true;
+                   });
+        take_off_openings();
+    }
+
+    // A by-month account's postings of the period month by month, in place of its whole.
+    void tell_months(Account& a)
+    {
+        const journal_totals::Selection period = journal_totals::period(fid_, from_, to_);
+        for (const journal_totals::AccountMonth& am : journal_totals::sums_by_account_and_month(main_db(), period, {a.hd_id})) {
+            Month& mo = a.months[month_of(am.month)];
             if (!a.day_totals) mo.rows += am.sums.rows;
             mo.credit += am.sums.credit.value_or(Money());
             mo.debit += am.sums.debit.value_or(Money());
         }
-        take_off_openings();
+        a.untold.reset();
+    }
+
+    // A long account a month at a time; the first takes what stands before it, the last what
+    // stands after, and the one at the end where the report orders rows without a date takes
+    // the opening rows without one.
+    std::vector<report::RowsBlock> month_blocks(size_t i) const
+    {
+        const Account& a = accounts_[i];
+        std::vector<Month> months = a.months;
+        if (months.size() > 1 && !nulls_first())
+            for (const Opening& o : a.openings)
+                if (!o.date.isValid()) {
+                    months.front().rows -= 1;
+                    months.front().credit -= o.credit;
+                    months.front().debit -= o.debit;
+                    months.back().rows += 1;
+                    months.back().credit += o.credit;
+                    months.back().debit += o.debit;
+                }
+        std::vector<report::RowsBlock> out;
+        for (size_t m = 0; m < months.size(); ++m) {
+            const Month& mo = months[m];
+            if (mo.rows == 0) continue;
+            report::RowsBlock b;
+            b.at = {qint64(i), qint64(i) + 1, m == 0 ? 0 : month_start(m).toJulianDay(),
+                    m + 1 == a.months.size() ? 0 : month_start(m + 1).toJulianDay()};
+            b.runs.push_back(run_of(a.hd_id, mo.rows, mo.credit, mo.debit));
+            b.splits = !a.day_totals;
+            out.push_back(std::move(b));
+        }
+        return out;
     }
 
     // The opening rows of the period are among the totals' rows: taken off again.
