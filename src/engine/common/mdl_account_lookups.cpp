@@ -55,7 +55,8 @@ std::optional<qint64> head_of_firm_named(const db::Connection& c, qint64 fid, co
     return head_named_in_database(c, fid, name);
 }
 
-void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& names, const std::vector<qint64>& ids)
+void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& names, const std::vector<qint64>& ids,
+                      const ItemAccounts& named_after)
 {
     if (c.transaction_serial() == 0) return;
     HeadsReadAhead& h = heads_ahead();
@@ -66,7 +67,7 @@ void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& na
     std::vector<qint64> wanted_ids;
     for (qint64 id : ids)
         if (id > 0 && !h.ids.contains(id)) wanted_ids.push_back(id);
-    if (wanted.isEmpty() && wanted_ids.empty()) return;
+    if (wanted.isEmpty() && wanted_ids.empty() && named_after.items.empty()) return;
     db::Params params{fid};
     QStringList either;
     if (!wanted.isEmpty()) {
@@ -76,6 +77,13 @@ void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& na
     if (!wanted_ids.empty()) {
         either << "hd_id IN (" + db::marks(wanted_ids.size()) + ")";
         for (qint64 id : wanted_ids) params.push_back(id);
+    }
+    if (!named_after.items.empty()) {
+        // Compared as the account's name is, without regard to case.
+        either << "hd_nm IN (SELECT CAST(it_nm || ? AS CITEXT) FROM item_master WHERE it_id IN (" +
+                      db::marks(named_after.items.size()) + "))";
+        params.push_back(named_after.suffix);
+        for (qint64 id : named_after.items) params.push_back(id);
     }
     for (const QString& n : wanted) h.by_name.insert(n.toLower(), std::nullopt);
     // Sent with the save's next statement that waits; the first look in it waits for it.
