@@ -446,9 +446,10 @@ int run_copy(const QString& folder, const QString& database, int seconds)
         ret.take_next = true;
         QElapsedTimer run;
         run.start();
-        // How long each save holds the number lock on the server: from its lock's batch sent
-        // (the server takes the lock half a trip later) to its COMMIT's batch sent (the server
-        // lets it go half a trip later), the sends timed as the statements go.
+        // How long each save holds the number lock on the server, from this side: from the
+        // answer of the lock's wait (the server granted it half a trip before; the answer is
+        // timed by the next statement sent) to its COMMIT's batch sent (the server lets it go
+        // half a trip after); the round trip is added where the link is known.
         struct Sent {
             qint64 ns;
             quint64 trips;
@@ -462,9 +463,10 @@ int run_copy(const QString& folder, const QString& database, int seconds)
             const auto lock = std::find_if(sent.begin(), sent.end(), [](const Sent& x) { return x.lock; });
             const auto commit = std::find_if(sent.begin(), sent.end(), [](const Sent& x) { return x.commit; });
             if (lock == sent.end() || commit == sent.end()) return -1;
-            auto batch = lock;
-            while (batch + 1 != sent.end() && (batch + 1)->trips == lock->trips) ++batch;
-            return double(commit->ns - batch->ns) / 1e6;
+            auto answered = lock;
+            while (answered != sent.end() && answered->trips == lock->trips) ++answered;
+            if (answered == sent.end()) return -1;
+            return double(commit->ns - answered->ns) / 1e6;
         };
         for (int n = 0; run.elapsed() < seconds * 1000; ++n) {
             QElapsedTimer t;
@@ -864,7 +866,7 @@ int main(int argc, char** argv)
             p->waitForFinished((seconds + 60) * 1000);
             for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
                 const QList<QByteArray> w = line.split(' ');
-                if (w.size() == 2 && w[0] == "held") held.push_back(w[1].toDouble());
+                if (w.size() == 2 && w[0] == "held") held.push_back(w[1].toDouble() + 2 * each_way);
                 if (w.size() < 5) continue;
                 told.push_back({QString::fromUtf8(w[0]), w[1].toLongLong(), w[2].toInt(), w[3].toLongLong(),
                                 w[4].toLongLong(), QString::fromUtf8(w.mid(5).join(' '))});
