@@ -78,25 +78,40 @@ void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& na
         either << "hd_id IN (" + db::marks(wanted_ids.size()) + ")";
         for (qint64 id : wanted_ids) params.push_back(id);
     }
-    if (!named_after.items.empty()) {
-        // Compared as the account's name is, without regard to case.
-        either << "hd_nm IN (SELECT CAST(it_nm || ? AS CITEXT) FROM item_master WHERE it_id IN (" +
-                      db::marks(named_after.items.size()) + "))";
-        params.push_back(named_after.suffix);
-        for (qint64 id : named_after.items) params.push_back(id);
-    }
     for (const QString& n : wanted) h.by_name.insert(n.toLower(), std::nullopt);
     // Sent with the save's next statement that waits; the first look in it waits for it.
     h.answered = false;
     try {
-        c.read_ahead("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND (" + either.join(" OR ") + ") ORDER BY hd_id",
-                     params, [&h](db::Row&& r) {
-                         const qint64 id = r.i64("hd_id");
-                         h.ids.insert(id);
-                         // The first account of a name, as a look by name finds it.
-                         std::optional<qint64>& by_name = h.by_name[r.text("hd_nm").toLower()];
-                         if (!by_name) by_name = id;
-                     });
+        if (!either.isEmpty())
+            c.read_ahead("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND (" + either.join(" OR ") +
+                             ") ORDER BY hd_id",
+                         params, [&h](db::Row&& r) {
+                             const qint64 id = r.i64("hd_id");
+                             h.ids.insert(id);
+                             // The first account of a name, as a look by name finds it.
+                             std::optional<qint64>& by_name = h.by_name[r.text("hd_nm").toLower()];
+                             if (!by_name) by_name = id;
+                         });
+        // The items' accounts by the items' stored names (compared as an account's name is,
+        // without regard to case): a name the firm has no account of is known as such.
+        if (!named_after.items.empty()) {
+            db::Params p{named_after.suffix, fid, named_after.suffix};
+            for (qint64 id : named_after.items) p.push_back(id);
+            c.read_ahead("SELECT i.it_nm || ? AS hd_nm, h.hd_id FROM item_master i LEFT JOIN head_master h ON h.fid = ? "
+                         "AND h.hd_nm = CAST(i.it_nm || ? AS CITEXT) WHERE i.it_id IN (" +
+                             db::marks(named_after.items.size()) + ") ORDER BY h.hd_id",
+                         p, [&h](db::Row&& r) {
+                             const QString name = r.text("hd_nm").toLower();
+                             if (r.is_null("hd_id")) {
+                                 if (!h.by_name.contains(name)) h.by_name.insert(name, std::nullopt);
+                                 return;
+                             }
+                             const qint64 id = r.i64("hd_id");
+                             h.ids.insert(id);
+                             std::optional<qint64>& by_name = h.by_name[name];
+                             if (!by_name) by_name = id;
+                         });
+        }
     } catch (...) {
         h = HeadsReadAhead{};
         throw;
