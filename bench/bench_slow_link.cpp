@@ -6,7 +6,8 @@
 // server: a statement, or a batch of statements sent together) and the statements it
 // sent. Then ten copies of the program (YB_BENCH_COPIES) save GST goods invoices at once
 // for 30 s (YB_BENCH_COPY_SECONDS), DATABASE/TIMEOUT=8: how long their saves took and how
-// many were told "Another computer is saving a document". YB_BENCH_DIRECT=1 runs the
+// many were told "Another computer is saving a document", and how long each save held the
+// number lock on the server (bound: one round trip and 50 ms). YB_BENCH_DIRECT=1 runs the
 // copies alone, straight to the server (YB_BENCH_KINDS=all: GST invoices, VAT-era sale
 // bills and sales returns in turn), for a server stopped and started meanwhile. After the
 // copies, each kind's saves as they were told (saved, unconfirmed, not saved) are set
@@ -445,9 +446,32 @@ int run_copy(const QString& folder, const QString& database, int seconds)
         ret.take_next = true;
         QElapsedTimer run;
         run.start();
+        // How long each save holds the number lock on the server, from this side: from the
+        // answer of the lock's wait (the server granted it half a trip before; the answer is
+        // timed by the next statement sent) to its COMMIT's batch sent (the server lets it go
+        // half a trip after); the round trip is added where the link is known.
+        struct Sent {
+            qint64 ns;
+            quint64 trips;
+            bool lock, commit;
+        };
+        std::vector<Sent> sent;
+        db::set_statement_hook([&](const QString& sql) {
+            sent.push_back({run.nsecsElapsed(), c.round_trips(), sql.contains("pg_advisory_xact_lock"), sql == "COMMIT"});
+        });
+        const auto held_ms = [&]() -> double {
+            const auto lock = std::find_if(sent.begin(), sent.end(), [](const Sent& x) { return x.lock; });
+            const auto commit = std::find_if(sent.begin(), sent.end(), [](const Sent& x) { return x.commit; });
+            if (lock == sent.end() || commit == sent.end()) return -1;
+            auto answered = lock;
+            while (answered != sent.end() && answered->trips == lock->trips) ++answered;
+            if (answered == sent.end()) return -1;
+            return double(commit->ns - answered->ns) / 1e6;
+        };
         for (int n = 0; run.elapsed() < seconds * 1000; ++n) {
             QElapsedTimer t;
             t.start();
+            sent.clear();
             const int kind = all_kinds ? n % 3 : 0;
             // Each line: what the save was told, its time, its kind, the number it was told
             // (or, unconfirmed, the number it took) and the mark it stored.
@@ -462,6 +486,7 @@ int run_copy(const QString& folder, const QString& database, int seconds)
                     number = vat_bill::save_return(c, vat_ctx, vat_fam, ret).number;
                 }
                 std::printf("saved %lld %d %lld 0\n", t.elapsed(), kind, number);
+                if (held_ms() >= 0) std::printf("held %.1f\n", held_ms());
             } catch (const db::Error& e) {
                 const char* told = e.unconfirmed_mark() != 0            ? "unconfirmed"
                                    : e.cause() == db::Error::Cause::Busy ? "busy"
@@ -473,7 +498,9 @@ int run_copy(const QString& folder, const QString& database, int seconds)
             }
             std::fflush(stdout);
         }
+        db::set_statement_hook({});
     } catch (const db::Error& e) {
+        db::set_statement_hook({});
         std::printf("failed 0 0 0 0 %s\n", qPrintable(e.text().section('\n', 0, 0)));
     }
     reset_connections();
@@ -831,6 +858,7 @@ int main(int argc, char** argv)
             runs.push_back(std::move(p));
         }
         std::vector<qint64> saved_ms, failed_ms;
+        std::vector<double> held;
         int busy = 0, failed = 0;
         QString failure;
         std::vector<Told> told;
@@ -838,6 +866,7 @@ int main(int argc, char** argv)
             p->waitForFinished((seconds + 60) * 1000);
             for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
                 const QList<QByteArray> w = line.split(' ');
+                if (w.size() == 2 && w[0] == "held") held.push_back(w[1].toDouble() + 2 * each_way);
                 if (w.size() < 5) continue;
                 told.push_back({QString::fromUtf8(w[0]), w[1].toLongLong(), w[2].toInt(), w[3].toLongLong(),
                                 w[4].toLongLong(), QString::fromUtf8(w.mid(5).join(' '))});
@@ -858,6 +887,12 @@ int main(int argc, char** argv)
                     copies, seconds, int(saved_ms.size()), at(0.5), at(1.0), busy, failed,
                     failure.isEmpty() ? "" : ": ", qPrintable(failure));
         if (!failed_ms.empty()) std::printf("the longest save told it failed took %lld ms\n", failed_ms.back());
+        // The bound: one round trip of the link and 50 ms.
+        std::sort(held.begin(), held.end());
+        if (!held.empty())
+            std::printf("the number lock held by each save saved: median %.0f ms, most %.0f ms (bound %d ms)%s\n",
+                        held[held.size() / 2], held.back(), 2 * each_way + 50,
+                        held.back() > 2 * each_way + 50 || busy > 0 ? " *" : "");
         reset_connections();
         use_firm_1();
         compare_with_stored(main_db(), told, before);

@@ -461,8 +461,9 @@ private slots:
         QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE entr_tp = 0"), qint64(2 * rounds));
     }
 
-    // A save reads first, sends the lock with what it reads under it (its number, the stored
-    // bill's date and revision, the voucher id), then its rows, then COMMIT.
+    // A save sends the lock with everything it reads (its items and accounts, its number,
+    // the stored bill's date and revision, the voucher id), then its rows with COMMIT: two
+    // waits, the lock held from the first to the second.
     void a_save_holds_the_number_lock_for_few_round_trips_data()
     {
         QTest::addColumn<bool>("again");
@@ -484,8 +485,8 @@ private slots:
             r.revision = opened_revision(sales(), first);
         }
         const LockWaits w = lock_waits_of(c(), [&] { save_bill(c(), ctx(), fam(), sales(), r); });
-        QVERIFY2(w.held > 0 && w.held <= 3, qPrintable(QString("the lock was held for %1 waits").arg(w.held)));
-        QVERIFY2(w.made <= 4, qPrintable(QString("%1 round trips").arg(w.made)));
+        QVERIFY2(w.held > 0 && w.held <= 2, qPrintable(QString("the lock was held for %1 waits").arg(w.held)));
+        QVERIFY2(w.made <= 2, qPrintable(QString("%1 round trips").arg(w.made)));
     }
 
     // Pending lines are this copy's: another copy's and another firm's stay through the

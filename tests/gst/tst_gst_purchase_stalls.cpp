@@ -88,10 +88,10 @@ private slots:
         QTest::addColumn<int>("most_trips");
         // The waits from the number lock's to COMMIT's: every other copy's save waits meanwhile.
         QTest::addColumn<int>("most_held");
-        QTest::newRow("new, two lines") << 2 << false << 8 << 3;
-        QTest::newRow("new, eight lines") << 8 << false << 8 << 3;
-        QTest::newRow("saved again, two lines") << 2 << true << 8 << 4;
-        QTest::newRow("saved again, eight lines") << 8 << true << 8 << 4;
+        QTest::newRow("new, two lines") << 2 << false << 2 << 2;
+        QTest::newRow("new, eight lines") << 8 << false << 2 << 2;
+        QTest::newRow("saved again, two lines") << 2 << true << 2 << 2;
+        QTest::newRow("saved again, eight lines") << 8 << true << 2 << 2;
     }
     void a_save_makes_few_round_trips()
     {

@@ -314,19 +314,31 @@ private slots:
         if (!c.is_sqlite()) QVERIFY2(c.round_trips() - trips <= 5, qPrintable(QString::number(c.round_trips() - trips)));
     }
 
-    // Work that is no document commits in one wait on a server: its statements, a read sent
-    // ahead and COMMIT go together; a statement of it that fails is told in its own words
-    // and undoes the rest, the read's rows never taken.
+    // Work that is no document commits in one wait on a server, and so does a save once the
+    // connection knows that the database keeps save marks: its statements, a read sent ahead,
+    // the mark and COMMIT go together; a statement of it that fails is told in its own words
+    // (a save's: not saved) and undoes the rest, the read's rows never taken.
     void a_transaction_commits_in_one_wait_data()
     {
         QTest::addColumn<int>("failing");   // the row whose statement fails (-1: none)
-        QTest::newRow("all stored") << -1;
-        QTest::newRow("the second of three fails") << 1;
+        QTest::addColumn<bool>("save");     // a document's save (Transaction::commit)
+        QTest::newRow("all stored") << -1 << false;
+        QTest::newRow("the second of three fails") << 1 << false;
+        QTest::newRow("a save, all stored") << -1 << true;
+        QTest::newRow("a save, the second of three fails") << 1 << true;
     }
     void a_transaction_commits_in_one_wait()
     {
         QFETCH(int, failing);
+        QFETCH(bool, save);
         auto& c = fx->db();
+        if (save) {
+            // The connection's first save asks whether the database keeps marks.
+            db::Transaction first(c);
+            first.stores();
+            c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 10, 1)});
+            first.commit();
+        }
         const qint64 before = c.scalar("SELECT count(*) FROM qntr_master").toLongLong();
         const quint64 trips = c.round_trips();
         std::optional<qint64> seen;
@@ -338,12 +350,19 @@ private slots:
                                     : "INSERT INTO qntr_master (tr_dt) VALUES (?)",
                        {QDate(2017, 10, 1)});
             c.read_ahead("SELECT count(*) AS n FROM qntr_master", {}, [&](db::Row&& r) { seen = r.i64("n"); });
-            tx.commit_in_one_wait();
+            if (save) {
+                tx.stores();
+                tx.describe({"Voucher No 1", "qntr_master 1", 1, 0});
+                tx.commit();
+            } else {
+                tx.commit_in_one_wait();
+            }
         } catch (const db::Error& e) {
             told = e.text();
         }
         if (failing >= 0) {
             QVERIFY2(told.contains("no_such_column"), qPrintable(told));
+            if (save) QVERIFY2(told.contains("this document was not saved"), qPrintable(told));
             QCOMPARE(c.scalar("SELECT count(*) FROM qntr_master").toLongLong(), before);
             if (!c.is_sqlite()) QVERIFY(!seen);
             // The connection goes on as before.

@@ -376,8 +376,8 @@ private slots:
 
     // ---- Re-save, cancel, forced delete -----------------------------------------------------------
 
-    // A save reads first; under the number lock it reads its number with the voucher id,
-    // then sends its rows, then COMMIT.
+    // A save sends the number lock with everything it reads (its items and accounts, its
+    // number, the voucher id), then its rows with COMMIT: two waits.
     void a_save_holds_the_number_lock_for_few_round_trips_data()
     {
         QTest::addColumn<bool>("sales_return");
@@ -402,7 +402,8 @@ private slots:
         };
         save_one(1);   // the accounts made on first use
         const LockWaits w = lock_waits_of(c(), [&] { save_one(2); });
-        QVERIFY2(w.held > 0 && w.held <= 3, qPrintable(QString("the lock was held for %1 waits").arg(w.held)));
+        QVERIFY2(w.held > 0 && w.held <= 2, qPrintable(QString("the lock was held for %1 waits").arg(w.held)));
+        QVERIFY2(w.made <= 2, qPrintable(QString("%1 round trips").arg(w.made)));
     }
 
     void removals_touch_exactly_the_bill()

@@ -55,7 +55,8 @@ std::optional<qint64> head_of_firm_named(const db::Connection& c, qint64 fid, co
     return head_named_in_database(c, fid, name);
 }
 
-void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& names, const std::vector<qint64>& ids)
+void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& names, const std::vector<qint64>& ids,
+                      const ItemAccounts& named_after)
 {
     if (c.transaction_serial() == 0) return;
     HeadsReadAhead& h = heads_ahead();
@@ -66,7 +67,7 @@ void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& na
     std::vector<qint64> wanted_ids;
     for (qint64 id : ids)
         if (id > 0 && !h.ids.contains(id)) wanted_ids.push_back(id);
-    if (wanted.isEmpty() && wanted_ids.empty()) return;
+    if (wanted.isEmpty() && wanted_ids.empty() && named_after.items.empty()) return;
     db::Params params{fid};
     QStringList either;
     if (!wanted.isEmpty()) {
@@ -81,14 +82,36 @@ void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& na
     // Sent with the save's next statement that waits; the first look in it waits for it.
     h.answered = false;
     try {
-        c.read_ahead("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND (" + either.join(" OR ") + ") ORDER BY hd_id",
-                     params, [&h](db::Row&& r) {
-                         const qint64 id = r.i64("hd_id");
-                         h.ids.insert(id);
-                         // The first account of a name, as a look by name finds it.
-                         std::optional<qint64>& by_name = h.by_name[r.text("hd_nm").toLower()];
-                         if (!by_name) by_name = id;
-                     });
+        if (!either.isEmpty())
+            c.read_ahead("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND (" + either.join(" OR ") +
+                             ") ORDER BY hd_id",
+                         params, [&h](db::Row&& r) {
+                             const qint64 id = r.i64("hd_id");
+                             h.ids.insert(id);
+                             // The first account of a name, as a look by name finds it.
+                             std::optional<qint64>& by_name = h.by_name[r.text("hd_nm").toLower()];
+                             if (!by_name) by_name = id;
+                         });
+        // The items' accounts by the items' stored names (compared as an account's name is,
+        // without regard to case): a name the firm has no account of is known as such.
+        if (!named_after.items.empty()) {
+            db::Params p{named_after.suffix, fid, named_after.suffix};
+            for (qint64 id : named_after.items) p.push_back(id);
+            c.read_ahead("SELECT i.it_nm || ? AS hd_nm, h.hd_id FROM item_master i LEFT JOIN head_master h ON h.fid = ? "
+                         "AND h.hd_nm = CAST(i.it_nm || ? AS CITEXT) WHERE i.it_id IN (" +
+                             db::marks(named_after.items.size()) + ") ORDER BY h.hd_id",
+                         p, [&h](db::Row&& r) {
+                             const QString name = r.text("hd_nm").toLower();
+                             if (r.is_null("hd_id")) {
+                                 if (!h.by_name.contains(name)) h.by_name.insert(name, std::nullopt);
+                                 return;
+                             }
+                             const qint64 id = r.i64("hd_id");
+                             h.ids.insert(id);
+                             std::optional<qint64>& by_name = h.by_name[name];
+                             if (!by_name) by_name = id;
+                         });
+        }
     } catch (...) {
         h = HeadsReadAhead{};
         throw;

@@ -26,7 +26,14 @@ std::optional<qint64> head_of_firm_named(const db::Connection& c, qint64 fid, co
 // transaction, where head_of_firm_named, find_or_create_head and the posting's check of its
 // accounts take them without asking the database again (a save over a slow link to a server
 // waits a round trip for each).
-void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& names, const std::vector<qint64>& ids = {});
+// `named_after`: also the accounts named after these items (each item's stored name and the
+// suffix), found by the server in the same statement.
+struct ItemAccounts {
+    std::vector<qint64> items;
+    QString suffix;
+};
+void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& names, const std::vector<qint64>& ids = {},
+                      const ItemAccounts& named_after = {});
 // The accounts among `ids` read ahead in the transaction under way as the firm's; the
 // rest are not known here.
 std::vector<qint64> heads_not_read_ahead(const db::Connection& c, qint64 fid, const std::vector<qint64>& ids);

@@ -734,13 +734,12 @@ void add_goods_lines(db::Connection& c, const Context& ctx, const Family& fam, c
 }
 
 namespace {
-// The accounts a bill's save may post to, by name, read together before its number is
-// taken (add_goods_lines and the posting below name the same).
+// The accounts a bill's save may post to, by name, read with its number lock (add_goods_lines
+// and the posting below name the same; the items' own accounts are found from the items).
 QStringList posting_account_names(const Family& fam, const Doc& doc, const Header& h,
-                                  const std::vector<const Line*>& stored, const std::map<qint64, QString>& item_names)
+                                  const std::vector<const Line*>& stored)
 {
     QStringList names;
-    for (const auto& [id, name] : item_names) names << item_account_name(name);
     names << caption_of(h.kind, doc.purchase);
     for (const Line* l : stored) names << "Sales @ " + plain_number_text(full_rate(l->tax)) + "%";
     names << "Discount In Sales";
@@ -755,16 +754,17 @@ namespace {
 
 // A bill's save, in the order of its steps:
 //  1. check_entry: the lines with an amount, the date within the year, the totals (no database);
-//  2. read_items_and_accounts: the items and every account the posting names, read ahead
-//     together, then the charge heads;
-//  3. take_number: under the number lock, the next free number of a new bill, or the number
-//     typed or recalled, which no other bill may own; take_items checks the items read, and
-//     a bill saved again checks its revision;
+//  2. the number lock, and with it, in one wait: the items and every account the posting
+//     names (read_items_and_accounts), and what the number needs (read_under_lock);
+//  3. take_items checks the items read, read_charge_heads finds the charge heads among the
+//     accounts read; take_number: the next free number of a new bill, or the number typed
+//     or recalled, which no other bill may own, and a bill saved again checks its revision;
 //  4. remove_earlier_version: the earlier bill's posting, stock rows and rows, and the
 //     screen's pending lines;
 //  5. write_rows: the header on every row, the bill's totals and charges on its first;
 //  6. post: the stock book for kinds that keep one, and the journal;
-//  7. commit, and the bill as stored (its rows read back with the posting's wait).
+//  7. commit, with the rows and the posting in one wait, and the bill as stored (its rows
+//     read back in that wait).
 class BillSave {
 public:
     BillSave(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const SaveRequest& req)
@@ -775,14 +775,19 @@ public:
     SaveResult run()
     {
         check_entry();
-        // What the save reads before it takes its number (and with it the lock that every
-        // other copy's save waits on) is read first: on a server the lock is then held for
-        // the fewest round trips.
+        // On a server the save makes two waits: the lock (which every other copy's save
+        // waits on) with everything the save reads, then the rows with COMMIT. An item or
+        // account refused is told after the lock was taken; the rollback lets it go.
         tx.emplace(c);
         tx->stores();
+        name_the_bill();
+        tx->lock(doc.table);
         read_items_and_accounts();
+        const UnderLock read = read_under_lock();
+        settle_with_heads(c, ctx.fid);
+        take_items();
         read_charge_heads();
-        take_number();
+        take_number(read);
         remove_earlier_version();
         write_rows();
         post();
@@ -802,7 +807,7 @@ private:
     std::optional<db::Transaction> tx;
     SaveResult res;
     std::vector<const Line*> stored;
-    std::map<qint64, QString> item_names, kept_names;
+    std::map<qint64, QString> item_names;
     std::vector<qint64> item_ids;
     std::shared_ptr<db::Rows> item_rows = std::make_shared<db::Rows>();
     std::array<qint64, 4> head_ids{};
@@ -838,8 +843,8 @@ private:
     }
 
     // Items and charge heads must name what the firm keeps. The items are read in the same
-    // wait as the accounts the posting names, found by the items' names as the session keeps
-    // them (read again should an item's name have changed since).
+    // wait as the accounts the posting names, the items' own accounts found by the server
+    // from the items' stored names.
     void read_items_and_accounts()
     {
         for (const Line* l : stored) {
@@ -850,20 +855,15 @@ private:
         c.read_ahead("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(item_ids.size()) + ")",
                      db::Params(item_ids.begin(), item_ids.end()),
                      [rows](db::Row&& r) { rows->push_back(std::move(r)); });
-        if (const auto items = master_lists::kept(c, master_lists::Which::items))
-            for (qint64 id : item_ids)
-                if (const db::Row* r = items->by_key(id)) kept_names[id] = r->text("it_nm");
-        read_heads_ahead(c, ctx.fid, posting_account_names(fam, doc, h, stored, kept_names), {h.hid});
+        read_heads_ahead(c, ctx.fid, posting_account_names(fam, doc, h, stored), {h.hid},
+                         {item_ids, item_account_name(QString())});
     }
 
-    // The items as stored, once the first wait has brought them.
+    // The items as stored, once the lock's wait has brought them.
     void take_items()
     {
-        c.settle();
         for (const db::Row& r : *item_rows) item_names[r.i64("it_id")] = r.text("it_nm");
         if (item_names.size() != item_ids.size()) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
-        if (item_names != kept_names)
-            read_heads_ahead(c, ctx.fid, posting_account_names(fam, doc, h, stored, item_names), {h.hid});
     }
 
     void read_charge_heads()
@@ -874,20 +874,25 @@ private:
                 head_ids[3] = find_or_create_head(c, ctx.fid, fam.round_off_head, 3, 24);
                 continue;
             }
-            const QString head = h.heads[size_t(k)].trimmed();
-            const auto r = c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id LIMIT 1",
-                                   {ctx.fid, head});
-            if (!r) throw Refusal(posting::kSelectProperAccount, "Sorry", ui::vbInformation);
-            head_ids[size_t(k)] = r->i64("hd_id");
+            // Among the accounts read with the lock (posting_account_names).
+            const std::optional<qint64> head = head_of_firm_named(c, ctx.fid, h.heads[size_t(k)].trimmed());
+            if (!head) throw Refusal(posting::kSelectProperAccount, "Sorry", ui::vbInformation);
+            head_ids[size_t(k)] = *head;
         }
     }
 
-    // The number: the next free one for a new bill, else the number typed or recalled,
-    // which no other stored bill may own. Everything the save reads under the number lock
-    // goes to the server with the lock, in one wait: the largest number, the stored bill's
-    // date and revision, whether another bill holds the number, and on a server the
+    // What take_number reads under the lock, sent with it: the largest number, the stored
+    // bill's date and revision, whether another bill holds the number, and on a server the
     // posting's voucher id (taken under the lock, so ids stay in commit order).
-    void take_number()
+    struct UnderLock {
+        NumberRead largest;
+        std::shared_ptr<db::Rows> largest_rows, taken;
+        std::optional<revision::StoredAhead> revision;
+    };
+    // The bill the save stores: a supplier's bill by its supplier and number, another by
+    // the number typed or recalled (none yet: the next free one), and whether it is the
+    // screen's own bill saved again.
+    void name_the_bill()
     {
         DocRef owned;
         owned.number = req.owned;
@@ -902,10 +907,12 @@ private:
             if (ref.number <= 0) throw Refusal("Enter Valid Invoice Number.", "Sorry", ui::vbInformation);
             again = ref.number == req.owned;
         }
-        take_items();
-        tx->lock(doc.table);
-        const UnderLock read = read_under_lock();
-        settle_with_heads(c, ctx.fid);
+    }
+
+    // The number: the next free one for a new bill, else the number typed or recalled,
+    // which no other stored bill may own, from what was read with the lock.
+    void take_number(const UnderLock& read)
+    {
         if (supplier_bill) {
             if (!again && !read.taken->empty()) throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
         } else if (req.take_next) {
@@ -923,12 +930,6 @@ private:
         tx->describe({document_name(doc, ref), key_of(doc, ref), number, res.revision});
     }
 
-    // What take_number reads under the lock, sent together.
-    struct UnderLock {
-        NumberRead largest;
-        std::shared_ptr<db::Rows> largest_rows, taken;
-        std::optional<revision::StoredAhead> revision;
-    };
     std::shared_ptr<db::Rows> rows_ahead(const QString& sql, const db::Params& params)
     {
         auto rows = std::make_shared<db::Rows>();

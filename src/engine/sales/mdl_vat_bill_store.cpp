@@ -23,6 +23,9 @@ using bill::amount_print_text;
 using bill::weight_print_text;
 using bill::words_print_text;
 
+// Reads to be sent together: each statement with its values.
+using Reads = std::vector<std::pair<QString, db::Params>>;
+
 db::Param vat_optional_text(const std::optional<QString>& t) { return t ? db::Param(*t) : db::Param(); }
 
 QString vat_table(const QString& name) { return db::checked_identifier(name); }
@@ -45,19 +48,6 @@ GstLines vat_gst_lines(bool by_type)
 {
     if (by_type) return {"gst_type IS NOT NULL", {}};
     return {"(gst_type IS NOT NULL OR tranct_date > ?)", {last_vat_day()}};
-}
-
-// A GST bill holds the number: a line of the firm of such a bill (consignment bills,
-// numbered on their own, left out).
-bool vat_gst_holds(db::Connection& c, const Context& ctx, qint64 number, bool by_type)
-{
-    const GstLines gst = vat_gst_lines(by_type);
-    db::Params params{ctx.fid, number};
-    params.insert(params.end(), gst.params.begin(), gst.params.end());
-    return c.first("SELECT 1 FROM invoice_details_master WHERE fid = ? AND invoice_number = ? AND "
-                   "COALESCE(tp, 0) <> 4 AND " + gst.where + " LIMIT 1",
-                   params)
-        .has_value();
 }
 
 // The family's own rows of its table: in the table the GST bills share, those naming no
@@ -210,20 +200,22 @@ bool vat_party_saved(db::Connection& c, const Context& ctx, qint64 hid)
     return c.first("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {hid, ctx.fid}).has_value();
 }
 
-// The items the lines with an amount name, by id, read in one statement (an id the firm
-// does not keep is left out).
-std::map<qint64, QString> vat_item_names(db::Connection& c, const Bill& b, const Totals& t)
+// The items the lines with an amount name, each once.
+std::vector<qint64> vat_line_items(const Bill& b, const Totals& t)
 {
     std::vector<qint64> ids;
     for (size_t i = 0; i < b.lines.size(); ++i) {
         const qint64 id = b.lines[i].it_id;
         if (!t.lines[i].amount.is_zero() && id > 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     }
+    return ids;
+}
+
+// The items read (it_id, it_nm), by id.
+std::map<qint64, QString> vat_names_of(const db::Rows& rows)
+{
     std::map<qint64, QString> names;
-    if (ids.empty()) return names;
-    for (const db::Row& r : c.query("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(ids.size()) + ")",
-                                    db::Params(ids.begin(), ids.end())))
-        names[r.i64("it_id")] = r.text("it_nm");
+    for (const db::Row& r : rows) names[r.i64("it_id")] = r.text("it_nm");
     return names;
 }
 
@@ -240,19 +232,17 @@ std::map<qint64, QString> vat_items_of(const std::map<qint64, QString>& known, c
     return names;
 }
 
-// What a save reads before it takes its number (and with it the lock every other copy's
-// save waits on), in two statements: the lines' items, then the accounts the bill may
-// post to (its party, its charge heads, the item, tax, freight and insurance accounts).
-std::map<qint64, QString> vat_read_ahead(db::Connection& c, const Context& ctx, const Bill& b, const Totals& t,
-                                         const QString& tax_account)
+// An item's own account: the item's name and this.
+constexpr char kItemAccountSuffix[] = " Purchase and Sales A/c";
+
+// The accounts a bill may post to, by name, besides its party and its items' own: its charge
+// heads, the tax, freight and insurance accounts.
+QStringList vat_account_names(const Totals& t, const QString& tax_account)
 {
-    std::map<qint64, QString> items = vat_item_names(c, b, t);
     QStringList names;
     for (const Charge& ch : t.charges) names << ch.head;
-    for (const auto& [id, name] : items) names << name + " Purchase and Sales A/c";
     names << tax_account << "Lorry Frieght Account" << "Lorry Frieght Account Advance A/C" << "Insurance Account";
-    read_heads_ahead(c, ctx.fid, names, {b.header.hid});
-    return items;
+    return names;
 }
 
 // The lines, totals and charges every save refuses: no line with an amount, no grand total.
@@ -293,8 +283,8 @@ std::vector<VatItemSum> vat_item_sums(const Bill& b, const Totals& t)
 
 qint64 vat_item_account(db::Connection& c, const Context& ctx, const QString& item)
 {
-    // The name read ahead (vat_read_ahead).
-    const qint64 id = find_or_create_head(c, ctx.fid, item + " Purchase and Sales A/c", 3, 26);
+    // The name read with the items.
+    const qint64 id = find_or_create_head(c, ctx.fid, item + kItemAccountSuffix, 3, 26);
     c.exec("UPDATE head_master SET prct = ? WHERE hd_id = ? AND prct IS NULL", {Money(), id});
     return id;
 }
@@ -383,7 +373,10 @@ std::optional<Money> preset_rate(db::Connection& c, const Context& ctx, int kind
 
 namespace {
 
-qint64 vat_next_number(db::Connection& c, const Context& ctx, int kind, bool gst_by_type)
+// The reads that tell a kind's next number (the largest stored, and the GST bills' numbers
+// from one above it, which hold their numbers for good and are stepped past), and the
+// number from their rows.
+Reads vat_next_number_reads(const Context& ctx, int kind, bool gst_by_type)
 {
     const KindInfo& k = kind_info(kind);
     QString largest;
@@ -397,19 +390,26 @@ qint64 vat_next_number(db::Connection& c, const Context& ctx, int kind, bool gst
                   " WHERE fid = ? AND bl_no IS NOT NULL ORDER BY bl_no DESC LIMIT 1";
         largest_params = {ctx.fid};
     }
-    // GST bills of the firm hold their numbers for good: step past them. Their numbers from
-    // one above the largest are read in the same wait, the largest taken in their statement.
+    // The GST bills' numbers are read in the same wait, the largest taken in their statement.
     const GstLines held = vat_gst_lines(gst_by_type);
     db::Params params{ctx.fid};
     params.insert(params.end(), largest_params.begin(), largest_params.end());
     params.insert(params.end(), held.params.begin(), held.params.end());
-    std::vector<db::Rows> rows = c.query_together(
-        {{largest, largest_params},
-         {"SELECT DISTINCT invoice_number FROM invoice_details_master WHERE fid = ? AND invoice_number >= COALESCE((" +
-              largest + "), 0) + 1 AND COALESCE(tp, 0) <> 4 AND " + held.where + " ORDER BY invoice_number",
-          params}});
-    const QVariant v = rows[0].empty() ? QVariant() : rows[0].front().value(0);
-    qint64 next = 1 + (v.isValid() && !v.isNull() ? qint64(v.toDouble()) : 0);
+    return {{largest, largest_params},
+            {"SELECT DISTINCT invoice_number FROM invoice_details_master WHERE fid = ? AND invoice_number >= COALESCE((" +
+                 largest + "), 0) + 1 AND COALESCE(tp, 0) <> 4 AND " + held.where + " ORDER BY invoice_number",
+             params}};
+}
+
+qint64 largest_of(const db::Rows& rows)
+{
+    const QVariant v = rows.empty() ? QVariant() : rows.front().value(0);
+    return v.isValid() && !v.isNull() ? qint64(v.toDouble()) : 0;
+}
+
+qint64 vat_next_number_of(const std::vector<db::Rows>& rows)
+{
+    qint64 next = 1 + largest_of(rows[0]);
     for (const db::Row& r : rows[1]) {
         const qint64 n = r.i64("invoice_number");
         if (n > next) break;
@@ -418,52 +418,90 @@ qint64 vat_next_number(db::Connection& c, const Context& ctx, int kind, bool gst
     return next;
 }
 
-bool vat_number_used(db::Connection& c, const Context& ctx, int kind, qint64 number, bool gst_by_type)
+// The reads that find a number taken: in the kind's register, by a bill of the kind stored
+// under it (a register the older program left without it), or by a GST bill. Any row says
+// it is.
+Reads vat_number_used_reads(const Context& ctx, int kind, qint64 number, bool gst_by_type)
 {
     const KindInfo& k = kind_info(kind);
-    if (k.numbers == NumberSource::register_table &&
-        c.first("SELECT 1 FROM " + vat_table(k.register_table) + " WHERE bl_no = ? AND fid = ? LIMIT 1", {number, ctx.fid}))
-        return true;
-    // A bill of the kind already stored under the number counts too (a register the
-    // older program left without it).
-    if (c.first("SELECT 1 FROM invoice_details_master WHERE invoice_number = ? AND tp = ? AND fid = ? LIMIT 1",
-                {number, kind, ctx.fid}))
-        return true;
-    return vat_gst_holds(c, ctx, number, gst_by_type);
+    Reads out;
+    if (k.numbers == NumberSource::register_table)
+        out.push_back({"SELECT 1 FROM " + vat_table(k.register_table) + " WHERE bl_no = ? AND fid = ? LIMIT 1",
+                       {number, ctx.fid}});
+    out.push_back({"SELECT 1 FROM invoice_details_master WHERE invoice_number = ? AND tp = ? AND fid = ? LIMIT 1",
+                   {number, kind, ctx.fid}});
+    const GstLines gst = vat_gst_lines(gst_by_type);
+    db::Params params{ctx.fid, number};
+    params.insert(params.end(), gst.params.begin(), gst.params.end());
+    out.push_back({"SELECT 1 FROM invoice_details_master WHERE fid = ? AND invoice_number = ? AND "
+                   "COALESCE(tp, 0) <> 4 AND " + gst.where + " LIMIT 1",
+                   params});
+    return out;
+}
+
+bool any_row(const std::vector<db::Rows>& rows)
+{
+    return std::any_of(rows.begin(), rows.end(), [](const db::Rows& r) { return !r.empty(); });
+}
+
+Reads next_number_reads(const Context& ctx, const Family& fam, int kind)
+{
+    if (fam.registered) return vat_next_number_reads(ctx, kind, fam.gst_by_type);
+    const QString col = vat_table(fam.number_column);
+    return {{"SELECT " + col + " FROM " + vat_table(fam.table) + " WHERE fid = ? AND " + col + " IS NOT NULL ORDER BY " +
+                 col + " DESC LIMIT 1",
+             {ctx.fid}}};
+}
+
+qint64 next_number_of(const Family& fam, const std::vector<db::Rows>& rows)
+{
+    return fam.registered ? vat_next_number_of(rows) : 1 + largest_of(rows[0]);
+}
+
+Reads number_used_reads(const Context& ctx, const Family& fam, int kind, qint64 number)
+{
+    if (fam.registered) return vat_number_used_reads(ctx, kind, number, fam.gst_by_type);
+    return {{"SELECT 1 FROM " + vat_table(fam.table) + " WHERE fid = ? AND " + vat_table(fam.number_column) +
+                 " = ? LIMIT 1",
+             {ctx.fid, number}}};
 }
 
 }
 
-qint64 next_number(db::Connection& c, const Context& ctx, int kind) { return vat_next_number(c, ctx, kind, false); }
+qint64 next_number(db::Connection& c, const Context& ctx, int kind)
+{
+    return vat_next_number_of(c.query_together(vat_next_number_reads(ctx, kind, false)));
+}
 
 bool number_used(db::Connection& c, const Context& ctx, int kind, qint64 number)
 {
-    return vat_number_used(c, ctx, kind, number, false);
+    return any_row(c.query_together(vat_number_used_reads(ctx, kind, number, false)));
 }
 
 qint64 next_number(db::Connection& c, const Context& ctx, const Family& fam, int kind)
 {
-    if (fam.registered) return vat_next_number(c, ctx, kind, fam.gst_by_type);
-    const QString col = vat_table(fam.number_column);
-    return 1 + vat_largest(c, "SELECT " + col + " FROM " + vat_table(fam.table) + " WHERE fid = ? AND " + col +
-                                  " IS NOT NULL ORDER BY " + col + " DESC LIMIT 1",
-                           {ctx.fid});
+    return next_number_of(fam, c.query_together(next_number_reads(ctx, fam, kind)));
 }
 
 bool number_used(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number)
 {
-    if (fam.registered) return vat_number_used(c, ctx, kind, number, fam.gst_by_type);
-    return c.first("SELECT 1 FROM " + vat_table(fam.table) + " WHERE fid = ? AND " + vat_table(fam.number_column) +
-                       " = ? LIMIT 1",
-                   {ctx.fid, number})
-        .has_value();
+    return any_row(c.query_together(number_used_reads(ctx, fam, kind, number)));
+}
+
+namespace {
+// The read of the largest return number of the firm.
+std::pair<QString, db::Params> largest_return_read(const Context& ctx)
+{
+    return {"SELECT invoice_number FROM sales_return_master WHERE fid = ? AND tp >= ? AND tp <= ? AND "
+            "invoice_number IS NOT NULL ORDER BY invoice_number DESC LIMIT 1",
+            {ctx.fid, kFirstReturnTp, kLastReturnTp}};
+}
 }
 
 qint64 next_return_number(db::Connection& c, const Context& ctx)
 {
-    return 1 + vat_largest(c, "SELECT invoice_number FROM sales_return_master WHERE fid = ? AND tp >= ? AND tp <= ? AND "
-                              "invoice_number IS NOT NULL ORDER BY invoice_number DESC LIMIT 1",
-                           {ctx.fid, kFirstReturnTp, kLastReturnTp});
+    const auto [sql, params] = largest_return_read(ctx);
+    return 1 + vat_largest(c, sql, params);
 }
 
 // ---- Recall ------------------------------------------------------------------------------------
@@ -585,7 +623,10 @@ void check_bill_head(db::Connection& c, const Context& ctx, int kind, const Save
     check_bill_head(c, ctx, Family(), kind, r);
 }
 
-void check_bill_head(db::Connection& c, const Context& ctx, const Family& fam, int kind, const SaveRequest& r)
+namespace {
+// check_bill_head, whether the number is taken told by `used`.
+void check_bill_head(db::Connection& c, const Context& ctx, const Family& fam, const SaveRequest& r,
+                     const std::function<bool()>& used)
 {
     const Header& h = r.bill.header;
     if (!h.date.isValid()) throw Refusal(QString(), QString(), ui::vbOKOnly);
@@ -593,10 +634,15 @@ void check_bill_head(db::Connection& c, const Context& ctx, const Family& fam, i
     const bool resave = r.recalled > 0 && r.number == r.recalled;
     if (resave || !r.take_next) {
         if (r.number <= 0) throw Refusal("Enter Valid Invoice Number.", "Sorry", ui::vbInformation, "txt_inv_no");
-        if (!resave && number_used(c, ctx, fam, kind, r.number))
-            throw Refusal(fam.number_used_text, QString(), ui::vbOKOnly);
+        if (!resave && used()) throw Refusal(fam.number_used_text, QString(), ui::vbOKOnly);
     }
     if (!vat_party_saved(c, ctx, h.hid)) throw Refusal(kSelectSavedAccount, QString(), ui::vbOKOnly, "txt_party_nm");
+}
+}
+
+void check_bill_head(db::Connection& c, const Context& ctx, const Family& fam, int kind, const SaveRequest& r)
+{
+    check_bill_head(c, ctx, fam, r, [&] { return number_used(c, ctx, fam, kind, r.number); });
 }
 
 QString document_key(const Family& fam, int kind, qint64 number)
@@ -613,11 +659,10 @@ QString return_key(const Family& fam, const ReturnId& id)
 namespace {
 
 // A VAT-era bill's save, in the order of its steps:
-//  1. read_and_check: the items and accounts read ahead, the number typed and the bill's
-//     head checked (under the number lock when the number is known), the boxes the bill
-//     needs, the date within the year, the freight and the amounts;
-//  2. take_number: under the lock, a bill saved again checks its revision, a new bill takes
-//     the next number;
+//  1. read_ahead: the number lock, and with it the items, the accounts and what the number
+//     needs; check: the number typed and the bill's head, the boxes the bill needs, the date
+//     within the year, the freight and the amounts;
+//  2. take_number: a bill saved again checks its revision, a new bill takes the next number;
 //  3. build_voucher: the posting, checked before anything of the bill is written;
 //  4. write_rows: the earlier copy's lines go, the register keeps the number once, and the
 //     header on every row with the totals and charges on the first;
@@ -635,8 +680,14 @@ public:
         res.totals = bill_totals(b, req.rmc, std::nullopt, fam.rules);
         db::Transaction tx(c);
         tx.stores();
-        read_and_check(tx);
-        take_number(tx);
+        // On a server the save makes two waits: the number lock (which every other copy's
+        // save waits on) with everything the save reads, then the rows with COMMIT. A bill
+        // refused is told after the lock was taken; the rollback lets it go.
+        lock(tx);
+        const Ahead read = read_ahead(tx);
+        settle_with_heads(c, ctx.fid);
+        check(read);
+        take_number(tx, read);
         build_voucher();
         write_rows();
         if (fam.posted()) {
@@ -671,13 +722,54 @@ private:
     // The number lock, taken once.
     void lock(db::Transaction& tx) { tx.lock(fam.registered ? info.register_table : fam.table); }
 
-    void read_and_check(db::Transaction& tx)
+    // What the save reads, sent with the lock: the lines' items, the accounts the bill may
+    // post to (its party, its charge heads, the items' own accounts found from the items,
+    // the tax, freight and insurance accounts), whether a number typed is taken, a bill
+    // saved again's stored revision or a new bill's next number, and the posting's voucher
+    // id (so that the posting sends its rows with the bill's without a wait of its own).
+    struct Ahead {
+        std::shared_ptr<db::Rows> items = std::make_shared<db::Rows>();
+        std::vector<std::shared_ptr<db::Rows>> used, next;
+        std::optional<revision::StoredAhead> revision;
+    };
+    std::vector<std::shared_ptr<db::Rows>> sent_ahead(const Reads& reads)
     {
-        const std::map<qint64, QString> read = vat_read_ahead(c, ctx, b, t(), info.tax_account);
-        // A number typed is checked, a bill saved again compared with its stored revision, and
-        // a new number taken, under the lock of number-taking.
-        if (resave || !req.take_next) lock(tx);
-        check_bill_head(c, ctx, fam, kind, req);
+        std::vector<std::shared_ptr<db::Rows>> out;
+        for (const auto& [sql, params] : reads) {
+            auto rows = std::make_shared<db::Rows>();
+            c.read_ahead(sql, params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
+            out.push_back(rows);
+        }
+        return out;
+    }
+    static std::vector<db::Rows> answers(const std::vector<std::shared_ptr<db::Rows>>& sent)
+    {
+        std::vector<db::Rows> out;
+        for (const auto& rows : sent) out.push_back(*rows);
+        return out;
+    }
+    Ahead read_ahead(db::Transaction& tx)
+    {
+        Ahead a;
+        const std::vector<qint64> ids = vat_line_items(b, t());
+        if (!ids.empty())
+            a.items = sent_ahead({{"SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(ids.size()) + ")",
+                                   db::Params(ids.begin(), ids.end())}})
+                          .front();
+        read_heads_ahead(c, ctx.fid, vat_account_names(t(), info.tax_account), {h.hid}, {ids, kItemAccountSuffix});
+        if (!resave && !req.take_next && req.number > 0)
+            a.used = sent_ahead(number_used_reads(ctx, fam, kind, req.number));
+        if (fam.posted()) voucher = new_voucher_id_ahead(c, h.date);
+        if (resave) a.revision.emplace(revision::stored_ahead(tx, c, vat_bill_rows(ctx, fam, kind, req.number)));
+        else if (req.take_next) a.next = sent_ahead(next_number_reads(ctx, fam, kind));
+        return a;
+    }
+
+    // The checks, on what was read with the lock: the number typed and the bill's head, the
+    // boxes the bill needs, the date within the year, the freight and the amounts.
+    void check(const Ahead& read)
+    {
+        check_bill_head(c, ctx, fam, req, [&] { return any_row(answers(read.used)); });
         if (fam.charge_accounts) heads = vat_charge_heads(c, ctx, t());
         if (h.from.trimmed().isEmpty()) throw vat_required("Delivery From", "txt_from");
         if (h.to.trimmed().isEmpty()) throw vat_required("Delivery To", "txt_to");
@@ -691,21 +783,17 @@ private:
         vat_check_freight_option(h, t());
         // A posting credits the lines' item accounts: every line needs its item, and the bill
         // a total above 0.
-        if (fam.posted()) items = vat_items_of(read, b, t());
+        if (fam.posted()) items = vat_items_of(vat_names_of(*read.items), b, t());
         vat_check_amounts(t(), fam.posted());
     }
 
-    // Under the lock, the posting's voucher id goes with the number's read (or the revision's),
-    // so that the posting sends its rows with the bill's without a wait of its own.
-    void take_number(db::Transaction& tx)
+    // A bill saved again checks its stored revision; a new bill takes the next number.
+    void take_number(db::Transaction& tx, const Ahead& read)
     {
-        lock(tx);
-        if (fam.posted()) voucher = new_voucher_id_ahead(c, h.date);
         if (resave)
-            res.revision = revision::check_save_again(tx, c, vat_bill_rows(ctx, fam, kind, req.number), req.revision,
+            res.revision = revision::check_save_again(*read.revision, req.revision,
                                                       fam.document_word + " No " + QString::number(req.number));
-        number = req.take_next && !resave ? next_number(c, ctx, fam, kind) : req.number;
-        settle_with_heads(c, ctx.fid);
+        number = req.take_next && !resave ? next_number_of(fam, answers(read.next)) : req.number;
         res.number = number;
         tx.describe({fam.document_word + " No " + QString::number(number), document_key(fam, kind, number), number,
                      res.revision});
@@ -928,10 +1016,11 @@ void vat_remove_return(db::Connection& c, const Context& ctx, const Family& fam,
 namespace {
 
 // A sales return's save, in the order of its steps:
-//  1. read_and_check: the items and accounts read ahead, the charge heads, the dates, the
-//     numbers typed, the party, the freight and the amounts;
-//  2. take_number: under the number lock, a return saved again checks its revision and its
-//     earlier copy goes; a new one takes the next number, which no other return may hold;
+//  1. read_ahead: the number lock, and with it the items, the accounts and what the number
+//     needs; check: the charge heads, the dates, the numbers typed, the party, the freight
+//     and the amounts;
+//  2. take_number: a return saved again checks its revision and its earlier copy goes; a
+//     new one takes the next number, which no other return may hold;
 //  3. write_rows: the header on every line, and the purchase register's row;
 //  4. post: the voucher, every side of the sale's reversed, and commit.
 class ReturnSave {
@@ -947,8 +1036,15 @@ public:
         res.totals = bill_totals(b, req.rmc);
         db::Transaction tx(c);
         tx.stores();
-        read_and_check();
-        take_number(tx);
+        // On a server the save makes two waits: the number lock (which every other copy's
+        // save waits on) with everything the save reads, then the rows with COMMIT (a return
+        // saved again waits once more, for whether its number is taken once its earlier copy
+        // went). A return refused is told after the lock was taken; the rollback lets it go.
+        tx.lock(fam.return_table);
+        const Ahead read = read_ahead(tx);
+        settle_with_heads(c, ctx.fid);
+        check(read);
+        take_number(tx, read);
         write_rows();
         post();
         tx.commit();
@@ -975,9 +1071,55 @@ private:
     Money others() const { return t().grand - t().goods - t().tax; }
     qint64 org_inv() const { return read_leading_whole_number(h.org_inv); }
 
-    void read_and_check()
+    // What the save reads, sent with the lock: the lines' items and the accounts the return
+    // may post to (its party, its charge heads, the items' own accounts found from the
+    // items), the posting's voucher id, a return saved again's stored revision, a new one's
+    // next number, and whether the number is another return's of the party.
+    struct Ahead {
+        std::shared_ptr<db::Rows> items = std::make_shared<db::Rows>(), largest, used;
+        std::optional<revision::StoredAhead> revision;
+    };
+    std::shared_ptr<db::Rows> rows_ahead(const QString& sql, const db::Params& params)
     {
-        const std::map<qint64, QString> read = vat_read_ahead(c, ctx, b, t(), kind_info(kind).tax_account);
+        auto rows = std::make_shared<db::Rows>();
+        c.read_ahead(sql, params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
+        return rows;
+    }
+    // The read of whether a return of the party holds `number` (a statement giving it).
+    std::shared_ptr<db::Rows> used_ahead(const QString& number_sql, const db::Params& number_params)
+    {
+        db::Params params = number_params;
+        for (const db::Param& p : db::Params{h.hid, ctx.fid, kFirstReturnTp, kLastReturnTp}) params.push_back(p);
+        return rows_ahead("SELECT 1 FROM " + vat_table(fam.return_table) + " WHERE invoice_number = " + number_sql +
+                              " AND hid = ? AND fid = ? AND tp >= ? AND tp <= ? LIMIT 1",
+                          params);
+    }
+    Ahead read_ahead(db::Transaction& tx)
+    {
+        Ahead a;
+        const std::vector<qint64> ids = vat_line_items(b, t());
+        if (!ids.empty())
+            a.items = rows_ahead("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(ids.size()) + ")",
+                                 db::Params(ids.begin(), ids.end()));
+        read_heads_ahead(c, ctx.fid, vat_account_names(t(), kind_info(kind).tax_account), {h.hid},
+                         {ids, kItemAccountSuffix});
+        if (fam.posted()) voucher = new_voucher_id_ahead(c, h.date);
+        if (resave) {
+            a.revision.emplace(revision::stored_ahead(tx, c, vat_return_rows(ctx, fam, *req.recalled)));
+        } else if (req.take_next) {
+            const auto [sql, params] = largest_return_read(ctx);
+            a.largest = rows_ahead(sql, params);
+            a.used = used_ahead("COALESCE((" + sql + "), 0) + 1", params);
+        } else {
+            a.used = used_ahead("?", {req.number});
+        }
+        return a;
+    }
+
+    // The checks, on what was read with the lock: the charge heads, the dates, the numbers
+    // typed, the party, the freight and the amounts.
+    void check(const Ahead& read)
+    {
         heads = vat_charge_heads(c, ctx, t());
         if (!h.org_date.isValid())
             throw Refusal("Sorry ,Date not in the Transaction Period", "Check date", ui::vbExclamation, "txt_org_date");
@@ -988,25 +1130,27 @@ private:
         if (h.org_inv.trimmed().isEmpty()) throw vat_required("Original Invoice Number", "txt_org_inv");
         if (!vat_party_saved(c, ctx, h.hid)) throw Refusal(kSelectSavedAccount, QString(), ui::vbOKOnly, "txt_party_nm");
         vat_check_freight_option(h, t());
-        items = vat_items_of(read, b, t());
+        items = vat_items_of(vat_names_of(*read.items), b, t());
         vat_check_amounts(t());
     }
 
-    // Under the lock, the posting's voucher id goes with the first read that waits.
-    void take_number(db::Transaction& tx)
+    // A return saved again checks its revision and its earlier copy goes; a new one takes
+    // the next number, which no other return of the party may hold.
+    void take_number(db::Transaction& tx, const Ahead& read)
     {
-        tx.lock(fam.return_table);
-        if (fam.posted()) voucher = new_voucher_id_ahead(c, h.date);
         if (resave) {
-            res.revision = revision::check_save_again(tx, c, vat_return_rows(ctx, fam, *req.recalled), req.revision,
+            res.revision = revision::check_save_again(*read.revision, req.revision,
                                                       "Sales Return No " + QString::number(req.recalled->number));
             vat_remove_return(c, ctx, fam, *req.recalled);
         }
-        number = req.take_next && !resave ? next_return_number(c, ctx) : req.number;
-        if (c.first("SELECT 1 FROM " + vat_table(fam.return_table) +
-                        " WHERE invoice_number = ? AND hid = ? AND fid = ? AND tp >= ? AND tp <= ? LIMIT 1",
-                    {number, h.hid, ctx.fid, kFirstReturnTp, kLastReturnTp}))
-            throw Refusal(kNumberUsed, QString(), ui::vbOKOnly);
+        number = req.take_next && !resave ? 1 + largest_of(*read.largest) : req.number;
+        const bool used = read.used ? !read.used->empty()
+                                    : c.first("SELECT 1 FROM " + vat_table(fam.return_table) +
+                                                  " WHERE invoice_number = ? AND hid = ? AND fid = ? AND tp >= ? AND "
+                                                  "tp <= ? LIMIT 1",
+                                              {number, h.hid, ctx.fid, kFirstReturnTp, kLastReturnTp})
+                                          .has_value();
+        if (used) throw Refusal(kNumberUsed, QString(), ui::vbOKOnly);
         res.number = number;
         tx.describe({"Sales Return No " + QString::number(number), return_key(fam, {h.hid, number}), number,
                      res.revision});

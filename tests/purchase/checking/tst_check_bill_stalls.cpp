@@ -103,9 +103,9 @@ private slots:
     }
 
     // Every other copy's save waits while the number lock is held: the bill's first reads go
-    // with it (the voucher id among them), then its rows and journal together, then COMMIT.
-    void a_save_holds_the_number_lock_for_three_waits_data() { a_save_stalled_at_each_wait_data(); }
-    void a_save_holds_the_number_lock_for_three_waits()
+    // with it (the voucher id among them), then its rows and journal with COMMIT.
+    void a_save_holds_the_number_lock_for_two_waits_data() { a_save_stalled_at_each_wait_data(); }
+    void a_save_holds_the_number_lock_for_two_waits()
     {
         QFETCH(bool, again);
         // A first bill makes the accounts a save opens on first use.
@@ -117,7 +117,8 @@ private slots:
             s = save_of(load(agent, CheckLoad::agents_bill, "80"), "80");
         }
         const LockWaits w = lock_waits_of(c(), [&] { saved(save_checked_bill(c(), s)); });
-        QVERIFY2(w.held > 0 && w.held <= 3, qPrintable(QString("held for %1 waits").arg(w.held)));
+        QVERIFY2(w.held > 0 && w.held <= 2, qPrintable(QString("held for %1 waits").arg(w.held)));
+        QVERIFY2(w.made <= 2, qPrintable(QString("%1 round trips").arg(w.made)));
     }
 };
 

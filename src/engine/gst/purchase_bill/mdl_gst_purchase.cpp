@@ -431,16 +431,16 @@ namespace {
 
 // A supplier's bill's save, in the order of its steps:
 //  1. check_entry: the date, the lines with an amount (each by the family's rule), the foot;
-//  2. read_names: every account the bill names, the items (with, on a server, the lines' new
-//     keys) and the charge, VAT and round-off accounts, before anything is written;
-//  3. remove_earlier_version: under the number lock (with it, in one wait, the stored bill's
-//     first line and revision, or the next number, and the voucher id), a bill saved again
-//     checks its revision and its stored version goes, with this copy's pending lines; a new
-//     bill takes the next number;
+//  2. the number lock, and with it, in one wait: every account the bill names, the items and
+//     their own accounts (with, on a server, the lines' new keys), the stored bill's first
+//     line and revision or the next number, and the voucher id (read_names, read_under_lock);
+//  3. take_names: the items and the charge, VAT and round-off accounts, before anything is
+//     written; remove_earlier_version: a bill saved again checks its revision and its stored
+//     version goes, with this copy's pending lines; a new bill takes the next number;
 //  4. write_lines: the header on every line, the foot on the first, with each line's weight
 //     row and a credit note's return row;
 //  5. post: the voucher, the register's columns on the supplier's line, TDS on rent;
-//  6. stamp the revision and commit.
+//  6. stamp the revision and commit, with the rows in one wait.
 class PurchaseSave {
 public:
     PurchaseSave(db::Connection& c, const Context& ctx, const Bill& bill, qint64 owned, const Family& fam,
@@ -453,12 +453,17 @@ public:
     SaveResult run()
     {
         check_entry();
-        // The number lock is taken once the bill's names are read: every other copy's save
-        // waits while it is held.
+        // On a server the save makes two waits: the number lock (which every other copy's
+        // save waits on) with everything the save reads, then the rows with COMMIT. A name
+        // refused is told after the lock was taken; the rollback lets it go.
         db::Transaction tx(c);
         tx.stores();
+        tx.lock("daily_entry_master");
         read_names();
-        remove_earlier_version(tx);
+        const UnderLock read = read_under_lock(tx);
+        settle_with_heads(c, ctx.fid);
+        take_names();
+        remove_earlier_version(read);
         write_lines();
         post();
         if (owned > 0)
@@ -480,6 +485,7 @@ private:
     SaveResult res;
     Bill kept_lines;
     bool gst_era = false;
+    std::vector<qint64> item_ids;
     std::map<qint64, QString> item_names;
     std::shared_ptr<std::vector<qint64>> line_keys;
     Accounts acc;
@@ -509,19 +515,18 @@ private:
     }
 
     // Everything the bill names must exist before anything is written: the accounts the save
-    // may name go with the read of its items, in one statement, and the items' own accounts
-    // with the save's next wait after it.
+    // may name, the items' own accounts (found by the server from the items as stored) and
+    // the items go with the lock, in one wait.
     void read_names()
     {
-        QStringList accounts_named{"Vat Account", gst_bill::kRoundOffHead, "Input SGST", "Input IGST", "Input CGST",
-                                   "Lorry Frieght Account", "Lorry Frieght Advance A/C"};
-        for (const QString& head : h.heads) accounts_named << head.trimmed();
-        read_heads_ahead(c, ctx.fid, accounts_named, {h.hd_id});
-        std::vector<qint64> item_ids;
         for (const Line& l : stored()) {
             if (l.it_id <= 0) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
             if (std::find(item_ids.begin(), item_ids.end(), l.it_id) == item_ids.end()) item_ids.push_back(l.it_id);
         }
+        QStringList accounts_named{"Vat Account", gst_bill::kRoundOffHead, "Input SGST", "Input IGST", "Input CGST",
+                                   "Lorry Frieght Account", "Lorry Frieght Advance A/C"};
+        for (const QString& head : h.heads) accounts_named << head.trimmed();
+        read_heads_ahead(c, ctx.fid, accounts_named, {h.hd_id}, {item_ids, fam.account_suffix});
         // On a server the lines' keys come from their table's own sequence, read with the items,
         // so no line's rows wait for the key of the one before.
         line_keys = c.is_sqlite() ? nullptr : std::make_shared<std::vector<qint64>>();
@@ -531,16 +536,17 @@ private:
                          "FROM generate_series(1, ?)) n ORDER BY k",
                          {qint64(stored().size())}, [keys](db::Row&& r) { keys->push_back(r.i64("k")); });
         }
-        for (const db::Row& r : c.query("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" +
-                                            db::marks(item_ids.size()) + ")",
-                                        db::Params(item_ids.begin(), item_ids.end())))
-            item_names[r.i64("it_id")] = r.text("it_nm");
+        c.read_ahead("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(item_ids.size()) + ")",
+                     db::Params(item_ids.begin(), item_ids.end()),
+                     [this](db::Row&& r) { item_names[r.i64("it_id")] = r.text("it_nm"); });
+    }
+
+    // What was read with the lock: the items, then the accounts among what was read.
+    void take_names()
+    {
         for (qint64 id : item_ids)
             if (!item_names.count(id)) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
         read_charge_accounts();
-        QStringList item_accounts;
-        for (const auto& [id, name] : item_names) item_accounts << name + fam.account_suffix;
-        read_heads_ahead(c, ctx.fid, item_accounts);
     }
 
     void read_charge_accounts()
@@ -559,20 +565,36 @@ private:
             acc.charges[3] = find_or_create_head(c, ctx.fid, gst_bill::kRoundOffHead, 3, group_ids::others);
     }
 
+    // What the number needs, read with the lock: the voucher id, and the stored bill's first
+    // line and revision (a bill saved again) or the next number (a new one).
+    struct UnderLock {
+        std::shared_ptr<StoredHead> stored_head;
+        std::optional<revision::StoredAhead> revision;
+        std::optional<NumberAhead> next;
+    };
+    UnderLock read_under_lock(db::Transaction& tx)
+    {
+        UnderLock u;
+        voucher = new_voucher_id_ahead(c, h.date);
+        u.stored_head = stored_head_ahead(c, ctx, owned, fam);
+        if (owned > 0)
+            u.revision.emplace(revision::stored_ahead(
+                tx, c, {"daily_entry_master", kBillLines, bill_params(ctx, owned, fam)}));
+        else
+            u.next.emplace(next_number_ahead(c, ctx.fid, "daily_entry_master", "purchase_bill_number"));
+        return u;
+    }
+
     // The stored version and this copy's pending lines of the screen go; a re-save keeps
     // its number.
-    void remove_earlier_version(db::Transaction& tx)
+    void remove_earlier_version(const UnderLock& read)
     {
-        tx.lock("daily_entry_master");
-        voucher = new_voucher_id_ahead(c, h.date);
-        const revision::DocumentRows own_lines{"daily_entry_master", kBillLines, bill_params(ctx, owned, fam)};
-        const std::shared_ptr<StoredHead> stored_head = stored_head_ahead(c, ctx, owned, fam);
-        if (owned > 0)
-            res.revision = revision::check_save_again(tx, c, own_lines, revision, "Bill No " + inv());
-        const bool kept = owned > 0 && remove_stored(c, ctx, owned, fam, *stored_head);
+        if (owned > 0) res.revision = revision::check_save_again(*read.revision, revision, "Bill No " + inv());
+        const bool kept = owned > 0 && remove_stored(c, ctx, owned, fam, *read.stored_head);
         discard_pending_lines(c, ctx, fam);
-        number = kept ? owned : next_number_on(c, ctx.fid, "daily_entry_master", "purchase_bill_number");
-        settle_with_heads(c, ctx.fid);
+        number = kept ? owned
+                 : read.next ? read.next->value()
+                             : next_number_on(c, ctx.fid, "daily_entry_master", "purchase_bill_number");
         res.number = number;
     }
 

@@ -737,7 +737,7 @@ private:
 // On a server each wait is a round trip. The number lock goes with the first reads (no other
 // save may number these lots, use the agent's bill number or take the next number between
 // the checks and the save). Then the bill's rows and the journal's go together, with the
-// reads of the agent's commissions, and the deductions before the commit.
+// reads of the agent's commissions and the deductions, and with COMMIT: two waits.
 class CheckedBillSaving {
 public:
     using R = CheckedBillResult;

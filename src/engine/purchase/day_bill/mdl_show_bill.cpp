@@ -852,8 +852,9 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
     // On a server each wait is a round trip. The number lock goes first (no other save may
     // number these lots or use the agent's bill number between the checks and the save), and
     // with it the bill's number, the agent's TDS state, the voucher id, the accounts the bill
-    // names and the checks' reads; then the bill's rows and journal with the reads of the
-    // agent's commissions; the deductions and the rest with the commit.
+    // names and the checks' reads; then the bill's rows and journal with COMMIT (with TDS,
+    // the reads of the agent's commissions go with the rows, and the deductions and the rest
+    // with COMMIT: three waits).
     const bool tds = b.firm_is_tds && b.commission > Money();
     db::Transaction tx(c);
     tx.lock("daily_entry_master");
