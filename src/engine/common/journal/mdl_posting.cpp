@@ -589,19 +589,19 @@ Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const s
     return out;
 }
 
-qint64 clean_cash_account(db::Connection& c, qint64 fid)
+db::Changed clean_cash_account(db::Connection& c, qint64 fid)
 {
     if (fid == 0) fid = g().current_fid;
-    const QVariant cash =
-        c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id LIMIT 1", {fid, kCashAccount});
-    if (!cash.isValid() || cash.isNull()) return 0;
-    const qint64 cash_id = cash.toLongLong();
+    // The account as a save read it ahead, else asked here.
+    const std::optional<qint64> cash = head_of_firm_named(c, fid, kCashAccount);
+    if (!cash) return 0;
+    const qint64 cash_id = *cash;
     db::Transaction tx(c, {"cash_book"});
     // By firm and account, so the journal's (fid, hd_id, ...) index finds the rows.
     c.exec("UPDATE cash_book SET q_id = NULL WHERE q_id IN "
            "(SELECT DISTINCT q_id FROM cash_book WHERE fid = ? AND hd_id = ? AND q_id IS NOT NULL)",
            {fid, cash_id});
-    const qint64 deleted = c.exec("DELETE FROM cash_book WHERE fid = ? AND hd_id = ?", {fid, cash_id});
+    const db::Changed deleted = c.exec("DELETE FROM cash_book WHERE fid = ? AND hd_id = ?", {fid, cash_id});
     tx.commit();
     return deleted;
 }
