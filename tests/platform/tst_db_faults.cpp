@@ -588,9 +588,13 @@ private slots:
         QTest::addColumn<bool>("stored");
         const QString unsaved = "Error: The database server did not answer within 2 seconds: this document was not saved.";
         const QString unread = "Error: The database server did not answer within 2 seconds.";
+        const QString unconfirmed = "Error: The database server did not confirm that this document was saved: look for it "
+                                    "before saving it again.";
         QTest::newRow("the start of a save") << "BEGIN" << unsaved << false;
         QTest::newRow("taking the save's number") << "SELECT pg_advisory_xact_lock" << unsaved << false;
-        QTest::newRow("a statement of the save") << "INSERT" << unsaved << false;
+        // The save's rows go with its COMMIT: a wait cut there is the COMMIT's, asked about
+        // by the save's mark (the server cannot be reached to tell it: unconfirmed).
+        QTest::newRow("a statement of the save") << "INSERT" << unconfirmed << false;
         QTest::newRow("the rows of a report") << "rows" << unread << false;
         QTest::newRow("the catalog") << "catalog" << unread << false;
         QTest::newRow("opening again after a loss, for a save") << "reopen save" << unsaved << false;
@@ -598,9 +602,7 @@ private slots:
         // Not a wait: a server stopped refuses at once, and a save says it was not saved.
         QTest::newRow("opening again after a loss, the server stopped") << "stopped"
             << "Error: The database server could not be reached: this document was not saved." << false;
-        QTest::newRow("asking whether an unanswered save was stored") << "check"
-            << "Error: The database server did not confirm that this document was saved: look for it before saving it "
-               "again." << true;
+        QTest::newRow("asking whether an unanswered save was stored") << "check" << unconfirmed << true;
     }
     void every_wait_ends_within_the_bound()
     {
@@ -662,7 +664,8 @@ private slots:
         db::set_statement_hook({});
         // The bound and its grace; an unanswered COMMIT and its question within the bound
         // and five seconds.
-        QVERIFY2(took < (wait == "check" ? (bound + 5) * 1000 + 700 : (bound + 2) * 1000 + 700), qPrintable(QString::number(took)));
+        const bool commit = expected.contains("did not confirm");
+        QVERIFY2(took < (commit ? (bound + 5) * 1000 + 700 : (bound + 2) * 1000 + 700), qPrintable(QString::number(took)));
         QCOMPARE(first_line(box), expected);
         // The program cut the wait itself: the driver's words about a server that closed the
         // connection are not the cause.

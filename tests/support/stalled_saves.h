@@ -37,15 +37,17 @@ struct Routine {
     QStringList tables;
 };
 
-// A statement that begins one of a save's waits: the n-th (from 1) the save sends.
+// A statement that begins one of a save's waits: the n-th (from 1) the save sends, and
+// whether the statements of that wait include its COMMIT.
 struct Wait {
     int statement = 0;
     QString sql;
+    bool commits = false;
 };
 
 // A save's statements, in order, with the number of round trips its connection had made
 // just before each was sent: those sent between two waits share that number, and the
-// first of them begins the next wait (the last one is COMMIT's).
+// first of them begins the next wait (the last one holds COMMIT).
 struct SentStatement {
     QString sql;
     quint64 round_trips = 0;
@@ -53,8 +55,10 @@ struct SentStatement {
 inline std::vector<Wait> waits_of(const std::vector<SentStatement>& sent)
 {
     std::vector<Wait> out;
-    for (size_t i = 0; i < sent.size(); ++i)
+    for (size_t i = 0; i < sent.size(); ++i) {
         if (i == 0 || sent[i].round_trips != sent[i - 1].round_trips) out.push_back({int(i) + 1, sent[i].sql});
+        if (sent[i].sql == "COMMIT") out.back().commits = true;
+    }
     return out;
 }
 
@@ -116,7 +120,7 @@ public:
         statements_ = int(sent.size());
         waits_ = waits_of(sent);
         QVERIFY(!waits_.empty());
-        QCOMPARE(waits_.back().sql, QString("COMMIT"));
+        QVERIFY2(waits_.back().commits, "the save's last wait does not hold its COMMIT");
 
         // Every cut is made and told, so that one run shows each wait that failed.
         QStringList problems, untold;
@@ -140,9 +144,9 @@ public:
             db::set_statement_hook({});
             end_stall();
             if (stopped_at != w.sql) problem("the save sent \"" + stopped_at + "\" there");
-            // The bound and its grace; a COMMIT left unanswered: also the few seconds of asking
-            // the server whether it committed.
-            const bool commit = w.sql == "COMMIT";
+            // The bound and its grace; a wait that holds the COMMIT left unanswered: also the
+            // few seconds of asking the server whether it committed.
+            const bool commit = w.commits;
             const qint64 limit = (bound + (commit ? 5 : grace)) * 1000 + 700;
             if (took >= limit) problem(QString("the save waited %1 ms").arg(took));
             const QString seconds = QString("%1 second%2").arg(bound).arg(bound == 1 ? "" : "s");

@@ -50,17 +50,19 @@ public:
     // statement of it failed, even one whose failure the caller passed over; a read whose
     // reader stopped early, whose rest the server cancels) fails here and stores nothing,
     // as does a COMMIT the server answers "ROLLBACK". On a server a transaction that stores
-    // stores its save mark (kSaveMarks) with its first stored statement; a COMMIT left
-    // unanswered is asked about by that mark, and one the server answers while its
-    // synchronous standby has not confirmed it is told unconfirmed (Error::unconfirmed)
+    // stores its save mark (kSaveMarks) with its first stored statement, and its COMMIT goes
+    // with the statements sent ahead of it, in one wait: a refusal of any of them undoes it
+    // all and is told as that statement's (not saved), and a COMMIT left unanswered (a wait
+    // given up on the batch is COMMIT's) is asked about by that mark. Only while whether the
+    // database keeps marks is still asked (a connection's first save) does the COMMIT wait
+    // for the answers first, so that the mark goes with it. One the server answers while
+    // its synchronous standby has not confirmed it is told unconfirmed (Error::unconfirmed)
     // rather than saved.
     void commit();
     // For work that is no document (a session's own tables, the start's repairs) or a
-    // bill's line: on a server its COMMIT goes with the statements sent ahead, the whole
-    // transaction in one wait. A failure of any of them undoes it all, and a COMMIT left
-    // unanswered (a wait given up on the batch is COMMIT's) is asked about by the mark, as
-    // commit() does; a described document whose mark cannot go yet (whether the database
-    // keeps marks still asked) waits for the answer first.
+    // bill's line: as commit(), and its COMMIT goes in one wait even while whether the
+    // database keeps marks is still asked (a described document's waits for the answer
+    // first, as commit() does).
     void commit_in_one_wait();
     void rollback();
 private:
@@ -79,7 +81,7 @@ struct TransactionState {
     bool numbers_locked = false;    // this transaction holds the number-taking lock
     mutable bool stores = false;    // this transaction took numbers or wrote a stored table
     SavedDocument document;         // what this transaction stores, as its save tells it
-    bool one_wait = false;          // it commits in one wait (Transaction::commit_in_one_wait)
+    bool one_wait = false;          // Transaction::commit_in_one_wait: no wait for the marks' question
 };
 }
 

@@ -107,18 +107,18 @@ void Connection::settled(qint64 mark, bool removed_others)
 
 qint64 Connection::settle_before_commit()
 {
-    // A document's mark must go with it: while whether the database keeps marks is still
-    // asked, its COMMIT waits for the answer, as a save's does.
-    const bool mark_unknown = pg_ && tx_.stores && !tx_.document.key.isEmpty() && !marks_.kept->has_value();
-    if (tx_.one_wait && !mark_unknown) {
-        // What was sent ahead is answered with the COMMIT; the mark goes when it is known
-        // that the database keeps marks.
+    // The COMMIT goes with everything sent ahead, in one wait, whenever the save's mark can
+    // go with it. Only while whether the database keeps marks is still asked does a COMMIT
+    // that stores wait for the answers first, so that its mark goes with it (a bill's line
+    // or a session's own tables, committed in one wait, describe no document to ask about).
+    const bool mark_unknown = pg_ && tx_.stores && !marks_.kept->has_value() &&
+                              (!tx_.one_wait || !tx_.document.key.isEmpty());
+    if (!mark_unknown) {
         if (pg_ && tx_.stores && !marks_.sent && *marks_.kept == true) send_mark();
         return marks_.sent ? marks_.mark : 0;
     }
-    if (pg_ && tx_.stores && !marks_.asked) mark_the_save();
+    if (!marks_.asked) mark_the_save();
     settle_ahead();
-    if (!pg_ || !tx_.stores) return 0;
     if (!marks_.sent && *marks_.kept == true) {
         // The answer to the question came only now: the mark goes with the COMMIT.
         if (!is_open()) throw lost_in_transaction("COMMIT");
@@ -249,9 +249,11 @@ void Connection::commit_marked()
 {
     // The save's mark is stored with it, should the answer to COMMIT never come: the
     // server may have committed it all the same, and a document reported unsaved that was
-    // saved would be entered twice. Everything sent ahead is answered before COMMIT goes:
-    // a save that failed or went unanswered before its COMMIT was sent is known not to
-    // have been saved.
+    // saved would be entered twice. The COMMIT goes in one batch with what was sent ahead
+    // of it: a statement of the batch that the server refused undid the transaction (the
+    // server passes over the rest of the batch, the COMMIT too), so the save is known not
+    // to have been saved; a batch whose answer never came is the COMMIT's, asked about by
+    // the mark.
     qint64 mark = 0;
     const auto unconfirmed = [&](const Error& e, qint64 number) {
         return Error(e.cause(), "The database server did not confirm that this document was saved",
