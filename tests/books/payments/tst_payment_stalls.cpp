@@ -69,7 +69,7 @@ private slots:
         const PaymentList l = list();
         const LockWaits w = lock_waits_of(c(), [&] { QCOMPARE(int(post_payment_list(c(), fx->fid, l).size()), 3); });
         qInfo("%llu round trips, the lock held for %llu", w.made, w.held);
-        QVERIFY2(w.made <= 3 && w.held <= 3,
+        QVERIFY2(w.made <= 2 && w.held <= 2,
                  qPrintable(QString("%1 round trips, the lock held for %2").arg(w.made).arg(w.held)));
     }
 };

@@ -68,7 +68,7 @@ private slots:
         save_journal_voucher(c(), d(6, 1), rent_voucher(), tds);
         const LockWaits w = lock_waits_of(c(), [&] { save_journal_voucher(c(), d(6, 2), rent_voucher(), tds); });
         qInfo("%llu round trips, the lock held for %llu", w.made, w.held);
-        QVERIFY2(w.made <= 3 && w.held <= 3,
+        QVERIFY2(w.made <= 2 && w.held <= 2,
                  qPrintable(QString("%1 round trips, the lock held for %2").arg(w.made).arg(w.held)));
     }
 };

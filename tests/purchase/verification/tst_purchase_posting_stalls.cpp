@@ -2,6 +2,7 @@
 #include "purchase/purchase_seed.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
 #include "support/fixture.h"
+#include "support/lock_waits.h"
 #include "support/seed_year.h"
 #include "support/stalled_saves.h"
 #include <QtTest>
@@ -61,6 +62,21 @@ private slots:
             if (!post_list_bill(c(), on, b, PostRoute::post_amounts)) throw db::Error("the bill was passed over");
         };
         stalled_saves::cut_at_each_wait(*fx, r, 1);
+    }
+
+    // Every other copy's save waits while the number lock is held: the lock goes with the
+    // bill's number, its lots' count and its voucher id, its rows and journal with COMMIT.
+    void a_save_makes_few_round_trips()
+    {
+        // A first bill makes the accounts a posting opens on first use.
+        QVERIFY(post_list_bill(c(), purchase_seed::posting_day(day, item, "Dry Chillies"), bill_of_new_agent(),
+                               PostRoute::post_amounts));
+        const ListBill b = bill_of_new_agent();
+        const PostingDay on = purchase_seed::posting_day(day, item, "Dry Chillies");
+        const LockWaits w = lock_waits_of(c(), [&] { QVERIFY(post_list_bill(c(), on, b, PostRoute::post_amounts)); });
+        qInfo("%llu round trips, the lock held for %llu", w.made, w.held);
+        QVERIFY2(w.made <= 2 && w.held <= 2,
+                 qPrintable(QString("%1 round trips, the lock held for %2").arg(w.made).arg(w.held)));
     }
 };
 
