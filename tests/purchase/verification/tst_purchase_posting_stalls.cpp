@@ -47,8 +47,15 @@ private slots:
         g().firm_is_tds = false;
     }
 
+    void a_save_stalled_at_each_wait_data()
+    {
+        QTest::addColumn<bool>("tds");
+        QTest::newRow("bill") << false;
+        QTest::newRow("with the agent's TDS") << true;
+    }
     void a_save_stalled_at_each_wait()
     {
+        QFETCH(bool, tds);
         stalled_saves::Routine r;
         r.tables = {"daily_entry_master", "cash_book", "qntr_master", "p_reg", "commission_master", "head_master"};
         // What the list hands its posting is read before it: the posting alone is timed.
@@ -56,7 +63,7 @@ private slots:
         PostingDay on;
         r.prepare = [&] {
             b = bill_of_new_agent();
-            on = purchase_seed::posting_day(day, item, "Dry Chillies");
+            on = purchase_seed::posting_day(day, item, "Dry Chillies", tds);
         };
         r.save = [&] {
             if (!post_list_bill(c(), on, b, PostRoute::post_amounts)) throw db::Error("the bill was passed over");
@@ -66,16 +73,18 @@ private slots:
 
     // Every other copy's save waits while the number lock is held: the lock goes with the
     // bill's number, its lots' count and its voucher id, its rows and journal with COMMIT.
+    void a_save_makes_few_round_trips_data() { a_save_stalled_at_each_wait_data(); }
     void a_save_makes_few_round_trips()
     {
+        QFETCH(bool, tds);
         // A first bill makes the accounts a posting opens on first use.
-        QVERIFY(post_list_bill(c(), purchase_seed::posting_day(day, item, "Dry Chillies"), bill_of_new_agent(),
+        QVERIFY(post_list_bill(c(), purchase_seed::posting_day(day, item, "Dry Chillies", tds), bill_of_new_agent(),
                                PostRoute::post_amounts));
         const ListBill b = bill_of_new_agent();
-        const PostingDay on = purchase_seed::posting_day(day, item, "Dry Chillies");
+        const PostingDay on = purchase_seed::posting_day(day, item, "Dry Chillies", tds);
         const LockWaits w = lock_waits_of(c(), [&] { QVERIFY(post_list_bill(c(), on, b, PostRoute::post_amounts)); });
         qInfo("%llu round trips, the lock held for %llu", w.made, w.held);
-        QVERIFY2(w.made <= 2 && w.held <= 2,
+        QVERIFY2(w.made <= (tds ? 3 : 2) && w.held <= (tds ? 3 : 2),
                  qPrintable(QString("%1 round trips, the lock held for %2").arg(w.made).arg(w.held)));
     }
 };
