@@ -1,3 +1,4 @@
+#include "engine/books/vouchers/mdl_cash_voucher.h"
 #include "engine/books/vouchers/mdl_voucher_entry.h"
 #include "engine/common/app_state.h"
 #include "support/fixture.h"
@@ -9,12 +10,13 @@
 using seed::d;
 using seed::rs;
 
-// The voucher entry's save under a server that stops answering at each of its waits (see
-// support/stalled_saves.h), and the round trips it makes while other copies wait for the
-// number lock.
+// The voucher entry's and the multiple-entry voucher's saves under a server that stops
+// answering at each of its waits (see support/stalled_saves.h), and the round trips they
+// make while other copies wait for the number lock.
 class TstVoucherStalls : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
+    qint64 ramesh = 0, bank = 0, rent = 0;
 
     db::Connection& c() { return main_db(); }
     // A rent voucher: the party credited, the rent debited; with TDS on rent, its two rows
@@ -37,24 +39,39 @@ private slots:
         seed::begin_test(fx->fid);
         seed::clear_tables({"qntr_master"});
         g().current_user_id = 3;
-        seed::account("Ramesh Traders", 1, 22);
-        seed::account("Ginning Charges", 3, 24);
+        ramesh = seed::account("Ramesh Traders", 1, 22);
+        rent = seed::account("Ginning Charges", 3, 24);
+        bank = seed::account("State Bank", 3, 1);
         seed::account("Cash Account", 3, 24);
+    }
+
+    // The journal voucher, with TDS on rent, and the multiple-entry voucher: the bank
+    // credited, the party and the rent debited.
+    std::function<void()> save_of(const QString& kind, const QDate& on)
+    {
+        if (kind == "multiple")
+            return [this, on] {
+                save_multiple_entry_voucher(c(), on, {{"State Bank", Money(1500), Money(), bank, 0, "rent"},
+                                                      {"Ramesh Traders", Money(), Money(1000), ramesh, 0, "rent"},
+                                                      {"Ginning Charges", Money(), Money(500), rent, 0, "rent"}});
+            };
+        return [this, on, tds = kind == "tds"] { save_journal_voucher(c(), on, rent_voucher(), tds); };
     }
 
     void a_save_stalled_at_each_wait_data()
     {
-        QTest::addColumn<bool>("tds");
-        QTest::newRow("voucher") << false;
-        QTest::newRow("with TDS on rent") << true;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("voucher") << "voucher";
+        QTest::newRow("with TDS on rent") << "tds";
+        QTest::newRow("multiple-entry voucher") << "multiple";
     }
     void a_save_stalled_at_each_wait()
     {
-        QFETCH(bool, tds);
+        QFETCH(QString, kind);
         stalled_saves::Routine r;
         r.tables = {"cash_book", "qntr_master", "head_master"};
         r.prepare = [] {};
-        r.save = [&] { save_journal_voucher(c(), d(6, 1), rent_voucher(), tds); };
+        r.save = save_of(kind, d(6, 1));
         stalled_saves::cut_at_each_wait(*fx, r, 1);
     }
 
@@ -63,10 +80,10 @@ private slots:
     void a_save_makes_few_round_trips_data() { a_save_stalled_at_each_wait_data(); }
     void a_save_makes_few_round_trips()
     {
-        QFETCH(bool, tds);
+        QFETCH(QString, kind);
         // A first voucher makes the accounts a save opens on first use.
-        save_journal_voucher(c(), d(6, 1), rent_voucher(), tds);
-        const LockWaits w = lock_waits_of(c(), [&] { save_journal_voucher(c(), d(6, 2), rent_voucher(), tds); });
+        save_of(kind, d(6, 1))();
+        const LockWaits w = lock_waits_of(c(), save_of(kind, d(6, 2)));
         qInfo("%llu round trips, the lock held for %llu", w.made, w.held);
         QVERIFY2(w.made <= 2 && w.held <= 2,
                  qPrintable(QString("%1 round trips, the lock held for %2").arg(w.made).arg(w.held)));

@@ -3,6 +3,7 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_next_numbers.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/sql_marks.h"
 #include <QHash>
 #include <QSet>
@@ -266,11 +267,67 @@ void write_rows_on_server(db::Connection& c, const Posting& p, qint64 fid, const
 
 }
 
+namespace {
+
+// A posting of its own on a server, in two waits: the number lock, the accounts' read, the
+// voucher id and the rows' keys (from the journal's own sequence, in line order) in the
+// first; then the checks (nothing written when one refuses), and the rows it replaces
+// removed and its rows written, sent with COMMIT.
+Result post_alone_on_server(db::Connection& c, const Posting& p)
+{
+    QSet<qint64> ids;
+    check_shape(p, ids);
+    const qint64 fid = firm_of(p);
+    Result result;
+    result.sr_nos.assign(p.lines.size(), 0);
+    size_t rows = 0;
+    for (const Line& l : p.lines) rows += written(p, l) ? 1 : 0;
+
+    db::Transaction tx(c);
+    tx.stores();
+    tx.lock("cash_book");
+    read_heads_ahead(c, fid, {}, std::vector<qint64>(ids.begin(), ids.end()));
+    const VoucherIdAhead voucher = rows > 0 && p.voucher == VoucherId::fresh ? new_voucher_id_ahead(c, p.date) : VoucherIdAhead();
+    const auto keys = rows > 0 ? rows_read_ahead(c,
+                                                 "SELECT k FROM (SELECT nextval(pg_get_serial_sequence('cash_book', "
+                                                 "'sr_no')) AS k FROM generate_series(1, ?)) n ORDER BY k",
+                                                 {qint64(rows)})
+                               : nullptr;
+    settle_with_heads(c, fid);
+    check_accounts_and_balance(p, accounts_of_firm(c, fid, ids));
+
+    if (!p.remove.empty()) result.removed = remove_rows(c, fid, p.remove);
+    if (rows > 0) {
+        if (keys->size() != rows) throw db::Error("The database returned no key for the new row.");
+        if (p.voucher == VoucherId::fresh) result.q_id = voucher.value();
+        else if (p.voucher == VoucherId::given) result.q_id = p.q_id;
+        const db::Param q_id = result.q_id > 0 ? db::Param(result.q_id) : db::Param();
+        const db::Param user = signed_in_user();
+        std::vector<Columns> values;
+        values.reserve(rows);
+        for (size_t i = 0, k = 0; i < p.lines.size(); ++i) {
+            const Line& l = p.lines[i];
+            if (!written(p, l)) continue;
+            result.sr_nos[i] = (*keys)[k++].i64("k");
+            values.push_back(row_of(p, l, fid, q_id, user));
+            values.back().insert(values.back().begin(), {"sr_no", result.sr_nos[i]});
+        }
+        std::vector<const Columns*> pointers;
+        for (const Columns& v : values) pointers.push_back(&v);
+        insert_journal_rows(c, pointers);
+    }
+    tx.commit();
+    return result;
+}
+
+}
+
 // A posting, in the order of its steps: the checks (no database but the accounts' read),
 // then in one transaction the rows it replaces removed, the voucher id and the rows' keys
 // taken and the rows written.
 Result post(db::Connection& c, const Posting& p)
 {
+    if (!c.is_sqlite() && c.transaction_depth() == 0) return post_alone_on_server(c, p);
     // The accounts are read before the posting's transaction begins: a server that fails
     // that read fails the posting, which is told as such (not as a read of nothing).
     try {
