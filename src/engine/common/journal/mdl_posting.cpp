@@ -221,6 +221,26 @@ void write_rows_ahead(db::Connection& c, const Posting& p, qint64 fid, const db:
     insert_journal_rows(c, pointers);
 }
 
+// The rows of the lines written, under the voucher id the result holds, each with its key
+// from `keys` (taken from the journal's own sequence, one a row in line order).
+void insert_keyed_rows(db::Connection& c, const Posting& p, qint64 fid, const db::Param& user,
+                       const std::vector<qint64>& keys, Result& result)
+{
+    std::vector<Columns> values;
+    for (size_t i = 0; i < p.lines.size(); ++i) {
+        const Line& l = p.lines[i];
+        if (!written(p, l)) continue;
+        if (values.size() >= keys.size()) throw db::Error("The database returned no key for the new row.");
+        result.sr_nos[i] = keys[values.size()];
+        values.push_back(row_of(p, l, fid, result.q_id > 0 ? db::Param(result.q_id) : db::Param(), user));
+        values.back().insert(values.back().begin(), {"sr_no", result.sr_nos[i]});
+    }
+    if (values.size() != keys.size()) throw db::Error("The database returned no key for the new row.");
+    std::vector<const Columns*> pointers;
+    for (const Columns& v : values) pointers.push_back(&v);
+    insert_journal_rows(c, pointers);
+}
+
 // On a server each statement waited for is a round trip: the voucher id and the rows'
 // keys are taken in one (the keys from the journal's own sequence, in line order), and
 // the rows go in one statement sent with the rest of the save.
@@ -247,20 +267,7 @@ void write_rows_on_server(db::Connection& c, const Posting& p, qint64 fid, const
                                         {qint64(rows)}))
             keys.push_back(r.i64("k"));
     }
-    if (keys.size() != rows) throw db::Error("The database returned no key for the new row.");
-    const db::Param q_id = result.q_id > 0 ? db::Param(result.q_id) : db::Param();
-    std::vector<Columns> values;
-    values.reserve(rows);
-    for (size_t i = 0, k = 0; i < p.lines.size(); ++i) {
-        const Line& l = p.lines[i];
-        if (!written(p, l)) continue;
-        result.sr_nos[i] = keys[k++];
-        values.push_back(row_of(p, l, fid, q_id, user));
-        values.back().insert(values.back().begin(), {"sr_no", result.sr_nos[i]});
-    }
-    std::vector<const Columns*> pointers;
-    for (const Columns& v : values) pointers.push_back(&v);
-    insert_journal_rows(c, pointers);
+    insert_keyed_rows(c, p, fid, user, keys, result);
     // A posting that fails says so to its caller, as on every backend.
     c.settle();
 }
@@ -298,23 +305,11 @@ Result post_alone_on_server(db::Connection& c, const Posting& p)
 
     if (!p.remove.empty()) result.removed = remove_rows(c, fid, p.remove);
     if (rows > 0) {
-        if (keys->size() != rows) throw db::Error("The database returned no key for the new row.");
         if (p.voucher == VoucherId::fresh) result.q_id = voucher.value();
         else if (p.voucher == VoucherId::given) result.q_id = p.q_id;
-        const db::Param q_id = result.q_id > 0 ? db::Param(result.q_id) : db::Param();
-        const db::Param user = signed_in_user();
-        std::vector<Columns> values;
-        values.reserve(rows);
-        for (size_t i = 0, k = 0; i < p.lines.size(); ++i) {
-            const Line& l = p.lines[i];
-            if (!written(p, l)) continue;
-            result.sr_nos[i] = (*keys)[k++].i64("k");
-            values.push_back(row_of(p, l, fid, q_id, user));
-            values.back().insert(values.back().begin(), {"sr_no", result.sr_nos[i]});
-        }
-        std::vector<const Columns*> pointers;
-        for (const Columns& v : values) pointers.push_back(&v);
-        insert_journal_rows(c, pointers);
+        std::vector<qint64> taken;
+        for (const db::Row& r : *keys) taken.push_back(r.i64("k"));
+        insert_keyed_rows(c, p, fid, signed_in_user(), taken, result);
     }
     tx.commit();
     return result;
