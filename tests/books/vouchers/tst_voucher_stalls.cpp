@@ -45,10 +45,16 @@ private slots:
         seed::account("Cash Account", 3, 24);
     }
 
-    // The journal voucher, with TDS on rent, and the multiple-entry voucher: the bank
-    // credited, the party and the rent debited.
+    // The journal voucher, with TDS on rent, the multiple-entry voucher (the bank credited,
+    // the party and the rent debited) and the cash-entries voucher (cash paid to the party,
+    // received for rent).
     std::function<void()> save_of(const QString& kind, const QDate& on)
     {
+        if (kind == "cash")
+            return [this, on] {
+                save_cash_entries(c(), on, {{"Ramesh Traders", Money(), Money(1000), ramesh, 0, "paid"},
+                                            {"Ginning Charges", Money(500), Money(), rent, 0, "rent"}});
+            };
         if (kind == "multiple")
             return [this, on] {
                 save_multiple_entry_voucher(c(), on, {{"State Bank", Money(1500), Money(), bank, 0, "rent"},
@@ -64,6 +70,7 @@ private slots:
         QTest::newRow("voucher") << "voucher";
         QTest::newRow("with TDS on rent") << "tds";
         QTest::newRow("multiple-entry voucher") << "multiple";
+        QTest::newRow("cash entries") << "cash";
     }
     void a_save_stalled_at_each_wait()
     {
