@@ -130,7 +130,10 @@ std::vector<qint64> heads_not_read_ahead(const db::Connection& c, qint64 fid, co
 
 void settle_with_heads(const db::Connection& c, qint64 fid)
 {
-    if (!heads_ahead_for(c, fid)) c.settle();
+    // Every read sent ahead, not only the accounts' (a save that asked for no account but
+    // its other reads went ahead too).
+    c.settle();
+    heads_ahead_for(c, fid);
 }
 
 qint64 head_id_by_name(const QString& name)

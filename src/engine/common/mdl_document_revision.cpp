@@ -75,6 +75,13 @@ qint64 for_save(db::Transaction& tx, db::Connection& c, const DocumentRows& rows
     return 0;
 }
 
+qint64 for_save(const StoredAhead& now, std::optional<qint64> opened, const QString& document)
+{
+    if (opened) return check_save_again(now, *opened, document);
+    if (const std::optional<qint64> stored_now = now.get()) return *stored_now + 1;
+    return 0;
+}
+
 void stamp(db::Connection& c, const DocumentRows& rows, qint64 revision)
 {
     db::Params p{revision};

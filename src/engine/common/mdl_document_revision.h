@@ -65,6 +65,9 @@ qint64 check_save_again(const StoredAhead& now, qint64 opened, const QString& do
 qint64 for_save(db::Transaction& tx, db::Connection& c, const DocumentRows& rows, std::optional<qint64> opened,
                 const QString& document);
 
+// The same of the revision read ahead (stored_ahead, sent with the save's first reads).
+qint64 for_save(const StoredAhead& now, std::optional<qint64> opened, const QString& document);
+
 // Gives the document's rows, as the save left them, the revision.
 void stamp(db::Connection& c, const DocumentRows& rows, qint64 revision);
 

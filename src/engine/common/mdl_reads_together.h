@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/platform/db.h"
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -29,3 +30,12 @@ private:
     std::vector<std::pair<QString, db::Params>> reads_;
     std::vector<std::function<void(db::Rows&&)>> takes_;
 };
+
+// Within a save's transaction: a read sent ahead (db::Connection::read_ahead), its rows
+// kept for when the transaction's next wait has answered it.
+inline std::shared_ptr<db::Rows> rows_read_ahead(const db::Connection& c, const QString& sql, const db::Params& params)
+{
+    auto rows = std::make_shared<db::Rows>();
+    c.read_ahead(sql, params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
+    return rows;
+}

@@ -2,9 +2,12 @@
 #include "purchase/purchase_seed.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
 #include "support/fixture.h"
+#include "support/lock_waits.h"
 #include "support/seed_year.h"
 #include "support/stalled_saves.h"
 #include <QtTest>
+
+Q_DECLARE_METATYPE(PostRoute)
 
 // The verification's save, the posting of an agent's bill of the day's list ("Post
 // Amounts"), under a server that stops answering at each of its waits (see
@@ -46,8 +49,18 @@ private slots:
         g().firm_is_tds = false;
     }
 
+    void a_save_stalled_at_each_wait_data()
+    {
+        QTest::addColumn<bool>("tds");
+        QTest::addColumn<PostRoute>("route");
+        QTest::newRow("bill") << false << PostRoute::post_amounts;
+        QTest::newRow("with the agent's TDS") << true << PostRoute::post_amounts;
+        QTest::newRow("the range route") << false << PostRoute::range;
+    }
     void a_save_stalled_at_each_wait()
     {
+        QFETCH(bool, tds);
+        QFETCH(PostRoute, route);
         stalled_saves::Routine r;
         r.tables = {"daily_entry_master", "cash_book", "qntr_master", "p_reg", "commission_master", "head_master"};
         // What the list hands its posting is read before it: the posting alone is timed.
@@ -55,12 +68,29 @@ private slots:
         PostingDay on;
         r.prepare = [&] {
             b = bill_of_new_agent();
-            on = purchase_seed::posting_day(day, item, "Dry Chillies");
+            on = purchase_seed::posting_day(day, item, "Dry Chillies", tds);
         };
         r.save = [&] {
-            if (!post_list_bill(c(), on, b, PostRoute::post_amounts)) throw db::Error("the bill was passed over");
+            if (!post_list_bill(c(), on, b, route)) throw db::Error("the bill was passed over");
         };
         stalled_saves::cut_at_each_wait(*fx, r, 1);
+    }
+
+    // Every other copy's save waits while the number lock is held: the lock goes with the
+    // bill's number, its lots' count and its voucher id, its rows and journal with COMMIT.
+    void a_save_makes_few_round_trips_data() { a_save_stalled_at_each_wait_data(); }
+    void a_save_makes_few_round_trips()
+    {
+        QFETCH(bool, tds);
+        QFETCH(PostRoute, route);
+        // A first bill makes the accounts a posting opens on first use.
+        QVERIFY(post_list_bill(c(), purchase_seed::posting_day(day, item, "Dry Chillies", tds), bill_of_new_agent(), route));
+        const ListBill b = bill_of_new_agent();
+        const PostingDay on = purchase_seed::posting_day(day, item, "Dry Chillies", tds);
+        const LockWaits w = lock_waits_of(c(), [&] { QVERIFY(post_list_bill(c(), on, b, route)); });
+        qInfo("%llu round trips, the lock held for %llu", w.made, w.held);
+        QVERIFY2(w.made <= (tds ? 3 : 2) && w.held <= (tds ? 3 : 2),
+                 qPrintable(QString("%1 round trips, the lock held for %2").arg(w.made).arg(w.held)));
     }
 };
 

@@ -6,65 +6,70 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_posting.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_next_numbers.h"
+#include "engine/common/mdl_reads_together.h"
 #include <set>
 
 namespace payments {
 
-namespace {
-
-qint64 account_of(db::Connection& c, qint64 fid, const PaymentRow& row)
-{
-    if (row.hd_id > 0) {
-        const QVariant v = c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_id = ?", {fid, row.hd_id});
-        return v.isValid() ? v.toLongLong() : 0;
-    }
-    const QVariant v =
-        c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id LIMIT 1", {fid, row.name});
-    return v.isValid() ? v.toLongLong() : 0;
-}
-
-qint64 next_batch_no(db::Connection& c, qint64 fid, const QDate& date)
-{
-    const QVariant v = c.scalar("SELECT MAX(batch_no) FROM cash_book WHERE tr_dt = ? AND fid = ?", {date, fid});
-    return (v.isValid() && !v.isNull() ? v.toLongLong() : 0) + 1;
-}
-
-}
-
+// The posting, in the order of its steps:
+//  1. in one wait: the number lock, the paid rows' accounts and the bank, whether each
+//     cheque number is issued on the bank already, the day's largest batch number, and a
+//     voucher id a paid row;
+//  2. the refusals (nothing written), then every row, sent with COMMIT.
 std::vector<PostedPayment> post_payment_list(db::Connection& c, qint64 fid, const PaymentList& list)
 {
-    // Batch numbers are "largest of the day plus one": the transaction is serialised
-    // against other copies posting to the journal before the first one is read.
-    db::Transaction tx(c, {"cash_book"});
-
     struct Paid {
         int index;
-        qint64 hd_id;
         Money amount;
         QString chno;
+        std::shared_ptr<db::Rows> issued;
+        VoucherIdAhead voucher;
     };
     std::vector<Paid> paid;
-    std::set<QString> cheques;
+    QStringList names;
+    std::vector<qint64> ids{list.bank_id};
     for (int i = 0; i < int(list.rows.size()); ++i) {
-        const PaymentRow& row = list.rows[i];
+        const PaymentRow& row = list.rows[size_t(i)];
         if (!is_paid_row(row.to_pay, row.cheque_no)) continue;
-        const qint64 hd_id = account_of(c, fid, row);
-        if (hd_id == 0) throw PaymentRefused("Account Not Found : " + row.name);
-        const QString chno = list.prefix + row.cheque_no;
-        if (!cheques.insert(chno.toLower()).second) throw PaymentRefused(kChequeAlreadyIssued);
-        const QVariant issued = c.scalar(
-            "SELECT 1 FROM cash_book WHERE fid = ? AND bnk_id = ? AND chno = ? LIMIT 1", {fid, list.bank_id, chno});
-        if (issued.isValid()) throw PaymentRefused(kChequeAlreadyIssued);
-        paid.push_back({i, hd_id, read_leading_number(row.to_pay), chno});
-    }
-    if (!paid.empty()) {
-        const QVariant bank = c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_id = ?", {fid, list.bank_id});
-        if (!bank.isValid()) throw PaymentRefused("Select Bank Name");
+        paid.push_back({i, read_leading_number(row.to_pay), list.prefix + row.cheque_no, nullptr, VoucherIdAhead()});
+        if (row.hd_id > 0) ids.push_back(row.hd_id);
+        else names << row.name;
     }
 
-    std::vector<PostedPayment> out;
+    // Batch numbers are "largest of the day plus one": the transaction is serialised
+    // against other copies posting to the journal before the largest is read.
+    db::Transaction tx(c);
+    tx.stores();
+    tx.lock("cash_book");
+    read_heads_ahead(c, fid, names, ids);
+    for (Paid& p : paid)
+        p.issued = rows_read_ahead(c, "SELECT 1 FROM cash_book WHERE fid = ? AND bnk_id = ? AND chno = ? LIMIT 1",
+                                   {fid, list.bank_id, p.chno});
+    const auto largest_batch =
+        rows_read_ahead(c, "SELECT MAX(batch_no) AS b FROM cash_book WHERE tr_dt = ? AND fid = ?", {list.paid_date, fid});
+    for (Paid& p : paid) p.voucher = new_voucher_id_ahead(c, list.paid_date);
+    settle_with_heads(c, fid);
+
+    std::vector<qint64> accounts;
+    std::set<QString> cheques;
     for (const Paid& p : paid) {
-        const PaymentRow& row = list.rows[p.index];
+        const PaymentRow& row = list.rows[size_t(p.index)];
+        const qint64 hd_id = row.hd_id > 0 ? (heads_not_read_ahead(c, fid, {row.hd_id}).empty() ? row.hd_id : 0)
+                                           : head_of_firm_named(c, fid, row.name).value_or(0);
+        if (hd_id == 0) throw PaymentRefused("Account Not Found : " + row.name);
+        if (!cheques.insert(p.chno.toLower()).second) throw PaymentRefused(kChequeAlreadyIssued);
+        if (!p.issued->empty()) throw PaymentRefused(kChequeAlreadyIssued);
+        accounts.push_back(hd_id);
+    }
+    if (!paid.empty() && !heads_not_read_ahead(c, fid, {list.bank_id}).empty()) throw PaymentRefused("Select Bank Name");
+
+    qint64 batch = largest_batch->empty() ? 0 : largest_batch->front().i64("b");
+    std::vector<PostedPayment> out;
+    for (size_t k = 0; k < paid.size(); ++k) {
+        const Paid& p = paid[k];
+        const PaymentRow& row = list.rows[size_t(p.index)];
         posting::Posting post;
         post.fid = fid;
         post.date = list.paid_date;
@@ -83,12 +88,14 @@ std::vector<PostedPayment> post_payment_list(db::Connection& c, qint64 fid, cons
         } else {
             bank_prt = party_prt = payment_particulars(list.prefix, row.cheque_no, row.particulars);
         }
-        const qint64 batch = next_batch_no(c, fid, list.paid_date);
+        // Each payment's party row takes the day's next batch number.
+        ++batch;
         post.lines = {posting::Line::credit(list.bank_id, p.amount, {{"prt", bank_prt}}),
-                      posting::Line::debit(p.hd_id, p.amount,
+                      posting::Line::debit(accounts[k], p.amount,
                                            {{"prt", party_prt},
                                             {"inwrds", amount_in_words(p.amount)},
                                             {"batch_no", batch}})};
+        posting::given_voucher_sent_ahead(post, p.voucher.value());
         const posting::Result r = posting::post(c, post);
         out.push_back({p.index, r.q_id, batch});
     }

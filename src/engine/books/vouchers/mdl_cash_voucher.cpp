@@ -2,6 +2,9 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_next_numbers.h"
+#include "engine/common/mdl_reads_together.h"
 #include <map>
 
 using posting::PostingError;
@@ -17,13 +20,6 @@ CashVoucherTotals cash_voucher_totals(const std::vector<CashVoucherLine>& lines)
 }
 
 namespace {
-Money bill_balance_on(const db::Connection& c, qint64 hd_id, qint64 bill_no)
-{
-    return Money::from_db(c.scalar("SELECT COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) FROM cash_book "
-                                   "WHERE fid = ? AND hd_id = ? AND v_bl_no = ?",
-                                   {g().current_fid, hd_id, bill_no}));
-}
-
 // The posting of the lines: a credit and a debit row where a line holds both.
 posting::Posting posting_of(const QDate& date, const std::vector<CashVoucherLine>& lines)
 {
@@ -47,19 +43,48 @@ posting::Posting posting_of(const QDate& date, const std::vector<CashVoucherLine
     return p;
 }
 
-// Every bill the lines pay stays within its balance (checked inside the save's transaction).
-void check_bill_payments(const db::Connection& c, const std::vector<CashVoucherLine>& lines)
+const char* const kBillBalance = "SELECT COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS balance FROM cash_book "
+                                 "WHERE fid = ? AND hd_id = ? AND v_bl_no = ?";
+
+// A voucher's save up to its writes, in one wait on a server: the number lock, the lines'
+// accounts (the cash account of the clean-up among them), the balance of every bill the
+// lines pay and, for a voucher of its own, its id. Then the checks: the posting's (nothing
+// written when one refuses), and every bill the lines pay stays within its balance. Returns
+// the voucher id taken ahead (0: none, or on SQLite, where the posting takes its own).
+qint64 lock_and_check(db::Connection& c, db::Transaction& tx, const posting::Posting& p,
+                      const std::vector<CashVoucherLine>& lines)
 {
+    const qint64 fid = g().current_fid;
+    tx.stores();
+    tx.lock("cash_book");
+    std::vector<qint64> ids;
+    for (const posting::Line& l : p.lines) ids.push_back(l.hd_id);
+    read_heads_ahead(c, fid, {kCashAccount}, ids);
     std::map<std::pair<qint64, qint64>, Money> paid;
     for (const CashVoucherLine& l : lines)
         if (l.bill_no > 0 && !l.debit.is_zero()) paid[{l.hd_id, l.bill_no}] += l.debit;
+    std::vector<std::shared_ptr<db::Rows>> balances;
     for (const auto& [bill, amount] : paid)
-        if (bill_balance_on(c, bill.first, bill.second) < amount)
+        balances.push_back(rows_read_ahead(c, kBillBalance, {fid, bill.first, bill.second}));
+    const VoucherIdAhead voucher =
+        p.voucher == posting::VoucherId::fresh ? new_voucher_id_ahead(c, p.date) : VoucherIdAhead();
+    settle_with_heads(c, fid);
+
+    posting::check(c, p);
+    size_t i = 0;
+    for (const auto& [bill, amount] : paid) {
+        const db::Rows& balance = *balances[i++];
+        if ((balance.empty() ? Money() : balance.front().money("balance")) < amount)
             throw PostingError(PostingError::Reason::bad_amount, kPayingMoreThanBill);
+    }
+    return voucher.value();
 }
 }
 
-Money losam_bill_balance(qint64 hd_id, qint64 bill_no) { return bill_balance_on(main_db(), hd_id, bill_no); }
+Money losam_bill_balance(qint64 hd_id, qint64 bill_no)
+{
+    return Money::from_db(main_db().scalar(kBillBalance, {g().current_fid, hd_id, bill_no}));
+}
 
 Money bill_balance_left(Money balance, const std::vector<CashVoucherLine>& lines, qint64 bill_no)
 {
@@ -74,9 +99,8 @@ qint64 save_multiple_entry_voucher(db::Connection& c, const QDate& date, const s
     int debits = 0;
     for (const CashVoucherLine& l : lines) debits += l.debit.is_zero() ? 0 : 1;
     if (debits >= 2) p.common = {{"is_multi", 1}};
-    posting::check(c, p);
-    db::Transaction tx(c, {"cash_book"});
-    check_bill_payments(c, lines);
+    db::Transaction tx(c);
+    posting::given_voucher_sent_ahead(p, lock_and_check(c, tx, p, lines));
     const qint64 q_id = posting::post(c, p).q_id;
     posting::clean_cash_account(c);
     tx.commit();
@@ -88,9 +112,9 @@ void save_cash_entries(db::Connection& c, const QDate& date, const std::vector<C
     posting::Posting p = posting_of(date, lines);
     p.voucher = posting::VoucherId::none;
     p.balance = posting::Balance::single_sided_cash;
-    posting::check(c, p);
-    db::Transaction tx(c, {"cash_book"});
-    check_bill_payments(c, lines);
+    db::Transaction tx(c);
+    lock_and_check(c, tx, p, lines);
+    p.sent_ahead = true;
     posting::post(c, p);
     tx.commit();
 }

@@ -4,6 +4,7 @@
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_ginning_tds.h"
 #include "engine/common/journal/mdl_posting.h"
+#include "engine/common/mdl_next_numbers.h"
 
 using posting::Line;
 using posting::PostingError;
@@ -31,10 +32,34 @@ std::optional<Money> proposed_voucher_amount(const VoucherTotals& totals)
 
 Money rent_tds(Money base) { return base.percent(2, 0, Money::Rounding::HalfEven); }
 
+// The save, in the order of its steps:
+//  1. in one wait: the number lock, the voucher's accounts (the cash account and the TDS
+//     account among them), what TDS on rent reads of the party, and the voucher id;
+//  2. the checks (nothing written when one refuses), then the rows, the cash clean-up and
+//     the TDS rows, sent with COMMIT.
 JournalVoucherSave save_journal_voucher(db::Connection& c, const QDate& date,
                                         const std::vector<JournalVoucherLine>& lines, bool deduct_rent_tds)
 {
     const qint64 fid = g().current_fid;
+    QStringList names{kCashAccount};
+    if (deduct_rent_tds) names << kTdsOnRentAccount;
+    std::optional<QString> party;  // the first line's account, as the grid names it
+    bool any_amount = false;
+    for (const JournalVoucherLine& l : lines) {
+        if (l.empty()) continue;
+        if (!party) party = l.account;
+        names << l.account;
+        any_amount = any_amount || read_leading_number(l.credit) > Money() || read_leading_number(l.debit) > Money();
+    }
+
+    db::Transaction tx(c);
+    tx.stores();
+    tx.lock("cash_book");
+    read_heads_ahead(c, fid, names);
+    const RentTdsQuestions asked = deduct_rent_tds && party ? RentTdsQuestions(c, fid, *party, date) : RentTdsQuestions();
+    const VoucherIdAhead voucher = any_amount ? new_voucher_id_ahead(c, date) : VoucherIdAhead();
+    settle_with_heads(c, fid);
+
     posting::Posting p;
     p.date = date;
     p.entr_tp = 0;
@@ -63,18 +88,27 @@ JournalVoucherSave save_journal_voucher(db::Connection& c, const QDate& date,
     }
 
     JournalVoucherSave result;
-    db::Transaction tx(c, {"cash_book"});
     if (!p.lines.empty()) {
+        posting::given_voucher_sent_ahead(p, voucher.value());
         const posting::Result r = posting::post(c, p);
         result.q_id = r.q_id;
         result.rows = int(p.lines.size());
     }
+    const std::optional<qint64> cash = head_of_firm_named(c, fid, kCashAccount);
     posting::clean_cash_account(c, fid);
     if (deduct_rent_tds && !accounts.empty() && accounts.front() > 0) {
-        const qint64 party = accounts.front();
-        const Money year_credit = posting_credit_since_year_start(c, party, date);
+        const qint64 party_id = accounts.front();
+        // The cash clean-up leaves the cash account no rows to count.
+        const bool cleaned = cash && *cash == party_id;
+        Money year_credit = cleaned ? Money() : asked.credit();
+        const bool ginning_before = !cleaned && asked.ginning_before();
+        // This voucher's own credits to the party count, as they are written above.
+        if (!cleaned && date >= g().year_from)
+            for (const posting::Line& l : p.lines)
+                if (l.hd_id == party_id && l.side == posting::Side::credit) year_credit += l.amount;
+        g().credit_total_result = year_credit;
         Money base = year_credit;
-        if (has_ginning_tds_debit(c, party)) {
+        if (ginning_before) {
             base = Money();
             int seen = 0;
             for (const JournalVoucherLine& l : lines)
@@ -87,7 +121,8 @@ JournalVoucherSave save_journal_voucher(db::Connection& c, const QDate& date,
             tds.entr_tp = 0;
             tds.voucher = result.q_id > 0 ? posting::VoucherId::given : posting::VoucherId::fresh;
             tds.q_id = result.q_id;
-            tds.lines = rent_tds_lines(c, fid, party, result.tds);
+            tds.sent_ahead = result.q_id > 0;
+            tds.lines = rent_tds_lines(c, fid, party_id, result.tds);
             posting::post(c, tds);
         }
     }

@@ -3,6 +3,7 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_next_numbers.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/sql_marks.h"
 #include <QHash>
 #include <QSet>
@@ -220,6 +221,26 @@ void write_rows_ahead(db::Connection& c, const Posting& p, qint64 fid, const db:
     insert_journal_rows(c, pointers);
 }
 
+// The rows of the lines written, under the voucher id the result holds, each with its key
+// from `keys` (taken from the journal's own sequence, one a row in line order).
+void insert_keyed_rows(db::Connection& c, const Posting& p, qint64 fid, const db::Param& user,
+                       const std::vector<qint64>& keys, Result& result)
+{
+    std::vector<Columns> values;
+    for (size_t i = 0; i < p.lines.size(); ++i) {
+        const Line& l = p.lines[i];
+        if (!written(p, l)) continue;
+        if (values.size() >= keys.size()) throw db::Error("The database returned no key for the new row.");
+        result.sr_nos[i] = keys[values.size()];
+        values.push_back(row_of(p, l, fid, result.q_id > 0 ? db::Param(result.q_id) : db::Param(), user));
+        values.back().insert(values.back().begin(), {"sr_no", result.sr_nos[i]});
+    }
+    if (values.size() != keys.size()) throw db::Error("The database returned no key for the new row.");
+    std::vector<const Columns*> pointers;
+    for (const Columns& v : values) pointers.push_back(&v);
+    insert_journal_rows(c, pointers);
+}
+
 // On a server each statement waited for is a round trip: the voucher id and the rows'
 // keys are taken in one (the keys from the journal's own sequence, in line order), and
 // the rows go in one statement sent with the rest of the save.
@@ -246,22 +267,52 @@ void write_rows_on_server(db::Connection& c, const Posting& p, qint64 fid, const
                                         {qint64(rows)}))
             keys.push_back(r.i64("k"));
     }
-    if (keys.size() != rows) throw db::Error("The database returned no key for the new row.");
-    const db::Param q_id = result.q_id > 0 ? db::Param(result.q_id) : db::Param();
-    std::vector<Columns> values;
-    values.reserve(rows);
-    for (size_t i = 0, k = 0; i < p.lines.size(); ++i) {
-        const Line& l = p.lines[i];
-        if (!written(p, l)) continue;
-        result.sr_nos[i] = keys[k++];
-        values.push_back(row_of(p, l, fid, q_id, user));
-        values.back().insert(values.back().begin(), {"sr_no", result.sr_nos[i]});
-    }
-    std::vector<const Columns*> pointers;
-    for (const Columns& v : values) pointers.push_back(&v);
-    insert_journal_rows(c, pointers);
+    insert_keyed_rows(c, p, fid, user, keys, result);
     // A posting that fails says so to its caller, as on every backend.
     c.settle();
+}
+
+}
+
+namespace {
+
+// A posting of its own on a server, in two waits: the number lock, the accounts' read, the
+// voucher id and the rows' keys (from the journal's own sequence, in line order) in the
+// first; then the checks (nothing written when one refuses), and the rows it replaces
+// removed and its rows written, sent with COMMIT.
+Result post_alone_on_server(db::Connection& c, const Posting& p)
+{
+    QSet<qint64> ids;
+    check_shape(p, ids);
+    const qint64 fid = firm_of(p);
+    Result result;
+    result.sr_nos.assign(p.lines.size(), 0);
+    size_t rows = 0;
+    for (const Line& l : p.lines) rows += written(p, l) ? 1 : 0;
+
+    db::Transaction tx(c);
+    tx.stores();
+    tx.lock("cash_book");
+    read_heads_ahead(c, fid, {}, std::vector<qint64>(ids.begin(), ids.end()));
+    const VoucherIdAhead voucher = rows > 0 && p.voucher == VoucherId::fresh ? new_voucher_id_ahead(c, p.date) : VoucherIdAhead();
+    const auto keys = rows > 0 ? rows_read_ahead(c,
+                                                 "SELECT k FROM (SELECT nextval(pg_get_serial_sequence('cash_book', "
+                                                 "'sr_no')) AS k FROM generate_series(1, ?)) n ORDER BY k",
+                                                 {qint64(rows)})
+                               : nullptr;
+    settle_with_heads(c, fid);
+    check_accounts_and_balance(p, accounts_of_firm(c, fid, ids));
+
+    if (!p.remove.empty()) result.removed = remove_rows(c, fid, p.remove);
+    if (rows > 0) {
+        if (p.voucher == VoucherId::fresh) result.q_id = voucher.value();
+        else if (p.voucher == VoucherId::given) result.q_id = p.q_id;
+        std::vector<qint64> taken;
+        for (const db::Row& r : *keys) taken.push_back(r.i64("k"));
+        insert_keyed_rows(c, p, fid, signed_in_user(), taken, result);
+    }
+    tx.commit();
+    return result;
 }
 
 }
@@ -271,6 +322,7 @@ void write_rows_on_server(db::Connection& c, const Posting& p, qint64 fid, const
 // taken and the rows written.
 Result post(db::Connection& c, const Posting& p)
 {
+    if (!c.is_sqlite() && c.transaction_depth() == 0) return post_alone_on_server(c, p);
     // The accounts are read before the posting's transaction begins: a server that fails
     // that read fails the posting, which is told as such (not as a read of nothing).
     try {
@@ -589,19 +641,19 @@ Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const s
     return out;
 }
 
-qint64 clean_cash_account(db::Connection& c, qint64 fid)
+db::Changed clean_cash_account(db::Connection& c, qint64 fid)
 {
     if (fid == 0) fid = g().current_fid;
-    const QVariant cash =
-        c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id LIMIT 1", {fid, kCashAccount});
-    if (!cash.isValid() || cash.isNull()) return 0;
-    const qint64 cash_id = cash.toLongLong();
+    // The account as a save read it ahead, else asked here.
+    const std::optional<qint64> cash = head_of_firm_named(c, fid, kCashAccount);
+    if (!cash) return 0;
+    const qint64 cash_id = *cash;
     db::Transaction tx(c, {"cash_book"});
     // By firm and account, so the journal's (fid, hd_id, ...) index finds the rows.
     c.exec("UPDATE cash_book SET q_id = NULL WHERE q_id IN "
            "(SELECT DISTINCT q_id FROM cash_book WHERE fid = ? AND hd_id = ? AND q_id IS NOT NULL)",
            {fid, cash_id});
-    const qint64 deleted = c.exec("DELETE FROM cash_book WHERE fid = ? AND hd_id = ?", {fid, cash_id});
+    const db::Changed deleted = c.exec("DELETE FROM cash_book WHERE fid = ? AND hd_id = ?", {fid, cash_id});
     tx.commit();
     return deleted;
 }

@@ -189,8 +189,9 @@ void check(db::Connection& c, const Posting& p);
 // The cash clean-up of the voucher saves: the firm's account "Cash Account" keeps no
 // rows, so every voucher that has a row on it loses its voucher id on all its rows and
 // then every row of that account goes. Nothing happens when the firm has no such
-// account. Returns the number of rows deleted. Joins the caller's transaction.
-qint64 clean_cash_account(db::Connection& c, qint64 fid = 0);
+// account. Returns the number of rows deleted (within a save's transaction on a server,
+// waited for when read: see db::Changed). Joins the caller's transaction.
+db::Changed clean_cash_account(db::Connection& c, qint64 fid = 0);
 
 // One journal row without a voucher id: the amount as credit when `side` is 1, as
 // debit when it is 0 (the year carry-forward's balances). A side other than 0 and 1

@@ -4,6 +4,7 @@
 #include "engine/common/mdl_dates.h"
 #include "engine/common/mdl_document_revision.h"
 #include "engine/common/mdl_format.h"
+#include "engine/common/mdl_reads_together.h"
 
 namespace padatal {
 
@@ -488,35 +489,60 @@ QString padatal_key(qint64 fid, PadatalKind kind, const QString& name)
         .arg(kind == PadatalKind::by_lot ? "by lot" : "manual", name.trimmed().toCaseFolded());
 }
 
+// The save, in the order of its steps:
+//  1. in one wait: the lock, whether the firm holds the padatal replaced, whether another
+//     padatal bears the name, the replaced padatal's revision and first user, and the
+//     party's account;
+//  2. the refusals (nothing written), then the rows and the print tables, sent with COMMIT.
 SaveResult save_padatal(db::Connection& c, const SaveRequest& r, qint64* saved_revision)
 {
     const QString name = r.name.trimmed();
     const QString old = r.replaces.trimmed();
     const PadatalKind kind = kind_of(r.kind);
     if (name.isEmpty()) return SaveResult::empty_name;
-
-    db::Transaction tx(c, {kSaveLock});
-    bool replacing = false;
-    if (const SaveResult refused = save_refusal(c, r, replacing); refused != SaveResult::saved) return refused;
-    // The padatal opened here is replaced only as it was opened; a replaced padatal's rows
-    // rise above the revision they had.
     const auto rows_of = [&](const QString& padatal) {
         return revision::DocumentRows{"pdtl_master", "fid = ? AND pdtl_nm = ? AND " + kind_condition(kind), {r.fid, padatal}};
     };
+
+    db::Transaction tx(c);
+    tx.lock(kSaveLock);
+    // Any padatal of any firm that bears the name, other than the one replaced (when the firm
+    // holds it), and any at all.
+    const QString named = "SELECT 1 FROM pdtl_master WHERE pdtl_nm = ?";
+    const auto taken_by_other =
+        rows_read_ahead(c, named + " AND NOT (fid = ? AND pdtl_nm = ? AND " + kind_condition(kind) + ") LIMIT 1",
+                        {name, r.fid, old});
+    const auto taken = rows_read_ahead(c, named + " LIMIT 1", {name});
+    std::shared_ptr<db::Rows> held, first_user;
+    std::optional<revision::StoredAhead> stored;
+    if (!old.isEmpty()) {
+        held = rows_read_ahead(c, "SELECT 1 FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND " + kind_condition(kind) +
+                                      " LIMIT 1",
+                               {r.fid, old});
+        stored = revision::stored_ahead(tx, c, rows_of(old));
+        first_user = rows_read_ahead(c,
+                                     "SELECT entry_id FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND " +
+                                         kind_condition(kind) + " AND entry_id IS NOT NULL",
+                                     {r.fid, old});
+    }
+    read_heads_ahead(c, r.fid, {r.boxes.party});
+    settle_with_heads(c, r.fid);
+
+    const bool replacing = held && !held->empty();
+    if (!(replacing ? taken_by_other : taken)->empty()) return SaveResult::name_taken;
+    if (replacing && !r.may_edit) return SaveResult::no_right;
+    // The padatal opened here is replaced only as it was opened; a replaced padatal's rows
+    // rise above the revision they had.
     const bool opened_here = !r.opened.trimmed().isEmpty() && r.opened.trimmed().compare(old, Qt::CaseInsensitive) == 0;
     const qint64 rev = opened_here || replacing
-                           ? revision::for_save(tx, c, rows_of(old),
-                                                opened_here ? std::optional<qint64>(r.revision) : std::nullopt,
+                           ? revision::for_save(*stored, opened_here ? std::optional<qint64>(r.revision) : std::nullopt,
                                                 padatal_document_name(old))
                            : 0;
     tx.describe({padatal_document_name(name), padatal_key(r.fid, kind, name), 0, rev});
 
     std::optional<qint64> entry_id = r.user_id, edit_id;
     if (replacing) {
-        auto first = c.first("SELECT entry_id FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND " +
-                                 kind_condition(kind) + " AND entry_id IS NOT NULL",
-                             {r.fid, old});
-        entry_id = first ? std::optional<qint64>(first->i64("entry_id")) : std::nullopt;
+        entry_id = first_user->empty() ? std::nullopt : std::optional<qint64>(first_user->front().i64("entry_id"));
         edit_id = r.user_id;
     }
     // Refill groups left under the new name by a padatal that no longer exists go first.
@@ -528,7 +554,8 @@ SaveResult save_padatal(db::Connection& c, const SaveRequest& r, qint64* saved_r
         c.exec("DELETE FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND " + kind_condition(kind), {r.fid, old});
     }
 
-    const qint64 to_id = head_of_firm_named(c, r.fid, r.boxes.party).value_or(0);
+    // A sheet without a party names no account (and asks for none).
+    const qint64 to_id = r.boxes.party.isEmpty() ? 0 : head_of_firm_named(c, r.fid, r.boxes.party).value_or(0);
     insert_rows(c, "pdtl_master", line_rows(r, name, to_id, false, entry_id, edit_id));
     if (rev > 0) revision::stamp(c, rows_of(name), rev);
     if (writes_refill(r.kind)) insert_rows(c, "shrtg_master", refill_rows(r, name));

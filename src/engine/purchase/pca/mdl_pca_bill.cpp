@@ -6,10 +6,12 @@
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_next_numbers.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/purchase/checking/mdl_check_bill.h"
 #include "engine/purchase/verification/mdl_purchase_journal.h"
 #include "engine/platform/schema_base.h"
+#include "engine/platform/sql_marks.h"
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -557,29 +559,54 @@ posting::Removal bill_posting(qint64 number, const QDate& from, const QDate& to)
     return r;
 }
 
-// Takes back an earlier save of the number, whole but for its postings (the caller's
-// posting replaces them): its lots billable again, its lines and register row gone.
-// Returns whether it had lines.
-bool take_back_lines(db::Connection& c, qint64 fid, qint64 number, const QDate& from, const QDate& to, qint64 user_id)
+// The read of an earlier save's billed lots: its lines' lot codes.
+std::pair<QString, db::Params> billed_lots_read(qint64 fid, qint64 number, const QDate& from, const QDate& to)
 {
-    const db::Params keys = bill_keys(fid, number, from, to);
-    std::vector<db::Params> lots;
-    for (const db::Row& r : c.query(QString("SELECT DISTINCT lot_code FROM invoice_details_master WHERE ") + kBillRows +
-                                        " AND lot_code IS NOT NULL",
-                                    keys))
-        lots.push_back({user_id, r.i64("lot_code"), fid});
-    c.exec_many("UPDATE daily_entry_master SET billed = NULL, edit_id = ? WHERE lot_code = ? AND fid = ?", lots);
-    const qint64 removed = c.exec(QString("DELETE FROM invoice_details_master WHERE ") + kBillRows, keys);
-    c.exec(QString("DELETE FROM ") + kNumberRegister + " WHERE fid = ? AND bl_no = ?", {fid, number});
-    return removed > 0;
+    return {QString("SELECT DISTINCT lot_code FROM invoice_details_master WHERE ") + kBillRows + " AND lot_code IS NOT NULL",
+            bill_keys(fid, number, from, to)};
 }
 
-qint64 next_bill_number(db::Connection& c, qint64 fid)
+// Marks the lots billed (1) or billable again (NULL) by the user, a few hundred a statement.
+void mark_billed(db::Connection& c, qint64 fid, const std::vector<qint64>& lots, const db::Param& billed, qint64 user_id)
 {
-    const qint64 registered = next_number_on(c, fid, kNumberRegister, "bl_no");
-    const QVariant lines =
-        c.scalar("SELECT MAX(invoice_number) FROM invoice_details_master WHERE fid = ? AND tp = ?", {fid, kBillKind});
-    return std::max(registered, lines.isNull() || !lines.isValid() ? 1 : lines.toLongLong() + 1);
+    db::for_chunks(lots.size(), 500, [&](size_t from, size_t n) {
+        db::Params p{billed, user_id, fid};
+        p.insert(p.end(), lots.begin() + qsizetype(from), lots.begin() + qsizetype(from + n));
+        c.exec("UPDATE daily_entry_master SET billed = ?, edit_id = ? WHERE fid = ? AND lot_code IN (" + db::marks(n) + ")",
+               p);
+    });
+}
+
+// Takes back an earlier save of the number, whole but for its postings (the caller's
+// posting replaces them): its lots (`billed`, as billed_lots_read read them) billable
+// again, its lines and register row gone. Returns its lines removed.
+db::Changed take_back_lines(db::Connection& c, qint64 fid, qint64 number, const QDate& from, const QDate& to,
+                            qint64 user_id, const db::Rows& billed)
+{
+    std::vector<qint64> lots;
+    for (const db::Row& r : billed) lots.push_back(r.i64("lot_code"));
+    mark_billed(c, fid, lots, db::Param(), user_id);
+    const db::Changed removed =
+        c.exec(QString("DELETE FROM invoice_details_master WHERE ") + kBillRows, bill_keys(fid, number, from, to));
+    c.exec(QString("DELETE FROM ") + kNumberRegister + " WHERE fid = ? AND bl_no = ?", {fid, number});
+    return removed;
+}
+
+// The next number, read ahead: above the register's and the stored bills' largest.
+struct NextBillNumber {
+    NumberAhead registered;
+    std::shared_ptr<db::Rows> lines;
+    qint64 value() const
+    {
+        const qint64 from_lines = lines->empty() || lines->front().is_null("m") ? 1 : lines->front().i64("m") + 1;
+        return std::max(registered.value(), from_lines);
+    }
+};
+NextBillNumber next_bill_number_ahead(db::Connection& c, qint64 fid)
+{
+    return {next_number_ahead(c, fid, kNumberRegister, "bl_no"),
+            rows_read_ahead(c, "SELECT MAX(invoice_number) AS m FROM invoice_details_master WHERE fid = ? AND tp = ?",
+                            {fid, kBillKind})};
 }
 
 // An optional count of a cell: none for an empty cell, as the lot had no bags of the kind.
@@ -602,20 +629,26 @@ QString pca_bill_key(qint64 fid, qint64 number) { return QString("pca bill %1 %2
 
 namespace {
 
-// A PCA bill's save, in the order of its steps (under the number lock from the start):
-//  1. refusal: the party and every expense line's account must be the firm's;
-//  2. take_number: the next number or the one typed; a bill saved again checks its revision,
+// A PCA bill's save, in the order of its steps:
+//  1. in one wait: the number lock, the party's and the accounts' reads, the next number (a
+//     typed number: the stored bill's revision, parties and billed lots instead) and the
+//     voucher id;
+//  2. refusal: the party and every expense line's account must be the firm's;
+//  3. take_number: the next number or the one typed; a bill saved again checks its revision,
 //     and a number another party's bill holds is refused (nothing written);
-//  3. write_lines: the earlier save taken back, the number registered, the header on every
+//  4. write_lines: the earlier save taken back, the number registered, the header on every
 //     line and each line's lot marked billed;
-//  4. post: the voucher's other half (the agents' checked bills credit the goods), and commit.
+//  5. post: the voucher's other half (the agents' checked bills credit the goods), its rows
+//     sent with the bill's, and commit.
 class PcaBillSave {
 public:
     PcaBillSave(db::Connection& c, const SaveRequest& q) : c(c), q(q), boxes(q.boxes) { boxes.settle_for_save(); }
 
     SaveResult run()
     {
-        db::Transaction tx(c, {kNumberRegister, "invoice_details_master", "head_master", "cash_book"});
+        db::Transaction tx(c);
+        tx.lock(kNumberRegister);
+        send_first_reads(tx);
         std::optional<SaveResult> refused = refusal();
         if (!refused) refused = take_number(tx);
         if (refused) {
@@ -637,6 +670,11 @@ private:
     std::array<qint64, 7> expense_accounts{};
     qint64 number = 0;
     bool again = false;
+    // What the first wait reads.
+    std::optional<NextBillNumber> next;
+    std::optional<revision::StoredAhead> stored;
+    std::shared_ptr<db::Rows> parties, billed;
+    VoucherIdAhead voucher;
 
     Money money(Box b) const { return boxes.value(b); }
     revision::DocumentRows lines() const
@@ -650,14 +688,36 @@ private:
         r.line = line;
         return r;
     }
+    QString expense_name(int k) const { return q.expense_names[size_t(k)].trimmed(); }
+
+    // A new number's bill has no stored lines: only a typed number's are read.
+    void send_first_reads(db::Transaction& tx)
+    {
+        QStringList names{"VAT Account", kCommissionAccountBuying, "Round Off Account"};
+        for (int k = 0; k < 7; ++k)
+            if (!boxes.value(amount_box(k + 1)).is_zero()) names << expense_name(k);
+        read_heads_ahead(c, q.fid, names, {q.party});
+        if (q.take_next) {
+            next = next_bill_number_ahead(c, q.fid);
+        } else {
+            number = q.number;
+            again = q.recalled > 0 && number == q.recalled;
+            if (again) stored = revision::stored_ahead(tx, c, lines());
+            parties = rows_read_ahead(c, QString("SELECT DISTINCT hid FROM invoice_details_master WHERE ") + kBillRows,
+                                      bill_keys(q.fid, number, q.year_from, q.year_to));
+            const auto [sql, params] = billed_lots_read(q.fid, number, q.year_from, q.year_to);
+            billed = rows_read_ahead(c, sql, params);
+        }
+        voucher = new_voucher_id_ahead(c, q.date);
+        settle_with_heads(c, q.fid);
+    }
 
     std::optional<SaveResult> refusal()
     {
-        if (q.party <= 0 || !c.first("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {q.party, q.fid}))
-            return refused_for(SaveResult::no_party);
+        if (q.party <= 0 || !heads_not_read_ahead(c, q.fid, {q.party}).empty()) return refused_for(SaveResult::no_party);
         for (int k = 0; k < 7; ++k) {
             if (boxes.value(amount_box(k + 1)).is_zero()) continue;
-            const auto id = head_of_firm_named(c, q.fid, q.expense_names[size_t(k)].trimmed());
+            const auto id = head_of_firm_named(c, q.fid, expense_name(k));
             if (!id) return refused_for(SaveResult::unknown_account, k + 1);
             expense_accounts[size_t(k)] = *id;
         }
@@ -666,14 +726,12 @@ private:
 
     std::optional<SaveResult> take_number(db::Transaction& tx)
     {
-        number = q.take_next ? next_bill_number(c, q.fid) : q.number;
-        again = !q.take_next && q.recalled > 0 && number == q.recalled;
-        if (again)
-            out.revision = revision::check_save_again(tx, c, lines(), q.revision, "Bill No " + QString::number(number));
+        if (next) number = next->value();
+        if (again) out.revision = revision::check_save_again(*stored, q.revision, "Bill No " + QString::number(number));
         tx.describe({"Bill No " + QString::number(number), pca_bill_key(q.fid, number), number, out.revision});
-        for (const db::Row& r : c.query(QString("SELECT DISTINCT hid FROM invoice_details_master WHERE ") + kBillRows,
-                                        bill_keys(q.fid, number, q.year_from, q.year_to)))
-            if (r.i64("hid") != q.party) return refused_for(SaveResult::other_party);
+        if (parties)
+            for (const db::Row& r : *parties)
+                if (r.i64("hid") != q.party) return refused_for(SaveResult::other_party);
         return std::nullopt;
     }
 
@@ -713,10 +771,10 @@ private:
 
     void write_lines()
     {
-        take_back_lines(c, q.fid, number, q.year_from, q.year_to, q.user_id);
+        if (billed) take_back_lines(c, q.fid, number, q.year_from, q.year_to, q.user_id, *billed);
         record_bill_number_on(c, q.fid, kNumberRegister, number);
         const auto header = header_values();
-        std::vector<db::Params> billed;
+        std::vector<qint64> billed_lots;
         for (const GridRow& r : q.rows) {
             // A row without a weight is no line of the bill, and its lot stays billable.
             if (r[col_weight].trimmed().isEmpty()) continue;
@@ -735,10 +793,10 @@ private:
             line.push_back({"voch_type", invoice_side::sale});
             schema::with_amounts_kept("invoice_details_master", line);
             c.insert_row("invoice_details_master", line);
-            billed.push_back({q.user_id, read_leading_whole_number(r[col_lot_code]), q.fid});
+            billed_lots.push_back(read_leading_whole_number(r[col_lot_code]));
             ++out.lines;
         }
-        c.exec_many("UPDATE daily_entry_master SET billed = 1, edit_id = ? WHERE lot_code = ? AND fid = ?", billed);
+        mark_billed(c, q.fid, billed_lots, 1, q.user_id);
         if (again) revision::stamp(c, lines(), out.revision);
     }
 
@@ -777,6 +835,7 @@ private:
         Money credits, debits;
         for (const posting::Line& l : p.lines) (l.side == posting::Side::credit ? credits : debits) += l.amount;
         p.declared_difference = credits - debits;
+        posting::given_voucher_sent_ahead(p, voucher.value());
         out.q_id = posting::post(c, p).q_id;
     }
 };
@@ -792,7 +851,9 @@ bool cancel_pca_bill(db::Connection& c, qint64 fid, qint64 number, const QDate& 
                      qint64 user_id)
 {
     db::Transaction tx(c, {kNumberRegister, "invoice_details_master", "cash_book"});
-    const bool had_lines = take_back_lines(c, fid, number, year_from, year_to, user_id);
+    const auto [billed_sql, billed_params] = billed_lots_read(fid, number, year_from, year_to);
+    const db::Changed lines_removed =
+        take_back_lines(c, fid, number, year_from, year_to, user_id, c.query(billed_sql, billed_params));
     posting::Posting p;
     p.fid = fid;
     p.date = year_from;
@@ -800,7 +861,7 @@ bool cancel_pca_bill(db::Connection& c, qint64 fid, qint64 number, const QDate& 
     p.remove = bill_posting(number, year_from, year_to);
     const qint64 removed = posting::post(c, p).removed;
     tx.commit();
-    return had_lines || removed > 0;
+    return lines_removed > 0 || removed > 0;
 }
 
 // --- Printing --------------------------------------------------------------------------------

@@ -7,9 +7,13 @@
 #include "engine/common/mdl_double_TDS.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_next_numbers.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/masters/mdl_rates.h"
 #include "engine/purchase/tds/mdl_commission_tds.h"
 #include <cmath>
+#include <optional>
+#include <set>
 
 namespace {
 
@@ -716,13 +720,15 @@ bool bill_is_ready(const ListBill& bill)
 namespace {
 
 // The posting of a bill of the verification's list, in the order of its steps:
-//  1. the next purchase bill number, under the number lock;
-//  2. stamp_lots: the day's unposted lots of the agent take the number (on the range route
-//     with the bill's figures); none left (posted already, or the list out of date): nothing
-//     is posted and the number is not used;
+//  1. in one wait: the number lock, the next purchase bill number, the day's unposted lots
+//     of the agent, the journal's accounts, the agent's TDS state (a TDS bill) and the
+//     voucher id; no lot left (posted already, or the list out of date): nothing is posted
+//     and the number is not used;
+//  2. stamp_lots: those lots take the number (on the range route with the bill's figures);
 //  3. write_figures: the charges on the bill's charge lot (its first lot when the list's lot
 //     left the bill), or the purchase register's row;
-//  4. post: the bill's journal, the agent's TDS, and commit.
+//  4. post: the bill's journal and the agent's TDS, its rows sent with the bill's, and
+//     commit.
 class ListBillPosting {
 public:
     ListBillPosting(db::Connection& c, const PostingDay& day, const ListBill& bill, PostRoute route)
@@ -736,13 +742,24 @@ public:
 
     std::optional<PostedBill> run()
     {
-        db::Transaction tx(c, {"daily_entry_master"});
-        posted.p_bl_no = next_number_on(c, day.fid, "daily_entry_master", "purchase_bill_number");
-        if (stamp_lots() == 0) {
+        db::Transaction tx(c);
+        tx.lock("daily_entry_master");
+        const NumberAhead number = next_number_ahead(c, day.fid, "daily_entry_master", "purchase_bill_number");
+        const auto lots = rows_read_ahead(c, "SELECT lot_code FROM daily_entry_master" + bill_lots + " ORDER BY lot_code",
+                                          lot_keys());
+        read_heads_ahead(c, day.fid, purchase_journal_account_names() << item_purchase_account(day.item_name),
+                         {bill.hd_id});
+        if (tds_posted()) agent_tds.emplace(c, day.fid, bill.hd_id);
+        voucher = new_voucher_id_ahead(c, day.date);
+        settle_with_heads(c, day.fid);
+        posted.p_bl_no = number.value();
+        if (lots->empty()) {
             // Posted already, or the list is out of date: the number is not used.
             tx.rollback();
             return std::nullopt;
         }
+        for (const db::Row& r : *lots) lot_codes.insert(r.i64("lot_code"));
+        stamp_lots();
         write_figures();
         post();
         tx.commit();
@@ -763,22 +780,28 @@ private:
         "rndf = ?, agnt_amt = ?, pkng = ?, hml = ?, wtf = ?, asf = ?, vat = ?, cgst_value = ?,"
         " sgst_value = ?, dal = ?, ces = ?, roundoff = ?, others = ?";
     PostedBill posted;
+    std::set<qint64> lot_codes;  // the lots the bill takes, read under the lock
+    VoucherIdAhead voucher;
+    std::optional<AgentTdsAhead> agent_tds;
 
-    qint64 stamp_lots()
+    // The agent's lots of the day not yet on a bill.
+    static inline const QString bill_lots = " WHERE hd_id = ? AND purchase_bill_number IS NULL AND fid = ? AND type = ?"
+                                            " AND tranct_date = ? AND it_id = ?";
+    db::Params lot_keys() const { return {bill.hd_id, day.fid, bill.lot_type, day.date, day.it_id}; }
+    bool tds_posted() const { return route == PostRoute::post_amounts && day.firm_is_tds && bill.lot_type == lot_rd; }
+
+    void stamp_lots()
     {
-        const QString bill_lots = " WHERE hd_id = ? AND purchase_bill_number IS NULL AND fid = ? AND type = ?"
-                                  " AND tranct_date = ? AND it_id = ?";
-        const db::Params lot_keys{bill.hd_id, day.fid, bill.lot_type, day.date, day.it_id};
+        const db::Params keys = lot_keys();
         db::Params p{posted.p_bl_no, bill.agents_bill_number};
         if (route == PostRoute::range) {
             p.insert(p.end(), figure_values.begin(), figure_values.end());
-            p.insert(p.end(), lot_keys.begin(), lot_keys.end());
-            return c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ?, " + figures +
-                              bill_lots,
-                          p);
+            p.insert(p.end(), keys.begin(), keys.end());
+            c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ?, " + figures + bill_lots, p);
+            return;
         }
-        p.insert(p.end(), lot_keys.begin(), lot_keys.end());
-        return c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ?" + bill_lots, p);
+        p.insert(p.end(), keys.begin(), keys.end());
+        c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ?" + bill_lots, p);
     }
 
     void write_figures()
@@ -787,20 +810,11 @@ private:
             write_register();
             return;
         }
-        const QString charge_lot = " WHERE lot_code = ? AND hd_id = ? AND fid = ? AND type = ? AND tranct_date = ?"
-                                   " AND it_id = ? AND purchase_bill_number = ?";
+        // The list's lot no longer part of the bill: the charges go on its first lot.
+        const qint64 lot = lot_codes.contains(bill.charge_lot) ? bill.charge_lot : *lot_codes.begin();
         db::Params p = figure_values;
-        p.insert(p.end(), {bill.charge_lot, bill.hd_id, day.fid, bill.lot_type, day.date, day.it_id, posted.p_bl_no});
-        if (c.exec("UPDATE daily_entry_master SET " + figures + charge_lot, p) == 0) {
-            // The list's lot is no longer part of the bill: the charges go on its first lot.
-            const qint64 first = c.scalar("SELECT MIN(lot_code) FROM daily_entry_master WHERE fid = ?"
-                                          " AND purchase_bill_number = ?",
-                                          {day.fid, posted.p_bl_no})
-                                     .toLongLong();
-            db::Params q = figure_values;
-            q.push_back(first);
-            c.exec("UPDATE daily_entry_master SET " + figures + " WHERE lot_code = ?", q);
-        }
+        p.push_back(lot);
+        c.exec("UPDATE daily_entry_master SET " + figures + " WHERE lot_code = ?", p);
     }
 
     void write_register()
@@ -849,12 +863,15 @@ private:
         j.bags = bill.bags;
         j.weight = bill.weight;
         j.tax_rate = bill.vat_rate;
+        // The voucher id was taken with the first reads (on SQLite, here).
+        j.q_id = voucher.value() > 0 ? voucher.value() : new_voucher_id_on(c, day.date);
         PurchaseJournalOptions o;
         if (route == PostRoute::range) o.register_figures = RegisterFigures::bags_only;
+        o.sent_ahead = true;
         posted.q_id = post_purchase_bill_journal(c, j, o).q_id;
-        if (route == PostRoute::post_amounts && day.firm_is_tds && bill.lot_type == lot_rd)
-            posted.tds_deductions =
-                run_bill_tds(c, day.fid, bill.hd_id, day.year_from, day.year_to, posted.p_bl_no, posted.q_id);
+        if (agent_tds)
+            posted.tds_deductions = run_bill_tds(c, day.fid, bill.hd_id, day.year_from, day.year_to, posted.p_bl_no,
+                                                 posted.q_id, &*agent_tds);
     }
 };
 
