@@ -7,6 +7,7 @@
 #include "screens/purchase/tds/commission_tds_panel.h"
 #include "engine/purchase/tds/mdl_commission_tds.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
+#include "engine/purchase/checking/mdl_check_bill.h"
 #include "purchase/purchase_seed.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
@@ -394,6 +395,100 @@ private slots:
                                            PostRoute::post_amounts);
         QVERIFY(posted);
         QCOMPARE(posted->tds_deductions, deductions);
+        QCOMPARE(books(vouchers_before), expected);
+    }
+
+    // The same of a checked bill, new and saved again (its earlier rows, deductions and
+    // commission taken back and written afresh): the journal and the accounts come out as the
+    // bill saved and then the agent's TDS worked out over the journal that holds its rows.
+    void a_checked_bill_s_tds_is_the_journal_s_data()
+    {
+        // Each day's bill: its lot's value (the commission is 2 %), ";" between days 05-06, 10-06
+        // and 20-06-2017; then the bill measured: a new one on the next day, or one of them
+        // saved again (its lot's value changed).
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<int>("again");  // 0: a new bill; else the day's bill saved again, 1 the first
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("deductions");
+
+        QTest::newRow("new, under the threshold") << "" << 0 << "500000" << 0;
+        QTest::newRow("new, crossing it") << "500000" << 0 << "300000" << 1;
+        QTest::newRow("new, over it") << "500000;300000" << 0 << "50000" << 1;
+        QTest::newRow("saved again as it was") << "500000;300000" << 2 << "300000" << 1;
+        QTest::newRow("saved again, crossing it later") << "500000;300000;50000" << 2 << "200000" << 1;
+        QTest::newRow("saved again, crossing it sooner") << "300000;500000;400000" << 1 << "800000" << 3;
+        QTest::newRow("saved again, no longer crossing it") << "500000;300000" << 2 << "100000" << 0;
+    }
+    void a_checked_bill_s_tds_is_the_journal_s()
+    {
+        QFETCH(QString, values);
+        QFETCH(int, again);
+        QFETCH(QString, value);
+        QFETCH(int, deductions);
+        QStringList accounts = purchase_journal_account_names();
+        accounts << item_purchase_account("Dry Chillies") << commission_tds_account_name();
+        for (const QString& name : accounts) find_or_create_head(c(), fx->fid, name, 3, 24);
+        const QList<QDate> days{QDate(2017, 6, 5), QDate(2017, 6, 10), QDate(2017, 6, 20), QDate(2017, 6, 25)};
+        std::vector<qint64> lots;
+        const auto load = [&](const QDate& day, CheckLoad how, const QString& code) {
+            CheckBillRequest r;
+            r.key = {day, fx->fid, agent, item};
+            r.load = how;
+            r.code = code;
+            r.place = "Rerovo";
+            return load_check_bill(r);
+        };
+        const auto save_of = [&](const QDate& day, bool again_, bool tds) {
+            const QString number = QString::number(70 + days.indexOf(day));
+            const CheckBill b = again_ ? load(day, CheckLoad::agents_bill, number) : load(day, CheckLoad::paise_code, "0.00");
+            CheckedBillSave s = bill_save_of(b, check_bill_figures(b, initial_check_entries(b)));
+            s.agents_bill_number = number;
+            s.item_name = "Dry Chillies";
+            s.year_from = g().year_from;
+            s.year_to = g().year_to;
+            s.firm_is_tds = tds;
+            s.user_id = g().current_user_id;
+            return s;
+        };
+        // A lot of 100 bags of 100 kg at a rate of value / 100 a quintal.
+        const auto lot_of = [&](const QDate& day, Money worth) {
+            c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", day}, {"cmn", Money(2)}});
+            const qint64 code = seed::lot(agent, day, item, 1, worth.divided_by(100, 4, Money::Rounding::HalfEven), 100,
+                                          {{"paisa", Money(0)}});
+            seed::bags(code, 100, seed::Bag::gunny, 100);
+            lots.push_back(code);
+        };
+        int i = 0;
+        if (!values.isEmpty())
+            for (const QString& v : values.split(';')) {
+                lot_of(days[i], Money::from_text(v));
+                QCOMPARE(int(save_checked_bill(c(), save_of(days[i], false, true)).kind), int(CheckedBillResult::saved));
+                ++i;
+            }
+        QDate day;
+        if (again) {
+            day = days[again - 1];
+            c().exec("UPDATE daily_entry_master SET rate = ? WHERE lot_code = ?",
+                     {Money::from_text(value).divided_by(100, 4, Money::Rounding::HalfEven), lots[size_t(again - 1)]});
+        } else {
+            day = days[i];
+            lot_of(day, Money::from_text(value));
+        }
+        const qint64 vouchers_before = c().scalar("SELECT COALESCE(MAX(id), 0) FROM qntr_master").toLongLong();
+        QStringList expected;
+        {
+            db::Transaction tx(c());
+            const CheckedBillResult r = save_checked_bill(c(), save_of(day, again > 0, false));
+            QCOMPARE(int(r.kind), int(CheckedBillResult::saved));
+            QCOMPARE(again ? rework_bill_tds(c(), fx->fid, agent, g().year_from, g().year_to, r.p_bl_no, r.q_id)
+                           : run_bill_tds(c(), fx->fid, agent, g().year_from, g().year_to, r.p_bl_no, r.q_id),
+                     deductions);
+            expected = books(vouchers_before);
+            tx.rollback();
+        }
+        const CheckedBillResult r = save_checked_bill(c(), save_of(day, again > 0, true));
+        QCOMPARE(int(r.kind), int(CheckedBillResult::saved));
+        QCOMPARE(r.tds_deductions, deductions);
         QCOMPARE(books(vouchers_before), expected);
     }
 

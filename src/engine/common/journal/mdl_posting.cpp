@@ -499,7 +499,8 @@ WantedRows wanted_rows(const std::vector<Posting>& postings)
 // The existing rows: sr_no, the wanted rows' named columns, and (last) whether every other
 // column is NULL, which the read tells without reading them. Where a wanted row names a
 // column the table lacks, no existing row can match: only their sr_no is read.
-db::Rows existing_rows(db::Connection& c, const std::vector<qint64>& existing, const WantedRows& w)
+// existing_rows_select: the read's select, up to its condition; empty where only sr_no is read.
+QString existing_rows_select(const db::Connection& c, const WantedRows& w)
 {
     QStringList rest_null;
     bool all_known = !w.rows.empty();
@@ -512,16 +513,26 @@ db::Rows existing_rows(db::Connection& c, const std::vector<qint64>& existing, c
         }
         for (const QString& n : w.named) all_known = all_known && table.contains(n.toLower());
     }
+    if (!all_known) return QString();
+    return "SELECT sr_no, " + w.named.join(", ") + ", CASE WHEN " +
+           (rest_null.isEmpty() ? QString("1 = 1") : rest_null.join(" AND ")) +
+           " THEN 1 ELSE 0 END AS rest_null FROM cash_book WHERE ";
+}
+
+db::Rows sr_nos_only(const std::vector<qint64>& existing)
+{
     db::Rows old_rows;
-    if (!all_known) {
-        for (const qint64 sr_no : existing) old_rows.emplace_back(std::vector<QString>{"sr_no"}, std::vector<QVariant>{sr_no});
-        return old_rows;
-    }
-    const QString head = "SELECT sr_no, " + w.named.join(", ") + ", CASE WHEN " +
-                         (rest_null.isEmpty() ? QString("1 = 1") : rest_null.join(" AND ")) +
-                         " THEN 1 ELSE 0 END AS rest_null FROM cash_book WHERE sr_no IN (";
+    for (const qint64 sr_no : existing) old_rows.emplace_back(std::vector<QString>{"sr_no"}, std::vector<QVariant>{sr_no});
+    return old_rows;
+}
+
+db::Rows existing_rows(db::Connection& c, const std::vector<qint64>& existing, const WantedRows& w)
+{
+    const QString select = existing_rows_select(c, w);
+    if (select.isEmpty()) return sr_nos_only(existing);
+    db::Rows old_rows;
     in_chunks(existing, [&](const QString& marks, const db::Params& params) {
-        db::Rows part = c.query(head + marks + ")", params);
+        db::Rows part = c.query(select + "sr_no IN (" + marks + ")", params);
         old_rows.insert(old_rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     });
     return old_rows;
@@ -622,12 +633,10 @@ qint64 restamp_rows(db::Connection& c, const std::vector<db::Params>& restamps)
 //  4. match them: a row equal to a wanted one stays, restamped where its voucher or user
 //     differs; the others go; the wanted rows left are new (match_rows);
 //  5. remove, restamp and insert, then commit.
-Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const std::vector<Posting>& postings)
+namespace {
+
+Replaced replace_rows(db::Connection& c, const WantedRows& wanted, const db::Rows& old_rows)
 {
-    check_replacement(c, postings);
-    const WantedRows wanted = wanted_rows(postings);
-    db::Transaction tx(c, {"cash_book"});
-    const db::Rows old_rows = existing_rows(c, existing, wanted);
     const Matching m = match_rows(c.backend(), old_rows, wanted);
     Replaced out;
     out.kept = m.kept;
@@ -637,6 +646,46 @@ Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const s
     out.restamped = restamp_rows(c, m.restamps);
     insert_journal_rows(c, m.to_insert);
     out.written = qint64(m.to_insert.size());
+    return out;
+}
+
+std::vector<qint64> sr_nos_of(const db::Rows& rows)
+{
+    std::vector<qint64> out;
+    for (const db::Row& r : rows) out.push_back(r.i64("sr_no"));
+    return out;
+}
+
+}
+
+Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const std::vector<Posting>& postings)
+{
+    check_replacement(c, postings);
+    const WantedRows wanted = wanted_rows(postings);
+    db::Transaction tx(c, {"cash_book"});
+    const Replaced out = replace_rows(c, wanted, existing_rows(c, existing, wanted));
+    tx.commit();
+    return out;
+}
+
+ExistingRowsAhead::ExistingRowsAhead(const db::Connection& c, const std::vector<Posting>& shape, const QString& where,
+                                     const db::Params& params)
+{
+    const WantedRows w = wanted_rows(shape);
+    const QString select = existing_rows_select(c, w);
+    if (!select.isEmpty()) named_ = w.named;
+    rows_ = rows_read_ahead(c, (select.isEmpty() ? QString("SELECT sr_no FROM cash_book WHERE ") : select) + where, params);
+}
+
+Replaced replace(db::Connection& c, const ExistingRowsAhead& existing, const std::vector<Posting>& postings)
+{
+    check_replacement(c, postings);
+    const WantedRows wanted = wanted_rows(postings);
+    db::Transaction tx(c, {"cash_book"});
+    // Rows read for other columns than these postings name are read again by their sr_no;
+    // with no posting every row goes, whatever was read of it.
+    const bool as_read = wanted.rows.empty() ? existing.named().isEmpty() : existing.named() == wanted.named;
+    const Replaced out = replace_rows(c, wanted, as_read ? existing.rows() : existing_rows(c, sr_nos_of(existing.rows()), wanted));
     tx.commit();
     return out;
 }

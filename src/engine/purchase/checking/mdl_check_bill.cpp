@@ -775,6 +775,7 @@ private:
     std::optional<revision::StoredAhead> revision_now;
     std::optional<CheckedBillReads> reads;
     std::optional<AgentTdsAhead> agent_tds;
+    std::optional<ReworkTdsAhead> rework_tds;
     VoucherIdAhead voucher;
     ExpenseAccounts accounts;
     std::optional<QString> trantype;
@@ -795,6 +796,7 @@ private:
             tx, c, b.p_bl_no > 0 ? purchase_bill_lots(k.fid, b.p_bl_no) : purchase_bill_lots(k.fid, 0, codes)));
         reads.emplace(c, b, codes);
         if (tds_due && b.p_bl_no == 0) agent_tds.emplace(c, k.fid, k.hd_id, b.year_from);
+        if (tds_due && b.p_bl_no > 0) rework_tds.emplace(c, k.fid, k.hd_id, b.year_from, b.year_to, b.p_bl_no);
         // The voucher id too (on a server), so that the journal's rows go with the bill's.
         voucher = new_voucher_id_ahead(c, k.date);
     }
@@ -978,15 +980,12 @@ private:
         out.q_id = post_purchase_bill_journal(c, posting.journal, posting.options).q_id;
         if (b.tp != lot_interstate && b.ddl == 2) post_cash_payment();
         if (tds_due) {
-            if (b.p_bl_no == 0) {
-                // The bill's commission as its voucher and its register's commission row carry it.
-                BillCommission part = purchase_journal_commission(posting.journal, posting.options);
-                part.master = checked_bill_commission(b);
-                if (!codes.empty()) part.agents_bill_number = b.agents_bill_number;
-                out.tds_deductions = run_bill_tds(c, *agent_tds, part, b.year_from, b.year_to, out.q_id);
-            } else {
-                out.tds_deductions = rework_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id);
-            }
+            // The bill's commission as its voucher and its register's commission row carry it.
+            BillCommission part = purchase_journal_commission(posting.journal, posting.options);
+            part.master = checked_bill_commission(b);
+            if (!codes.empty()) part.agents_bill_number = b.agents_bill_number;
+            out.tds_deductions = b.p_bl_no == 0 ? run_bill_tds(c, *agent_tds, part, b.year_from, b.year_to, out.q_id)
+                                                : rework_bill_tds(c, *rework_tds, part, out.q_id);
         }
     }
 

@@ -5,7 +5,9 @@
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_next_numbers.h"
+#include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/journal/mdl_posting.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/sql_marks.h"
 #include <QStringList>
 #include <algorithm>
@@ -89,6 +91,16 @@ public:
             if (!r.is_null("amt")) master_[{r.i64("hd_id"), r.i64("p_bl_no")}] = r.money("amt");
         for (const db::Row& r : read[2]) names_[r.i64("hd_id")] = r.text("hd_nm");
         for (const db::Row& r : read[3]) own_[{r.i64("hd_id"), r.i64("purchase_bill_number")}] = r.text("abn");
+    }
+
+    // What a bill saved again takes back of its earlier save: its rows, its commission_master
+    // amount and the agent's number on its lots.
+    void drop_bill(qint64 agent, qint64 p_bl_no)
+    {
+        if (const auto found = credits_.find(agent); found != credits_.end())
+            std::erase_if(found->second, [&](const BillCredit& b) { return b.p_bl_no == p_bl_no; });
+        master_.erase({agent, p_bl_no});
+        own_.erase({agent, p_bl_no});
     }
 
     // What a bill being saved adds for its agent, as the journal, commission_master and the
@@ -600,6 +612,61 @@ int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& ye
         for (const PlannedDeduction& d : planned) postings.push_back(deduction_posting(run, account, d, q_id));
     }
     posting::replace(c, taken_back, postings);
+    if (!planned.empty()) set_tds_start(c, run, planned.back().day);
+    tx.commit();
+    return int(planned.size());
+}
+
+struct ReworkTdsAhead::Read {
+    std::vector<std::shared_ptr<db::Rows>> commissions;
+    std::optional<posting::ExistingRowsAhead> taken_back;
+};
+
+ReworkTdsAhead::ReworkTdsAhead(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from,
+                               const QDate& year_to, qint64 p_bl_no)
+    : fid_(fid), agent_(agent), p_bl_no_(p_bl_no), year_from_(year_from), year_to_(year_to),
+      read_(std::make_unique<Read>())
+{
+    for (const auto& [sql, params] : AgentCommissions::reads(fid, {agent}, "?", {year_from}, year_to))
+        read_->commissions.push_back(rows_read_ahead(c, sql, params));
+    // As tds_rows_taken_back_of reads them: the agent marked, its rows read, the marks cleared.
+    // The rows are read as a replacement by deductions compares them.
+    set_tds_date_null_for_a_hid_on(c, agent, fid);
+    const auto [in_cancel, in_cancel_params] = journal::tds_rows_of_cancelled_bills_read(fid);
+    db::Params params = in_cancel_params;
+    params.push_back(p_bl_no);
+    const TdsRun run = bill_posting_run(fid, agent, year_from, year_to, p_bl_no, 1);
+    const posting::Posting shape =
+        deduction_posting(run, 1, PlannedDeduction{year_from, Money(1), QString(), p_bl_no}, run.voucher_id);
+    read_->taken_back.emplace(c, std::vector<posting::Posting>{shape},
+                              "sr_no IN (" + in_cancel + ") AND (p_bl_no IS NULL OR p_bl_no <> ?)", params);
+    clear_tds_marks_on(c);
+}
+
+ReworkTdsAhead::~ReworkTdsAhead() = default;
+
+int rework_bill_tds(db::Connection& c, const ReworkTdsAhead& ahead, const BillCommission& bill, qint64 q_id)
+{
+    if (bill.p_bl_no != ahead.p_bl_no_) throw db::Error("The TDS read ahead is another bill's.");
+    const TdsRun run = bill_posting_run(ahead.fid_, ahead.agent_, ahead.year_from_, ahead.year_to_, bill.p_bl_no, q_id);
+    // The year's commissions as the journal holds them once the bill's earlier rows are taken
+    // back and its rows written again.
+    std::vector<db::Rows> read;
+    for (const auto& rows : ahead.read_->commissions) read.push_back(*rows);
+    AgentCommissions commissions;
+    commissions.take(read);
+    commissions.drop_bill(run.agent, bill.p_bl_no);
+    commissions.add_bill(run.agent, bill);
+    const std::vector<PlannedDeduction> planned =
+        planned_at_posting(run, commissions.table(run.agent, in_any_case), false);
+
+    db::Transaction tx(c);
+    std::vector<posting::Posting> postings;
+    if (!planned.empty()) {
+        const qint64 account = tds_account_of(c, run.fid);
+        for (const PlannedDeduction& d : planned) postings.push_back(deduction_posting(run, account, d, q_id));
+    }
+    posting::replace(c, *ahead.read_->taken_back, postings);
     if (!planned.empty()) set_tds_start(c, run, planned.back().day);
     tx.commit();
     return int(planned.size());

@@ -180,6 +180,30 @@ int run_bill_tds(db::Connection& c, const AgentTdsAhead& ahead, const BillCommis
 int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
                     qint64 p_bl_no, qint64 q_id);
 
+// What rework_bill_tds reads for a bill saved again, read with the save's first wait (before
+// the bill's earlier rows are taken back): the agent's commissions of the year and the TDS rows
+// it takes back (clean_double_tds_on's, less the bill's own, which the bill's take-back
+// removes), the agent's start date and mark cleared as that read clears them.
+class ReworkTdsAhead {
+public:
+    ReworkTdsAhead(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
+                   qint64 p_bl_no);
+    ~ReworkTdsAhead();
+    ReworkTdsAhead(const ReworkTdsAhead&) = delete;
+    ReworkTdsAhead& operator=(const ReworkTdsAhead&) = delete;
+private:
+    friend int rework_bill_tds(db::Connection&, const ReworkTdsAhead&, const BillCommission&, qint64);
+    struct Read;
+    qint64 fid_, agent_, p_bl_no_;
+    QDate year_from_, year_to_;
+    std::unique_ptr<Read> read_;
+};
+// rework_bill_tds within the save of a bill saved again, from what was read ahead and the
+// bill's own part as the save writes it again (its number that of the bill saved before):
+// the journal comes out as rework_bill_tds leaves it once the bill's rows are written again,
+// with no read of its own.
+int rework_bill_tds(db::Connection& c, const ReworkTdsAhead& ahead, const BillCommission& bill, qint64 q_id);
+
 // The run for all agents of the TDS processing form: the TDS of each of `agents` is taken
 // back (clean_double_tds_of) and worked out afresh on the panel route from its commissions
 // of the year (Run_Tds for each in turn); the firm's other accounts keep theirs. The journal
