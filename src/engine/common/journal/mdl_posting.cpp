@@ -499,8 +499,7 @@ WantedRows wanted_rows(const std::vector<Posting>& postings)
 // The existing rows: sr_no, the wanted rows' named columns, and (last) whether every other
 // column is NULL, which the read tells without reading them. Where a wanted row names a
 // column the table lacks, no existing row can match: only their sr_no is read.
-// existing_rows_select: the read's select, up to its condition; empty where only sr_no is read.
-QString existing_rows_select(const db::Connection& c, const WantedRows& w)
+db::Rows existing_rows(db::Connection& c, const std::vector<qint64>& existing, const WantedRows& w)
 {
     QStringList rest_null;
     bool all_known = !w.rows.empty();
@@ -513,26 +512,16 @@ QString existing_rows_select(const db::Connection& c, const WantedRows& w)
         }
         for (const QString& n : w.named) all_known = all_known && table.contains(n.toLower());
     }
-    if (!all_known) return QString();
-    return "SELECT sr_no, " + w.named.join(", ") + ", CASE WHEN " +
-           (rest_null.isEmpty() ? QString("1 = 1") : rest_null.join(" AND ")) +
-           " THEN 1 ELSE 0 END AS rest_null FROM cash_book WHERE ";
-}
-
-db::Rows sr_nos_only(const std::vector<qint64>& existing)
-{
     db::Rows old_rows;
-    for (const qint64 sr_no : existing) old_rows.emplace_back(std::vector<QString>{"sr_no"}, std::vector<QVariant>{sr_no});
-    return old_rows;
-}
-
-db::Rows existing_rows(db::Connection& c, const std::vector<qint64>& existing, const WantedRows& w)
-{
-    const QString select = existing_rows_select(c, w);
-    if (select.isEmpty()) return sr_nos_only(existing);
-    db::Rows old_rows;
+    if (!all_known) {
+        for (const qint64 sr_no : existing) old_rows.emplace_back(std::vector<QString>{"sr_no"}, std::vector<QVariant>{sr_no});
+        return old_rows;
+    }
+    const QString head = "SELECT sr_no, " + w.named.join(", ") + ", CASE WHEN " +
+                         (rest_null.isEmpty() ? QString("1 = 1") : rest_null.join(" AND ")) +
+                         " THEN 1 ELSE 0 END AS rest_null FROM cash_book WHERE sr_no IN (";
     in_chunks(existing, [&](const QString& marks, const db::Params& params) {
-        db::Rows part = c.query(select + "sr_no IN (" + marks + ")", params);
+        db::Rows part = c.query(head + marks + ")", params);
         old_rows.insert(old_rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     });
     return old_rows;
@@ -649,13 +638,6 @@ Replaced replace_rows(db::Connection& c, const WantedRows& wanted, const db::Row
     return out;
 }
 
-std::vector<qint64> sr_nos_of(const db::Rows& rows)
-{
-    std::vector<qint64> out;
-    for (const db::Row& r : rows) out.push_back(r.i64("sr_no"));
-    return out;
-}
-
 }
 
 Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const std::vector<Posting>& postings)
@@ -668,24 +650,40 @@ Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const s
     return out;
 }
 
-ExistingRowsAhead::ExistingRowsAhead(const db::Connection& c, const std::vector<Posting>& shape, const QString& where,
-                                     const db::Params& params)
+ExistingRowsAhead::ExistingRowsAhead(const db::Connection& c, const QString& where, const db::Params& params)
+    : rows_(rows_read_ahead(c, "SELECT * FROM cash_book WHERE " + where, params))
 {
-    const WantedRows w = wanted_rows(shape);
-    const QString select = existing_rows_select(c, w);
-    if (!select.isEmpty()) named_ = w.named;
-    rows_ = rows_read_ahead(c, (select.isEmpty() ? QString("SELECT sr_no FROM cash_book WHERE ") : select) + where, params);
 }
 
 Replaced replace(db::Connection& c, const ExistingRowsAhead& existing, const std::vector<Posting>& postings)
 {
     check_replacement(c, postings);
     const WantedRows wanted = wanted_rows(postings);
+    // The rows as existing_rows reads them: sr_no, the wanted rows' named columns and whether
+    // every other column is NULL (sr_no alone where a named column is none of the table's).
+    db::Rows old_rows;
+    for (const db::Row& r : existing.rows()) {
+        QHash<QString, QString> names;  // lower-case name -> the row's own
+        for (const QString& n : r.names()) names.insert(n.toLower(), n);
+        bool all_known = !wanted.rows.empty();
+        for (const QString& n : wanted.named) all_known = all_known && names.contains(n.toLower());
+        std::vector<QString> columns{"sr_no"};
+        std::vector<QVariant> values{r.value(names.value("sr_no", "sr_no"))};
+        if (all_known) {
+            for (const QString& n : wanted.named) {
+                columns.push_back(n);
+                values.push_back(r.value(names.value(n.toLower())));
+            }
+            bool rest_null = true;
+            for (const auto& [lower, name] : names.asKeyValueRange())
+                if (lower != "sr_no" && !wanted.place.contains(lower)) rest_null = rest_null && r.is_null(name);
+            columns.push_back("rest_null");
+            values.push_back(rest_null ? 1 : 0);
+        }
+        old_rows.emplace_back(std::move(columns), std::move(values));
+    }
     db::Transaction tx(c, {"cash_book"});
-    // Rows read for other columns than these postings name are read again by their sr_no;
-    // with no posting every row goes, whatever was read of it.
-    const bool as_read = wanted.rows.empty() ? existing.named().isEmpty() : existing.named() == wanted.named;
-    const Replaced out = replace_rows(c, wanted, as_read ? existing.rows() : existing_rows(c, sr_nos_of(existing.rows()), wanted));
+    const Replaced out = replace_rows(c, wanted, old_rows);
     tx.commit();
     return out;
 }

@@ -185,20 +185,15 @@ struct Replaced {
 };
 Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const std::vector<Posting>& postings);
 // The rows a replacement replaces, read within a save's transaction with its next wait: the
-// rows of cash_book that `where` (with `params`) names, as replace() compares them with the
-// rows of postings shaped as `shape` (the columns they name; their values do not matter).
+// rows of cash_book that `where` (with `params`) names, whole.
 class ExistingRowsAhead {
 public:
-    ExistingRowsAhead(const db::Connection& c, const std::vector<Posting>& shape, const QString& where,
-                      const db::Params& params);
+    ExistingRowsAhead(const db::Connection& c, const QString& where, const db::Params& params);
     const db::Rows& rows() const { return *rows_; }
-    const QStringList& named() const { return named_; }  // empty: the rows carry their sr_no alone
 private:
-    QStringList named_;
     std::shared_ptr<db::Rows> rows_;
 };
-// replace() of the rows read ahead: when `postings` name the columns of the shape read, with
-// no read of its own.
+// replace() of the rows read ahead, with no read of its own.
 Replaced replace(db::Connection& c, const ExistingRowsAhead& existing, const std::vector<Posting>& postings);
 
 // Checks a posting without writing it: throws the PostingError post() would throw.

@@ -630,16 +630,11 @@ ReworkTdsAhead::ReworkTdsAhead(db::Connection& c, qint64 fid, qint64 agent, cons
     for (const auto& [sql, params] : AgentCommissions::reads(fid, {agent}, "?", {year_from}, year_to))
         read_->commissions.push_back(rows_read_ahead(c, sql, params));
     // As tds_rows_taken_back_of reads them: the agent marked, its rows read, the marks cleared.
-    // The rows are read as a replacement by deductions compares them.
     set_tds_date_null_for_a_hid_on(c, agent, fid);
     const auto [in_cancel, in_cancel_params] = journal::tds_rows_of_cancelled_bills_read(fid);
     db::Params params = in_cancel_params;
     params.push_back(p_bl_no);
-    const TdsRun run = bill_posting_run(fid, agent, year_from, year_to, p_bl_no, 1);
-    const posting::Posting shape =
-        deduction_posting(run, 1, PlannedDeduction{year_from, Money(1), QString(), p_bl_no}, run.voucher_id);
-    read_->taken_back.emplace(c, std::vector<posting::Posting>{shape},
-                              "sr_no IN (" + in_cancel + ") AND (p_bl_no IS NULL OR p_bl_no <> ?)", params);
+    read_->taken_back.emplace(c, "sr_no IN (" + in_cancel + ") AND (p_bl_no IS NULL OR p_bl_no <> ?)", params);
     clear_tds_marks_on(c);
 }
 
