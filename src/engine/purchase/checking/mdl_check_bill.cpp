@@ -725,7 +725,8 @@ private:
 // A checked bill's save, in the order of its steps:
 //  1. send_first_reads: with the number lock, the accounts the save may name, the revision
 //     the lots stand at, the lots numbered meanwhile, the interstate codes, the largest bill
-//     number, the agent's TDS state and the voucher id, sent ahead together;
+//     number, the agent's TDS state and commissions (of a bill saved again, the deductions
+//     its TDS replaces) and the voucher id, sent ahead together;
 //  2. refusal: the agent's bill number used elsewhere, an expense line with no account, no
 //     interstate code, a lot numbered meanwhile, a stale revision (nothing written);
 //  3. take_number: the TDS account and the agent's TIN and PAN, then the next number of a new
@@ -737,7 +738,7 @@ private:
 // On a server each wait is a round trip. The number lock goes with the first reads (no other
 // save may number these lots, use the agent's bill number or take the next number between
 // the checks and the save). Then the bill's rows and the journal's go together, with the
-// reads of the agent's commissions and the deductions, and with COMMIT: two waits.
+// deductions, and with COMMIT: two waits.
 class CheckedBillSaving {
 public:
     using R = CheckedBillResult;
