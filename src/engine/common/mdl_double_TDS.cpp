@@ -53,8 +53,11 @@ void mark_agents(db::Connection& c, const std::vector<qint64>& agents, qint64 fi
     for (const qint64 hd_id : agents) set_tds_date_null_for_a_hid_on(c, hd_id, fid);
 }
 
-void clear_marks(db::Connection& c) { c.exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL"); }
+}
 
+void clear_tds_marks_on(db::Connection& c)
+{
+    c.exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
 }
 
 std::vector<qint64> tds_rows_taken_back_of(db::Connection& c, const std::vector<qint64>& agents, qint64 fid)
@@ -62,7 +65,7 @@ std::vector<qint64> tds_rows_taken_back_of(db::Connection& c, const std::vector<
     db::Transaction tx(c);
     mark_agents(c, agents, fid);
     std::vector<qint64> rows = tds_rows_in_cancel_on(c, fid);
-    clear_marks(c);
+    clear_tds_marks_on(c);
     tx.commit();
     return rows;
 }
@@ -72,7 +75,7 @@ void clean_double_tds_of(db::Connection& c, const std::vector<qint64>& agents, q
     db::Transaction tx(c);
     mark_agents(c, agents, fid);
     delete_tds_in_cancel_on(c, fid);
-    clear_marks(c);
+    clear_tds_marks_on(c);
     tx.commit();
 }
 

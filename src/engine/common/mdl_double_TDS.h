@@ -43,6 +43,8 @@ void clean_double_tds_on(db::Connection& c, qint64 hd_id, qint64 fid);
 // The same for several agents at once: the firm's deductions are read once, not once an
 // agent.
 void clean_double_tds_of(db::Connection& c, const std::vector<qint64>& agents, qint64 fid);
+// Clears the cancelled mark of every account of every firm, as the steps above leave them.
+void clear_tds_marks_on(db::Connection& c);
 // clean_double_tds_of without deleting: the agents' TDS start dates are cleared and every
 // cancelled mark too, as it leaves them, and the journal rows (sr_nos) it would delete are
 // returned for the caller to replace. Joins the caller's transaction.

@@ -48,6 +48,7 @@ class TstCheckBillStalls : public QObject {
         s.year_from = QDate(2008, 4, 1);
         s.year_to = QDate(2009, 3, 31);
         s.user_id = g().current_user_id;
+        s.firm_is_tds = g().firm_is_tds;
         return s;
     }
     static void saved(const CheckedBillResult& r)
@@ -80,12 +81,17 @@ private slots:
     void a_save_stalled_at_each_wait_data()
     {
         QTest::addColumn<bool>("again");
-        QTest::newRow("a new checked bill") << false;
-        QTest::newRow("a checked bill saved again") << true;
+        QTest::addColumn<bool>("tds");  // a TDS firm: the agent's commissions read, its TDS worked out
+        QTest::newRow("a new checked bill") << false << false;
+        QTest::newRow("a checked bill saved again") << true << false;
+        QTest::newRow("a new checked bill with TDS") << false << true;
+        QTest::newRow("a checked bill with TDS saved again") << true << true;
     }
     void a_save_stalled_at_each_wait()
     {
         QFETCH(bool, again);
+        QFETCH(bool, tds);
+        g().firm_is_tds = tds;
         stalled_saves::Routine r;
         r.tables = {"daily_entry_master", "cash_book", "qntr_master", "p_reg", "commission_master",
                     "purchase_bill_number_master", "head_master"};
@@ -108,6 +114,8 @@ private slots:
     void a_save_holds_the_number_lock_for_two_waits()
     {
         QFETCH(bool, again);
+        QFETCH(bool, tds);
+        g().firm_is_tds = tds;
         // A first bill makes the accounts a save opens on first use.
         saved(save_checked_bill(c(), save_of(load(agent_with_lots()), "70")));
         const qint64 agent = agent_with_lots();

@@ -66,10 +66,9 @@ private slots:
         stalled_saves::cut_at_each_wait(*fx, r, 1);
     }
 
-    // The save waits on its server a few times, whatever its lots: the number lock with the
-    // bill's number, the agent's TDS state, the voucher id, the accounts and the checks'
-    // reads; with TDS, the bill's rows with the reads of the agent's commissions; the
-    // deductions and the rest with COMMIT.
+    // The save waits on its server twice, whatever its lots: the number lock with the bill's
+    // number, the agent's TDS state and commissions, the voucher id, the accounts and the
+    // checks' reads; then the rows, the deductions and the rest with COMMIT.
     void a_save_makes_few_round_trips_data()
     {
         QTest::addColumn<int>("lots");
@@ -78,9 +77,9 @@ private slots:
         QTest::addColumn<int>("most_trips");
         // The waits from the number lock's to COMMIT's: every other copy's save waits meanwhile.
         QTest::addColumn<int>("most_held");
-        QTest::newRow("one lot, first TDS") << 1 << true << false << 3 << 3;
-        QTest::newRow("eight lots, first TDS") << 8 << true << false << 3 << 3;
-        QTest::newRow("eight lots, later TDS") << 8 << true << true << 3 << 3;
+        QTest::newRow("one lot, first TDS") << 1 << true << false << 2 << 2;
+        QTest::newRow("eight lots, first TDS") << 8 << true << false << 2 << 2;
+        QTest::newRow("eight lots, later TDS") << 8 << true << true << 2 << 2;
         QTest::newRow("eight lots, no TDS") << 8 << false << false << 2 << 2;
     }
     void a_save_makes_few_round_trips()

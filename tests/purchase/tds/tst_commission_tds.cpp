@@ -1,4 +1,5 @@
 #include "engine/common/app_state.h"
+#include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_double_TDS.h"
 #include "screens/platform/forms/form.h"
@@ -6,6 +7,7 @@
 #include "screens/purchase/tds/commission_tds_panel.h"
 #include "engine/purchase/tds/mdl_commission_tds.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
+#include "engine/purchase/checking/mdl_check_bill.h"
 #include "purchase/purchase_seed.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
@@ -305,6 +307,189 @@ private slots:
         const qint64 before = count("cash_book", "is_commission_tds = 1");
         QCOMPARE(post_day(d3, item, "Dry Chillies", false), 1);
         QCOMPARE(count("cash_book", "is_commission_tds = 1"), before);
+    }
+
+    // A bill's posting works its agent's TDS out from the commissions read before the bill's
+    // rows are written and the bill's own part: the journal and the accounts come out as
+    // posting the bill and then running the agent's TDS over the journal leaves them, row
+    // for row; the bill's own commission is neither counted twice nor missed.
+    void a_bill_s_tds_is_the_journal_s_data()
+    {
+        // "dd-mm-yyyy value item" (the commission is 2 % of the value; from June 2016 the first
+        // TDS waits for 15000), the bills posted before with a ";" between, then the bill posted.
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<QString>("bill");
+        QTest::addColumn<bool>("start_cleared");  // the agent's TDS start date cleared, its deductions left
+        QTest::addColumn<int>("deductions");
+
+        QTest::newRow("under the threshold") << "" << "05-06-2017 500000 chillies" << false << 0;
+        QTest::newRow("crossing it alone") << "" << "05-06-2017 800000 chillies" << false << 1;
+        QTest::newRow("crossing it") << "05-06-2017 500000 chillies" << "10-06-2017 300000 chillies" << false << 1;
+        QTest::newRow("over it") << "05-06-2017 500000 chillies;10-06-2017 300000 chillies"
+                                 << "20-06-2017 50000 chillies" << false << 1;
+        QTest::newRow("two bills of one agent on one day")
+            << "05-06-2017 500000 chillies;10-06-2017 300000 chillies;20-06-2017 50000 chillies"
+            << "20-06-2017 100000 cotton" << false << 1;
+        QTest::newRow("the second bill of the day that crossed it")
+            << "05-06-2017 700000 chillies;10-06-2017 50000 chillies" << "10-06-2017 100000 cotton" << false << 1;
+        QTest::newRow("dated before the agent's start date")
+            << "05-06-2017 500000 chillies;10-06-2017 300000 chillies" << "07-06-2017 100000 cotton" << false << 0;
+        QTest::newRow("the start date taken back, the deductions left")
+            << "05-06-2017 500000 chillies;10-06-2017 300000 chillies" << "20-06-2017 50000 chillies" << true << 2;
+    }
+    void a_bill_s_tds_is_the_journal_s()
+    {
+        QFETCH(QString, earlier);
+        QFETCH(QString, bill);
+        QFETCH(bool, start_cleared);
+        QFETCH(int, deductions);
+        const qint64 cotton = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Cotton"}, "it_id");
+        // The accounts a posting makes on first use are there before: a posting rolled back
+        // takes no account ids away from the one compared with it.
+        QStringList accounts = purchase_journal_account_names();
+        accounts << item_purchase_account("Dry Chillies") << item_purchase_account("Cotton")
+                 << commission_tds_account_name();
+        for (const QString& name : accounts) find_or_create_head(c(), fx->fid, name, 3, 24);
+        struct Posted {
+            QDate day;
+            qint64 it = 0;
+            QString name;
+        };
+        int own = 0;
+        const auto lots_of = [&](const QString& spec) {
+            const QStringList p = spec.split(' ');
+            Posted b{QDate::fromString(p[0], "dd-MM-yyyy"), p[2] == "cotton" ? cotton : item,
+                     p[2] == "cotton" ? "Cotton" : "Dry Chillies"};
+            if (!count("rate_master", "it_id = ? AND tr_dt = ?", {b.it, b.day}))
+                c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", b.it}, {"tr_dt", b.day}, {"cmn", Money(2)}});
+            day_of_lots(b.day, b.it, Money::from_text(p[1]), QString::number(++own));
+            return b;
+        };
+        if (!earlier.isEmpty())
+            for (const QString& spec : earlier.split(';')) {
+                const Posted b = lots_of(spec);
+                QCOMPARE(post_day(b.day, b.it, b.name), 1);
+            }
+        if (start_cleared) {
+            QVERIFY(count("cash_book", "is_commission_tds = 1") > 0);
+            c().exec("UPDATE head_master SET tds_start_date = NULL WHERE hd_id = ?", {agent});
+        }
+        const Posted b = lots_of(bill);
+        const std::vector<ListBill> list = purchase_seed::day_bills(b.day, b.it);
+        QCOMPARE(int(list.size()), 1);
+
+        // The bill posted, then the agent's TDS run over the journal that holds its rows.
+        const qint64 vouchers_before = c().scalar("SELECT COALESCE(MAX(id), 0) FROM qntr_master").toLongLong();
+        QStringList expected;
+        {
+            db::Transaction tx(c());
+            const auto posted = post_list_bill(c(), purchase_seed::posting_day(b.day, b.it, b.name, false), list[0],
+                                               PostRoute::post_amounts);
+            QVERIFY(posted);
+            QCOMPARE(run_bill_tds(c(), fx->fid, agent, g().year_from, g().year_to, posted->p_bl_no, posted->q_id),
+                     deductions);
+            expected = books(vouchers_before);
+            tx.rollback();
+        }
+        const auto posted = post_list_bill(c(), purchase_seed::posting_day(b.day, b.it, b.name, true), list[0],
+                                           PostRoute::post_amounts);
+        QVERIFY(posted);
+        QCOMPARE(posted->tds_deductions, deductions);
+        QCOMPARE(books(vouchers_before), expected);
+    }
+
+    // The same of a checked bill, new and saved again (its earlier rows, deductions and
+    // commission taken back and written afresh): the journal and the accounts come out as the
+    // bill saved and then the agent's TDS worked out over the journal that holds its rows.
+    void a_checked_bill_s_tds_is_the_journal_s_data()
+    {
+        // Each day's bill: its lot's value (the commission is 2 %), ";" between days 05-06, 10-06
+        // and 20-06-2017; then the bill measured: a new one on the next day, or one of them
+        // saved again (its lot's value changed).
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<int>("again");  // 0: a new bill; else the day's bill saved again, 1 the first
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("deductions");
+
+        QTest::newRow("new, under the threshold") << "" << 0 << "500000" << 0;
+        QTest::newRow("new, crossing it") << "500000" << 0 << "300000" << 1;
+        QTest::newRow("new, over it") << "500000;300000" << 0 << "50000" << 1;
+        QTest::newRow("saved again as it was") << "500000;300000" << 2 << "300000" << 1;
+        QTest::newRow("saved again, crossing it later") << "500000;300000;50000" << 2 << "200000" << 1;
+        QTest::newRow("saved again, crossing it sooner") << "300000;500000;400000" << 1 << "800000" << 3;
+        QTest::newRow("saved again, no longer crossing it") << "500000;300000" << 2 << "100000" << 0;
+    }
+    void a_checked_bill_s_tds_is_the_journal_s()
+    {
+        QFETCH(QString, values);
+        QFETCH(int, again);
+        QFETCH(QString, value);
+        QFETCH(int, deductions);
+        QStringList accounts = purchase_journal_account_names();
+        accounts << item_purchase_account("Dry Chillies") << commission_tds_account_name();
+        for (const QString& name : accounts) find_or_create_head(c(), fx->fid, name, 3, 24);
+        const QList<QDate> days{QDate(2017, 6, 5), QDate(2017, 6, 10), QDate(2017, 6, 20), QDate(2017, 6, 25)};
+        std::vector<qint64> lots;
+        const auto load = [&](const QDate& day, CheckLoad how, const QString& code) {
+            CheckBillRequest r;
+            r.key = {day, fx->fid, agent, item};
+            r.load = how;
+            r.code = code;
+            r.place = "Rerovo";
+            return load_check_bill(r);
+        };
+        const auto save_of = [&](const QDate& day, bool again_, bool tds) {
+            const QString number = QString::number(70 + days.indexOf(day));
+            const CheckBill b = again_ ? load(day, CheckLoad::agents_bill, number) : load(day, CheckLoad::paise_code, "0.00");
+            CheckedBillSave s = bill_save_of(b, check_bill_figures(b, initial_check_entries(b)));
+            s.agents_bill_number = number;
+            s.item_name = "Dry Chillies";
+            s.year_from = g().year_from;
+            s.year_to = g().year_to;
+            s.firm_is_tds = tds;
+            s.user_id = g().current_user_id;
+            return s;
+        };
+        // A lot of 100 bags of 100 kg at a rate of value / 100 a quintal.
+        const auto lot_of = [&](const QDate& day, Money worth) {
+            c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", day}, {"cmn", Money(2)}});
+            const qint64 code = seed::lot(agent, day, item, 1, worth.divided_by(100, 4, Money::Rounding::HalfEven), 100,
+                                          {{"paisa", Money(0)}});
+            seed::bags(code, 100, seed::Bag::gunny, 100);
+            lots.push_back(code);
+        };
+        int i = 0;
+        if (!values.isEmpty())
+            for (const QString& v : values.split(';')) {
+                lot_of(days[i], Money::from_text(v));
+                QCOMPARE(int(save_checked_bill(c(), save_of(days[i], false, true)).kind), int(CheckedBillResult::saved));
+                ++i;
+            }
+        QDate day;
+        if (again) {
+            day = days[again - 1];
+            c().exec("UPDATE daily_entry_master SET rate = ? WHERE lot_code = ?",
+                     {Money::from_text(value).divided_by(100, 4, Money::Rounding::HalfEven), lots[size_t(again - 1)]});
+        } else {
+            day = days[i];
+            lot_of(day, Money::from_text(value));
+        }
+        const qint64 vouchers_before = c().scalar("SELECT COALESCE(MAX(id), 0) FROM qntr_master").toLongLong();
+        QStringList expected;
+        {
+            db::Transaction tx(c());
+            const CheckedBillResult r = save_checked_bill(c(), save_of(day, again > 0, false));
+            QCOMPARE(int(r.kind), int(CheckedBillResult::saved));
+            QCOMPARE(again ? rework_bill_tds(c(), fx->fid, agent, g().year_from, g().year_to, r.p_bl_no, r.q_id)
+                           : run_bill_tds(c(), fx->fid, agent, g().year_from, g().year_to, r.p_bl_no, r.q_id),
+                     deductions);
+            expected = books(vouchers_before);
+            tx.rollback();
+        }
+        const CheckedBillResult r = save_checked_bill(c(), save_of(day, again > 0, true));
+        QCOMPARE(int(r.kind), int(CheckedBillResult::saved));
+        QCOMPARE(r.tds_deductions, deductions);
+        QCOMPARE(books(vouchers_before), expected);
     }
 
     // Working the agent's year out again by the difference (a re-post) leaves the journal and

@@ -77,7 +77,8 @@ private slots:
     }
 
     // Every other copy's save waits while the number lock is held: the lock goes with the
-    // bill's number, its lots' count and its voucher id, its rows and journal with COMMIT.
+    // bill's number, its lots' count, the agent's TDS state and commissions and its voucher
+    // id, its rows, journal and deductions with COMMIT.
     void a_save_makes_few_round_trips_data() { a_save_stalled_at_each_wait_data(); }
     void a_save_makes_few_round_trips()
     {
@@ -89,7 +90,7 @@ private slots:
         const PostingDay on = purchase_seed::posting_day(day, item, "Dry Chillies", tds);
         const LockWaits w = lock_waits_of(c(), [&] { QVERIFY(post_list_bill(c(), on, b, route)); });
         qInfo("%llu round trips, the lock held for %llu", w.made, w.held);
-        QVERIFY2(w.made <= (tds ? 3 : 2) && w.held <= (tds ? 3 : 2),
+        QVERIFY2(w.made <= 2 && w.held <= 2,
                  qPrintable(QString("%1 round trips, the lock held for %2").arg(w.made).arg(w.held)));
     }
 };

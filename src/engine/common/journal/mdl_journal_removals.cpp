@@ -116,15 +116,20 @@ void delete_tds_of_cancelled_bills(db::Connection& c, qint64 fid)
         c.exec("DELETE FROM cash_book WHERE " + conditions[i], params[size_t(i)]);
 }
 
-std::vector<qint64> tds_rows_of_cancelled_bills(const db::Connection& c, qint64 fid)
+std::pair<QString, db::Params> tds_rows_of_cancelled_bills_read(qint64 fid)
 {
     const QStringList conditions = tds_in_cancel_conditions();
     const std::vector<db::Params> params = tds_in_cancel_params(fid);
     db::Params all;
     for (const db::Params& p : params) all.insert(all.end(), p.begin(), p.end());
+    return {"SELECT sr_no FROM cash_book WHERE " + conditions.join(" UNION SELECT sr_no FROM cash_book WHERE "), all};
+}
+
+std::vector<qint64> tds_rows_of_cancelled_bills(const db::Connection& c, qint64 fid)
+{
+    const auto [sql, params] = tds_rows_of_cancelled_bills_read(fid);
     std::vector<qint64> out;
-    for (const db::Row& r : c.query("SELECT sr_no FROM cash_book WHERE " + conditions.join(" UNION SELECT sr_no FROM cash_book WHERE "), all))
-        out.push_back(r.i64("sr_no"));
+    for (const db::Row& r : c.query(sql, params)) out.push_back(r.i64("sr_no"));
     return out;
 }
 

@@ -57,6 +57,8 @@ db::Changed move_merged_account_rows(db::Connection& c, qint64 fid, qint64 from_
 void delete_tds_of_cancelled_bills(db::Connection& c, qint64 fid);
 // The rows (sr_nos) delete_tds_of_cancelled_bills would delete now.
 std::vector<qint64> tds_rows_of_cancelled_bills(const db::Connection& c, qint64 fid);
+// The read of those rows' sr_nos, for a condition "sr_no IN (...)" of a read of its own.
+std::pair<QString, db::Params> tds_rows_of_cancelled_bills_read(qint64 fid);
 
 // --- The start-up repairs (every firm), as repairs run_repairs looks at first ----------
 

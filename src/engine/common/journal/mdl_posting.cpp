@@ -622,12 +622,10 @@ qint64 restamp_rows(db::Connection& c, const std::vector<db::Params>& restamps)
 //  4. match them: a row equal to a wanted one stays, restamped where its voucher or user
 //     differs; the others go; the wanted rows left are new (match_rows);
 //  5. remove, restamp and insert, then commit.
-Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const std::vector<Posting>& postings)
+namespace {
+
+Replaced replace_rows(db::Connection& c, const WantedRows& wanted, const db::Rows& old_rows)
 {
-    check_replacement(c, postings);
-    const WantedRows wanted = wanted_rows(postings);
-    db::Transaction tx(c, {"cash_book"});
-    const db::Rows old_rows = existing_rows(c, existing, wanted);
     const Matching m = match_rows(c.backend(), old_rows, wanted);
     Replaced out;
     out.kept = m.kept;
@@ -637,6 +635,55 @@ Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const s
     out.restamped = restamp_rows(c, m.restamps);
     insert_journal_rows(c, m.to_insert);
     out.written = qint64(m.to_insert.size());
+    return out;
+}
+
+}
+
+Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const std::vector<Posting>& postings)
+{
+    check_replacement(c, postings);
+    const WantedRows wanted = wanted_rows(postings);
+    db::Transaction tx(c, {"cash_book"});
+    const Replaced out = replace_rows(c, wanted, existing_rows(c, existing, wanted));
+    tx.commit();
+    return out;
+}
+
+ExistingRowsAhead::ExistingRowsAhead(const db::Connection& c, const QString& where, const db::Params& params)
+    : rows_(rows_read_ahead(c, "SELECT * FROM cash_book WHERE " + where, params))
+{
+}
+
+Replaced replace(db::Connection& c, const ExistingRowsAhead& existing, const std::vector<Posting>& postings)
+{
+    check_replacement(c, postings);
+    const WantedRows wanted = wanted_rows(postings);
+    // The rows as existing_rows reads them: sr_no, the wanted rows' named columns and whether
+    // every other column is NULL (sr_no alone where a named column is none of the table's).
+    db::Rows old_rows;
+    for (const db::Row& r : existing.rows()) {
+        QHash<QString, QString> names;  // lower-case name -> the row's own
+        for (const QString& n : r.names()) names.insert(n.toLower(), n);
+        bool all_known = !wanted.rows.empty();
+        for (const QString& n : wanted.named) all_known = all_known && names.contains(n.toLower());
+        std::vector<QString> columns{"sr_no"};
+        std::vector<QVariant> values{r.value(names.value("sr_no", "sr_no"))};
+        if (all_known) {
+            for (const QString& n : wanted.named) {
+                columns.push_back(n);
+                values.push_back(r.value(names.value(n.toLower())));
+            }
+            bool rest_null = true;
+            for (const auto& [lower, name] : names.asKeyValueRange())
+                if (lower != "sr_no" && !wanted.place.contains(lower)) rest_null = rest_null && r.is_null(name);
+            columns.push_back("rest_null");
+            values.push_back(rest_null ? 1 : 0);
+        }
+        old_rows.emplace_back(std::move(columns), std::move(values));
+    }
+    db::Transaction tx(c, {"cash_book"});
+    const Replaced out = replace_rows(c, wanted, old_rows);
     tx.commit();
     return out;
 }

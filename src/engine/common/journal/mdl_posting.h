@@ -5,6 +5,8 @@
 #include "engine/platform/db.h"
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -182,6 +184,17 @@ struct Replaced {
     qint64 written = 0;
 };
 Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const std::vector<Posting>& postings);
+// The rows a replacement replaces, read within a save's transaction with its next wait: the
+// rows of cash_book that `where` (with `params`) names, whole.
+class ExistingRowsAhead {
+public:
+    ExistingRowsAhead(const db::Connection& c, const QString& where, const db::Params& params);
+    const db::Rows& rows() const { return *rows_; }
+private:
+    std::shared_ptr<db::Rows> rows_;
+};
+// replace() of the rows read ahead, with no read of its own.
+Replaced replace(db::Connection& c, const ExistingRowsAhead& existing, const std::vector<Posting>& postings);
 
 // Checks a posting without writing it: throws the PostingError post() would throw.
 void check(db::Connection& c, const Posting& p);

@@ -725,7 +725,8 @@ private:
 // A checked bill's save, in the order of its steps:
 //  1. send_first_reads: with the number lock, the accounts the save may name, the revision
 //     the lots stand at, the lots numbered meanwhile, the interstate codes, the largest bill
-//     number, the agent's TDS state and the voucher id, sent ahead together;
+//     number, the agent's TDS state and commissions (of a bill saved again, the deductions
+//     its TDS replaces) and the voucher id, sent ahead together;
 //  2. refusal: the agent's bill number used elsewhere, an expense line with no account, no
 //     interstate code, a lot numbered meanwhile, a stale revision (nothing written);
 //  3. take_number: the TDS account and the agent's TIN and PAN, then the next number of a new
@@ -737,7 +738,7 @@ private:
 // On a server each wait is a round trip. The number lock goes with the first reads (no other
 // save may number these lots, use the agent's bill number or take the next number between
 // the checks and the save). Then the bill's rows and the journal's go together, with the
-// reads of the agent's commissions and the deductions, and with COMMIT: two waits.
+// deductions, and with COMMIT: two waits.
 class CheckedBillSaving {
 public:
     using R = CheckedBillResult;
@@ -775,6 +776,7 @@ private:
     std::optional<revision::StoredAhead> revision_now;
     std::optional<CheckedBillReads> reads;
     std::optional<AgentTdsAhead> agent_tds;
+    std::optional<ReworkTdsAhead> rework_tds;
     VoucherIdAhead voucher;
     ExpenseAccounts accounts;
     std::optional<QString> trantype;
@@ -794,7 +796,8 @@ private:
         revision_now.emplace(revision::stored_ahead(
             tx, c, b.p_bl_no > 0 ? purchase_bill_lots(k.fid, b.p_bl_no) : purchase_bill_lots(k.fid, 0, codes)));
         reads.emplace(c, b, codes);
-        if (tds_due && b.p_bl_no == 0) agent_tds.emplace(c, k.fid, k.hd_id);
+        if (tds_due && b.p_bl_no == 0) agent_tds.emplace(c, k.fid, k.hd_id, b.year_from);
+        if (tds_due && b.p_bl_no > 0) rework_tds.emplace(c, k.fid, k.hd_id, b.year_from, b.year_to, b.p_bl_no);
         // The voucher id too (on a server), so that the journal's rows go with the bill's.
         voucher = new_voucher_id_ahead(c, k.date);
     }
@@ -978,10 +981,12 @@ private:
         out.q_id = post_purchase_bill_journal(c, posting.journal, posting.options).q_id;
         if (b.tp != lot_interstate && b.ddl == 2) post_cash_payment();
         if (tds_due) {
-            out.tds_deductions = b.p_bl_no == 0
-                                     ? run_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id,
-                                                    &*agent_tds)
-                                     : rework_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id);
+            // The bill's commission as its voucher and its register's commission row carry it.
+            BillCommission part = purchase_journal_commission(posting.journal, posting.options);
+            part.master = checked_bill_commission(b);
+            if (!codes.empty()) part.agents_bill_number = b.agents_bill_number;
+            out.tds_deductions = b.p_bl_no == 0 ? run_bill_tds(c, *agent_tds, part, b.year_from, b.year_to, out.q_id)
+                                                : rework_bill_tds(c, *rework_tds, part, out.q_id);
         }
     }
 

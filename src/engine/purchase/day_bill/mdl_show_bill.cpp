@@ -852,15 +852,14 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
     // On a server each wait is a round trip. The number lock goes first (no other save may
     // number these lots or use the agent's bill number between the checks and the save), and
     // with it the bill's number, the agent's TDS state, the voucher id, the accounts the bill
-    // names and the checks' reads; then the bill's rows and journal with COMMIT (with TDS,
-    // the reads of the agent's commissions go with the rows, and the deductions and the rest
-    // with COMMIT: three waits).
+    // names and the checks' reads, and with TDS the agent's commissions; then the bill's
+    // rows, journal and deductions with COMMIT: two waits.
     const bool tds = b.firm_is_tds && b.commission > Money();
     db::Transaction tx(c);
     tx.lock("daily_entry_master");
     const NumberAhead number = next_number_ahead(c, k.fid, "daily_entry_master", "purchase_bill_number");
-    const std::optional<AgentTdsAhead> agent_tds = tds ? std::optional<AgentTdsAhead>(std::in_place, c, k.fid, k.hd_id)
-                                                       : std::nullopt;
+    const std::optional<AgentTdsAhead> agent_tds =
+        tds ? std::optional<AgentTdsAhead>(std::in_place, c, k.fid, k.hd_id, b.year_from) : std::nullopt;
     const VoucherIdAhead voucher = new_voucher_id_ahead(c, k.date);
     BillSaveFound found;
     QStringList accounts = purchase_journal_account_names() << item_purchase_account(b.item_name);
@@ -882,8 +881,11 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
     options.sent_ahead = true;
     out.q_id = post_purchase_bill_journal(c, j, options).q_id;
 
-    if (agent_tds)
-        out.tds_deductions = run_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id, &*agent_tds);
+    if (agent_tds) {
+        BillCommission part = purchase_journal_commission(j, options);
+        if (!b.lot_codes.empty()) part.agents_bill_number = b.agents_bill_number;
+        out.tds_deductions = run_bill_tds(c, *agent_tds, part, b.year_from, b.year_to, out.q_id);
+    }
     return_taken_out_lots(c, k);
     tx.commit();
     return out;

@@ -5,7 +5,9 @@
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_next_numbers.h"
+#include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/journal/mdl_posting.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/sql_marks.h"
 #include <QStringList>
 #include <algorithm>
@@ -32,10 +34,12 @@ using AgentBill = std::pair<qint64, qint64>;  // agent, purchase bill number
 // Read once for any number of agents; each agent's table is then put together from them.
 class AgentCommissions {
 public:
-    AgentCommissions(db::Connection& c, qint64 fid, const std::vector<qint64>& agents, const QDate& from,
-                     const QDate& to = QDate())
+    using Reads = std::vector<std::pair<QString, db::Params>>;
+    // The reads of the agents' credits dated from `from_sql` (an expression bound with
+    // `from_params`) on, to `to` when valid, and of what goes with them.
+    static Reads reads(qint64 fid, const std::vector<qint64>& agents, const QString& from_sql,
+                       const db::Params& from_params, const QDate& to = QDate())
     {
-        if (agents.empty()) return;
         db::Params head{fid};
         for (const qint64 a : agents) head.push_back(a);
         const QString in_agents = " IN (" + db::marks(agents.size()) + ")";
@@ -45,8 +49,8 @@ public:
         db::Params params = head;
         QString credits = " FROM cash_book WHERE fid = ? AND hd_id" + in_agents +
                           " AND credit IS NOT NULL AND p_bl_no IS NOT NULL AND +entr_tp = 0"
-                          " AND COALESCE(is_commission_tds, 0) = 0 AND tr_dt >= ?";
-        params.push_back(from);
+                          " AND COALESCE(is_commission_tds, 0) = 0 AND tr_dt >= " + from_sql;
+        params.insert(params.end(), from_params.begin(), from_params.end());
         if (to.isValid()) {
             credits += " AND tr_dt <= ?";
             params.push_back(to);
@@ -55,16 +59,27 @@ public:
         // those bills (from their lots) go with it: on a server, in the same round trip.
         db::Params own = head;
         own.insert(own.end(), params.begin(), params.end());
-        const std::vector<db::Rows> read = c.query_together(
-            {{"SELECT hd_id, p_bl_no, tr_dt, commission" + credits, params},
-             {"SELECT hd_id, p_bl_no, SUM(cmn_amt) AS amt FROM commission_master WHERE fid = ? AND hd_id" + in_agents +
-                  " AND p_bl_no IS NOT NULL GROUP BY hd_id, p_bl_no",
-              head},
-             {"SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND hd_id" + in_agents, head},
-             {"SELECT hd_id, purchase_bill_number, MAX(agents_bill_number) AS abn FROM daily_entry_master"
-              " WHERE fid = ? AND hd_id" + in_agents + " AND agents_bill_number IS NOT NULL AND purchase_bill_number IN"
-              " (SELECT p_bl_no" + credits + ") GROUP BY hd_id, purchase_bill_number",
-              own}});
+        return {{"SELECT hd_id, p_bl_no, tr_dt, commission" + credits, params},
+                {"SELECT hd_id, p_bl_no, SUM(cmn_amt) AS amt FROM commission_master WHERE fid = ? AND hd_id" + in_agents +
+                     " AND p_bl_no IS NOT NULL GROUP BY hd_id, p_bl_no",
+                 head},
+                {"SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND hd_id" + in_agents, head},
+                {"SELECT hd_id, purchase_bill_number, MAX(agents_bill_number) AS abn FROM daily_entry_master"
+                 " WHERE fid = ? AND hd_id" + in_agents + " AND agents_bill_number IS NOT NULL AND purchase_bill_number IN"
+                 " (SELECT p_bl_no" + credits + ") GROUP BY hd_id, purchase_bill_number",
+                 own}};
+    }
+
+    AgentCommissions() = default;
+    AgentCommissions(db::Connection& c, qint64 fid, const std::vector<qint64>& agents, const QDate& from,
+                     const QDate& to = QDate())
+    {
+        if (agents.empty()) return;
+        take(c.query_together(reads(fid, agents, "?", {from}, to)));
+    }
+    // From the answers of reads(), in their order.
+    void take(const std::vector<db::Rows>& read)
+    {
         for (const db::Row& r : read[0]) {
             BillCredit b;
             b.p_bl_no = r.i64("p_bl_no");
@@ -72,12 +87,43 @@ public:
             if (!r.is_null("commission")) b.commission = r.money("commission");
             credits_[r.i64("hd_id")].push_back(b);
         }
-        if (credits_.empty()) return;
-
         for (const db::Row& r : read[1])
             if (!r.is_null("amt")) master_[{r.i64("hd_id"), r.i64("p_bl_no")}] = r.money("amt");
         for (const db::Row& r : read[2]) names_[r.i64("hd_id")] = r.text("hd_nm");
         for (const db::Row& r : read[3]) own_[{r.i64("hd_id"), r.i64("purchase_bill_number")}] = r.text("abn");
+    }
+
+    // What a bill saved again takes back of its earlier save: its rows, its commission_master
+    // amount and the agent's number on its lots.
+    void drop_bill(qint64 agent, qint64 p_bl_no)
+    {
+        if (const auto found = credits_.find(agent); found != credits_.end())
+            std::erase_if(found->second, [&](const BillCredit& b) { return b.p_bl_no == p_bl_no; });
+        master_.erase({agent, p_bl_no});
+        own_.erase({agent, p_bl_no});
+    }
+
+    // What a bill being saved adds for its agent, as the journal, commission_master and the
+    // bill's lots will hold it once its rows are written.
+    void add_bill(qint64 agent, const BillCommission& bill)
+    {
+        std::vector<BillCredit>& credits = credits_[agent];
+        for (const std::optional<Money>& commission : bill.credits) {
+            BillCredit b;
+            b.p_bl_no = bill.p_bl_no;
+            b.tr_dt = bill.date;
+            b.commission = commission;
+            credits.push_back(b);
+        }
+        if (bill.master) {
+            const auto [it, first] = master_.emplace(AgentBill{agent, bill.p_bl_no}, *bill.master);
+            if (!first) it->second = (it->second + *bill.master);
+        }
+        if (bill.agents_bill_number) {
+            const auto [it, first] = own_.emplace(AgentBill{agent, bill.p_bl_no}, *bill.agents_bill_number);
+            if (!first && bill.agents_bill_number->compare(it->second, Qt::CaseInsensitive) > 0)
+                it->second = *bill.agents_bill_number;
+        }
     }
 
     // The agent's commission table over its credits that `keep` takes: one row per bill, dated
@@ -327,11 +373,20 @@ void walk_agent_on_panel(const TdsRun& run, PanelAgent& agent, const Take& take,
 
 QString commission_tds_account_name() { return kTdsAccount; }
 
-AgentTdsAhead::AgentTdsAhead(const db::Connection& c, qint64 fid, qint64 agent)
-    : c_(&c), fid_(fid), agent_(agent), answer_(std::make_shared<Answer>())
+AgentTdsAhead::AgentTdsAhead(const db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from)
+    : c_(&c), fid_(fid), agent_(agent), with_commissions_(year_from.isValid()), answer_(std::make_shared<Answer>())
 {
     // The position's day is the start date as stored (a date on either backend).
     const QString start = "(SELECT tds_start_date FROM head_master WHERE hd_id = ? AND fid = ?)";
+    if (with_commissions_) {
+        // The commissions go first: the state's one row, answered last, tells them answered too.
+        const AgentCommissions::Reads reads =
+            AgentCommissions::reads(fid, {agent}, "COALESCE(" + start + ", ?)", {agent, fid, year_from});
+        answer_->commissions.resize(reads.size());
+        for (size_t i = 0; i < reads.size(); ++i)
+            c.read_ahead(reads[i].first, reads[i].second,
+                         [answer = answer_, i](db::Row&& r) { answer->commissions[i].push_back(std::move(r)); });
+    }
     c.read_ahead("SELECT " + start + " AS start_date,"
                  " (SELECT COALESCE(MAX(p_bl_no), 0) FROM cash_book WHERE fid = ? AND hd_id = ? AND is_commission_tds = 1"
                  " AND debit IS NOT NULL AND tr_dt = " + start + ") AS last_bill,"
@@ -354,6 +409,13 @@ const AgentTdsState& AgentTdsAhead::get() const
     if (!answer_->answered) c_->settle();
     if (!answer_->answered) throw db::Error("The database returned no TDS state of the agent.");
     return answer_->state;
+}
+
+const std::vector<db::Rows>& AgentTdsAhead::commissions() const
+{
+    if (!with_commissions_) throw db::Error("The agent's commissions were not read ahead.");
+    get();
+    return answer_->commissions;
 }
 
 const std::vector<CommissionTdsRule>& commission_tds_rules()
@@ -502,6 +564,36 @@ int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_
     return run_at_posting(c, run, state->get(), nullptr);
 }
 
+int run_bill_tds(db::Connection& c, const AgentTdsAhead& ahead, const BillCommission& bill, const QDate& year_from,
+                 const QDate& year_to, qint64 q_id)
+{
+    const TdsRun run = bill_posting_run(ahead.fid(), ahead.agent(), year_from, year_to, bill.p_bl_no, q_id);
+    const AgentTdsState& state = ahead.get();
+    // The commissions as the journal will hold them with the bill's rows written.
+    AgentCommissions commissions;
+    commissions.take(ahead.commissions());
+    commissions.add_bill(run.agent, bill);
+
+    db::Transaction tx(c);
+    CommissionTable rows;
+    bool charged = state.charged;
+    if (state.position) {
+        rows = commissions.table(run.agent, AfterPosition{*state.position});
+    } else {
+        if (state.has_tds_rows) {
+            // Taken back first, so the year is charged once: every TDS debit of the agent goes
+            // (its account is the firm's: the bill's own posting refuses another's), so the
+            // agent has had no deduction after it.
+            clean_double_tds_on(c, run.agent, run.fid);
+            charged = false;
+        }
+        rows = commissions.table(run.agent, [&](const QDate& day, qint64) { return day >= year_from && day <= year_to; });
+    }
+    const int written = rows.empty() ? 0 : save_at_posting(c, run, rows, charged);
+    tx.commit();
+    return written;
+}
+
 int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
                     qint64 p_bl_no, qint64 q_id)
 {
@@ -520,6 +612,56 @@ int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& ye
         for (const PlannedDeduction& d : planned) postings.push_back(deduction_posting(run, account, d, q_id));
     }
     posting::replace(c, taken_back, postings);
+    if (!planned.empty()) set_tds_start(c, run, planned.back().day);
+    tx.commit();
+    return int(planned.size());
+}
+
+struct ReworkTdsAhead::Read {
+    std::vector<std::shared_ptr<db::Rows>> commissions;
+    std::optional<posting::ExistingRowsAhead> taken_back;
+};
+
+ReworkTdsAhead::ReworkTdsAhead(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from,
+                               const QDate& year_to, qint64 p_bl_no)
+    : fid_(fid), agent_(agent), p_bl_no_(p_bl_no), year_from_(year_from), year_to_(year_to),
+      read_(std::make_unique<Read>())
+{
+    for (const auto& [sql, params] : AgentCommissions::reads(fid, {agent}, "?", {year_from}, year_to))
+        read_->commissions.push_back(rows_read_ahead(c, sql, params));
+    // As tds_rows_taken_back_of reads them: the agent marked, its rows read, the marks cleared.
+    set_tds_date_null_for_a_hid_on(c, agent, fid);
+    const auto [in_cancel, in_cancel_params] = journal::tds_rows_of_cancelled_bills_read(fid);
+    db::Params params = in_cancel_params;
+    params.push_back(p_bl_no);
+    read_->taken_back.emplace(c, "sr_no IN (" + in_cancel + ") AND (p_bl_no IS NULL OR p_bl_no <> ?)", params);
+    clear_tds_marks_on(c);
+}
+
+ReworkTdsAhead::~ReworkTdsAhead() = default;
+
+int rework_bill_tds(db::Connection& c, const ReworkTdsAhead& ahead, const BillCommission& bill, qint64 q_id)
+{
+    if (bill.p_bl_no != ahead.p_bl_no_) throw db::Error("The TDS read ahead is another bill's.");
+    const TdsRun run = bill_posting_run(ahead.fid_, ahead.agent_, ahead.year_from_, ahead.year_to_, bill.p_bl_no, q_id);
+    // The year's commissions as the journal holds them once the bill's earlier rows are taken
+    // back and its rows written again.
+    std::vector<db::Rows> read;
+    for (const auto& rows : ahead.read_->commissions) read.push_back(*rows);
+    AgentCommissions commissions;
+    commissions.take(read);
+    commissions.drop_bill(run.agent, bill.p_bl_no);
+    commissions.add_bill(run.agent, bill);
+    const std::vector<PlannedDeduction> planned =
+        planned_at_posting(run, commissions.table(run.agent, in_any_case), false);
+
+    db::Transaction tx(c);
+    std::vector<posting::Posting> postings;
+    if (!planned.empty()) {
+        const qint64 account = tds_account_of(c, run.fid);
+        for (const PlannedDeduction& d : planned) postings.push_back(deduction_posting(run, account, d, q_id));
+    }
+    posting::replace(c, *ahead.read_->taken_back, postings);
     if (!planned.empty()) set_tds_start(c, run, planned.back().day);
     tx.commit();
     return int(planned.size());

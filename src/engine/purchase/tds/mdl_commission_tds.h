@@ -113,6 +113,18 @@ int Run_Tds(db::Connection& c, const TdsRun& run, CommissionTable* table = nullp
 // that reads its accounts ahead names it with them.
 QString commission_tds_account_name();
 
+// What a bill's save writes that its agent's TDS reads: the bill's credits to the agent
+// (entry type 0, not TDS) with the commission each carries (nullopt: none), the
+// commission_master amount it writes (nullopt: none) and the agent's own number it stamps
+// on the bill's lots (nullopt: no lot stamped).
+struct BillCommission {
+    qint64 p_bl_no = 0;
+    QDate date;
+    std::vector<std::optional<Money>> credits;
+    std::optional<Money> master;
+    std::optional<QString> agents_bill_number;
+};
+
 // What a run on the posting route reads of the agent before its commissions: its position
 // (nullopt while it has no TDS start date), whether it has commission-TDS rows (a run
 // without a start date takes them back first) and whether it has had a deduction.
@@ -125,19 +137,26 @@ struct AgentTdsState {
 // with the transaction's next statement that waits (a save sends it once it holds its number
 // lock, so no other save of the agent comes between it and the deductions); get() waits for
 // it only when no such statement was answered since.
+// Given the financial year, the agent's commissions a run reads (from its TDS start date,
+// else from the year's first day) go with it, so that a save works out its bill's TDS from
+// them and the bill's own part (BillCommission) without a wait of its own.
 class AgentTdsAhead {
 public:
-    AgentTdsAhead(const db::Connection& c, qint64 fid, qint64 agent);
+    AgentTdsAhead(const db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from = QDate());
     const AgentTdsState& get() const;
     qint64 fid() const { return fid_; }
     qint64 agent() const { return agent_; }
+    // The commissions read ahead (with the year's first day given), as reads() lists them.
+    const std::vector<db::Rows>& commissions() const;
 private:
     struct Answer {
         bool answered = false;
         AgentTdsState state;
+        std::vector<db::Rows> commissions;
     };
     const db::Connection* c_;
     qint64 fid_, agent_;
+    bool with_commissions_ = false;
     std::shared_ptr<Answer> answer_;
 };
 
@@ -145,6 +164,13 @@ private:
 // the agent's state read ahead when given (of that firm and agent).
 int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
                  qint64 p_bl_no, qint64 q_id, const AgentTdsAhead* state = nullptr);
+// The same within a bill's save from what was read ahead with the year's first day (its
+// commissions as they stood before the save) and the bill's own part: the deductions come
+// out as run_bill_tds would make them once the bill's rows are in the journal, and are sent
+// with the save's rows, with no read of their own. A bill new to the journal (its number
+// carries no rows yet).
+int run_bill_tds(db::Connection& c, const AgentTdsAhead& ahead, const BillCommission& bill, const QDate& year_from,
+                 const QDate& year_to, qint64 q_id);
 
 // clean_double_tds_on for the agent followed by run_bill_tds, leaving the journal as those
 // two would (row for row, sr_no aside) while writing only what changes: the year's
@@ -153,6 +179,30 @@ int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_
 // are written (posting::replace). Returns the number of deductions the year carries.
 int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
                     qint64 p_bl_no, qint64 q_id);
+
+// What rework_bill_tds reads for a bill saved again, read with the save's first wait (before
+// the bill's earlier rows are taken back): the agent's commissions of the year and the TDS rows
+// it takes back (clean_double_tds_on's, less the bill's own, which the bill's take-back
+// removes), the agent's start date and mark cleared as that read clears them.
+class ReworkTdsAhead {
+public:
+    ReworkTdsAhead(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
+                   qint64 p_bl_no);
+    ~ReworkTdsAhead();
+    ReworkTdsAhead(const ReworkTdsAhead&) = delete;
+    ReworkTdsAhead& operator=(const ReworkTdsAhead&) = delete;
+private:
+    friend int rework_bill_tds(db::Connection&, const ReworkTdsAhead&, const BillCommission&, qint64);
+    struct Read;
+    qint64 fid_, agent_, p_bl_no_;
+    QDate year_from_, year_to_;
+    std::unique_ptr<Read> read_;
+};
+// rework_bill_tds within the save of a bill saved again, from what was read ahead and the
+// bill's own part as the save writes it again (its number that of the bill saved before):
+// the journal comes out as rework_bill_tds leaves it once the bill's rows are written again,
+// with no read of its own.
+int rework_bill_tds(db::Connection& c, const ReworkTdsAhead& ahead, const BillCommission& bill, qint64 q_id);
 
 // The run for all agents of the TDS processing form: the TDS of each of `agents` is taken
 // back (clean_double_tds_of) and worked out afresh on the panel route from its commissions

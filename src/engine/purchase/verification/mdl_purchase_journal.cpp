@@ -45,6 +45,13 @@ QString purchase_bill_particulars(const QString& agents_bill_number, bool leadin
 
 namespace {
 
+// The commission the agent's line carries (with the register's full figures only).
+std::optional<Money> agent_line_commission(const PurchaseJournal& b, const PurchaseJournalOptions& o)
+{
+    if (o.register_figures != RegisterFigures::full) return std::nullopt;
+    return b.register_commission.value_or(b.commission);
+}
+
 // The agent's line's own columns: the purchase register's figures of the bill.
 posting::Columns agent_columns(const PurchaseJournal& b, const PurchaseJournalOptions& o)
 {
@@ -62,7 +69,7 @@ posting::Columns agent_columns(const PurchaseJournal& b, const PurchaseJournalOp
                                    {"hamali", b.hamali},
                                    {"weighman_fee", b.weighing_fee},
                                    {"taxable_value", b.taxable_value},
-                                   {"commission", b.register_commission.value_or(b.commission)},
+                                   {"commission", *agent_line_commission(b, o)},
                                    {"cess", b.cess},
                                    {"others", b.others},
                                    {"rndf", b.round_off},
@@ -164,6 +171,19 @@ posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJour
 
     add_tax_and_round_off_lines(c, fid, b, o, p);
     return posting::post(c, p);
+}
+
+BillCommission purchase_journal_commission(const PurchaseJournal& b, const PurchaseJournalOptions& o)
+{
+    BillCommission out;
+    out.p_bl_no = b.p_bl_no;
+    out.date = b.date;
+    // Lines of 0 are left out of the voucher.
+    if (!b.grand_total.is_zero()) out.credits.push_back(agent_line_commission(b, o));
+    if (!o.single_purchase_debit)
+        for (const ExpenseLine& e : b.expenses)
+            if (e.hd_id == b.agent && e.amount < Money()) out.credits.push_back(std::nullopt);
+    return out;
 }
 
 void write_purchase_register(db::Connection& c, const PurchaseRegisterEntry& e)

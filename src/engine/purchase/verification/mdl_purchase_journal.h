@@ -1,6 +1,7 @@
 #pragma once
 #include <QStringList>
 #include "engine/common/journal/mdl_posting.h"
+#include "engine/purchase/tds/mdl_commission_tds.h"
 #include "engine/platform/money.h"
 #include "engine/platform/weight.h"
 #include <QDate>
@@ -98,6 +99,10 @@ QString purchase_bill_particulars(const QString& agents_bill_number, bool leadin
 // q_id is the voucher the bill's TDS deductions then join). Zero lines are left out.
 posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJournal& bill,
                                            const PurchaseJournalOptions& options = {});
+
+// What the bill's voucher carries that its agent's commission TDS reads: the agent's
+// credits and the commission each carries (agents_bill_number and master left to the save).
+BillCommission purchase_journal_commission(const PurchaseJournal& bill, const PurchaseJournalOptions& options = {});
 
 // The records of a posted bill beside its journal: the agent's commission
 // (commission_master) and the purchase register's row (p_reg). The range posting of the

@@ -747,9 +747,10 @@ public:
         const NumberAhead number = next_number_ahead(c, day.fid, "daily_entry_master", "purchase_bill_number");
         const auto lots = rows_read_ahead(c, "SELECT lot_code FROM daily_entry_master" + bill_lots + " ORDER BY lot_code",
                                           lot_keys());
-        read_heads_ahead(c, day.fid, purchase_journal_account_names() << item_purchase_account(day.item_name),
-                         {bill.hd_id});
-        if (tds_posted()) agent_tds.emplace(c, day.fid, bill.hd_id);
+        QStringList accounts = purchase_journal_account_names() << item_purchase_account(day.item_name);
+        if (tds_posted()) accounts << commission_tds_account_name();
+        read_heads_ahead(c, day.fid, accounts, {bill.hd_id});
+        if (tds_posted()) agent_tds.emplace(c, day.fid, bill.hd_id, day.year_from);
         voucher = new_voucher_id_ahead(c, day.date);
         settle_with_heads(c, day.fid);
         posted.p_bl_no = number.value();
@@ -869,9 +870,11 @@ private:
         if (route == PostRoute::range) o.register_figures = RegisterFigures::bags_only;
         o.sent_ahead = true;
         posted.q_id = post_purchase_bill_journal(c, j, o).q_id;
-        if (agent_tds)
-            posted.tds_deductions = run_bill_tds(c, day.fid, bill.hd_id, day.year_from, day.year_to, posted.p_bl_no,
-                                                 posted.q_id, &*agent_tds);
+        if (agent_tds) {
+            BillCommission part = purchase_journal_commission(j, o);
+            part.agents_bill_number = bill.agents_bill_number;
+            posted.tds_deductions = run_bill_tds(c, *agent_tds, part, day.year_from, day.year_to, posted.q_id);
+        }
     }
 };
 
