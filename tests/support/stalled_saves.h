@@ -165,7 +165,11 @@ public:
             const std::map<QString, QStringList> after = rows_of(r.tables);
             for (const QString& t : r.tables)
                 if (after.at(t) != rows.at(t)) problem(t + " changed");
-            // The server answers again: the same save goes through, whole.
+            // The server answers again: the same save goes through, whole. The cut session's
+            // server side ends once the server learns its program hung up, which a busy server
+            // may take a moment over: its transaction must be gone before the next save takes
+            // the same lock, and must not outlive the moment.
+            if (!cut_session_ended()) problem("the cut session still held its locks 5 s after the server answered again");
             before = counts(r.tables);
             const QString again = box_of(r.save);
             if (!again.isEmpty()) problem("the next save said " + again);
@@ -204,6 +208,24 @@ private:
     {
         proxy_->stall(std::chrono::milliseconds(0));
         proxy_->stall_new_connections(false);
+    }
+    // Whether every other session's transaction on the suite's database has ended (its
+    // number lock or its writes), waiting for it up to 5 s.
+    static bool cut_session_ended()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            const qint64 held =
+                main_db()
+                    .scalar("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE a.datname = "
+                            "current_database() AND l.pid <> pg_backend_pid() AND l.locktype IN ('advisory', "
+                            "'transactionid')")
+                    .toLongLong();
+            if (held == 0) return true;
+            if (waited.elapsed() > 5000) return false;
+            QTest::qWait(50);
+        }
     }
     std::map<QString, qint64> counts(const QStringList& tables)
     {
