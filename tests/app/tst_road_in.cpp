@@ -173,8 +173,11 @@ private slots:
         forms::get<frmSplash>()->finish_progress();
         forms::unload_all();
         db::Connection& c = db();
+        const qint64 pid = fx->backend_pid();
         const quint64 before = c.round_trips();
         reset_connections();
+        // This copy's lock goes with the closed session once the server has ended it.
+        QVERIFY(fx->session_ended(pid));
         auto* s = forms::get<frmSplash>();
         QVERIFY(s->firm_found());
         s->finish_progress();

@@ -106,14 +106,18 @@ private slots:
         QFETCH(bool, first);
         open_connection();
         db::Connection* c = &main_db();
+        const qint64 pid = fx->backend_pid();
+        if (first) reset_connections();
+        else c->close();
+        // The server ends the closed session a moment after the program hung up, and this
+        // copy's lock with it: until then the next session finds the lock held and asks again.
+        QVERIFY(fx->session_ended(pid));
         QMap<QString, QList<quint64>> waits;
         db::set_statement_hook([&](const QString& sql) {
             for (const char* s : {"pg_try_advisory_lock", "pending_copy", "CREATE TEMPORARY TABLE"})
                 if (sql.contains(s)) waits[s] << c->round_trips();
         });
         const auto unhook = qScopeGuard([] { db::set_statement_hook({}); });
-        if (first) reset_connections();
-        else c->close();
         open_connection();
         QVERIFY(!waits.value("CREATE TEMPORARY TABLE").isEmpty());
         const quint64 tables = waits.value("CREATE TEMPORARY TABLE").constLast();
@@ -151,9 +155,12 @@ private slots:
             open_connection();
             drop_made();
         });
+        const qint64 pid = fx->backend_pid();
         if (opening == "new") set_catalog_names(made, made + "_old");
         else if (opening == "first") reset_connections();
         else c.close();
+        // This copy's lock goes with the closed session once the server has ended it.
+        if (opening != "new") QVERIFY(fx->session_ended(pid));
         const quint64 before = c.round_trips();
         open_connection();
         QCOMPARE(&main_db(), &c);

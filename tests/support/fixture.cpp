@@ -6,6 +6,7 @@
 #include "engine/platform/settings.h"
 #include "engine/platform/schema_base.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -155,6 +156,22 @@ void DbFixture::write_ini(const QString& extra_text)
 }
 
 qint64 DbFixture::backend_pid() { return postgres_ ? main_db().scalar("SELECT pg_backend_pid()").toLongLong() : 0; }
+
+bool DbFixture::session_ended(qint64 pid)
+{
+    if (!postgres_) return true;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        qint64 left = -1;
+        with_pg_admin(path_setting_, [&](db::Connection& a) {
+            left = a.scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toLongLong();
+        });
+        if (left == 0) return true;
+        if (waited.elapsed() > 5000) return false;
+        QTest::qWait(20);
+    }
+}
 
 QString DbFixture::server_socket() const
 {

@@ -34,6 +34,10 @@ public:
 
     // The current-year connection's session on the server (0 on SQLite).
     qint64 backend_pid();
+    // Whether the server has ended the session `pid` (one the program closed), waited for
+    // up to 5 s: a server ends a session a moment after its program hung up, and the
+    // session's locks (this copy's among them) go only then. True on SQLite.
+    bool session_ended(qint64 pid);
     // The loss of that session as a server restart takes it: on PostgreSQL the server ends
     // the session `pid` (a session that cannot be ended stops the suite); SQLite has no
     // server, and the connection is closed under the program. Safe to call from a
