@@ -123,19 +123,27 @@ std::pair<double, Weight> split_weight(Weight kg)
     return {double(w.quintals), w.kg};
 }
 
-int write_weights(db::Connection& c, const db::Rows& lots)
+// The lots (as kLotWeightsSql reads them) whose weights disagree with their bags: each
+// rewritten from its bags, wt_set 1.
+std::vector<Repair> weight_repairs(const db::Rows& lots)
 {
-    int written = 0;
+    std::vector<Repair> out;
     for (const db::Row& r : lots) {
         const auto [q, kg] = split_weight(r.weight("w"));
         if (r.i64("wt_set") == 1 && !r.is_null("quintal") && !r.is_null("kg") && r.dbl("quintal") == q &&
             r.dbl("kg") == kg.to_double())
             continue;
-        c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, wt_set = 1 WHERE lot_code = ?",
-               {q, kg, r.i64("lot_code")});
-        ++written;
+        out.push_back({"UPDATE daily_entry_master SET quintal = ?, kg = ?, wt_set = 1", {q, kg}, "daily_entry_master",
+                       "lot_code = ?", {r.i64("lot_code")}});
     }
-    return written;
+    return out;
+}
+
+int write_weights(db::Connection& c, const db::Rows& lots)
+{
+    const std::vector<Repair> repairs = weight_repairs(lots);
+    for (const Repair& r : repairs) c.exec(r.sql(), r.params());
+    return int(repairs.size());
 }
 
 const QString kLotWeightsSql =
@@ -210,18 +218,22 @@ QDate earliest_pending_date(db::Connection& c, qint64 fid) { return db::to_date(
 
 qint64 largest_urd_bill_no(db::Connection& c, qint64 fid) { return c.scalar(kLargestUrd, {fid}).toLongLong(); }
 
-void clear_marks_and_fix_data(db::Connection& c, qint64 fid, ReadsTogether with)
+void clear_marks_and_fix_data(db::Connection& c, qint64 fid, ReadsTogether with, const db::Rows* unposted_weights)
 {
     std::vector<Repair> amounts;
     for (const char* col : {"amt1", "amt2", "amt3", "amt4"})
         amounts.push_back({QString("UPDATE daily_entry_master SET %1 = ?").arg(col), {Money()}, "daily_entry_master",
                            QString("%1 IS NULL AND fid = ?").arg(col), {fid}});
     amounts.push_back({"UPDATE head_master SET is_cancelled = NULL", {}, "head_master", "is_cancelled IS NOT NULL", {}});
+    // The lots' weights read with the looks are rewritten in the repairs' transaction.
+    const FoundRepairs weights = [unposted_weights] {
+        return unposted_weights ? weight_repairs(*unposted_weights) : std::vector<Repair>();
+    };
     run_repairs(c,
                 {{{"UPDATE daily_entry_master SET is_removed = 0", {}, "daily_entry_master", "is_removed = 1 AND fid = ?",
                    {fid}}},
                  amounts},
-                std::move(with));
+                std::move(with), {}, weights);
 }
 
 void read_verify_opening_with(ReadsTogether& reads, qint64 fid, VerifyOpening& o)
@@ -256,15 +268,13 @@ void read_unposted_weights_with(ReadsTogether& reads, qint64 fid, db::Rows& lots
 int write_unposted_weights(db::Connection& c, const db::Rows& lots)
 {
     // The lots' own upkeep, no document: the rewrites and their COMMIT go in one wait, and a
-    // screen whose lots all agree with their bags writes nothing.
+    // screen whose lots all agree with their bags sends nothing.
+    const std::vector<Repair> repairs = weight_repairs(lots);
+    if (repairs.empty()) return 0;
     db::Transaction tx(c);
-    const int written = write_weights(c, lots);
-    if (written == 0) {
-        tx.rollback();
-        return 0;
-    }
+    for (const Repair& r : repairs) c.exec(r.sql(), r.params());
     tx.commit_in_one_wait();
-    return written;
+    return int(repairs.size());
 }
 
 int reweigh_unposted_lots(db::Connection& c, qint64 fid)
