@@ -489,6 +489,33 @@ private slots:
         QVERIFY2(w.made <= 2, qPrintable(QString("%1 round trips").arg(w.made)));
     }
 
+    // An item's own account made on its first use costs the save one wait more, its insert:
+    // the save read that the firm had none under the number lock, so it does not look
+    // again. The account is made once, and the next save posts to it without a wait more.
+    void an_item_s_account_made_on_first_use_costs_one_wait()
+    {
+        if (c().is_sqlite()) QSKIP("a round trip is a server's");
+        SaveRequest r;
+        r.number = 1;
+        r.take_next = true;
+        r.bill = bill(party_local, Kind::local, {line(cumin, 100, "12000", Kind::local)});
+        save_bill(c(), ctx(), fam(), sales(), r);   // the connection's first save, cumin's account made
+        const QString account = c().scalar("SELECT it_nm FROM item_master WHERE it_id = ?", {chilli}).toString() +
+                                " Purchase and Sales A/c";
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM head_master WHERE hd_nm = ?", {account}).toInt(), 0);
+        r.bill = bill(party_local, Kind::local, {line(chilli, 900, "5500", Kind::local)});
+        for (const quint64 most : {3, 2}) {
+            const LockWaits w = lock_waits_of(c(), [&] { save_bill(c(), ctx(), fam(), sales(), r); });
+            QVERIFY2(w.made <= most, qPrintable(QString("%1 round trips").arg(w.made)));
+            QCOMPARE(c().scalar("SELECT COUNT(*) FROM head_master WHERE hd_nm = ?", {account}).toInt(), 1);
+        }
+        QCOMPARE(c().scalar("SELECT COUNT(DISTINCT b.hd_id) FROM cash_book b JOIN head_master h ON h.hd_id = b.hd_id "
+                            "WHERE h.hd_nm = ? AND b.it_id = ?",
+                            {account, chilli})
+                     .toInt(),
+                 1);
+    }
+
     // Pending lines are this copy's: another copy's and another firm's stay through the
     // discard and the save.
     void pending_lines_belong_to_the_copy()

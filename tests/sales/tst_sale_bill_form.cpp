@@ -1004,6 +1004,56 @@ private slots:
         QVERIFY(f->bill_recalled);
     }
 
+    // On a server the screen waits as few times as it can: the opening checks the lists its
+    // boxes offer with its number, so the party's first key waits on nothing; a recall by
+    // number reads the kinds, the bill and the names it shows in one wait (after a save that
+    // changed the accounts); a save from Yes makes its checks and reads its number's kinds
+    // in one wait before its own two.
+    void the_screen_waits_few_times_on_a_server()
+    {
+        if (c().is_sqlite()) QSKIP("a round trip is a server's");
+        seed_bill(stored(1), 5);  // the accounts made on first use, and the connection's first save
+        auto* f = open(1);
+        const auto waits = [&](const std::function<void()>& step) {
+            const quint64 before = c().round_trips();
+            step();
+            return c().round_trips() - before;
+        };
+        QCOMPARE(waits([&] { QTest::keyClick(f->txt_party_nm, 'R'); }), 0ULL);
+        QVERIFY(f->lst_nms->isVisible());
+        f->txt_party_nm->clear();
+        type_head(f);
+        type_line(f, "50", "10", "2000", 0, "Bold");
+        type_delivery(f);
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        QCOMPARE(waits([&] { f->cmd_total->click(); }), 3ULL);
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        const qint64 number = f->txt_inv_no->text().toLongLong();
+
+        // Another kind's bill of the next number: the recall tells it from the same wait.
+        seed_bill(stored(7), number + 1);
+        f->Command1->click();
+        type_into(f->txt_inv_no, QString::number(number + 1));
+        ui::seam().reset();
+        QCOMPARE(waits([&] { press(Qt::Key_Return); }), 1ULL);
+        QCOMPARE(shown_texts(), QStringList{"This is - Cash Sales"});
+        QVERIFY(!f->bill_recalled);
+        type_into(f->txt_inv_no, QString::number(number));
+        QCOMPARE(waits([&] { press(Qt::Key_Return); }), 1ULL);
+        QVERIFY(f->bill_recalled);
+        QCOMPARE(f->txt_party_nm->text(), QString("Ravi Traders"));
+        QCOMPARE(f->MSFlexGrid1->text_matrix(1, c_item), QString("Chilli"));
+
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes, ui::vbYes};
+        QCOMPARE(waits([&] { f->cmd_total->click(); }), 3ULL);
+        QCOMPARE(shown_texts(), QStringList({"Want to Save These Details?",
+                                             "This Invoice Number exists.Want to Re Save the invoice?",
+                                             "Details Saved Successfully"}));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = ? AND tp = 1", {number}), 1);
+    }
+
     // Save All over three bills of the kind, one of which its save refuses: the others are
     // saved again, the run goes on and ends with "Done".
     void save_all_goes_on_past_a_refusal()

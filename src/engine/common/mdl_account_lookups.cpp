@@ -21,6 +21,9 @@ struct HeadsReadAhead {
     QHash<QString, std::optional<qint64>> by_name;   // lower case; nullopt: the firm has none
     QSet<qint64> ids;
     bool answered = true;   // false while its read is pipelined and not yet answered
+    // Names (lower case) the firm had no account of when read while the transaction kept
+    // every other writer out: none can have been added since but by the transaction itself.
+    QSet<QString> absent_under_lock;
 };
 // A copy of the program works its saves on one thread; the suites run two copies on two.
 HeadsReadAhead& heads_ahead()
@@ -79,6 +82,9 @@ void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& na
         for (qint64 id : wanted_ids) params.push_back(id);
     }
     for (const QString& n : wanted) h.by_name.insert(n.toLower(), std::nullopt);
+    const bool locked = c.writers_held_off();
+    if (locked)
+        for (const QString& n : wanted) h.absent_under_lock.insert(n.toLower());
     // Sent with the save's next statement that waits; the first look in it waits for it.
     h.answered = false;
     try {
@@ -100,10 +106,13 @@ void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& na
             c.read_ahead("SELECT i.it_nm || ? AS hd_nm, h.hd_id FROM item_master i LEFT JOIN head_master h ON h.fid = ? "
                          "AND h.hd_nm = CAST(i.it_nm || ? AS CITEXT) WHERE i.it_id IN (" +
                              db::marks(named_after.items.size()) + ") ORDER BY h.hd_id",
-                         p, [&h](db::Row&& r) {
+                         p, [&h, locked](db::Row&& r) {
                              const QString name = r.text("hd_nm").toLower();
                              if (r.is_null("hd_id")) {
-                                 if (!h.by_name.contains(name)) h.by_name.insert(name, std::nullopt);
+                                 if (!h.by_name.contains(name)) {
+                                     h.by_name.insert(name, std::nullopt);
+                                     if (locked) h.absent_under_lock.insert(name);
+                                 }
                                  return;
                              }
                              const qint64 id = r.i64("hd_id");
@@ -238,12 +247,15 @@ qint64 lookup_id_by_value(const QString& table, const QString& column, const QSt
 qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, int tp, qint64 gr_id)
 {
     if (auto id = head_of_firm_named(c, fid, name)) return *id;
-    // Look again once no other writer can add the account between the look and the add.
+    // Look again once no other writer can add the account between the look and the add,
+    // unless the transaction found it missing while it already kept them out.
     db::Transaction tx(c, {"head_master"});
-    if (auto id = head_named_in_database(c, fid, name)) {
-        tx.commit();
-        return *id;
-    }
+    const HeadsReadAhead* ahead = heads_ahead_for(c, fid);
+    if (!ahead || !ahead->absent_under_lock.contains(name.toLower()))
+        if (auto id = head_named_in_database(c, fid, name)) {
+            tx.commit();
+            return *id;
+        }
     // An account made here has no TIN or GSTIN: an unregistered dealer (1), as the start-up
     // would mark it.
     const qint64 id = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id, dlr_type) VALUES (?, ?, ?, ?, ?)",

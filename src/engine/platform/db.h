@@ -224,6 +224,10 @@ public:
     // Names the transaction under way (0 when none): what a save read within it may be
     // cached for the rest of it.
     quint64 transaction_serial() const { return tx_.depth > 0 ? tx_.serial : 0; }
+    // Whether the transaction under way keeps every other writer of numbers and accounts
+    // out (SQLite's write lock; on a server, once it took the number lock): what it read
+    // since stays as read, but for its own writes, until it ends.
+    bool writers_held_off() const { return tx_.depth > 0 && (is_sqlite() || tx_.numbers_locked); }
     // How many times this connection has waited for its server's answer, over all its
     // sessions (a statement, or a batch of statements sent together): a save's round trips,
     // and a start's, its reconnection counted in. 0 on SQLite.

@@ -392,10 +392,21 @@ bool number_used(db::Connection& c, const Context& ctx, int kind, qint64 number)
 bool number_used(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number);
 // One above the firm's largest sales-return number (GST credit notes left out).
 qint64 next_return_number(db::Connection& c, const Context& ctx);
+// The number the screen proposes when it opens or is cleared (a sales return's, or the
+// kind's next), read in one wait with the checks of the lists its boxes offer (the items
+// and the firm's accounts), so that their first keys wait on nothing.
+qint64 read_screen_start(db::Connection& c, const Context& ctx, const Family& fam, int kind, bool sales_return);
 
 // The kinds (tp) a number is stored under in the year's VAT days, in the order stored.
 std::vector<int> kinds_of_number(db::Connection& c, const Context& ctx, const Family& fam, qint64 number);
 std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number);
+// A number's recall in one wait: the kinds it is stored under (as kinds_of_number) and the
+// bill of `kind` under it (as load_bill), with the accounts and items its names are shown from.
+struct Recalled {
+    std::vector<int> kinds;
+    std::optional<StoredBill> bill;
+};
+Recalled recall_bill(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number);
 // A return of the party and number in the year (tp 11 to 13).
 std::optional<StoredBill> load_return(db::Connection& c, const Context& ctx, const Family& fam, qint64 hid,
                                       qint64 number);
@@ -441,6 +452,10 @@ QString document_key(const Family& fam, int kind, qint64 number);
 // screen to ask its re-save question after them.
 void check_bill_head(db::Connection& c, const Context& ctx, int kind, const SaveRequest& r);
 void check_bill_head(db::Connection& c, const Context& ctx, const Family& fam, int kind, const SaveRequest& r);
+// The same, and the kinds the number is stored under (kinds_of_number) for that question:
+// their reads in one wait.
+std::vector<int> check_bill_head_and_kinds(db::Connection& c, const Context& ctx, const Family& fam, int kind,
+                                           const SaveRequest& r);
 // Checks, removes the bill's earlier copy (a re-save), records the number, writes one
 // line row per line with an amount (header on every row, totals and charges on the first)
 // and posts the bill as one voucher; the cash receipt too when asked. One transaction

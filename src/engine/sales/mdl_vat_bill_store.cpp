@@ -193,11 +193,18 @@ std::array<qint64, kCharges> vat_charge_heads(db::Connection& c, const Context& 
     return ids;
 }
 
+// The read that finds the party among the firm's accounts (a row: it is).
+std::pair<QString, db::Params> party_read(const Context& ctx, qint64 hid)
+{
+    return {"SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {hid, ctx.fid}};
+}
+
 bool vat_party_saved(db::Connection& c, const Context& ctx, qint64 hid)
 {
     if (hid <= 0) return false;
     if (heads_not_read_ahead(c, ctx.fid, {hid}).empty()) return true;
-    return c.first("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {hid, ctx.fid}).has_value();
+    const auto [sql, params] = party_read(ctx, hid);
+    return c.first(sql, params).has_value();
 }
 
 // The items the lines with an amount name, each once.
@@ -504,21 +511,66 @@ qint64 next_return_number(db::Connection& c, const Context& ctx)
     return 1 + vat_largest(c, sql, params);
 }
 
+qint64 read_screen_start(db::Connection& c, const Context& ctx, const Family& fam, int kind, bool sales_return)
+{
+    ReadsTogether reads;
+    master_lists::check_with(reads, c, master_lists::Which::items);
+    master_lists::check_with(reads, c, master_lists::Which::accounts, ctx.fid);
+    const Reads number = sales_return ? Reads{largest_return_read(ctx)} : next_number_reads(ctx, fam, kind);
+    std::vector<db::Rows> rows(number.size());
+    for (size_t i = 0; i < number.size(); ++i)
+        reads.add(number[i].first, number[i].second, [&rows, i](db::Rows&& r) { rows[i] = std::move(r); });
+    reads.run(c);
+    return sales_return ? 1 + largest_of(rows[0]) : next_number_of(fam, rows);
+}
+
 // ---- Recall ------------------------------------------------------------------------------------
 
-std::vector<int> kinds_of_number(db::Connection& c, const Context& ctx, const Family& fam, qint64 number)
+namespace {
+// The rows of a number in a kinded family's table within the year's VAT days, of every kind,
+// in the order stored: `columns` read of each.
+std::pair<QString, db::Params> number_rows_read(const Context& ctx, const Family& fam, qint64 number,
+                                                const QString& columns)
+{
+    return {"SELECT " + columns + " FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
+                " = ? AND tranct_date >= ? AND tranct_date <= ? AND fid = ?" + vat_own_rows(fam) + " ORDER BY sr_no",
+            {number, ctx.year_from, fam.period_end(ctx), ctx.fid}};
+}
+
+// The kinds those rows are of, each once, in the order stored.
+std::vector<int> kinds_of_rows(const db::Rows& rows)
 {
     std::vector<int> out;
-    if (!fam.kinded) return out;
-    for (const db::Row& r : c.query("SELECT tp FROM " + vat_table(fam.table) + " WHERE " +
-                                        vat_table(fam.number_column) +
-                                        " = ? AND tranct_date >= ? AND tranct_date <= ? AND fid = ?" + vat_own_rows(fam) +
-                                        " ORDER BY sr_no",
-                                    {number, ctx.year_from, fam.period_end(ctx), ctx.fid})) {
+    for (const db::Row& r : rows) {
         const int tp = r.i32("tp");
         if (std::find(out.begin(), out.end(), tp) == out.end()) out.push_back(tp);
     }
     return out;
+}
+
+// A bill of the family's table read from its rows (none: no bill).
+std::optional<StoredBill> bill_of_number_rows(db::Connection& c, const Context& ctx, const Family& fam, int kind,
+                                              qint64 number, const db::Rows& rows)
+{
+    if (rows.empty()) return std::nullopt;
+    StoredBill s = vat_stored_of(c, ctx, rows, false, number, fam.table);
+    s.bill.header.kind = kind;
+    return s;
+}
+
+// Adds the check of a list its screen shows names from to a step's reads, unless the
+// session keeps it valid.
+void check_unless_kept(ReadsTogether& reads, db::Connection& c, master_lists::Which which, qint64 fid = 0)
+{
+    if (!master_lists::kept(c, which, fid)) master_lists::check_with(reads, c, which, fid);
+}
+}
+
+std::vector<int> kinds_of_number(db::Connection& c, const Context& ctx, const Family& fam, qint64 number)
+{
+    if (!fam.kinded) return {};
+    const auto [sql, params] = number_rows_read(ctx, fam, number, "tp");
+    return kinds_of_rows(c.query(sql, params));
 }
 
 std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number)
@@ -532,10 +584,35 @@ std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, const
                    : c.query("SELECT * FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
                                  " = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ? ORDER BY sr_no",
                              {number, ctx.fid, ctx.year_from, fam.period_end(ctx)});
-    if (rows.empty()) return std::nullopt;
-    StoredBill s = vat_stored_of(c, ctx, rows, false, number, fam.table);
-    s.bill.header.kind = kind;
-    return s;
+    return bill_of_number_rows(c, ctx, fam, kind, number, rows);
+}
+
+Recalled recall_bill(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number)
+{
+    // A kinded family reads every kind's rows of the number at once: the kinds come from
+    // them, and the bill is the kind's among them.
+    Recalled out;
+    db::Rows rows;
+    ReadsTogether reads;
+    if (fam.kinded) {
+        const auto [sql, params] = number_rows_read(ctx, fam, number, "*");
+        reads.add(sql, params, [&](db::Rows&& r) { rows = std::move(r); });
+    } else if (number > 0) {
+        reads.add("SELECT * FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
+                      " = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ? ORDER BY sr_no",
+                  {number, ctx.fid, ctx.year_from, fam.period_end(ctx)}, [&](db::Rows&& r) { rows = std::move(r); });
+    }
+    if (reads.empty()) return out;
+    check_unless_kept(reads, c, master_lists::Which::accounts, ctx.fid);
+    check_unless_kept(reads, c, master_lists::Which::items);
+    reads.run(c);
+    if (fam.kinded) out.kinds = kinds_of_rows(rows);
+    if (number <= 0) return out;
+    db::Rows own;
+    for (db::Row& r : rows)
+        if (!fam.kinded || (!r.is_null("tp") && r.i32("tp") == kind)) own.push_back(std::move(r));
+    out.bill = bill_of_number_rows(c, ctx, fam, kind, number, own);
+    return out;
 }
 
 std::optional<StoredBill> load_return(db::Connection& c, const Context& ctx, const Family& fam, qint64 hid,
@@ -624,25 +701,70 @@ void check_bill_head(db::Connection& c, const Context& ctx, int kind, const Save
 }
 
 namespace {
-// check_bill_head, whether the number is taken told by `used`.
-void check_bill_head(db::Connection& c, const Context& ctx, const Family& fam, const SaveRequest& r,
-                     const std::function<bool()>& used)
+// The head's checks that read nothing: the date, the GST cut-over and the number typed.
+void check_head_typed(const Family& fam, const SaveRequest& r)
 {
     const Header& h = r.bill.header;
     if (!h.date.isValid()) throw Refusal(QString(), QString(), ui::vbOKOnly);
     if (fam.vat_days_only && h.date > last_vat_day()) throw Refusal(kRaiseInGst, "Sorry", ui::vbCritical);
-    const bool resave = r.recalled > 0 && r.number == r.recalled;
-    if (resave || !r.take_next) {
+    if ((r.recalled > 0 && r.number == r.recalled) || !r.take_next)
         if (r.number <= 0) throw Refusal("Enter Valid Invoice Number.", "Sorry", ui::vbInformation, "txt_inv_no");
-        if (!resave && used()) throw Refusal(fam.number_used_text, QString(), ui::vbOKOnly);
+}
+
+// Whether the head's checks ask if the number is taken: a number typed for a new bill.
+bool number_checked(const SaveRequest& r)
+{
+    return !(r.recalled > 0 && r.number == r.recalled) && !r.take_next;
+}
+
+// check_bill_head, whether the number is taken told by `used` and whether the party is the
+// firm's account by `party_saved`.
+void check_bill_head(const Family& fam, const SaveRequest& r, const std::function<bool()>& used,
+                     const std::function<bool()>& party_saved)
+{
+    check_head_typed(fam, r);
+    if (number_checked(r) && used()) throw Refusal(fam.number_used_text, QString(), ui::vbOKOnly);
+    if (!party_saved()) throw Refusal(kSelectSavedAccount, QString(), ui::vbOKOnly, "txt_party_nm");
+}
+
+// The head's checks with their reads in one wait, and with them (`with_kinds`) the kinds
+// the number is stored under.
+std::vector<int> checked_head(db::Connection& c, const Context& ctx, const Family& fam, int kind, const SaveRequest& r,
+                              bool with_kinds)
+{
+    // A check that reads nothing refuses before the wait.
+    check_head_typed(fam, r);
+    const qint64 hid = r.bill.header.hid;
+    ReadsTogether reads;
+    bool used = false;
+    bool party = false;
+    std::vector<int> kinds;
+    if (number_checked(r))
+        for (const auto& [sql, params] : number_used_reads(ctx, fam, kind, r.number))
+            reads.add(sql, params, [&used](db::Rows&& rows) { used = used || !rows.empty(); });
+    if (hid > 0) {
+        const auto [sql, params] = party_read(ctx, hid);
+        reads.add(sql, params, [&party](db::Rows&& rows) { party = !rows.empty(); });
     }
-    if (!vat_party_saved(c, ctx, h.hid)) throw Refusal(kSelectSavedAccount, QString(), ui::vbOKOnly, "txt_party_nm");
+    if (with_kinds && fam.kinded) {
+        const auto [sql, params] = number_rows_read(ctx, fam, r.number, "tp");
+        reads.add(sql, params, [&kinds](db::Rows&& rows) { kinds = kinds_of_rows(rows); });
+    }
+    if (!reads.empty()) reads.run(c);
+    check_bill_head(fam, r, [&] { return used; }, [&] { return party; });
+    return kinds;
 }
 }
 
 void check_bill_head(db::Connection& c, const Context& ctx, const Family& fam, int kind, const SaveRequest& r)
 {
-    check_bill_head(c, ctx, fam, r, [&] { return number_used(c, ctx, fam, kind, r.number); });
+    checked_head(c, ctx, fam, kind, r, false);
+}
+
+std::vector<int> check_bill_head_and_kinds(db::Connection& c, const Context& ctx, const Family& fam, int kind,
+                                           const SaveRequest& r)
+{
+    return checked_head(c, ctx, fam, kind, r, true);
 }
 
 QString document_key(const Family& fam, int kind, qint64 number)
@@ -769,7 +891,8 @@ private:
     // boxes the bill needs, the date within the year, the freight and the amounts.
     void check(const Ahead& read)
     {
-        check_bill_head(c, ctx, fam, req, [&] { return any_row(answers(read.used)); });
+        check_bill_head(fam, req, [&] { return any_row(answers(read.used)); },
+                        [&] { return vat_party_saved(c, ctx, h.hid); });
         if (fam.charge_accounts) heads = vat_charge_heads(c, ctx, t());
         if (h.from.trimmed().isEmpty()) throw vat_required("Delivery From", "txt_from");
         if (h.to.trimmed().isEmpty()) throw vat_required("Delivery To", "txt_to");

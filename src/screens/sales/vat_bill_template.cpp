@@ -10,6 +10,7 @@
 #include "engine/common/mdl_master_lists.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "screens/common/item_lookup_boxes.h"
+#include "screens/common/type_ahead_list_boxes.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/common/form_style.h"
 #include "screens/platform/forms/grid.h"
@@ -543,23 +544,25 @@ bool vat_bill_template::load_screen()
                  {"saletype", "Varchar(50)"}, {"CheckPostName", "Varchar(50)"}, {"DLNO", "Varchar(50)"},
                  {"Transporter", "Varchar(50)"}, {"BillTime", "DateTime"}})
             ensure_column("Invoice_details_master", column, type);
+        const Context ctx = Context::current();
+        // The number proposed and the lists the boxes offer, in one wait: the lists are
+        // checked after the screen's lists began, so the boxes' first keys read nothing.
+        lists_since(this);
+        proposed_number_ = read_screen_start(c, ctx, family(), kind_, return_mode_);
         fill_item_list(cmb_item);
         cmb_item->setCurrentIndex(-1);
         fill_item_list_by_id(lst_it_nms);
         items_.clear();
 
-        const Context ctx = Context::current();
         Label10->setText(return_mode_ ? return_caption(kind_) : info.caption);
         set_fore_color(Label10, Qt::blue);
         if (return_mode_) {
             txt_tax_per->clear();
-            proposed_number_ = next_return_number(c, ctx);
         } else {
             const std::optional<Money> rate = preset_rate(c, ctx, kind_);
             txt_tax_per->setText(!rate ? QString()
                                  : info.preset == RatePreset::fixed ? info.preset_rate
                                                                     : plain_number_text(*rate));
-            proposed_number_ = next_number(c, ctx, family(), kind_);
         }
         txt_inv_no->setText(QString::number(proposed_number_));
         Command5->setVisible(!return_mode_ && info.dc_button);

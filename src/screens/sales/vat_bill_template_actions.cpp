@@ -166,12 +166,13 @@ void vat_bill_template::recall(bool by_enter)
             return;
         }
 
-        const std::vector<int> kinds = kinds_of_number(c, ctx, family(), number);
+        const Recalled recalled = recall_bill(c, ctx, family(), kind_, number);
+        const std::vector<int>& kinds = recalled.kinds;
         if (!kinds.empty() && std::find(kinds.begin(), kinds.end(), kind_) == kinds.end()) {
             ui::msg_box(other_kinds_text(kinds), ui::vbOKOnly);
             return;
         }
-        const auto s = load_bill(c, ctx, family(), kind_, number);
+        const auto& s = recalled.bill;
         if (!s) {
             bill_recalled = false;
             recalled_number_ = 0;
@@ -251,12 +252,13 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
                                   ? document_key(family(), kind_, req.recalled)
                                   : QString();
         settled = settle_then_save(again, [&] {
-            // The save's first reads, before its own: a failure of them is the save's, and
-            // says the bill was not saved.
+            // The save's first reads, before its own and in one wait: a failure of them is
+            // the save's, and says the bill was not saved.
             try {
-                check_bill_head(c, ctx, family(), kind_, req);
-                if (ask_questions) {
-                    const std::vector<int> kinds = kinds_of_number(c, ctx, family(), req.number);
+                if (!ask_questions) {
+                    check_bill_head(c, ctx, family(), kind_, req);
+                } else {
+                    const std::vector<int> kinds = check_bill_head_and_kinds(c, ctx, family(), kind_, req);
                     if (std::find(kinds.begin(), kinds.end(), kind_) != kinds.end() &&
                         !ask("This Invoice Number exists.Want to Re Save the invoice?", ui::vbYesNo, "Notice")) {
                         declined = true;
