@@ -11,6 +11,7 @@
 #include "engine/common/mdl_reads_together.h"
 #include "engine/masters/mdl_rates.h"
 #include "engine/purchase/tds/mdl_commission_tds.h"
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -123,14 +124,20 @@ std::pair<double, Weight> split_weight(Weight kg)
     return {double(w.quintals), w.kg};
 }
 
+// A lot already marked with the weights its bags give needs no rewrite.
+bool weights_agree(const db::Row& r)
+{
+    const auto [q, kg] = split_weight(r.weight("w"));
+    return r.i64("wt_set") == 1 && !r.is_null("quintal") && !r.is_null("kg") && r.dbl("quintal") == q &&
+           r.dbl("kg") == kg.to_double();
+}
+
 int write_weights(db::Connection& c, const db::Rows& lots)
 {
     int written = 0;
     for (const db::Row& r : lots) {
+        if (weights_agree(r)) continue;
         const auto [q, kg] = split_weight(r.weight("w"));
-        if (r.i64("wt_set") == 1 && !r.is_null("quintal") && !r.is_null("kg") && r.dbl("quintal") == q &&
-            r.dbl("kg") == kg.to_double())
-            continue;
         c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, wt_set = 1 WHERE lot_code = ?",
                {q, kg, r.i64("lot_code")});
         ++written;
@@ -256,13 +263,10 @@ void read_unposted_weights_with(ReadsTogether& reads, qint64 fid, db::Rows& lots
 int write_unposted_weights(db::Connection& c, const db::Rows& lots)
 {
     // The lots' own upkeep, no document: the rewrites and their COMMIT go in one wait, and a
-    // screen whose lots all agree with their bags writes nothing.
+    // screen whose lots all agree with their bags writes nothing (no transaction begun).
+    if (std::all_of(lots.begin(), lots.end(), weights_agree)) return 0;
     db::Transaction tx(c);
     const int written = write_weights(c, lots);
-    if (written == 0) {
-        tx.rollback();
-        return 0;
-    }
     tx.commit_in_one_wait();
     return written;
 }
@@ -276,15 +280,23 @@ int reweigh_unposted_lots(db::Connection& c, qint64 fid)
     return write_unposted_weights(c, lots);
 }
 
+namespace {
+const QString kPostedLotsDue = kLotWeightsSql +
+                               "d.fid = ? AND d.purchase_bill_number IS NOT NULL AND (d.kg >= 100 OR d.wt_set IS NULL)"
+                               " AND EXISTS (SELECT 1 FROM ind_wt_master b WHERE b.lot_code = d.lot_code AND b.fid = d.fid)";
+}
+
 int reweigh_posted_lots(db::Connection& c, qint64 fid)
 {
     db::Transaction tx(c);
-    const int written = write_weights(
-        c, c.query(kLotWeightsSql + "d.fid = ? AND d.purchase_bill_number IS NOT NULL AND (d.kg >= 100 OR d.wt_set IS NULL)"
-                                    " AND EXISTS (SELECT 1 FROM ind_wt_master b WHERE b.lot_code = d.lot_code AND b.fid = d.fid)",
-                   {fid}));
+    const int written = write_weights(c, c.query(kPostedLotsDue, {fid}));
     tx.commit();
     return written;
+}
+
+void read_posted_weights_with(ReadsTogether& reads, qint64 fid, db::Rows& lots)
+{
+    reads.add(kPostedLotsDue, {fid}, [&lots](db::Rows&& rows) { lots = std::move(rows); });
 }
 
 int reweigh_lots(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_codes)

@@ -88,20 +88,34 @@ frm_bazar_yadi_mer::frm_bazar_yadi_mer() : PaymentGridForm(ListKind::payables)
 
 void frm_bazar_yadi_mer::form_load()
 {
-    style_form(this);
+    // The year and firm, the places, the banks and the cross-check's first slice: one wait.
+    ReadsTogether reads;
+    read_year_period_and_firm_with(reads);
+    QStringList places;
+    read_creditor_places_with(reads, places);
+    std::vector<Bank> bank_list;
+    read_banks_with(reads, bank_list);
+    begin_cross_check(true, &reads);
+    bool read = true;
+    try {
+        open_connection();
+        reads.run(main_db());
+    } catch (const db::Error& e) {
+        read = false;
+        stop_cross_check();
+        show_error(e);
+    }
+    style_form_as_read(this);
+    lay_out_cross_check(true);
     setWindowState(windowState() | Qt::WindowMaximized);
     set_key_preview(true);
     Frame1->hide();
     Text4->setText("500");  // the payment list's threshold, after the styling empties boxes
-    try {
-        load_firm_name_and_place();
+    if (read) {
         cmb_places->clear();
-        cmb_places->addItems(creditor_places());
+        cmb_places->addItems(places);
         cmb_places->setCurrentIndex(-1);
-        fill_cross_check(true);
-        fill_bank_lists();
-    } catch (const db::Error& e) {
-        show_error(e);
+        show_banks(bank_list);
     }
     txt_date->setFocus();
 }

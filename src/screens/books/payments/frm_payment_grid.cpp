@@ -248,6 +248,12 @@ void PaymentGridForm::reset_grid(const QString& balance_heading)
 
 void PaymentGridForm::fill_cross_check(bool with_bill_numbers)
 {
+    lay_out_cross_check(with_bill_numbers);
+    begin_cross_check(with_bill_numbers, nullptr);
+}
+
+void PaymentGridForm::lay_out_cross_check(bool with_bill_numbers)
+{
     auto lay_out = [](Grid* gr, const QStringList& heads) {
         gr->set_rows(1);
         gr->set_cols(heads.size());
@@ -261,10 +267,21 @@ void PaymentGridForm::fill_cross_check(bool with_bill_numbers)
     lay_out(msgflx_p, with_bill_numbers ? QStringList{"S.No", "Date", "Party Name", ""}
                                         : QStringList{"S.No", "Date", "Party Name"});
     lay_out(msgflx_s, {"S.No", "Date", "Party Name", "Inv No"});
+}
+
+void PaymentGridForm::begin_cross_check(bool with_bill_numbers, ReadsTogether* with)
+{
     cross_check_numbers_ = with_bill_numbers;
     cross_check_ = std::make_unique<CrossCheck>(g().current_fid);
+    if (with) cross_check_->begin_with(*with);
     // Begun once the screen is up; then slice after slice as the loop is free.
     cross_check_timer_->start(kCrossCheckDelayMs);
+}
+
+void PaymentGridForm::stop_cross_check()
+{
+    cross_check_timer_->stop();
+    cross_check_.reset();
 }
 
 void PaymentGridForm::cross_check_step()
@@ -303,11 +320,13 @@ void PaymentGridForm::cross_check_step()
     if (msgflx_p->rows() > 1 || msgflx_s->rows() > 1) fram_cross_check->show();
 }
 
-void PaymentGridForm::fill_bank_lists()
+void PaymentGridForm::fill_bank_lists() { show_banks(banks()); }
+
+void PaymentGridForm::show_banks(const std::vector<Bank>& banks)
 {
     txt_nm->clear();
     Combo1->clear();
-    for (const Bank& b : banks()) {
+    for (const Bank& b : banks) {
         txt_nm->addItem(b.name, b.hd_id);
         Combo1->addItem(b.name, b.hd_id);
     }

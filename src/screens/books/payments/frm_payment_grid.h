@@ -100,7 +100,14 @@ protected:
     // while the list is already on screen (a year's bills are many); the panel shows when
     // the check is done and found any.
     void fill_cross_check(bool with_bill_numbers);
+    // The same in two steps, so a load sends the check's first reads with its other reads
+    // (`with`) and lays out the grids once it has styled the form; stop_cross_check when
+    // those reads failed.
+    void begin_cross_check(bool with_bill_numbers, ReadsTogether* with);
+    void lay_out_cross_check(bool with_bill_numbers);
+    void stop_cross_check();
     void fill_bank_lists();
+    void show_banks(const std::vector<payments::Bank>& banks);
     // Sets up the grid's 15 columns and headings (before a fill's rows).
     void reset_grid(const QString& balance_heading);
     QVBoxLayout* top_area() const { return top_; }
