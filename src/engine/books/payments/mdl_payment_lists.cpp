@@ -6,6 +6,7 @@
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/platform/db.h"
 #include <algorithm>
+#include <limits>
 #include <tuple>
 
 namespace payments {
@@ -176,9 +177,11 @@ Slice slice_after(const QString& table, const QString& column, qint64 fid, std::
     s.end_params.push_back(kCrossCheckSlice);
     s.condition = from ? QString(" AND d.%1 > ?").arg(column) : QString(" AND d.%1 IS NOT NULL").arg(column);
     if (from) s.params.push_back(*from);
-    // No end: the slice runs to the last number.
-    s.condition += QString(" AND d.%1 <= COALESCE((%2), d.%1)").arg(column, s.end_sql);
+    // No end: the slice runs to the last number. The bound is a value, not the row's own
+    // number, so the slice is read by the index from its first number to its last.
+    s.condition += QString(" AND d.%1 <= COALESCE((%2), ?)").arg(column, s.end_sql);
     for (const db::Param& p : s.end_params) s.params.push_back(p);
+    s.params.push_back(std::numeric_limits<qint64>::max());
     return s;
 }
 
