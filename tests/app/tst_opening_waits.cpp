@@ -41,7 +41,9 @@ Q_DECLARE_METATYPE(Look)
 
 // Over a wide link every wait for the server is a round trip: a screen opened from the main
 // menu reads what it opens with (its caption's year and firm, its lists, the number it
-// proposes, the day it starts at, the checks it runs on the year's bills and lots) in one.
+// proposes, the day it starts at, the lots it checks) in one; a write it must make (a lot's
+// weights brought into line) takes one more, and the payables' check of the year's bills,
+// run once the screen is up, one more for a year of a slice.
 class TstOpeningWaits : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
@@ -105,55 +107,58 @@ private slots:
 
     void cleanup() { forms::unload_all(); }
 
-    void a_screen_opens_in_one_wait_data()
+    void waits_of_a_screens_opening_data()
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<Look>("look");   // what the screen shows of what it read
         QTest::addColumn<bool>("reweigh");   // a posted lot's weights disagree with its bags
+        QTest::addColumn<int>("waits");
         QTest::newRow("Party Account") << "Mnu_new_Aommission_agents" << Look([] {
             auto* f = shown<frmNewArrival>();
             return f && f->cmbstate->findText("Karnataka") >= 0 && f->cmb_grp->findText("Sundry Creditors") >= 0;
-        }) << false;
+        }) << false << 1;
         QTest::newRow("Purchase Entry") << "mnu_wiegt_entry" << Look([] {
             auto* f = shown<frm_purchase_entry_TRQM>();
             return f && f->cmb_item->currentText() == "Dry Chillies" && f->txt_lst_nm->text() == "Ramu Traders" &&
                    g().item_andgi_flag == 1;
-        }) << false;
-        // The check of the year's bills against the journal goes in the same wait.
+        }) << false << 1;
+        // The check of the year's bills against the journal once the screen is up: its
+        // first slices of both lists, the year's all, in one wait.
         QTest::newRow("Payables") << "mnu_bazar_yaadi" << Look([] {
             auto* f = shown<frm_bazar_yadi_mer>();
             return f && f->cmb_places->findText("Byadgi") >= 0 && f->txt_nm->findText("Canara Bank") >= 0 &&
                    f->msgflx_p->rows() == 2 && f->msgflx_p->text_matrix(1, 3) == "8" && f->msgflx_s->rows() == 2 &&
                    f->msgflx_s->text_matrix(1, 3) == "12";
-        }) << false;
+        }) << false << 2;
         QTest::newRow("PCA Bill") << "mnu_comm_bill" << Look([] {
             auto* f = shown<frm_buying_bill>();
             return f && f->txt_inv_no->text() == "42" && f->txt_op_date->text() == "01-06-2017";
-        }) << false;
+        }) << false << 1;
         QTest::newRow("Commission Details") << "mnu_commission" << Look([] {
             auto* f = shown<frm_commission_details>();
             return f && f->txt_date->text() == "02-06-2017";
-        }) << false;
+        }) << false << 1;
         QTest::newRow("Purchase List (Summary)") << "mnu_reg" << Look([] {
             auto* f = shown<frm_purchase_list>();
             return f && f->txt_date->text() == "02-06-2017";
-        }) << false;
+        }) << false << 1;
         QTest::newRow("Groupwise Trial Balance") << "mnu_grp_trial_balance" << Look([] {
             auto* f = shown<frm_bal_sht_grpwise>();
             return f && f->cmb_grp->findText("Sundry Debtors") >= 0 && f->Text5->text() == "01-04-2017";
-        }) << false;
+        }) << false << 1;
         // The lot is rewritten, in a wait of its own.
         QTest::newRow("Commission Details, a lot to reweigh") << "mnu_commission" << Look([] {
             const auto lot = main_db().first("SELECT quintal, kg, wt_set FROM daily_entry_master WHERE lot_number = 1");
             return shown<frm_commission_details>() && lot && lot->i64("wt_set") == 1 && lot->dbl("kg") == 50;
-        }) << true;
+        }) << true << 2;
     }
 
-    void a_screen_opens_in_one_wait()
+    void waits_of_a_screens_opening()
     {
         QFETCH(QString, entry);
         QFETCH(Look, look);
         QFETCH(bool, reweigh);
+        QFETCH(int, waits);
         if (!fx->is_postgres()) QSKIP("a server's waits only");
         if (reweigh) c().exec("UPDATE daily_entry_master SET wt_set = NULL, kg = 0 WHERE lot_number = 1");
         // The menu as the operator has it, its own reads done.
@@ -165,9 +170,9 @@ private slots:
         settle();
         // Past what a screen runs once it is up (the payables' check of the year's bills).
         QTest::qWait(200);
-        const quint64 waits = c().round_trips() - before;
+        const quint64 made = c().round_trips() - before;
         QVERIFY2(look(), "the screen does not show what it opens with");
-        QCOMPARE(waits, quint64(reweigh ? 2 : 1));
+        QCOMPARE(made, quint64(waits));
         const auto& messages = ui::seam().shown;
         QVERIFY2(messages.empty(), messages.empty() ? "" : qPrintable(messages.front().text));
     }

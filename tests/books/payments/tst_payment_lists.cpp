@@ -241,9 +241,9 @@ private slots:
         QCOMPARE(numbers(check.invoices()), numbers(invoices_without_posting()));
     }
 
-    // A screen sends the first slice of both lists with its own reads, in their wait; the
-    // check goes on a slice at a time and finds what the whole check finds.
-    void cross_check_begun_with_a_screens_reads()
+    // The first slice of both lists goes in one wait with any other read; the check goes on
+    // a slice at a time and finds what the whole check finds.
+    void cross_check_begun_with_other_reads()
     {
         seed_sliced_year();
         CrossCheck check(fx->fid);

@@ -80,8 +80,8 @@ public:
     void step();
     // The same reads added to a step's other reads; what they bring is taken when they run.
     void step_with(ReadsTogether& reads);
-    // The first slice of both lists added to a screen's reads as it opens (a small year's
-    // check is then done in the opening's wait).
+    // The first slice of both lists added to a step's reads: one wait for both (a small
+    // year's check is then done in it).
     void begin_with(ReadsTogether& reads);
     // What was found, in date order (each list's own order).
     std::vector<UnpostedBill> purchases() const;

@@ -88,25 +88,11 @@ frm_bazar_yadi_mer::frm_bazar_yadi_mer() : PaymentGridForm(ListKind::payables)
 
 void frm_bazar_yadi_mer::form_load()
 {
-    // The year and firm, the places, the banks and the cross-check's first slice: one wait.
+    // The places with the load's reads: one wait.
     ReadsTogether reads;
-    read_year_period_and_firm_with(reads);
     QStringList places;
     read_creditor_places_with(reads, places);
-    std::vector<Bank> bank_list;
-    read_banks_with(reads, bank_list);
-    begin_cross_check(true, &reads);
-    bool read = true;
-    try {
-        open_connection();
-        reads.run(main_db());
-    } catch (const db::Error& e) {
-        read = false;
-        stop_cross_check();
-        show_error(e);
-    }
-    style_form_as_read(this);
-    lay_out_cross_check(true);
+    const bool read = load_styled(true, reads);
     setWindowState(windowState() | Qt::WindowMaximized);
     set_key_preview(true);
     Frame1->hide();
@@ -115,7 +101,6 @@ void frm_bazar_yadi_mer::form_load()
         cmb_places->clear();
         cmb_places->addItems(places);
         cmb_places->setCurrentIndex(-1);
-        show_banks(bank_list);
     }
     txt_date->setFocus();
 }
