@@ -206,6 +206,15 @@ private slots:
             << "postgresql://192.168.1.10,192.168.1.11:5433"
             << "[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=192.168.1.10,192.168.1.11\r\nPORT=5432,5433\r\n"
                "DATABASE=q1718\r\nPQOPT=target_session_attrs=read-write\r\n";
+        // An outside tool checks the server's certificate as the program does.
+        QTest::newRow("a server over TLS")
+            << "postgresql://db.office?sslmode=verify-full&sslrootcert=/etc/yardbooks/server.crt&channel_binding=require"
+            << "[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=db.office\r\nDATABASE=q1718\r\n"
+               "PQOPT=sslmode=verify-full sslrootcert=/etc/yardbooks/server.crt channel_binding=require\r\n";
+        QTest::newRow("a server and its standby over TLS, the certificate's file with a space")
+            << "postgresql://db1,db2?sslmode=verify-full&sslrootcert=/srv/office%20ca/it's.crt"
+            << "[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=db1,db2\r\nDATABASE=q1718\r\n"
+               "PQOPT=target_session_attrs=read-write sslmode=verify-full sslrootcert='/srv/office ca/it\\'s.crt'\r\n";
     }
     void start_up_dsn_keys()
     {

@@ -379,6 +379,44 @@ private slots:
         QCOMPARE(snapshot("repair_rows", "id"), (QStringList{"1|1|<null>|<null>", "2|1|<null>|<null>"}));
     }
 
+    // Repairs that the step's own reads show needed go in the transaction of the groups that
+    // run: nothing to do sends nothing after the reads; any to do is one more wait; one that
+    // fails undoes the groups with it.
+    void repairs_found_by_the_reads_go_with_the_groups()
+    {
+        auto& c = fx->db();
+        c.exec("CREATE TABLE repair_rows (id BIGINT, a BIGINT, b BIGINT, d BIGINT)");
+        const auto cleanup = qScopeGuard([&c] { c.exec("DROP TABLE repair_rows"); });
+        c.exec("INSERT INTO repair_rows (id, a, b, d) VALUES (1, 5, NULL, 1), (2, NULL, 7, 1)");
+        const std::vector<std::vector<Repair>> groups{{{"UPDATE repair_rows SET b = ?", {0}, "repair_rows", "b IS NULL", {}}}};
+        // Each row whose d is below 2 gets d 2.
+        const auto run = [&](const QString& column) {
+            auto rows = std::make_shared<db::Rows>();
+            ReadsTogether with;
+            with.add("SELECT id, d FROM repair_rows ORDER BY id", {}, [rows](db::Rows&& r) { *rows = std::move(r); });
+            const FoundRepairs found = [rows, column] {
+                std::vector<Repair> out;
+                for (const db::Row& r : *rows)
+                    if (r.i64("d") < 2)
+                        out.push_back({"UPDATE repair_rows SET " + column + " = 2", {}, "repair_rows", "id = ?", {r.i64("id")}});
+                return out;
+            };
+            const quint64 before = c.round_trips();
+            const bool ran = run_repairs(c, groups, std::move(with), {}, found);
+            return std::make_pair(ran, c.round_trips() - before);
+        };
+        const auto waits = [&c](quint64 n) { return c.is_sqlite() ? quint64(0) : n; };
+
+        QVERIFY_THROWS_EXCEPTION(db::Error, run("no_such_column"));
+        QCOMPARE(snapshot("repair_rows", "id"), (QStringList{"1|5|<null>|1", "2|<null>|7|1"}));
+        QCOMPARE(run("d"), std::make_pair(true, waits(2)));
+        QCOMPARE(snapshot("repair_rows", "id"), (QStringList{"1|5|0|2", "2|<null>|7|2"}));
+        QCOMPARE(run("d"), std::make_pair(false, waits(1)));
+        c.exec("UPDATE repair_rows SET d = 0 WHERE id = 2");
+        QCOMPARE(run("d"), std::make_pair(true, waits(2)));
+        QCOMPARE(snapshot("repair_rows", "id"), (QStringList{"1|5|0|2", "2|<null>|7|2"}));
+    }
+
     void upgrade_stops_at_a_failing_step()
     {
         // An older database whose journal lacks a column a repair needs: the error

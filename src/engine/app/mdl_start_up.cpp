@@ -5,6 +5,7 @@
 #include "engine/platform/settings.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <QProcess>
 
@@ -48,7 +49,25 @@ FileDsn start_up_dsn(const db::Target& t)
         out += "|PORT=" + ports.join(',');
     }
     out += "|DATABASE=" + t.pg_database;
-    if (!t.pg_session_attrs.isEmpty()) out += "|PQOPT=target_session_attrs=" + t.pg_session_attrs;
+    // The connection's own options go to libpq as they are in PATH, so an outside tool checks
+    // the server's certificate as the program does.
+    QStringList options;
+    const auto option = [&options](const char* key, const QString& value) {
+        if (value.isEmpty()) return;
+        // A value with a space, a quote or a backslash (a file's path) is quoted as libpq reads it.
+        if (!value.contains(QRegularExpression(R"([\s'\\])"))) {
+            options << QString("%1=%2").arg(key, value);
+            return;
+        }
+        QString v = value;
+        v.replace('\\', "\\\\").replace('\'', "\\'");
+        options << QString("%1='%2'").arg(key, v);
+    };
+    option("target_session_attrs", t.pg_session_attrs);
+    option("sslmode", t.pg_sslmode);
+    option("sslrootcert", t.pg_sslrootcert);
+    option("channel_binding", t.pg_channel_binding);
+    if (!options.isEmpty()) out += "|PQOPT=" + options.join(' ');
     return {3, out};
 }
 

@@ -305,13 +305,13 @@ std::pair<QString, db::Params> look_of(const db::Connection& c, const Repair& r)
 }
 
 bool run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups, ReadsTogether with,
-                 const std::function<bool()>& between)
+                 const std::function<bool()>& between, const FoundRepairs& found)
 {
-    return run_repair_sets(c, {groups}, std::move(with), between);
+    return run_repair_sets(c, {groups}, std::move(with), between, found);
 }
 
 bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, ReadsTogether with,
-                     const std::function<bool()>& between)
+                     const std::function<bool()>& between, const FoundRepairs& found_after)
 {
     ReadsTogether reads = with;
     struct Look {
@@ -346,7 +346,8 @@ bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, R
             if (found[i] && looks[i].set == s) first_needed = std::min(first_needed, looks[i].group);
         for (size_t g = first_needed; g < groups.size(); ++g) to_run.push_back(&groups[g]);
     }
-    if (to_run.empty()) return false;
+    const std::vector<Repair> more = found_after ? found_after() : std::vector<Repair>();
+    if (to_run.empty() && more.empty()) return false;
     // A repair is no document: its statements and COMMIT go together. Over the columns
     // there are (every look answered), the groups that run go in one transaction, one wait;
     // a failure undoes them all, and the next look finds their rows again. A look refused
@@ -356,9 +357,11 @@ bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, R
         db::Transaction tx(c);
         for (const std::vector<Repair>* group : to_run)
             for (const Repair& r : *group) c.exec(r.sql(), r.params());
+        for (const Repair& r : more) c.exec(r.sql(), r.params());
         tx.commit_in_one_wait();
         return true;
     }
+    if (!more.empty()) to_run.push_back(&more);
     for (const std::vector<Repair>* group : to_run) {
         db::Transaction tx(c);
         for (const Repair& r : *group) c.exec(r.sql(), r.params());

@@ -65,14 +65,17 @@ void ensure_tmp_stock_book_table(const QString& name = "tmp_stock_book");
 // repair stops the run where it fails and the groups before it stay done.
 // `with`: other reads of the step, sent in the same wait (their takers have their rows
 // before any repair runs); `between`: run after that wait and before the repairs, true when
-// every group is to run (it changed what the looks saw). True when any group ran.
+// every group is to run (it changed what the looks saw). `found`: run after that wait too,
+// the repairs the answers of `with` show needed (no look of their own), made after the
+// groups in their transaction. True when any group or found repair ran.
+using FoundRepairs = std::function<std::vector<Repair>()>;
 bool run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups, ReadsTogether with = {},
-                 const std::function<bool()>& between = {});
+                 const std::function<bool()>& between = {}, const FoundRepairs& found = {});
 // Several runs of groups, each run as run_repairs runs its groups, in order, all looked at
 // in one read. True when any group ran.
 using RepairGroups = std::vector<std::vector<Repair>>;
 bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, ReadsTogether with = {},
-                     const std::function<bool()>& between = {});
+                     const std::function<bool()>& between = {}, const FoundRepairs& found = {});
 
 // The fixed list of column additions and data repairs for databases of older
 // versions, in order. Stops at the first failing step; every step does nothing when

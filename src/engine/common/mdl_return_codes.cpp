@@ -1,4 +1,5 @@
 #include "engine/common/mdl_return_codes.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 
 const std::vector<TranTypeCode>& standard_trantypes()
@@ -29,26 +30,41 @@ void insert_purpose(db::Connection& c)
     tx.commit();
 }
 
+void read_return_code_lists_with(ReadsTogether& reads, ReturnCodeLists& out)
+{
+    out = ReturnCodeLists{};
+    reads.add("SELECT disc FROM trantype ORDER BY code, disc", {}, [&out](db::Rows&& rows) {
+        for (const db::Row& r : rows) out.tran_types << r.text("disc");
+    });
+    reads.add("SELECT disc FROM purpose_master ORDER BY code, disc", {}, [&out](db::Rows&& rows) {
+        for (const db::Row& r : rows) out.purposes << r.text("disc");
+    });
+}
+
 ReturnCodeLists fill_return_code_lists(db::Connection& c)
 {
     // Both lists in one wait.
-    const auto read = [&c] {
-        ReturnCodeLists out;
-        const std::vector<db::Rows> rows = c.query_together({{"SELECT disc FROM trantype ORDER BY code, disc", {}},
-                                                             {"SELECT disc FROM purpose_master ORDER BY code, disc", {}}});
-        for (const db::Row& r : rows[0]) out.tran_types << r.text("disc");
-        for (const db::Row& r : rows[1]) out.purposes << r.text("disc");
-        return out;
-    };
-    ReturnCodeLists out = read();
+    ReturnCodeLists out;
+    ReadsTogether reads;
+    read_return_code_lists_with(reads, out);
+    reads.run(c);
+    return fill_return_code_lists(c, std::move(out));
+}
+
+ReturnCodeLists fill_return_code_lists(db::Connection& c, ReturnCodeLists read)
+{
     // An empty table gets the standard codes there are (counted again under the insert's
     // transaction), and the lists are read again.
-    const bool seed_types = out.tran_types.isEmpty() && !standard_trantypes().empty();
-    const bool seed_purposes = out.purposes.isEmpty() && !standard_purposes().empty();
-    if (!seed_types && !seed_purposes) return out;
+    const bool seed_types = read.tran_types.isEmpty() && !standard_trantypes().empty();
+    const bool seed_purposes = read.purposes.isEmpty() && !standard_purposes().empty();
+    if (!seed_types && !seed_purposes) return read;
     if (seed_types) insert_transtypes(c);
     if (seed_purposes) insert_purpose(c);
-    return read();
+    ReturnCodeLists again;
+    ReadsTogether reads;
+    read_return_code_lists_with(reads, again);
+    reads.run(c);
+    return again;
 }
 
 // ---- The codes editor ----------------------------------------------------------------------

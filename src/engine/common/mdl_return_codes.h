@@ -5,6 +5,7 @@
 #include <vector>
 
 namespace db { class Connection; }
+class ReadsTogether;
 
 // The transaction types and purposes of the VAT e-return that an interstate purchase is
 // filed under (tables trantype and purpose_master). The standard lists are kept here, in
@@ -31,6 +32,10 @@ struct ReturnCodeLists {
     QStringList purposes;
 };
 ReturnCodeLists fill_return_code_lists(db::Connection& c);
+// The same in two steps: both lists read with a step's other reads, then the tables seeded
+// (and read again) only where the lists read came back empty.
+void read_return_code_lists_with(ReadsTogether& reads, ReturnCodeLists& out);
+ReturnCodeLists fill_return_code_lists(db::Connection& c, ReturnCodeLists read);
 
 // ---- The codes editor ----------------------------------------------------------------------
 

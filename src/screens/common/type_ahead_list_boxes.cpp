@@ -186,6 +186,8 @@ quint64 lists_since(QWidget* any)
     return t;
 }
 
+void lists_checked_since(QWidget* any, quint64 since) { any->window()->setProperty("yb_lists_since", since); }
+
 void lists_begin_anew(QWidget* any)
 {
     QWidget* w = any->window();

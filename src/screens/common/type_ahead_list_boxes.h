@@ -24,6 +24,9 @@ class QWidget;
 // again, for a screen shown anew.
 quint64 lists_since(QWidget* any);
 void lists_begin_anew(QWidget* any);
+// A window whose opening read checked its lists (master_lists::check_with) after the moment
+// `since`: its lists count as begun then, so its first key takes them as checked.
+void lists_checked_since(QWidget* any, quint64 since);
 
 // Accounts of the current firm: distinct name and place pairs. The list is made
 // visible also when nothing was found.

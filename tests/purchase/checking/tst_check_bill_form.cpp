@@ -202,6 +202,30 @@ private slots:
         forms::forget_unconfirmed_saves();
     }
 
+    // Over a server each wait is a round trip: a bill of the day's list is taken up (its item,
+    // its agent with his details and bills, the bill's lots and rates) in one wait, and shows
+    // what those steps read one by one.
+    void a_bill_of_the_list_opens_in_one_wait()
+    {
+        if (c().is_sqlite()) QSKIP("SQLite makes no round trips");
+        c().exec("UPDATE head_master SET tin = ?, mob = ? WHERE hd_id = ?", {"29ABC", "9876543210", ravi});
+        frm_lot_details* f = open();
+        enter_day(f);
+        const quint64 before = c().round_trips();
+        open_row(f, 1);
+        const quint64 waits = c().round_trips() - before;
+        QVERIFY2(waits == 1, qPrintable(QString("opened in %1 waits").arg(waits)));
+        QCOMPARE(f->cmb_commission_agents_name->currentText(), QString("Ravi"));
+        QCOMPARE(f->txt_place->text(), QString("Byadgi"));
+        QCOMPARE(f->txt_tin->text(), QString("29ABC"));
+        QCOMPARE(f->lbl_ph->text(), QString("Ph No -   9876543210 "));
+        QCOMPARE(f->cmb_dec->currentText(), QString("0.35"));
+        QCOMPARE(f->MSFlexGrid1->rows(), 3);
+        QCOMPARE(f->txt_total->text(), QString("29230.29"));
+        QCOMPARE(figures(f), (QStringList{"438.45", "29.23", "54.50", "292.30", "30.00", "7.50", "29322.29", "1172.89",
+                                          "0.00", "-00.16", "31255.00"}));
+    }
+
     // A program folder that cannot be written: the day's bills are listed and opened, and
     // the bill's save is refused with the read-only box; nothing is told saved or stored.
     void a_read_only_database_refuses_the_checked_bill()

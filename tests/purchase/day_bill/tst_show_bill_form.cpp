@@ -5,6 +5,7 @@
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
 #include "screens/purchase/day_bill/frm_show_bill.h"
+#include "engine/purchase/verification/mdl_purchase_journal.h"
 #include "screens/purchase/verification/frm_verify_bill.h"
 #include "purchase/purchase_seed.h"
 #include "show_bill_fixture.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
+#include <functional>
 
 using seed::rs;
 
@@ -342,6 +344,50 @@ private slots:
         QCOMPARE(ledger->money("credit"), Money(10655));
         QCOMPARE(ledger->text("prt"), QString("Being Purchase Amount(Dry Chillies)-Bill Number-44"));
         QVERIFY(list->isVisible());
+    }
+
+    // Over a server each wait is a round trip: a bill opened from the day list reads what it
+    // shows in the list's one wait (its lots, rates, code lists, the agent's mobile, the
+    // lists its boxes look names up in), its lots never marked either way marked kept after
+    // it; an expense line's first key then waits for nothing, and the number's Enter waits
+    // for the save's two and the day list's own.
+    void from_the_day_list_in_few_waits()
+    {
+        if (c().is_sqlite()) QSKIP("SQLite makes no round trips");
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo", {{"mob", "9876543210"}});
+        seed::account("Hamali Charges", 3, 12, "Rerovo");
+        // The accounts the journal names, made by a firm's first bill.
+        QStringList journal_accounts = purchase_journal_account_names();
+        journal_accounts << item_purchase_account("Dry Chillies");
+        for (const QString& name : journal_accounts) seed::account(name, 3, 12, "");
+        const qint64 lot = purchase_seed::weighed_lot(agent, vat_day, item, 10, 1000, Money(1000));
+        c().exec("UPDATE daily_entry_master SET is_removed = NULL WHERE lot_code = ?", {lot});
+        auto* list = open_day_list();
+        QCOMPARE(list->msgflx_list->rows(), 2);
+        const auto waits = [this](const std::function<void()>& step) {
+            const quint64 before = c().round_trips();
+            step();
+            return c().round_trips() - before;
+        };
+        list->msgflx_list->set_row(1);
+        const quint64 opening = waits([&] { emit list->msgflx_list->double_clicked(1, 1); });
+        frm_show_bill* f = forms::find<frm_show_bill>();
+        QVERIFY(f && f->isVisible());
+        // The read, the unset mark's repair and the caption's firm and year.
+        QVERIFY2(opening <= 3, qPrintable(QString("opened in %1 waits").arg(opening)));
+        QCOMPARE(f->txt_cell_no->text(), QString("9876543210"));
+        QCOMPARE(c().scalar("SELECT is_removed FROM daily_entry_master WHERE lot_code = ?", {lot}).toInt(), 0);
+
+        f->txt_prt1->setFocus();
+        QCOMPARE(waits([&] { QTest::keyClicks(f->txt_prt1, "H"); }), quint64(0));
+        QVERIFY(f->lst_acnms->isVisible());
+        QCOMPARE(f->lst_acnms->item(0)->text(), QString("Hamali Charges"));
+
+        const quint64 saving = waits([&] { enter_bill_number(f, "44"); });
+        show_bill_fixture::without_day_list();
+        QCOMPARE(count("cash_book", "hd_id = ? AND credit IS NOT NULL", {agent}), 1);
+        // The save's two and the day list's own as it shows again.
+        QVERIFY2(saving <= 3, qPrintable(QString("saved in %1 waits").arg(saving)));
     }
 
     // A posted row of the day list opens its bill: the row hands over the agent's bill

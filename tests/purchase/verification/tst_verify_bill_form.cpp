@@ -194,6 +194,42 @@ private slots:
         QVERIFY(f->msgflx_dates->isHidden());
     }
 
+    // Over a server each wait is a round trip: the screen opens on its reads in one wait
+    // (and the caption's firm and year), and what they find to repair (empty amounts, lots
+    // that disagree with their bags) is written in one more, or nothing is sent.
+    void opens_in_one_wait_and_repairs_in_one_more_data()
+    {
+        QTest::addColumn<bool>("to_repair");
+        QTest::newRow("nothing to repair") << false;
+        QTest::newRow("an empty amount and a lot to re-weigh") << true;
+    }
+    void opens_in_one_wait_and_repairs_in_one_more()
+    {
+        QFETCH(bool, to_repair);
+        if (c().is_sqlite()) QSKIP("SQLite makes no round trips");
+        const qint64 a = seed::account("Anil", 1, 21, "Rerovo");
+        const qint64 code = seed::lot(a, d(4, 3), chillies, 1, Money(1000), 10);
+        seed::bags(code, 10, seed::Bag::gunny, 100);
+        // Opened once: the data repaired, the catalog's columns known.
+        open()->unload();
+        if (to_repair) {
+            c().exec("UPDATE daily_entry_master SET amt2 = NULL WHERE lot_code = ?", {code});
+            c().exec("UPDATE ind_wt_master SET ind_wt = 150 WHERE lot_code = ?", {code});
+        }
+        // The opening's own waits (the screen's activations clear the left-out marks each).
+        const quint64 before = c().round_trips();
+        forms::get<frm_verify_bill>();
+        const quint64 waits = c().round_trips() - before;
+        frm_verify_bill* f = open();
+        QCOMPARE(f->txt_date->text(), QString("03-04-2017"));
+        const quint64 most = to_repair ? 3 : 2;
+        QVERIFY2(waits <= most, qPrintable(QString("opened in %1 waits").arg(waits)));
+        const auto r = c().first("SELECT amt2, quintal, kg, wt_set FROM daily_entry_master WHERE lot_code = ?", {code});
+        QCOMPARE(r->money("amt2"), Money());
+        QCOMPARE(QString("%1/%2/%3").arg(r->dbl("quintal")).arg(r->dbl("kg")).arg(r->i64("wt_set")),
+                 QString(to_repair ? "15/0/1" : "10/0/1"));
+    }
+
     // The caption's day value is read with the list; lots the name search re-weighs from
     // their bags (weighed again since the list) are valued at the weights the list shows.
     void the_day_value_follows_lots_the_search_reweighs()

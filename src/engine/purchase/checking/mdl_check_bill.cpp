@@ -2,6 +2,7 @@
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/platform/sql_marks.h"
 #include <QHash>
+#include <QScopeGuard>
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
@@ -170,19 +171,19 @@ std::vector<qint64> CheckBill::lot_codes() const
     return out;
 }
 
-CheckBill load_check_bill(const CheckBillRequest& req)
+namespace {
+// What the bill is loaded from, as its reads take it.
+struct CheckBillReads {
+    bool rates_of_date = false;
+    db::Rows rows;
+};
+
+// The day's rates, the part bought for parties and the bill's revision with its lots and
+// their weights (one statement: what a bill is saved against is read at one moment), to be
+// read in one wait. The rates are read for the item the shared values name (the bill's).
+void gather_check_bill_reads(ReadsTogether& reads, const CheckBillRequest& req, CheckBillReads& into)
 {
-    CheckBill b;
-    b.key = req.key;
-    b.load = req.load;
-    b.code = req.code;
-    b.place = req.place;
     const CheckBillKey& k = req.key;
-    db::Connection& c = main_db();
-    AppState& s = g();
-
-    s.found_item_id = k.it_id;
-
     QString where = " FROM daily_entry_master d WHERE d.hd_id = ? AND d.fid = ? AND d.tranct_date = ? AND d.it_id = ?";
     db::Params p{k.hd_id, k.fid, k.date, k.it_id};
     switch (req.load) {
@@ -197,26 +198,54 @@ CheckBill load_check_bill(const CheckBillRequest& req)
         where += " AND d.lot_number IS NOT NULL AND d.purchase_bill_number IS NULL";
         break;
     }
-    // The day's rates, the part bought for parties and the bill's revision with its lots and
-    // their weights (one statement: what a bill is saved against is read at one moment), in
-    // one wait.
-    ReadsTogether reads;
-    bool rates_of_date = false;
-    read_rates_of_date_with(reads, k.date, rates_of_date);
+    read_rates_of_date_with(reads, k.date, into.rates_of_date);
     switch (req.load) {
     case CheckLoad::paise_code: read_agent_lot_totals_by_paisa_with(reads, k.date, k.hd_id, Money::from_text(req.code)); break;
     case CheckLoad::agents_bill: read_agent_lot_totals_by_agents_bill_with(reads, k.date, k.hd_id, req.code); break;
     case CheckLoad::whole_day: read_agent_lot_totals_of_unbilled_with(reads, k.date, k.hd_id); break;
     }
-    db::Rows rows;
     db::Params lot_params{k.date};
     lot_params.insert(lot_params.end(), p.begin(), p.end());
     reads.add(kCheckLotColumns + ", " + purchase_bill_revision_column() + " AS bill_revision, (SELECT " +
                   bag_weight_sum_sql("b") +
                   " FROM ind_wt_master b WHERE b.lot_code = d.lot_code AND b.tranct_date = ?) AS bag_weight" + where +
                   " ORDER BY d.lot_code",
-              lot_params, [&rows](db::Rows&& r) { rows = std::move(r); });
-    reads.run(c);
+              lot_params, [&into](db::Rows&& r) { into.rows = std::move(r); });
+}
+}  // namespace
+
+void send_check_bill_reads_ahead(ReadsTogether& reads, const CheckBillRequest& req, const std::shared_ptr<ReadsAhead>& ahead)
+{
+    // Gathered as the load gathers them (the rates by the bill's item); their takers are the
+    // load's, run when it takes the rows.
+    AppState& s = g();
+    const qint64 item = std::exchange(s.found_item_id, req.key.it_id);
+    const auto put_back = qScopeGuard([&s, item] { s.found_item_id = item; });
+    ReadsTogether later;
+    CheckBillReads unused;
+    gather_check_bill_reads(later, req, unused);
+    send_ahead(reads, later, ahead);
+}
+
+CheckBill load_check_bill(const CheckBillRequest& req, ReadsAhead* ahead)
+{
+    CheckBill b;
+    b.key = req.key;
+    b.load = req.load;
+    b.code = req.code;
+    b.place = req.place;
+    const CheckBillKey& k = req.key;
+    db::Connection& c = main_db();
+    AppState& s = g();
+
+    s.found_item_id = k.it_id;
+
+    ReadsTogether reads;
+    CheckBillReads read;
+    gather_check_bill_reads(reads, req, read);
+    run_or_take(reads, c, ahead);
+    const bool rates_of_date = read.rates_of_date;
+    const db::Rows& rows = read.rows;
     std::map<qint64, Weight> weights;
     for (const db::Row& r : rows)
         if (!r.is_null("bag_weight")) weights[r.i64("lot_code")] = r.weight("bag_weight");
@@ -335,39 +364,61 @@ CheckBill without_rows(const CheckBill& bill, const std::vector<qint64>& dropped
 QStringList agent_bill_codes(db::Connection& c, const CheckBillKey& k, bool checked)
 {
     QStringList out;
+    ReadsTogether reads;
+    read_agent_bill_codes_with(reads, k, checked, out);
+    reads.run(c);
+    return out;
+}
+
+void read_agent_bill_codes_with(ReadsTogether& reads, const CheckBillKey& k, bool checked, QStringList& out)
+{
+    out.clear();
     const QString lots = " FROM daily_entry_master d WHERE d.tranct_date = ? AND d.fid = ? AND d.hd_id = ? AND d.it_id = ?"
                          " AND d.lot_number IS NOT NULL AND d.rate IS NOT NULL AND EXISTS (SELECT 1 FROM ind_wt_master i"
                          " WHERE i.lot_code = d.lot_code AND i.it_id = ?)";
     const db::Params p{k.date, k.fid, k.hd_id, k.it_id, k.it_id};
     if (checked) {
-        for (const db::Row& r : c.query("SELECT d.agents_bill_number" + lots +
-                                            " AND d.purchase_bill_number IS NOT NULL AND d.agents_bill_number IS NOT NULL"
-                                            " GROUP BY d.agents_bill_number ORDER BY MIN(d.lot_code)",
-                                        p))
-            out << r.text("agents_bill_number");
-        return out;
+        reads.add("SELECT d.agents_bill_number" + lots +
+                      " AND d.purchase_bill_number IS NOT NULL AND d.agents_bill_number IS NOT NULL"
+                      " GROUP BY d.agents_bill_number ORDER BY MIN(d.lot_code)",
+                  p, [&out](db::Rows&& rows) {
+                      for (const db::Row& r : rows) out << r.text("agents_bill_number");
+                  });
+        return;
     }
-    for (const db::Row& r :
-         c.query("SELECT d.rate" + lots + " AND d.purchase_bill_number IS NULL GROUP BY d.rate ORDER BY MIN(d.lot_code)", p)) {
-        const QString code = paise_code(r.money("rate"));
-        if (!out.contains(code)) out << code;
-    }
-    return out;
+    reads.add("SELECT d.rate" + lots + " AND d.purchase_bill_number IS NULL GROUP BY d.rate ORDER BY MIN(d.lot_code)", p,
+              [&out](db::Rows&& rows) {
+                  for (const db::Row& r : rows) {
+                      const QString code = paise_code(r.money("rate"));
+                      if (!out.contains(code)) out << code;
+                  }
+              });
 }
 
 AgentDetails agent_details(db::Connection& c, qint64 hd_id)
 {
     AgentDetails d;
-    const auto r = c.first("SELECT tin, pan, pls, mob, ph_off, ph_res FROM head_master WHERE hd_id = ?", {hd_id});
-    if (!r) return d;
-    d.tin = r->text("tin");
-    d.pan = r->text("pan");
-    d.place = r->text("pls");
-    QString numbers;
-    for (const char* col : {"mob", "ph_off", "ph_res"})
-        if (!r->text(col).isEmpty()) numbers += "  " + r->text(col);
-    if (!numbers.isEmpty()) d.phones = "Ph No - " + numbers + " ";
+    ReadsTogether reads;
+    read_agent_details_with(reads, hd_id, d);
+    reads.run(c);
     return d;
+}
+
+void read_agent_details_with(ReadsTogether& reads, qint64 hd_id, AgentDetails& d)
+{
+    d = AgentDetails{};
+    reads.add("SELECT tin, pan, pls, mob, ph_off, ph_res FROM head_master WHERE hd_id = ?", {hd_id},
+              [&d](db::Rows&& rows) {
+                  if (rows.empty()) return;
+                  const db::Row& r = rows.front();
+                  d.tin = r.text("tin");
+                  d.pan = r.text("pan");
+                  d.place = r.text("pls");
+                  QString numbers;
+                  for (const char* col : {"mob", "ph_off", "ph_res"})
+                      if (!r.text(col).isEmpty()) numbers += "  " + r.text(col);
+                  if (!numbers.isEmpty()) d.phones = "Ph No - " + numbers + " ";
+              });
 }
 
 namespace {

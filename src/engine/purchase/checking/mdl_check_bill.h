@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/common/mdl_display_wts.h"
 #include "engine/masters/mdl_rates.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
 #include "engine/purchase/day_bill/mdl_show_bill.h"
@@ -118,7 +119,12 @@ struct CheckBillRequest {
 // rates of the item (the Hubli rates for an RD bill of an agent of exactly "Hubli"), the
 // bought part and the "D D Less" choice of a saved bill. A day without rates loads them
 // as load_rates_of_date does.
-CheckBill load_check_bill(const CheckBillRequest& request);
+// `ahead`: the same reads sent with an earlier wait of the step (send_check_bill_reads_ahead),
+// taken instead of reading again when they are exactly the load's.
+CheckBill load_check_bill(const CheckBillRequest& request, ReadsAhead* ahead = nullptr);
+// The reads load_check_bill makes for `request`, sent with `reads`.
+void send_check_bill_reads_ahead(ReadsTogether& reads, const CheckBillRequest& request,
+                                 const std::shared_ptr<ReadsAhead>& ahead);
 
 // The hand entries a freshly loaded bill starts with: the stored round-off of a bill
 // dated on or before the cut-off (that total was never rounded) or typed, the expense
@@ -141,12 +147,14 @@ CheckBill without_rows(const CheckBill& bill, const std::vector<qint64>& dropped
 // paise codes of the unbilled lots' rates (each once, in rate order), or the agent's bill
 // numbers of the checked lots.
 QStringList agent_bill_codes(db::Connection& c, const CheckBillKey& key, bool checked);
+void read_agent_bill_codes_with(ReadsTogether& reads, const CheckBillKey& key, bool checked, QStringList& out);
 
 struct AgentDetails {
     QString tin, pan, place;
     QString phones;  // "Ph No -  <mob>  <office>  <residence> "; empty without a number
 };
 AgentDetails agent_details(db::Connection& c, qint64 hd_id);
+void read_agent_details_with(ReadsTogether& reads, qint64 hd_id, AgentDetails& out);
 
 // One bill of the day's list, figured from its own lots.
 struct CheckListRow {

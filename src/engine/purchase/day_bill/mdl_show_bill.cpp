@@ -1,4 +1,8 @@
 #include "engine/purchase/day_bill/mdl_show_bill.h"
+#include "engine/common/mdl_alter_table.h"
+#include "engine/common/mdl_master_lists.h"
+#include "engine/purchase/day_bill/mdl_show_bill_expenses.h"
+#include "engine/purchase/entry/mdl_purchase_entry.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_format.h"
@@ -534,7 +538,14 @@ DayBillRead read_day_bill(db::Connection& c, const DayBillRequest& req)
         read_rates_of_day_with(reads, k.date, out.rates);
         if (route_takes_own_rates(k, req.place)) read_agent_own_rates_with(reads, k.hd_id, out.agent);
     }
-    reads.run(c);
+    read_return_code_lists_with(reads, out.return_codes);
+    read_agent_mobile_with(reads, k.hd_id, out.agent_mobile);
+    out.lists_since = master_lists::tick();
+    master_lists::check_with(reads, c, master_lists::Which::accounts, k.fid);
+    master_lists::check_with(reads, c, master_lists::Which::items);
+    // The lots are read by their marks as kept (an unset mark reads as kept), so the marks
+    // are set after the read.
+    run_repairs(c, {{unset_removal_marks_repair()}}, std::move(reads));
     keep_bill_number(out.lots, req.bill_no);
     return out;
 }
@@ -555,6 +566,9 @@ LoadedDayBill load_day_bill(const DayBillRequest& req, const DayBillRead& read)
     db::Connection& c = main_db();
     const ShowBillKey& k = req.key;
     out.rate_vat = g().rate_vat;
+    out.return_codes = fill_return_code_lists(c, read.return_codes);
+    out.agent_mobile = read.agent_mobile;
+    out.lists_since = read.lists_since;
     if (read.lots.empty()) return out;
     const Money interstate_rate = fill_bill_rows(c, out, read.lots, k, read.weights);
     const bool by_number_at_market = req.bill_no != 0 && k.lot_type == lot_rd && req.place == "Rerovo";

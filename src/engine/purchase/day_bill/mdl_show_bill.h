@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/common/mdl_document_revision.h"
+#include "engine/common/mdl_return_codes.h"
 #include "engine/platform/db.h"
 #include "engine/masters/mdl_rates.h"
 #include "engine/platform/money.h"
@@ -210,6 +211,11 @@ struct LoadedDayBill {
     bool expenses_added = false;          // add_other_expenses ran
     Money rate_vat;                       // the VAT rate the load read
     bool rates_read = false;              // the day's (or the market's) rates were had
+    // Read with the bill (load_day_bill), for its screen's opening; none: the screen reads
+    // them itself.
+    std::optional<ReturnCodeLists> return_codes;
+    std::optional<QString> agent_mobile;
+    std::optional<quint64> lists_since;   // the firm's accounts and the items checked after this moment
 };
 
 // Loads the bill on the current-year database: its lots, their bag weights, the day's
@@ -218,7 +224,11 @@ struct LoadedDayBill {
 LoadedDayBill load_day_bill(const DayBillRequest& request);
 
 // What the bill is loaded from, read in one wait: its lots, their bags' weights and, where
-// the bill's route takes them, the day's rates of every item and the agent's own rates.
+// the bill's route takes them, the day's rates of every item and the agent's own rates; and
+// what its screen opens with: the interstate return codes' lists, the agent's mobile number
+// and the firm's accounts and the items checked (master_lists), so that neither the
+// expense lines' names nor the save's item wait. The lots never marked either way are
+// marked kept (unset_removal_marks_repair) after that wait, where there are any.
 struct DayBillRead {
     DayBillRequest request;
     ShowBillLots lots;
@@ -226,6 +236,9 @@ struct DayBillRead {
     bool rates_read = false;            // the route takes the day's rates: they were read
     RatesOfDay rates;
     std::optional<AgentOwnRates> agent;
+    ReturnCodeLists return_codes;
+    QString agent_mobile;
+    quint64 lists_since = 0;
 };
 DayBillRead read_day_bill(db::Connection& c, const DayBillRequest& request);
 LoadedDayBill load_day_bill(const DayBillRequest& request, const DayBillRead& read);

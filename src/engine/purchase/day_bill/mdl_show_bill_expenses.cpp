@@ -1,4 +1,5 @@
 #include "engine/purchase/day_bill/mdl_show_bill_expenses.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/common/mdl_field_checks.h"
 #include "engine/common/mdl_format.h"
 
@@ -43,8 +44,19 @@ bool mobile_number_complete(const QString& typed) { return typed.size() == 10; }
 
 QString agent_mobile(db::Connection& c, qint64 hd_id)
 {
-    const auto r = c.first("SELECT mob FROM head_master WHERE hd_id = ?", {hd_id});
-    return r && !r->is_null("mob") ? r->text("mob") : QString();
+    QString out;
+    ReadsTogether reads;
+    read_agent_mobile_with(reads, hd_id, out);
+    reads.run(c);
+    return out;
+}
+
+void read_agent_mobile_with(ReadsTogether& reads, qint64 hd_id, QString& out)
+{
+    out.clear();
+    reads.add("SELECT mob FROM head_master WHERE hd_id = ?", {hd_id}, [&out](db::Rows&& rows) {
+        if (!rows.empty() && !rows.front().is_null("mob")) out = rows.front().text("mob");
+    });
 }
 
 void store_agent_mobile(db::Connection& c, qint64 hd_id, const QString& typed)

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include "engine/purchase/day_bill/mdl_agent_charge_rates.h"
 #include <QDate>
@@ -36,5 +37,6 @@ QString wrong_bill_message(const QString& from, const QString& wrong, const QStr
 bool mobile_number_complete(const QString& typed);
 // The agent's stored mobile number (Mob); empty when none is kept.
 QString agent_mobile(db::Connection& c, qint64 hd_id);
+void read_agent_mobile_with(ReadsTogether& reads, qint64 hd_id, QString& out);
 // Keeps the number (without its surrounding blanks) on the agent's account.
 void store_agent_mobile(db::Connection& c, qint64 hd_id, const QString& typed);

@@ -570,9 +570,15 @@ void split_lot_weights_of_days(const QDate& from, const QDate& to)
     tx.commit();
 }
 
+Repair unset_removal_marks_repair()
+{
+    return {"UPDATE daily_entry_master SET is_removed = 0", {}, "daily_entry_master", "is_removed IS NULL", {}};
+}
+
 void clear_unset_removal_marks(db::Connection& c)
 {
-    c.exec("UPDATE daily_entry_master SET is_removed = 0 WHERE is_removed IS NULL");
+    const Repair r = unset_removal_marks_repair();
+    c.exec(r.sql(), r.params());
 }
 
 void purchase_entry_closing_fixes()

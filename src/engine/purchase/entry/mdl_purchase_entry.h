@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/common/mdl_display_wts.h"
 #include "engine/common/mdl_reads_together.h"
+#include "engine/common/mdl_repair.h"
 #include "engine/purchase/verification/mdl_purchase_journal.h"
 #include "engine/platform/money.h"
 #include "engine/platform/weight.h"
@@ -208,6 +209,8 @@ void split_lot_weights_of_days(const QDate& from, const QDate& to);
 // Lots never marked either way count as kept: is_removed 0 where it is NULL. The bill
 // screens run it before reading a day's lots, the entry on closing.
 void clear_unset_removal_marks(db::Connection& c);
+// The same as a repair, to be looked at with a step's reads (run_repairs).
+Repair unset_removal_marks_repair();
 
 // The entry's closing fixes over every lot: is_removed 0 where NULL, the quality "--"
 // (stamped with the user) where NULL.

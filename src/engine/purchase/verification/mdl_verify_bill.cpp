@@ -11,7 +11,6 @@
 #include "engine/common/mdl_reads_together.h"
 #include "engine/masters/mdl_rates.h"
 #include "engine/purchase/tds/mdl_commission_tds.h"
-#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -124,25 +123,27 @@ std::pair<double, Weight> split_weight(Weight kg)
     return {double(w.quintals), w.kg};
 }
 
-// A lot already marked with the weights its bags give needs no rewrite.
-bool weights_agree(const db::Row& r)
+// The lots (as kLotWeightsSql reads them) whose weights disagree with their bags: each
+// rewritten from its bags, wt_set 1.
+std::vector<Repair> weight_repairs(const db::Rows& lots)
 {
-    const auto [q, kg] = split_weight(r.weight("w"));
-    return r.i64("wt_set") == 1 && !r.is_null("quintal") && !r.is_null("kg") && r.dbl("quintal") == q &&
-           r.dbl("kg") == kg.to_double();
+    std::vector<Repair> out;
+    for (const db::Row& r : lots) {
+        const auto [q, kg] = split_weight(r.weight("w"));
+        if (r.i64("wt_set") == 1 && !r.is_null("quintal") && !r.is_null("kg") && r.dbl("quintal") == q &&
+            r.dbl("kg") == kg.to_double())
+            continue;
+        out.push_back({"UPDATE daily_entry_master SET quintal = ?, kg = ?, wt_set = 1", {q, kg}, "daily_entry_master",
+                       "lot_code = ?", {r.i64("lot_code")}});
+    }
+    return out;
 }
 
 int write_weights(db::Connection& c, const db::Rows& lots)
 {
-    int written = 0;
-    for (const db::Row& r : lots) {
-        if (weights_agree(r)) continue;
-        const auto [q, kg] = split_weight(r.weight("w"));
-        c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, wt_set = 1 WHERE lot_code = ?",
-               {q, kg, r.i64("lot_code")});
-        ++written;
-    }
-    return written;
+    const std::vector<Repair> repairs = weight_repairs(lots);
+    for (const Repair& r : repairs) c.exec(r.sql(), r.params());
+    return int(repairs.size());
 }
 
 const QString kLotWeightsSql =
@@ -217,18 +218,22 @@ QDate earliest_pending_date(db::Connection& c, qint64 fid) { return db::to_date(
 
 qint64 largest_urd_bill_no(db::Connection& c, qint64 fid) { return c.scalar(kLargestUrd, {fid}).toLongLong(); }
 
-void clear_marks_and_fix_data(db::Connection& c, qint64 fid, ReadsTogether with)
+void clear_marks_and_fix_data(db::Connection& c, qint64 fid, ReadsTogether with, const db::Rows* unposted_weights)
 {
     std::vector<Repair> amounts;
     for (const char* col : {"amt1", "amt2", "amt3", "amt4"})
         amounts.push_back({QString("UPDATE daily_entry_master SET %1 = ?").arg(col), {Money()}, "daily_entry_master",
                            QString("%1 IS NULL AND fid = ?").arg(col), {fid}});
     amounts.push_back({"UPDATE head_master SET is_cancelled = NULL", {}, "head_master", "is_cancelled IS NOT NULL", {}});
+    // The lots' weights read with the looks are rewritten in the repairs' transaction.
+    const FoundRepairs weights = [unposted_weights] {
+        return unposted_weights ? weight_repairs(*unposted_weights) : std::vector<Repair>();
+    };
     run_repairs(c,
                 {{{"UPDATE daily_entry_master SET is_removed = 0", {}, "daily_entry_master", "is_removed = 1 AND fid = ?",
                    {fid}}},
                  amounts},
-                std::move(with));
+                std::move(with), {}, weights);
 }
 
 void read_verify_opening_with(ReadsTogether& reads, qint64 fid, VerifyOpening& o)
@@ -263,12 +268,13 @@ void read_unposted_weights_with(ReadsTogether& reads, qint64 fid, db::Rows& lots
 int write_unposted_weights(db::Connection& c, const db::Rows& lots)
 {
     // The lots' own upkeep, no document: the rewrites and their COMMIT go in one wait, and a
-    // screen whose lots all agree with their bags writes nothing (no transaction begun).
-    if (std::all_of(lots.begin(), lots.end(), weights_agree)) return 0;
+    // screen whose lots all agree with their bags sends nothing.
+    const std::vector<Repair> repairs = weight_repairs(lots);
+    if (repairs.empty()) return 0;
     db::Transaction tx(c);
-    const int written = write_weights(c, lots);
+    for (const Repair& r : repairs) c.exec(r.sql(), r.params());
     tx.commit_in_one_wait();
-    return written;
+    return int(repairs.size());
 }
 
 int reweigh_unposted_lots(db::Connection& c, qint64 fid)

@@ -52,8 +52,11 @@ struct VerifyOpening {
     QDate earliest;
     qint64 urd_bill_no = 0;
 };
-// The caller's reads (`with`) go with the repairs' looks.
-void clear_marks_and_fix_data(db::Connection& c, qint64 fid, ReadsTogether with = {});
+// The caller's reads (`with`) go with the repairs' looks; `unposted_weights`, filled by one
+// of them (read_unposted_weights_with), has the lots that disagree with their bags
+// rewritten in the repairs' one transaction.
+void clear_marks_and_fix_data(db::Connection& c, qint64 fid, ReadsTogether with = {},
+                              const db::Rows* unposted_weights = nullptr);
 VerifyOpening read_verify_opening(db::Connection& c, qint64 fid);
 void read_verify_opening_with(ReadsTogether& reads, qint64 fid, VerifyOpening& o);
 

@@ -12,6 +12,7 @@
 #include "engine/common/mdl_item_lookups.h"
 #include "screens/common/item_lookup_boxes.h"
 #include "engine/common/mdl_lot_lookups.h"
+#include "engine/common/mdl_master_lists.h"
 #include "screens/common/lot_lookup_boxes.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_road_links.h"
@@ -836,13 +837,14 @@ void frm_lot_details::cmb_commission_agents_name_Click()
         find_item();
         txt_place->clear();
         find_agent();
-        const AgentDetails d = agent_details(main_db(), s.found_head_id);
+        const CheckBillKey key{bill_date(), s.current_fid, s.found_head_id, s.found_item_id};
+        const bool read = bill_ahead_ && bill_ahead_->of(key.date, key.hd_id, key.it_id);
+        const AgentDetails d = read ? bill_ahead_->details : agent_details(main_db(), s.found_head_id);
         txt_tin->setText(d.tin);
         txt_pan->setText(d.pan);
         txt_place->setText(d.place);
         lbl_ph->setText(d.phones);
-        const CheckBillKey key{bill_date(), s.current_fid, s.found_head_id, s.found_item_id};
-        const QStringList codes = agent_bill_codes(main_db(), key, get_cheked);
+        const QStringList codes = read ? bill_ahead_->codes : agent_bill_codes(main_db(), key, get_cheked);
         cmb_agents_bill_numbers->clear();
         cmb_dec->clear();
         cmb_agents_bill_numbers->hide();
@@ -976,7 +978,12 @@ void frm_lot_details::msgflx_list_DblClick()
     fram_bill_list->hide();
     Frame8->hide();
     Frame6->show();
+    const auto read_ahead_left = qScopeGuard([this] {
+        day_ahead_.reset();
+        bill_ahead_.reset();
+    });
     report_errors([&] {
+        read_bill_ahead(row);
         cmb_item->setCurrentText(row.item);
         cmb_item_Click();
         set_agent(row.agent);
@@ -990,6 +997,36 @@ void frm_lot_details::msgflx_list_DblClick()
             cmb_dec_Click();
         }
     });
+}
+
+// Taking up a bill of the list is a chain of steps (the item, the agent, his bill), each
+// with its reads: all of them are read here in one wait, for the row's item and agent.
+// A step that finds another item or agent (a name that two accounts share) reads its own.
+void frm_lot_details::read_bill_ahead(const CheckListRow& row)
+{
+    AppState& s = g();
+    open_connection();
+    db::Connection& c = main_db();
+    DayReadAhead day;
+    day.day = bill_date();
+    BillReadAhead bill;
+    bill.day = day.day;
+    bill.hd_id = row.hd_id;
+    bill.it_id = row.it_id;
+    ReadsTogether reads;
+    read_lot_agent_names_of_day_with(reads, day.day, s.current_fid, get_cheked, day.agents);
+    master_lists::check_with(reads, c, master_lists::Which::accounts, s.current_fid);
+    read_agent_details_with(reads, row.hd_id, bill.details);
+    const CheckBillKey key{day.day, s.current_fid, row.hd_id, row.it_id};
+    read_agent_bill_codes_with(reads, key, get_cheked, bill.codes);
+    CheckBillRequest req;
+    req.key = key;
+    req.load = get_cheked ? CheckLoad::agents_bill : CheckLoad::paise_code;
+    req.code = row.code;
+    send_check_bill_reads_ahead(reads, req, bill.bill);
+    reads.run(c);
+    day_ahead_ = std::move(day);
+    bill_ahead_ = std::move(bill);
 }
 
 // Enter in the list's "Bill No" column: that bill saved under the number typed there.

@@ -301,6 +301,20 @@ private:
         CheckListRead list;
     };
     std::optional<DayReadAhead> day_ahead_;
+    // What a bill opened from the day's list reads in the double-click's one wait, for the
+    // steps that take it up: the agent's details, his bills of the day and the bill's own
+    // reads. Used by that double-click alone.
+    struct BillReadAhead {
+        QDate day;
+        qint64 hd_id = 0;
+        qint64 it_id = 0;
+        AgentDetails details;
+        QStringList codes;
+        std::shared_ptr<ReadsAhead> bill = std::make_shared<ReadsAhead>();
+        bool of(const QDate& d, qint64 agent, qint64 item) const { return d == day && agent == hd_id && item == it_id; }
+    };
+    std::optional<BillReadAhead> bill_ahead_;
+    void read_bill_ahead(const CheckListRow& row);
     TypeAheadBox* party_names_ = nullptr;
     TypeAheadBox* transfer_names_ = nullptr;
     std::array<TypeAheadBox*, 4> expense_names_{};

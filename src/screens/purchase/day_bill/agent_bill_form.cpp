@@ -14,6 +14,8 @@
 #include "screens/platform/forms/ui_seam.h"
 #include "screens/platform/forms/unconfirmed_saves.h"
 #include "engine/common/mdl_return_codes.h"
+#include "engine/common/mdl_master_lists.h"
+#include "screens/common/type_ahead_list_boxes.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -181,6 +183,8 @@ void agent_bill_form::Form_Load()
     }
     bill_ = {};
     load_bill();
+    // The bill's read checked the screen's lists: the expense lines' names take them as they are.
+    if (bill_.lists_since) lists_checked_since(this, *bill_.lists_since);
     fit_grid_width_600(msgflx_list);
     load_expense_panels();
     loading_ = false;
@@ -212,11 +216,11 @@ void agent_bill_form::unload_written()
     unload();
 }
 
-void agent_bill_form::prepare_bill(bool gst_era, int lot_type)
+void agent_bill_form::prepare_bill(bool gst_era, int lot_type, const std::optional<ReturnCodeLists>& read)
 {
     txt_date->setText(key_.date.toString("dd-MM-yyyy"));
     lbl_tax->setText(gst_era ? "Total GST" : "VAT");
-    const ReturnCodeLists codes = fill_return_code_lists(main_db());
+    const ReturnCodeLists codes = read ? *read : fill_return_code_lists(main_db());
     cmb_tranType->clear();
     cmb_tranType->addItems(codes.tran_types);
     cmb_tranType->setCurrentIndex(-1);
@@ -317,7 +321,7 @@ DayBillSave agent_bill_form::bill_of_boxes() const
     DayBillSave b;
     b.key = key_;
     b.agents_bill_number = txt_bill_no->text();
-    const auto item = main_db().first("SELECT it_nm FROM item_master WHERE it_id = ?", {key_.it_id});
+    const auto item = master_lists::listed_item(main_db(), key_.it_id);
     b.item_name = item ? item->text("it_nm") : QString();
     b.grand_total = box_value(txt_grand);
     b.taxable_value = box_value(txt_txbl);

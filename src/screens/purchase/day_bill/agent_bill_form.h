@@ -139,7 +139,8 @@ protected:
 
     // --- For the variants ---
     // The tax caption by the era, the interstate code lists, Frame_IS by the lot type.
-    void prepare_bill(bool gst_era, int lot_type);
+    // `codes`: the code lists as read with the bill (none: read here).
+    void prepare_bill(bool gst_era, int lot_type, const std::optional<ReturnCodeLists>& codes = std::nullopt);
     // The loaded bill (bill_) on the grid, its expense lines and its figures.
     void show_bill();
     // The figures a posted bill's lots carry, shown where the bill has none computed.

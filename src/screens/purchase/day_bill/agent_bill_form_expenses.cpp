@@ -136,7 +136,8 @@ void agent_bill_form::load_expense_panels()
     cmb_vatto->addItems({"Standard", "Only Bastini"});
     cmb_vatto->setCurrentIndex(-1);
     fram_gadag->setVisible(!rates_hidden_at_rerovo_ || place_ != "Rerovo");
-    report_errors([&] { txt_cell_no->setText(agent_mobile(main_db(), key_.hd_id)); });
+    if (bill_.agent_mobile) txt_cell_no->setText(*bill_.agent_mobile);
+    else report_errors([&] { txt_cell_no->setText(agent_mobile(main_db(), key_.hd_id)); });
     txt_from->setText(strip_special_chars(s.firm_name));
     txt_from->setCursorPosition(0);
     lbl_sms->setText(kNoSmsReply);

@@ -14,15 +14,15 @@ void frm_show_bill::load_bill()
     const AppState& s = g();
     key_ = {s.drill_date, s.current_fid, s.found_head_id, s.found_item_id, int(s.drill_lot_type)};
     place_ = s.drill_place;
-    prepare_bill(is_gst_era(s.drill_date), key_.lot_type);
-    clear_unset_removal_marks(main_db());
-    Label1->setText("Purchase Deatils of " + s.drill_head_name + " For the Date " + s.drill_date.toString("dd-MM-yyyy"));
-    if (s.drill_bill_number >= 1) txt_bill_no->setText(QString::number(s.drill_bill_number));
+    // The bill's read brings what the screen opens with (and marks the unmarked lots kept).
     DayBillRequest req;
     req.key = key_;
     req.place = place_;
     req.bill_no = s.drill_bill_number;
     report_errors([&] { bill_ = load_day_bill(req); });
+    prepare_bill(is_gst_era(s.drill_date), key_.lot_type, bill_.return_codes);
+    Label1->setText("Purchase Deatils of " + s.drill_head_name + " For the Date " + s.drill_date.toString("dd-MM-yyyy"));
+    if (s.drill_bill_number >= 1) txt_bill_no->setText(QString::number(s.drill_bill_number));
     show_bill();
 }
 

@@ -240,19 +240,18 @@ void frm_verify_bill::open_screen()
     db::Connection& c = main_db();
     const qint64 fid = g().current_fid;
     // The columns first; then the repairs' looks, the opening's reads and the unposted lots'
-    // weights in one wait, and only what needs writing after it.
+    // weights in one wait, and only what needs writing after it, in one transaction.
     ensure_verify_bill_columns();
     ReadsTogether reads;
     VerifyOpening o;
     read_verify_opening_with(reads, fid, o);
     db::Rows lots;
     read_unposted_weights_with(reads, fid, lots);
-    clear_marks_and_fix_data(c, fid, std::move(reads));
+    clear_marks_and_fix_data(c, fid, std::move(reads), &lots);
     marks_cleared_at_opening_ = true;
     txt_urd_bill->setText(QString::number(o.urd_bill_no));
     show_dates(o.dates);
     txt_date->setText((o.earliest.isValid() ? o.earliest : QDate::currentDate()).toString("dd-MM-yyyy"));
-    write_unposted_weights(c, lots);
 }
 
 void frm_verify_bill::form_activate()
