@@ -81,16 +81,24 @@ QStringList first_column(const db::Rows& rows)
 
 }
 
-QStringList group_list_names()
-{
-    return first_column(main_db().query(
-        "SELECT gnm FROM group_master WHERE gid NOT IN (?, ?) ORDER BY gnm",
-        {group_ids::non_grouped_credit, group_ids::non_grouped_debit}));
+namespace {
+const char* const kGroupListNames = "SELECT gnm FROM group_master WHERE gid NOT IN (?, ?) ORDER BY gnm";
+const char* const kSubGroupListNames = "SELECT sub_gnm FROM sub_group_master ORDER BY sub_gnm";
+db::Params group_list_params() { return {group_ids::non_grouped_credit, group_ids::non_grouped_debit}; }
 }
 
-QStringList sub_group_list_names()
+QStringList group_list_names() { return first_column(main_db().query(kGroupListNames, group_list_params())); }
+
+QStringList sub_group_list_names() { return first_column(main_db().query(kSubGroupListNames)); }
+
+void read_group_list_names_with(ReadsTogether& reads, QStringList& names)
 {
-    return first_column(main_db().query("SELECT sub_gnm FROM sub_group_master ORDER BY sub_gnm"));
+    reads.add(kGroupListNames, group_list_params(), [&names](db::Rows&& rows) { names = first_column(rows); });
+}
+
+void read_sub_group_list_names_with(ReadsTogether& reads, QStringList& names)
+{
+    reads.add(kSubGroupListNames, {}, [&names](db::Rows&& rows) { names = first_column(rows); });
 }
 
 QStringList ungrouped_head_names(qint64 fid)

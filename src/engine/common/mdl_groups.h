@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/mdl_reads_together.h"
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -44,6 +45,9 @@ QString group_name_by_id(qint64 gid);               // found_group_name; "" when
 QStringList group_list_names();                     // every group but 25 and 26, by name
 QStringList sub_group_list_names();                 // by name
 QStringList ungrouped_head_names(qint64 fid);       // tp > 2, named, no group; by name
+// The same two lists read with a step's other reads (one wait for all).
+void read_group_list_names_with(ReadsTogether& reads, QStringList& names);
+void read_sub_group_list_names_with(ReadsTogether& reads, QStringList& names);
 
 // Writers. The name is stored and matched without leading and trailing spaces.
 void add_group(const QString& name, int pandl, int balshtcr, int crpos, int balshtdr, int drpos);

@@ -6,6 +6,7 @@
 #include "engine/common/mdl_messages.h"
 #include "engine/platform/operator_seam.h"
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -41,9 +42,13 @@ int code_number(const QString& text)
 
 }
 
+namespace {
+const char* const kItemByName = "SELECT * FROM item_master WHERE it_nm = ? ORDER BY it_id LIMIT 1";
+}
+
 std::optional<db::Row> item_row_by_name(const db::Connection& c, const QString& name)
 {
-    return c.first("SELECT * FROM item_master WHERE it_nm = ? ORDER BY it_id LIMIT 1", {name.trimmed()});
+    return c.first(kItemByName, {name.trimmed()});
 }
 
 qint64 item_id_by_name(const QString& name)
@@ -71,38 +76,50 @@ qint64 listed_item_id_by_name(const QString& name)
     return s.found_item_id;
 }
 
-bool load_item_flags_by_name(const QString& name)
+void read_item_flags_by_name_with(ReadsTogether& reads, const QString& name, bool* found)
 {
     AppState& s = g();
     s.item_wt_flag = s.item_pca_flag = s.item_qlty_flag = s.item_lot_flag = 0;
     s.item_andgi_flag = 0;
-    open_connection();
-    const auto item = item_row_by_name(main_db(), name);
-    if (!item) {
-        // Checking the andgi rates of the previously found item would describe another
-        // item than the one named, so the flag stays 0.
-        close_connection();
-        return false;
-    }
-    if (!item->is_null("wt")) s.item_wt_flag = item->i32("wt");
-    if (!item->is_null("pca")) s.item_pca_flag = item->i32("pca");
-    if (!item->is_null("qlty")) s.item_qlty_flag = item->i32("qlty");
-    if (!item->is_null("lot")) s.item_lot_flag = item->i32("lot");
-    s.found_item_id = item->i64("it_id");
-
+    if (found) *found = false;
+    // The item and its andgi rates together: the rates are those of the item the name finds.
+    auto item = std::make_shared<std::optional<db::Row>>();
+    reads.add(kItemByName, {name.trimmed()},
+              [item](db::Rows&& rows) {
+                  if (!rows.empty()) *item = std::move(rows.front());
+              });
     // Any firm's rates count; when several rows qualify, the latest date decides.
-    const auto rate = main_db().first(
-        "SELECT anfhml, ankhml FROM rate_master WHERE it_id = ? AND (anfhml <> ? OR ankhml <> ?) "
-        "ORDER BY tr_dt DESC",
-        {s.found_item_id, Money(0), Money(0)});
-    if (rate) {
-        if (!rate->is_null("anfhml"))
-            s.item_andgi_flag = rate->money("anfhml").is_zero() ? 0 : 1;
-        else
-            s.item_andgi_flag = (!rate->is_null("ankhml") && !rate->money("ankhml").is_zero()) ? 1 : 0;
-    }
+    reads.add("SELECT anfhml, ankhml FROM rate_master WHERE it_id = (SELECT it_id FROM item_master WHERE it_nm = ? "
+              "ORDER BY it_id LIMIT 1) AND (anfhml <> ? OR ankhml <> ?) ORDER BY tr_dt DESC",
+              {name.trimmed(), Money(0), Money(0)}, [item, found](db::Rows&& rates) {
+                  AppState& s = g();
+                  // No such item: found_item_id keeps the previous item, and the andgi flag stays 0.
+                  if (!*item) return;
+                  const db::Row& it = **item;
+                  if (!it.is_null("wt")) s.item_wt_flag = it.i32("wt");
+                  if (!it.is_null("pca")) s.item_pca_flag = it.i32("pca");
+                  if (!it.is_null("qlty")) s.item_qlty_flag = it.i32("qlty");
+                  if (!it.is_null("lot")) s.item_lot_flag = it.i32("lot");
+                  s.found_item_id = it.i64("it_id");
+                  if (found) *found = true;
+                  if (rates.empty()) return;
+                  const db::Row& rate = rates.front();
+                  if (!rate.is_null("anfhml"))
+                      s.item_andgi_flag = rate.money("anfhml").is_zero() ? 0 : 1;
+                  else
+                      s.item_andgi_flag = (!rate.is_null("ankhml") && !rate.money("ankhml").is_zero()) ? 1 : 0;
+              });
+}
+
+bool load_item_flags_by_name(const QString& name)
+{
+    open_connection();
+    ReadsTogether reads;
+    bool found = false;
+    read_item_flags_by_name_with(reads, name, &found);
+    reads.run(main_db());
     close_connection();
-    return true;
+    return found;
 }
 
 void item_details_by_id(qint64 item_id)

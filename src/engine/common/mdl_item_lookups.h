@@ -30,6 +30,9 @@ qint64 listed_item_id_by_name(const QString& name);
 // has the name: the four flags and item_andgi_flag are then 0 and found_item_id keeps
 // the item of the previous lookup.
 bool load_item_flags_by_name(const QString& name);
+// The same read with a step's other reads (one wait for all); `found`, when given, tells
+// whether an item has the name once they are run.
+void read_item_flags_by_name_with(ReadsTogether& reads, const QString& name, bool* found = nullptr);
 
 // found_item_name, found_item_hsn, found_item_unit of the item, empty texts when no
 // item has the id (or the column is null).

@@ -54,6 +54,24 @@ qint64 next_number_on(db::Connection& c, qint64 fid, const QString& table, const
     return after_largest(largest);
 }
 
+void read_shown_next_number_with(ReadsTogether& reads, qint64 fid, const QString& table, const QString& column,
+                                 qint64& number)
+{
+    const auto [sql, params] = largest_number_read(fid, table, column, NumberRows::all, QString());
+    reads.add(sql, params, [&number](db::Rows&& rows) {
+        number = after_largest(rows.empty() ? QVariant() : rows.front().value(0));
+    });
+}
+
+qint64 shown_next_number(db::Connection& c, qint64 fid, const QString& table, const QString& column)
+{
+    ReadsTogether reads;
+    qint64 number = 0;
+    read_shown_next_number_with(reads, fid, table, column, number);
+    reads.run(c);
+    return number;
+}
+
 NumberAhead next_number_ahead(db::Connection& c, qint64 fid, const QString& table, const QString& column,
                               NumberRows rows, const QString& vochtype)
 {
@@ -187,15 +205,34 @@ bool value_exists(const db::Connection& c, const QString& table, const QString& 
         .has_value();
 }
 
-QDate last_date_in_table(const QString& table, const QString& column)
+namespace {
+std::pair<QString, db::Params> last_date_read(const QString& table, const QString& column)
+{
+    return {"SELECT MAX(" + db::checked_identifier(column) + ") FROM " + db::checked_identifier(table) + " WHERE fid = ?",
+            {g().current_fid}};
+}
+
+QDate take_last_date(const QVariant& v)
 {
     g().last_table_date = QDate(1899, 12, 31);
-    const QVariant v = main_db().scalar("SELECT MAX(" + db::checked_identifier(column) + ") FROM " +
-                                            db::checked_identifier(table) + " WHERE fid = ?",
-                                        {g().current_fid});
     if (v.isValid() && !v.isNull()) {
         const QDate d = db::to_date(v);
         if (d.isValid()) g().last_table_date = d;
     }
     return g().last_table_date;
+}
+}
+
+QDate last_date_in_table(const QString& table, const QString& column)
+{
+    g().last_table_date = QDate(1899, 12, 31);
+    const auto [sql, params] = last_date_read(table, column);
+    return take_last_date(main_db().scalar(sql, params));
+}
+
+void read_last_date_in_table_with(ReadsTogether& reads, const QString& table, const QString& column, QDate& date)
+{
+    const auto [sql, params] = last_date_read(table, column);
+    reads.add(sql, params,
+              [&date](db::Rows&& rows) { date = take_last_date(rows.empty() ? QVariant() : rows.front().value(0)); });
 }

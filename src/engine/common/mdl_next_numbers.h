@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include <QDate>
 #include <QString>
@@ -28,6 +29,13 @@ enum class NumberRows {
 // Runs in a transaction locked on the table's name, joining the caller's.
 qint64 next_number_on(db::Connection& c, qint64 fid, const QString& table, const QString& column,
                       NumberRows rows = NumberRows::all, const QString& vochtype = QString());
+
+// The next number a screen shows before its save, read without the number lock: showing
+// it takes nothing (the save takes its number under the lock), so it needs no transaction
+// and goes with a step's other reads (one wait for all).
+void read_shown_next_number_with(ReadsTogether& reads, qint64 fid, const QString& table, const QString& column,
+                                 qint64& number);
+qint64 shown_next_number(db::Connection& c, qint64 fid, const QString& table, const QString& column);
 
 // A next number read ahead (next_number_ahead): within a transaction on a server its read
 // goes to the server with the transaction's next statement that waits (the number lock
@@ -99,3 +107,5 @@ bool value_exists(const db::Connection& c, const QString& table, const QString& 
 // The largest date of the column over the current firm's rows into last_table_date
 // (also returned); 31-12-1899 when there is none.
 QDate last_date_in_table(const QString& table, const QString& column);
+// The same with a step's other reads (one wait for all).
+void read_last_date_in_table_with(ReadsTogether& reads, const QString& table, const QString& column, QDate& date);

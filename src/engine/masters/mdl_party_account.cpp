@@ -111,13 +111,22 @@ qint64 get_hd_id_by_name_and_place(const QString& name, const QString& place, qi
     return g().found_head_id;
 }
 
-QStringList state_names()
+namespace {
+const char* const kStateNames = "SELECT DISTINCT state_name FROM states WHERE state_name IS NOT NULL ORDER BY state_name";
+
+QStringList state_names_of(const db::Rows& rows)
 {
     QStringList out;
-    for (const db::Row& r : main_db().query("SELECT DISTINCT state_name FROM states WHERE state_name IS NOT NULL "
-                                            "ORDER BY state_name"))
-        out << r.text("state_name");
+    for (const db::Row& r : rows) out << r.text("state_name");
     return out;
+}
+}
+
+QStringList state_names() { return state_names_of(main_db().query(kStateNames)); }
+
+void read_state_names_with(ReadsTogether& reads, QStringList& names)
+{
+    reads.add(kStateNames, {}, [&names](db::Rows&& rows) { names = state_names_of(rows); });
 }
 
 std::optional<QString> state_of_place(const QString& place)

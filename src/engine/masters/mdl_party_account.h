@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
 #include <QDate>
@@ -60,5 +61,7 @@ qint64 get_hd_id_by_name_and_place(const QString& name, const QString& place, qi
 
 // The state names of the GST state table, each once, by name.
 QStringList state_names();
+// The same with a step's other reads (one wait for all).
+void read_state_names_with(ReadsTogether& reads, QStringList& names);
 // The state of the first account (of any firm) at that place that has one.
 std::optional<QString> state_of_place(const QString& place);

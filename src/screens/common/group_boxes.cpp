@@ -21,6 +21,10 @@ void fill_sub_group_list(QComboBox* box) { put_names(box, sub_group_list_names()
 
 void fill_sub_group_list(QListWidget* box) { put_names(box, sub_group_list_names(), 10); }
 
+void fill_group_list(QComboBox* box, const QStringList& names) { put_names(box, names, 10); }
+
+void fill_sub_group_list(QComboBox* box, const QStringList& names) { put_names(box, names, 10); }
+
 void fill_ungrouped_heads(QComboBox* box, qint64 fid) { put_names(box, ungrouped_head_names(fid), 9); }
 
 void fill_ungrouped_heads(QListWidget* box, qint64 fid) { put_names(box, ungrouped_head_names(fid), 9); }

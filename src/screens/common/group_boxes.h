@@ -17,6 +17,12 @@ void fill_sub_group_list(QComboBox* box);
 
 void fill_sub_group_list(QListWidget* box);
 
+// The same with the names as a step's reads brought them (read_group_list_names_with,
+// read_sub_group_list_names_with).
+void fill_group_list(QComboBox* box, const QStringList& names);
+
+void fill_sub_group_list(QComboBox* box, const QStringList& names);
+
 void fill_ungrouped_heads(QComboBox* box, qint64 fid);
 
 void fill_ungrouped_heads(QListWidget* box, qint64 fid);

@@ -186,7 +186,15 @@ void frmNewArrival::form_load()
     setWindowState(windowState() | Qt::WindowMaximized);
     try {
         cmb_grp->clear();
-        load_firm_name_and_place(s.current_fid);
+        // What the form lists and its caption, read in one wait.
+        ReadsTogether reads;
+        read_year_period_and_firm_with(reads);
+        QStringList sub_groups, groups, states;
+        read_sub_group_list_names_with(reads, sub_groups);
+        read_group_list_names_with(reads, groups);
+        read_state_names_with(reads, states);
+        open_connection();
+        reads.run(main_db());
         read_rmc_flag();
         // The market-committee edition keeps no Kannada names or buyer codes.
         for (QWidget* w : {txt_kan_name, txt_kan_pls, txt_mcd}) {
@@ -194,10 +202,10 @@ void frmNewArrival::form_load()
             if (QLabel* l = caption_of(w)) l->setVisible(!s.rmc_flag);
         }
         cmd_kannada->setVisible(!s.rmc_flag);
-        fill_sub_group_list(cmb_sub_grp);
+        fill_sub_group_list(cmb_sub_grp, sub_groups);
         List1->hide();
         Label17->setText(s.firm_name);
-        style_form(this);
+        style_form_as_read(this);
         ensure_column("Head_Master", "Dlr_type", "Bigint");
         set_kannada_font(txt_kan_name);
         set_kannada_font(txt_kan_pls);
@@ -205,12 +213,12 @@ void frmNewArrival::form_load()
         cmb_dlr_type->addItems({"Registered Dealer", "Un-Registered Dealer"});
         cmb_dlr_type->setCurrentIndex(0);
         set_key_preview(true);
-        fill_group_list(cmb_grp);
+        fill_group_list(cmb_grp, groups);
         cmb_grp->setCurrentIndex(-1);
         cmb_grp->setEditText(QString());
         cmb_sub_grp->setEditText("Parties");
         cmbstate->clear();
-        cmbstate->addItems(state_names());
+        cmbstate->addItems(states);
         cmbstate->setCurrentIndex(-1);
         cmbstate->setEditText(QString());
     } catch (const db::Error& e) {

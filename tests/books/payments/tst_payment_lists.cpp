@@ -55,6 +55,30 @@ class TstPaymentLists : public QObject {
         return out;
     }
 
+    // 800 bills of three lots each and 2100 numbered invoice lines with one numberless:
+    // bills 1, 666, 667, 668 and 800 and invoices 1, 2000, 2001, 2002 and 2100 not posted.
+    void seed_sliced_year()
+    {
+        std::vector<db::Params> lots, lines;
+        for (qint64 bill = 1; bill <= 800; ++bill)
+            for (int lot = 0; lot < 3; ++lot) lots.push_back({fx->fid, bill % 2 ? ramu : somu, d(6, 1).addDays(int(bill % 90)), bill});
+        main_db().insert_rows("daily_entry_master", {"fid", "hd_id", "tranct_date", "purchase_bill_number"}, lots);
+        for (qint64 inv = 1; inv <= 2100; ++inv) lines.push_back({fx->fid, debtor, d(6, 1).addDays(int(inv % 90)), inv});
+        lines.push_back({fx->fid, debtor, d(7, 4), db::Param()});
+        main_db().insert_rows("invoice_details_master", {"fid", "hid", "tranct_date", "invoice_number"}, lines);
+        // The 2001st lot by number is bill 667's last: bills 667 and 668 stand at the end
+        // of the first slice and the start of the second.
+        const std::set<qint64> unposted_bills{1, 666, 667, 668, 800}, unposted_invoices{1, 2000, 2001, 2002, 2100};
+        std::vector<db::Params> rows;
+        for (qint64 bill = 1; bill <= 800; ++bill)
+            if (!unposted_bills.count(bill))
+                rows.push_back({fx->fid, bill % 2 ? ramu : somu, d(6, 1).addDays(int(bill % 90)), Money(10), bill, db::Param()});
+        for (qint64 inv = 1; inv <= 2100; ++inv)
+            if (!unposted_invoices.count(inv))
+                rows.push_back({fx->fid, debtor, d(6, 1).addDays(int(inv % 90)), Money(10), db::Param(), inv});
+        main_db().insert_rows("cash_book", {"fid", "hd_id", "tr_dt", "credit", "p_bl_no", "inv_no"}, rows);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -196,25 +220,7 @@ private slots:
     // too, and the lists equal what a step-by-step check finds in the order the lists have.
     void cross_check_across_its_slices()
     {
-        std::vector<db::Params> lots, lines;
-        for (qint64 bill = 1; bill <= 800; ++bill)
-            for (int lot = 0; lot < 3; ++lot) lots.push_back({fx->fid, bill % 2 ? ramu : somu, d(6, 1).addDays(int(bill % 90)), bill});
-        main_db().insert_rows("daily_entry_master", {"fid", "hd_id", "tranct_date", "purchase_bill_number"}, lots);
-        for (qint64 inv = 1; inv <= 2100; ++inv) lines.push_back({fx->fid, debtor, d(6, 1).addDays(int(inv % 90)), inv});
-        lines.push_back({fx->fid, debtor, d(7, 4), db::Param()});
-        main_db().insert_rows("invoice_details_master", {"fid", "hid", "tranct_date", "invoice_number"}, lines);
-        // The 2001st lot by number is bill 667's last: bills 667 and 668 stand at the end
-        // of the first slice and the start of the second.
-        const std::set<qint64> unposted_bills{1, 666, 667, 668, 800}, unposted_invoices{1, 2000, 2001, 2002, 2100};
-        std::vector<db::Params> rows;
-        for (qint64 bill = 1; bill <= 800; ++bill)
-            if (!unposted_bills.count(bill))
-                rows.push_back({fx->fid, bill % 2 ? ramu : somu, d(6, 1).addDays(int(bill % 90)), Money(10), bill, db::Param()});
-        for (qint64 inv = 1; inv <= 2100; ++inv)
-            if (!unposted_invoices.count(inv))
-                rows.push_back({fx->fid, debtor, d(6, 1).addDays(int(inv % 90)), Money(10), db::Param(), inv});
-        main_db().insert_rows("cash_book", {"fid", "hd_id", "tr_dt", "credit", "p_bl_no", "inv_no"}, rows);
-
+        seed_sliced_year();
         CrossCheck check(fx->fid);
         int steps = 0;
         while (!check.done()) {
@@ -233,6 +239,35 @@ private slots:
         QCOMPARE(numbers(check.purchases()), numbers(purchases));
         QCOMPARE(numbers(invoices_without_posting()), (QList<qint64>{1, 2000, 2001, 2002, 2100, 0}));
         QCOMPARE(numbers(check.invoices()), numbers(invoices_without_posting()));
+    }
+
+    // The first slice of both lists goes in one wait with any other read; the check goes on
+    // a slice at a time and finds what the whole check finds.
+    void cross_check_begun_with_other_reads()
+    {
+        seed_sliced_year();
+        CrossCheck check(fx->fid);
+        ReadsTogether reads;
+        QStringList places;
+        read_creditor_places_with(reads, places);
+        check.begin_with(reads);
+        const quint64 before = main_db().round_trips();
+        reads.run(main_db());
+        if (fx->is_postgres()) QCOMPARE(main_db().round_trips() - before, quint64(1));
+        QCOMPARE(places, (QStringList{"Byadgi", "Hubli"}));
+        QVERIFY(!check.done());
+        int steps = 0;
+        while (!check.done()) {
+            check.step();
+            QVERIFY(++steps < 20);
+        }
+        // The second slice of each list is left.
+        QCOMPARE(steps, 2);
+        QList<qint64> purchases, invoices;
+        for (const UnpostedBill& b : check.purchases()) purchases << b.number;
+        for (const UnpostedBill& b : check.invoices()) invoices << b.number;
+        QCOMPARE(purchases, (QList<qint64>{1, 666, 667, 668, 800}));
+        QCOMPARE(invoices, (QList<qint64>{1, 2000, 2001, 2002, 2100, 0}));
     }
 
     void banks_places_batches_and_cheques()

@@ -6,6 +6,7 @@
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/platform/db.h"
 #include <algorithm>
+#include <limits>
 #include <tuple>
 
 namespace payments {
@@ -153,32 +154,41 @@ namespace {
 // after the last slice's to the number this many rows further on.
 constexpr int kCrossCheckSlice = 2000;
 
-// The last number of the slice that starts after `from` (from the first number when none
-// was read yet), among the numbers of `column` in `table` of the firm; nullopt when the
-// slice runs to the last number.
-std::optional<qint64> slice_end(const QString& table, const QString& column, qint64 fid, std::optional<qint64> from)
+// The first number after `from` (from the first number when none was read yet) and the
+// condition on `column` (of the table as d) that keeps a slice to the numbers from there to
+// the number this many rows further on (to the last number when fewer are left), with its
+// values. The slice's last number is read by the same statement as the slice's end, so a
+// slice and its end go to the database together.
+struct Slice {
+    QString end_sql;
+    db::Params end_params;
+    QString condition;
+    db::Params params;
+};
+
+Slice slice_after(const QString& table, const QString& column, qint64 fid, std::optional<qint64> from)
 {
+    Slice s;
     const QString after = from ? QString(" AND %1 > ?").arg(column) : QString(" AND %1 IS NOT NULL").arg(column);
-    db::Params params{fid};
-    if (from) params.push_back(*from);
-    params.push_back(kCrossCheckSlice);
-    const auto r = main_db().first(QString("SELECT %1 AS n FROM %2 WHERE fid = ?").arg(column, table) + after +
-                                       QString(" ORDER BY %1 LIMIT 1 OFFSET ?").arg(column),
-                                   params);
-    if (!r) return std::nullopt;
-    return r->i64("n");
+    s.end_sql = QString("SELECT %1 AS n FROM %2 WHERE fid = ?").arg(column, table) + after +
+                QString(" ORDER BY %1 LIMIT 1 OFFSET ?").arg(column);
+    s.end_params = {fid};
+    if (from) s.end_params.push_back(*from);
+    s.end_params.push_back(kCrossCheckSlice);
+    s.condition = from ? QString(" AND d.%1 > ?").arg(column) : QString(" AND d.%1 IS NOT NULL").arg(column);
+    if (from) s.params.push_back(*from);
+    // No end: the slice runs to the last number. The bound is a value, not the row's own
+    // number, so the slice is read by the index from its first number to its last.
+    s.condition += QString(" AND d.%1 <= COALESCE((%2), ?)").arg(column, s.end_sql);
+    for (const db::Param& p : s.end_params) s.params.push_back(p);
+    s.params.push_back(std::numeric_limits<qint64>::max());
+    return s;
 }
 
-// The numbers of a slice as a condition on `column` (of the table as d), and its values.
-QString slice_condition(const QString& column, std::optional<qint64> from, std::optional<qint64> to, db::Params& params)
+std::optional<qint64> slice_end_of(const db::Rows& rows)
 {
-    QString out = from ? QString(" AND d.%1 > ?").arg(column) : QString(" AND d.%1 IS NOT NULL").arg(column);
-    if (from) params.push_back(*from);
-    if (to) {
-        out += QString(" AND d.%1 <= ?").arg(column);
-        params.push_back(*to);
-    }
-    return out;
+    if (rows.empty() || rows.front().is_null("n")) return std::nullopt;
+    return rows.front().i64("n");
 }
 
 void sort_bills(std::vector<UnpostedBill>& bills)
@@ -194,23 +204,48 @@ CrossCheck::CrossCheck(qint64 fid) : fid_(fid) {}
 
 void CrossCheck::step()
 {
-    db::Connection& c = main_db();
-    if (!purchases_done_) {
-        const std::optional<qint64> to = slice_end("daily_entry_master", "purchase_bill_number", fid_, purchase_from_);
-        db::Params params{fid_};
-        const QString numbers = slice_condition("purchase_bill_number", purchase_from_, to, params);
-        for (const db::Row& r : c.query(
-                 "SELECT DISTINCT d.hd_id, h.hd_nm, d.purchase_bill_number, d.tranct_date "
-                 "FROM daily_entry_master d JOIN head_master h ON h.hd_id = d.hd_id WHERE d.fid = ?" + numbers +
-                     " AND NOT EXISTS (SELECT 1 FROM cash_book c WHERE c.fid = d.fid AND c.hd_id = d.hd_id "
-                     "AND c.p_bl_no = d.purchase_bill_number AND c.tr_dt = d.tranct_date)",
-                 params))
-            purchases_.push_back({r.i64("hd_id"), r.text("hd_nm"), r.i64("purchase_bill_number"), r.date("tranct_date")});
-        purchase_from_ = to;
-        purchases_done_ = !to;
-        return;
-    }
-    if (invoices_done_) return;
+    ReadsTogether reads;
+    step_with(reads);
+    reads.run(main_db());
+}
+
+void CrossCheck::step_with(ReadsTogether& reads)
+{
+    if (!purchases_done_) add_purchase_slice(reads);
+    else if (!invoices_done_) add_invoice_slice(reads);
+}
+
+void CrossCheck::begin_with(ReadsTogether& reads)
+{
+    if (!purchases_done_) add_purchase_slice(reads);
+    if (!invoices_done_) add_invoice_slice(reads);
+}
+
+// A slice of the purchase bills, with its end: one read sent.
+void CrossCheck::add_purchase_slice(ReadsTogether& reads)
+{
+    const Slice slice = slice_after("daily_entry_master", "purchase_bill_number", fid_, purchase_from_);
+    auto to = std::make_shared<std::optional<qint64>>();
+    reads.add(slice.end_sql, slice.end_params, [to](db::Rows&& rows) { *to = slice_end_of(rows); });
+    db::Params params{fid_};
+    for (const db::Param& p : slice.params) params.push_back(p);
+    reads.add("SELECT DISTINCT d.hd_id, h.hd_nm, d.purchase_bill_number, d.tranct_date "
+              "FROM daily_entry_master d JOIN head_master h ON h.hd_id = d.hd_id WHERE d.fid = ?" +
+                  slice.condition +
+                  " AND NOT EXISTS (SELECT 1 FROM cash_book c WHERE c.fid = d.fid AND c.hd_id = d.hd_id "
+                  "AND c.p_bl_no = d.purchase_bill_number AND c.tr_dt = d.tranct_date)",
+              params, [this, to](db::Rows&& rows) {
+                  for (const db::Row& r : rows)
+                      purchases_.push_back(
+                          {r.i64("hd_id"), r.text("hd_nm"), r.i64("purchase_bill_number"), r.date("tranct_date")});
+                  purchase_from_ = *to;
+                  purchases_done_ = !*to;
+              });
+}
+
+// A slice of the invoices, with its end (the first with the numberless lines).
+void CrossCheck::add_invoice_slice(ReadsTogether& reads)
+{
     const QString unposted = " AND NOT EXISTS (SELECT 1 FROM cash_book c WHERE c.fid = d.fid AND c.hd_id = d.hid "
                              "AND c.inv_no = d.invoice_number AND c.tr_dt = d.tranct_date)";
     const QString head = "SELECT DISTINCT d.hid, h.hd_nm, d.invoice_number, d.tranct_date FROM invoice_details_master d "
@@ -221,16 +256,21 @@ void CrossCheck::step()
     };
     if (!invoices_unnumbered_read_) {
         // A line without a number matches no journal row: each of its party and day is listed.
-        add(c.query(head + " AND d.invoice_number IS NULL", {fid_}));
-        invoices_unnumbered_read_ = true;
-        return;
+        reads.add(head + " AND d.invoice_number IS NULL", {fid_}, [this, add](db::Rows&& rows) {
+            add(rows);
+            invoices_unnumbered_read_ = true;
+        });
     }
-    const std::optional<qint64> to = slice_end("invoice_details_master", "invoice_number", fid_, invoice_from_);
+    const Slice slice = slice_after("invoice_details_master", "invoice_number", fid_, invoice_from_);
+    auto to = std::make_shared<std::optional<qint64>>();
+    reads.add(slice.end_sql, slice.end_params, [to](db::Rows&& rows) { *to = slice_end_of(rows); });
     db::Params params{fid_};
-    const QString numbers = slice_condition("invoice_number", invoice_from_, to, params);
-    add(c.query(head + numbers + unposted, params));
-    invoice_from_ = to;
-    invoices_done_ = !to;
+    for (const db::Param& p : slice.params) params.push_back(p);
+    reads.add(head + slice.condition + unposted, params, [this, add, to](db::Rows&& rows) {
+        add(rows);
+        invoice_from_ = *to;
+        invoices_done_ = !*to;
+    });
 }
 
 std::vector<UnpostedBill> CrossCheck::purchases() const
@@ -275,24 +315,38 @@ UnnumberResult unnumber_purchase_bill(qint64 agent, qint64 bill_no, const QDate&
     return UnnumberResult::done;
 }
 
-QStringList creditor_places()
+namespace {
+const char* const kCreditorPlaces = "SELECT DISTINCT pls FROM head_master WHERE fid = ? AND gr_id = 21 "
+                                    "AND tin IS NOT NULL AND pls IS NOT NULL ORDER BY pls";
+const char* const kBanks = "SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND gr_id < 4 ORDER BY hd_id";
+
+QStringList places_of(const db::Rows& rows)
 {
     QStringList out;
-    for (const db::Row& r : main_db().query("SELECT DISTINCT pls FROM head_master WHERE fid = ? AND gr_id = 21 "
-                                            "AND tin IS NOT NULL AND pls IS NOT NULL ORDER BY pls",
-                                            {g().current_fid}))
-        out << r.text("pls");
+    for (const db::Row& r : rows) out << r.text("pls");
     return out;
 }
 
-std::vector<Bank> banks()
+std::vector<Bank> banks_of(const db::Rows& rows)
 {
     std::vector<Bank> out;
-    for (const db::Row& r :
-         main_db().query("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND gr_id < 4 ORDER BY hd_id",
-                         {g().current_fid}))
-        out.push_back({r.i64("hd_id"), r.text("hd_nm")});
+    for (const db::Row& r : rows) out.push_back({r.i64("hd_id"), r.text("hd_nm")});
     return out;
+}
+}
+
+QStringList creditor_places() { return places_of(main_db().query(kCreditorPlaces, {g().current_fid})); }
+
+void read_creditor_places_with(ReadsTogether& reads, QStringList& places)
+{
+    reads.add(kCreditorPlaces, {g().current_fid}, [&places](db::Rows&& rows) { places = places_of(rows); });
+}
+
+std::vector<Bank> banks() { return banks_of(main_db().query(kBanks, {g().current_fid})); }
+
+void read_banks_with(ReadsTogether& reads, std::vector<Bank>& banks)
+{
+    reads.add(kBanks, {g().current_fid}, [&banks](db::Rows&& rows) { banks = banks_of(rows); });
 }
 
 std::vector<qint64> batches_of_date(const QDate& date)

@@ -2,6 +2,7 @@
 // This folder holds the payments: payment lists and their prints, cheques issued and
 // edited, and the payment grid.
 
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/money.h"
 #include <QDate>
 #include <QString>
@@ -74,13 +75,21 @@ class CrossCheck {
 public:
     explicit CrossCheck(qint64 fid);
     bool done() const { return purchases_done_ && invoices_done_; }
-    // Reads the next slice.
+    // Reads the next slice (the purchase bills' until they are done, then the invoices'),
+    // the slice and where it ends in one wait.
     void step();
+    // The same reads added to a step's other reads; what they bring is taken when they run.
+    void step_with(ReadsTogether& reads);
+    // The first slice of both lists added to a step's reads: one wait for both (a small
+    // year's check is then done in it).
+    void begin_with(ReadsTogether& reads);
     // What was found, in date order (each list's own order).
     std::vector<UnpostedBill> purchases() const;
     std::vector<UnpostedBill> invoices() const;
 
 private:
+    void add_purchase_slice(ReadsTogether& reads);
+    void add_invoice_slice(ReadsTogether& reads);
     qint64 fid_;
     bool purchases_done_ = false, invoices_done_ = false;
     bool invoices_unnumbered_read_ = false;
@@ -97,6 +106,8 @@ UnnumberResult unnumber_purchase_bill(qint64 agent, qint64 bill_no, const QDate&
 
 // The places of the sundry creditors that have a TIN and a place.
 QStringList creditor_places();
+// The same with a step's other reads (one wait for all).
+void read_creditor_places_with(ReadsTogether& reads, QStringList& places);
 
 // The banks the cheques are drawn on: the accounts of the bank groups (1 to 3) in account
 // order. A bank's position in this list, from 1, names its cheque layout.
@@ -105,6 +116,7 @@ struct Bank {
     QString name;
 };
 std::vector<Bank> banks();
+void read_banks_with(ReadsTogether& reads, std::vector<Bank>& banks);
 
 // The batch numbers saved on a day, ascending.
 std::vector<qint64> batches_of_date(const QDate& date);

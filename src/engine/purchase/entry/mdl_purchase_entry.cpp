@@ -314,23 +314,35 @@ AgentDay agent_lots_of_day(qint64 agent_id, const QDate& date, qint64 item_id, L
     return day;
 }
 
+namespace {
+const char* const kRecentLot = "SELECT d.lot_number, d.no_of_bags, d.tranct_date, d.lot_code, d.bkn, d.hd_id, h.hd_nm "
+                               "FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id AND h.fid = d.fid "
+                               "WHERE d.fid = ? ORDER BY d.lot_code DESC LIMIT 1";
+
+std::optional<RecentLot> recent_lot_of(const db::Rows& rows)
+{
+    if (rows.empty()) return std::nullopt;
+    const db::Row& r = rows.front();
+    RecentLot lot;
+    if (!r.is_null("lot_number")) lot.lot_number = r.i64("lot_number");
+    lot.agent_name = r.text("hd_nm");
+    lot.bags = optional_double(r, "no_of_bags");
+    lot.date = r.date("tranct_date");
+    lot.lot_code = r.i64("lot_code");
+    if (!r.is_null("bkn")) lot.book_no = r.i64("bkn");
+    return lot;
+}
+}
+
 std::optional<RecentLot> recent_lot()
 {
     open_connection();
-    const auto r = main_db().first(
-        "SELECT d.lot_number, d.no_of_bags, d.tranct_date, d.lot_code, d.bkn, d.hd_id, h.hd_nm "
-        "FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id AND h.fid = d.fid "
-        "WHERE d.fid = ? ORDER BY d.lot_code DESC LIMIT 1",
-        {entry_firm()});
-    if (!r) return std::nullopt;
-    RecentLot lot;
-    if (!r->is_null("lot_number")) lot.lot_number = r->i64("lot_number");
-    lot.agent_name = r->text("hd_nm");
-    lot.bags = optional_double(*r, "no_of_bags");
-    lot.date = r->date("tranct_date");
-    lot.lot_code = r->i64("lot_code");
-    if (!r->is_null("bkn")) lot.book_no = r->i64("bkn");
-    return lot;
+    return recent_lot_of(main_db().query(kRecentLot, {entry_firm()}));
+}
+
+void read_recent_lot_with(ReadsTogether& reads, std::optional<RecentLot>& lot)
+{
+    reads.add(kRecentLot, {entry_firm()}, [&lot](db::Rows&& rows) { lot = recent_lot_of(rows); });
 }
 
 std::vector<SummaryLine> GET_Purchase_Summary(const QDate& date, qint64 fid)

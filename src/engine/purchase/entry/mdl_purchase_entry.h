@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/common/mdl_display_wts.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/common/mdl_repair.h"
 #include "engine/purchase/verification/mdl_purchase_journal.h"
 #include "engine/platform/money.h"
@@ -125,6 +126,8 @@ struct RecentLot {
     std::optional<qint64> book_no;
 };
 std::optional<RecentLot> recent_lot();
+// The same read with a step's other reads (one wait for all).
+void read_recent_lot_with(ReadsTogether& reads, std::optional<RecentLot>& lot);
 
 // One line of the day's purchase summary: a quality's bags and bag weights.
 struct SummaryLine {

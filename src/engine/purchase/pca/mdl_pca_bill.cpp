@@ -314,13 +314,22 @@ void total_the_bill(Sheet& s, const BillState& bill, const LotRates& rates, Seco
 
 // --- Loads ---------------------------------------------------------------------------------
 
+namespace {
+const char* const kFirstBillingDate = "SELECT MIN(d.tranct_date) AS dt FROM daily_entry_master d JOIN ind_wt_master w"
+                                      " ON w.fid = d.fid AND w.lot_code = d.lot_code WHERE d.billed IS NULL"
+                                      " AND d.purchase_bill_number IS NOT NULL AND w.for_buy = 1 AND d.fid = ?";
+}
+
 QDate first_billing_date(db::Connection& c, qint64 fid)
 {
-    const auto r = c.first("SELECT MIN(d.tranct_date) AS dt FROM daily_entry_master d JOIN ind_wt_master w"
-                           " ON w.fid = d.fid AND w.lot_code = d.lot_code WHERE d.billed IS NULL"
-                           " AND d.purchase_bill_number IS NOT NULL AND w.for_buy = 1 AND d.fid = ?",
-                           {fid});
+    const auto r = c.first(kFirstBillingDate, {fid});
     return r ? r->date("dt") : QDate();
+}
+
+void read_first_billing_date_with(ReadsTogether& reads, qint64 fid, QDate& date)
+{
+    reads.add(kFirstBillingDate, {fid},
+              [&date](db::Rows&& rows) { date = rows.empty() ? QDate() : rows.front().date("dt"); });
 }
 
 QStringList party_paise_codes(db::Connection& c, qint64 fid, const QDate& date, qint64 party)

@@ -2,6 +2,7 @@
 // This folder holds the PCA bill: lots bought on a buying party's behalf, billed to that
 // party.
 
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
 #include "engine/purchase/day_bill/mdl_show_bill.h"
@@ -168,6 +169,7 @@ CheckingRules pca_bill_rules();
 // The firm's earliest day with a checked, unbilled lot that has a bag marked for buying;
 // invalid when there is none.
 QDate first_billing_date(db::Connection& c, qint64 fid);
+void read_first_billing_date_with(ReadsTogether& reads, qint64 fid, QDate& date);
 
 // The paise codes ("0.25") of the party's checked, unbilled lots of the day, each once, in
 // rate order.

@@ -286,15 +286,23 @@ int reweigh_unposted_lots(db::Connection& c, qint64 fid)
     return write_unposted_weights(c, lots);
 }
 
+namespace {
+const QString kPostedLotsDue = kLotWeightsSql +
+                               "d.fid = ? AND d.purchase_bill_number IS NOT NULL AND (d.kg >= 100 OR d.wt_set IS NULL)"
+                               " AND EXISTS (SELECT 1 FROM ind_wt_master b WHERE b.lot_code = d.lot_code AND b.fid = d.fid)";
+}
+
 int reweigh_posted_lots(db::Connection& c, qint64 fid)
 {
     db::Transaction tx(c);
-    const int written = write_weights(
-        c, c.query(kLotWeightsSql + "d.fid = ? AND d.purchase_bill_number IS NOT NULL AND (d.kg >= 100 OR d.wt_set IS NULL)"
-                                    " AND EXISTS (SELECT 1 FROM ind_wt_master b WHERE b.lot_code = d.lot_code AND b.fid = d.fid)",
-                   {fid}));
+    const int written = write_weights(c, c.query(kPostedLotsDue, {fid}));
     tx.commit();
     return written;
+}
+
+void read_posted_weights_with(ReadsTogether& reads, qint64 fid, db::Rows& lots)
+{
+    reads.add(kPostedLotsDue, {fid}, [&lots](db::Rows&& rows) { lots = std::move(rows); });
 }
 
 int reweigh_lots(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_codes)

@@ -72,6 +72,9 @@ int write_unposted_weights(db::Connection& c, const db::Rows& lots);
 // gets its quintals and kilograms from its bag weights of the firm and wt_set 1, in one
 // transaction. A posted lot without bags keeps its weights. Returns the lots rewritten.
 int reweigh_posted_lots(db::Connection& c, qint64 fid);
+// The posted lots due read with a step's other reads, for write_unposted_weights to rewrite
+// those that disagree (nothing written, no transaction, when none does).
+void read_posted_weights_with(ReadsTogether& reads, qint64 fid, db::Rows& lots);
 // The same for the given lots.
 int reweigh_lots(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_codes);
 // The agent's unposted lots of the firm, of any date.

@@ -88,20 +88,19 @@ frm_bazar_yadi_mer::frm_bazar_yadi_mer() : PaymentGridForm(ListKind::payables)
 
 void frm_bazar_yadi_mer::form_load()
 {
-    style_form(this);
+    // The places with the load's reads: one wait.
+    ReadsTogether reads;
+    QStringList places;
+    read_creditor_places_with(reads, places);
+    const bool read = load_styled(true, reads);
     setWindowState(windowState() | Qt::WindowMaximized);
     set_key_preview(true);
     Frame1->hide();
     Text4->setText("500");  // the payment list's threshold, after the styling empties boxes
-    try {
-        load_firm_name_and_place();
+    if (read) {
         cmb_places->clear();
-        cmb_places->addItems(creditor_places());
+        cmb_places->addItems(places);
         cmb_places->setCurrentIndex(-1);
-        fill_cross_check(true);
-        fill_bank_lists();
-    } catch (const db::Error& e) {
-        show_error(e);
     }
     txt_date->setFocus();
 }

@@ -39,16 +39,10 @@ void frm_ddl_cheque::form_load()
 {
     Frame1->hide();
     set_key_preview(true);
-    style_form(this);
+    ReadsTogether reads;
+    load_styled(false, reads);
     setWindowState(windowState() | Qt::WindowMaximized);
     Text4->setText("500");  // the payment list's threshold, after the styling empties boxes
-    try {
-        load_firm_name_and_place();
-        fill_cross_check(false);
-        fill_bank_lists();
-    } catch (const db::Error& e) {
-        show_error(e);
-    }
     cmd_ddl_Click();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/books/payments/mdl_payment_prints.h"
 #include "engine/books/payments/mdl_payment_rows.h"
 #include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
@@ -246,7 +247,7 @@ void PaymentGridForm::reset_grid(const QString& balance_heading)
     txt_ttl_pay->clear();
 }
 
-void PaymentGridForm::fill_cross_check(bool with_bill_numbers)
+void PaymentGridForm::lay_out_cross_check(bool with_bill_numbers)
 {
     auto lay_out = [](Grid* gr, const QStringList& heads) {
         gr->set_rows(1);
@@ -261,10 +262,37 @@ void PaymentGridForm::fill_cross_check(bool with_bill_numbers)
     lay_out(msgflx_p, with_bill_numbers ? QStringList{"S.No", "Date", "Party Name", ""}
                                         : QStringList{"S.No", "Date", "Party Name"});
     lay_out(msgflx_s, {"S.No", "Date", "Party Name", "Inv No"});
+}
+
+void PaymentGridForm::begin_cross_check(bool with_bill_numbers)
+{
     cross_check_numbers_ = with_bill_numbers;
     cross_check_ = std::make_unique<CrossCheck>(g().current_fid);
-    // Begun once the screen is up; then slice after slice as the loop is free.
+    cross_check_begun_ = false;
+    // Begun once the screen is up, so what it opens with reads the same whatever the year
+    // holds; then slice after slice as the loop is free.
     cross_check_timer_->start(kCrossCheckDelayMs);
+}
+
+bool PaymentGridForm::load_styled(bool with_bill_numbers, ReadsTogether& also)
+{
+    read_year_period_and_firm_with(also);
+    std::vector<Bank> bank_list;
+    read_banks_with(also, bank_list);
+    bool read = true;
+    try {
+        open_connection();
+        also.run(main_db());
+    } catch (const db::Error& e) {
+        read = false;
+        show_error(e);
+    }
+    style_form_as_read(this);
+    lay_out_cross_check(with_bill_numbers);
+    if (!read) return false;
+    show_banks(bank_list);
+    begin_cross_check(with_bill_numbers);
+    return true;
 }
 
 void PaymentGridForm::cross_check_step()
@@ -278,6 +306,13 @@ void PaymentGridForm::cross_check_step()
     QElapsedTimer spent;
     spent.start();
     try {
+        // The first slices of both lists in one wait; then a slice at a time.
+        if (!cross_check_begun_) {
+            ReadsTogether first;
+            cross_check_->begin_with(first);
+            first.run(main_db());
+            cross_check_begun_ = true;
+        }
         while (!cross_check_->done() && spent.elapsed() < 40) cross_check_->step();
     } catch (const db::Error& e) {
         cross_check_timer_->stop();
@@ -303,11 +338,11 @@ void PaymentGridForm::cross_check_step()
     if (msgflx_p->rows() > 1 || msgflx_s->rows() > 1) fram_cross_check->show();
 }
 
-void PaymentGridForm::fill_bank_lists()
+void PaymentGridForm::show_banks(const std::vector<Bank>& banks)
 {
     txt_nm->clear();
     Combo1->clear();
-    for (const Bank& b : banks()) {
+    for (const Bank& b : banks) {
         txt_nm->addItem(b.name, b.hd_id);
         Combo1->addItem(b.name, b.hd_id);
     }

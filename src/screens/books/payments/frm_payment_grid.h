@@ -95,12 +95,14 @@ protected:
     void form_unload(bool& cancel) override;
     bool form_key_down(QKeyEvent* e) override;
 
-    // Shared parts of the load: the cross-check grids and the bank lists. The grids get
-    // their headings at once and their bills as the check reads them, a slice at a time
-    // while the list is already on screen (a year's bills are many); the panel shows when
-    // the check is done and found any.
-    void fill_cross_check(bool with_bill_numbers);
-    void fill_bank_lists();
+    // The shared part of the load: the cross-check grids and the bank lists. The reads go in
+    // one wait: the year and firm and the banks, with the form's own (`also`); then the form
+    // is styled, the grids laid out and the banks listed. The grids get their bills as the
+    // check reads them once the list is on screen, the first slice of both lists in one wait,
+    // then a slice at a time (a year's bills are many); the panel shows when the check is done
+    // and found any. A failure of the reads is shown and gives false (the form is styled all
+    // the same, its lists left empty and no check begun).
+    bool load_styled(bool with_bill_numbers, ReadsTogether& also);
     // Sets up the grid's 15 columns and headings (before a fill's rows).
     void reset_grid(const QString& balance_heading);
     QVBoxLayout* top_area() const { return top_; }
@@ -108,6 +110,9 @@ protected:
     payments::ListKind kind_;
 
 private:
+    void begin_cross_check(bool with_bill_numbers);
+    void lay_out_cross_check(bool with_bill_numbers);
+    void show_banks(const std::vector<payments::Bank>& banks);
     void cross_check_step();
     void move_to_next_cell();
     void grid_key(QKeyEvent* e);
@@ -123,4 +128,5 @@ private:
     QTimer* cross_check_timer_ = nullptr;
     std::unique_ptr<payments::CrossCheck> cross_check_;
     bool cross_check_numbers_ = false;
+    bool cross_check_begun_ = false;   // the first slices of both lists read
 };

@@ -14,6 +14,7 @@
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_item_lookups.h"
+#include "engine/common/mdl_master_lists.h"
 #include "screens/common/item_lookup_boxes.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_road_links.h"
@@ -511,12 +512,23 @@ void frm_purchase_entry_TRQM::form_load()
     MSFlexGrid1->set_col_width(2, 0);
     set_key_preview(true);
     lst_show_address->setStyleSheet("background-color: rgb(183, 222, 232);");
-    style_form(this);
+    // What the screen opens with, read in one wait: the year and firm, the firm's last lot,
+    // the items' list and the chillies' options.
+    ReadsTogether reads;
+    read_year_period_and_firm_with(reads);
+    std::optional<RecentLot> lot;
+    read_recent_lot_with(reads, lot);
+    lists_since(this);
+    master_lists::check_with(reads, main_db(), master_lists::Which::items);
+    read_item_flags_by_name_with(reads, "Dry Chillies");
     try {
-        get_recent_purchase_entry();
+        open_connection();
+        reads.run(main_db());
     } catch (const db::Error& e) {
         purchase_forms::show_sorry(e);
     }
+    style_form_as_read(this);
+    show_recent_lot(lot);
     Label4->setText(" Purchase Entry");
     set_grid_headers_2(MSFlexGrid1, "S.No", "Weight");
     QFont wf("Tahoma");
@@ -534,11 +546,6 @@ void frm_purchase_entry_TRQM::form_load()
 
     fill_item_list(cmb_item);
     if (cmb_item->count() > 0) cmb_item->setCurrentIndex(0);
-    try {
-        load_item_flags_by_name("Dry Chillies");
-    } catch (const db::Error& e) {
-        purchase_forms::show_sorry(e);
-    }
     Option1->setChecked(true);
     txt_warn_wt->setText("50");
     QFont nf("Arial");
@@ -1157,9 +1164,10 @@ void frm_purchase_entry_TRQM::Get_todays_entries4() { fill_agent_lots(Fill::afte
 
 // --- The recent entry and the day's bags ------------------------------------------------
 
-void frm_purchase_entry_TRQM::get_recent_purchase_entry()
+void frm_purchase_entry_TRQM::get_recent_purchase_entry() { show_recent_lot(recent_lot()); }
+
+void frm_purchase_entry_TRQM::show_recent_lot(const std::optional<RecentLot>& lot)
 {
-    const std::optional<RecentLot> lot = recent_lot();
     if (!lot) return;
     if (lot->lot_number) txt_lst_lot->setText(QString::number(*lot->lot_number));
     txt_lst_nm->setText(lot->agent_name);

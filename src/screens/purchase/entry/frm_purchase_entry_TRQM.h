@@ -133,6 +133,7 @@ public:
     // saves, the cancel and delete, the variety.
     void txt_date_LostFocus();
     void get_recent_purchase_entry();
+    void show_recent_lot(const std::optional<RecentLot>& lot);
     void Get_todays_entries4();
     void show_bags_of_day();
     void cmd_save_Click();

@@ -43,12 +43,11 @@ frm_purchase_list::frm_purchase_list() : purchase_list_window("Purchase List")
 
 void frm_purchase_list::form_load()
 {
-    style_form(this);
-    fix_dialog_window(this, 3765, 3240);
-    centre_on_screen(this);
     // The weights are brought into line before the window is shown; a failure is shown and
     // the window opens all the same.
-    load_date_and_weights();
+    style_with_date_and_weights();
+    fix_dialog_window(this, 3765, 3240);
+    centre_on_screen(this);
     txt_date->setFocus();
 }
 

@@ -72,9 +72,8 @@ purchase_breakup_window::purchase_breakup_window(const BreakupScreen& screen)
 
 void purchase_breakup_window::form_load()
 {
-    style_form(this);
+    style_with_date_and_weights();
     setWindowState(windowState() | Qt::WindowMaximized);
-    load_date_and_weights();
     txt_date->setFocus();
 }
 

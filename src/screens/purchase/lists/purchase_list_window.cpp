@@ -2,6 +2,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
+#include "engine/common/mdl_firm_year.h"
 #include "screens/common/date_boxes.h"
 #include "engine/common/mdl_form_openers.h"
 #include "engine/common/mdl_format.h"
@@ -61,13 +62,22 @@ purchase_list_window::purchase_list_window(const QString& title)
     connect(cmd_undo, &QPushButton::clicked, this, [this] { cmd_undo_Click(); });
 }
 
-void purchase_list_window::load_date_and_weights()
+void purchase_list_window::style_with_date_and_weights()
 {
-    report_errors([this] {
-        txt_date->setText(last_date_in_table("Daily_Entry_Master", "Tranct_Date").toString("dd-MM-yyyy"));
+    ReadsTogether reads;
+    read_year_period_and_firm_with(reads);
+    QDate last;
+    read_last_date_in_table_with(reads, "Daily_Entry_Master", "Tranct_Date", last);
+    db::Rows lots;
+    read_posted_weights_with(reads, g().current_fid, lots);
+    const bool read = report_errors([&] {
         open_connection();
-        reweigh_posted_lots(main_db(), g().current_fid);
+        reads.run(main_db());
     });
+    style_form_as_read(this);
+    if (!read) return;
+    txt_date->setText(last.toString("dd-MM-yyyy"));
+    report_errors([&] { write_unposted_weights(main_db(), lots); });
 }
 
 void purchase_list_window::open_cancel_window()

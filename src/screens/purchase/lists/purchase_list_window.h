@@ -36,9 +36,10 @@ public:
 protected:
     explicit purchase_list_window(const QString& title);
 
-    // The load's shared steps: the firm's last purchase date into the date box and the
-    // weights of the posted lots brought into line with their bags. Errors are shown.
-    void load_date_and_weights();
+    // The load's shared steps: the form styled, the firm's last purchase date into the date
+    // box and the weights of the posted lots brought into line with their bags (the reads
+    // in one wait; a write only where a lot disagrees). Errors are shown.
+    void style_with_date_and_weights();
 
     bool form_key_down(QKeyEvent* e) override;
     bool form_event_filter(QObject* watched, QEvent* e) override;

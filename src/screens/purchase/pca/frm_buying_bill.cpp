@@ -5,6 +5,7 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
+#include "engine/common/mdl_firm_year.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_format.h"
@@ -333,18 +334,28 @@ void frm_buying_bill::form_load()
 {
     AppState& s = g();
     s.show_menu_on_close = true;
-    style_form(this);
+    // The year and firm, the first day to bill and the number the next bill takes, in one wait.
+    ReadsTogether reads;
+    read_year_period_and_firm_with(reads);
+    QDate first;
+    pca::read_first_billing_date_with(reads, s.current_fid, first);
+    qint64 number = 0;
+    read_shown_next_number_with(reads, s.current_fid, pca::kNumberRegister, "bl_no", number);
+    const bool read = report_errors([&] {
+        open_connection();
+        reads.run(main_db());
+    });
+    style_form_as_read(this);
     sheet_ = pca::Sheet();
     bill_ = pca::BillState();
     for (QWidget* w : std::initializer_list<QWidget*>{Frame6, Frame1, Frame2, Frame4, Frame12, cmb_dec, lbl_dec})
         w->hide();
     Frame8->show();
     lay_out_grid();
-    report_errors([&] {
-        const QDate first = pca::first_billing_date(main_db(), s.current_fid);
+    if (read) {
         txt_op_date->setText((first.isValid() ? first : QDate::currentDate()).toString("dd-MM-yyyy"));
-        propose_number();
-    });
+        show_proposed_number(number);
+    }
     write(Box::cmn_rate, "2");
     setWindowState(windowState() | Qt::WindowMaximized);
     txt_op_date->setFocus();
@@ -401,7 +412,13 @@ std::vector<pca::GridRow> frm_buying_bill::grid_rows() const
 
 void frm_buying_bill::propose_number()
 {
-    proposed_number_ = next_number(pca::kNumberRegister, "bl_no");
+    open_connection();
+    show_proposed_number(shown_next_number(main_db(), g().current_fid, pca::kNumberRegister, "bl_no"));
+}
+
+void frm_buying_bill::show_proposed_number(qint64 number)
+{
+    proposed_number_ = number;
     txt_inv_no->setText(QString::number(proposed_number_));
     proposal_shown_ = true;
 }

@@ -135,6 +135,7 @@ private:
     void set_grid_headings(int cols = pca::kGridCols);
     std::vector<pca::GridRow> grid_rows() const;
     void propose_number();
+    void show_proposed_number(qint64 number);
     void show_bill_frames();
     QDate bill_date() const;
     pca::LotRates day_rates(const QDate& date);

@@ -2,6 +2,7 @@
 #include "engine/common/app_state.h"
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
 #include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
@@ -89,16 +90,23 @@ frm_bal_sht_grpwise::frm_bal_sht_grpwise()
 void frm_bal_sht_grpwise::form_load()
 {
     loading_ = true;
-    style_form(this);
+    // The year, the firm and the groups in one wait.
+    ReadsTogether reads;
+    read_year_period_and_firm_with(reads);
+    QStringList groups;
+    read_group_list_names_with(reads, groups);
+    const bool read = report_errors([&] {
+        open_connection();
+        reads.run(main_db());
+    });
+    style_form_as_read(this);
     setWindowState(windowState() | Qt::WindowMaximized);
     set_key_preview(true);
-    report_errors([this] {
-        load_firm_name_and_place();
+    if (read) {
         Label4->setText(g().firm_name_caption);
-        fill_group_list(cmb_grp);
+        fill_group_list(cmb_grp, groups);
         cmb_grp->setCurrentIndex(-1);
-        load_year_period(g().current_yr_id);
-    });
+    }
     Text5->setText(g().year_from.toString("dd-MM-yyyy"));
     text6->setText(g().year_to.toString("dd-MM-yyyy"));
     loading_ = false;
