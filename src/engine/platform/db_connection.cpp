@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSocketNotifier>
 #include <QUrl>
 #include <algorithm>
 
@@ -74,6 +75,8 @@ void Connection::open_now()
 
 void Connection::close()
 {
+    commits_notifier_.reset();
+    commits_notifier_socket_ = -1;
     lite_.reset();  // the statements go before their database
     if (pg_) earlier_round_trips_ += pg_->round_trips();
     pg_.reset();
@@ -143,6 +146,9 @@ void Connection::ensure_open(const QString& sql)
     } catch (const Error& e) {
         throw e.with_outcome(outcome_of(sql, e.cause()));
     }
+    // A transaction sent ahead on the lost session is asked about before anything goes on
+    // this one.
+    if (!commits_ahead_.empty()) give_commit_answers(true);
 }
 
 void Connection::open_sqlite(bool create_if_missing)

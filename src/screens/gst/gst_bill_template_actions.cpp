@@ -55,6 +55,8 @@ void gst_bill_template::show_refusal(const Refusal& r) { ui::msg_box(r.text(), r
 void gst_bill_template::cmd_save_Click()
 {
     saved_last_ = false;
+    // The operator hears of a line not stored before the bill is saved.
+    take_lines_answered(true);
     if (proforma_mode_) {
         Sae_profarma();
         return;
