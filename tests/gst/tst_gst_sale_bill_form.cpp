@@ -957,8 +957,8 @@ private slots:
 
     // A line's Enter waits on nothing: the line shows at once and its key is filled in as
     // its answer comes, so a change of the line made right after goes by that key. A line
-    // the server refused is taken off the grid, the "Error" box naming it, before the Save
-    // asks anything.
+    // the server refused is taken off the grid as soon as the answer is in, the "Error" box
+    // naming it, and the bill saved holds the lines left, with no pending line beside it.
     void a_line_s_enter_waits_for_nothing_data()
     {
         QTest::addColumn<QString>("then");
@@ -986,15 +986,21 @@ private slots:
         QCOMPARE(f->msgflx_kot->text_matrix(2, 3).trimmed(), QString("7"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
         if (then == "refused") {
-            ui::seam().answers = {ui::vbOK, ui::vbNo};
-            f->cmd_save->click();
+            QTRY_COMPARE(f->msgflx_kot->rows(), 2);
             const QString told = shown_messages().value(0);
             QVERIFY2(told.startsWith("Error: The line Chilli was not stored: ") && told.contains("refused"),
                      qPrintable(told));
-            QCOMPARE(shown_messages().value(1), QString("Notice: Are You Sure to Save this Bill?"));
-            QCOMPARE(f->msgflx_kot->rows(), 2);
             QCOMPARE(f->msgflx_kot->text_matrix(1, 3).trimmed(), QString("3"));
             QCOMPARE(pending(), qint64(1));
+            refusing.reset();
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_save->click();
+            QCOMPARE(shown_messages().value(1), QString("Success: Details Saved Successfully"));
+            QCOMPARE(pending(), qint64(0));
+            QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = ?",
+                           {f->txt_inv_no->text().toLongLong()}),
+                     qint64(1));
             return;
         }
         f->grid_double_click(2, 1);

@@ -231,7 +231,8 @@ protected:
     // goes to its line on the grid; a line the server refused is taken off the grid and told
     // in the "Error" box; a line whose fate the server cannot tell goes back into the line
     // fields, told as a line left unconfirmed is, and its next Enter asks about it first.
-    void take_lines_answered(bool wait);
+    // True when a line was taken off the grid.
+    bool take_lines_answered(bool wait);
     // A pending line taken back and changed, or deleted (a line of the stored bill shown is
     // held on the screen instead: keep_line).
     virtual void write_line(const gst_bill::Line& l);

@@ -646,9 +646,9 @@ void gst_bill_template::store_line()
     line_landed();
 }
 
-void gst_bill_template::take_lines_answered(bool wait)
+bool gst_bill_template::take_lines_answered(bool wait)
 {
-    if (lines_ahead_.empty()) return;
+    if (lines_ahead_.empty()) return false;
     if (wait) main_db().settle_commits_ahead();
     else main_db().take_commits_answered();
     bool regrid = false, reread = false;
@@ -695,6 +695,7 @@ void gst_bill_template::take_lines_answered(bool wait)
         unconfirmed_line_ = UnconfirmedLine{unconfirmed->first.unconfirmed_mark(), unconfirmed->second, false};
         fill_line_fields(unconfirmed->second);
     }
+    return !told.isEmpty() || unconfirmed;
 }
 
 bool gst_bill_template::settle_unconfirmed_line(const Line& typed)
