@@ -967,7 +967,9 @@ void PgSession::send_transaction(const std::vector<Sent>& statements, std::funct
 bool PgSession::take_answers()
 {
     if (!conn_) return false;
-    if (waiting_ > 0 || reading_) return true;
+    // Within a wait, or a transaction of the connection's under way (its answers are its
+    // waits'), nothing is taken here.
+    if (waiting_ > 0 || reading_ || (pipeline_ && !own_pipeline_)) return true;
     try {
         if (PQflush(conn_) < 0) give_up(QString(), false);
         take_what_came(QString());

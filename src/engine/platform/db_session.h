@@ -182,7 +182,8 @@ public:
     // statement's answer went to its `into` and `rows` before).
     void send_transaction(const std::vector<Sent>& statements, std::function<void()> ended);
     // Takes in, without waiting, the answers that already came of what was sent ahead (not
-    // within a wait: then the wait reads them). False when the connection has gone.
+    // within a wait or a transaction under way: their waits read them). False when the
+    // connection has gone.
     bool take_answers();
     // Waits until `deadline` for the answers of what was sent ahead, sending nothing more.
     void wait_for_sent(Clock::time_point deadline);
