@@ -94,6 +94,8 @@ void Connection::close()
 void Connection::reopen()
 {
     if (tx_.depth > 0) throw lost_in_transaction(QString());
+    // What was sent without waiting is answered on the session it went on.
+    settle_commits_ahead();
     close();
     scratch_.forget_rows();
     open_now();
@@ -102,6 +104,8 @@ void Connection::reopen()
 void Connection::retarget(const Target& target)
 {
     if (tx_.depth > 0) throw lost_in_transaction(QString());
+    // Asked about (if need be) on the database it went to, before the connection leaves it.
+    settle_commits_ahead();
     close();
     scratch_.forget_rows();
     target_ = target;
@@ -301,6 +305,9 @@ QStringList Connection::changes_told() const
         bool lost = false;
         QStringList notified = pg_->take_notifications(&lost);
         if (lost) notified << "*";
+        // The look read the socket: answers of transactions sent ahead that came with it are
+        // given now, not left for the next wait.
+        if (!commits_ahead_.empty()) take_commits_answered();
         return notified;
     }
     qint64 version = -1;
