@@ -18,6 +18,7 @@
 #include "support/other_sale_bills.h"
 #include "support/proposed_day.h"
 #include "support/read_only_folder.h"
+#include "support/refusing_trigger.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/typing.h"
@@ -950,6 +951,67 @@ private slots:
         QCOMPARE(lost.asked(), after == "stored" ? 1 : after == "under way" ? 3 : 1);
         // The next line goes on as ever, and the bill holds the two.
         type_line(f, "Chil", "50", "1", "1000");
+        QCOMPARE(pending(), qint64(2));
+        QCOMPARE(f->msgflx_kot->rows(), 3);
+    }
+
+    // A line's Enter waits on nothing: the line shows at once and its key is filled in as
+    // its answer comes, so a change of the line made right after goes by that key. A line
+    // the server refused is taken off the grid as soon as the answer is in, the "Error" box
+    // naming it, and the bill saved holds the lines left, with no pending line beside it.
+    void a_line_s_enter_waits_for_nothing_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("its rate changed") << "changed";
+        QTest::newRow("refused by the server") << "refused";
+    }
+    void a_line_s_enter_waits_for_nothing()
+    {
+        QFETCH(QString, then);
+        if (then == "refused" && !fx->is_postgres()) QSKIP("SQLite stores the line at its Enter and refuses it there");
+        auto* f = open_form();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        type_into(f->txt_date, "10072017");
+        key(f->txt_date, Qt::Key_Return);
+        const auto pending = [&] { return count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"); };
+        std::optional<RefusingTrigger> refusing;
+        if (then == "refused") refusing.emplace(c(), "invoice_details_master", "NEW.no_of_bags = 7");
+        // The first line's own wait tells the connection that the database keeps save marks.
+        type_line(f, "Chil", "50", "3", "5000");
+        ui::seam().reset();
+        const quint64 trips = c().round_trips();
+        type_line(f, "Chil", "50", "7", "5000");
+        QCOMPARE(c().round_trips(), trips);
+        QCOMPARE(f->msgflx_kot->rows(), 3);
+        QCOMPARE(f->msgflx_kot->text_matrix(2, 3).trimmed(), QString("7"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
+        if (then == "refused") {
+            QTRY_COMPARE(f->msgflx_kot->rows(), 2);
+            const QString told = shown_messages().value(0);
+            QVERIFY2(told.startsWith("Error: The line Chilli was not stored: ") && told.contains("refused"),
+                     qPrintable(told));
+            QCOMPARE(f->msgflx_kot->text_matrix(1, 3).trimmed(), QString("3"));
+            QCOMPARE(pending(), qint64(1));
+            refusing.reset();
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_save->click();
+            QCOMPARE(shown_messages().value(1), QString("Success: Details Saved Successfully"));
+            QCOMPARE(pending(), qint64(0));
+            QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = ?",
+                           {f->txt_inv_no->text().toLongLong()}),
+                     qint64(1));
+            return;
+        }
+        f->grid_double_click(2, 1);
+        const qint64 sr_no = f->txt_edit_sr_no->text().toLongLong();
+        QCOMPARE(sr_no, count("SELECT sr_no FROM invoice_details_master WHERE invoice_number = 0 AND no_of_bags = 7"));
+        type_into(f->txt_rate, "6000");
+        key(f->txt_rate, Qt::Key_Return);
+        key(f->txt_descr, Qt::Key_Return);
+        QCOMPARE(shown_messages(), QStringList());
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE sr_no = ? AND rate = ?", {sr_no, Money(6000)}),
+                 qint64(1));
         QCOMPARE(pending(), qint64(2));
         QCOMPARE(f->msgflx_kot->rows(), 3);
     }

@@ -1095,6 +1095,82 @@ private slots:
         QCOMPARE(stored_rows(), before);
     }
 
+    // A short transaction sent without waiting (a bill's line at its Enter): its answer is
+    // given with the connection's next wait, which makes no wait more for it, or once the
+    // socket says it came, with no wait at all; a refusal is given as the server's; a
+    // connection cut before the answer is asked about by the transaction's mark, which tells
+    // it stored (the answer alone lost) or not (the request never reached the server).
+    // SQLite stores it at once and gives the answer before it returns.
+    void a_transaction_sent_ahead_is_answered_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("fate");
+        const int stored = int(db::AheadAnswer::Fate::Stored), not_stored = int(db::AheadAnswer::Fate::NotStored);
+        QTest::newRow("answered at the next wait") << "next wait" << stored;
+        QTest::newRow("answered by the socket") << "socket" << stored;
+        QTest::newRow("refused") << "refused" << not_stored;
+        QTest::newRow("cut before the answer, stored") << "cut, stored" << stored;
+        QTest::newRow("cut before it reached the server, not stored") << "cut, not stored" << not_stored;
+    }
+    void a_transaction_sent_ahead_is_answered()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, fate);
+        const bool cut = how.startsWith("cut");
+        std::unique_ptr<StallingProxy> proxy;
+        if (cut) {
+            if (!fx->is_postgres()) QSKIP("an answer is lost only on its way from a server");
+            if (server_socket().isEmpty()) QSKIP("the test server is reached over the network, not a local socket");
+            proxy = std::make_unique<StallingProxy>(server_socket());
+            QVERIFY(proxy->port() > 0);
+            set_database_setting(QString("postgresql://127.0.0.1:%1").arg(proxy->port()), 1);
+        }
+        db::Connection& c = main_db();
+        // A save first: the connection knows that the database keeps save marks.
+        save_rows(1);
+        const qint64 before = stored_rows();
+        std::optional<RefusingTrigger> refusing;
+        if (how == "refused") refusing.emplace(c, "qntr_master", "NEW.tr_dt = '2017-11-05'");
+        if (how == "cut, stored") proxy->drop_answers();
+        if (how == "cut, not stored") proxy->stall(std::chrono::seconds(8));
+        std::optional<db::AheadAnswer> got;
+        const quint64 trips = c.round_trips();
+        c.commit_ahead("INSERT INTO qntr_master (tr_dt) VALUES (?) RETURNING id", {QDate(2017, 11, 5)},
+                       {"the line", "qntr_master:pending", 0, 0}, [&](db::AheadAnswer&& a) { got = std::move(a); });
+        if (c.is_sqlite()) {
+            QVERIFY(got);
+        } else {
+            QCOMPARE(c.round_trips(), trips);
+            QVERIFY(!got);
+            if (how == "socket") {
+                QTRY_VERIFY(got);
+                QCOMPARE(c.round_trips(), trips);
+            } else if (cut) {
+                c.settle_commits_ahead();
+                QVERIFY(got);
+                proxy->stall(std::chrono::milliseconds(0));
+            } else {
+                // Its answer comes before the read's, in the read's one wait.
+                const qint64 seen = c.scalar("SELECT count(*) FROM qntr_master").toLongLong();
+                QVERIFY(got);
+                QCOMPARE(c.round_trips(), trips + 1);
+                QCOMPARE(seen, before + (how == "refused" ? 0 : 1));
+            }
+        }
+        QCOMPARE(int(got->fate), fate);
+        QCOMPARE(c.commits_outstanding(), 0);
+        if (how == "refused") QVERIFY2(got->error->text().contains("refused"), qPrintable(got->error->text()));
+        if (fate == int(db::AheadAnswer::Fate::Stored) && how != "cut, stored") {
+            QCOMPARE(got->rows.size(), size_t(1));
+            QVERIFY(got->rows.front().value(0).toLongLong() > 0);
+        }
+        refusing.reset();
+        QCOMPARE(stored_rows(), before + (fate == int(db::AheadAnswer::Fate::Stored) ? 1 : 0));
+        // The connection goes on: the next save is its own.
+        QCOMPARE(box_of([] { save_rows(); }), QString());
+        QCOMPARE(stored_rows(), before + (fate == int(db::AheadAnswer::Fate::Stored) ? 3 : 2));
+    }
+
     // A report read more slowly than the bound (its rows stream while the program works
     // through them) reads every row: the bound is on the server's silence, not on the
     // program's time. A server that stops answering under such a reader is still given up

@@ -72,6 +72,26 @@ inline QString box_of(const std::function<void()>& work)
     return shown_messages().join("\n---\n");
 }
 
+// Whether every other session's transaction on the suite's database has ended (its number
+// lock or its writes), waiting for it up to 5 s: a cut session's server side ends once the
+// server learns its program hung up.
+inline bool other_sessions_ended()
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const qint64 held =
+            main_db()
+                .scalar("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE a.datname = "
+                        "current_database() AND l.pid <> pg_backend_pid() AND l.locktype IN ('advisory', "
+                        "'transactionid')")
+                .toLongLong();
+        if (held == 0) return true;
+        if (waited.elapsed() > 5000) return false;
+        QTest::qWait(50);
+    }
+}
+
 // The stalls of one suite: a proxy in front of the fixture's server, through which the
 // program reaches it with DATABASE/TIMEOUT set to the bound.
 class Stalls {
@@ -209,24 +229,7 @@ private:
         proxy_->stall(std::chrono::milliseconds(0));
         proxy_->stall_new_connections(false);
     }
-    // Whether every other session's transaction on the suite's database has ended (its
-    // number lock or its writes), waiting for it up to 5 s.
-    static bool cut_session_ended()
-    {
-        QElapsedTimer waited;
-        waited.start();
-        for (;;) {
-            const qint64 held =
-                main_db()
-                    .scalar("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE a.datname = "
-                            "current_database() AND l.pid <> pg_backend_pid() AND l.locktype IN ('advisory', "
-                            "'transactionid')")
-                    .toLongLong();
-            if (held == 0) return true;
-            if (waited.elapsed() > 5000) return false;
-            QTest::qWait(50);
-        }
-    }
+    static bool cut_session_ended() { return other_sessions_ended(); }
     std::map<QString, qint64> counts(const QStringList& tables)
     {
         std::map<QString, qint64> out;

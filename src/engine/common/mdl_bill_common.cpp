@@ -68,28 +68,43 @@ QString program_copy()
 
 QString legacy_program_copy() { return (QSysInfo::machineHostName() + ":" + platform::program_folder()).left(100); }
 
-qint64 store_pending_line(db::Connection& c, const QString& table,
-                          const std::vector<std::pair<QString, db::Param>>& values, const QString& key)
+qint64 PendingLineWrite::key(db::Connection& c)
 {
-    if (c.transaction_depth() > 0) return c.insert_row(table, values, key);   // it goes with the caller's
-    db::Transaction tx(c);
-    tx.stores();
-    tx.describe({"the line", table + ":pending", 0, 0});
-    // On a server the row, its key, its mark and COMMIT go in one wait: a line's Enter waits
-    // for one round trip. An answer that never comes is COMMIT's, asked about by the mark.
+    if (!answered()) c.settle_commits_ahead();
+    if (!answered()) throw db::Error("The database did not answer for the new line.");
+    if (answer_->fate != db::AheadAnswer::Fate::Stored) throw *answer_->error;
+    const qint64 id = answer_->rows.empty() ? 0 : answer_->rows.front().value(0).toLongLong();
+    if (id <= 0) throw db::Error("The database returned no key for the new line.");
+    return id;
+}
+
+std::shared_ptr<PendingLineWrite> send_pending_line(db::Connection& c, const QString& table,
+                                                    const std::vector<std::pair<QString, db::Param>>& values,
+                                                    const QString& key, std::function<void()> answered)
+{
     QStringList columns;
     db::Params params;
     for (const auto& [column, value] : values) {
         columns << db::checked_identifier(column);
         params.push_back(value);
     }
-    qint64 id = 0;
-    c.read_ahead("INSERT INTO " + db::checked_identifier(table) + " (" + columns.join(",") + ") VALUES (" +
-                     QStringList(columns.size(), "?").join(",") + ") RETURNING " + db::checked_identifier(key),
-                 params, [&id](db::Row&& r) { id = r.value(0).toLongLong(); });
-    tx.commit_in_one_wait();
-    if (id <= 0) throw db::Error("The database returned no key for the new line.");
-    return id;
+    const QString sql = "INSERT INTO " + db::checked_identifier(table) + " (" + columns.join(",") + ") VALUES (" +
+                        QStringList(columns.size(), "?").join(",") + ") RETURNING " + db::checked_identifier(key);
+    auto write = std::make_shared<PendingLineWrite>();
+    // On a server the row and its mark go without waiting: a line's Enter waits for nothing.
+    // An answer that never comes is asked about by the mark.
+    c.commit_ahead(sql, params, {"the line", table + ":pending", 0, 0},
+                   [write, answered = std::move(answered)](db::AheadAnswer&& a) {
+                       write->take(std::move(a));
+                       if (answered) answered();
+                   });
+    return write;
+}
+
+qint64 store_pending_line(db::Connection& c, const QString& table,
+                          const std::vector<std::pair<QString, db::Param>>& values, const QString& key)
+{
+    return send_pending_line(c, table, values, key)->key(c);
 }
 
 QString sale_bill_key_legend()

@@ -313,6 +313,11 @@ inline constexpr const char* kNoLayout = "No Print Layout For This Document.";
 // changes or discards it.
 qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const QDate& date, const Line& l,
                         const Family& fam = Family());
+// As add_pending_line, without waiting for its answer on a server (bill::send_pending_line):
+// `answered` is called once it is taken.
+std::shared_ptr<bill::PendingLineWrite> send_pending_line(db::Connection& c, const Context& ctx, qint64 hid,
+                                                          const QDate& date, const Line& l, const Family& fam,
+                                                          std::function<void()> answered = {});
 // Writes a line back (a pending line, or a line of the recalled bill in its own table)
 // by its key, or deletes it.
 // The line add_pending_line stored under `sr_no`, as pending_lines reads it back.

@@ -457,15 +457,22 @@ QString document_name(const Doc& doc, qint64 number, const QString& supplier_num
     return document_name(doc, DocRef{number, 0, supplier_number});
 }
 
-qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const QDate& date, const Line& l,
-                        const Family& fam)
+std::shared_ptr<bill::PendingLineWrite> send_pending_line(db::Connection& c, const Context& ctx, qint64 hid,
+                                                          const QDate& date, const Line& l, const Family& fam,
+                                                          std::function<void()> answered)
 {
     Values v{{"fid", ctx.fid},       {"hid", hid},
              {"tranct_date", date},  {"invoice_number", 0},
              {"pending_copy", ctx.copy}, {"bill_form", fam.bill_form}, {"voch_type", invoice_side::sale}};
     for (auto& x : line_values(l, fam.discount, "invoice_details_master")) v.push_back(x);
     schema::with_amounts_kept("invoice_details_master", v);
-    return bill::store_pending_line(c, "invoice_details_master", v, "sr_no");
+    return bill::send_pending_line(c, "invoice_details_master", v, "sr_no", std::move(answered));
+}
+
+qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const QDate& date, const Line& l,
+                        const Family& fam)
+{
+    return send_pending_line(c, ctx, hid, date, l, fam)->key(c);
 }
 
 Line stored_pending_line(const Line& l, qint64 sr_no, const Family& fam)

@@ -7,7 +7,8 @@
 // name resolution of their hosts), db_statements (the statement runner: what a statement
 // writes, the connection's own writes, the read-only refusal), db_transaction,
 // db_unconfirmed (the save's commit marker and the commit-status check after a COMMIT's
-// lost answer), db_scratch (this session's TEMPORARY tables), db_cache (the connection's
+// lost answer), db_commit_ahead (short transactions sent without waiting for their
+// answers), db_scratch (this session's TEMPORARY tables), db_cache (the connection's
 // cache of what it read, invalidated when a table it came from changes), db_connection
 // (opening, losing and reconnecting), and the two sessions, db_sqlite and db_pg
 // (db_session.h).
@@ -32,7 +33,10 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <deque>
 #include <vector>
+
+class QSocketNotifier;
 
 namespace db {
 
@@ -43,6 +47,7 @@ class PgSession;
 struct Pending;
 struct DriverError;
 struct DriverFailure;
+struct CommitAhead;
 }
 
 // A value to bind. Money binds as its ten-thousandths, a weight as the REAL its columns
@@ -125,6 +130,17 @@ private:
     const Connection* c_ = nullptr;
     std::shared_ptr<detail::Pending> pending_;
 };
+// What became of a transaction sent without waiting for its answer
+// (Connection::commit_ahead): stored (with the rows its statement returned, when they were
+// read), not stored (the server refused it, and why), or not known (its answer lost and the
+// server, asked by its save mark, could not tell: the failure, unconfirmed with that mark).
+struct AheadAnswer {
+    enum class Fate { Stored, NotStored, Unknown };
+    Fate fate = Fate::Unknown;
+    Rows rows;
+    std::optional<Error> error;
+};
+
 // One connection to a database, kept for the life of the program: after a loss (a server
 // restarted, a connection closed) it reconnects in place at its next statement,
 // so a reference a caller holds stays good. A transaction under way is never carried over:
@@ -199,6 +215,25 @@ public:
     // pipelined with the others and its rows go to `each` when the transaction's next
     // statement that waits (or settle()) is answered; elsewhere it is read here and now.
     void read_ahead(const QString& sql, const Params& params, std::function<void(Row&&)> each) const;
+    // A short transaction of one statement that stores (its save mark with it) sent without
+    // waiting for its answer, on a server and outside a transaction: `done` is given what
+    // became of it once its answer is taken, with the connection's next wait (whatever that
+    // wait sends: these answers come first, in the same round trip) or earlier, once the
+    // socket says they came (the connection looks when the event loop runs). An answer that
+    // never comes (the connection lost) is asked about by the mark, before the connection
+    // sends anything more on a new session, and told stored, not stored or unknown. `done`
+    // only takes note: it may run within another statement's wait and runs no statement of
+    // its own. On SQLite, within a transaction (the statement goes with it), or while whether
+    // the database keeps marks is not yet known, it runs here and now and `done` is called
+    // before this returns. Answers are given in the order the transactions were sent.
+    void commit_ahead(const QString& sql, const Params& params, const SavedDocument& what,
+                      std::function<void(AheadAnswer&&)> done);
+    // Transactions sent by commit_ahead whose answers have not been given yet.
+    int commits_outstanding() const { return int(commits_ahead_.size()); }
+    // Gives the answers that came, without waiting.
+    void take_commits_answered() const;
+    // Gives every answer outstanding, waiting for what is left of them (none: no wait).
+    void settle_commits_ahead() const;
     // Runs one statement once per parameter set (many rows of one table). Returns the
     // number of rows changed in all.
     qint64 exec_many(const QString& sql, const std::vector<Params>& param_sets);
@@ -298,6 +333,13 @@ private:
     // What servers_passed_over() says of an opening that passed over `passed_over`.
     QString told_passed_over(const QStringList& passed_over) const;
 
+    // Transactions sent without waiting (db_commit_ahead.cpp).
+    // Gives the answers taken, in order; one whose session has gone is asked about by its
+    // mark first when `may_ask` (a wait of its own), else left for later.
+    void give_commit_answers(bool may_ask) const;
+    // The socket's notice that answers came, while some are outstanding.
+    void watch_commits() const;
+
     // The save's commit marker and a COMMIT's lost answer (db_unconfirmed.cpp).
     // Within a transaction that stores, on a server: its marker (see Transaction), or the
     // question whether the database keeps save marks (asked once), pipelined.
@@ -354,6 +396,9 @@ private:
     // opened (empty otherwise).
     QString immutable_stamp_;
     std::unique_ptr<Cache> cache_ = std::make_unique<Cache>(*this);
+    mutable std::deque<std::shared_ptr<detail::CommitAhead>> commits_ahead_;
+    mutable std::unique_ptr<QSocketNotifier> commits_notifier_;
+    mutable int commits_notifier_socket_ = -1;
 };
 
 // Test seam: called with each statement's text just before a connection sends it (BEGIN,

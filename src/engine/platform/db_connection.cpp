@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSocketNotifier>
 #include <QUrl>
 #include <algorithm>
 
@@ -74,6 +75,8 @@ void Connection::open_now()
 
 void Connection::close()
 {
+    commits_notifier_.reset();
+    commits_notifier_socket_ = -1;
     lite_.reset();  // the statements go before their database
     if (pg_) earlier_round_trips_ += pg_->round_trips();
     pg_.reset();
@@ -91,6 +94,8 @@ void Connection::close()
 void Connection::reopen()
 {
     if (tx_.depth > 0) throw lost_in_transaction(QString());
+    // What was sent without waiting is answered on the session it went on.
+    settle_commits_ahead();
     close();
     scratch_.forget_rows();
     open_now();
@@ -99,6 +104,8 @@ void Connection::reopen()
 void Connection::retarget(const Target& target)
 {
     if (tx_.depth > 0) throw lost_in_transaction(QString());
+    // Asked about (if need be) on the database it went to, before the connection leaves it.
+    settle_commits_ahead();
     close();
     scratch_.forget_rows();
     target_ = target;
@@ -143,6 +150,9 @@ void Connection::ensure_open(const QString& sql)
     } catch (const Error& e) {
         throw e.with_outcome(outcome_of(sql, e.cause()));
     }
+    // A transaction sent ahead on the lost session is asked about before anything goes on
+    // this one.
+    if (!commits_ahead_.empty()) give_commit_answers(true);
 }
 
 void Connection::open_sqlite(bool create_if_missing)
@@ -295,6 +305,9 @@ QStringList Connection::changes_told() const
         bool lost = false;
         QStringList notified = pg_->take_notifications(&lost);
         if (lost) notified << "*";
+        // The look read the socket: answers of transactions sent ahead that came with it are
+        // given now, not left for the next wait.
+        if (!commits_ahead_.empty()) take_commits_answered();
         return notified;
     }
     qint64 version = -1;

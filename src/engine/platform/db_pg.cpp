@@ -21,6 +21,7 @@
 #include <cstring>
 #include <poll.h>
 #include <thread>
+#include <utility>
 
 namespace db::detail {
 
@@ -493,6 +494,7 @@ bool PgSession::step_ahead(Ahead& a)
         else a.into->changed = r.changed;
         a.into->answered = true;
     }
+    if (r.ended && a.ended) std::exchange(a.ended, nullptr)();
     return !r.ended;
 }
 
@@ -530,6 +532,7 @@ void PgSession::close()
     PQfinish(conn_);
     conn_ = nullptr;
     pipeline_ = false;
+    own_pipeline_ = false;
     ahead_.clear();
     batch_failed_.reset();
 }
@@ -786,6 +789,9 @@ qint64 PgSession::run(const QString& sql, const Params& params, const RowSink* s
                      bool single_rows, bool commits)
 {
     finish_outer_reading();
+    // A text of several statements goes alone, outside the batch mode: what was sent on its
+    // own is answered first.
+    if (own_pipeline_ && params.empty() && sql.contains(';')) wait_for_sent(deadline);
     send_listen_first(sql);
     unreplicated_.reset();
     send(numbered(sql), params, sql);
@@ -805,7 +811,12 @@ qint64 PgSession::wait(const QString* own, const RowSink* sink, Clock::time_poin
     const QString sql = own ? *own : ahead_.back().sql;
     // The server sends the answers of a batch that commits once it has committed.
     committing_ = commits;
-    const auto done = qScopeGuard([&] { committing_ = false; });
+    ++waiting_;
+    const auto done = qScopeGuard([&] {
+        committing_ = false;
+        --waiting_;
+        leave_own_pipeline();
+    });
     answer_came_ = false;
     cancelled_at_bound_ = false;
     if (pipeline_ && PQpipelineSync(conn_) != 1) give_up(sql, false);
@@ -931,9 +942,93 @@ void PgSession::send_listen_first(const QString& sql)
 
 bool PgSession::in_pipeline() const { return pipeline_; }
 
+void PgSession::send_transaction(const std::vector<Sent>& statements, std::function<void()> ended)
+{
+    const QString first = statements.empty() ? QString() : statements.front().sql;
+    if (!conn_) throw DriverFailure{connection_error(), first};
+    finish_outer_reading();
+    if (!pipeline_) {
+        if (PQenterPipelineMode(conn_) != 1) throw DriverFailure{connection_error(), first};
+        pipeline_ = true;
+        own_pipeline_ = true;
+    }
+    send_listen_first(first);
+    for (const Sent& st : statements) {
+        send(numbered(st.sql), st.params, st.sql);
+        ahead_.push_back(Ahead{st.sql, st.into, st.rows, nullptr, true});
+    }
+    if (PQpipelineSync(conn_) != 1) give_up(first, false);
+    ahead_.push_back(Ahead{first, nullptr, {}, nullptr, true, true, std::move(ended)});
+    // On its way now, not at the next wait: its answer may be in before the operator's next
+    // step. (What the socket does not take at once goes with the next wait.)
+    if (PQflush(conn_) < 0) give_up(first, false);
+}
+
+bool PgSession::take_answers()
+{
+    if (!conn_) return false;
+    // Within a wait, or a transaction of the connection's under way (its answers are its
+    // waits'), nothing is taken here.
+    if (waiting_ > 0 || reading_ || (pipeline_ && !own_pipeline_)) return true;
+    try {
+        if (PQflush(conn_) < 0) give_up(QString(), false);
+        take_what_came(QString());
+    } catch (const DriverFailure&) {
+        return false;
+    }
+    while (!ahead_.empty() && ahead_.front().reading && ahead_.front().reading->ended) ahead_.pop_front();
+    leave_own_pipeline();
+    return true;
+}
+
+void PgSession::wait_for_sent(Clock::time_point deadline)
+{
+    if (ahead_.empty() || !conn_) return;
+    finish_outer_reading();
+    // What was sent on its own commits: a commit still waiting for the standby at the bound
+    // is asked to stop waiting (see next_result).
+    committing_ = true;
+    answer_came_ = false;
+    cancelled_at_bound_ = false;
+    ++waiting_;
+    const auto done = qScopeGuard([&] {
+        committing_ = false;
+        --waiting_;
+        leave_own_pipeline();
+    });
+    flush(deadline, ahead_.back().sql);
+    take_what_came(ahead_.back().sql);
+    // A wait only when some answer has not come yet.
+    if (std::any_of(ahead_.begin(), ahead_.end(), [](const Ahead& a) { return !a.reading || !a.reading->ended; }))
+        ++round_trips_;
+    try {
+        while (!ahead_.empty()) {
+            Ahead& a = ahead_.front();
+            if (a.reading) a.reading->deadline = std::max(a.reading->deadline, deadline);
+            while (step_ahead(a)) {}
+            ahead_.pop_front();
+        }
+    } catch (const DriverFailure&) {
+        ahead_.clear();
+        throw;
+    }
+}
+
+int PgSession::socket() const { return conn_ ? PQsocket(conn_) : -1; }
+
+void PgSession::leave_own_pipeline()
+{
+    if (!own_pipeline_ || !conn_ || !ahead_.empty()) return;
+    if (PQexitPipelineMode(conn_) == 1) {
+        pipeline_ = false;
+        own_pipeline_ = false;
+    }
+}
+
 void PgSession::begin_pipeline()
 {
     failed_transaction_.reset();
+    own_pipeline_ = false;
     if (pipeline_ || !conn_) return;
     // A transaction begun inside another statement's row callback: that one is read first.
     finish_outer_reading();
@@ -946,6 +1041,7 @@ void PgSession::end_pipeline()
     if (!pipeline_ || !conn_) return;
     if (ahead_.empty()) PQexitPipelineMode(conn_);
     pipeline_ = PQpipelineStatus(conn_) != PQ_PIPELINE_OFF;
+    own_pipeline_ = pipeline_;
 }
 
 }

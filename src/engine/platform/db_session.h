@@ -49,6 +49,8 @@ bool disk_nearly_full(const QString& file);
 void roll_back_quietly(Connection& c);
 // A new save mark (db_unconfirmed.cpp).
 qint64 new_save_mark();
+// The statement that stores `mark` alone (it removes only the marks older than a day).
+std::pair<QString, Params> lone_save_mark(qint64 mark);
 
 // The host list (db_hosts.cpp).
 // A host of the setting with its port (empty: libpq's default), in the order they are tried.
@@ -165,6 +167,28 @@ public:
     // Waits for the answers of everything sent ahead; the first failure is thrown.
     void settle(Clock::time_point deadline);
     bool has_sent_ahead() const { return !ahead_.empty(); }
+    // A statement of a transaction sent on its own (send_transaction).
+    struct Sent {
+        QString sql;
+        Params params;
+        std::shared_ptr<Pending> into;
+        std::function<void(Row&&)> rows;
+    };
+    // Sends `statements` as a transaction of their own, outside any transaction, without
+    // waiting: a sync point of their own, which the server runs as one transaction and
+    // commits there (a refusal undoes all of it and leaves the session as it was, so nothing
+    // sent after it is touched). Their answers are read with the next wait, or by
+    // take_answers once they came; `ended` is called once the sync point is read (each
+    // statement's answer went to its `into` and `rows` before).
+    void send_transaction(const std::vector<Sent>& statements, std::function<void()> ended);
+    // Takes in, without waiting, the answers that already came of what was sent ahead (not
+    // within a wait or a transaction under way: their waits read them). False when the
+    // connection has gone.
+    bool take_answers();
+    // Waits until `deadline` for the answers of what was sent ahead, sending nothing more.
+    void wait_for_sent(Clock::time_point deadline);
+    // The socket the session reads (-1: none).
+    int socket() const;
     // LISTEN on `channel` goes with the session's first statement (see send_listen_first).
     void listen_with_first_batch(const QString& channel) { listen_channel_ = channel; }
     // A transaction begins: statements may be sent ahead until end_pipeline().
@@ -204,7 +228,11 @@ private:
         // not the batch's.
         bool own_segment = false;
         bool sync = false;                  // that sync point
+        std::function<void()> ended = {};   // called once its reading ended (a sync point's)
     };
+    // Outside a transaction, once everything sent on its own was answered: the batch mode
+    // those sends began ends.
+    void leave_own_pipeline();
     // Before the session's first statement: its LISTEN, in a batch with that statement, with
     // a sync point of its own (or, before a statement sent alone, in a wait of its own).
     void send_listen_first(const QString& sql);
@@ -245,6 +273,11 @@ private:
     int bound_ = 60;
     pg_conn* conn_ = nullptr;
     bool pipeline_ = false;
+    // The batch mode was begun by a transaction sent on its own, not by a transaction of the
+    // connection's (begin_pipeline).
+    bool own_pipeline_ = false;
+    // A wait under way (a notice of the socket read meanwhile must leave the answers to it).
+    int waiting_ = 0;
     std::deque<Ahead> ahead_;
     // The reading under way (a statement whose rows are being handed over): a statement run
     // inside its row callback reads the rest of it first.

@@ -64,6 +64,9 @@ void Connection::refuse_if_read_only(const QString& sql) const
 void Connection::about_to_run(const QString& sql) const
 {
     const_cast<Connection*>(this)->ensure_open(sql);
+    // What was answered of the transactions sent ahead is given before anything more goes
+    // (one whose session has gone asked about first).
+    if (!commits_ahead_.empty()) give_commit_answers(true);
     // Refused here, not left to the file system or SQLite: whatever they would answer,
     // nothing is written to a database opened for reading only.
     refuse_if_read_only(sql);
@@ -169,6 +172,10 @@ qint64 Connection::run(const QString& sql, const Params& params, const std::func
     marks_.unreplicated = false;
     about_to_run(sql);
     deadline_ = wait_deadline(target_);
+    // The answers of transactions sent ahead came first in the wait.
+    const auto give = qScopeGuard([this] {
+        if (!commits_ahead_.empty()) give_commit_answers(false);
+    });
     try {
         if (lite_) return lite_->run(sql, params, each);
         if (!pg_) throw DriverFailure{DriverError{QString(), QString(), false, true}, sql};
@@ -219,6 +226,9 @@ void Connection::settle_ahead() const
 {
     if (!pg_ || !pg_->has_sent_ahead()) return;
     deadline_ = wait_deadline(target_);
+    const auto give = qScopeGuard([this] {
+        if (!commits_ahead_.empty()) give_commit_answers(false);
+    });
     try {
         pg_->settle(deadline_);
     } catch (const DriverFailure& f) {
@@ -250,8 +260,10 @@ std::vector<Rows> Connection::query_together(const std::vector<std::pair<QString
         deadline_ = wait_deadline(target_);
         pg_->settle(deadline_);
     } catch (const DriverFailure& f) {
+        if (!commits_ahead_.empty()) give_commit_answers(false);
         throw failure(f.error, f.sql.isEmpty() ? reads.front().first : f.sql);
     }
+    if (!commits_ahead_.empty()) give_commit_answers(false);
     return out;
 }
 

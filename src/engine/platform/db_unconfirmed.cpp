@@ -61,6 +61,10 @@ QString save_mark_sql(size_t settled)
 }
 }
 
+namespace detail {
+std::pair<QString, Params> lone_save_mark(qint64 mark) { return {save_mark_sql(0), {oldest_kept_mark(), mark}}; }
+}
+
 void Connection::mark_the_save() const
 {
     // With the transaction's first stored statement, so that it goes with a wait the

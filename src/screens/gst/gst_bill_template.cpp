@@ -16,7 +16,10 @@
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "screens/platform/forms/unconfirmed_saves.h"
+#include "engine/platform/guard.h"
 #include <QCheckBox>
+#include <QPointer>
+#include <QTimer>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -428,6 +431,9 @@ void gst_bill_template::form_load()
 // date, the grid, this copy's pending lines discarded, and a drill-down bill recalled.
 bool gst_bill_template::load_screen()
 {
+    // What came of the lines sent before is told before the screen begins afresh.
+    take_lines_answered(true);
+    lines_ahead_.clear();
     unconfirmed_line_.reset();
     try {
         filling_ = true;
@@ -580,9 +586,22 @@ qint64 gst_bill_template::write_pending_line(const gst_bill::Line& l)
     const bool known = pending_mark() == pending_seen_;
     const qint64 hid = read_leading_whole_number(txt_hd_id->text());
     const QDate date = date_in_box();
-    const qint64 key = gst_bill::add_pending_line(main_db(), gst_bill::Context::current(), hid, date, l, family());
-    if (key > 0 && known) written_ = Written{gst_bill::stored_pending_line(l, key, family()), {hid, date}};
-    return key;
+    // The answer may be taken inside another step's wait: the screen takes it up once the
+    // event loop runs again.
+    const QPointer<gst_bill_template> self(this);
+    const auto write = gst_bill::send_pending_line(main_db(), gst_bill::Context::current(), hid, date, l, family(), [self] {
+        if (self) QTimer::singleShot(0, self, forms::guarded([self] {
+                                         if (self) self->take_lines_answered(false);
+                                     }));
+    });
+    if (write->answered()) {
+        const qint64 key = write->key(main_db());
+        if (known) written_ = Written{gst_bill::stored_pending_line(l, key, family()), {hid, date}};
+        return key;
+    }
+    lines_ahead_.push_back({write, l});
+    if (known) written_ = Written{gst_bill::stored_pending_line(l, 0, family()), {hid, date}};
+    return kKeyToCome;
 }
 
 void gst_bill_template::write_line(const gst_bill::Line& l)

@@ -220,9 +220,19 @@ protected:
     // Whether the rate box holds a rate above 0; "Enter Rate" and the focus in the box
     // when not.
     bool rate_given();
-    // Where the screen's lines are kept while typed and edited. A new line's key; 0 when
-    // the line was not stored (the line fields stay as typed).
+    // Where the screen's lines are kept while typed and edited. A new line's key;
+    // kKeyToCome when it was sent without waiting (the grid shows it, its key filled in once
+    // its answer is taken: take_lines_answered); 0 when the line was not stored (the line
+    // fields stay as typed).
     virtual qint64 write_pending_line(const gst_bill::Line& l);
+    static constexpr qint64 kKeyToCome = -1;
+    // The answers of the lines sent without waiting, taken (waiting for what is left of them
+    // when `wait`, before a step that needs their keys or the bill's lines as stored): a key
+    // goes to its line on the grid; a line the server refused is taken off the grid and told
+    // in the "Error" box; a line whose fate the server cannot tell goes back into the line
+    // fields, told as a line left unconfirmed is, and its next Enter asks about it first.
+    // True when a line was taken off the grid.
+    bool take_lines_answered(bool wait);
     // A pending line taken back and changed, or deleted (a line of the stored bill shown is
     // held on the screen instead: keep_line).
     virtual void write_line(const gst_bill::Line& l);
@@ -346,6 +356,15 @@ protected:
         bool leaves_bill = false;
     };
     std::optional<UnconfirmedLine> unconfirmed_line_;
+    // The lines sent without waiting whose answers the screen has not taken yet, in the order
+    // sent: on the grid they are the pending lines without a key, in the same order.
+    struct LineAhead {
+        std::shared_ptr<bill::PendingLineWrite> write;
+        gst_bill::Line line;
+    };
+    std::vector<LineAhead> lines_ahead_;
+    // The line fields filled with a line (its item shown).
+    void fill_line_fields(const gst_bill::Line& l);
     // Asks about the line left unconfirmed: stored, the grid shows it, and true when it is
     // the line `typed` (whose Enter is then done); not stored, false. Refused (bill::Refusal)
     // while the server cannot tell.

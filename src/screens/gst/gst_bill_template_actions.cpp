@@ -55,7 +55,11 @@ void gst_bill_template::show_refusal(const Refusal& r) { ui::msg_box(r.text(), r
 void gst_bill_template::cmd_save_Click()
 {
     saved_last_ = false;
+    // The operator hears of a line not stored before the bill is saved: what came of the
+    // lines is told first (nothing waited for).
+    take_lines_answered(false);
     if (proforma_mode_) {
+        take_lines_answered(true);
         Sae_profarma();
         return;
     }
@@ -67,6 +71,11 @@ void gst_bill_template::cmd_save_Click()
     if (!check_number_boxes(this)) return;
     if (!ask("Are You Sure to Save this Bill?", ui::vbYesNo, "Notice")) return;
     if (!own_freight_confirmed()) return;
+    // A line refused while the question was up leaves the bill other than the one the
+    // operator said Yes to: told, and nothing saved. An answer still to come comes first in
+    // the save's own first wait, and the save stores the lines the screen holds whatever it
+    // says (their pending copies go with the save).
+    if (take_lines_answered(false)) return;
 
     const SaveRequest req = save_request();
     SaveResult res;
@@ -77,13 +86,18 @@ void gst_bill_template::cmd_save_Click()
             res = save_bill(main_db(), Context::current(), family(), doc(), req);
         });
     } catch (const Refusal& r) {
+        take_lines_answered(true);
         show_refusal(r);
         if (r.text() == kNumberExists) txt_inv_no->setFocus();
         return;
     } catch (const std::exception& e) {
+        // Not saved: the lines' own fates are told first (a connection lost with them asked
+        // about by their marks).
+        take_lines_answered(true);
         ui::msg_box(error_text(e), ui::vbCritical, "Error");
         return;
     }
+    lines_ahead_.clear();
     take_saved(req, res, settled);
     // The save took this screen's pending lines, a line left unconfirmed with them.
     unconfirmed_line_.reset();

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 #include <utility>
 
 using namespace gst_bill;
@@ -615,13 +616,15 @@ void gst_bill_template::store_line()
             end_line_edit();
             return;
         }
-        // A line whose write went unconfirmed is asked about before anything is written.
+        // What came of the lines sent before (nothing waited for), then a line whose write
+        // went unconfirmed is asked about before anything is written.
+        take_lines_answered(false);
         if (unconfirmed_line_ && settle_unconfirmed_line(l)) return;
         // A new line on a screen whose lines join no stored bill starts a new bill: the bill
         // shown is left, a change of it that no Save stored asked about first.
         leaves_bill = !zer_bill && !screen_parts().joins_recalled;
         if (leaves_bill && holds_unsaved_changes() && !forms::close_without_saving(saved_name())) return;
-        if (write_pending_line(l) <= 0) return;
+        if (write_pending_line(l) == 0) return;
         if (leaves_bill) document_dropped();
     } catch (const Refusal& r) {
         show_refusal(r);
@@ -641,6 +644,58 @@ void gst_bill_template::store_line()
         return;
     }
     line_landed();
+}
+
+bool gst_bill_template::take_lines_answered(bool wait)
+{
+    if (lines_ahead_.empty()) return false;
+    if (wait) main_db().settle_commits_ahead();
+    else main_db().take_commits_answered();
+    bool regrid = false, reread = false;
+    QStringList told;
+    std::optional<std::pair<db::Error, gst_bill::Line>> unconfirmed;
+    while (!lines_ahead_.empty() && lines_ahead_.front().write->answered()) {
+        const LineAhead a = lines_ahead_.front();
+        lines_ahead_.erase(lines_ahead_.begin());
+        const db::AheadAnswer& answer = a.write->answer();
+        const auto at = std::find_if(lines_.begin(), lines_.end(),
+                                     [](const gst_bill::Line& l) { return l.pending && l.sr_no == 0; });
+        if (answer.fate == db::AheadAnswer::Fate::Stored) {
+            const qint64 key = answer.rows.empty() ? 0 : answer.rows.front().value(0).toLongLong();
+            if (key <= 0) {
+                reread = true;   // stored, its key lost with the connection: the grid reads it back
+            } else if (at != lines_.end()) {
+                at->sr_no = key;
+                msgflx_kot->set_text_matrix(int(at - lines_.begin()) + 1, 15, QString::number(key));
+            }
+            continue;
+        }
+        if (at != lines_.end()) {
+            lines_.erase(at);
+            regrid = true;
+        }
+        if (answer.fate == db::AheadAnswer::Fate::NotStored) {
+            told << QString("The line %1 was not stored: %2").arg(a.line.item_name.trimmed(), answer.error->text());
+        } else {
+            unconfirmed.emplace(*answer.error, a.line);
+        }
+    }
+    if (reread) {
+        Get_current_bill_details();
+    } else if (regrid) {
+        fill_grid(lines_);
+        sum_grid_into_totals();
+        Calculate_Round_off();
+    }
+    for (const QString& text : told) ui::msg_box(text, ui::vbCritical, "Error");
+    if (unconfirmed) {
+        // As a line whose COMMIT went unconfirmed at its Enter: back in the line fields, and
+        // its next Enter asks the server about it before anything is written.
+        report_failure(unconfirmed->first);
+        unconfirmed_line_ = UnconfirmedLine{unconfirmed->first.unconfirmed_mark(), unconfirmed->second, false};
+        fill_line_fields(unconfirmed->second);
+    }
+    return !told.isEmpty() || unconfirmed;
 }
 
 bool gst_bill_template::settle_unconfirmed_line(const Line& typed)
@@ -779,6 +834,8 @@ void gst_bill_template::show_pending_lines(const std::vector<Line>& pending, con
 
 void gst_bill_template::grid_double_click(int row, int col)
 {
+    // A line's change or delete goes by its key.
+    take_lines_answered(true);
     Grid* gr = msgflx_kot;
     if (row < 1 || row >= gr->rows()) return;
     const qint64 sr_no = gr->text_matrix(row, 15).toLongLong();
@@ -839,8 +896,14 @@ void gst_bill_template::edit_grid_line(int row)
 void gst_bill_template::take_line_back(int row)
 {
     if (row < 1 || row > int(lines_.size())) return;
-    const Line& l = lines_[size_t(row - 1)];
+    const Line l = lines_[size_t(row - 1)];
     txt_sno->setText(QString::number(row));
+    fill_line_fields(l);
+    txt_edit_sr_no->setText(QString::number(l.sr_no));
+}
+
+void gst_bill_template::fill_line_fields(const Line& l)
+{
     txt_item->setText(l.item_name);
     try {
         if (const auto it = listed_item_by_id(main_db(), l.it_id)) show_item(*it);
@@ -856,7 +919,6 @@ void gst_bill_template::take_line_back(int row)
     txt_descr->setText(l.des);
     txt_item->setFocus();
     lst_it_nms->hide();
-    txt_edit_sr_no->setText(QString::number(l.sr_no));
 }
 
 // ---- Recall ----------------------------------------------------------------------------------

@@ -1,0 +1,230 @@
+// Short transactions sent without waiting for their answers (Connection::commit_ahead): a
+// line of a bill stored as it is typed, its Enter waiting on nothing. On a server the
+// statement and its save mark go as a sync point of their own, which the server runs as one
+// transaction and commits there; the answers are read with the connection's next wait, or
+// as soon as the socket says they came, and handed to each transaction's own `done`, in
+// order. A transaction whose answer was lost with its session is asked about by its mark
+// before anything more goes to the server on a new one (the question waits for a
+// transaction still under way on the old session to end), so that what follows sees it as
+// it stands.
+#include "engine/platform/db.h"
+#include "engine/platform/db_session.h"
+#include "engine/platform/db_text_lengths.h"
+#include "engine/platform/error_path.h"
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <algorithm>
+
+namespace db {
+
+namespace detail {
+// A transaction sent by commit_ahead, until its answer is given.
+struct CommitAhead {
+    qint64 mark = 0;
+    quint64 generation = 0;      // the session it went on
+    QString sql;
+    SavedDocument what;
+    std::shared_ptr<Pending> statement = std::make_shared<Pending>();
+    std::shared_ptr<Pending> marked = std::make_shared<Pending>();
+    Rows rows;
+    bool ended = false;          // its sync point was read: the server's word on all of it
+    // The server's warning that it committed without its synchronous standby's word.
+    std::optional<QString> unreplicated;
+    // The test seam's lost COMMIT (db::LostCommit): told unconfirmed under that mark.
+    qint64 lost_mark = 0;
+    std::function<void(AheadAnswer&&)> done;
+};
+}
+
+namespace {
+AheadAnswer answer_of(const Error& e)
+{
+    AheadAnswer a;
+    a.fate = e.unconfirmed_mark() != 0 ? AheadAnswer::Fate::Unknown : AheadAnswer::Fate::NotStored;
+    a.error = e;
+    return a;
+}
+}
+
+void Connection::commit_ahead(const QString& sql, const Params& params, const SavedDocument& what,
+                              std::function<void(AheadAnswer&&)> done)
+{
+    if (tx_.depth > 0) {
+        // It goes with the caller's transaction, and fails with it.
+        AheadAnswer a;
+        a.rows = query(sql, params);
+        a.fate = AheadAnswer::Fate::Stored;
+        done(std::move(a));
+        return;
+    }
+    if (is_sqlite() || *marks_.kept != true) {
+        // Here and now: on SQLite the file is at hand; on a server whose marks are not known
+        // yet, the transaction asks (in its one wait) and its mark goes with it.
+        AheadAnswer a;
+        try {
+            Transaction tx(*this);
+            tx.stores();
+            tx.describe(what);
+            read_ahead(sql, params, [&a](Row&& r) { a.rows.push_back(std::move(r)); });
+            tx.commit_in_one_wait();
+            a.fate = AheadAnswer::Fate::Stored;
+        } catch (const Error& e) {
+            a = answer_of(e);
+        }
+        done(std::move(a));
+        return;
+    }
+    auto rec = std::make_shared<detail::CommitAhead>();
+    rec->mark = detail::new_save_mark();
+    rec->sql = sql;
+    rec->what = what;
+    rec->done = std::move(done);
+    try {
+        check_text_lengths(sql, params, backend());
+        about_to_run(sql);
+        if (!pg_) throw lost_in_transaction(sql);
+        detail::before_statement(detail::lone_save_mark(0).first);
+        // The sync point is the transaction's COMMIT.
+        try {
+            detail::before_statement("COMMIT");
+        } catch (const LostCommit& l) {
+            if (!l.carried_out) {
+                rec->done(answer_of(Error(Error::Cause::TimedOut,
+                                          "The database server did not confirm that this document was saved",
+                                          "look for it before saving it again", QString(), "COMMIT")
+                                        .unconfirmed(l.mark, what)));
+                return;
+            }
+            rec->lost_mark = l.mark;
+        }
+    } catch (const Error& e) {
+        // Nothing went to the server.
+        rec->done(answer_of(e.with_outcome(kNotSaved)));
+        return;
+    }
+    const auto [mark_sql, mark_params] = detail::lone_save_mark(rec->mark);
+    rec->generation = generation_;
+    commits_ahead_.push_back(rec);
+    const std::weak_ptr<detail::CommitAhead> weak = rec;
+    try {
+        pg_->send_transaction({{sql, params, rec->statement,
+                                [weak](Row&& r) {
+                                    if (const auto kept = weak.lock()) kept->rows.push_back(std::move(r));
+                                }},
+                               {mark_sql, mark_params, rec->marked, {}}},
+                              [weak, this] {
+                                  if (const auto kept = weak.lock()) {
+                                      kept->ended = true;
+                                      if (pg_) kept->unreplicated = pg_->take_unreplicated();
+                                  }
+                              });
+    } catch (const DriverFailure&) {
+        // The session went as it was sent: asked about by its mark at the next step.
+    }
+    // A COMMIT the test seam lost is told at once, as a transaction's is.
+    if (rec->lost_mark) settle_commits_ahead();
+    watch_commits();
+}
+
+void Connection::give_commit_answers(bool may_ask) const
+{
+    while (!commits_ahead_.empty()) {
+        const std::shared_ptr<detail::CommitAhead> rec = commits_ahead_.front();
+        AheadAnswer a;
+        const bool session_gone = rec->generation != generation_ || !pg_ || !pg_->ok();
+        const auto unconfirmed = [&](const QString& detail, qint64 mark) {
+            return answer_of(Error(Error::Cause::Failed, "The database server did not confirm that this document was saved",
+                                   "look for it before saving it again", detail, "COMMIT")
+                                 .unconfirmed(mark, rec->what));
+        };
+        if (rec->ended && rec->lost_mark) {
+            a = unconfirmed(QString(), rec->lost_mark);
+        } else if (rec->ended) {
+            const std::optional<DriverFailure>& f = rec->statement->failed ? rec->statement->failed : rec->marked->failed;
+            if (rec->unreplicated && !f) {
+                // Committed on the server alone: a standby promoted now would not hold it.
+                a = unconfirmed(*rec->unreplicated, rec->mark);
+            } else if (f) {
+                a = answer_of(failure(f->error, f->sql).with_outcome(kNotSaved));
+            } else {
+                a.fate = AheadAnswer::Fate::Stored;
+                a.rows = std::move(rec->rows);
+            }
+        } else if (session_gone) {
+            if (!may_ask) break;
+            const Clock::time_point deadline = Clock::now() + std::chrono::seconds(bound_seconds(target_));
+            const std::optional<bool> stored = committed_after_all(rec->mark, deadline);
+            if (stored == true) {
+                a.fate = AheadAnswer::Fate::Stored;
+                // Its rows are known only when their answer came before the loss.
+                if (rec->statement->answered && !rec->statement->failed) a.rows = std::move(rec->rows);
+            } else if (stored == false) {
+                a = answer_of(lost_in_transaction(rec->sql).with_outcome(kNotSaved));
+            } else {
+                a = unconfirmed(QString(), rec->mark);
+            }
+        } else {
+            break;
+        }
+        if (a.fate == AheadAnswer::Fate::Stored &&
+            std::find(marks_.settled.begin(), marks_.settled.end(), rec->mark) == marks_.settled.end())
+            marks_.settled.push_back(rec->mark);
+        commits_ahead_.pop_front();
+        try {
+            if (rec->done) rec->done(std::move(a));
+        } catch (...) {
+            // `done` only takes note; nothing of it may stop the answers after it.
+        }
+    }
+    if (commits_ahead_.empty() && commits_notifier_) commits_notifier_->setEnabled(false);
+}
+
+void Connection::take_commits_answered() const
+{
+    if (commits_ahead_.empty()) return;
+    if (pg_) pg_->take_answers();
+    give_commit_answers(false);
+}
+
+void Connection::settle_commits_ahead() const
+{
+    if (commits_ahead_.empty()) return;
+    if (tx_.depth > 0) {
+        // The transaction's next wait reads them.
+        give_commit_answers(false);
+        return;
+    }
+    if (pg_ && pg_->ok() && commits_ahead_.front()->generation == generation_) {
+        deadline_ = wait_deadline(target_);
+        try {
+            pg_->wait_for_sent(deadline_);
+        } catch (const DriverFailure&) {
+            // The session went: what it carried is asked about by its mark.
+        }
+    }
+    give_commit_answers(true);
+}
+
+void Connection::watch_commits() const
+{
+    if (!pg_ || !QCoreApplication::instance() || commits_ahead_.empty()) return;
+    const int fd = pg_->socket();
+    if (fd < 0) return;
+    if (!commits_notifier_ || commits_notifier_socket_ != fd) {
+        commits_notifier_ = std::make_unique<QSocketNotifier>(qintptr(fd), QSocketNotifier::Read);
+        commits_notifier_socket_ = fd;
+        QObject::connect(commits_notifier_.get(), &QSocketNotifier::activated, [this] {
+            forms::run_guarded([this] {
+                // The notice of a session since gone is not looked at again.
+                if (!pg_ || pg_->socket() != commits_notifier_socket_) {
+                    commits_notifier_->setEnabled(false);
+                    return;
+                }
+                take_commits_answered();
+            });
+        });
+    }
+    commits_notifier_->setEnabled(true);
+}
+
+}
