@@ -164,9 +164,7 @@ void take_or_read(ReadsTogether& reads, const Kept& k, qint64 id, void (*take)(c
 
 void take_now(const Kept& k, qint64 id, void (*take)(const std::optional<db::Row>&))
 {
-    ReadsTogether reads;
-    take_or_read(reads, k, id, take);
-    if (!reads.empty()) reads.run(main_db());
+    run_alone(main_db(), [&](ReadsTogether& reads) { take_or_read(reads, k, id, take); });
 }
 }
 
@@ -179,9 +177,7 @@ void load_firm_name_and_place(qint64)
 void load_year_period_and_firm()
 {
     open_connection();
-    ReadsTogether reads;
-    read_year_period_and_firm_with(reads);
-    if (!reads.empty()) reads.run(main_db());
+    run_alone(main_db(), read_year_period_and_firm_with);
 }
 
 void read_year_period_and_firm_with(ReadsTogether& reads)

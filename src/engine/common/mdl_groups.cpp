@@ -41,9 +41,17 @@ const std::vector<GroupPlacement>& standard_account_groups()
 qint64 group_id_by_name(const QString& name)
 {
     g().found_group_id = 0;
-    auto row = main_db().first("SELECT gid FROM group_master WHERE gnm = ? ORDER BY gid", {name});
-    if (row) g().found_group_id = row->i64("gid");
-    return g().found_group_id;
+    qint64 id = 0;
+    run_alone(main_db(), [&](ReadsTogether& reads) { read_group_id_by_name_with(reads, name, id); });
+    return id;
+}
+
+void read_group_id_by_name_with(ReadsTogether& reads, const QString& name, qint64& id)
+{
+    reads.add("SELECT gid FROM group_master WHERE gnm = ? ORDER BY gid", {name}, [&id](db::Rows&& rows) {
+        g().found_group_id = rows.empty() ? 0 : rows.front().i64("gid");
+        id = g().found_group_id;
+    });
 }
 
 qint64 sub_group_id_by_name(const QString& name)
@@ -83,9 +91,16 @@ QStringList first_column(const db::Rows& rows)
 
 QStringList group_list_names()
 {
-    return first_column(main_db().query(
-        "SELECT gnm FROM group_master WHERE gid NOT IN (?, ?) ORDER BY gnm",
-        {group_ids::non_grouped_credit, group_ids::non_grouped_debit}));
+    QStringList names;
+    run_alone(main_db(), [&](ReadsTogether& reads) { read_group_list_names_with(reads, names); });
+    return names;
+}
+
+void read_group_list_names_with(ReadsTogether& reads, QStringList& names)
+{
+    reads.add("SELECT gnm FROM group_master WHERE gid NOT IN (?, ?) ORDER BY gnm",
+              {group_ids::non_grouped_credit, group_ids::non_grouped_debit},
+              [&names](db::Rows&& rows) { names = first_column(rows); });
 }
 
 QStringList sub_group_list_names()

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/mdl_reads_together.h"
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -40,8 +41,13 @@ qint64 sub_group_id_by_name(const QString& name);   // found_sub_group_id; 0 whe
 qint64 group_id_of_head(qint64 hd_id);              // found_group_id; 0 when none or no group
 QString group_name_by_id(qint64 gid);               // found_group_name; "" when none
 
+// The same lookup added to a step's reads (one wait for all): found_group_id and `id` are
+// set as its rows are taken.
+void read_group_id_by_name_with(ReadsTogether& reads, const QString& name, qint64& id);
+
 // Rows behind the list fillers.
 QStringList group_list_names();                     // every group but 25 and 26, by name
+void read_group_list_names_with(ReadsTogether& reads, QStringList& names);
 QStringList sub_group_list_names();                 // by name
 QStringList ungrouped_head_names(qint64 fid);       // tp > 2, named, no group; by name
 

@@ -10,6 +10,8 @@ class QWidget;
 // The fillers empty the box and set its font only when there is at least one row,
 // so an empty result leaves the box as it was.
 void fill_group_list(QComboBox* box);
+// The same from the names read (read_group_list_names_with).
+void fill_group_list(QComboBox* box, const QStringList& names);
 
 void fill_group_list(QListWidget* box);
 
