@@ -3,12 +3,15 @@
 #include "engine/common/mdl_firm_year.h"
 #include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
+#include <QElapsedTimer>
+#include <QThread>
 #include <QtTest>
 
 // Current firm and year in the global state, on the fixture's backend.
 class TstFirmYear : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
+    std::unique_ptr<db::Connection> other;   // another copy, on the same database
 
     qint64 add_full_firm(const QString& name)
     {
@@ -20,13 +23,52 @@ class TstFirmYear : public QObject {
             "fid");
     }
 
+    void load_both()
+    {
+        load_year_period_and_firm();
+        ::date_in_year(QDate(2017, 4, 1));
+        load_firm_name_and_place();
+    }
+    // The statements the routines send and, on a server, their waits.
+    struct Sent {
+        int statements = 0;
+        quint64 waits = 0;
+    };
+    Sent sent_by(const std::function<void()>& work)
+    {
+        int statements = 0;
+        db::set_statement_hook([&statements](const QString&) { ++statements; });
+        const quint64 before = fx->db().round_trips();
+        work();
+        db::set_statement_hook(nullptr);
+        return {statements, fx->db().round_trips() - before};
+    }
+    // What this copy sees at its next call, looked at until `seen` holds: at once on
+    // SQLite, within half a second of the change's COMMIT on a server (its notice on the way).
+    bool seen_soon(const std::function<bool()>& seen)
+    {
+        QElapsedTimer t;
+        t.start();
+        do {
+            load_both();
+            if (seen()) return true;
+            QThread::msleep(5);
+        } while (fx->is_postgres() && t.elapsed() < 500);
+        return false;
+    }
+
 private slots:
     void initTestCase()
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
+        other = std::make_unique<db::Connection>("yb_other_copy", fx->db().target(), false);
     }
-    void cleanupTestCase() { fx.reset(); }
+    void cleanupTestCase()
+    {
+        other.reset();
+        fx.reset();
+    }
     void init() { ui::seam().reset(); ui::seam().active = true; }
 
     void select_firm_loads_every_value_and_clears_nulls()
@@ -187,6 +229,71 @@ private slots:
         s.current_yr_id = fx->yr_id;
         load_year_period(fx->yr_id);
         QCOMPARE(s.year_from, QDate(2017, 4, 1));
+    }
+
+    // The year's period and the firm's name and place, which nearly every screen reads as
+    // it opens, cost no statement while nothing changed them; what another copy changes is
+    // seen at the next call, whether this copy stayed, closed its connection or lost it
+    // meanwhile, and so is what this copy changes itself, inside its transaction too.
+    void kept_until_changed_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("away");
+        QTest::newRow("the year's dates") << "year" << "";
+        QTest::newRow("the firm's name") << "firm" << "";
+        QTest::newRow("the year's dates, closed and opened again") << "year" << "closed";
+        QTest::newRow("the firm's name, lost under the program") << "firm" << "lost";
+    }
+    void kept_until_changed()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, away);
+        if (away == "lost" && !fx->is_postgres()) QSKIP("a server's session only");
+        AppState& s = g();
+        db::Connection& c = fx->db();
+        c.exec("UPDATE trnct_master SET yr_fr = ?, yr_to = ? WHERE yr_id = ?",
+               {QDate(2017, 4, 1), QDate(2018, 3, 31), fx->yr_id});
+        c.exec("UPDATE firm_master SET fnm = ?, pls = ? WHERE fid = ?", {"Test Traders", "Byadgi", fx->fid});
+        s.current_yr_id = fx->yr_id;
+        s.current_fid = fx->fid;
+        load_both();
+        const Sent kept = sent_by([&] { load_both(); });
+        QCOMPARE(kept.statements, 0);
+        QCOMPARE(kept.waits, quint64(0));
+        QCOMPARE(s.year_to, QDate(2018, 3, 31));
+        QCOMPARE(s.firm_name, QString("Test Traders"));
+
+        if (away == "lost") other->exec("SELECT pg_terminate_backend(?, 5000)", {c.server_pid()});
+        else if (away == "closed") c.close();
+        if (change == "year")
+            other->exec("UPDATE trnct_master SET yr_to = ? WHERE yr_id = ?", {QDate(2018, 6, 30), fx->yr_id});
+        else
+            other->exec("UPDATE firm_master SET fnm = ?, pls = ? WHERE fid = ?", {"Rao & Sons", "Gadag", fx->fid});
+        if (change == "year") {
+            QVERIFY(seen_soon([&] { return s.year_to == QDate(2018, 6, 30); }));
+            QVERIFY(::date_in_year(QDate(2018, 6, 30)));
+        } else {
+            QVERIFY(seen_soon([&] { return s.firm_name == "Rao & Sons"; }));
+            QCOMPARE(s.firm_place, QString("Gadag"));
+            QCOMPARE(s.firm_name_caption, QString("Rao && Sons"));
+        }
+        // Read once again, then kept again.
+        QCOMPARE(sent_by([&] { load_both(); }).statements, 0);
+
+        // This copy's own change, at once, and within its transaction.
+        c.exec("UPDATE firm_master SET fnm = ? WHERE fid = ?", {"Test Traders", fx->fid});
+        load_firm_name_and_place();
+        QCOMPARE(s.firm_name, QString("Test Traders"));
+        {
+            db::Transaction tx(c);
+            c.exec("UPDATE trnct_master SET yr_to = ? WHERE yr_id = ?", {QDate(2018, 3, 31), fx->yr_id});
+            QVERIFY(!::date_in_year(QDate(2018, 6, 30)));
+            tx.rollback();
+        }
+        QVERIFY(::date_in_year(QDate(2018, 6, 30)) || change == "firm");
+        c.exec("UPDATE trnct_master SET yr_to = ? WHERE yr_id = ?", {QDate(2018, 3, 31), fx->yr_id});
+        QVERIFY(!::date_in_year(QDate(2018, 6, 30)));
+        QCOMPARE(s.year_to, QDate(2018, 3, 31));
     }
 };
 

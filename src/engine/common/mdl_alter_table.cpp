@@ -372,7 +372,9 @@ bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, R
 
 void upgrade_database(ColumnProbe& probe) { upgrade_database(probe, ReadsTogether()); }
 
-void upgrade_database(ColumnProbe& probe, ReadsTogether also)
+void upgrade_database(ColumnProbe& probe, ReadsTogether also) { upgrade_database(probe, std::move(also), {}); }
+
+void upgrade_database(ColumnProbe& probe, ReadsTogether also, const RepairGroups& after)
 {
     db::Connection& c = main_db();
     // A database open for reading only is repaired at a start that can write it: the
@@ -485,6 +487,9 @@ void upgrade_database(ColumnProbe& probe, ReadsTogether also)
         }
         rest.push_back({QString("UPDATE %1 SET ").arg(z.table) + sets.join(", "), zeros, z.table, z.empty_condition(), {}});
     }
-    if (none_later) run_repair_sets(c, {first, {rest}}, std::move(also));
-    else run_repairs(c, {rest});
+    std::vector<RepairGroups> sets;
+    if (none_later) sets.push_back(first);
+    sets.push_back({rest});
+    if (!after.empty()) sets.push_back(after);
+    run_repair_sets(c, sets, std::move(also));
 }

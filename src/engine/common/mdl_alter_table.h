@@ -85,3 +85,7 @@ void upgrade_database();
 // reads, sent with the repairs' looks.
 void upgrade_database(ColumnProbe& probe);
 void upgrade_database(ColumnProbe& probe, ReadsTogether also);
+// `after`: the caller's own repairs, looked at with the upgrade's and run after them (as a
+// run of their own, in the same transaction), so that a screen's opening makes one wait
+// for both where nothing needs repairing.
+void upgrade_database(ColumnProbe& probe, ReadsTogether also, const RepairGroups& after);

@@ -1,7 +1,9 @@
 #include "engine/common/mdl_firm_year.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
+#include "engine/platform/db_cache.h"
 #include "engine/platform/operator_seam.h"
+#include "engine/platform/schema_change_counts.h"
 
 namespace {
 
@@ -76,8 +78,54 @@ void select_firm_by_id_with(ReadsTogether& reads, qint64 fid, std::optional<db::
 }
 
 namespace {
-const char* const kFirmNameAndPlace = "SELECT fnm, pls FROM firm_master WHERE fid = ?";
-const char* const kYearPeriod = "SELECT yr_fr, yr_to FROM trnct_master WHERE yr_id = ?";
+
+// The firm's name and place and the year's period, kept in the connection's cache
+// (db::Cache): used with no wait while the database says nothing changed in its table since
+// they were read, whoever changed it, and read again otherwise. A row that is not there is
+// kept as such.
+struct Kept {
+    const char* table;
+    const char* columns;   // the first is the key: NULL only when the row is not there
+    const char* key;
+};
+const Kept kFirm{"firm_master", "fid, fnm, pls", "fid"};
+const Kept kYear{"trnct_master", "yr_id, yr_fr, yr_to", "yr_id"};
+
+struct KeptRow {
+    std::optional<db::Row> row;
+};
+
+QString kept_key(const Kept& k, qint64 id) { return QString("firm_year:%1:%2").arg(k.table).arg(id); }
+
+std::shared_ptr<const KeptRow> kept_row(const Kept& k, qint64 id)
+{
+    return main_db().cache().find<KeptRow>(kept_key(k, id));
+}
+
+// The row's read. On a server it also tells whether the table's changes are told (its
+// trigger in place: a table made again has none until the start makes it); only then is
+// the row kept.
+std::pair<QString, db::Params> row_read(const db::Connection& c, const Kept& k, qint64 id)
+{
+    const QString row = QString("SELECT %1 FROM %2 WHERE %3 = ?").arg(k.columns, k.table, k.key);
+    if (c.is_sqlite()) return {row, {id}};
+    return {QString("SELECT t.yb_told, r.* FROM (SELECT %1 AS yb_told) t LEFT JOIN (%2) r ON 1 = 1")
+                .arg(schema::changes_told_expression(k.table), row),
+            {id}};
+}
+
+std::optional<db::Row> take_read(const db::Connection& c, const Kept& k, qint64 id, db::Rows&& rows)
+{
+    std::optional<db::Row> row;
+    bool told = c.is_sqlite();
+    if (!rows.empty()) {
+        if (!told) told = rows.front().i64("yb_told") > 0;
+        if (!rows.front().is_null(k.key)) row = std::move(rows.front());
+    }
+    if (told) c.cache().keep(kept_key(k, id), std::make_shared<const KeptRow>(KeptRow{row}), {k.table});
+    else c.cache().invalidate(kept_key(k, id));
+    return row;
+}
 
 void take_firm_name_and_place(const std::optional<db::Row>& row)
 {
@@ -102,37 +150,42 @@ void take_year_period(const std::optional<db::Row>& row)
     }
 }
 
-std::optional<db::Row> first_of(db::Rows&& rows)
+// Takes the kept row of `id` when there is one, else adds its read to `reads`.
+void take_or_read(ReadsTogether& reads, const Kept& k, qint64 id, void (*take)(const std::optional<db::Row>&))
 {
-    if (rows.empty()) return std::nullopt;
-    return std::move(rows.front());
+    if (const auto kept = kept_row(k, id)) {
+        take(kept->row);
+        return;
+    }
+    db::Connection* c = &main_db();
+    const auto [sql, params] = row_read(*c, k, id);
+    reads.add(sql, params, [c, &k, id, take](db::Rows&& rows) { take(take_read(*c, k, id, std::move(rows))); });
+}
+
+void take_now(const Kept& k, qint64 id, void (*take)(const std::optional<db::Row>&))
+{
+    run_alone(main_db(), [&](ReadsTogether& reads) { take_or_read(reads, k, id, take); });
 }
 }
 
 void load_firm_name_and_place(qint64)
 {
     open_connection();
-    take_firm_name_and_place(main_db().first(kFirmNameAndPlace, {g().current_fid}));
+    take_now(kFirm, g().current_fid, take_firm_name_and_place);
 }
 
 void load_year_period_and_firm()
 {
-    AppState& s = g();
-    if (s.current_yr_id == 0) s.current_yr_id = 1;
     open_connection();
-    const qint64 yr_id = s.current_yr_id;
-    std::vector<db::Rows> rows = main_db().query_together({{kYearPeriod, {yr_id}}, {kFirmNameAndPlace, {s.current_fid}}});
-    take_year_period(first_of(std::move(rows[0])));
-    take_firm_name_and_place(first_of(std::move(rows[1])));
+    run_alone(main_db(), read_year_period_and_firm_with);
 }
 
 void read_year_period_and_firm_with(ReadsTogether& reads)
 {
     AppState& s = g();
     if (s.current_yr_id == 0) s.current_yr_id = 1;
-    reads.add(kYearPeriod, {s.current_yr_id}, [](db::Rows&& rows) { take_year_period(first_of(std::move(rows))); });
-    reads.add(kFirmNameAndPlace, {s.current_fid},
-              [](db::Rows&& rows) { take_firm_name_and_place(first_of(std::move(rows))); });
+    take_or_read(reads, kYear, s.current_yr_id, take_year_period);
+    take_or_read(reads, kFirm, s.current_fid, take_firm_name_and_place);
 }
 
 void load_firm_tin_and_type()
@@ -168,5 +221,5 @@ void load_year_period(qint64 yr_id)
     AppState& s = g();
     if (s.current_yr_id == 0) s.current_yr_id = 1;
     open_connection();
-    take_year_period(main_db().first(kYearPeriod, {yr_id}));
+    take_now(kYear, yr_id, take_year_period);
 }

@@ -41,9 +41,17 @@ const std::vector<GroupPlacement>& standard_account_groups()
 qint64 group_id_by_name(const QString& name)
 {
     g().found_group_id = 0;
-    auto row = main_db().first("SELECT gid FROM group_master WHERE gnm = ? ORDER BY gid", {name});
-    if (row) g().found_group_id = row->i64("gid");
-    return g().found_group_id;
+    qint64 id = 0;
+    run_alone(main_db(), [&](ReadsTogether& reads) { read_group_id_by_name_with(reads, name, id); });
+    return id;
+}
+
+void read_group_id_by_name_with(ReadsTogether& reads, const QString& name, qint64& id)
+{
+    reads.add("SELECT gid FROM group_master WHERE gnm = ? ORDER BY gid", {name}, [&id](db::Rows&& rows) {
+        g().found_group_id = rows.empty() ? 0 : rows.front().i64("gid");
+        id = g().found_group_id;
+    });
 }
 
 qint64 sub_group_id_by_name(const QString& name)

@@ -41,6 +41,10 @@ qint64 sub_group_id_by_name(const QString& name);   // found_sub_group_id; 0 whe
 qint64 group_id_of_head(qint64 hd_id);              // found_group_id; 0 when none or no group
 QString group_name_by_id(qint64 gid);               // found_group_name; "" when none
 
+// The same lookup added to a step's reads (one wait for all): found_group_id and `id` are
+// set as its rows are taken.
+void read_group_id_by_name_with(ReadsTogether& reads, const QString& name, qint64& id);
+
 // Rows behind the list fillers.
 QStringList group_list_names();                     // every group but 25 and 26, by name
 QStringList sub_group_list_names();                 // by name

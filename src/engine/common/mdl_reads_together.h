@@ -35,6 +35,15 @@ private:
     std::vector<std::function<void(db::Rows&&)>> takes_;
 };
 
+// The reads `add` adds, run at once: a routine's own wait for what it reads with a step's
+// reads elsewhere (none when it added nothing).
+inline void run_alone(db::Connection& c, const std::function<void(ReadsTogether&)>& add)
+{
+    ReadsTogether reads;
+    add(reads);
+    if (!reads.empty()) reads.run(c);
+}
+
 // Within a save's transaction: a read sent ahead (db::Connection::read_ahead), its rows
 // kept for when the transaction's next wait has answered it.
 inline std::shared_ptr<db::Rows> rows_read_ahead(const db::Connection& c, const QString& sql, const db::Params& params)

@@ -339,12 +339,12 @@ void run_schema_upgrade(UpgradeCaller caller, const ReadsTogether& also)
         probe.ensure("firm_master", "is_tax_incl", "bit");
         break;
     case UpgradeCaller::gstr1:
-        upgrade_database(probe);
         // An account with a full 15-character GSTIN is a registered dealer. Trailing
-        // spaces do not count, as the older database's length function had it.
-        c.exec("UPDATE head_master SET dlr_type = ? WHERE length(rtrim(gstn)) = ? "
-               "AND (dlr_type IS NULL OR dlr_type <> ?)",
-               {0, 15, 0});
+        // spaces do not count, as the older database's length function had it. Looked at
+        // with the upgrade's repairs and made after them, where an account needs it.
+        upgrade_database(probe, ReadsTogether(),
+                         {{{"UPDATE head_master SET dlr_type = ?", {0}, "head_master",
+                            "length(rtrim(gstn)) = ? AND (dlr_type IS NULL OR dlr_type <> ?)", {15, 0}}}});
         ensure_stock_book_table("Stock_Book");
         break;
     }

@@ -18,11 +18,20 @@ const std::vector<CountedTable>& counted_tables()
 
 const std::vector<const char*>& told_tables()
 {
-    // The journal (the list of accounts with journal rows), the firms (a firm's GSTN) and
-    // the tables whose distinct values the list boxes offer.
-    static const std::vector<const char*> tables{"cash_book",  "firm_master",           "dc_master",
-                                                 "dn_cn_master", "invoice_details_master", "daily_entry_master"};
+    // The journal (the list of accounts with journal rows), the firms (a firm's GSTN, its
+    // name and place), the years (their periods) and the tables whose distinct values the
+    // list boxes offer.
+    static const std::vector<const char*> tables{"cash_book",    "firm_master",          "trnct_master",
+                                                 "dc_master",    "dn_cn_master",         "invoice_details_master",
+                                                 "daily_entry_master"};
     return tables;
+}
+
+QString changes_told_expression(const QString& table)
+{
+    return QString("(SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgname = '%1_told' AND tgrelid = "
+                   "to_regclass('%1'))")
+        .arg(table);
 }
 
 namespace {

@@ -29,6 +29,10 @@ struct CountedTable {
 const std::vector<CountedTable>& counted_tables();
 // PostgreSQL: the tables whose changes are told (no count) for what a copy keeps of them.
 const std::vector<const char*>& told_tables();
+// PostgreSQL: an expression that reads 1 while the changes of `table` (of told_tables())
+// are told, 0 when its trigger is missing (the table made again): a value read from it may
+// be kept only while they are.
+QString changes_told_expression(const QString& table);
 
 // Makes the counts' table, its rows and the triggers where they are missing; cheap when
 // everything is in place (one look at the catalog). A database opened for reading only is

@@ -13,7 +13,7 @@ template <typename Box> void put_names(Box* box, const QStringList& names, int p
 }
 }
 
-void fill_group_list(QComboBox* box) { put_names(box, group_list_names(), 10); }
+void fill_group_list(QComboBox* box) { fill_group_list(box, group_list_names()); }
 
 void fill_group_list(QListWidget* box) { put_names(box, group_list_names(), 10); }
 

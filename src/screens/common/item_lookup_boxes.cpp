@@ -1,6 +1,8 @@
 #include "screens/common/item_lookup_boxes.h"
 #include "screens/common/form_style.h"
 #include "screens/common/type_ahead_list_boxes.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_master_lists.h"
 #include <QComboBox>
 #include <QListWidget>
 
@@ -18,6 +20,14 @@ void fill_lot_items(QComboBox* box, const QDate& date, LotItems which, bool trap
     }
 }
 
+}
+
+void check_item_list_with(ReadsTogether& reads, QWidget* box)
+{
+    // The screen's moment first: the check made after it counts for the screen.
+    lists_since(box);
+    open_connection();
+    master_lists::check_with(reads, main_db(), master_lists::Which::items);
 }
 
 void fill_item_list(QComboBox* box) { fill_list_box(box, item_names_by_name(lists_since(box)), "Verdana", 10); }

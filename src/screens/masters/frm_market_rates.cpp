@@ -233,12 +233,10 @@ void frm_market_rates::form_load()
 void frm_market_rates::load_afresh()
 {
     style_form(this);
-    try {
-        fill_item_list(cmb_item);
-        fill_item_group_list(cmb_grp_nms);
-    } catch (const db::Error& e) {
-        show_error(e.text());
-    }
+    // A list that cannot be read fails the opening (the form is not shown), as the
+    // caption's read would.
+    fill_item_list(cmb_item);
+    fill_item_group_list(cmb_grp_nms);
     cmb_item->setCurrentIndex(-1);
     cmb_item->clearEditText();
     cmb_grp_nms->setCurrentIndex(-1);
@@ -340,7 +338,12 @@ void frm_market_rates::Command1_Click()
     }
     if (saved.item_created)
         ui::msg_box("Item Created Successfully", ui::vbOKOnly | ui::vbInformation, "Success");
-    load_afresh();
+    // The rates are saved: a list that cannot be read again is told, and so is the save.
+    try {
+        load_afresh();
+    } catch (const db::Error& e) {
+        show_error(e.text());
+    }
     cmb_item->setFocus();
     ui::msg_box("Details Saved Successfully", ui::vbOKOnly, "Notice");
 }

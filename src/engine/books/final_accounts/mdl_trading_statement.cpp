@@ -486,18 +486,37 @@ ItemWeightFigures item_weight_figures(qint64 fid, qint64 it_id, const QString& i
     return read_weights(main_db(), fid, from, to, std::make_pair(it_id, item_name)).of(it_id, item_name).figures();
 }
 
+struct StatementAhead {
+    std::function<void()> mark;   // the expense marks, written when their counts say so
+    db::Rows items;               // the traded items: it_id, it_nm
+};
+
+std::shared_ptr<StatementAhead> read_statement_ahead(ReadsTogether& reads)
+{
+    auto ahead = std::make_shared<StatementAhead>();
+    // The expense accounts the lots charge, as the closing rate and the direct expenses read them.
+    ahead->mark = mark_trading_expense_accounts_with(reads);
+    reads.add("SELECT it_id, it_nm FROM item_master WHERE main_it_id IS NULL AND is_trading = 1 ORDER BY it_id", {},
+              [items = &ahead->items](db::Rows&& rows) { *items = std::move(rows); });
+    return ahead;
+}
+
 Statement trading_statement(const QDate& from, const QDate& to)
 {
+    std::shared_ptr<StatementAhead> ahead;
+    run_alone(main_db(), [&](ReadsTogether& reads) { ahead = read_statement_ahead(reads); });
+    return trading_statement(from, to, *ahead);
+}
+
+Statement trading_statement(const QDate& from, const QDate& to, StatementAhead& ahead)
+{
     Statement st;
-    // The expense accounts the lots charge, as the closing rate and the direct expenses read them.
-    mark_trading_expense_accounts();
+    ahead.mark();
     db::Connection& c = main_db();
     const qint64 fid = g().current_fid;
 
     std::vector<TradedItem> items;
-    for (const db::Row& r : c.query("SELECT it_id, it_nm FROM item_master WHERE main_it_id IS NULL AND is_trading = 1 "
-                                    "ORDER BY it_id"))
-        items.push_back({r.i64("it_id"), r.text("it_nm")});
+    for (const db::Row& r : ahead.items) items.push_back({r.i64("it_id"), r.text("it_nm")});
     if (items.empty()) return st;
     st.has_items = true;
 

@@ -1,10 +1,12 @@
 #pragma once
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
 #include "engine/platform/weight.h"
 #include <QDate>
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -136,6 +138,12 @@ struct Statement {
 // The statement of the current firm for from..to (the closing stock is taken at `to`).
 // Needs a valid period; the caller reads and checks the date boxes.
 Statement trading_statement(const QDate& from, const QDate& to);
+// The statement's first reads (the expense marks' counts and the traded items) added to a
+// step's reads, and the statement drawn up from their answers: the same statement, with
+// those reads in the step's wait.
+struct StatementAhead;
+std::shared_ptr<StatementAhead> read_statement_ahead(ReadsTogether& reads);
+Statement trading_statement(const QDate& from, const QDate& to, StatementAhead& ahead);
 
 // Cell and box texts as numbers: the number at the start of the text, 0 when none.
 Money text_value(const QString& text);

@@ -179,11 +179,17 @@ std::pair<QString, QString> totals_row(const std::vector<Account>& listed)
 SpecialGroups special_groups()
 {
     SpecialGroups s;
-    s.non_grp_cr = group_id_by_name("Non Grouped Accounts(Credit)");
-    s.non_grp_dr = group_id_by_name("Non Grouped Accounts(Debit)");
-    s.prov_payable = group_id_by_name("Provision(Payable)");
-    s.prov_receivable = group_id_by_name("Provision(Receivable)");
+    run_alone(main_db(), [&](ReadsTogether& reads) { read_special_groups_with(reads, s); });
     return s;
+}
+
+void read_special_groups_with(ReadsTogether& reads, SpecialGroups& s)
+{
+    g().found_group_id = 0;
+    read_group_id_by_name_with(reads, "Non Grouped Accounts(Credit)", s.non_grp_cr);
+    read_group_id_by_name_with(reads, "Non Grouped Accounts(Debit)", s.non_grp_dr);
+    read_group_id_by_name_with(reads, "Provision(Payable)", s.prov_payable);
+    read_group_id_by_name_with(reads, "Provision(Receivable)", s.prov_receivable);
 }
 
 qint64 regrouped(Side side, qint64 current, const SpecialGroups& s)

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/money.h"
 #include "engine/platform/report/report_types.h"
 #include <QDate>
@@ -70,6 +71,8 @@ struct SpecialGroups {
     qint64 non_grp_cr = 0, non_grp_dr = 0, prov_payable = 0, prov_receivable = 0;
 };
 SpecialGroups special_groups();
+// The same lookups added to a step's reads (one wait for all).
+void read_special_groups_with(ReadsTogether& reads, SpecialGroups& s);
 
 enum class Side { credit, debit };
 // The group an account of group `current` (0: none) moves to when its closing balance

@@ -161,9 +161,15 @@ QString place_of_head(qint64 hd_id, qint64 fid)
 QStringList head_names(qint64 fid)
 {
     QStringList names;
-    for (const db::Row& r : main_db().query("SELECT DISTINCT hd_nm FROM head_master WHERE fid = ? ORDER BY hd_nm", {fid}))
-        names << r.text("hd_nm");
+    run_alone(main_db(), [&](ReadsTogether& reads) { read_head_names_with(reads, fid, names); });
     return names;
+}
+
+void read_head_names_with(ReadsTogether& reads, qint64 fid, QStringList& names)
+{
+    reads.add("SELECT DISTINCT hd_nm FROM head_master WHERE fid = ? ORDER BY hd_nm", {fid}, [&names](db::Rows&& rows) {
+        for (const db::Row& r : rows) names << r.text("hd_nm");
+    });
 }
 
 

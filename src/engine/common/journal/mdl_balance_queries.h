@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
 #include <QDate>
@@ -63,6 +64,7 @@ std::optional<QString> last_particulars_of_account(const QString& column);
 QString place_of_head(qint64 hd_id, qint64 fid);
 // Distinct account names of a firm, by name.
 QStringList head_names(qint64 fid);
+void read_head_names_with(ReadsTogether& reads, qint64 fid, QStringList& names);
 // Whether the current firm has an account of that (trimmed) name and that place.
 bool head_exists_with_place(const QString& name, const QString& place);
 // Id of that account, 0 when none. Sets found_place_head_id.

@@ -123,7 +123,13 @@ QString register_heading(const QString& firm_tin, const QDate& from, const QDate
 
 void zero_interstate_expenses(db::Connection& c, qint64 fid)
 {
-    c.exec("UPDATE p_reg SET expns = 0 WHERE tp = 5 AND fid = ?", {fid});
+    const Repair r = interstate_expenses_repair(fid);
+    c.exec(r.sql(), r.params());
+}
+
+Repair interstate_expenses_repair(qint64 fid)
+{
+    return {"UPDATE p_reg SET expns = 0", {}, "p_reg", "tp = 5 AND fid = ? AND (expns IS NULL OR expns <> 0)", {fid}};
 }
 
 std::vector<PartyRow> party_register_rows(db::Connection& c, qint64 fid, qint64 hd_id, const QDate& from,

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/mdl_repair.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
 #include <QDate>
@@ -55,6 +56,8 @@ QString register_heading(const QString& firm_tin, const QDate& from, const QDate
 
 // The load sets the expenses of the firm's interstate register rows to 0.
 void zero_interstate_expenses(db::Connection& c, qint64 fid);
+// The same as a repair: its rows looked at before it is sent (upgrade_database's `after`).
+Repair interstate_expenses_repair(qint64 fid);
 
 // --- One party's register --------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 #include "screens/common/grid_routines.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
+#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "engine/common/mdl_firm_year.h"
@@ -141,9 +142,17 @@ void frm_khate::form_load()
     set_key_preview(true);
     Label4->setText("Trial Balance Details");
     report_errors([&] {
-        fill_group_list(cmb_grp);
+        // The group list and the groups the regrouping names, in one wait.
+        ReadsTogether reads;
+        QStringList groups;
+        read_group_list_names_with(reads, groups);
+        khate::SpecialGroups special;
+        khate::read_special_groups_with(reads, special);
+        open_connection();
+        reads.run(main_db());
+        fill_group_list(cmb_grp, groups);
         cmb_grp->setCurrentIndex(-1);
-        special_groups = khate::special_groups();
+        special_groups = special;
         load_year_period(g().current_yr_id);
     });
     text5->setText(g().year_from.toString("dd-MM-yyyy"));

@@ -295,9 +295,20 @@ void frm_trading::form_load()
     for (int c = 0; c < trading::kColumns; ++c) MSFlexGrid1->set_col_width(c, widths[c]);
     trading_window::set_up_profit_grid(msg_income);
     trading_window::set_up_profit_grid(msg_Exp);
+    // The names, the groups, the item list's check and the statement's first reads, in one
+    // wait.
+    std::shared_ptr<trading::StatementAhead> ahead;
     try {
-        fill_head_names(cmb_names, s.fid_arg);
-        fill_group_list(cmb_grp);
+        ReadsTogether reads;
+        QStringList heads, groups;
+        read_head_names_with(reads, s.fid_arg, heads);
+        read_group_list_names_with(reads, groups);
+        check_item_list_with(reads, cmb_item);
+        std::shared_ptr<trading::StatementAhead> statement = trading::read_statement_ahead(reads);
+        reads.run(main_db());
+        ahead = std::move(statement);
+        fill_head_names(cmb_names, heads);
+        fill_group_list(cmb_grp, groups);
         for (QComboBox* box : {cmb_names, cmb_grp}) {
             box->setCurrentIndex(-1);
             box->clearEditText();
@@ -305,14 +316,14 @@ void frm_trading::form_load()
     } catch (const db::Error& e) {
         show_error(e);
     }
-    compute_statement();
+    compute_statement(ahead.get());
 }
 
 void frm_trading::reload() { form_load(); }
 
 void frm_trading::form_unload(bool&) { open_main_menu(); }
 
-void frm_trading::compute_statement()
+void frm_trading::compute_statement(trading::StatementAhead* ahead)
 {
     check_masked_date(txt_date);
     const QDate from = date_in_box(text1);
@@ -323,7 +334,7 @@ void frm_trading::compute_statement()
     }
     try {
         fill_item_list(cmb_item);
-        statement_ = trading::trading_statement(from, to);
+        statement_ = ahead ? trading::trading_statement(from, to, *ahead) : trading::trading_statement(from, to);
     } catch (const db::Error& e) {
         if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbOKOnly);
         return;

@@ -72,7 +72,8 @@ public:
     report::ReportControl CrystalReport1;
 
     // The statement of the period in the two date boxes (Enter in the To box).
-    void compute_statement();
+    // `ahead`: the statement's first reads, read with the opening's.
+    void compute_statement(trading::StatementAhead* ahead = nullptr);
     // The statement as painted.
     const trading::Statement& statement() const { return statement_; }
 

@@ -181,7 +181,11 @@ void frm_purchase_register::form_load()
     AppState& s = g();
     s.register_notice_kind = "pur";
     forms::get<frm_notice>()->show_modal();
-    report_errors([] { upgrade_database(); });
+    // The interstate rows' expenses set to 0 with the upgrade's repairs: one look for all.
+    report_errors([&s] {
+        ColumnProbe probe;
+        upgrade_database(probe, ReadsTogether(), {{interstate_expenses_repair(s.current_fid)}});
+    });
     style_form(this);
     setWindowState(windowState() | Qt::WindowMaximized);
     report_errors([&] { load_year_period(s.current_yr_id); });
@@ -189,10 +193,6 @@ void frm_purchase_register::form_load()
     txt_max_yr->setText(s.year_to.toString("yyyy"));
     cmb_ord_by->addItems({"Date", "Name", "Bill No", "TIN"});
     cmb_ord_by->setCurrentIndex(0);
-    report_errors([&] {
-        open_connection();
-        zero_interstate_expenses(main_db(), s.current_fid);
-    });
     cmb_mnth->addItems({"April", "May", "June", "July", "August", "September", "October", "November", "December",
                         "January", "February", "March"});
     cmb_mnth->setCurrentIndex(-1);
