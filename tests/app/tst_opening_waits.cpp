@@ -1,4 +1,5 @@
 #include "screens/app/frm_main_form_mer.h"
+#include "screens/app/frm_select_Firm.h"
 #include "screens/books/payments/frm_bazar_yadi_mer.h"
 #include "screens/masters/frmNewArrival.h"
 #include "screens/purchase/entry/frm_purchase_entry_TRQM.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QtTest>
 #include <functional>
 
@@ -172,6 +174,47 @@ private slots:
         QTest::qWait(200);
         const quint64 made = c().round_trips() - before;
         QVERIFY2(look(), "the screen does not show what it opens with");
+        QCOMPARE(made, quint64(waits));
+        const auto& messages = ui::seam().shown;
+        QVERIFY2(messages.empty(), messages.empty() ? "" : qPrintable(messages.front().text));
+    }
+
+    // From the firm chooser's Enter to the menu settled: the firm's row with the years, the
+    // menu's reads with the upgrade's looks, and, where a lot charges an expense the firm's
+    // marks have not reached, the marking, a wait each; a repair the looks find, one more.
+    void the_firm_choosers_enter_to_the_menu_data()
+    {
+        QTest::addColumn<bool>("due");
+        QTest::addColumn<bool>("repair");
+        QTest::addColumn<int>("waits");
+        QTest::newRow("the marks in step") << false << false << 2;
+        QTest::newRow("a lot's expense to mark") << true << false << 3;
+        QTest::newRow("a repair and a lot's expense to mark") << true << true << 4;
+    }
+    void the_firm_choosers_enter_to_the_menu()
+    {
+        QFETCH(bool, due);
+        QFETCH(bool, repair);
+        QFETCH(int, waits);
+        if (!fx->is_postgres()) QSKIP("a server's waits only");
+        // A first opening repairs and marks what the fixture's rows call for.
+        const qint64 loading = account("Loading", 1, 5);
+        forms::get<frm_main_form_mer>()->show_modeless();
+        settle();
+        forms::unload_all();
+        if (due) c().exec("UPDATE daily_entry_master SET exp1 = ? WHERE lot_number = 1", {loading});
+        if (repair) c().exec("UPDATE head_master SET dlr_type = NULL WHERE hd_id = ?", {loading});
+        auto* chooser = forms::get<frm_select_Firm>();
+        chooser->show_modeless();
+        settle();
+        QVERIFY(chooser->List1->currentItem());
+        const quint64 before = c().round_trips();
+        chooser->choose_firm();
+        settle();
+        const quint64 made = c().round_trips() - before;
+        QVERIFY(shown<frm_main_form_mer>());
+        QCOMPARE(c().scalar("SELECT gr_id FROM head_master WHERE hd_id = ?", {loading}).toInt(), due ? 9 : 5);
+        QVERIFY(!c().scalar("SELECT dlr_type FROM head_master WHERE hd_id = ?", {loading}).isNull());
         QCOMPARE(made, quint64(waits));
         const auto& messages = ui::seam().shown;
         QVERIFY2(messages.empty(), messages.empty() ? "" : qPrintable(messages.front().text));

@@ -372,8 +372,9 @@ void run_schema_upgrade(UpgradeCaller caller, const ReadsTogether& also)
                                       [&states] { return states == 0 && seed_states(); });
     // The accounts this firm's purchases charge as expenses are direct expenses (group 9),
     // whichever firm they belong to: the routine the trading account runs too. A repair may
-    // have moved the count it goes by (an account's group): it is read again then.
-    if (repaired) mark_trading_expense_accounts();
+    // have moved the count it goes by (an account's group): the marking then looks at it
+    // on the server, in its own wait.
+    if (repaired) mark_trading_expense_accounts_unread();
     else mark_expenses();
     // The journal totals and the triggers that keep them, built afresh from the journal
     // when any is missing (a database restored from an older copy, say).

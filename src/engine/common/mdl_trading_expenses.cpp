@@ -26,26 +26,22 @@ Counts counts_of(const db::Rows& rows)
     return out;
 }
 
-Counts counts(db::Connection& c, qint64 fid) { return counts_of(c.query(kCountsRead, {schema::kExpenseChangesRow, fid})); }
-
-// The marking itself, under the lock every copy's marking takes: the count read here is one
-// whose changes are all committed, and the lots read below hold them all; a change
-// committed later counts past it, so the firm is marked again next time.
+// The marking itself, in one wait, under the lock every copy's marking takes and every
+// change the count counts takes too: while it is held the count moves only by the marks
+// written here. Each statement writes only while the firm's mark is behind the count, so a
+// copy that marked the firm while this one waited for the lock leaves nothing to write; the
+// count stored last is the one the marks reached, this marking's own changes counted.
 void mark_now(db::Connection& c, qint64 fid)
 {
-    // The lock goes with the count's read (one wait), and the marks with the COMMIT (one
-    // more): the marking is no document.
     db::Transaction tx(c);
     tx.lock(schema::kExpenseMarks);
-    const Counts k = counts(c, fid);
-    if (k.marked == k.now) {
-        tx.commit_in_one_wait();
-        return;
-    }
+    const QString due = "NOT EXISTS (SELECT 1 FROM expense_marks m WHERE m.fid = ? AND m.changes = "
+                        "COALESCE((SELECT n.changes FROM expense_marks n WHERE n.fid = ?), 0))";
+    const QVariant row = schema::kExpenseChangesRow;
     const qint64 group = group_ids::direct_expenses;
-    const char* const mark =
+    const QString mark =
         "UPDATE head_master SET is_expense_account = ?, gr_id = ? WHERE %1 "
-        "AND (is_expense_account IS NULL OR is_expense_account <> ? OR gr_id IS NULL OR gr_id <> ?)";
+        "AND (is_expense_account IS NULL OR is_expense_account <> ? OR gr_id IS NULL OR gr_id <> ?) AND " + due;
     // The accounts the firm's lots charge, whichever firm they belong to. The few lots that
     // charge an expense are found through the expense columns' own indexes; the firm is
     // checked on those lots (an index led by the firm would read the firm's every lot).
@@ -53,15 +49,30 @@ void mark_now(db::Connection& c, qint64 fid)
                              "UNION SELECT exp2 FROM daily_entry_master WHERE +fid = ? AND exp2 IS NOT NULL "
                              "UNION SELECT exp3 FROM daily_entry_master WHERE +fid = ? AND exp3 IS NOT NULL "
                              "UNION SELECT exp4 FROM daily_entry_master WHERE +fid = ? AND exp4 IS NOT NULL)"),
-           {1, group, fid, fid, fid, fid, 1, group});
+           {1, group, fid, fid, fid, fid, 1, group, fid, row});
     // The firm's account of each name (the first by key), found by the statement itself.
     for (const QString& name : schema::expense_mark_names())
         c.exec(QString(mark).arg("hd_id = (SELECT h.hd_id FROM head_master h WHERE h.fid = ? AND h.hd_nm = ? "
                                  "ORDER BY h.hd_id LIMIT 1)"),
-               {1, group, fid, name, 1, group});
-    c.exec("INSERT INTO expense_marks (fid, changes) VALUES (?, ?) ON CONFLICT (fid) DO UPDATE SET changes = excluded.changes",
-           {fid, k.now});
+               {1, group, fid, name, 1, group, fid, row});
+    c.exec("INSERT INTO expense_marks (fid, changes) SELECT ?, COALESCE((SELECT n.changes FROM expense_marks n "
+           "WHERE n.fid = ?), 0) WHERE " + due + " ON CONFLICT (fid) DO UPDATE SET changes = excluded.changes",
+           {fid, row, fid, row});
     tx.commit_in_one_wait();
+}
+
+
+// The marks' table and count triggers in place, once a session. False on a database open for
+// reading only: it is marked at a start that can write.
+bool ready_to_mark(db::Connection& c)
+{
+    if (c.read_only()) return false;
+    static SessionCheck counted;
+    if (!counted.done(c)) {
+        schema::ensure_expense_marks(c);
+        counted.note(c);
+    }
+    return true;
 }
 
 }
@@ -69,12 +80,7 @@ void mark_now(db::Connection& c, qint64 fid)
 std::function<void()> mark_trading_expense_accounts_with(ReadsTogether& reads)
 {
     db::Connection& c = main_db();
-    if (c.read_only()) return [] {};   // marked at a start that can write
-    static SessionCheck counted;
-    if (!counted.done(c)) {
-        schema::ensure_expense_marks(c);
-        counted.note(c);
-    }
+    if (!ready_to_mark(c)) return [] {};
     const qint64 fid = g().current_fid;
     auto k = std::make_shared<Counts>();
     reads.add(kCountsRead, {schema::kExpenseChangesRow, fid}, [k](db::Rows&& rows) { *k = counts_of(rows); });
@@ -89,4 +95,10 @@ void mark_trading_expense_accounts()
     const std::function<void()> mark = mark_trading_expense_accounts_with(reads);
     if (!reads.empty()) reads.run(main_db());
     mark();
+}
+
+void mark_trading_expense_accounts_unread()
+{
+    db::Connection& c = main_db();
+    if (ready_to_mark(c)) mark_now(c, g().current_fid);
 }

@@ -17,3 +17,7 @@ void mark_trading_expense_accounts();
 // The same, its read of the count added to a step's reads (one wait for all): run the
 // function returned once they are read.
 std::function<void()> mark_trading_expense_accounts_with(ReadsTogether& reads);
+// The marking without the count's read first, in one wait: what the server finds behind its
+// count it marks, and nothing else is written. For a step whose own writes may have moved
+// the count (a repair of an account's group), where a read of it would cost a wait more.
+void mark_trading_expense_accounts_unread();
