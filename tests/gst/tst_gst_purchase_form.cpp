@@ -11,6 +11,7 @@
 #include "engine/platform/operator_seam.h"
 #include "support/bill_rows.h"
 #include "support/fixture.h"
+#include "support/refusing_trigger.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/typing.h"
@@ -453,6 +454,64 @@ private slots:
         f->cmd_cancel->click();
         QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE purchase_bill_number = ?", {number}), qint64(0));
         QCOMPARE(count("SELECT COUNT(*) FROM cash_book WHERE p_bl_no = ?", {number}), qint64(0));
+    }
+
+    // A line's Enter waits on nothing: the line shows at once and its lot code is filled in
+    // as its answer comes, so a change of the line made right after goes by that code. A
+    // line the server refused is taken off the grid, the "Error" box naming it, before the
+    // Save asks anything.
+    void a_line_s_enter_waits_for_nothing_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("its rate changed") << "changed";
+        QTest::newRow("refused by the server") << "refused";
+    }
+    void a_line_s_enter_waits_for_nothing()
+    {
+        QFETCH(QString, then);
+        if (then == "refused" && !fx->is_postgres()) QSKIP("SQLite stores the line at its Enter and refuses it there");
+        auto* f = open_form();
+        type_header(f, "71");
+        const auto pending = [&] { return count("SELECT COUNT(*) FROM daily_entry_master WHERE invoice_number = '0'"); };
+        std::optional<RefusingTrigger> refusing;
+        if (then == "refused") refusing.emplace(c(), "daily_entry_master", "NEW.no_of_bags = 7");
+        // The first line's own wait tells the connection that the database keeps save marks.
+        type_line(f, "Chil", "50", "3", "8000");
+        ui::seam().reset();
+        const quint64 trips = c().round_trips();
+        type_line(f, "Chil", "50", "7", "8000");
+        QCOMPARE(c().round_trips(), trips);
+        QCOMPARE(f->msgflx_kot->rows(), 3);
+        QCOMPARE(f->msgflx_kot->text_matrix(2, 3).trimmed(), QString("7"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
+        if (then == "refused") {
+            ui::seam().answers = {ui::vbOK, ui::vbNo};
+            f->cmd_save->click();
+            const QString told = shown_messages().value(0);
+            QVERIFY2(told.startsWith("Error: The line Chilli was not stored: ") && told.contains("refused"),
+                     qPrintable(told));
+            QCOMPARE(shown_messages().value(1), QString("Notice: Are You Sure to Save this Bill?"));
+            QCOMPARE(f->msgflx_kot->rows(), 2);
+            QCOMPARE(f->msgflx_kot->text_matrix(1, 3).trimmed(), QString("3"));
+            QCOMPARE(pending(), qint64(1));
+            return;
+        }
+        f->grid_double_click(2, 1);
+        const qint64 lot = f->txt_edit_sr_no->text().toLongLong();
+        QCOMPARE(lot, count("SELECT lot_code FROM daily_entry_master WHERE invoice_number = '0' AND no_of_bags = 7"));
+        type_into(f->txt_rate, "9000");
+        key(f->txt_rate, Qt::Key_Return);
+        key(f->txt_descr, Qt::Key_Return);
+        QCOMPARE(shown_messages(), QStringList());
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE lot_code = ? AND rate = ?", {lot, Money(9000)}),
+                 qint64(1));
+        QCOMPARE(pending(), qint64(2));
+        QCOMPARE(f->msgflx_kot->rows(), 3);
+        // The Save stores both lines once, none left pending.
+        save(f);
+        QCOMPARE(shown_texts().value(1), QString("Details Saved Successfully"));
+        QCOMPARE(pending(), qint64(0));
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE party_invoice_number = '71'"), qint64(2));
     }
 
     // F8's forced delete by invoice number, after three Yes: the bill and its voucher go; an

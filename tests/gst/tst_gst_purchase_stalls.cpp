@@ -124,6 +124,68 @@ private slots:
         QVERIFY2(made <= quint64(most_trips), qPrintable(QString::number(made)));
         QVERIFY2(w.held > 0 && w.held <= quint64(most_held), qPrintable(QString("held for %1 waits").arg(w.held)));
     }
+
+    // A line sent at its Enter whose batch the server stops answering (its answer lost on the
+    // way back, stored; or the request held, never stored), then the next line typed or not,
+    // then the Save: the Save in that wait is told not saved; the lines are asked about by
+    // their marks before anything goes on the new session; the Save made again stores the
+    // bill once, with no pending line left beside it and no line twice.
+    void a_line_cut_at_its_batch_then_the_save_data()
+    {
+        QTest::addColumn<bool>("reached");      // the request reached the server, its answer lost
+        QTest::addColumn<bool>("next_line");    // another line sent before the Save
+        QTest::newRow("stored, then the save") << true << false;
+        QTest::newRow("not stored, then the save") << false << false;
+        QTest::newRow("stored, the next line, then the save") << true << true;
+        QTest::newRow("not stored, the next line, then the save") << false << true;
+    }
+    void a_line_cut_at_its_batch_then_the_save()
+    {
+        QFETCH(bool, reached);
+        QFETCH(bool, next_line);
+        StallingProxy proxy(fx->server_socket());
+        QVERIFY(proxy.port() > 0);
+        fx->write_ini(QString("[DATABASE]\r\nPATH=postgresql://127.0.0.1:%1\r\nTIMEOUT=1\r\n").arg(proxy.port()));
+        reset_connections();
+        const auto restore = qScopeGuard([&] {
+            fx->write_ini(QString());
+            reset_connections();
+        });
+        // A bill saved first: the accounts it opens are there, and the connection knows the
+        // database keeps save marks.
+        QCOMPARE(stalled_saves::box_of([&] { save_bill(c(), ctx(), bill(), 0); }), QString());
+        const auto rows = [&](const QString& where) {
+            return c().scalar("SELECT count(*) FROM daily_entry_master WHERE " + where).toLongLong();
+        };
+        const qint64 bill_rows = rows("purchase_bill_number IS NOT NULL");
+        QVERIFY(bill_rows > 0);
+        // The screen's next Save, made before the cut (its lines read their items).
+        const Bill b = bill();
+
+        std::vector<std::shared_ptr<bill::PendingLineWrite>> sent;
+        const auto send = [&](const Line& l) {
+            sent.push_back(send_pending_line(c(), ctx(), ravi, b.header.date, l, Family()));
+        };
+        if (reached) proxy.drop_answers();
+        else proxy.stall(std::chrono::seconds(15));
+        send(b.lines[0]);
+        if (next_line) send(b.lines[1]);
+        QVERIFY(!sent.front()->answered());
+        QVERIFY(stalled_saves::first_line(stalled_saves::box_of([&] { save_bill(c(), ctx(), b, 0); }))
+                    .endsWith("this document was not saved."));
+        // The next step asks about the lines on a new session, the cut one still held.
+        QCOMPARE(c().scalar("SELECT 1").toInt(), 1);
+        for (const auto& w : sent) {
+            QVERIFY(w->answered());
+            QCOMPARE(int(w->answer().fate), int(reached ? db::AheadAnswer::Fate::Stored : db::AheadAnswer::Fate::NotStored));
+        }
+        proxy.stall(std::chrono::milliseconds(0));
+        QVERIFY(stalled_saves::other_sessions_ended());
+        QCOMPARE(stalled_saves::box_of([&] { save_bill(c(), ctx(), b, 0); }), QString());
+        QCOMPARE(rows("purchase_bill_number IS NOT NULL"), 2 * bill_rows);
+        QCOMPARE(rows("invoice_number = '0'"), qint64(0));
+        QCOMPARE(rows("1 = 1"), 2 * bill_rows);
+    }
 };
 
 QTEST_MAIN(TstGstPurchaseStalls)

@@ -577,7 +577,7 @@ bool gst_bill_template::number_given() const
 std::pair<quint64, quint64> gst_bill_template::pending_mark() const
 {
     const db::Connection& c = main_db();
-    return {c.generation(), c.writes_to("invoice_details_master")};
+    return {c.generation(), c.writes_to(pending_table())};
 }
 
 qint64 gst_bill_template::write_pending_line(const gst_bill::Line& l)
@@ -589,19 +589,46 @@ qint64 gst_bill_template::write_pending_line(const gst_bill::Line& l)
     // The answer may be taken inside another step's wait: the screen takes it up once the
     // event loop runs again.
     const QPointer<gst_bill_template> self(this);
-    const auto write = gst_bill::send_pending_line(main_db(), gst_bill::Context::current(), hid, date, l, family(), [self] {
+    const auto write = send_line(hid, date, l, [self] {
         if (self) QTimer::singleShot(0, self, forms::guarded([self] {
                                          if (self) self->take_lines_answered(false);
                                      }));
     });
-    if (write->answered()) {
-        const qint64 key = write->key(main_db());
-        if (known) written_ = Written{gst_bill::stored_pending_line(l, key, family()), {hid, date}};
-        return key;
+    qint64 key = kKeyToCome;
+    if (write->answered()) key = write->key(main_db());
+    else lines_ahead_.push_back({write, l});
+    if (known) written_ = Written{line_as_stored(l, key == kKeyToCome ? 0 : key), {hid, date}};
+    return key;
+}
+
+std::shared_ptr<bill::PendingLineWrite> gst_bill_template::send_line(qint64 hid, const QDate& date,
+                                                                     const gst_bill::Line& l,
+                                                                     std::function<void()> answered)
+{
+    return gst_bill::send_pending_line(main_db(), gst_bill::Context::current(), hid, date, l, family(),
+                                       std::move(answered));
+}
+
+gst_bill::Line gst_bill_template::line_as_stored(const gst_bill::Line& l, qint64 key) const
+{
+    return gst_bill::stored_pending_line(l, key, family());
+}
+
+QString gst_bill_template::pending_table() const { return "invoice_details_master"; }
+
+void gst_bill_template::save_lines(const std::function<void()>& save)
+{
+    try {
+        save();
+    } catch (...) {
+        // Not saved: the lines' own fates are told first (a connection lost with them asked
+        // about by their marks).
+        take_lines_answered(true);
+        throw;
     }
-    lines_ahead_.push_back({write, l});
-    if (known) written_ = Written{gst_bill::stored_pending_line(l, 0, family()), {hid, date}};
-    return kKeyToCome;
+    // The save took this screen's pending lines, a line left unconfirmed with them.
+    lines_ahead_.clear();
+    unconfirmed_line_.reset();
 }
 
 void gst_bill_template::write_line(const gst_bill::Line& l)

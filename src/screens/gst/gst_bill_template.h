@@ -233,6 +233,24 @@ protected:
     // fields, told as a line left unconfirmed is, and its next Enter asks about it first.
     // True when a line was taken off the grid.
     bool take_lines_answered(bool wait);
+    // The pending line sent to be stored under the party and date, without waiting on a
+    // server; `answered` is called once its answer is taken.
+    virtual std::shared_ptr<bill::PendingLineWrite> send_line(qint64 hid, const QDate& date, const gst_bill::Line& l,
+                                                              std::function<void()> answered);
+    // The line sent, as its table holds it under `key` (0 while its key is to come), as the
+    // screen's pending lines read back.
+    virtual gst_bill::Line line_as_stored(const gst_bill::Line& l, qint64 key) const;
+    // The table the screen's pending lines are kept in.
+    virtual QString pending_table() const;
+    // The unsaved bill's pending lines shown, those on the grid and the one just stored
+    // (nothing read).
+    virtual void show_written_lines(const std::vector<gst_bill::Line>& pending);
+    // Runs a save of the bill's lines: a throw is passed on once the lines' own fates are
+    // told; once it returns, the lines sent without waiting and a line left unconfirmed went
+    // with the save. Before the save's question and after it, take_lines_answered(false)
+    // tells what came of the lines so far (a line refused while the question was up leaves
+    // the bill other than the one the operator said Yes to: not saved).
+    void save_lines(const std::function<void()>& save);
     // A pending line taken back and changed, or deleted (a line of the stored bill shown is
     // held on the screen instead: keep_line).
     virtual void write_line(const gst_bill::Line& l);

@@ -81,26 +81,21 @@ void gst_bill_template::cmd_save_Click()
     SaveResult res;
     std::optional<forms::Settled> settled;
     try {
-        const forms::WaitCursor busy;
-        settled = settle_then_save(saved_again_key(req), [&] {
-            res = save_bill(main_db(), Context::current(), family(), doc(), req);
+        save_lines([&] {
+            const forms::WaitCursor busy;
+            settled = settle_then_save(saved_again_key(req), [&] {
+                res = save_bill(main_db(), Context::current(), family(), doc(), req);
+            });
         });
     } catch (const Refusal& r) {
-        take_lines_answered(true);
         show_refusal(r);
         if (r.text() == kNumberExists) txt_inv_no->setFocus();
         return;
     } catch (const std::exception& e) {
-        // Not saved: the lines' own fates are told first (a connection lost with them asked
-        // about by their marks).
-        take_lines_answered(true);
         ui::msg_box(error_text(e), ui::vbCritical, "Error");
         return;
     }
-    lines_ahead_.clear();
     take_saved(req, res, settled);
-    // The save took this screen's pending lines, a line left unconfirmed with them.
-    unconfirmed_line_.reset();
     saved_last_ = true;
     tell_saved(settled, saved_name(), [&] { show_saved_bill(settled, res.stored); }, kNotRefreshed,
                !supplier_bill() && res.number != req.number);

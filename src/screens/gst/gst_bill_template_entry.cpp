@@ -732,7 +732,7 @@ void gst_bill_template::show_landed_lines()
         pending.push_back(written_->line);
         zer_bill = true;
         grid_table_ = family().table;
-        show_pending_lines(pending, pending_head_);
+        show_written_lines(pending);
     } else {
         zer_bill = true;
         grid_table_ = family().table;
@@ -805,6 +805,11 @@ void gst_bill_template::Get_current_bill_details()
         filling_ = false;
         report_failure(e);
     }
+}
+
+void gst_bill_template::show_written_lines(const std::vector<Line>& pending)
+{
+    show_pending_lines(pending, pending_head_);
 }
 
 void gst_bill_template::show_pending_lines(const std::vector<Line>& pending, const std::optional<PendingHead>& head)

@@ -972,14 +972,37 @@ std::vector<PreviousBill> previous_bills(db::Connection& c, const Context& ctx, 
 
 // ---- Pending lines -----------------------------------------------------------------------
 
-qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hd_id, const QDate& date, const Line& l,
-                        const Family& fam)
+std::shared_ptr<bill::PendingLineWrite> send_pending_line(db::Connection& c, const Context& ctx, qint64 hd_id,
+                                                          const QDate& date, const Line& l, const Family& fam,
+                                                          std::function<void()> answered)
 {
     Values v{{"fid", ctx.fid},           {"hd_id", hd_id}, {"tranct_date", date},        {"invoice_number", "0"},
              {"pending_copy", ctx.copy}, {"type", 4},      {"bill_form", fam.bill_form}};
     for (auto& x : line_values(kept_line(fam, l), true)) v.push_back(x);
     schema::with_amounts_kept("daily_entry_master", v);
-    return bill::store_pending_line(c, "daily_entry_master", v, "lot_code");
+    return bill::send_pending_line(c, "daily_entry_master", v, "lot_code", std::move(answered));
+}
+
+qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hd_id, const QDate& date, const Line& l,
+                        const Family& fam)
+{
+    return send_pending_line(c, ctx, hd_id, date, l, fam)->key(c);
+}
+
+Line stored_pending_line(const Line& l, qint64 lot_code, const Family& fam)
+{
+    // The row as written, read as pending_lines reads it.
+    std::vector<QString> names{"lot_code", "it_nm"};
+    std::vector<QVariant> values{lot_code, l.item_name};
+    Values v = line_values(kept_line(fam, l), true);
+    schema::with_amounts_kept("daily_entry_master", v);
+    for (auto& [column, value] : v) {
+        names.push_back(column);
+        values.push_back(value.to_variant(db::Backend::SQLite));
+    }
+    Line stored = line_of(db::Row(std::move(names), std::move(values)));
+    stored.pending = true;
+    return stored;
 }
 
 std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Family& fam)

@@ -266,6 +266,13 @@ std::vector<PreviousBill> previous_bills(db::Connection& c, const Context& ctx, 
 // (invoice number '0') of the firm, this copy and the screen; returns its lot code.
 qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hd_id, const QDate& date, const Line& l,
                         const Family& fam = Family());
+// As add_pending_line, without waiting for its answer on a server (bill::send_pending_line):
+// `answered` is called once it is taken.
+std::shared_ptr<bill::PendingLineWrite> send_pending_line(db::Connection& c, const Context& ctx, qint64 hd_id,
+                                                          const QDate& date, const Line& l, const Family& fam,
+                                                          std::function<void()> answered = {});
+// The line add_pending_line stored under `lot_code`, as pending_lines reads it back.
+Line stored_pending_line(const Line& l, qint64 lot_code, const Family& fam = Family());
 std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Family& fam = Family());
 // Removes the screen's pending lines; within a save the count is waited for only if read.
 db::Changed discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam = Family());

@@ -279,20 +279,31 @@ qint64 frm_GST_Purchase::write_pending_line(const Line& l)
 {
     // A bill of the VAT era is taxed at the day's VAT rate of its items. A typed amount is
     // untaxed then.
-    const gst_purchase::Family fam = purchase_family();
-    if (!gst_purchase::is_gst_era(date_in_box()) && fam.line == gst_purchase::LineRule::unit) {
+    if (!gst_purchase::is_gst_era(date_in_box()) && purchase_family().line == gst_purchase::LineRule::unit) {
         g().found_item_id = l.it_id;
         load_rates_of_date(date_in_box());
         vat_rate_ = g().rate_vat;
     }
-    const qint64 lot = gst_purchase::add_pending_line(main_db(), gst_purchase::Context::current(),
-                                                      read_leading_whole_number(txt_hd_id->text()), date_in_box(), l,
-                                                      fam);
+    const qint64 lot = gst_bill_template::write_pending_line(l);
     // An exempt item makes the bill a bill of supply; later items keep their own rates.
-    if (const auto it = gst_bill::item_by_id(main_db(), l.it_id); it && gst_purchase::makes_bill_of_supply(*it))
+    if (const auto it = gst_bill::listed_item_by_id(main_db(), l.it_id); it && gst_purchase::makes_bill_of_supply(*it))
         lbl_type->setText(gst_purchase::caption_of(gst_purchase::Kind::bill_of_supply));
     return lot;
 }
+
+std::shared_ptr<bill::PendingLineWrite> frm_GST_Purchase::send_line(qint64 hid, const QDate& date, const Line& l,
+                                                                    std::function<void()> answered)
+{
+    return gst_purchase::send_pending_line(main_db(), gst_purchase::Context::current(), hid, date, l,
+                                           purchase_family(), std::move(answered));
+}
+
+Line frm_GST_Purchase::line_as_stored(const Line& l, qint64 key) const
+{
+    return gst_purchase::stored_pending_line(l, key, purchase_family());
+}
+
+QString frm_GST_Purchase::pending_table() const { return "daily_entry_master"; }
 
 void frm_GST_Purchase::write_line(const Line& l)
 {
@@ -312,13 +323,19 @@ void frm_GST_Purchase::Get_current_bill_details()
         const std::vector<Line> pending =
             gst_purchase::pending_lines(main_db(), gst_purchase::Context::current(), purchase_family());
         if (pending.empty()) return;
-        fill_grid(pending);
-        sum_grid_into_totals();
-        show_totals_area(true);
-        for (QCheckBox* c : a) c->show();
-        totals_shown();
-        Calculate_Round_off();
+        show_written_lines(pending);
     });
+}
+
+void frm_GST_Purchase::show_written_lines(const std::vector<Line>& pending)
+{
+    fill_grid(pending);
+    sum_grid_into_totals();
+    show_totals_area(true);
+    for (QCheckBox* c : a) c->show();
+    totals_shown();
+    Calculate_Round_off();
+    pending_seen_ = pending_mark();
 }
 
 // ---- Recall -------------------------------------------------------------------------------

@@ -62,6 +62,11 @@ protected:
     gst_bill::LineTax item_tax(const gst_bill::Item& it, Money amount) const override;
     bool number_given() const override;
     qint64 write_pending_line(const gst_bill::Line& l) override;
+    std::shared_ptr<bill::PendingLineWrite> send_line(qint64 hid, const QDate& date, const gst_bill::Line& l,
+                                                      std::function<void()> answered) override;
+    gst_bill::Line line_as_stored(const gst_bill::Line& l, qint64 key) const override;
+    QString pending_table() const override;
+    void show_written_lines(const std::vector<gst_bill::Line>& pending) override;
     void write_line(const gst_bill::Line& l) override;
     void erase_line(qint64 sr_no) override;
     void party_highlighted() override;

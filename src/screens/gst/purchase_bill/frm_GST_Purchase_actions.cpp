@@ -21,6 +21,8 @@
 
 void frm_GST_Purchase::cmd_save_Click()
 {
+    // What came of the lines sent is told before the bill is saved (nothing waited for).
+    take_lines_answered(false);
     if (!date_in_box().isValid()) {
         ui::msg_box("Enter Valid Date", ui::vbCritical, "Error");
         txt_date->setFocus();
@@ -32,12 +34,15 @@ void frm_GST_Purchase::cmd_save_Click()
         ui::msg_box("You Have Selected Own Lorry Frieght,,Are You Sure to Continue?", ui::vbYesNo | ui::vbQuestion,
                     QString()) != ui::vbYes)
         return;
+    if (take_lines_answered(false)) return;
     gst_purchase::SaveResult res;
     const bool saved = attempt(
         [&] {
-            const forms::WaitCursor busy;
-            res = gst_purchase::save_bill(main_db(), gst_purchase::Context::current(), purchase_bill(), owned_number_,
-                                          purchase_family(), owned_revision_);
+            save_lines([&] {
+                const forms::WaitCursor busy;
+                res = gst_purchase::save_bill(main_db(), gst_purchase::Context::current(), purchase_bill(),
+                                              owned_number_, purchase_family(), owned_revision_);
+            });
         },
         true);
     if (!saved) return;
