@@ -1,6 +1,8 @@
 #include "screens/app/frm_main_form_mer.h"
 #include "screens/app/frm_select_Firm.h"
 #include "screens/books/payments/frm_bazar_yadi_mer.h"
+#include "screens/books/vouchers/frm_rtgs.h"
+#include "screens/books/vouchers/frm_voch_entry.h"
 #include "screens/masters/frmNewArrival.h"
 #include "screens/purchase/entry/frm_purchase_entry_TRQM.h"
 #include "screens/purchase/lists/frm_commission_details.h"
@@ -10,6 +12,7 @@
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_user_rights.h"
 #include "engine/masters/mdl_tds_rates.h"
 #include "engine/platform/operator_seam.h"
@@ -19,6 +22,7 @@
 #include "support/seed_year.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QtTest>
@@ -58,6 +62,21 @@ class TstOpeningWaits : public QObject {
             QCoreApplication::sendPostedEvents();
             QApplication::processEvents();
         }
+    }
+
+    // The round trips of a screen's opening from the menu as the operator has it, its own
+    // reads done, past what the screen runs once it is up (the payables' check of the year's
+    // bills).
+    quint64 menu_entry_waits(const QString& entry)
+    {
+        auto* menu = forms::get<frm_main_form_mer>();
+        menu->show_modeless();
+        settle();
+        const quint64 before = c().round_trips();
+        menu->run_menu_entry(entry, frm_main_form_mer::Reach::menu);
+        settle();
+        QTest::qWait(200);
+        return c().round_trips() - before;
     }
 
 private slots:
@@ -163,16 +182,7 @@ private slots:
         QFETCH(int, waits);
         if (!fx->is_postgres()) QSKIP("a server's waits only");
         if (reweigh) c().exec("UPDATE daily_entry_master SET wt_set = NULL, kg = 0 WHERE lot_number = 1");
-        // The menu as the operator has it, its own reads done.
-        auto* menu = forms::get<frm_main_form_mer>();
-        menu->show_modeless();
-        settle();
-        const quint64 before = c().round_trips();
-        menu->run_menu_entry(entry, frm_main_form_mer::Reach::menu);
-        settle();
-        // Past what a screen runs once it is up (the payables' check of the year's bills).
-        QTest::qWait(200);
-        const quint64 made = c().round_trips() - before;
+        const quint64 made = menu_entry_waits(entry);
         QVERIFY2(look(), "the screen does not show what it opens with");
         QCOMPARE(made, quint64(waits));
         const auto& messages = ui::seam().shown;
@@ -216,6 +226,54 @@ private slots:
         QCOMPARE(c().scalar("SELECT gr_id FROM head_master WHERE hd_id = ?", {loading}).toInt(), due ? 9 : 5);
         QVERIFY(!c().scalar("SELECT dlr_type FROM head_master WHERE hd_id = ?", {loading}).isNull());
         QCOMPARE(made, quint64(waits));
+        const auto& messages = ui::seam().shown;
+        QVERIFY2(messages.empty(), messages.empty() ? "" : qPrintable(messages.front().text));
+    }
+
+    // The cash voucher screens read the caption's year and firm, the firm's cash account and
+    // the cash balance or the last voucher in one wait; a firm without a cash account has it
+    // made in one more.
+    void waits_of_a_cash_screens_opening_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<Look>("look");
+        QTest::addColumn<bool>("has_cash_account");
+        QTest::addColumn<int>("waits");
+        const Look cash_bank = [] {
+            auto* f = shown<frm_rtgs>();
+            return f && f->txt_balance->text() == "1000.00" && f->Label8->text() == g().firm_name;
+        };
+        const Look journal = [] {
+            auto* f = shown<frm_voch_entry>();
+            return f && f->labllast->text().contains("Ramu Traders");
+        };
+        QTest::newRow("Cash/Bank Transaction") << "mnu_cash_bank" << cash_bank << true << 1;
+        QTest::newRow("Cash/Bank Transaction, its cash account made") << "mnu_cash_bank" << cash_bank << false << 2;
+        QTest::newRow("Journal Entry") << "mnu_others" << journal << true << 1;
+        QTest::newRow("Journal Entry, its cash account made") << "mnu_others" << journal << false << 2;
+    }
+
+    void waits_of_a_cash_screens_opening()
+    {
+        QFETCH(QString, entry);
+        QFETCH(Look, look);
+        QFETCH(bool, has_cash_account);
+        QFETCH(int, waits);
+        if (!fx->is_postgres()) QSKIP("a server's waits only");
+        c().exec("DELETE FROM head_master WHERE fid = ? AND hd_nm = 'Cash Account'", {fx->fid});
+        if (has_cash_account) account("Cash Account", 3, group_ids::others);
+        // The agent's last journal entry, the one the journal screen shows.
+        const qint64 agent = c().scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = 'Ramu Traders' "
+                                        "ORDER BY hd_id DESC LIMIT 1",
+                                        {fx->fid})
+                                 .toLongLong();
+        c().exec("UPDATE cash_book SET q_id = 5, entr_tp = 0 WHERE fid = ? AND hd_id = ?", {fx->fid, agent});
+        const quint64 made = menu_entry_waits(entry);
+        QVERIFY2(look(), "the screen does not show what it opens with");
+        QCOMPARE(made, quint64(waits));
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM head_master WHERE fid = ? AND hd_nm = 'Cash Account'", {fx->fid})
+                     .toLongLong(),
+                 qint64(1));
         const auto& messages = ui::seam().shown;
         QVERIFY2(messages.empty(), messages.empty() ? "" : qPrintable(messages.front().text));
     }

@@ -7,6 +7,7 @@
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/sql_marks.h"
 #include <QHash>
+#include <memory>
 #include <QSet>
 #include "engine/common/mdl_messages.h"
 
@@ -268,6 +269,24 @@ qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, i
     return id;
 }
 
+qint64 make_head_unless_named(db::Connection& c, qint64 fid, const QString& name, int tp, qint64 gr_id)
+{
+    // The lock goes with the add: nothing waits for it before.
+    db::Transaction tx(c);
+    tx.lock("head_master");
+    // An account made here has no TIN or GSTIN: an unregistered dealer (1), as the start-up
+    // would mark it.
+    c.exec("INSERT INTO head_master (fid, hd_nm, tp, gr_id, dlr_type) SELECT ?, ?, ?, ?, ? "
+           "WHERE NOT EXISTS (SELECT 1 FROM head_master WHERE fid = ? AND hd_nm = ?)",
+           {fid, name, tp, gr_id, 1, fid, name});
+    auto id = std::make_shared<qint64>(0);
+    c.read_ahead(by_name_sql, {fid, name}, [id](db::Row&& r) {
+        if (*id == 0) *id = r.i64("hd_id");
+    });
+    tx.commit();
+    return *id;
+}
+
 qint64 head_id_by_name_or_create(const QString& name)
 {
     g().found_head_id = 0;
@@ -283,6 +302,23 @@ qint64 head_id_by_name_or_create_tp3(const QString& name)
 }
 
 qint64 cash_account_id() { return head_id_by_name_or_create_tp3(kCashAccount); }
+
+qint64 make_cash_account()
+{
+    g().found_head_id = 0;
+    g().found_head_id = make_head_unless_named(main_db(), g().current_fid, kCashAccount, 3, group_ids::others);
+    return g().found_head_id;
+}
+
+void cash_account_read_with(ReadsTogether& reads, std::function<void(qint64)> found)
+{
+    const qint64 fid = g().current_fid;
+    reads.add(by_name_sql, {fid, QString(kCashAccount)}, [fid, found = std::move(found)](db::Rows&& rows) {
+        const qint64 id = rows.empty() ? 0 : rows.front().i64("hd_id");
+        if (id > 0 && g().current_fid == fid) g().found_head_id = id;
+        found(id);
+    });
+}
 
 qint64 head_id_by_name_or_create_in_group(const QString& name, qint64 gid)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include <QString>
 #include <QStringList>
@@ -78,11 +79,21 @@ qint64 head_id_by_name_or_create_in_group(const QString& name, qint64 gid);  // 
 // it here, so a new firm has it whichever form opens first.
 inline constexpr const char* kCashAccount = "Cash Account";
 qint64 cash_account_id();
+// The current firm's "Cash Account" made unless it has one by now (a look found none): its
+// id, set in found_head_id.
+qint64 make_cash_account();
+// The look for it added to a step's reads (one wait for all): `found` is given its id, 0
+// when the firm has none yet (cash_account_id() then makes it).
+void cash_account_read_with(ReadsTogether& reads, std::function<void(qint64)> found);
 
 // The firm's account of that name, added with `tp` and `gr_id` when it has none.
 // Runs in a transaction locked on head_master (joining the caller's), so two
 // workstations asking at once add one account, not two.
 qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, int tp, qint64 gr_id);
+// The same where a look has just found no such account: the add, unless another writer
+// made it meanwhile, and the look for its id go with the transaction's COMMIT (one wait on
+// a server).
+qint64 make_head_unless_named(db::Connection& c, qint64 fid, const QString& name, int tp, qint64 gr_id);
 
 // Distinct names of the current firm's accounts that begin with the prefix, by name.
 QStringList head_names_like(const QString& prefix);

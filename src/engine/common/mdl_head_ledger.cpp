@@ -57,9 +57,17 @@ Money debit_balance_upto(qint64 fid, qint64 hd_id, const QDate& date)
 Money total_cash_balance_upto(qint64 fid, const QDate& date)
 {
     open_connection();
-    g().cash_balance = journal_totals::balance(main_db(), journal_totals::upto(fid, date));
+    run_alone(main_db(), [&](ReadsTogether& reads) { total_cash_balance_upto_with(reads, fid, date); });
     close_connection();
     return g().cash_balance;
+}
+
+void total_cash_balance_upto_with(ReadsTogether& reads, qint64 fid, const QDate& date, std::function<void(Money)> take)
+{
+    journal_totals::sums_with(reads, journal_totals::upto(fid, date), [take = std::move(take)](const journal_totals::Sums& s) {
+        g().cash_balance = s.balance();
+        if (take) take(g().cash_balance);
+    });
 }
 
 Money old_year_balance_upto(const QDate& date, qint64 fid, qint64 hd_id)

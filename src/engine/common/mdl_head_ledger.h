@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/money.h"
 #include <QDate>
 #include <QString>
@@ -19,6 +20,10 @@ Money credit_balance_upto(qint64 fid, qint64 hd_id, const QDate& date);
 Money debit_balance_upto(qint64 fid, qint64 hd_id, const QDate& date);
 // cash_balance = credits - debits of all the firm's rows up to the date.
 Money total_cash_balance_upto(qint64 fid, const QDate& date);
+// The same read added to a step's reads (one wait for all): cash_balance is set and
+// `take` given it once they are answered.
+void total_cash_balance_upto_with(ReadsTogether& reads, qint64 fid, const QDate& date,
+                                  std::function<void(Money)> take = {});
 // found_balance = credits - debits of the account up to the date in the previous
 // year's database.
 Money old_year_balance_upto(const QDate& date, qint64 fid, qint64 hd_id);

@@ -110,19 +110,9 @@ qint64 add_cash_book_entry(const QDate& date, qint64 hd_id, const QString& parti
     return posting::add_cash_book_entry_on(main_db(), date, hd_id, particulars, entry_type, fid, amount, side);
 }
 
-std::optional<QString> last_voucher_summary()
+namespace {
+std::optional<QString> bq_voucher_summary(const db::Rows& rows)
 {
-    const AppState& s = g();
-    // The journal is read from its newest row back to the first that matches: an index on
-    // the firm or the entry type would read every such row of the year and sort them.
-    const QVariant q_id = main_db().scalar(
-        "SELECT q_id FROM cash_book WHERE +fid = ? AND +q_id IS NOT NULL AND +entr_tp = ? ORDER BY sr_no DESC LIMIT 1",
-        {s.current_fid, s.voucher_multi_mode});
-    if (!q_id.isValid()) return std::nullopt;
-    const db::Rows rows = main_db().query(
-        "SELECT h.hd_nm, c.tr_dt, c.debit, c.credit FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id "
-        "WHERE c.fid = ? AND c.entr_tp = ? AND c.q_id = ? ORDER BY c.sr_no",
-        {s.current_fid, s.voucher_multi_mode, q_id.toLongLong()});
     if (rows.empty()) return std::nullopt;
     QString caption = rows.front().date("tr_dt").toString("dd-MM-yyyy") + " ";
     const QString closing =
@@ -138,6 +128,29 @@ std::optional<QString> last_voucher_summary()
             caption += "  && ";
     }
     return caption + closing;
+}
+}
+
+std::optional<QString> last_voucher_summary()
+{
+    std::optional<QString> summary;
+    run_alone(main_db(), [&](ReadsTogether& reads) {
+        last_voucher_summary_with(reads, [&](const std::optional<QString>& s) { summary = s; });
+    });
+    return summary;
+}
+
+void last_voucher_summary_with(ReadsTogether& reads, std::function<void(const std::optional<QString>&)> take)
+{
+    const AppState& s = g();
+    // The last voucher's id is found reading the journal from its newest row back to the
+    // first that matches (an index on the firm or the entry type would read every such row
+    // of the year and sort them), and its rows by that id, in one statement.
+    reads.add("SELECT h.hd_nm, c.tr_dt, c.debit, c.credit FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id "
+              "WHERE c.fid = ? AND c.entr_tp = ? AND c.q_id = (SELECT q_id FROM cash_book WHERE +fid = ? AND "
+              "+q_id IS NOT NULL AND +entr_tp = ? ORDER BY sr_no DESC LIMIT 1) ORDER BY c.sr_no",
+              {s.current_fid, s.voucher_multi_mode, s.current_fid, s.voucher_multi_mode},
+              [take = std::move(take)](db::Rows&& rows) { take(bq_voucher_summary(rows)); });
 }
 
 std::optional<QString> last_particulars_of_account(const QString& column)

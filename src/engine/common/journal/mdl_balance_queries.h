@@ -52,6 +52,9 @@ qint64 add_cash_book_entry(const QDate& date, qint64 hd_id, const QString& parti
 // One-line summary of the last voucher of the mode g().voucher_multi_mode; nullopt
 // when there is none.
 std::optional<QString> last_voucher_summary();
+// The same read added to a step's reads (one wait for all), of the mode set when it is
+// added: `take` is given the summary.
+void last_voucher_summary_with(ReadsTogether& reads, std::function<void(const std::optional<QString>&)> take);
 // Particulars of the last journal row of g().found_head_id (current firm) whose
 // `column` is not NULL; nullopt (found_particulars untouched) when there is none.
 // `column` is chosen by code ("credit" or "debit").

@@ -354,6 +354,14 @@ Sums sums(const db::Connection& c, const Selection& s)
 
 Money balance(const db::Connection& c, const Selection& s) { return sums(c, s).balance(); }
 
+void sums_with(ReadsTogether& reads, const Selection& s, std::function<void(const Sums&)> take)
+{
+    db::Params params;
+    const QString parts = jt_parts_of(s, JtGroup::none, params);
+    reads.add(QString("SELECT ") + kJtSideSums + " FROM (" + parts + ") u", params,
+              [take = std::move(take)](db::Rows&& rows) { take(rows.empty() ? Sums() : jt_sums_of_row(rows.front())); });
+}
+
 std::vector<std::pair<QDate, Sums>> sums_by_month(const db::Connection& c, const Selection& s)
 {
     const JtPlan plan = jt_plan_of(s);

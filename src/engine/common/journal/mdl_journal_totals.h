@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
 #include <QDate>
@@ -96,6 +97,8 @@ struct Sums {
 Sums sums(const db::Connection& c, const Selection& s);
 // sums(...).balance(): credit less debit, positive a credit balance.
 Money balance(const db::Connection& c, const Selection& s);
+// The same read added to a step's reads (one wait for all): `take` is given the sums.
+void sums_with(ReadsTogether& reads, const Selection& s, std::function<void(const Sums&)> take);
 // The sums of the selected rows of each account by month (the first day of the month); a
 // month taken in part stands apart from the whole months, so an account may have two of it.
 struct AccountMonth {

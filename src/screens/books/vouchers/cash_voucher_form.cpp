@@ -13,6 +13,7 @@
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_head_ledger.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "screens/common/form_keys.h"
@@ -135,18 +136,30 @@ void cash_voucher_form::form_load()
     txt_cls_balance->hide();
     set_key_preview(true);
     Frame2->hide();
-    style_form(this);
+    // The caption's year and firm, the cash balance on today and the form's own reads go
+    // together.
+    const QDate today = QDate::currentDate();
+    std::optional<Money> balance;
+    ReadsTogether reads;
+    read_year_period_and_firm_with(reads);
+    total_cash_balance_upto_with(reads, g().current_fid, today, [&balance](Money m) { balance = m; });
+    add_opening_reads(reads);
     try {
-        load_firm_name_and_place(g().current_fid);
+        open_connection();
+        reads.run(main_db());
     } catch (const db::Error& e) {
         show_error(e);
     }
+    style_form_as_read(this);
     Label8->setText(g().firm_name);
-    txt_date->setText(QDate::currentDate().toString("dd-MM-yyyy"));
+    txt_date->setText(today.toString("dd-MM-yyyy"));
     msg_input->set_rows(1);
     set_headings();
     lay_out_entry_line();
-    show_cash_balance();
+    if (balance) {
+        txt_balance->setText(format_amount(*balance, 2, false, false, false));
+        Frame3->show();
+    }
 }
 
 void cash_voucher_form::show_cash_balance()

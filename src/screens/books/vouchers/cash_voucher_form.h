@@ -3,6 +3,7 @@
 #include "screens/platform/forms/form.h"
 
 class Grid;
+class ReadsTogether;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -57,6 +58,8 @@ protected:
     virtual QWidget* after_date() = 0;
     // The posting of the lines.
     virtual void save_lines(const QDate& date, const std::vector<CashVoucherLine>& lines) = 0;
+    // The form's own reads at its load, sent with the load's (one wait for all).
+    virtual void add_opening_reads(ReadsTogether&) {}
     // The account list's Enter: closing balance shown; then `next` takes the focus.
     void account_chosen(TypeAheadBox* chooser, QLineEdit* id_box, QWidget* next);
     // Enter in the bill number box: the bill looked up; returns its account id (0: no

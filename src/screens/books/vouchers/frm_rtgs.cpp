@@ -9,6 +9,7 @@
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_messages.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/common/type_ahead_box.h"
 #include "screens/platform/forms/grid.h"
@@ -90,12 +91,19 @@ void frm_rtgs::lay_out_entry_line()
     entry_->setColumnStretch(5, 2);
 }
 
+void frm_rtgs::add_opening_reads(ReadsTogether& reads)
+{
+    cash_account_missing_ = true;
+    cash_account_read_with(reads, [this](qint64 id) { cash_account_missing_ = id <= 0; });
+}
+
 void frm_rtgs::form_load()
 {
     cash_voucher_form::form_load();
     // Cash is one of the accounts a line credits: a new firm has it from the first load.
+    if (!cash_account_missing_) return;
     try {
-        cash_account_id();
+        make_cash_account();
     } catch (const db::Error& e) {
         show_error(e);
     }

@@ -27,6 +27,7 @@ protected:
     QWidget* after_date() override;
     void save_lines(const QDate& date, const std::vector<CashVoucherLine>& lines) override;
     void clear_entry_boxes() override;
+    void add_opening_reads(ReadsTogether& reads) override;
 
 private:
     void add_line();
@@ -34,4 +35,5 @@ private:
     void txt_amt_GotFocus();
 
     TypeAheadBox* debit_chooser_ = nullptr;
+    bool cash_account_missing_ = false;
 };

@@ -18,6 +18,7 @@
 #include "screens/common/head_ledger_grid.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/journal/mdl_posting.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/common/form_keys.h"
 #include "screens/common/form_style.h"
@@ -211,7 +212,24 @@ void frm_voch_entry::form_load()
 void frm_voch_entry::reset_voucher()
 {
     const QString date = MaskEdBox1->text();
-    style_form(this);
+    // The caption's year and firm, the cash account and the last voucher go together; the
+    // cash account is made after, on a new firm's first opening.
+    g().voucher_multi_mode = 0;
+    bool cash_account_missing = true;
+    std::optional<QString> last_voucher;
+    bool read = false;
+    ReadsTogether reads;
+    read_year_period_and_firm_with(reads);
+    cash_account_read_with(reads, [&cash_account_missing](qint64 id) { cash_account_missing = id <= 0; });
+    last_voucher_summary_with(reads, [&last_voucher](const std::optional<QString>& s) { last_voucher = s; });
+    try {
+        open_connection();
+        reads.run(main_db());
+        read = true;
+    } catch (const db::Error& e) {
+        show_error(e);
+    }
+    style_form_as_read(this);
     MaskEdBox1->setText(date);
     List1->clear();
     List1->addItems({"By", "To"});
@@ -222,13 +240,14 @@ void frm_voch_entry::reset_voucher()
     const int widths[4] = {3000, 2500, 3000, 3000};
     for (int c = 0; c < 4; ++c) MSFlexGrid1->set_col_width(c, widths[c]);
     set_grid_headers_4(MSFlexGrid1, "Account Name", "Credit Amount", "Particulars", "Debit Amount");
-    try {
-        cash_account_id();
-        g().voucher_multi_mode = 0;
-        show_last_voucher(labllast);
-    } catch (const db::Error& e) {
-        show_error(e);
+    if (read && cash_account_missing) {
+        try {
+            make_cash_account();
+        } catch (const db::Error& e) {
+            show_error(e);
+        }
     }
+    if (last_voucher) labllast->setText(*last_voucher);
     Label5->setText("Journal Entry");
     List2->clear();
     List2->addItems({"Party Account", "Other Account"});
