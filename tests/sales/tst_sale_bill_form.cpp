@@ -1,4 +1,6 @@
+#include "engine/books/stock/mdl_stock_ledger.h"
 #include "engine/common/app_state.h"
+#include "engine/common/mdl_format.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_printer.h"
@@ -1052,6 +1054,24 @@ private slots:
                                              "This Invoice Number exists.Want to Re Save the invoice?",
                                              "Details Saved Successfully"}));
         QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = ? AND tp = 1", {number}), 1);
+    }
+
+    // The item's closing stock beside the line is only shown: the item list's Enter waits on
+    // nothing for it, and the figure, the same as the stock ledger's, comes in once the
+    // server's answer does (on SQLite at once).
+    void the_closing_stock_comes_without_a_wait()
+    {
+        seed_bill(stored(1), 5);
+        auto* f = open(1);
+        type_head(f);
+        const quint64 before = c().round_trips();
+        press(Qt::Key_Return);
+        if (!c().is_sqlite()) QCOMPARE(c().round_trips() - before, 0ULL);
+        QCOMPARE(f->MSFlexGrid1->col(), int(c_bodh));
+        QTRY_VERIFY(!f->txt_cl_wt->text().isEmpty());
+        const double stock = closing_stock_upto(chilli, QDate(2017, 6, 10));
+        QVERIFY(stock != 0);
+        QCOMPARE(f->txt_cl_wt->text(), format_00_0(stock));
     }
 
     // Save All over three bills of the kind, one of which its save refuses: the others are

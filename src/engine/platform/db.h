@@ -140,6 +140,13 @@ struct AheadAnswer {
     Rows rows;
     std::optional<Error> error;
 };
+// What came of reads sent without waiting (Connection::read_later): the rows of each, in
+// the order sent, or the failure (the server's refusal, or the connection lost: a read
+// changes nothing, so nothing is asked after it).
+struct LaterRows {
+    std::vector<Rows> rows;
+    std::optional<Error> error;
+};
 
 // One connection to a database, kept for the life of the program: after a loss (a server
 // restarted, a connection closed) it reconnects in place at its next statement,
@@ -228,6 +235,12 @@ public:
     // before this returns. Answers are given in the order the transactions were sent.
     void commit_ahead(const QString& sql, const Params& params, const SavedDocument& what,
                       std::function<void(AheadAnswer&&)> done);
+    // Reads whose answers only fill in what a screen shows, sent without waiting: their rows
+    // go to `done` as commit_ahead's answers do, in the same order with them (a figure shown
+    // beside a box, a key waiting on nothing). On SQLite, within a transaction or with no
+    // server session open yet, they are read here and now and `done` is called before this
+    // returns.
+    void read_later(const std::vector<std::pair<QString, Params>>& reads, std::function<void(LaterRows&&)> done);
     // Transactions sent by commit_ahead whose answers have not been given yet.
     int commits_outstanding() const { return int(commits_ahead_.size()); }
     // Gives the answers that came, without waiting.

@@ -33,6 +33,11 @@ struct CommitAhead {
     // The test seam's lost COMMIT (db::LostCommit): told unconfirmed under that mark.
     qint64 lost_mark = 0;
     std::function<void(AheadAnswer&&)> done;
+    // Reads sent by read_later (no mark, nothing to ask about after a loss): each one's
+    // answer and rows, and where they go.
+    std::vector<std::shared_ptr<Pending>> reads;
+    std::vector<Rows> read_rows;
+    std::function<void(LaterRows&&)> read_done;
 };
 }
 
@@ -126,12 +131,83 @@ void Connection::commit_ahead(const QString& sql, const Params& params, const Sa
     watch_commits();
 }
 
+void Connection::read_later(const std::vector<std::pair<QString, Params>>& reads,
+                            std::function<void(LaterRows&&)> done)
+{
+    if (reads.empty()) {
+        done(LaterRows{});
+        return;
+    }
+    if (tx_.depth > 0 || is_sqlite() || !pg_ || !pg_->ok()) {
+        LaterRows later;
+        try {
+            later.rows = query_together(reads);
+        } catch (const Error& e) {
+            later.error = e;
+        }
+        done(std::move(later));
+        return;
+    }
+    auto rec = std::make_shared<detail::CommitAhead>();
+    rec->sql = reads.front().first;
+    rec->read_done = std::move(done);
+    rec->read_rows.resize(reads.size());
+    try {
+        for (const auto& [sql, params] : reads) {
+            check_text_lengths(sql, params, backend());
+            about_to_run(sql);
+        }
+        if (!pg_) throw lost_in_transaction(rec->sql);
+    } catch (const Error& e) {
+        rec->read_done(LaterRows{{}, e});
+        return;
+    }
+    rec->generation = generation_;
+    commits_ahead_.push_back(rec);
+    const std::weak_ptr<detail::CommitAhead> weak = rec;
+    std::vector<detail::PgSession::Sent> sent;
+    for (size_t i = 0; i < reads.size(); ++i) {
+        rec->reads.push_back(std::make_shared<detail::Pending>());
+        sent.push_back({reads[i].first, reads[i].second, rec->reads.back(), [weak, i](Row&& r) {
+                            if (const auto kept = weak.lock()) kept->read_rows[i].push_back(std::move(r));
+                        }});
+    }
+    try {
+        pg_->send_transaction(sent, [weak] {
+            if (const auto kept = weak.lock()) kept->ended = true;
+        });
+    } catch (const DriverFailure&) {
+        // The session went as it was sent: told at the next step, as a lost read.
+    }
+    watch_commits();
+}
+
 void Connection::give_commit_answers(bool may_ask) const
 {
     while (!commits_ahead_.empty()) {
         const std::shared_ptr<detail::CommitAhead> rec = commits_ahead_.front();
         AheadAnswer a;
         const bool session_gone = rec->generation != generation_ || !pg_ || !pg_->ok();
+        if (rec->read_done) {
+            LaterRows later;
+            if (rec->ended) {
+                const auto failed = std::find_if(rec->reads.begin(), rec->reads.end(),
+                                                 [](const std::shared_ptr<detail::Pending>& p) { return bool(p->failed); });
+                if (failed != rec->reads.end()) later.error = failure((*failed)->failed->error, (*failed)->failed->sql);
+                else later.rows = std::move(rec->read_rows);
+            } else if (session_gone) {
+                later.error = lost_in_transaction(rec->sql);
+            } else {
+                break;
+            }
+            commits_ahead_.pop_front();
+            try {
+                rec->read_done(std::move(later));
+            } catch (...) {
+                // `done` only takes note; nothing of it may stop the answers after it.
+            }
+            continue;
+        }
         const auto unconfirmed = [&](const QString& detail, qint64 mark) {
             return answer_of(Error(Error::Cause::Failed, "The database server did not confirm that this document was saved",
                                    "look for it before saving it again", detail, "COMMIT")

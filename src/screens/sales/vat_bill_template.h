@@ -228,6 +228,11 @@ protected:
     void show_item_list();
     // A changed line: a recalled bill's kept tax is taxed again.
     void forget_kept_tax();
+    // The item's closing stock up to the date, less `less`, shown in its box once the server
+    // answers (a figure only shown: the key waits on nothing); an answer to an earlier ask is
+    // passed over.
+    void show_closing_stock(qint64 it_id, const QDate& date, double less);
+    quint64 stock_asked_ = 0;
     QDate date_in_box() const;
     qint64 number_in_box() const;
 

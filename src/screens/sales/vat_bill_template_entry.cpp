@@ -32,9 +32,11 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <functional>
 
 using namespace vat_bill;
@@ -399,6 +401,24 @@ void vat_bill_template::show_item_list()
     lst_it_nms->setFocus();
 }
 
+void vat_bill_template::show_closing_stock(qint64 it_id, const QDate& date, double less)
+{
+    const quint64 asked = ++stock_asked_;
+    txt_cl_wt->clear();
+    const QPointer<vat_bill_template> self(this);
+    closing_stock_upto_later(it_id, date, [self, asked, less](std::optional<Weight> stock, std::optional<db::Error> error) {
+        // The answer may come inside another step's wait: it only takes note here.
+        if (!self || asked != self->stock_asked_) return;
+        if (stock) {
+            self->txt_cl_wt->setText(format_00_0(stock->to_double() - less));
+            return;
+        }
+        if (error) QTimer::singleShot(0, self, forms::guarded([self, e = *error] {
+                                          if (self) vat_report_failure(e);
+                                      }));
+    });
+}
+
 void vat_bill_template::item_list_enter()
 {
     QListWidgetItem* chosen = lst_it_nms->currentItem();
@@ -411,8 +431,9 @@ void vat_bill_template::item_list_enter()
         (void)uom;
         g().found_item_id = it_id;
         const QDate date = date_in_box();
-        double stock = 0;
-        if (date.isValid()) stock = closing_stock_upto(it_id, date);
+        const double less = read_leading_number(txtwt->text()).to_double();
+        if (date.isValid()) show_closing_stock(it_id, date, less);
+        else txt_cl_wt->setText(format_00_0(0 - less));
         g().found_item_id = it_id;
         if (kind_ == 7 && date.isValid()) {
             load_rates_of_date(date);
@@ -420,7 +441,6 @@ void vat_bill_template::item_list_enter()
             txt_tax_per->setText(format_00_00(g().rate_vat));
             filling_ = false;
         }
-        txt_cl_wt->setText(format_00_0(stock - read_leading_number(txtwt->text()).to_double()));
     } catch (const std::exception& e) {
         filling_ = false;
         vat_report_failure(e);
@@ -443,8 +463,7 @@ void vat_bill_template::item_combo_chosen()
     try {
         const qint64 it_id = item_of_name(name).first;
         g().found_item_id = it_id;
-        txt_cl_wt->setText(format_00_0(closing_stock_upto(it_id, date)));
-        g().found_item_id = it_id;
+        show_closing_stock(it_id, date, 0);
         // A cash sale takes the item's VAT rate of the day; other bills keep theirs.
         if (kind_ == 7) {
             load_rates_of_date(date);

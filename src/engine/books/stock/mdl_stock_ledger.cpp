@@ -101,36 +101,45 @@ QString item_name_of(qint64 item_id)
     return g().found_item_name;
 }
 
-// Every term of the span read in one wait (on a server one round trip), with the item's own
-// row (its details found, as a lookup by key leaves them) and, when asked, the opening row.
+// The reads of every term of the span, each taken into `t`; with the item's own row (its
+// details found, as a lookup by key leaves them) when `item_row`, and the opening row when
+// asked and not read yet.
+void add_terms_reads(ReadsTogether& reads, qint64 item_id, const DateSpan& s, StockWalk::Terms& t,
+                     std::optional<Weight>* opening_row, bool item_row)
+{
+    const auto add = [&reads](const std::pair<QString, db::Params>& read, std::function<void(db::Rows&&)> take) {
+        reads.add(read.first, read.second, std::move(take));
+    };
+    add(purchases(item_id, s), [&t](db::Rows&& r) { t.purchases = bag_weight_of(r); });
+    add(sales(item_id, s), [&t](db::Rows&& r) { t.sales = first_sum(r); });
+    add(sales_returns(item_id, s), [&t](db::Rows&& r) { t.sales_returns = first_sum(r); });
+    if (item_row)
+        add({"SELECT it_nm, hsn, uom FROM item_master WHERE it_id = ?", {item_id}}, [](db::Rows&& r) {
+            AppState& st = g();
+            st.found_item_name.clear();
+            st.found_item_hsn.clear();
+            st.found_item_unit.clear();
+            if (r.empty()) return;
+            st.found_item_name = r.front().text("it_nm");
+            st.found_item_hsn = r.front().text("hsn");
+            st.found_item_unit = r.front().text("uom");
+        });
+    // An item without a name (or none of the key) sees the rows stored without one.
+    const QString name = "COALESCE((SELECT it_nm FROM item_master WHERE it_id = ?), '')";
+    add(production("sent_it_nm", name, {item_id}, s), [&t](db::Rows&& r) { t.production_out = first_sum(r); });
+    add(production("received_it_nm", name, {item_id}, s), [&t](db::Rows&& r) { t.production_in = first_sum(r); });
+    add(shortage(item_id, s), [&t](db::Rows&& r) { t.shortage = first_sum(r); });
+    if (opening_row && !*opening_row)
+        add(opening_row_read(item_id), [opening_row](db::Rows&& r) { *opening_row = opening_row_of(r); });
+}
+
+// Every term of the span read in one wait (on a server one round trip).
 StockWalk::Terms terms_of(qint64 item_id, const DateSpan& s, std::optional<Weight>* opening_row)
 {
     open_connection();
     StockWalk::Terms t;
     ReadsTogether reads;
-    const auto add = [&reads](const std::pair<QString, db::Params>& read, std::function<void(db::Rows&&)> take) {
-        reads.add(read.first, read.second, std::move(take));
-    };
-    add(purchases(item_id, s), [&](db::Rows&& r) { t.purchases = bag_weight_of(r); });
-    add(sales(item_id, s), [&](db::Rows&& r) { t.sales = first_sum(r); });
-    add(sales_returns(item_id, s), [&](db::Rows&& r) { t.sales_returns = first_sum(r); });
-    add({"SELECT it_nm, hsn, uom FROM item_master WHERE it_id = ?", {item_id}}, [](db::Rows&& r) {
-        AppState& st = g();
-        st.found_item_name.clear();
-        st.found_item_hsn.clear();
-        st.found_item_unit.clear();
-        if (r.empty()) return;
-        st.found_item_name = r.front().text("it_nm");
-        st.found_item_hsn = r.front().text("hsn");
-        st.found_item_unit = r.front().text("uom");
-    });
-    // An item without a name (or none of the key) sees the rows stored without one.
-    const QString name = "COALESCE((SELECT it_nm FROM item_master WHERE it_id = ?), '')";
-    add(production("sent_it_nm", name, {item_id}, s), [&](db::Rows&& r) { t.production_out = first_sum(r); });
-    add(production("received_it_nm", name, {item_id}, s), [&](db::Rows&& r) { t.production_in = first_sum(r); });
-    add(shortage(item_id, s), [&](db::Rows&& r) { t.shortage = first_sum(r); });
-    if (opening_row && !*opening_row)
-        add(opening_row_read(item_id), [opening_row](db::Rows&& r) { *opening_row = opening_row_of(r); });
+    add_terms_reads(reads, item_id, s, t, opening_row, true);
     reads.run(main_db());
     return t;
 }
@@ -209,6 +218,28 @@ Weight StockWalk::closing_weight_upto(const QDate& date)
 double opening_stock_before(qint64 item_id, const QDate& date) { return StockWalk(item_id).opening_before(date); }
 
 double closing_stock_upto(qint64 item_id, const QDate& date) { return StockWalk(item_id).closing_upto(date); }
+
+void closing_stock_upto_later(qint64 item_id, const QDate& date,
+                              std::function<void(std::optional<Weight>, std::optional<db::Error>)> done)
+{
+    open_connection();
+    struct Read {
+        StockWalk::Terms terms;
+        std::optional<Weight> opening;
+        ReadsTogether reads;
+    };
+    auto read = std::make_shared<Read>();
+    // What closing_stock_upto sums: every row up to and including the date.
+    add_terms_reads(read->reads, item_id, DateSpan{std::nullopt, date.addDays(1)}, read->terms, &read->opening, false);
+    main_db().read_later(read->reads.gathered(), [read, done = std::move(done)](db::LaterRows&& later) {
+        if (later.error) {
+            done(std::nullopt, std::move(later.error));
+            return;
+        }
+        read->reads.take(std::move(later.rows));
+        done(read->terms.stock(read->opening.value_or(Weight())), std::nullopt);
+    });
+}
 
 Weight closing_stock_weight_upto(qint64 item_id, const QDate& date) { return StockWalk(item_id).closing_weight_upto(date); }
 

@@ -5,6 +5,7 @@
 #include "engine/books/stock/mdl_running_sums.h"
 #include "engine/platform/weight.h"
 #include <QDate>
+#include <functional>
 #include <optional>
 
 // How much of one item the current firm holds, in kilograms. Stock is never stored:
@@ -56,6 +57,11 @@ StockOut stock_out_on_date(qint64 item_id, const QDate& date);
 double closing_stock_upto(qint64 item_id, const QDate& date);
 // The same, as a weight.
 Weight closing_stock_weight_upto(qint64 item_id, const QDate& date);
+// The same weight read without waiting for the server (db::Connection::read_later), for a
+// figure that is only shown: `done` has it once the answer came (on SQLite before this
+// returns), or the failure. It sets none of the shared values above.
+void closing_stock_upto_later(qint64 item_id, const QDate& date,
+                              std::function<void(std::optional<Weight>, std::optional<db::Error>)> done);
 
 // The openings and closings of one item over dates taken in ascending order, as the
 // stock ledger asks for them day after day: each answer and each named value equals
