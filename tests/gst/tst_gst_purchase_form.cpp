@@ -486,6 +486,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
         if (then == "refused") {
             ui::seam().answers = {ui::vbOK, ui::vbNo};
+            // Its answer is in before the Save.
+            QTRY_COMPARE(c().commits_outstanding(), 0);
             f->cmd_save->click();
             const QString told = shown_messages().value(0);
             QVERIFY2(told.startsWith("Error: The line Chilli was not stored: ") && told.contains("refused"),

@@ -72,10 +72,10 @@ void gst_bill_template::cmd_save_Click()
     if (!ask("Are You Sure to Save this Bill?", ui::vbYesNo, "Notice")) return;
     if (!own_freight_confirmed()) return;
     // A line refused while the question was up leaves the bill other than the one the
-    // operator said Yes to: told, and nothing saved. An answer still to come comes first in
-    // the save's own first wait, and the save stores the lines the screen holds whatever it
-    // says (their pending copies go with the save).
-    if (take_lines_answered(false)) return;
+    // operator said Yes to: told, and nothing saved. An answer still to come is waited for
+    // here (what is left of its round trip: the question took longer), so the screen the
+    // save is made of, and kept with a save left unconfirmed, holds every line's key.
+    if (take_lines_answered(true)) return;
 
     const SaveRequest req = save_request();
     SaveResult res;

@@ -34,7 +34,8 @@ void frm_GST_Purchase::cmd_save_Click()
         ui::msg_box("You Have Selected Own Lorry Frieght,,Are You Sure to Continue?", ui::vbYesNo | ui::vbQuestion,
                     QString()) != ui::vbYes)
         return;
-    if (take_lines_answered(false)) return;
+    // Every line's answer taken before the save (what is left of its round trip, if any).
+    if (take_lines_answered(true)) return;
     gst_purchase::SaveResult res;
     const bool saved = attempt(
         [&] {
