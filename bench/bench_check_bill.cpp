@@ -1,8 +1,8 @@
 // Purchase bill checking on the embedded database, in a year of 20,000 checked lots and
 // 1,000,000 journal rows of a firm that deducts TDS on commission: the day's list of a
 // day of 500 lots of 100 agents (two bills an agent, told apart by the paise of their
-// rates), and one agent's 40-lot bill loaded and saved with the agent's TDS. Prints the
-// time of each step.
+// rates), and one agent's 40-lot bill loaded and saved (it deducts no TDS; saved again,
+// it takes the agent's TDS back). Prints the time of each step.
 #include "journal_data.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
@@ -114,7 +114,8 @@ int main(int argc, char** argv)
         print_plan(c, "SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE fid = ?", {fid});
         print_plan(c, "DELETE FROM cash_book WHERE fid = ? AND p_bl_no = ?", {fid, 1});
 
-        // One agent's 40 lots (400 bags) of the next day, one bill, loaded and saved with TDS.
+        // One agent's 40 lots (400 bags) of the next day, one bill, loaded and saved (saved again:
+        // the agent's TDS taken back).
         const QDate bill_day = day.addDays(1);
         {
             db::Transaction tx(c);
@@ -144,21 +145,18 @@ int main(int argc, char** argv)
         CheckedBillSave save = bill_save_of(bill, f);
         save.agents_bill_number = "7001";
         save.item_name = "Dry Chillies";
-        save.firm_is_tds = true;
         save.year_from = year_from;
         save.year_to = year_to;
         save.user_id = 1;
         t.restart();
         const CheckedBillResult saved = save_checked_bill(c, save);
-        std::printf("a bill of %d lots: load %.1f ms, save (bill %lld) with %d TDS deduction(s) %.1f ms (aim under 100 ms"
-                    " each)\n",
-                    int(bill.rows.size()), load_ms, saved.p_bl_no, saved.tds_deductions, t.nsecsElapsed() / 1e6);
+        std::printf("a bill of %d lots: load %.1f ms, save (bill %lld) %.1f ms (aim under 100 ms each)\n",
+                    int(bill.rows.size()), load_ms, saved.p_bl_no, t.nsecsElapsed() / 1e6);
         // The same bill saved again: taken back and posted afresh under its number.
         save.p_bl_no = saved.p_bl_no;
         t.restart();
         const CheckedBillResult again = save_checked_bill(c, save);
-        std::printf("the bill saved again (bill %lld, %d TDS deduction(s)): %.1f ms\n", again.p_bl_no, again.tds_deductions,
-                    t.nsecsElapsed() / 1e6);
+        std::printf("the bill saved again (bill %lld): %.1f ms\n", again.p_bl_no, t.nsecsElapsed() / 1e6);
     } catch (const db::Error& e) {
         fail(e.text());
     }

@@ -791,7 +791,6 @@ int main(int argc, char** argv)
             CheckedBillSave save = bill_save_of(bill, f);
             save.agents_bill_number = "7001";
             save.item_name = "Dry Chillies";
-            save.firm_is_tds = true;
             save.year_from = year_from;
             save.year_to = year_to;
             save.user_id = 1;

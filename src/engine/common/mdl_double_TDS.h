@@ -28,7 +28,8 @@ void set_tds_date_null_on(db::Connection& c, const QDate& date, qint64 fid);
 
 // Removes the firm's TDS of cancelled bills: every deduction pair whose agent is marked
 // cancelled, and every TDS row whose purchase bill has no posting left (the bill was taken
-// back and its TDS stayed behind).
+// back and its TDS stayed behind; a deduction of the TDS processing form, filed under the
+// agent's own bill number, is no bill's).
 void delete_tds_in_cancel(qint64 fid);
 void delete_tds_in_cancel_on(db::Connection& c, qint64 fid);
 // The journal rows (sr_nos) delete_tds_in_cancel_on would delete now.

@@ -7,6 +7,7 @@
 #include "engine/purchase/checking/mdl_check_bill.h"
 #include "engine/purchase/lists/mdl_purchase_lists.h"
 #include "engine/purchase/lists/mdl_purchase_register.h"
+#include "engine/purchase/tds/mdl_commission_tds.h"
 #include "support/source_files.h"
 #include "support/weight_compare.h"
 #include "support/bill_rows.h"
@@ -73,7 +74,6 @@ class TstCheckBill : public QObject {
         s.ddl = ddl;
         s.year_from = QDate(2008, 4, 1);
         s.year_to = QDate(2009, 3, 31);
-        s.firm_is_tds = g().firm_is_tds;
         s.user_id = g().current_user_id;
         return s;
     }
@@ -771,8 +771,9 @@ private slots:
         QCOMPARE(next_urd_bill_no(c(), fx->fid), 2);
     }
 
-    // A TDS firm's save deducts the agent's TDS in the bill's voucher; a save again takes
-    // the agent's TDS back and charges it once more.
+    // A TDS firm's save deducts no TDS (the TDS processing form taxes the commission); a save
+    // again takes the agent's deductions back and clears its start date, so the next run
+    // charges the bill as it now is.
     void tds_on_save()
     {
         g().firm_is_tds = true;
@@ -781,12 +782,24 @@ private slots:
         seed::bags(big, 100, seed::Bag::gunny, 100);
         CheckBill b = load(rd_day, CheckLoad::paise_code, "0.00");
         CheckedBillResult r = saved(save_of(b, check_bill_figures(b, initial_check_entries(b)), "70"));
-        QCOMPARE(r.tds_deductions, 1);
-        QCOMPARE(count("cash_book", "q_id = ? AND is_commission_tds = 1", {r.q_id}), 2);
+        QCOMPARE(r.tds_deductions, 0);
+        QCOMPARE(count("cash_book", "is_commission_tds = 1"), 0);
+        TdsRun form;
+        form.route = TdsRoute::panel;
+        form.processing_form = true;
+        form.fid = fx->fid;
+        form.agent = agent;
+        form.year_from = QDate(2008, 4, 1);
+        form.year_to = QDate(2009, 3, 31);
+        form.voucher_date = QDate::currentDate();
+        QCOMPARE(Run_Tds(c(), form), 1);
+        QCOMPARE(count("cash_book", "is_commission_tds = 1"), 2);
         b = load(rd_day, CheckLoad::agents_bill, "70");
         r = saved(save_of(b, check_bill_figures(b, initial_check_entries(b)), "70"));
-        QCOMPARE(r.tds_deductions, 1);
-        QCOMPARE(count("cash_book", "is_commission_tds = 1"), 2);
+        QCOMPARE(r.tds_deductions, 0);
+        QCOMPARE(count("cash_book", "is_commission_tds = 1"), 0);
+        QVERIFY(c().first("SELECT tds_start_date FROM head_master WHERE hd_id = ?", {agent})->is_null("tds_start_date"));
+        QCOMPARE(Run_Tds(c(), form), 1);
     }
 
     // The commands: Cancel Bill takes the bill back by its number whatever the dates of

@@ -48,7 +48,6 @@ class TstCheckBillStalls : public QObject {
         s.year_from = QDate(2008, 4, 1);
         s.year_to = QDate(2009, 3, 31);
         s.user_id = g().current_user_id;
-        s.firm_is_tds = g().firm_is_tds;
         return s;
     }
     static void saved(const CheckedBillResult& r)

@@ -622,6 +622,49 @@ private slots:
         QCOMPARE(tds_of(agent), QStringList());
     }
 
+    // A firm that deducts no TDS (any more): a bill saved again, deleted or transferred still
+    // takes back the TDS its agent was charged with it, start date and deductions alike, and
+    // works nothing out again.
+    void tds_taken_back_where_the_firm_deducts_none_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("saved again") << "saved again";
+        QTest::newRow("deleted") << "deleted";
+        QTest::newRow("transferred") << "transferred";
+    }
+    void tds_taken_back_where_the_firm_deducts_none()
+    {
+        QFETCH(QString, step);
+        g().firm_is_tds = true;
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        seed::account("Gopal", 1, 22, "Rerovo");
+        const QDate next_day = vat_day.addDays(1);
+        std::vector<qint64> lots, bills;
+        for (const QDate& day : {vat_day, next_day}) {
+            day_rates(day, {{"cmn", Money(2)}});
+            lots.push_back(purchase_seed::weighed_lot(agent, day, item, 1, 50000, Money(1000)));
+            bills.push_back(post_day_bill(agent, "Rerovo", day, QString::number(bills.size() + 1)));
+        }
+        QCOMPARE(tds_of(agent), QStringList{"1000.00"});
+        QVERIFY(!c().first("SELECT tds_start_date FROM head_master WHERE hd_id = ?", {agent})->is_null("tds_start_date"));
+
+        g().firm_is_tds = false;
+        const TdsYear no_tds{false, g().year_from, g().year_to};
+        if (step == "saved again") {
+            const LoadedPostedBill b = load(bills[0], checked_bill_rules(), vat_day, agent);
+            QCOMPARE(int(save_checked_agent_bill(c(), save_of(b, b.key, "1"), bills[0]).kind),
+                     int(DayBillSaveResult::saved));
+        } else if (step == "deleted") {
+            delete_posted_bill(c(), {vat_day, fx->fid, 5}, bills[0], agent, {lots[0]}, no_tds);
+        } else {
+            BillMove m{{vat_day, fx->fid, 5}, agent, {lots[0]}, "Gopal", std::nullopt, bills[0]};
+            QCOMPARE(int(transfer_posted_bill(c(), m, no_tds).kind), int(BillMoveResult::moved));
+        }
+        QCOMPARE(count("cash_book", "is_commission_tds = 1"), 0);
+        QVERIFY(c().first("SELECT tds_start_date FROM head_master WHERE hd_id = ?", {agent})->is_null("tds_start_date"));
+        QCOMPARE(unbalanced(), QStringList());
+    }
+
     // Deleting takes the bill's records beside the journal along; transferring takes its
     // register and commission rows; a lot of the bill moves alone.
     void deletion_and_transfer_records()

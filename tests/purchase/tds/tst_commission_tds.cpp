@@ -2,12 +2,15 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_double_TDS.h"
+#include "engine/common/journal/mdl_journal_revisions.h"
 #include "screens/platform/forms/form.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/purchase/tds/commission_tds_panel.h"
 #include "engine/purchase/tds/mdl_commission_tds.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
 #include "engine/purchase/checking/mdl_check_bill.h"
+#include "engine/purchase/posted_bills/mdl_posted_bill.h"
+#include "purchase/posted_bills/posted_bill_seed.h"
 #include "purchase/purchase_seed.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
@@ -35,17 +38,21 @@ class TstCommissionTds : public QObject {
     {
         return c().scalar("SELECT COUNT(*) FROM " + table + " WHERE " + where, p).toLongLong();
     }
-    // The deductions: "date|amount|bill|particulars" of each TDS credit, checked against its
-    // agent debit (same amount, date, bill, particulars and voucher).
-    QStringList deductions()
+    // The deductions: "date|amount|bill|particulars" of each TDS credit (after row `after`),
+    // checked against its agent debit: the same amount, date, particulars and voucher, and
+    // the same bill, or with `agent_half_unfiled` (the processing form's) none.
+    QStringList deductions(bool agent_half_unfiled = false, qint64 after = 0)
     {
         QStringList out;
         for (const db::Row& r : c().query("SELECT * FROM cash_book WHERE is_commission_tds = 1 AND credit IS NOT NULL"
-                                          " ORDER BY sr_no")) {
+                                          " AND sr_no > ? ORDER BY sr_no",
+                                          {after})) {
+            db::Params twin{agent, r.money("credit"), r.date("tr_dt"), r.text("prt"), r.i64("q_id")};
+            if (!agent_half_unfiled) twin.push_back(r.i64("p_bl_no"));
             const qint64 twins = count("cash_book", "is_commission_tds = 1 AND hd_id = ? AND debit = ? AND tr_dt = ?"
-                                                    " AND p_bl_no = ? AND prt = ? AND q_id = ?",
-                                       {agent, r.money("credit"), r.date("tr_dt"), r.i64("p_bl_no"), r.text("prt"),
-                                        r.i64("q_id")});
+                                                    " AND prt = ? AND q_id = ? AND p_bl_no " +
+                                                        QString(agent_half_unfiled ? "IS NULL" : "= ?"),
+                                       twin);
             out << QString("%1|%2|%3|%4%5")
                        .arg(r.date("tr_dt").toString("dd-MM-yyyy"), r.money("credit").to_string(2))
                        .arg(r.i64("p_bl_no"))
@@ -108,6 +115,28 @@ class TstCommissionTds : public QObject {
                            {{"fid", fx->fid}, {"hd_id", agent}, {"tr_dt", day}, {"p_bl_no", bill}, {"cmn_amt", *in_master}});
         if (!own_bill.isEmpty())
             seed::lot(agent, day, item, bill, Money(1), 1, {{"purchase_bill_number", bill}, {"agents_bill_number", own_bill}});
+    }
+    // The vouchers whose debits and credits differ.
+    QStringList unbalanced_vouchers()
+    {
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT q_id, SUM(COALESCE(credit, 0)) AS cr, SUM(COALESCE(debit, 0)) AS dr"
+                                          " FROM cash_book GROUP BY q_id"))
+            if (r.money("cr") != r.money("dr")) out << QString("voucher %1").arg(r.i64("q_id"));
+        return out;
+    }
+    // A double click on the agent in the TDS processing form.
+    TdsRun processing_form_run(qint64 of_agent = 0)
+    {
+        TdsRun run;
+        run.route = TdsRoute::panel;
+        run.processing_form = true;
+        run.fid = fx->fid;
+        run.agent = of_agent > 0 ? of_agent : agent;
+        run.year_from = g().year_from;
+        run.year_to = g().year_to;
+        run.voucher_date = QDate::currentDate();
+        return run;
     }
     TdsRun posting_run(qint64 bill_in_progress)
     {
@@ -398,98 +427,191 @@ private slots:
         QCOMPARE(books(vouchers_before), expected);
     }
 
-    // The same of a checked bill, new and saved again (its earlier rows, deductions and
-    // commission taken back and written afresh): the journal and the accounts come out as the
-    // bill saved and then the agent's TDS worked out over the journal that holds its rows.
-    void a_checked_bill_s_tds_is_the_journal_s_data()
+    // A checked bill's save deducts no TDS, and a save again takes the agent's deductions
+    // back and clears its start date; the TDS processing form then taxes each commission
+    // once, whatever was saved, saved again or taxed before. Bills of 05-06, 10-06 and
+    // 20-06-2017, each saved through the checking form's save on a TDS firm.
+    void a_checked_bill_s_commission_is_taxed_once_data()
     {
-        // Each day's bill: its lot's value (the commission is 2 %), ";" between days 05-06, 10-06
-        // and 20-06-2017; then the bill measured: a new one on the next day, or one of them
-        // saved again (its lot's value changed).
+        // The days' lot values (the commission is 2 %), ";" between; then the steps: "form"
+        // the processing form run for the agent, "again N=V" the day's bill N saved again
+        // with its lot's value V.
         QTest::addColumn<QString>("values");
-        QTest::addColumn<int>("again");  // 0: a new bill; else the day's bill saved again, 1 the first
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<int>("deductions");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("written");  // the deductions after them
 
-        QTest::newRow("new, under the threshold") << "" << 0 << "500000" << 0;
-        QTest::newRow("new, crossing it") << "500000" << 0 << "300000" << 1;
-        QTest::newRow("new, over it") << "500000;300000" << 0 << "50000" << 1;
-        QTest::newRow("saved again as it was") << "500000;300000" << 2 << "300000" << 1;
-        QTest::newRow("saved again, crossing it later") << "500000;300000;50000" << 2 << "200000" << 1;
-        QTest::newRow("saved again, crossing it sooner") << "300000;500000;400000" << 1 << "800000" << 3;
-        QTest::newRow("saved again, no longer crossing it") << "500000;300000" << 2 << "100000" << 0;
+        QTest::newRow("crossing the threshold")
+            << "500000;300000" << "form" << QStringList{"10-06-2017|800.00|2|TDS for Commission 16000-Bill No 2"};
+        QTest::newRow("and over it") << "500000;300000;50000" << "form"
+                                     << QStringList{"10-06-2017|800.00|2|TDS for Commission 16000-Bill No 2",
+                                                    "20-06-2017|50.00|73|TDS for Commission 1000-Bill No 73"};
+        QTest::newRow("the first bill saved again")
+            << "500000;300000" << "again 1=500000;form"
+            << QStringList{"10-06-2017|800.00|2|TDS for Commission 16000-Bill No 2"};
+        QTest::newRow("saved again after the form taxed it")
+            << "500000;300000;50000" << "form;again 3=100000;form"
+            << QStringList{"10-06-2017|800.00|2|TDS for Commission 16000-Bill No 2",
+                           "20-06-2017|100.00|73|TDS for Commission 2000-Bill No 73"};
+        QTest::newRow("the form run twice") << "500000;300000;50000" << "form;form"
+                                            << QStringList{"10-06-2017|800.00|2|TDS for Commission 16000-Bill No 2",
+                                                           "20-06-2017|50.00|73|TDS for Commission 1000-Bill No 73"};
     }
-    void a_checked_bill_s_tds_is_the_journal_s()
+    void a_checked_bill_s_commission_is_taxed_once()
     {
         QFETCH(QString, values);
-        QFETCH(int, again);
-        QFETCH(QString, value);
-        QFETCH(int, deductions);
-        QStringList accounts = purchase_journal_account_names();
-        accounts << item_purchase_account("Dry Chillies") << commission_tds_account_name();
-        for (const QString& name : accounts) find_or_create_head(c(), fx->fid, name, 3, 24);
-        const QList<QDate> days{QDate(2017, 6, 5), QDate(2017, 6, 10), QDate(2017, 6, 20), QDate(2017, 6, 25)};
+        QFETCH(QString, steps);
+        QFETCH(QStringList, written);
+        seed::clear_tables({"purchase_bill_number_master"});  // the bills numbered 1, 2, 3
+        const QList<QDate> days{QDate(2017, 6, 5), QDate(2017, 6, 10), QDate(2017, 6, 20)};
         std::vector<qint64> lots;
-        const auto load = [&](const QDate& day, CheckLoad how, const QString& code) {
+        const auto save = [&](int i, bool again) {
             CheckBillRequest r;
-            r.key = {day, fx->fid, agent, item};
-            r.load = how;
-            r.code = code;
+            r.key = {days[i], fx->fid, agent, item};
+            r.load = again ? CheckLoad::agents_bill : CheckLoad::paise_code;
+            r.code = again ? QString::number(71 + i) : "0.00";
             r.place = "Rerovo";
-            return load_check_bill(r);
-        };
-        const auto save_of = [&](const QDate& day, bool again_, bool tds) {
-            const QString number = QString::number(70 + days.indexOf(day));
-            const CheckBill b = again_ ? load(day, CheckLoad::agents_bill, number) : load(day, CheckLoad::paise_code, "0.00");
+            const CheckBill b = load_check_bill(r);
             CheckedBillSave s = bill_save_of(b, check_bill_figures(b, initial_check_entries(b)));
-            s.agents_bill_number = number;
+            s.agents_bill_number = QString::number(71 + i);
             s.item_name = "Dry Chillies";
             s.year_from = g().year_from;
             s.year_to = g().year_to;
-            s.firm_is_tds = tds;
             s.user_id = g().current_user_id;
-            return s;
+            const CheckedBillResult saved = save_checked_bill(c(), s);
+            QCOMPARE(int(saved.kind), int(CheckedBillResult::saved));
+            QCOMPARE(saved.tds_deductions, 0);
         };
-        // A lot of 100 bags of 100 kg at a rate of value / 100 a quintal.
-        const auto lot_of = [&](const QDate& day, Money worth) {
-            c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", day}, {"cmn", Money(2)}});
-            const qint64 code = seed::lot(agent, day, item, 1, worth.divided_by(100, 4, Money::Rounding::HalfEven), 100,
+        const QStringList v = values.split(';');
+        for (int i = 0; i < v.size(); ++i) {
+            // A lot of 100 bags of 100 kg at a rate of value / 100 a quintal.
+            c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", days[i]}, {"cmn", Money(2)}});
+            const qint64 code = seed::lot(agent, days[i], item, 1,
+                                          Money::from_text(v[i]).divided_by(100, 4, Money::Rounding::HalfEven), 100,
                                           {{"paisa", Money(0)}});
             seed::bags(code, 100, seed::Bag::gunny, 100);
             lots.push_back(code);
-        };
-        int i = 0;
-        if (!values.isEmpty())
-            for (const QString& v : values.split(';')) {
-                lot_of(days[i], Money::from_text(v));
-                QCOMPARE(int(save_checked_bill(c(), save_of(days[i], false, true)).kind), int(CheckedBillResult::saved));
-                ++i;
+            const qint64 before = count("cash_book", "is_commission_tds = 1");
+            save(i, false);
+            QCOMPARE(count("cash_book", "is_commission_tds = 1"), before);
+        }
+        for (const QString& step : steps.split(';')) {
+            if (step == "form") {
+                Run_Tds(c(), processing_form_run());
+                continue;
             }
-        QDate day;
-        if (again) {
-            day = days[again - 1];
+            const QStringList again = step.mid(6).split('=');
+            const int i = again[0].toInt() - 1;
             c().exec("UPDATE daily_entry_master SET rate = ? WHERE lot_code = ?",
-                     {Money::from_text(value).divided_by(100, 4, Money::Rounding::HalfEven), lots[size_t(again - 1)]});
-        } else {
-            day = days[i];
-            lot_of(day, Money::from_text(value));
+                     {Money::from_text(again[1]).divided_by(100, 4, Money::Rounding::HalfEven), lots[size_t(i)]});
+            save(i, true);
+            QCOMPARE(count("cash_book", "is_commission_tds = 1"), 0);
+            QVERIFY(c().first("SELECT tds_start_date FROM head_master WHERE hd_id = ?", {agent})->is_null("tds_start_date"));
         }
-        const qint64 vouchers_before = c().scalar("SELECT COALESCE(MAX(id), 0) FROM qntr_master").toLongLong();
-        QStringList expected;
-        {
-            db::Transaction tx(c());
-            const CheckedBillResult r = save_checked_bill(c(), save_of(day, again > 0, false));
-            QCOMPARE(int(r.kind), int(CheckedBillResult::saved));
-            QCOMPARE(again ? rework_bill_tds(c(), fx->fid, agent, g().year_from, g().year_to, r.p_bl_no, r.q_id)
-                           : run_bill_tds(c(), fx->fid, agent, g().year_from, g().year_to, r.p_bl_no, r.q_id),
-                     deductions);
-            expected = books(vouchers_before);
-            tx.rollback();
+        QCOMPARE(deductions(true), written);
+        QCOMPARE(unbalanced_vouchers(), QStringList());
+    }
+
+    // The TDS processing form over bills posted through the day list: the first deduction
+    // names and is filed under the purchase bill that reached the threshold, a later one
+    // the agent's own bill number; the agent's half is filed under no bill; a commission the
+    // agent's start date already covers is never taxed again, and the later bills of the
+    // first deduction's day are taxed with it, once.
+    void the_processing_form_s_deductions_data()
+    {
+        // The bills, "dd-mm-yyyy value item own-bill" (the commission is 2 % of the value),
+        // ";" between; then what comes before the form: "tds" the bills posted by a firm
+        // that deducts, "tds, first saved again" and the first bill then saved again on the
+        // checked bill's screen.
+        QTest::addColumn<QString>("bills");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("written");  // the form's: "date|amount|filed under|particulars"
+
+        QTest::newRow("the purchase bill first, then the agent's own number")
+            << "05-06-2017 500000 chillies 10801;10-06-2017 300000 chillies 10802;20-06-2017 50000 chillies 10901"
+            << "" << QStringList{"10-06-2017|800.00|2|TDS for Commission 16000-Bill No 2",
+                                 "20-06-2017|50.00|10901|TDS for Commission 1000-Bill No 10901"};
+        QTest::newRow("an own number that begins with no digit is filed under 0")
+            << "05-06-2017 800000 chillies 1;20-06-2017 50000 chillies A-17"
+            << "" << QStringList{"05-06-2017|800.00|1|TDS for Commission 16000-Bill No 1",
+                                 "20-06-2017|50.00|0|TDS for Commission 1000-Bill No A-17"};
+        QTest::newRow("the first deduction's day's later bill goes with it")
+            << "05-06-2017 500000 chillies 1;10-06-2017 300000 chillies 2;10-06-2017 100000 cotton 3"
+            << "" << QStringList{"10-06-2017|800.00|2|TDS for Commission 16000-Bill No 2",
+                                 "10-06-2017|100.00|3|TDS for Commission 2000-Bill No 3"};
+        QTest::newRow("the start date's own bill, taxed at its posting")
+            << "05-06-2017 500000 chillies 1;10-06-2017 300000 chillies 2" << "tds" << QStringList{};
+        QTest::newRow("the start date's own bill, its first bill saved again")
+            << "05-06-2017 500000 chillies 1;10-06-2017 300000 chillies 2" << "tds, first saved again" << QStringList{};
+    }
+    void the_processing_form_s_deductions()
+    {
+        QFETCH(QString, bills);
+        QFETCH(QString, before);
+        QFETCH(QStringList, written);
+        const qint64 cotton = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Cotton"}, "it_id");
+        const bool tds = before.startsWith("tds");
+        g().firm_is_tds = tds;
+        std::vector<qint64> numbers;
+        for (const QString& spec : bills.split(';')) {
+            const QStringList p = spec.split(' ');
+            const QDate day = QDate::fromString(p[0], "dd-MM-yyyy");
+            const qint64 it = p[2] == "cotton" ? cotton : item;
+            c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", it}, {"tr_dt", day}, {"cmn", Money(2)}});
+            day_of_lots(day, it, Money::from_text(p[1]), p[3]);
+            QCOMPARE(post_day(day, it, p[2] == "cotton" ? "Cotton" : "Dry Chillies", tds), 1);
+            numbers.push_back(c().scalar("SELECT MAX(p_bl_no) FROM cash_book").toLongLong());
         }
-        const CheckedBillResult r = save_checked_bill(c(), save_of(day, again > 0, true));
-        QCOMPARE(int(r.kind), int(CheckedBillResult::saved));
-        QCOMPARE(r.tds_deductions, deductions);
-        QCOMPARE(books(vouchers_before), expected);
+        if (tds) QCOMPARE(count("cash_book", "is_commission_tds = 1 AND debit IS NOT NULL"), 1);
+        if (before.endsWith("first saved again")) {
+            PostedBillRequest req;
+            req.fid = fx->fid;
+            req.p_bl_no = numbers[0];
+            req.date = QDate(2017, 6, 5);
+            req.agent = agent;
+            req.rules = checked_bill_rules();
+            const LoadedPostedBill b = load_posted_bill(req);
+            const DayBillSaveResult r =
+                save_checked_agent_bill(c(), posted_bill_seed::save_of(b, b.key, "1"), numbers[0]);
+            QCOMPARE(int(r.kind), int(DayBillSaveResult::saved));
+            QCOMPARE(r.tds_deductions, 1);
+        }
+        const qint64 last_row = c().scalar("SELECT COALESCE(MAX(sr_no), 0) FROM cash_book").toLongLong();
+        Run_Tds(c(), processing_form_run());
+        QCOMPARE(deductions(true, last_row), written);
+        QCOMPARE(unbalanced_vouchers(), QStringList());
+        // Nothing is left to tax.
+        QCOMPARE(Run_Tds(c(), processing_form_run()), 0);
+    }
+
+    // A deduction of the processing form is filed under the agent's own number, which may be
+    // another bill's: what goes by that bill's number leaves the deduction whole, and taking
+    // the agent's TDS back takes both its halves.
+    void a_deduction_filed_apart_stays_whole()
+    {
+        const qint64 somu = seed::account("Somu Traders", 1, 21, "Rerovo");
+        const QDate d1(2017, 6, 5), d2(2017, 6, 8), d3(2017, 6, 10);
+        for (const QDate& day : {d1, d2, d3})
+            c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", day}, {"cmn", Money(2)}});
+        day_of_lots(d1, item, Money(800000), "7");
+        QCOMPARE(post_day(d1, item, "Dry Chillies", false), 1);  // bill 1
+        const qint64 somu_lot = purchase_seed::weighed_lot(somu, d2, item, 10, 1000, Money(100), "4");
+        QCOMPARE(post_day(d2, item, "Dry Chillies", false), 1);  // bill 2, Somu's
+        day_of_lots(d3, item, Money(50000), "2");          // Ravi's own number 2
+        QCOMPARE(post_day(d3, item, "Dry Chillies", false), 1);
+        QCOMPARE(c().scalar("SELECT MAX(p_bl_no) FROM cash_book WHERE hd_id = ?", {somu}).toLongLong(), qint64(2));
+        QCOMPARE(Run_Tds(c(), processing_form_run()), 2);
+        const QStringList taxed{"05-06-2017|800.00|1|TDS for Commission 16000-Bill No 1",
+                                "10-06-2017|50.00|2|TDS for Commission 1000-Bill No 2"};
+        QCOMPARE(deductions(true), taxed);
+
+        journal::move_bill_entries_to_date(c(), 2, QDate(2017, 6, 9));
+        QCOMPARE(deductions(true), taxed);
+        delete_posted_bill(c(), {d2, fx->fid, 3}, 2, somu, {somu_lot}, {false, g().year_from, g().year_to});
+        QCOMPARE(count("cash_book", "hd_id = ?", {somu}), 0);
+        QCOMPARE(deductions(true), taxed);
+        QCOMPARE(unbalanced_vouchers(), QStringList());
+        clean_double_tds_on(c(), agent, fx->fid);
+        QCOMPARE(count("cash_book", "is_commission_tds = 1"), 0);
     }
 
     // Working the agent's year out again by the difference (a re-post) leaves the journal and
@@ -625,7 +747,7 @@ private slots:
         run.year_from = g().year_from;
         run.year_to = g().year_to;
         run.voucher_date = QDate::currentDate();
-        run.own_bill_else_purchase_bill = true;
+        run.processing_form = true;
         const auto full_rewrite = [&](const std::vector<qint64>& list, CommissionTable* last) {
             clean_double_tds_of(c(), list, fx->fid);
             int written = 0;

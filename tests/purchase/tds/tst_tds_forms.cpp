@@ -158,8 +158,13 @@ private slots:
             << "30-05-2016 5005" << QStringList{"30-05-2016|500.00|1|TDS for Commission 5005-Bill No 1"};
         QTest::newRow("15030 from June: 751.5 goes to 752")
             << "01-06-2016 15030" << QStringList{"01-06-2016|752.00|1|TDS for Commission 15030-Bill No 1"};
+        // The first deduction names the purchase bill; a later one the agent's own number, or
+        // the purchase bill where the bill has none, and is filed under that number.
         QTest::newRow("the agent's own bill number")
-            << "02-06-2016 15000 A-17" << QStringList{"02-06-2016|750.00|1|TDS for Commission 15000-Bill No A-17"};
+            << "02-06-2016 15000 A-17;03-06-2016 3000 10901;04-06-2016 1000"
+            << QStringList{"02-06-2016|750.00|1|TDS for Commission 15000-Bill No 1",
+                           "03-06-2016|150.00|10901|TDS for Commission 3000-Bill No 10901",
+                           "04-06-2016|50.00|3|TDS for Commission 1000-Bill No 3"};
     }
     void deductions_of_an_agent()
     {

@@ -7,8 +7,11 @@ namespace {
 
 const QString kMarkedAgents = "SELECT hd_id FROM head_master WHERE fid = ? AND is_cancelled = 1";
 
-// The TDS rows of cancelled bills, as three conditions on cash_book (they bind the firm
-// three times, twice and once: tds_in_cancel_params).
+// " AND " not_half_of_a_deduction_filed_apart(), for the statements that go by a bill's number.
+QString and_not_filed_apart() { return " AND " + not_half_of_a_deduction_filed_apart(); }
+
+// The TDS rows of cancelled bills, as four conditions on cash_book (they bind the firm
+// three times, three times, twice and once: tds_in_cancel_params).
 QStringList tds_in_cancel_conditions()
 {
     // The TDS account's half of each pair is told apart from other TDS credits of the same
@@ -18,26 +21,53 @@ QStringList tds_in_cancel_conditions()
     // through an account or a voucher, reads a year's deductions when many agents are
     // marked or a voucher holds many).
     const QString twin = "(tr_dt, credit, COALESCE(q_id, -1), COALESCE(p_bl_no, -1), COALESCE(prt, ''))";
+    // The TDS processing form files the agent's half under no bill and the account's under
+    // the agent's own number or the lot's bill: that half is told by the rest.
+    const QString twin_of_unfiled = "(tr_dt, credit, COALESCE(q_id, -1), COALESCE(prt, ''))";
     return {
         "fid = ? AND is_commission_tds = 1 AND credit IS NOT NULL AND " + twin +
             " IN (SELECT d.tr_dt, d.debit, COALESCE(d.q_id, -1), COALESCE(d.p_bl_no, -1), COALESCE(d.prt, '')"
             " FROM cash_book d WHERE d.fid = ? AND d.is_commission_tds = 1 AND d.debit IS NOT NULL"
             " AND d.hd_id IN (" + kMarkedAgents + "))",
+        "fid = ? AND is_commission_tds = 1 AND credit IS NOT NULL AND " + twin_of_unfiled +
+            " IN (SELECT d.tr_dt, d.debit, COALESCE(d.q_id, -1), COALESCE(d.prt, '')"
+            " FROM cash_book d WHERE d.fid = ? AND d.is_commission_tds = 1 AND d.debit IS NOT NULL"
+            " AND d.p_bl_no IS NULL AND d.hd_id IN (" + kMarkedAgents + "))",
         "fid = ? AND is_commission_tds = 1 AND debit IS NOT NULL AND hd_id IN (" + kMarkedAgents + ")",
-        // A bill's other rows are found by its number and firm.
+        // A bill's other rows are found by its number and firm; the number of a deduction
+        // filed apart is no bill's.
         "fid = ? AND is_commission_tds = 1 AND p_bl_no IS NOT NULL"
         " AND NOT EXISTS (SELECT 1 FROM cash_book b WHERE b.p_bl_no = cash_book.p_bl_no"
-        " AND b.fid = cash_book.fid AND COALESCE(b.is_commission_tds, 0) = 0)",
+        " AND b.fid = cash_book.fid AND COALESCE(b.is_commission_tds, 0) = 0)" + and_not_filed_apart(),
     };
 }
 
-std::vector<db::Params> tds_in_cancel_params(qint64 fid) { return {{fid, fid, fid}, {fid, fid}, {fid}}; }
+std::vector<db::Params> tds_in_cancel_params(qint64 fid)
+{
+    return {{fid, fid, fid}, {fid, fid, fid}, {fid, fid}, {fid}};
+}
 
+std::pair<QString, db::Params> tds_rows_of_cancelled_bills_read(qint64 fid)
+{
+    const QStringList conditions = tds_in_cancel_conditions();
+    const std::vector<db::Params> params = tds_in_cancel_params(fid);
+    db::Params all;
+    for (const db::Params& p : params) all.insert(all.end(), p.begin(), p.end());
+    return {"SELECT sr_no FROM cash_book WHERE " + conditions.join(" UNION SELECT sr_no FROM cash_book WHERE "), all};
+}
+
+}
+
+QString not_half_of_a_deduction_filed_apart()
+{
+    return "(COALESCE(is_commission_tds, 0) = 0 OR NOT EXISTS (SELECT 1 FROM cash_book u WHERE u.q_id = cash_book.q_id"
+           " AND u.fid = cash_book.fid AND u.is_commission_tds = 1 AND u.debit IS NOT NULL AND u.p_bl_no IS NULL))";
 }
 
 db::Changed delete_purchase_bill_rows(db::Connection& c, qint64 fid, qint64 p_bl_no, bool postings_only)
 {
-    return c.exec(QString("DELETE FROM cash_book WHERE fid = ? AND p_bl_no = ?") + (postings_only ? " AND entr_tp = 0" : ""),
+    return c.exec(QString("DELETE FROM cash_book WHERE fid = ? AND p_bl_no = ?") + (postings_only ? " AND entr_tp = 0" : "") +
+                      and_not_filed_apart(),
                   {fid, p_bl_no});
 }
 
@@ -45,14 +75,18 @@ db::Changed delete_purchase_bill_rows_of_date(db::Connection& c, qint64 fid, qin
                                               bool postings_only)
 {
     if (postings_only)
-        return c.exec("DELETE FROM cash_book WHERE tr_dt = ? AND entr_tp = 0 AND p_bl_no IS NOT NULL AND fid = ? AND p_bl_no = ?",
+        return c.exec("DELETE FROM cash_book WHERE tr_dt = ? AND entr_tp = 0 AND p_bl_no IS NOT NULL AND fid = ? AND p_bl_no = ?" +
+                          and_not_filed_apart(),
                       {date, fid, p_bl_no});
-    return c.exec("DELETE FROM cash_book WHERE p_bl_no = ? AND fid = ? AND tr_dt = ?", {p_bl_no, fid, date});
+    return c.exec("DELETE FROM cash_book WHERE p_bl_no = ? AND fid = ? AND tr_dt = ?" + and_not_filed_apart(),
+                  {p_bl_no, fid, date});
 }
 
 db::Changed delete_purchase_postings_of_date(db::Connection& c, qint64 fid, const QDate& date)
 {
-    return c.exec("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 0 AND p_bl_no IS NOT NULL", {fid, date});
+    return c.exec("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 0 AND p_bl_no IS NOT NULL" +
+                      and_not_filed_apart(),
+                  {fid, date});
 }
 
 db::Changed mark_purchase_bill_paid(db::Connection& c, qint64 fid, qint64 p_bl_no)
@@ -114,15 +148,6 @@ void delete_tds_of_cancelled_bills(db::Connection& c, qint64 fid)
     const std::vector<db::Params> params = tds_in_cancel_params(fid);
     for (qsizetype i = 0; i < conditions.size(); ++i)
         c.exec("DELETE FROM cash_book WHERE " + conditions[i], params[size_t(i)]);
-}
-
-std::pair<QString, db::Params> tds_rows_of_cancelled_bills_read(qint64 fid)
-{
-    const QStringList conditions = tds_in_cancel_conditions();
-    const std::vector<db::Params> params = tds_in_cancel_params(fid);
-    db::Params all;
-    for (const db::Params& p : params) all.insert(all.end(), p.begin(), p.end());
-    return {"SELECT sr_no FROM cash_book WHERE " + conditions.join(" UNION SELECT sr_no FROM cash_book WHERE "), all};
 }
 
 std::vector<qint64> tds_rows_of_cancelled_bills(const db::Connection& c, qint64 fid)

@@ -17,8 +17,15 @@ namespace journal {
 
 // --- A purchase bill's rows (p_bl_no) --------------------------------------------------
 
+// A condition on cash_book, with no parameters: the row is no half of a TDS deduction whose
+// agent's half names no bill (the TDS processing form's, whose other half carries the
+// agent's own bill number or the lot's bill, not a posting of it). What goes by a bill's
+// number (the removals below, a new date of the bill's rows) leaves such a pair whole: it
+// goes, whole, when its agent's TDS is taken back.
+QString not_half_of_a_deduction_filed_apart();
+
 // Every row of the bill; with `postings_only`, its posting rows alone (entry type 0): a
-// cash payment of the bill stays.
+// cash payment of the bill stays. A deduction filed apart stays (above).
 db::Changed delete_purchase_bill_rows(db::Connection& c, qint64 fid, qint64 p_bl_no, bool postings_only = false);
 // The bill's rows dated `date`: every one, or with `postings_only` its posting rows alone.
 db::Changed delete_purchase_bill_rows_of_date(db::Connection& c, qint64 fid, qint64 p_bl_no, const QDate& date,
@@ -53,12 +60,11 @@ db::Changed delete_ginning_bill_rows(db::Connection& c, qint64 fid, qint64 inv_n
 db::Changed move_merged_account_rows(db::Connection& c, qint64 fid, qint64 from_hd_id, qint64 to_hd_id);
 // The TDS of the firm's cancelled bills: every deduction pair (TDS on commission) whose
 // agent is marked cancelled, and every TDS row whose purchase bill has no other posting
-// left (the bill was taken back and its TDS stayed behind).
+// left (the bill was taken back and its TDS stayed behind), a deduction filed apart
+// excepted (its number is no bill's).
 void delete_tds_of_cancelled_bills(db::Connection& c, qint64 fid);
 // The rows (sr_nos) delete_tds_of_cancelled_bills would delete now.
 std::vector<qint64> tds_rows_of_cancelled_bills(const db::Connection& c, qint64 fid);
-// The read of those rows' sr_nos, for a condition "sr_no IN (...)" of a read of its own.
-std::pair<QString, db::Params> tds_rows_of_cancelled_bills_read(qint64 fid);
 
 // --- The start-up repairs (every firm), as repairs run_repairs looks at first ----------
 

@@ -315,7 +315,8 @@ qint64 move_bill_entries_to_date(db::Connection& c, qint64 p_bl_no, const QDate&
 {
     if (!new_date.isValid()) throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");
     db::Transaction tx(c, {"cash_book"});
-    const qint64 n = c.exec("UPDATE cash_book SET tr_dt = ?, edit_id = ? WHERE fid = ? AND p_bl_no = ?",
+    const qint64 n = c.exec("UPDATE cash_book SET tr_dt = ?, edit_id = ? WHERE fid = ? AND p_bl_no = ? AND " +
+                                not_half_of_a_deduction_filed_apart(),
                             {new_date, user(), firm(), p_bl_no});
     tx.commit();
     return n;

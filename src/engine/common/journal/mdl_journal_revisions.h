@@ -112,7 +112,8 @@ qint64 delete_commission_tds(db::Connection& c, qint64 tds_hd_id, const std::vec
 // A purchase bill's rows (p_bl_no) move with the bill: to another date, or, those of one
 // account, to another account of the firm (PostingError unknown_account otherwise), both
 // stamped with the signed-in user; without `with_commission_tds` the account's TDS rows
-// of the bill stay (they are worked out again). Returns the rows moved.
+// of the bill stay (they are worked out again); a deduction filed apart keeps its date
+// (not_half_of_a_deduction_filed_apart). Returns the rows moved.
 qint64 move_bill_entries_to_date(db::Connection& c, qint64 p_bl_no, const QDate& new_date);
 qint64 move_bill_entries_to_account(db::Connection& c, qint64 p_bl_no, qint64 from_hd_id, qint64 to_hd_id,
                                     bool with_commission_tds = true);

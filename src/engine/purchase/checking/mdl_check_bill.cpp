@@ -14,7 +14,6 @@
 #include "engine/common/mdl_reads_together.h"
 #include "engine/masters/mdl_rates.h"
 #include "engine/common/mdl_double_TDS.h"
-#include "engine/purchase/tds/mdl_commission_tds.h"
 #include <map>
 
 namespace {
@@ -776,25 +775,28 @@ private:
 // A checked bill's save, in the order of its steps:
 //  1. send_first_reads: with the number lock, the accounts the save may name, the revision
 //     the lots stand at, the lots numbered meanwhile, the interstate codes, the largest bill
-//     number, the agent's TDS state and commissions (of a bill saved again, the deductions
-//     its TDS replaces) and the voucher id, sent ahead together;
+//     number and the voucher id, sent ahead together;
 //  2. refusal: the agent's bill number used elsewhere, an expense line with no account, no
 //     interstate code, a lot numbered meanwhile, a stale revision (nothing written);
 //  3. take_number: the TDS account and the agent's TIN and PAN, then the next number of a new
-//     bill, or the earlier save of the bill taken back;
+//     bill, or the earlier save of the bill taken back with the agent's commission TDS;
 //  4. write_lots: the lots numbered, the bill's figures on its first lot, what was figured by
 //     hand, the expense lines; the purchase register's row;
-//  5. post: the voucher, the agent paid in cash when the bill says so, the agent's TDS;
+//  5. post: the voucher, and the agent paid in cash when the bill says so;
 //  6. stamp the revision and commit.
 // On a server each wait is a round trip. The number lock goes with the first reads (no other
 // save may number these lots, use the agent's bill number or take the next number between
-// the checks and the save). Then the bill's rows and the journal's go together, with the
-// deductions, and with COMMIT: two waits.
+// the checks and the save). Then the bill's rows and the journal's go together, with
+// COMMIT: two waits.
+// The save deducts no TDS: the bill's commission is taxed by the TDS processing form (or by
+// the agent's next bill whose save works the agent's TDS out), from the agent's start date
+// on, once. A bill saved again takes the agent's deductions back and clears its start date,
+// so the next run charges the agent's year afresh, this bill's commission as it now is.
 class CheckedBillSaving {
 public:
     using R = CheckedBillResult;
     CheckedBillSaving(db::Connection& c, const CheckedBillSave& b)
-        : c(c), b(b), k(b.key), tds_due(b.firm_is_tds && checked_bill_commission(b) > Money())
+        : c(c), b(b), k(b.key)
     {
     }
 
@@ -821,13 +823,10 @@ private:
     db::Connection& c;
     const CheckedBillSave& b;
     const CheckBillKey& k;
-    const bool tds_due;
     R out;
     std::vector<qint64> codes;
     std::optional<revision::StoredAhead> revision_now;
     std::optional<CheckedBillReads> reads;
-    std::optional<AgentTdsAhead> agent_tds;
-    std::optional<ReworkTdsAhead> rework_tds;
     VoucherIdAhead voucher;
     ExpenseAccounts accounts;
     std::optional<QString> trantype;
@@ -847,8 +846,6 @@ private:
         revision_now.emplace(revision::stored_ahead(
             tx, c, b.p_bl_no > 0 ? purchase_bill_lots(k.fid, b.p_bl_no) : purchase_bill_lots(k.fid, 0, codes)));
         reads.emplace(c, b, codes);
-        if (tds_due && b.p_bl_no == 0) agent_tds.emplace(c, k.fid, k.hd_id, b.year_from);
-        if (tds_due && b.p_bl_no > 0) rework_tds.emplace(c, k.fid, k.hd_id, b.year_from, b.year_to, b.p_bl_no);
         // The voucher id too (on a server), so that the journal's rows go with the bill's.
         voucher = new_voucher_id_ahead(c, k.date);
     }
@@ -915,9 +912,7 @@ private:
         BillTakeBack t;
         t.fid = k.fid;
         t.p_bl_no = b.p_bl_no;
-        // The agent's TDS taken back with the bill is worked out again below when the bill
-        // carries a commission: then only the deductions that change are written.
-        t.agent = tds_due ? 0 : k.hd_id;
+        t.agent = k.hd_id;
         t.user_id = b.user_id;
         t.lots = BillLots::cleared;
         take_back_purchase_bill(c, t);
@@ -1031,14 +1026,6 @@ private:
         posting.options.sent_ahead = true;
         out.q_id = post_purchase_bill_journal(c, posting.journal, posting.options).q_id;
         if (b.tp != lot_interstate && b.ddl == 2) post_cash_payment();
-        if (tds_due) {
-            // The bill's commission as its voucher and its register's commission row carry it.
-            BillCommission part = purchase_journal_commission(posting.journal, posting.options);
-            part.master = checked_bill_commission(b);
-            if (!codes.empty()) part.agents_bill_number = b.agents_bill_number;
-            out.tds_deductions = b.p_bl_no == 0 ? run_bill_tds(c, *agent_tds, part, b.year_from, b.year_to, out.q_id)
-                                                : rework_bill_tds(c, *rework_tds, part, out.q_id);
-        }
     }
 
     // The agent is paid the bill in cash (DD less): a row of its own, the cash side kept by

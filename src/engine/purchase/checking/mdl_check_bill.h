@@ -229,7 +229,6 @@ struct CheckedBillSave {
     std::optional<QString> trantype, purpose;
     int ddl = 0;                         // "D D Less": 0 None, 1 Cheque, 2 Cash
     Money rate_vat;                      // the day's VAT rate
-    bool firm_is_tds = false;
     QDate year_from, year_to;
     qint64 user_id = 0;
     qint64 revision = 0;                 // a bill saved before: the revision it was loaded at
@@ -242,7 +241,7 @@ struct CheckedBillSave {
 CheckedBillSave bill_save_of(const CheckBill& bill, const DayBillFigures& figures, const CheckingEntries& entries);
 CheckedBillSave bill_save_of(const CheckBill& bill, const DayBillFigures& figures);
 
-// The save's answer: saved (number, voucher, TDS deductions), or refused as the agent day
+// The save's answer: saved (number, voucher; no TDS deductions), or refused as the agent day
 // bill's save refuses (a bill number used, an expense line without an account, the
 // interstate codes, lots numbered meanwhile).
 using CheckedBillResult = DayBillSaveResult;
@@ -253,10 +252,12 @@ inline constexpr const char* kCommissionAccountBuying = "Commission Account(Buyi
 // A/c" for the item "Cotten" (exactly) or "Kapas" (trimmed), else "<item> Purchase and Sales A/c".
 QString checked_bill_purchase_account(const QString& item_name);
 
-// Saves the bill (numbered, stamped, registered and posted, with the agent's TDS and the
-// DD-less cash payment), or refuses it writing nothing. A save of a bill saved before
-// takes that save back first and keeps its number; it is refused (bill::Refusal) when
-// another copy saved or cancelled the bill since it stood at `revision`.
+// Saves the bill (numbered, stamped, registered and posted, with the DD-less cash payment),
+// or refuses it writing nothing. It deducts no TDS (the TDS processing form, or the agent's
+// next bill whose save works the agent's TDS out, taxes its commission). A save of a bill
+// saved before takes that save back first, with the agent's commission TDS and start date,
+// and keeps its number; it is refused (bill::Refusal) when another copy saved or cancelled
+// the bill since it stood at `revision`.
 CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& bill);
 // A checked bill's key (its firm and purchase bill number), by which a save of it left
 // unconfirmed is known again (platform/forms/unconfirmed_saves).

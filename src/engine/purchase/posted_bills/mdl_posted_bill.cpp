@@ -1,5 +1,6 @@
 #include "engine/purchase/posted_bills/mdl_posted_bill.h"
 #include "engine/common/journal/mdl_journal_removals.h"
+#include "engine/common/mdl_double_TDS.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/purchase/tds/mdl_commission_tds.h"
@@ -51,6 +52,15 @@ int work_out_agent_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate&
         rework_bill_tds(c, fid, agent, tds.year_from, tds.year_to, p_bl_no, q_id > 0 ? q_id : new_voucher_id_on(c, date));
     tx.commit();
     return written;
+}
+
+int take_back_and_work_out_agent_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& date,
+                                     const TdsYear& tds, qint64 p_bl_no, qint64 q_id)
+{
+    if (agent <= 0) return 0;
+    if (tds.firm_is_tds) return work_out_agent_tds(c, fid, agent, date, tds, p_bl_no, q_id);
+    clean_double_tds_on(c, agent, fid);
+    return 0;
 }
 
 DayBillSaveResult save_verified_bill(db::Connection& c, const DayBillSave& bill, qint64 posted_p_bl_no)
@@ -149,7 +159,7 @@ DayBillSaveResult save_checked_agent_bill(db::Connection& c, const DayBillSave& 
     o.trimmed_round_off_number = false;
     o.blank_before_bill_number = true;
     out.q_id = post_purchase_bill_journal(c, j, o).q_id;
-    out.tds_deductions = work_out_agent_tds(c, k.fid, k.hd_id, k.date, tds_year_of(b), p_bl_no, out.q_id);
+    out.tds_deductions = take_back_and_work_out_agent_tds(c, k.fid, k.hd_id, k.date, tds_year_of(b), p_bl_no, out.q_id);
     out.revision = revision;
     if (p_bl_no > 0) revision::stamp(c, purchase_bill_lots(k.fid, p_bl_no), revision);
     tx.commit();
@@ -167,7 +177,7 @@ void delete_posted_bill(db::Connection& c, const BillScope& scope, qint64 p_bl_n
     t.user_id = scope.user_id;
     t.lots = BillLots::unbilled;
     take_back_purchase_bill(c, t);
-    work_out_agent_tds(c, scope.fid, agent, scope.date, tds);
+    take_back_and_work_out_agent_tds(c, scope.fid, agent, scope.date, tds);
     tx.commit();
 }
 
@@ -184,8 +194,8 @@ BillMoveResult transfer_posted_bill(db::Connection& c, const BillMove& move, con
         for (const char* table : {"commission_master", "p_reg"})
             c.exec(QString("UPDATE ") + table + " SET hd_id = ? WHERE fid = ? AND p_bl_no = ? AND hd_id = ?",
                    {r.target, fid, move.p_bl_no, move.agent});
-        work_out_agent_tds(c, fid, move.agent, move.scope.date, tds);
-        if (r.target != move.agent) work_out_agent_tds(c, fid, r.target, move.scope.date, tds);
+        take_back_and_work_out_agent_tds(c, fid, move.agent, move.scope.date, tds);
+        if (r.target != move.agent) take_back_and_work_out_agent_tds(c, fid, r.target, move.scope.date, tds);
     }
     tx.commit();
     return r;

@@ -13,7 +13,9 @@
 // printed bill carries. Each runs in one transaction. Where the firm deducts TDS, a
 // step that changes whose commission a bill is works the agent's TDS out again for the
 // whole year inside it: the earlier deductions are taken back first, so the year is
-// charged once. The two saves name what they store under the day bill's key of the bill
+// charged once. The checked bill's save, the deletion and the transfer take the agent's
+// TDS back whether the firm deducts or not (deductions that counted the bill as it was
+// never outlive it); the verified bill's save leaves it where the firm deducts none. The two saves name what they store under the day bill's key of the bill
 // (day_bill_key) and the number they post it under, so a save whose COMMIT went unanswered
 // is settled by the bill's own Save on its screen.
 
@@ -29,6 +31,9 @@ struct TdsYear {
 // Returns the deductions written.
 int work_out_agent_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& date, const TdsYear& tds,
                        qint64 p_bl_no = 0, qint64 q_id = 0);
+// The same, the agent's TDS taken back (clean_double_tds) also when the firm deducts none.
+int take_back_and_work_out_agent_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& date,
+                                     const TdsYear& tds, qint64 p_bl_no = 0, qint64 q_id = 0);
 
 // The verified bill posted again (Enter in "Bill No"): the day bill's refusals (no
 // "already posted"), then a new purchase bill number on the lots of the screen with the

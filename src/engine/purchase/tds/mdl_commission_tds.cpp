@@ -93,16 +93,6 @@ public:
         for (const db::Row& r : read[3]) own_[{r.i64("hd_id"), r.i64("purchase_bill_number")}] = r.text("abn");
     }
 
-    // What a bill saved again takes back of its earlier save: its rows, its commission_master
-    // amount and the agent's number on its lots.
-    void drop_bill(qint64 agent, qint64 p_bl_no)
-    {
-        if (const auto found = credits_.find(agent); found != credits_.end())
-            std::erase_if(found->second, [&](const BillCredit& b) { return b.p_bl_no == p_bl_no; });
-        master_.erase({agent, p_bl_no});
-        own_.erase({agent, p_bl_no});
-    }
-
     // What a bill being saved adds for its agent, as the journal, commission_master and the
     // bill's lots will hold it once its rows are written.
     void add_bill(qint64 agent, const BillCommission& bill)
@@ -175,14 +165,30 @@ private:
 
 bool in_any_case(const QDate&, qint64) { return true; }
 
-// The agent's position on its start date: the largest bill number of its TDS debits of that day.
+// The agent's position on its start date as columns last_bill and whole_day (TdsPosition),
+// read from its TDS debits of that day; `start` is an SQL expression bound by
+// `start_params`. Its parameters go to the end of `params`.
+QString position_columns(qint64 fid, qint64 hd_id, const QString& start, const db::Params& start_params,
+                         db::Params& params)
+{
+    const QString debits = " FROM cash_book WHERE fid = ? AND hd_id = ? AND is_commission_tds = 1"
+                           " AND debit IS NOT NULL AND tr_dt = " + start;
+    for (int i = 0; i < 2; ++i) {
+        params.insert(params.end(), {fid, hd_id});
+        params.insert(params.end(), start_params.begin(), start_params.end());
+    }
+    return "(SELECT COALESCE(MAX(p_bl_no), 0)" + debits + ") AS last_bill,"
+           " CASE WHEN EXISTS (SELECT 1" + debits + " AND p_bl_no IS NULL) THEN 1 ELSE 0 END AS whole_day";
+}
+
+// The agent's position on its start date: the largest bill number of its TDS debits of that
+// day, and whether one of them names no bill.
 TdsPosition position_on(const db::Connection& c, const QDate& start, qint64 hd_id, qint64 fid)
 {
-    const qint64 last = c.scalar("SELECT COALESCE(MAX(p_bl_no), 0) FROM cash_book WHERE fid = ? AND hd_id = ?"
-                                 " AND is_commission_tds = 1 AND debit IS NOT NULL AND tr_dt = ?",
-                                 {fid, hd_id, start})
-                            .toLongLong();
-    return {start, last};
+    db::Params params;
+    const QString columns = position_columns(fid, hd_id, "?", {start}, params);
+    const auto r = c.first("SELECT " + columns, params);
+    return {start, r ? r->i64("last_bill") : 0, r && r->flag("whole_day")};
 }
 
 // A commission (its date and bill) after the position, as is_after_position has it.
@@ -190,9 +196,16 @@ struct AfterPosition {
     TdsPosition pos;
     bool operator()(const QDate& day, qint64 bill) const
     {
-        return day > pos.start || (day == pos.start && bill > pos.last_bill);
+        return day > pos.start || (day == pos.start && !pos.whole_day && bill > pos.last_bill);
     }
 };
+
+// The rows of a listing after the agent's start date.
+CommissionTable listed_after_start(CommissionTable rows)
+{
+    for (CommissionRow& r : rows) r.after_start = true;
+    return rows;
+}
 
 // One deduction to write: a credit to the TDS account and a debit to the agent of `tax`.
 struct PlannedDeduction {
@@ -216,7 +229,11 @@ posting::Posting deduction_posting(const TdsRun& run, qint64 account, const Plan
     p.voucher = posting::VoucherId::given;
     p.q_id = q_id;
     p.common = {{"prt", d.particulars}, {"is_commission_tds", 1}, {"p_bl_no", d.p_bl_no}};
-    p.lines = {posting::Line::credit(account, d.tax), posting::Line::debit(run.agent, d.tax)};
+    // The processing form files the agent's half under no bill.
+    const posting::Columns agent_half =
+        run.route == TdsRoute::panel && run.processing_form ? posting::Columns{{"p_bl_no", db::Param()}}
+                                                            : posting::Columns{};
+    p.lines = {posting::Line::credit(account, d.tax), posting::Line::debit(run.agent, d.tax, agent_half)};
     return p;
 }
 
@@ -241,20 +258,28 @@ QString later_particulars(Money amount, const QString& agents_bill, bool plain)
            agents_bill.trimmed();
 }
 
-// The bill a panel deduction names in its particulars.
-QString panel_bill_text(const TdsRun& run, const CommissionRow& row)
+// A panel deduction of the row: the bill its particulars name and the number it is filed
+// under.
+struct PanelBill {
+    QString text;
+    qint64 filed = 0;
+};
+PanelBill panel_bill(const TdsRun& run, const CommissionRow& row)
 {
-    if (run.own_bill_else_purchase_bill && row.agents_bill_number.trimmed().isEmpty())
-        return QString::number(row.p_bl_no);
-    return row.agents_bill_number;
+    if (!run.processing_form) return {row.agents_bill_number, row.p_bl_no};
+    const QString cell = processing_form_bill_cell(row);
+    return {cell, read_leading_whole_number(cell)};
 }
 
-void move_position(std::optional<TdsPosition>& pos, const QDate& day, qint64 bill)
+// The agent's position once a deduction of `bill` dated `day` is made (`whole_day`: one that
+// names no bill on its agent's half).
+void move_position(std::optional<TdsPosition>& pos, const QDate& day, qint64 bill, bool whole_day)
 {
     if (pos && pos->start == day) {
         pos->last_bill = std::max(pos->last_bill, bill);
+        pos->whole_day = pos->whole_day || whole_day;
     } else {
-        pos = TdsPosition{day, bill};
+        pos = TdsPosition{day, bill, whole_day};
     }
 }
 
@@ -273,9 +298,11 @@ std::vector<PlannedDeduction> planned_at_posting(const TdsRun& run, const Commis
             const Money tax = commission_tds_on(row.running_total, row.tr_dt);
             if (tax <= Money()) continue;
             // Filed under the bill being posted; a run that posts no bill files it under
-            // the commission that reached the threshold.
+            // the commission that reached the threshold, and so does a bill saved again whose
+            // number is below that commission's: the agent's position on the day then knows
+            // that commission taxed.
             out.push_back({row.tr_dt, tax, "First Time TDS for Commission " + format_00_00(row.running_total),
-                           run.bill_in_progress > 0 ? run.bill_in_progress : row.p_bl_no});
+                           std::max(run.bill_in_progress, row.p_bl_no)});
             charged = true;
         }
     }
@@ -325,23 +352,30 @@ struct PanelWalk {
 PanelWalk walk_on_panel(const TdsRun& run, const CommissionTable& table, std::optional<TdsPosition> pos, bool charged)
 {
     AppState& s = g();
+    const std::optional<TdsPosition> from = pos;
     PanelWalk out;
+    QDate first_day;  // the processing form's first TDS's day, whose later commissions go with it
     for (const CommissionRow& row : table) {
-        if (!is_after_position(pos, row)) continue;
+        if (!is_after_position(from, row)) continue;
+        if (out.first_made && row.tr_dt != first_day) break;
         const CommissionTdsRule& rule = commission_tds_rule(row.tr_dt);
         s.tds_commission_minimum = rule.threshold;
         s.tds_commission_rate = Money(1).times(rule.rate, 4, Money::Rounding::HalfEven);
-        const Money base = charged ? row.commission : row.running_total;
-        if (!charged && base < rule.threshold) continue;
+        const bool by_itself = charged || out.first_made;
+        const Money base = by_itself ? row.commission : row.running_total;
+        if (!by_itself && base < rule.threshold) continue;
         const Money tax = commission_tds_on(base, row.tr_dt);
         if (tax > Money()) {
-            out.deductions.push_back(
-                {row.tr_dt, tax, later_particulars(base, panel_bill_text(run, row), true), row.p_bl_no});
-            move_position(pos, row.tr_dt, row.p_bl_no);
+            const PanelBill bill = panel_bill(run, row);
+            out.deductions.push_back({row.tr_dt, tax, later_particulars(base, bill.text, true), bill.filed});
+            move_position(pos, row.tr_dt, row.p_bl_no, run.processing_form);
         }
-        if (!charged) {
+        if (!by_itself) {
             out.first_made = tax > Money();
-            break;
+            // The processing form's position then takes the whole day: its later
+            // commissions are taxed now or never.
+            if (!out.first_made || !run.processing_form) break;
+            first_day = row.tr_dt;
         }
     }
     out.pos = pos;
@@ -387,17 +421,19 @@ AgentTdsAhead::AgentTdsAhead(const db::Connection& c, qint64 fid, qint64 agent, 
             c.read_ahead(reads[i].first, reads[i].second,
                          [answer = answer_, i](db::Row&& r) { answer->commissions[i].push_back(std::move(r)); });
     }
-    c.read_ahead("SELECT " + start + " AS start_date,"
-                 " (SELECT COALESCE(MAX(p_bl_no), 0) FROM cash_book WHERE fid = ? AND hd_id = ? AND is_commission_tds = 1"
-                 " AND debit IS NOT NULL AND tr_dt = " + start + ") AS last_bill,"
+    db::Params params{agent, fid};
+    const QString position = position_columns(fid, agent, start, {agent, fid}, params);
+    params.insert(params.end(), {fid, agent, agent, fid, Money()});
+    c.read_ahead("SELECT " + start + " AS start_date, " + position + ","
                  " CASE WHEN EXISTS (SELECT 1 FROM cash_book WHERE fid = ? AND hd_id = ? AND is_commission_tds = 1)"
                  " THEN 1 ELSE 0 END AS tds_rows,"
                  " CASE WHEN EXISTS (SELECT 1 FROM cash_book WHERE hd_id = ? AND fid = ? AND is_commission_tds = 1"
                  " AND debit > ?) THEN 1 ELSE 0 END AS charged",
-                 {agent, fid, fid, agent, agent, fid, fid, agent, agent, fid, Money()},
+                 params,
                  [answer = answer_](db::Row&& r) {
                      AgentTdsState& s = answer->state;
-                     if (!r.is_null("start_date")) s.position = TdsPosition{r.date("start_date"), r.i64("last_bill")};
+                     if (!r.is_null("start_date"))
+                         s.position = TdsPosition{r.date("start_date"), r.i64("last_bill"), r.flag("whole_day")};
                      s.has_tds_rows = r.flag("tds_rows");
                      s.charged = r.flag("charged");
                      answer->answered = true;
@@ -465,7 +501,13 @@ std::optional<TdsPosition> agent_tds_position(db::Connection& c, qint64 hd_id, q
 CommissionTable GET_COMMISSIONS_AFTER_START_DATE(db::Connection& c, const QDate& start, qint64 hd_id, qint64 fid)
 {
     const AfterPosition after{position_on(c, start, hd_id, fid)};
-    return AgentCommissions(c, fid, {hd_id}, start).table(hd_id, after);
+    return listed_after_start(AgentCommissions(c, fid, {hd_id}, start).table(hd_id, after));
+}
+
+QString processing_form_bill_cell(const CommissionRow& row)
+{
+    const QString own = row.agents_bill_number.trimmed();
+    return row.after_start && !own.isEmpty() ? own : QString::number(row.p_bl_no);
 }
 
 bool is_after_position(const std::optional<TdsPosition>& position, const CommissionRow& row)
@@ -617,56 +659,6 @@ int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& ye
     return int(planned.size());
 }
 
-struct ReworkTdsAhead::Read {
-    std::vector<std::shared_ptr<db::Rows>> commissions;
-    std::optional<posting::ExistingRowsAhead> taken_back;
-};
-
-ReworkTdsAhead::ReworkTdsAhead(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from,
-                               const QDate& year_to, qint64 p_bl_no)
-    : fid_(fid), agent_(agent), p_bl_no_(p_bl_no), year_from_(year_from), year_to_(year_to),
-      read_(std::make_unique<Read>())
-{
-    for (const auto& [sql, params] : AgentCommissions::reads(fid, {agent}, "?", {year_from}, year_to))
-        read_->commissions.push_back(rows_read_ahead(c, sql, params));
-    // As tds_rows_taken_back_of reads them: the agent marked, its rows read, the marks cleared.
-    set_tds_date_null_for_a_hid_on(c, agent, fid);
-    const auto [in_cancel, in_cancel_params] = journal::tds_rows_of_cancelled_bills_read(fid);
-    db::Params params = in_cancel_params;
-    params.push_back(p_bl_no);
-    read_->taken_back.emplace(c, "sr_no IN (" + in_cancel + ") AND (p_bl_no IS NULL OR p_bl_no <> ?)", params);
-    clear_tds_marks_on(c);
-}
-
-ReworkTdsAhead::~ReworkTdsAhead() = default;
-
-int rework_bill_tds(db::Connection& c, const ReworkTdsAhead& ahead, const BillCommission& bill, qint64 q_id)
-{
-    if (bill.p_bl_no != ahead.p_bl_no_) throw db::Error("The TDS read ahead is another bill's.");
-    const TdsRun run = bill_posting_run(ahead.fid_, ahead.agent_, ahead.year_from_, ahead.year_to_, bill.p_bl_no, q_id);
-    // The year's commissions as the journal holds them once the bill's earlier rows are taken
-    // back and its rows written again.
-    std::vector<db::Rows> read;
-    for (const auto& rows : ahead.read_->commissions) read.push_back(*rows);
-    AgentCommissions commissions;
-    commissions.take(read);
-    commissions.drop_bill(run.agent, bill.p_bl_no);
-    commissions.add_bill(run.agent, bill);
-    const std::vector<PlannedDeduction> planned =
-        planned_at_posting(run, commissions.table(run.agent, in_any_case), false);
-
-    db::Transaction tx(c);
-    std::vector<posting::Posting> postings;
-    if (!planned.empty()) {
-        const qint64 account = tds_account_of(c, run.fid);
-        for (const PlannedDeduction& d : planned) postings.push_back(deduction_posting(run, account, d, q_id));
-    }
-    posting::replace(c, *ahead.read_->taken_back, postings);
-    if (!planned.empty()) set_tds_start(c, run, planned.back().day);
-    tx.commit();
-    return int(planned.size());
-}
-
 int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint64>& agents, CommissionTable* last)
 {
     // Worked out as taking the agents' TDS back and running Run_Tds for each in turn would
@@ -693,7 +685,8 @@ int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint6
         Taken& t = taken[agent];
         // The agent as load_agent_commissions and the journal would give it.
         const auto load = [&] {
-            return PanelAgent{t.pos ? commissions.table(agent, AfterPosition{*t.pos}) : commissions.table(agent, in_year),
+            return PanelAgent{t.pos ? listed_after_start(commissions.table(agent, AfterPosition{*t.pos}))
+                                    : commissions.table(agent, in_year),
                               t.pos, t.charged};
         };
         PanelAgent walked = load();

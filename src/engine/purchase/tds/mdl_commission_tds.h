@@ -18,12 +18,14 @@
 // The agent's TDS position is that date together with the largest purchase bill number
 // of the agent's TDS debits of that day: a commission is after the position when it is
 // dated later, or dated that day with a larger bill number. A second bill of the start
-// date is so taxed once, and a bill already taxed never again.
+// date is so taxed once, and a bill already taxed never again. A deduction of the TDS
+// processing form files its agent's half under no bill and takes every commission of its
+// day: a start date that such a deduction names leaves nothing of its day to tax.
 //
 // Two callers share the engine: the posting of purchase bills, which runs Run_Tds for
 // the agent inside the bill's own transaction and voucher, and the commission TDS panel
-// of the main menu, which takes a voucher per deduction. Their differences are the
-// TdsRoute of a run.
+// of the main menu and of the TDS processing form, which takes a voucher per deduction.
+// Their differences are the TdsRoute of a run.
 
 // One line of the dated rule table: from `from` (invalid: from the beginning) on, the
 // first TDS waits for `threshold` and every deduction is `rate` (a fraction) of its base.
@@ -47,6 +49,7 @@ struct CommissionRow {
     Money running_total;
     qint64 p_bl_no = 0;
     QString agents_bill_number;  // the agent's own number of that bill; "" when none
+    bool after_start = false;    // listed after the agent's TDS start date
 };
 using CommissionTable = std::vector<CommissionRow>;
 
@@ -55,13 +58,15 @@ using CommissionTable = std::vector<CommissionRow>;
 // bill's credit to the agent, else the bill's commission_master amount), by date and then
 // bill number, with the agent's own bill numbers and the running totals filled in.
 CommissionTable GET_COMMISSION_AMOUNT(db::Connection& c, const QDate& from, const QDate& to, qint64 hd_id, qint64 fid);
-// The same for the commissions after the agent's TDS position on `start` (see above).
+// The same for the commissions after the agent's TDS position on `start` (see above),
+// each marked after_start.
 CommissionTable GET_COMMISSIONS_AFTER_START_DATE(db::Connection& c, const QDate& start, qint64 hd_id, qint64 fid);
 void fill_running_totals(CommissionTable& rows);
 
 struct TdsPosition {
     QDate start;
     qint64 last_bill = 0;  // largest p_bl_no of the agent's TDS debits dated `start`; 0: none
+    bool whole_day = false;  // a TDS debit of the agent dated `start` names no bill
 };
 // The agent's position; nullopt while its tds_start_date is empty (or there is no account).
 std::optional<TdsPosition> agent_tds_position(db::Connection& c, qint64 hd_id, qint64 fid);
@@ -78,6 +83,8 @@ enum class TdsRoute {
     // deduction is filed under its own commission's bill and its particulars carry the
     // amount as a plain number; the first TDS stops the walk and the agent is loaded
     // again from its new position; a row not after the agent's position is never taxed.
+    // The TDS processing form (TdsRun::processing_form) walks on to the first TDS's
+    // day's later commissions before it loads the agent again.
     panel,
 };
 
@@ -89,10 +96,19 @@ struct TdsRun {
     qint64 bill_in_progress = 0;  // posting: the purchase bill being posted (0: none, a bill was taken away)
     qint64 voucher_id = 0;        // posting: the bill's voucher
     QDate voucher_date;           // panel: the date its vouchers are taken for
-    // panel: the particulars name the agent's own bill number, else the purchase bill
-    // number (the TDS processing form); otherwise the agent's own number or nothing.
-    bool own_bill_else_purchase_bill = false;
+    // panel: the TDS processing form. Each deduction names its commission's bill-number
+    // cell (processing_form_bill_cell) in its particulars and is filed under that cell's
+    // number, its agent's half under no bill; a first TDS takes the later commissions of
+    // its day with it, each by itself, so that its day is done whole. Otherwise (the main
+    // menu's panel) the particulars name the agent's own number or nothing, and both halves
+    // are filed under the commission's purchase bill.
+    bool processing_form = false;
 };
+
+// The TDS processing form's bill-number cell of a commission: the agent's own number of
+// the bill when the commission was listed after the agent's start date and has one, else
+// the purchase bill number.
+QString processing_form_bill_cell(const CommissionRow& row);
 
 // cmd_tds_Save_Click: walks the table and writes the deductions due (see TdsRoute), in one
 // transaction joining the caller's. A deduction that comes to 0 rupees writes nothing.
@@ -179,30 +195,6 @@ int run_bill_tds(db::Connection& c, const AgentTdsAhead& ahead, const BillCommis
 // are written (posting::replace). Returns the number of deductions the year carries.
 int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
                     qint64 p_bl_no, qint64 q_id);
-
-// What rework_bill_tds reads for a bill saved again, read with the save's first wait (before
-// the bill's earlier rows are taken back): the agent's commissions of the year and the TDS rows
-// it takes back (clean_double_tds_on's, less the bill's own, which the bill's take-back
-// removes), the agent's start date and mark cleared as that read clears them.
-class ReworkTdsAhead {
-public:
-    ReworkTdsAhead(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
-                   qint64 p_bl_no);
-    ~ReworkTdsAhead();
-    ReworkTdsAhead(const ReworkTdsAhead&) = delete;
-    ReworkTdsAhead& operator=(const ReworkTdsAhead&) = delete;
-private:
-    friend int rework_bill_tds(db::Connection&, const ReworkTdsAhead&, const BillCommission&, qint64);
-    struct Read;
-    qint64 fid_, agent_, p_bl_no_;
-    QDate year_from_, year_to_;
-    std::unique_ptr<Read> read_;
-};
-// rework_bill_tds within the save of a bill saved again, from what was read ahead and the
-// bill's own part as the save writes it again (its number that of the bill saved before):
-// the journal comes out as rework_bill_tds leaves it once the bill's rows are written again,
-// with no read of its own.
-int rework_bill_tds(db::Connection& c, const ReworkTdsAhead& ahead, const BillCommission& bill, qint64 q_id);
 
 // The run for all agents of the TDS processing form: the TDS of each of `agents` is taken
 // back (clean_double_tds_of) and worked out afresh on the panel route from its commissions

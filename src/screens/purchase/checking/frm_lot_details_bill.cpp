@@ -376,7 +376,6 @@ CheckedBillSave frm_lot_details::bill_to_save() const
     if (cmb_purpose->currentIndex() >= 0) b.purpose = cmb_purpose->currentText();
     b.ddl = std::max(cmb_ddl->currentIndex(), 0);
     b.rate_vat = bill_.rates.vat;
-    b.firm_is_tds = s.firm_is_tds;
     b.year_from = s.year_from;
     b.year_to = s.year_to;
     b.user_id = s.current_user_id;

@@ -167,7 +167,7 @@ TdsRun CommissionTdsPanel::run_for(qint64 agent) const
     run.year_from = s.year_from;
     run.year_to = s.year_to;
     run.voucher_date = QDate::currentDate();
-    run.own_bill_else_purchase_bill = options_.own_bill_else_purchase_bill;
+    run.processing_form = options_.processing_form;
     return run;
 }
 
@@ -201,9 +201,8 @@ void CommissionTdsPanel::show_table(const CommissionTable& table)
         msgflx_list->set_text_matrix(r, 2, row.tr_dt.toString("dd-MM-yyyy"));
         msgflx_list->set_text_matrix(r, 3, format_00_00(row.commission));
         msgflx_list->set_text_matrix(r, 4, format_00_00(row.running_total));
-        if (options_.own_bill_else_purchase_bill) {
-            const QString own = row.agents_bill_number.trimmed();
-            msgflx_list->set_text_matrix(r, 5, own.isEmpty() ? QString::number(row.p_bl_no) : own);
+        if (options_.processing_form) {
+            msgflx_list->set_text_matrix(r, 5, processing_form_bill_cell(row));
         } else {
             msgflx_list->set_text_matrix(r, 5, QString::number(row.p_bl_no));
             msgflx_list->set_text_matrix(r, 6, row.agents_bill_number);

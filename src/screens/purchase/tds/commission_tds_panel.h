@@ -22,9 +22,10 @@ public:
 
     // Where the TDS processing form (frm_commission_master) differs from the menu's panel.
     struct Options {
-        // The grid's hidden column 5 holds the agent's own bill number, else the purchase
-        // bill number, and the particulars name it ("-Bill No " + it); column 6 stays empty.
-        bool own_bill_else_purchase_bill = false;
+        // The TDS processing form (TdsRun::processing_form): the grid's hidden column 5 holds
+        // the bill-number cell (processing_form_bill_cell) that the particulars name
+        // ("-Bill No " + it) and the deduction is filed under; column 6 stays empty.
+        bool processing_form = false;
         // The second "Save" asks first ("Are You Sure Run TDS?"), takes back and works out
         // afresh the TDS of every listed agent in one transaction, and says "Processing
         // Done"; `after_run_all` runs when it is done.

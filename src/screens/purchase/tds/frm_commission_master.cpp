@@ -24,7 +24,7 @@ frm_commission_master::frm_commission_master()
     Frame1 = new CommissionTdsPanel(this);
     Frame1->setTitle(QString());
     CommissionTdsPanel::Options options;
-    options.own_bill_else_purchase_bill = true;
+    options.processing_form = true;
     options.run_all_afresh = true;
     options.after_run_all = [this] { show_totals(); };
     Frame1->set_options(options);

@@ -8,7 +8,8 @@ class QLabel;
 // agent (a double click on an agent lists its commissions after its TDS position and posts
 // what is due), or afresh for every listed agent. The body is the commission TDS panel with
 // its month, rate and running-total controls hidden; the grid's hidden bill number is the
-// agent's own bill number, else the purchase bill number. Opened from "TDS Details" only;
+// one each deduction is filed under (processing_form_bill_cell: after the agent's start date
+// its own bill number, else the purchase bill number). Opened from "TDS Details" only;
 // closing it shows that form again.
 class frm_commission_master : public Form {
 public:
