@@ -154,6 +154,7 @@ int main(int argc, char** argv)
                     int(bill.rows.size()), load_ms, saved.p_bl_no, t.nsecsElapsed() / 1e6);
         // The same bill saved again: taken back and posted afresh under its number.
         save.p_bl_no = saved.p_bl_no;
+        save.revision = saved.revision;
         t.restart();
         const CheckedBillResult again = save_checked_bill(c, save);
         std::printf("the bill saved again (bill %lld): %.1f ms\n", again.p_bl_no, t.nsecsElapsed() / 1e6);
