@@ -453,7 +453,9 @@ QString document_key(const Family& fam, int kind, qint64 number);
 void check_bill_head(db::Connection& c, const Context& ctx, int kind, const SaveRequest& r);
 void check_bill_head(db::Connection& c, const Context& ctx, const Family& fam, int kind, const SaveRequest& r);
 // The same, and the kinds the number is stored under (kinds_of_number) for that question:
-// their reads in one wait.
+// their reads in one wait. A new bill still showing the proposal (take_next) gets none: its
+// save takes the next free number, so the lines another copy saved under the proposal
+// meanwhile never make it a re-save.
 std::vector<int> check_bill_head_and_kinds(db::Connection& c, const Context& ctx, const Family& fam, int kind,
                                            const SaveRequest& r);
 // Checks, removes the bill's earlier copy (a re-save), records the number, writes one
