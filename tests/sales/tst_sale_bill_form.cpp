@@ -258,11 +258,17 @@ private slots:
     }
 
     // The date proposed is today's day and month inside the open year (2017-18), as the GST
-    // bills propose it.
+    // bills propose it, up to the last VAT day: Enter takes it, with no word.
     void the_date_proposed_is_inside_the_open_year()
     {
         auto* f = open(1);
-        QCOMPARE(f->txt_date->text(), proposed_day_in_2017_18().toString("dd-MM-yyyy"));
+        const QDate proposed = std::min(proposed_day_in_2017_18(), QDate(2017, 6, 30));
+        QCOMPARE(f->txt_date->text(), proposed.toString("dd-MM-yyyy"));
+        f->txt_date->setFocus();
+        ui::seam().reset();
+        press(Qt::Key_Return);
+        QCOMPARE(shown_messages(), QStringList());
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_tax_per));
     }
 
     void date_against_the_gst_start()
