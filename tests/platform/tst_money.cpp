@@ -164,6 +164,35 @@ private slots:
         QCOMPARE(got.to_string(4), Money::from_text(expected).to_string(4));
     }
 
+    // A total shared in proportion: each share rounded once, half to even, the last taking
+    // what is left, so the shares always add up to the total.
+    void apportioned_shares_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QStringList>("by");
+        QTest::addColumn<QStringList>("shares");
+        QTest::newRow("by value") << "500" << QStringList{"12000", "8000"} << QStringList{"300.00", "200.00"};
+        QTest::newRow("the last takes the paisa") << "100" << QStringList{"1", "1", "1"}
+                                                  << QStringList{"33.33", "33.33", "33.34"};
+        QTest::newRow("a half goes to the even paisa") << "0.05" << QStringList{"1", "1"}
+                                                       << QStringList{"0.02", "0.03"};
+        QTest::newRow("a negative total") << "-100" << QStringList{"10000", "500"} << QStringList{"-95.24", "-4.76"};
+        QTest::newRow("parts of nothing") << "10" << QStringList{"5", "-5"} << QStringList{"0.00", "10.00"};
+        QTest::newRow("one part") << "7.77" << QStringList{"0"} << QStringList{"7.77"};
+        QTest::newRow("no part") << "7.77" << QStringList{} << QStringList{};
+    }
+    void apportioned_shares()
+    {
+        QFETCH(QString, total);
+        QFETCH(QStringList, by);
+        QFETCH(QStringList, shares);
+        std::vector<Money> parts;
+        for (const QString& b : by) parts.push_back(Money::from_text(b));
+        QStringList got;
+        for (Money m : apportion(Money::from_text(total), parts, 2)) got << m.to_string(2);
+        QCOMPARE(got, shares);
+    }
+
     void scaling_near_the_limit()
     {
         // 9 * 10^14 rupees: the product needs more than 64 bits before it is divided.

@@ -1,5 +1,6 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_format.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/gst/cash_sales/frm_gst_cash_sales.h"
 #include "engine/gst/mdl_gst_bill.h"
@@ -501,8 +502,8 @@ private slots:
                            "|601|16-Jul-2017|01.01|29-Karnataka|N|Regular||5.00|0.96||Ravi"}
             << "||   Total :|06.01||||||05.96||" << QString() << false;
         QTest::newRow("HSN over two bills of one item") << int(hsn_two_bills) << hsn
-            << QStringList{"09042010|DRY CHILLIES|KG|157.50|1666.40|1587.65|03.75|37.50|37.50|"}
-            << "|   Total :||157.50|1666.40|1587.65|03.75|37.50|37.50|" << QString() << false;
+            << QStringList{"09042010|DRY CHILLIES|KG|157.50|1667.00|1587.00|03.85|37.75|37.75|"}
+            << "|   Total :||157.50|1667.00|1587.00|03.85|37.75|37.75|" << QString() << false;
     }
     void sections()
     {
@@ -542,8 +543,8 @@ private slots:
                            "29AABCR1234K1Z5|1|22-Aug-2017|1270.00|29-Karnataka|N|Regular||5.00|1210.00||Raja Traders"}
             << "||   Total :|2320.00||||||2210.00||";
         QTest::newRow("the debit note's charge in the HSN summary") << int(Gstr1Section::HSN) << QString() << "10"
-            << QStringList{"09042010|DRY CHILLIES|KG|03.00|5480.50|5220.00|00.00|130.25|130.25|"}
-            << "|   Total :||03.00|5480.50|5220.00|00.00|130.25|130.25|";
+            << QStringList{"09042010|DRY CHILLIES|KG|03.00|5481.00|5220.00|00.00|130.50|130.50|"}
+            << "|   Total :||03.00|5481.00|5220.00|00.00|130.50|130.50|";
         QTest::newRow("a cash sale in the firm's state") << int(Gstr1Section::B2CS) << "Karnataka" << "0"
             << QStringList{"OE|29-Karnataka|5.00|3000.00||"} << "|   Total :||3000.00||";
         QTest::newRow("a cash sale of a firm in Kerala") << int(Gstr1Section::B2CS) << "Kerala" << "0"
@@ -576,6 +577,49 @@ private slots:
         const QByteArray file = gstr1_file_bytes(Gstr1Section(section), g.headings, g.rows);
         QCOMPARE(file.count("\r\n"), qsizetype(rows.size() + 1));
         if (section == int(Gstr1Section::B2CS)) QVERIFY(file.contains(rows[0].section('|', 0, 1).replace('|', ',').toUtf8()));
+    }
+
+    // A goods invoice of 20,000.00 in two lines with hamali 200.00 and the party's freight
+    // 300.00: taxable 20,500.00 at the bill's rates, posted so. The HSN summary shares the
+    // charges over the lines of the rate they were taxed at, by value, with their tax: its
+    // taxable value, tax and value add up to the B2B section's and to what was posted.
+    void hsn_summary_adds_up_to_the_documents_data()
+    {
+        QTest::addColumn<bool>("two_rates");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("one rate") << false
+            << QStringList{"09042010|DRY CHILLIES|KG|100.00|12915.00|12300.00|00.00|307.50|307.50|",
+                           "6305|JUTE BAGS|NO|80.00|8610.00|8200.00|00.00|205.00|205.00|"}
+            << "|   Total :||180.00|21525.00|20500.00|00.00|512.50|512.50|";
+        QTest::newRow("the charges with the largest line's rate") << true
+            << QStringList{"0909|CUMIN|KG|40.00|8960.00|8000.00|00.00|480.00|480.00|",
+                           "09042010|DRY CHILLIES|KG|100.00|13125.00|12500.00|00.00|312.50|312.50|"}
+            << "|   Total :||140.00|22085.00|20500.00|00.00|792.50|792.50|";
+    }
+    void hsn_summary_adds_up_to_the_documents()
+    {
+        QFETCH(bool, two_rates);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, total);
+        sale(1, d(7, 5), basava, gst_bill::Kind::local,
+             {{chillies, 100, "12000"}, {two_rates ? cumin : bags, two_rates ? 40.0 : 80.0, "8000"}},
+             {{"200", "0", "0"}, gst_bill::FreightMode::party, "300"});
+        const Gstr1Grid hsn = gstr1_hsn(fx->fid, d(7, 1), d(7, 31));
+        QStringList got;
+        for (const QStringList& r : hsn.rows) got << joined(r);
+        QCOMPARE(got, rows);
+        QCOMPARE(joined(hsn.total), total);
+
+        const Gstr1Grid b2b = gstr1_b2b(fx->fid, d(7, 1), d(7, 31));
+        QCOMPARE(hsn.total.value(5), b2b.total.value(9));   // taxable value
+        QCOMPARE(hsn.total.value(4), b2b.total.value(3));   // invoice value
+        for (const auto& [column, account] : {std::pair{7, "Output CGST"}, std::pair{8, "Output SGST"}})
+            QCOMPARE(hsn.total.value(column),
+                     format_00_00(Money::from_db(c().scalar(
+                         "SELECT SUM(b.credit) FROM cash_book b JOIN head_master h ON h.hd_id = b.hd_id "
+                         "WHERE b.fid = ? AND h.hd_nm = ?",
+                         {fx->fid, account}))));
     }
 
     // January's counter cash sales as the cash bill saves them, beside a sale to a

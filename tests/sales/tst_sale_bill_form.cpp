@@ -258,11 +258,17 @@ private slots:
     }
 
     // The date proposed is today's day and month inside the open year (2017-18), as the GST
-    // bills propose it.
+    // bills propose it, up to the last VAT day: Enter takes it, with no word.
     void the_date_proposed_is_inside_the_open_year()
     {
         auto* f = open(1);
-        QCOMPARE(f->txt_date->text(), proposed_day_in_2017_18().toString("dd-MM-yyyy"));
+        const QDate proposed = std::min(proposed_day_in_2017_18(), QDate(2017, 6, 30));
+        QCOMPARE(f->txt_date->text(), proposed.toString("dd-MM-yyyy"));
+        f->txt_date->setFocus();
+        ui::seam().reset();
+        press(Qt::Key_Return);
+        QCOMPARE(shown_messages(), QStringList());
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_tax_per));
     }
 
     void date_against_the_gst_start()
@@ -767,10 +773,22 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(0));
     }
 
-    // Two copies propose one number; the other copy saves first and takes it. The screen's
-    // Save stores its bill under the next number and says so.
+    // Two copies propose one number; the other copy saves first and takes it (and, for the
+    // second row, the next as well). The screen never recalled those bills, so it is never
+    // asked to save one again: still showing the proposal it is saved under the next free
+    // number and told so; with a taken number typed over the proposal it is refused as used.
+    // Either way the other copy's bills stay as they were.
+    void a_number_another_copy_took_is_told_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the proposal") << false << "Saved As Bill No %1.";
+        QTest::newRow("a taken number typed") << true << "This Invoice Number Is Already Used.       ";
+    }
     void a_number_another_copy_took_is_told()
     {
+        QFETCH(bool, typed);
+        QFETCH(QString, told);
         auto* f = open(1);
         type_head(f);
         type_line(f, "50", "10", "2000", 0, "");
@@ -783,13 +801,18 @@ private slots:
             r.number = n;
             r.take_next = true;
             QCOMPARE(save_bill(other, Context::current(), Family(), r).number, n);
+            if (typed) QCOMPARE(save_bill(other, Context::current(), Family(), r).number, n + 1);
         }
+        const QStringList others = table_rows(c(), "invoice_details_master");
+        if (typed) type_into(f->txt_inv_no, QString::number(n + 1));
         ui::seam().reset();
-        ui::seam().answers = {ui::vbYes, ui::vbYes};
         f->cmd_total->click();
-        QCOMPARE(shown_messages().last(), "Success: Saved As Bill No " + QString::number(n + 1) + ".");
+        if (!typed) told = told.arg(n + 1);
+        QCOMPARE(shown_texts(), (QStringList{"Want to Save These Details?", told}));
         QCOMPARE(f->txt_inv_no->text().toLongLong(), n + 1);
         QCOMPARE(count("SELECT COUNT(DISTINCT invoice_number) FROM invoice_details_master"), qint64(2));
+        const QStringList after = table_rows(c(), "invoice_details_master");
+        for (const QString& row : others) QVERIFY2(after.contains(row), qPrintable(row));
     }
 
     // A Save whose answer to COMMIT was lost, the server not to be asked: only the screen's

@@ -274,6 +274,37 @@ private slots:
                          "No................ Vide Inv No-17.Kindly Acknowledge Consignment in Good Condition-"));
     }
 
+    // A new bill proposes today's day in the working year while the family's bills may carry
+    // it, else their last day; a year with no VAT day keeps today's, refused as any day.
+    void the_date_proposed_data()
+    {
+        QTest::addColumn<QDate>("year_from");
+        QTest::addColumn<bool>("vat_days_only");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QDate>("proposed");
+        const QDate y17(2017, 4, 1), y16(2016, 4, 1), y18(2018, 4, 1);
+        QTest::newRow("a VAT day") << y17 << true << QDate(2017, 6, 10) << QDate(2017, 6, 10);
+        QTest::newRow("the last VAT day") << y17 << true << QDate(2017, 6, 30) << QDate(2017, 6, 30);
+        QTest::newRow("after the VAT days") << y17 << true << QDate(2017, 12, 28) << QDate(2017, 6, 30);
+        QTest::newRow("after, in the next calendar year") << y17 << true << QDate(2018, 2, 28) << QDate(2017, 6, 30);
+        QTest::newRow("a year of VAT days") << y16 << true << QDate(2016, 12, 28) << QDate(2016, 12, 28);
+        QTest::newRow("a family of any day") << y17 << false << QDate(2017, 12, 28) << QDate(2017, 12, 28);
+        QTest::newRow("a year of GST days") << y18 << true << QDate(2018, 12, 28) << QDate(2018, 12, 28);
+    }
+    void the_date_proposed()
+    {
+        QFETCH(QDate, year_from);
+        QFETCH(bool, vat_days_only);
+        QFETCH(QDate, today);
+        QFETCH(QDate, proposed);
+        Context ctx;
+        ctx.year_from = year_from;
+        ctx.year_to = year_from.addYears(1).addDays(-1);
+        Family fam;
+        fam.vat_days_only = vat_days_only;
+        QCOMPARE(fam.proposed_date(ctx, today), proposed);
+    }
+
     void kinds_and_recall()
     {
         QCOMPARE(other_kinds_text({2, 7}), QString("This is - CST Bill - Cash Sales"));

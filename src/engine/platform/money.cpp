@@ -188,3 +188,23 @@ Money Money::divided_by(Weight kg, int decimals, Rounding r) const
     if (kg.is_zero()) return Money();
     return scaled(v_, one, Decimal{kg.units(), -4}, decimals, r);
 }
+
+std::vector<Money> apportion(Money total, const std::vector<Money>& by, int decimals)
+{
+    std::vector<Money> shares(by.size());
+    if (by.empty()) return shares;
+    Wide whole = 0;
+    for (Money m : by) whole += m.units();
+    Money given;
+    if (whole != 0) {
+        const qint64 step = pow10(4 - std::clamp(decimals, 0, 4));
+        for (size_t i = 0; i + 1 < by.size(); ++i) {
+            // total x part / whole in steps of the places asked for: below 2^63 x 2^63.
+            const Wide steps = div_round(Wide(total.units()) * by[i].units(), whole * step, Money::Rounding::HalfEven);
+            shares[i] = Money::from_units(qint64(steps * step));
+            given += shares[i];
+        }
+    }
+    shares.back() = total - given;
+    return shares;
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <compare>
 #include <optional>
+#include <vector>
 
 class Weight;
 
@@ -82,5 +83,11 @@ public:
 private:
     qint64 v_ = 0;
 };
+
+// `total` shared over parts in proportion to `by`: each share rounded once to `decimals`
+// places (0..4), half to even, and the last part taking what is left, so that the shares add
+// up to the total exactly. Parts that add up to 0 leave the whole total to the last; no part,
+// no share.
+std::vector<Money> apportion(Money total, const std::vector<Money>& by, int decimals);
 
 Q_DECLARE_METATYPE(Money)

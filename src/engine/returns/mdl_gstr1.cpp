@@ -8,6 +8,7 @@
 #include "engine/platform/db.h"
 #include <QDir>
 #include <QLocale>
+#include <array>
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -40,30 +41,43 @@ QString line_taxable(const QString& prefix)
     return "COALESCE(" + prefix + "net_amt, " + prefix + "amt)";
 }
 
-// The firm's invoices of the period with their summed amounts and the bill's own
-// values, joined to the party and its state code; `party_condition` picks the parties.
+// The firm's invoices of the period, each with its summed amounts and its head row `h`
+// (the bill's own values); its parameters first.
+QString invoice_heads_from()
+{
+    return "(SELECT l.invoice_number, l.tranct_date, l.hid, " + document_columns("l.") + ", "
+           "  COALESCE(MIN(CASE WHEN l.grnd_ttl IS NOT NULL THEN l.sr_no END), MIN(l.sr_no)) AS head_sr, "
+           "  SUM(COALESCE(" + line_taxable("l.") + ", 0)) AS s_amt, "
+           "  SUM(COALESCE(l.sgst_value, 0) + COALESCE(l.cgst_value, 0) + COALESCE(l.igst_value, 0)) AS s_tax, "
+           "  MAX(CASE WHEN l.igst_rate <> ? THEN 1 ELSE 0 END) AS listed "
+           "  FROM invoice_details_master l "
+           "  WHERE l.fid = ? AND l.tranct_date BETWEEN ? AND ? AND l.invoice_number > 0 "
+           "  GROUP BY " + document_grouping("l.") + ") i "
+           "JOIN invoice_details_master h ON h.sr_no = i.head_sr ";
+}
+db::Params invoice_heads_params(qint64 fid, const QDate& from, const QDate& to)
+{
+    return {kUnlistedIgstRate, fid, from, to};
+}
+// The bill's own values an invoice's reading takes from its head row.
+const char* const kHeadColumns =
+    "i.invoice_number, i.tranct_date, i.hid, i.doc_form, i.doc_kind, i.s_amt, i.s_tax, i.listed, "
+    "h.grnd_ttl, h.frt_les, h.lr_frt, h.amt1, h.amt2, h.amt3, h.amt4, h.tp, h.taxable_value, "
+    "h.ttl_sgst, h.ttl_cgst, h.ttl_igst";
+
+// The invoices joined to the party and its state code; `party_condition` picks the parties.
 db::Rows invoices(qint64 fid, const QDate& from, const QDate& to, const QString& party_condition,
                   const db::Params& party_params)
 {
     const QString sql =
-        "SELECT i.invoice_number, i.tranct_date, i.hid, i.doc_form, i.doc_kind, i.s_amt, i.s_tax, i.listed, "
-        "h.grnd_ttl, h.frt_les, h.lr_frt, h.amt1, h.amt2, h.amt3, h.amt4, h.tp, "
-        "p.hd_nm, p.gstn, p.st, s.state_code "
-        "FROM (SELECT l.invoice_number, l.tranct_date, l.hid, " + document_columns("l.") + ", "
-        "  COALESCE(MIN(CASE WHEN l.grnd_ttl IS NOT NULL THEN l.sr_no END), MIN(l.sr_no)) AS head_sr, "
-        "  SUM(COALESCE(" + line_taxable("l.") + ", 0)) AS s_amt, "
-        "  SUM(COALESCE(l.sgst_value, 0) + COALESCE(l.cgst_value, 0) + COALESCE(l.igst_value, 0)) AS s_tax, "
-        "  MAX(CASE WHEN l.igst_rate <> ? THEN 1 ELSE 0 END) AS listed "
-        "  FROM invoice_details_master l "
-        "  WHERE l.fid = ? AND l.tranct_date BETWEEN ? AND ? AND l.invoice_number > 0 "
-        "  GROUP BY " + document_grouping("l.") + ") i "
-        "JOIN invoice_details_master h ON h.sr_no = i.head_sr "
+        QString("SELECT ") + kHeadColumns + ", p.hd_nm, p.gstn, p.st, s.state_code FROM " + invoice_heads_from() +
         "JOIN head_master p ON p.hd_id = i.hid AND p.fid = ? "
         "LEFT JOIN (SELECT state_name, MIN(state_code) AS state_code FROM states GROUP BY state_name) s "
         "  ON s.state_name = p.st "
         "WHERE " + party_condition +
         " ORDER BY i.invoice_number, i.tranct_date, i.hid, i.head_sr";
-    db::Params params{kUnlistedIgstRate, fid, from, to, fid};
+    db::Params params = invoice_heads_params(fid, from, to);
+    params.push_back(fid);
     params.insert(params.end(), party_params.begin(), party_params.end());
     return main_db().query(sql, params);
 }
@@ -96,11 +110,18 @@ struct RatePart {
     Rate rate;
     Money amount;
 };
+// One line of an invoice as the HSN summary sums it.
+struct InvoiceLine {
+    qint64 it_id = 0;
+    std::optional<Weight> wt;
+    Rate rate;
+    Money taxable, sgst, cgst, igst;
+};
 // The rates of an invoice in the order they first appear on it, and which of them
-// holds its largest line (the first of equal largest lines).
+// holds its largest line (the first of equal largest lines); its lines in entry order.
 struct InvoiceRates {
     std::vector<RatePart> parts;
-    int lines = 0;
+    std::vector<InvoiceLine> lines;
     size_t largest = 0;
     Money largest_amount;
 };
@@ -111,41 +132,64 @@ InvoiceKey invoice_key(const db::Row& r)
             r.text("doc_form").toLower(), r.text("doc_kind").toLower()};
 }
 
-// The rates of every invoice of the firm in the period, from one query over its lines.
-std::map<InvoiceKey, InvoiceRates> invoice_rates(qint64 fid, const QDate& from, const QDate& to)
+// The numbered lines of the firm in the period, each with its invoice's key.
+std::pair<QString, db::Params> invoice_lines_read(qint64 fid, const QDate& from, const QDate& to)
+{
+    return {"SELECT invoice_number, tranct_date, hid, " + document_columns(QString()) + ", " + line_taxable(QString()) +
+                " AS amt, igst_rate, sgst_rate, COALESCE(it_id, 0) AS it_id, wt, sgst_value, cgst_value, igst_value "
+                "FROM invoice_details_master WHERE fid = ? AND tranct_date BETWEEN ? AND ? AND invoice_number > 0 "
+                "ORDER BY invoice_number, tranct_date, hid, sr_no",
+            {fid, from, to}};
+}
+
+// The rates and lines of every invoice, from its lines' rows.
+std::map<InvoiceKey, InvoiceRates> invoice_rates_of(const db::Rows& lines)
 {
     std::map<InvoiceKey, InvoiceRates> out;
-    for (const db::Row& r :
-         main_db().query("SELECT invoice_number, tranct_date, hid, " + document_columns(QString()) +
-                             ", " + line_taxable(QString()) + " AS amt, igst_rate, sgst_rate FROM invoice_details_master "
-                             "WHERE fid = ? AND tranct_date BETWEEN ? AND ? AND invoice_number > 0 "
-                             "ORDER BY invoice_number, tranct_date, hid, sr_no",
-                         {fid, from, to})) {
+    for (const db::Row& r : lines) {
         InvoiceRates& inv = out[invoice_key(r)];
         const Rate rate = rate_of_line(r);
         const Money amount = r.money("amt");
         auto it = std::find_if(inv.parts.begin(), inv.parts.end(), [&](const RatePart& p) { return p.rate == rate; });
         if (it == inv.parts.end()) it = inv.parts.insert(inv.parts.end(), RatePart{rate, Money()});
         it->amount += amount;
-        if (inv.lines++ == 0 || amount > inv.largest_amount) {
+        if (inv.lines.empty() || amount > inv.largest_amount) {
             inv.largest = size_t(it - inv.parts.begin());
             inv.largest_amount = amount;
         }
+        inv.lines.push_back({r.i64("it_id"), r.is_null("wt") ? std::nullopt : std::optional<Weight>(r.weight("wt")),
+                             rate, amount, r.money("sgst_value"), r.money("cgst_value"), r.money("igst_value")});
     }
     return out;
 }
 
-// The taxable value of each rate of an invoice: its lines' taxable values; the bill's charges
-// 1 to 3 and its lorry freight (unless the firm's own lorry carried the goods) go with
-// the rate of the largest line, as the bill taxed them. The parts add up to the
-// invoice's taxable value.
+// The rates of every invoice of the firm in the period, from one query over its lines.
+std::map<InvoiceKey, InvoiceRates> invoice_rates(qint64 fid, const QDate& from, const QDate& to)
+{
+    const auto [sql, params] = invoice_lines_read(fid, from, to);
+    return invoice_rates_of(main_db().query(sql, params));
+}
+
+// What an invoice taxed beyond its lines: its stored taxable value less the lines' (the
+// bill's charges and freight as it taxed them); for a bill that stored none, its charges
+// 1 to 3 and its lorry freight unless the firm's own lorry carried the goods. The bill
+// taxed it at the rate of its largest line.
+Money taxable_beyond_lines(const db::Row& head)
+{
+    if (!head.is_null("taxable_value")) return head.money("taxable_value") - head.money("s_amt");
+    Money extra = charges_1_to_3(head);
+    if (!own_lorry(head)) extra += head.money("lr_frt");
+    return extra;
+}
+
+// The taxable value of each rate of an invoice: its lines' taxable values; what the bill
+// taxed beyond them goes with the rate of the largest line, as the bill taxed it. The parts
+// add up to the invoice's taxable value.
 std::vector<RatePart> taxable_by_rate(const db::Row& head, const InvoiceRates& rates)
 {
     std::vector<RatePart> parts = rates.parts;
     if (parts.empty()) parts.push_back({Rate(), Money()});
-    Money extra = charges_1_to_3(head);
-    if (!own_lorry(head)) extra += head.money("lr_frt");
-    parts[std::min(rates.largest, parts.size() - 1)].amount += extra;
+    parts[std::min(rates.largest, parts.size() - 1)].amount += taxable_beyond_lines(head);
     return parts;
 }
 
@@ -371,6 +415,69 @@ Gstr1Grid gstr1_b2cs(qint64 fid, const QDate& from, const QDate& to)
     return unregistered(Gstr1Section::B2CS, Size::small, fid, from, to);
 }
 
+namespace {
+
+// An item's sums in the HSN summary.
+struct HsnSums {
+    std::optional<Weight> qty;
+    Money value, taxable, igst, cgst, sgst;
+};
+
+// The lines of one invoice into their items' sums. What the bill charged beyond its lines (its
+// charges and freight, the tax on them, its round-off) is shared over the lines of the rate it
+// was taxed at (the largest line's) by their taxable values, the last line taking what is
+// left: each item then carries its part of the taxable value and of the tax the bill posted,
+// and the items add up to the bill to the paisa.
+void add_invoice(std::map<qint64, HsnSums>& items, const InvoiceRates& inv, const db::Row* head)
+{
+    const auto posted = [&](const char* column, Money lines) {
+        return head && !head->is_null(column) ? head->money(column) - lines : Money();
+    };
+    Money sgst, cgst, igst;
+    for (const InvoiceLine& l : inv.lines) {
+        sgst += l.sgst;
+        cgst += l.cgst;
+        igst += l.igst;
+    }
+    // The invoice value's parts beyond the lines and their tax: the four charges, and the
+    // freight unless the firm's own lorry carried the goods.
+    Money charged;
+    if (head) {
+        charged = charges_1_to_3(*head) + head->money("amt4");
+        if (!own_lorry(*head)) charged += head->money("lr_frt");
+    }
+    const std::array<Money, 5> beyond{head ? taxable_beyond_lines(*head) : Money(), charged, posted("ttl_sgst", sgst),
+                                      posted("ttl_cgst", cgst), posted("ttl_igst", igst)};
+    const Rate taxed_at = inv.parts.empty() ? Rate() : inv.parts[inv.largest].rate;
+    std::vector<size_t> carriers;
+    std::vector<Money> weights;
+    for (size_t i = 0; i < inv.lines.size(); ++i)
+        if (inv.lines[i].rate == taxed_at) {
+            carriers.push_back(i);
+            weights.push_back(inv.lines[i].taxable);
+        }
+    std::array<std::vector<Money>, 5> shares;
+    for (size_t k = 0; k < beyond.size(); ++k) shares[k] = apportion(beyond[k], weights, 2);
+    for (size_t i = 0; i < inv.lines.size(); ++i) {
+        const InvoiceLine& l = inv.lines[i];
+        std::array<Money, 5> part{};
+        const auto at = std::find(carriers.begin(), carriers.end(), i);
+        if (at != carriers.end())
+            for (size_t k = 0; k < part.size(); ++k) part[k] = shares[k][size_t(at - carriers.begin())];
+        HsnSums& sum = items[l.it_id];
+        if (l.wt) sum.qty = sum.qty.value_or(Weight()) + *l.wt;
+        const Money taxable = l.taxable + part[0];
+        const Money tax = l.sgst + l.cgst + l.igst + part[2] + part[3] + part[4];
+        sum.taxable += taxable;
+        sum.sgst += l.sgst + part[2];
+        sum.cgst += l.cgst + part[3];
+        sum.igst += l.igst + part[4];
+        sum.value += l.taxable + part[1] + tax;
+    }
+}
+
+}
+
 Gstr1Grid gstr1_hsn(qint64 fid, const QDate& from, const QDate& to)
 {
     Gstr1Grid g = grid_of(Gstr1Section::HSN,
@@ -379,32 +486,41 @@ Gstr1Grid gstr1_hsn(qint64 fid, const QDate& from, const QDate& to)
                           {2000, 2000, 1500, 1500, 1600, 1600, 1600, 1600, 1600, 1600}, 100);
     g.total_columns = {3, 4, 5, 6, 7, 8};
     g.total_caption_column = 1;
-    // A bill's other charges count once, with the item of the row that carries them.
-    const QString period = "fid = ? AND tranct_date BETWEEN ? AND ? AND invoice_number > 0";
-    const db::Rows rows = main_db().query(
-        "SELECT t.item, t.qty, t.s_amt, t.s_igst, t.s_cgst, t.s_sgst, COALESCE(c.charges, 0) AS charges, "
-        "i.it_nm, i.hsn, i.uom "
-        "FROM (SELECT COALESCE(it_id, 0) AS item, SUM(wt) AS qty, SUM(COALESCE(" + line_taxable(QString()) + ", 0)) AS s_amt, "
-        "  SUM(COALESCE(igst_value, 0)) AS s_igst, SUM(COALESCE(cgst_value, 0)) AS s_cgst, "
-        "  SUM(COALESCE(sgst_value, 0)) AS s_sgst "
-        "  FROM invoice_details_master WHERE " + period + " GROUP BY COALESCE(it_id, 0)) t "
-        "LEFT JOIN (SELECT COALESCE(h.it_id, 0) AS item, "
-        "  SUM(COALESCE(h.amt1, 0) + COALESCE(h.amt2, 0) + COALESCE(h.amt3, 0) + COALESCE(h.amt4, 0)) AS charges "
-        "  FROM (SELECT COALESCE(MIN(CASE WHEN grnd_ttl IS NOT NULL THEN sr_no END), MIN(sr_no)) AS head_sr "
-        "    FROM invoice_details_master WHERE " + period + " GROUP BY " + document_grouping(QString()) + ") b "
-        "  JOIN invoice_details_master h ON h.sr_no = b.head_sr GROUP BY COALESCE(h.it_id, 0)) c "
-        "  ON c.item = t.item "
-        "LEFT JOIN item_master i ON i.it_id = t.item "
-        "ORDER BY CASE WHEN i.it_nm IS NULL THEN 1 ELSE 0 END, i.it_nm, t.item",
-        {fid, from, to, fid, from, to});
-    for (const db::Row& r : rows) {
-        const Money taxable = r.money("s_amt") + r.money("charges");
-        const Money taxes = r.money("s_igst") + r.money("s_cgst") + r.money("s_sgst");
+    // The lines, their bills' head rows and the items, in one wait.
+    const auto lines = invoice_lines_read(fid, from, to);
+    const std::vector<db::Rows> read = main_db().query_together(
+        {lines,
+         {QString("SELECT ") + kHeadColumns + " FROM " + invoice_heads_from(), invoice_heads_params(fid, from, to)},
+         {"SELECT it_id, it_nm, hsn, uom FROM item_master WHERE it_id IN (SELECT it_id FROM invoice_details_master "
+          "WHERE fid = ? AND tranct_date BETWEEN ? AND ? AND invoice_number > 0)",
+          {fid, from, to}}});
+    std::map<InvoiceKey, const db::Row*> heads;
+    for (const db::Row& h : read[1]) heads[invoice_key(h)] = &h;
+    std::map<qint64, HsnSums> items;
+    for (const auto& [key, inv] : invoice_rates_of(read[0])) {
+        const auto h = heads.find(key);
+        add_invoice(items, inv, h == heads.end() ? nullptr : h->second);
+    }
+    std::map<qint64, const db::Row*> known;
+    for (const db::Row& r : read[2]) known[r.i64("it_id")] = &r;
+    // Items by name, those without one last, then by key.
+    std::vector<std::pair<qint64, const db::Row*>> order;
+    for (const auto& [id, sums] : items) {
+        const auto k = known.find(id);
+        order.emplace_back(id, k == known.end() ? nullptr : k->second);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        if (!a.second || !b.second) return a.second && !b.second;
+        return a.second->text("it_nm").compare(b.second->text("it_nm"), Qt::CaseInsensitive) < 0;
+    });
+    for (const auto& [id, item] : order) {
+        const HsnSums& sum = items[id];
+        const auto text = [&](const char* column) { return item ? item->text(column) : QString(); };
         // The quantity is in each item's own unit: kilograms, or a count.
-        const QString qty = r.is_null("qty") ? QString() : format_00_00(Money::from_double(r.dbl("qty")));
-        g.rows.push_back({r.text("hsn"), r.text("it_nm").toUpper(), r.text("uom").toUpper(), qty,
-                          money_00_00(taxable + taxes), money_00_00(taxable), money_00_00(r.money("s_igst")),
-                          money_00_00(r.money("s_cgst")), money_00_00(r.money("s_sgst")), QString()});
+        const QString qty = sum.qty ? format_00_00(Money::from_units(sum.qty->units())) : QString();
+        g.rows.push_back({text("hsn"), text("it_nm").toUpper(), text("uom").toUpper(), qty, money_00_00(sum.value),
+                          money_00_00(sum.taxable), money_00_00(sum.igst), money_00_00(sum.cgst),
+                          money_00_00(sum.sgst), QString()});
     }
     add_totals(g);
     return g;

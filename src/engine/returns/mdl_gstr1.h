@@ -27,6 +27,14 @@
 // with the rate of the largest line, as the bill taxed them) and repeats the invoice's
 // number, date and value, as the portal's layout wants. The place of supply is the
 // party's state; a counter cash sale's is the firm's own state.
+//
+// What a bill taxed beyond its lines is its stored taxable value less its lines' (its
+// charges and freight as it taxed them; older rows without one: charges 1 to 3 and the
+// freight unless the firm's own lorry carried the goods). The HSN summary, one row per
+// item, shares that, the tax the bill posted beyond its lines' own and the bill's other
+// charges and round-off over the lines of the rate they were taxed at, by the lines'
+// values, the last line taking the remaining paisa: its taxable values and taxes add up to
+// the invoices' and to what the bills posted.
 
 enum class Gstr1Section { B2B, B2CL, B2CS, HSN };
 

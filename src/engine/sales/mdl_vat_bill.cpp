@@ -415,6 +415,14 @@ QDate Family::period_end(const Context& ctx) const
     return vat_days_only ? vat_period_end(ctx) : ctx.year_to;
 }
 
+QDate Family::proposed_date(const Context& ctx, const QDate& day_in_year) const
+{
+    const QDate end = period_end(ctx);
+    // A year wholly after the VAT days has no day to propose: today's stands, refused as any.
+    if (!day_in_year.isValid() || !end.isValid() || end < ctx.year_from) return day_in_year;
+    return std::min(day_in_year, end);
+}
+
 PrintChoice cash_sale_invoice_print(qint64 number, qint64 fid)
 {
     PrintChoice p;

@@ -365,6 +365,10 @@ struct Family {
     QStringList columns;
     // The last day a bill of the working year may carry.
     QDate period_end(const Context& ctx) const;
+    // The date a new bill proposes, from today's day in the working year: that day while a
+    // bill may carry it, else the last day one may (30-06-2017 in a year that runs on into
+    // the GST days), so that the proposal is a date the screen takes.
+    QDate proposed_date(const Context& ctx, const QDate& day_in_year) const;
     // Columns a variant stores beyond the family's on every line row of a bill it saves
     // (the export bill's shipping details, say): called once per row with the bill and the
     // line, `row` holding the bill's number column; a column named here replaces the
@@ -453,7 +457,9 @@ QString document_key(const Family& fam, int kind, qint64 number);
 void check_bill_head(db::Connection& c, const Context& ctx, int kind, const SaveRequest& r);
 void check_bill_head(db::Connection& c, const Context& ctx, const Family& fam, int kind, const SaveRequest& r);
 // The same, and the kinds the number is stored under (kinds_of_number) for that question:
-// their reads in one wait.
+// their reads in one wait. A new bill still showing the proposal (take_next) gets none: its
+// save takes the next free number, so the lines another copy saved under the proposal
+// meanwhile never make it a re-save.
 std::vector<int> check_bill_head_and_kinds(db::Connection& c, const Context& ctx, const Family& fam, int kind,
                                            const SaveRequest& r);
 // Checks, removes the bill's earlier copy (a re-save), records the number, writes one

@@ -717,6 +717,15 @@ bool number_checked(const SaveRequest& r)
     return !(r.recalled > 0 && r.number == r.recalled) && !r.take_next;
 }
 
+// Whether the re-save question may come: for the bill recalled here, or a number typed for
+// a new bill. A new bill still showing the proposal takes the next free number at its save
+// (and is told it when another copy took the proposal meanwhile): the lines another copy
+// stored under the proposal are never its own to save again.
+bool resave_question_asked(const SaveRequest& r)
+{
+    return (r.recalled > 0 && r.number == r.recalled) || !r.take_next;
+}
+
 // check_bill_head, whether the number is taken told by `used` and whether the party is the
 // firm's account by `party_saved`.
 void check_bill_head(const Family& fam, const SaveRequest& r, const std::function<bool()>& used,
@@ -746,7 +755,7 @@ std::vector<int> checked_head(db::Connection& c, const Context& ctx, const Famil
         const auto [sql, params] = party_read(ctx, hid);
         reads.add(sql, params, [&party](db::Rows&& rows) { party = !rows.empty(); });
     }
-    if (with_kinds && fam.kinded) {
+    if (with_kinds && fam.kinded && resave_question_asked(r)) {
         const auto [sql, params] = number_rows_read(ctx, fam, r.number, "tp");
         reads.add(sql, params, [&kinds](db::Rows&& rows) { kinds = kinds_of_rows(rows); });
     }

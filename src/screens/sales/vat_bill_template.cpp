@@ -515,8 +515,10 @@ bool vat_bill_template::load_screen()
         MSFlexGrid2->set_rows(1);
         MSFlexGrid2->set_cols(4);
         for (int c = 0; c < 4; ++c) MSFlexGrid2->set_col_width(c, 2200);
-        // Today's day and month inside the open year, as the GST bills propose it.
-        txt_date->setText(day_in_working_year(QDate::currentDate()).toString("dd-MM-yyyy"));
+        // Today's day and month inside the open year, as the GST bills propose it, but never
+        // a day after the family's own days.
+        txt_date->setText(
+            family().proposed_date(Context::current(), day_in_working_year(QDate::currentDate())).toString("dd-MM-yyyy"));
         txt_gst_date->setText(last_vat_day().toString("dd-MM-yyyy"));
         lst_taxes->clear();
         lst_taxes->addItems({"VAT@2%", "VAT@5.5%", "VAT@5%", "VAT@14.5%", "Exempted", "Ginning Rent"});

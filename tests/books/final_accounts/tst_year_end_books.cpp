@@ -543,6 +543,19 @@ private slots:
         // The two-item statement shows the item's sales alike.
         QCOMPARE(two_item_trading::compute_statement(g().year_from, g().year_to).at(0, 6), sales.section('|', 6));
 
+        // The stock ledger lists the day of the sales, the goods gone by weight and value as
+        // the trading account has them, and ends at its closing.
+        const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger("Dry Chillies", g().year_from, g().year_to);
+        QCOMPARE(int(ledger.outcome), int(stock_ledger::Ledger::Outcome::rows));
+        QStringList days;
+        for (size_t i = 0; i + 1 < ledger.rows.size(); ++i) days << ledger.rows[i][stock_ledger::c_date].text;
+        QCOMPARE(days, (QStringList{"10-07-2017", "12-07-2017"}));
+        const stock_ledger::Row& sold = ledger.rows[1];
+        QCOMPARE(sold[stock_ledger::c_own_sales_wt].text, sales.section('|', 5, 5));
+        QCOMPARE(sold[stock_ledger::c_own_sales_value].text, sales.section('|', 6, 6));
+        QCOMPARE(sold[stock_ledger::c_cls_stk].text, closing.section('|', 5, 5));
+        QCOMPARE(ledger.rows.back()[stock_ledger::c_own_sales_value].text, sales.section('|', 6, 6));
+
         const trading::ClosingResult closed = trading::post_trading_account(st.rows, st.txt_grsf);
         QVERIFY(closed.balanced);
         QVERIFY(closing_rows().contains("Sales @ 5% D 24000.00"));

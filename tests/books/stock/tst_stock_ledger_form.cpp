@@ -1,4 +1,6 @@
 #include "screens/books/stock/frm_stock_ledger.h"
+#include "engine/books/stock/mdl_stock_ledger_computation.h"
+#include "engine/books/stock/mdl_stock_ledger_print.h"
 #include "engine/common/mdl_form_openers.h"
 #include "engine/common/mdl_printer.h"
 #include "engine/common/mdl_road_links.h"
@@ -314,8 +316,8 @@ private slots:
         QCOMPARE(shown_messages(), QStringList{ui::app_title() + ": 2"});
     }
 
-    // Thirty days print as thirty rows with their signs and the period computed, not the
-    // boxes' later text.
+    // Thirty days print as thirty rows with the period computed, not the boxes' later text;
+    // a stock below zero prints its quantity with its minus and its value without.
     void print_copies_the_day_rows()
     {
         stock_seed::opening_stock(chilli, 100);
@@ -356,10 +358,32 @@ private slots:
         QCOMPARE(rows[10].text("ob_qty"), QString("0"));
         QCOMPARE(rows[10].money("ob_val").to_string(), QString("0.00"));
         QCOMPARE(rows[10].text("cls_qty"), QString("-0-10.0"));
-        QCOMPARE(rows[10].money("cls_val").to_string(), QString("-100.00"));
+        QCOMPARE(rows[10].money("cls_val").to_string(), QString("100.00"));
         QCOMPARE(rows[29].date("dt"), d(4, 30));
         QCOMPARE(rows[29].text("cls_qty"), QString("-2-00.0"));
-        QCOMPARE(rows[29].money("cls_val").to_string(), QString("-2000.00"));
+        QCOMPARE(rows[29].money("cls_val").to_string(), QString("2000.00"));
+    }
+
+    // The opening's and the closing's values print without their sign, the movements' with
+    // theirs.
+    void print_signs_of_the_values()
+    {
+        QStringList cells;
+        for (int c = 0; c < stock_ledger::kColumns; ++c) cells << QString();
+        cells[stock_ledger::c_date] = "05-07-2017";
+        cells[stock_ledger::c_op_value] = "-20.00";
+        cells[stock_ledger::c_pur_value] = "-5.00";
+        cells[stock_ledger::c_own_sales_value] = "-3.00";
+        cells[stock_ledger::c_cls_stk] = "-1-50.0";
+        cells[stock_ledger::c_cls_value] = "-1250.00";
+        fill_stock_ledger_print({cells}, d(7, 1), d(7, 31), chilli);
+        const auto r = fx->db().first("SELECT ob_val, prch_val, sale_val, cls_qty, cls_val FROM tmp_stk_ldgr");
+        QVERIFY(r);
+        QCOMPARE(r->money("ob_val").to_string(), QString("20.00"));
+        QCOMPARE(r->money("prch_val").to_string(), QString("-5.00"));
+        QCOMPARE(r->money("sale_val").to_string(), QString("-3.00"));
+        QCOMPARE(r->text("cls_qty"), QString("-1-50.0"));
+        QCOMPARE(r->money("cls_val").to_string(), QString("1250.00"));
     }
 
     void print_before_any_item_adds_no_rows()

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/books/stock/mdl_sales_elsewhere.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
@@ -22,7 +23,7 @@
 // the purchase side. A sale counts in value as it counts in weight: its amount from the
 // item's account, or, for a counter cash bill or a quantity bill, from the account the bill
 // credited ("Sales @ 5%", "Local Sale": sales_on_other_accounts), which the finalisation
-// closes likewise.
+// closes likewise (mdl_sales_elsewhere, read as the stock ledger reads them).
 // The profit and loss account sets the gross profit and the direct
 // incomes (group 10) against the indirect expenses and salaries (groups 15 and 19); their
 // balances run up to the period's end and leave the year-end closing rows (jrnl set) out,
@@ -65,19 +66,6 @@ struct ItemJournalFigures {
     std::optional<Money> by_production_prcs;  // debits marked prcs
 };
 ItemJournalFigures item_journal_figures(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to);
-
-// The sales of a period whose goods a bill credited to an account other than the item's:
-// a counter cash bill credits its goods to "Sales @ <rate>%" (one row a bill, its lines'
-// amounts before discount), a quantity bill to its kind's caption ("Local Sale"), so their
-// lines' weight counts in the item's sales and their value stands on that account. By
-// item, then account; each item's lines' amounts.
-struct OtherAccountSales {
-    qint64 it_id = 0;
-    qint64 hd_id = 0;
-    Money amount;
-};
-std::vector<OtherAccountSales> sales_on_other_accounts(db::Connection& c, qint64 fid, const QDate& from,
-                                                       const QDate& to);
 
 // The weights, in kilograms, that moved in a period (the statement reads them for every
 // item at once, grouped by item; this asks for one item). The purchases are the

@@ -50,8 +50,8 @@ Block read_block(qint64 fid, const QString& item_name, const QDate& from, const 
     b.head_id = head_id_by_name_escaped(trading::item_account_name(item_name));
     b.values = trading::item_journal_figures(fid, b.head_id, from, to);
     // Sales whose value a bill put on another account count here as on the trading account.
-    for (const trading::OtherAccountSales& o : trading::sales_on_other_accounts(main_db(), fid, from, to))
-        if (o.it_id == b.item_id) b.values.sales = b.values.sales.value_or(Money()) + o.amount;
+    for (const OtherAccountSales& o : sales_on_other_accounts(main_db(), fid, from, to, b.item_id))
+        b.values.sales = b.values.sales.value_or(Money()) + o.amount;
     b.weights = trading::item_weight_figures(fid, b.item_id, item_name, from, to);
     return b;
 }

@@ -1,5 +1,6 @@
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
 #include "engine/books/stock/mdl_purchase_average_rate.h"
+#include "engine/books/stock/mdl_sales_elsewhere.h"
 #include "engine/books/stock/mdl_shortage.h"
 #include "engine/books/stock/mdl_stock_day_values.h"
 #include "engine/books/stock/mdl_stock_ledger.h"
@@ -11,6 +12,7 @@
 #include "engine/common/mdl_trading_expenses.h"
 #include "engine/common/mdl_report.h"
 #include "engine/platform/db.h"
+#include <map>
 
 namespace stock_ledger {
 
@@ -63,14 +65,29 @@ struct Filling {
 // Round(rate x quantity, 0): stock values in whole units of money.
 Money value_of(Money rate_per_kg, Weight kg) { return rate_per_kg.times(kg, 0, kHalfEven); }
 
-// The dates of the account in the financial year go to tmp_tr_dts; returns how many.
-int note_year_dates(db::Connection& c, qint64 head_id)
+// The dates of the account in the financial year go to tmp_tr_dts, and with them the days
+// the item was sold on a bill that credited its goods to another account (a counter cash
+// bill's "Sales @ 5%"): the goods left the stock that day as on any sale. Returns how many.
+int note_year_dates(db::Connection& c, qint64 head_id, qint64 item_id)
 {
     clear_table("tmp_tr_dts");
     const AppState& s = g();
-    return int(c.exec("INSERT INTO tmp_tr_dts (trdt) SELECT DISTINCT tr_dt FROM cash_book "
-                      "WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? AND hd_id = ?",
-                      {s.current_fid, s.year_from, s.year_to, head_id}));
+    auto [elsewhere, params] = sales_on_other_accounts_read(s.current_fid, s.year_from, s.year_to, item_id, true);
+    params.insert(params.begin(), {s.current_fid, s.year_from, s.year_to, head_id});
+    params.push_back(Money());
+    return int(c.exec("INSERT INTO tmp_tr_dts (trdt) SELECT tr_dt FROM cash_book "
+                      "WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? AND hd_id = ? "
+                      "UNION SELECT day FROM (" + elsewhere + ") e WHERE amt <> ?",
+                      params));
+}
+
+// The day's sales on other accounts, by day.
+std::map<QDate, Money> sales_elsewhere_by_day(db::Connection& c, qint64 item_id, const QDate& from, const QDate& to)
+{
+    std::map<QDate, Money> out;
+    for (const OtherAccountSales& o : sales_on_other_accounts(c, g().current_fid, from, to, item_id, true))
+        out[o.day] += o.amount;
+    return out;
 }
 
 std::vector<QDate> dates_of_period(db::Connection& c, const QDate& from, const QDate& to)
@@ -136,7 +153,7 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
     const qint64 item = ledger.item_id;
     const qint64 head = ledger.head_id;
 
-    if (const int year_dates = note_year_dates(c, head); year_dates > 0) advance(year_dates, year_dates);
+    if (const int year_dates = note_year_dates(c, head, item); year_dates > 0) advance(year_dates, year_dates);
     if (head == 0) {
         ledger.outcome = Ledger::Outcome::no_account;
         tx.commit();
@@ -151,6 +168,7 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
     }
 
     const int n = int(dates.size());
+    const std::map<QDate, Money> sold_elsewhere = sales_elsewhere_by_day(c, item, from, to);
     std::vector<Filling> rows;
     rows.reserve(size_t(n) + 1);
     StockWalk stock(item);
@@ -191,7 +209,11 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
         const StockOut out = stock_out_on_date(item, d);
         const Weight transfers_out = Weight::from_double(out.transfer_out);
         r.weight(c_own_sales_wt, Weight::from_double(out.sales));
-        r.money(c_own_sales_value, money.self_sale_val_on_a_date);
+        // The day's own sales: what the item's account took, and what bills put on other
+        // accounts for its goods, as the trading account counts them.
+        const auto elsewhere = sold_elsewhere.find(d);
+        r.money(c_own_sales_value, money.self_sale_val_on_a_date +
+                                       (elsewhere == sold_elsewhere.end() ? Money() : elsewhere->second));
         r.weight(c_production_out, Weight::from_double(out.production_out));
         if (r.kg[c_production_out] > Weight()) ledger.widths[c_production_out] = 1500;
         r.money(c_production_out_value, money.prcscredit);

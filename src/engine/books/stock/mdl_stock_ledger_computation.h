@@ -8,7 +8,10 @@
 
 // The stock ledger of one item over a period, as its 24-column grid shows it: one row
 // for each date on which the item's purchase-and-sales account has journal rows in the
-// financial year and the period, in ascending order, then a total row. Computing it
+// financial year and the period, or on which a bill sold the item to another account's
+// credit (a counter cash bill's "Sales @ 5%", a quantity bill's "Local Sale"; their value
+// counts among the day's own sales, as the trading account counts it), in ascending
+// order, then a total row. Computing it
 // also writes each listed day's shortage weight (s_wt) into shortage_master: the
 // ledger is the only writer of that weight, which the stock totals and the trading
 // account read.

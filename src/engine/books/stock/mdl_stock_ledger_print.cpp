@@ -20,13 +20,16 @@ void fill_stock_ledger_print(const std::vector<QStringList>& day_rows, const QDa
     for (const QStringList& cells : day_rows) {
         auto text = [&](int col) { return col < cells.size() ? cells[col].trimmed() : QString(); };
         auto number = [&](int col) { return read_leading_number(text(col)); };
+        // The stock's values are printed without their sign (a stock below zero shows its
+        // value as the stock's own); the movements' values keep theirs.
+        auto unsigned_number = [&](int col) { return number(col).abs(); };
         const QDate day = read_typed_date(text(c_date));
         c.insert_row("tmp_stk_ldgr", {{"fid", g().current_fid},
                                       {"fdt", from},
                                       {"tdt", to},
                                       {"dt", day},
                                       {"ob_qty", text(c_op_stk)},
-                                      {"ob_val", number(c_op_value)},
+                                      {"ob_val", unsigned_number(c_op_value)},
                                       {"prch_qty", text(c_purch_wt)},
                                       {"prch_val", number(c_pur_value)},
                                       {"prcs_qty", text(c_production_in)},
@@ -41,7 +44,7 @@ void fill_stock_ledger_print(const std::vector<QStringList>& day_rows, const QDa
                                       {"stock_out_val", number(c_transfer_out_value)},
                                       {"shortage_qt", text(c_shortage)},
                                       {"cls_qty", text(c_cls_stk)},
-                                      {"cls_val", number(c_cls_value)},
+                                      {"cls_val", unsigned_number(c_cls_value)},
                                       {"it_id", item_id}});
     }
     tx.commit();

@@ -9,9 +9,11 @@
 // the report "stk_ldgr" lists them across the page.
 
 // Empties tmp_stk_ldgr and writes the day rows in one transaction: weights as the grid
-// shows them (quintal text), values as the leading number of their cells with their
-// sign (a stock below zero has a negative value), the period and the item of the
-// computation on every row. A database error (db::Error) leaves the table as it was.
+// shows them (quintal text), values as the leading number of their cells, the opening's
+// and the closing's without their sign (a closing value of -1250.00 is stored 1250.00; the
+// quantity beside it keeps its minus), the movements' with theirs, and the period and the
+// item of the computation on every row. A database error (db::Error) leaves the table as
+// it was.
 void fill_stock_ledger_print(const std::vector<QStringList>& day_rows, const QDate& from, const QDate& to,
                              qint64 item_id);
 
