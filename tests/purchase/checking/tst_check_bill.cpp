@@ -7,6 +7,10 @@
 #include "engine/purchase/checking/mdl_check_bill.h"
 #include "engine/purchase/lists/mdl_purchase_lists.h"
 #include "engine/purchase/lists/mdl_purchase_register.h"
+#include "engine/purchase/posted_bills/mdl_posted_bill.h"
+#include "purchase/posted_bills/posted_bill_seed.h"
+#include "engine/reports/day_registers/mdl_day_register.h"
+#include "engine/reports/day_registers/mdl_day_summary.h"
 #include "support/source_files.h"
 #include "support/weight_compare.h"
 #include "support/bill_rows.h"
@@ -705,11 +709,13 @@ private slots:
         QVERIFY2(list.contains("Ravi") && !list.contains("No purchase bill posted on this day."), qPrintable(list));
     }
 
-    // The bill's figures go on its first lot alone, so the chopada counts them once: a bill
-    // of three lots with VAT 1,172.89 shows it once on its lots, once as the bill's total
-    // and once as the day's; a save again with its first lot dropped (unbilled) moves them
-    // to the new first lot.
-    void bill_figures_on_the_first_lot()
+    // Every lot of a checked bill carries the whole bill's figures; each reader of a bill's
+    // lots counts them once: a bill of three lots with VAT 1,172.89 and DD 453.45 shows its
+    // VAT once on its lots, once as the bill's total and once as the day's in the chopada,
+    // and once in the commission report, the purchase book and the day register's text.
+    // Saved again with its first lot dropped (unbilled), its lots left carry the new
+    // figures and the dropped one is no longer read.
+    void bill_figures_on_every_lot_counted_once()
     {
         QVERIFY(stage_designs(fx->path("Reports"), {"Purchase_bill_all.json"}));
         table_rates(rd_day);
@@ -719,6 +725,10 @@ private slots:
         CheckBill b = load(rd_day);
         QCOMPARE(int(b.rows.size()), 3);
         DayBillFigures f = check_bill_figures(b, initial_check_entries(b));
+        // 29,230.29 + 500.18 of goods: DD 1.5 % 445.96, VAT 4 % of the goods with the
+        // per-bag charges 1,193.18.
+        QCOMPARE(f.commission, rs("445.96"));
+        QCOMPARE(f.tax, rs("1193.18"));
         const CheckedBillResult r = saved(save_of(b, f, "68"));
         const auto figures_of = [&](qint64 lot) {
             const auto row = c().first("SELECT pkng, hml, wtf, asf, vat, dal, ces, roundoff, others FROM"
@@ -729,29 +739,90 @@ private slots:
                 out << row->money(col).to_string(2);
             return out.join('|');
         };
-        const QString bill = QStringList{f.packing.to_string(2), f.hamali.to_string(2), f.weighing_fee.to_string(2),
-                                         f.association_fee.to_string(2), f.tax.to_string(2), f.commission.to_string(2),
-                                         f.cess.to_string(2), f.round_off.to_string(2), "0.00"}
-                                 .join('|');
-        const QString none = "0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00";
-        QCOMPARE(figures_of(l1), bill);
-        QCOMPARE(figures_of(l2), none);
-        QCOMPARE(figures_of(l3), none);
+        const auto bill_of = [](const DayBillFigures& f) {
+            return QStringList{f.packing.to_string(2), f.hamali.to_string(2), f.weighing_fee.to_string(2),
+                               f.association_fee.to_string(2), f.tax.to_string(2), f.commission.to_string(2),
+                               f.cess.to_string(2), f.round_off.to_string(2), "0.00"}
+                .join('|');
+        };
+        for (qint64 lot : {l1, l2, l3}) QCOMPARE(figures_of(lot), bill_of(f));
 
-        const purchase_lists::Print chopada = purchase_lists::chopada_print(rd_day, fx->fid, QDate(2017, 6, 30));
-        report::ReportControl control;
-        print_report(chopada.report, false, false, 1, control, chopada.formula);
-        const QString text = ui::seam().reports.back().text;
-        const QString vat = format_amount(f.tax);
-        QCOMPARE(text.count(vat), 3);
-        QVERIFY2(!text.contains(format_amount(f.tax + f.tax + f.tax)), qPrintable(text));
+        const auto counted_once = [&](const DayBillFigures& f) {
+            const purchase_lists::Print chopada = purchase_lists::chopada_print(rd_day, fx->fid, QDate(2017, 6, 30));
+            report::ReportControl control;
+            print_report(chopada.report, false, false, 1, control, chopada.formula);
+            const QString text = ui::seam().reports.back().text;
+            QCOMPARE(text.count(format_amount(f.tax)), 3);
+            QVERIFY2(!text.contains(format_amount(f.tax + f.tax)), qPrintable(text));
+
+            const purchase_lists::BreakupRun run = purchase_lists::run_breakup(
+                c(), rd_day, fx->fid, rd_day, purchase_lists::BreakupKind::commission,
+                purchase_lists::commission_title("01-12-2008", "01-12-2008"));
+            QCOMPARE(int(run.rows.size()), 1);
+            QCOMPARE(run.rows[0][8], format_00_00(f.commission));
+            QCOMPARE(run.rows[0][7], format_00_00(f.tax));
+            QCOMPARE(Money::from_db(c().scalar("SELECT SUM(cmn) FROM tmp_breakup")), f.commission);
+
+            const day_summary::PurchaseBook book = day_summary::purchase_book(c(), fx->fid, rd_day, rd_day);
+            QCOMPARE(book.bills, 1);
+            QCOMPARE(book.commission, f.commission);
+            QCOMPARE(book.vat, f.tax);
+            QCOMPARE(book.packing, f.packing);
+            const std::vector<day_register::TextBill> text_bills = day_register::text_bills(c(), fx->fid, rd_day);
+            QCOMPARE(int(text_bills.size()), 1);
+            QCOMPARE(text_bills[0].dal, f.commission);
+            QCOMPARE(text_bills[0].vat, f.tax);
+        };
+        counted_once(f);
 
         b = without_rows(load(rd_day, CheckLoad::agents_bill, "68"), {l1});
         f = check_bill_figures(b, initial_check_entries(b));
         QCOMPARE(saved(save_of(b, f, "68")).p_bl_no, r.p_bl_no);
         QCOMPARE(count("daily_entry_master", "lot_code = ? AND purchase_bill_number IS NULL", {l1}), 1);
-        QCOMPARE(figures_of(l2).section('|', 4, 4), f.tax.to_string(2));
-        QCOMPARE(figures_of(l3).section('|', 4, 4), QString("0.00"));
+        QCOMPARE(figures_of(l2), bill_of(f));
+        QCOMPARE(figures_of(l3), bill_of(f));
+        counted_once(f);
+    }
+
+    // A checked bill posted again from the agent's statement (the checked agent bill) with
+    // another commission carries it once: checked with DD 438.45 on each of its two lots,
+    // saved again with 400.00, its figures lot (lot 1, the first by number though entered
+    // after lot 2) carries 400.00 and lot 2 none, so the commission report and the lots'
+    // commission read 400.00 (not 438.45 of the first save, nor 838.45).
+    void saved_again_as_the_checked_agent_bill()
+    {
+        table_rates(rd_day);
+        const qint64 second = seed::lot(agent, rd_day, item, 2, rs("1800.35"), 5, {{"paisa", Money(35)}});
+        for (int i = 0; i < 5; ++i) seed::bag(second, seed::Bag::gunny, i == 0 ? 112.5 : 100);
+        const qint64 first = seed::lot(agent, rd_day, item, 1, rs("2000.35"), 10, {{"paisa", Money(35)}});
+        seed::bags(first, 10, seed::Bag::gunny, 100);
+        const CheckBill b = load(rd_day);
+        const DayBillFigures f = check_bill_figures(b, initial_check_entries(b));
+        QCOMPARE(f.commission, rs("438.45"));
+        const CheckedBillResult r = saved(save_of(b, f, "21"));
+
+        PostedBillRequest req;
+        req.fid = fx->fid;
+        req.p_bl_no = r.p_bl_no;
+        req.date = rd_day;
+        req.agent = agent;
+        req.rules = checked_bill_rules();
+        const LoadedPostedBill posted = load_posted_bill(req);
+        DayBillSave again = posted_bill_seed::save_of(posted, posted.key, "21");
+        again.revision = posted.revision;
+        again.grand_total += Money(400) - again.commission;
+        again.commission = Money(400);
+        QCOMPARE(int(save_checked_agent_bill(c(), again, r.p_bl_no).kind), int(DayBillSaveResult::saved));
+        const purchase_lists::BreakupRun run = purchase_lists::run_breakup(
+            c(), rd_day, fx->fid, rd_day, purchase_lists::BreakupKind::commission,
+            purchase_lists::commission_title("01-12-2008", "01-12-2008"));
+        QCOMPARE(int(run.rows.size()), 1);
+        QCOMPARE(run.rows[0][8], QString("400.00"));
+        QCOMPARE(Money::from_db(c().scalar("SELECT SUM(dal) FROM daily_entry_master WHERE purchase_bill_number = ?",
+                                           {r.p_bl_no})),
+                 Money(400));
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND dal = ?", {first, Money(400)}), 1);
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND dal = ?", {second, Money()}), 1);
     }
 
     // The first item of the "Cotten" and "Kapas" bills posts to the cotton account; the

@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
@@ -27,7 +28,8 @@ const QString kCheckLotColumns =
     " d.purchase_bill_number, d.rndf, d.vat_rt, d.type, d.amt1, d.amt2, d.amt3, d.amt4, d.exp1, d.exp2, d.exp3,"
     " d.exp4, d.hd_id, d.it_id, d.chk_hml_bag, d.chk_tax_exp, d.chk_rndf_typed, d.chk_all_lots,"
     " d.chk_sub_total_refreshed, CASE WHEN EXISTS (SELECT 1 FROM ind_wt_master w WHERE w.lot_code = d.lot_code"
-    " AND w.for_buy = 1) THEN 1 ELSE 0 END AS for_buying";
+    " AND w.for_buy = 1) THEN 1 ELSE 0 END AS for_buying, CASE WHEN " + bill_figures::is_figures_lot("d") +
+    " THEN 1 ELSE 0 END AS figures_lot";
 
 struct LotRead {
     CheckBillRow row;
@@ -37,6 +39,7 @@ struct LotRead {
     std::array<std::optional<qint64>, 4> exp;
     std::optional<Money> vat_rt;
     CheckedBillEntries kept;
+    bool figures_lot = false;   // the lot its purchase bill's figures are read from
     qint64 bill_revision = 0;   // the revision of the lot's purchase bill, read with the lot
 };
 
@@ -56,6 +59,7 @@ LotRead lot_from_row(const db::Row& r, Weight weight)
     l.row.type = int(r.i64("type"));
     if (!r.is_null("purchase_bill_number")) l.row.purchase_bill_number = r.i64("purchase_bill_number");
     if (!r.is_null("rndf")) l.row.rndf = r.money("rndf");
+    l.figures_lot = r.flag("figures_lot");
     l.row.for_buying = r.i64("for_buying") != 0;
     if (!r.is_null("vat_rt")) l.vat_rt = r.money("vat_rt");
     l.hd_id = r.i64("hd_id");
@@ -103,7 +107,8 @@ void take_lots(CheckBill& b, const std::vector<LotRead>& lots, bool with_expense
         if (!l.row.row.lot.agents_bill_number.isEmpty()) b.agents_bill_number = l.row.row.lot.agents_bill_number;
         b.p_bl_no = l.row.purchase_bill_number.value_or(0);
         b.revision = l.bill_revision;
-        if (l.row.rndf) b.stored_round_off = l.row.rndf;
+        // A bill's round-off as its figures lot keeps it, whichever layout its save left.
+        if (l.row.rndf && (l.figures_lot || !l.row.purchase_bill_number)) b.stored_round_off = l.row.rndf;
         if (checked && b.p_bl_no > 0) b.kept = l.kept;
         if (!with_expenses) continue;
         for (size_t i = 0; i < 4; ++i) {
@@ -782,7 +787,7 @@ private:
 //     interstate code, a lot numbered meanwhile, a stale revision (nothing written);
 //  3. take_number: the TDS account and the agent's TIN and PAN, then the next number of a new
 //     bill, or the earlier save of the bill taken back;
-//  4. write_lots: the lots numbered, the bill's figures on its first lot, what was figured by
+//  4. write_lots: the lots numbered, the bill's figures on every lot, what was figured by
 //     hand, the expense lines; the purchase register's row;
 //  5. post: the voucher, the agent paid in cash when the bill says so, the agent's TDS;
 //  6. stamp the revision and commit.
@@ -949,27 +954,23 @@ private:
         write_entries_and_expenses();
     }
 
-    // The bill's figures go on its first lot alone, as every reader of a bill's lots takes
-    // them; its other lots carry 0 (a lot that was the first of an earlier save of the bill
-    // included).
+    // Every lot of the bill carries the whole bill's figures; a reader takes them from the
+    // bill's figures lot alone (bill_figures), so they count once.
     void write_bill_figures()
     {
         const bool charges = !b.taxable_expense_mode;
         const Money nil;
-        const QString bill_figures =
-            "UPDATE daily_entry_master SET pkng = ?, hml = ?, wtf = ?, asf = ?, vat = ?, dal = ?, ces = ?, roundoff = ?,"
-            " others = ?, edit_id = ?" + bill_lots;
-        const qint64 first_lot = codes.empty() ? 0 : codes.front();
-        const auto on_lots = [&](db::Params p) {
-            p = with_keys(std::move(p));
-            p.push_back(first_lot);
-            return p;
-        };
-        c.exec(bill_figures + " AND lot_code <> ?", on_lots({nil, nil, nil, nil, nil, nil, nil, nil, nil, b.user_id}));
-        c.exec(bill_figures + " AND lot_code = ?",
-               on_lots({charges ? b.packing : nil, charges ? b.hamali : nil, charges ? b.weighing_fee : nil,
-                        charges ? b.association_fee : nil, b.vat, charges ? b.commission : nil, charges ? b.cess : nil,
-                        b.round_off, b.others, b.user_id}));
+        bill_figures::write(c, {k.fid, out.p_bl_no, k.date}, bill_figures::Layout::every_lot,
+                            {{"pkng", charges ? b.packing : nil},
+                             {"hml", charges ? b.hamali : nil},
+                             {"wtf", charges ? b.weighing_fee : nil},
+                             {"asf", charges ? b.association_fee : nil},
+                             {"vat", b.vat},
+                             {"dal", charges ? b.commission : nil},
+                             {"ces", charges ? b.cess : nil},
+                             {"roundoff", b.round_off},
+                             {"others", b.others},
+                             {"edit_id", b.user_id}});
     }
 
     // What the bill was figured with by hand, so that it opens again as it is saved now, and
