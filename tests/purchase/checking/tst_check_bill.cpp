@@ -1,5 +1,6 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
+#include "engine/common/journal/mdl_charge_totals.h"
 #include "screens/platform/forms/form.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_report.h"
@@ -800,6 +801,9 @@ private slots:
         const DayBillFigures f = check_bill_figures(b, initial_check_entries(b));
         QCOMPARE(f.commission, rs("438.45"));
         const CheckedBillResult r = saved(save_of(b, f, "21"));
+        // The agent's commission over his lots counts the bill once.
+        g().fid_arg = fx->fid;
+        QCOMPARE(dal_total_between(agent, rd_day, rd_day), f.commission);
 
         PostedBillRequest req;
         req.fid = fx->fid;
@@ -823,6 +827,7 @@ private slots:
                  Money(400));
         QCOMPARE(count("daily_entry_master", "lot_code = ? AND dal = ?", {first, Money(400)}), 1);
         QCOMPARE(count("daily_entry_master", "lot_code = ? AND dal = ?", {second, Money()}), 1);
+        QCOMPARE(dal_total_between(agent, rd_day, rd_day), Money(400));
     }
 
     // The first item of the "Cotten" and "Kapas" bills posts to the cotton account; the
