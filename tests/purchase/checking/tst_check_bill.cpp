@@ -6,6 +6,7 @@
 #include "engine/common/mdl_report.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/purchase/checking/mdl_check_bill.h"
+#include "engine/purchase/entry/mdl_purchase_entry.h"
 #include "engine/purchase/lists/mdl_purchase_lists.h"
 #include "engine/purchase/lists/mdl_purchase_register.h"
 #include "engine/purchase/posted_bills/mdl_posted_bill.h"
@@ -13,6 +14,7 @@
 #include "engine/reports/day_registers/mdl_day_register.h"
 #include "engine/reports/day_registers/mdl_day_summary.h"
 #include "support/source_files.h"
+#include "support/start_repairs.h"
 #include "support/weight_compare.h"
 #include "support/bill_rows.h"
 #include "support/fixture.h"
@@ -828,6 +830,58 @@ private slots:
         QCOMPARE(count("daily_entry_master", "lot_code = ? AND dal = ?", {first, Money(400)}), 1);
         QCOMPARE(count("daily_entry_master", "lot_code = ? AND dal = ?", {second, Money()}), 1);
         QCOMPARE(dal_total_between(agent, rd_day, rd_day), Money(400));
+    }
+
+    // Lots weighed through the purchase entry and checked with one expense line, checked
+    // again without it and without one lot, and posted again from the agent's statement: a
+    // start after each save changes no row (a line of 0 is stored as 0, and the lot taken
+    // out of the bill keeps a round-off of 0, as the lot entry stores them).
+    void a_start_after_each_save_changes_nothing()
+    {
+        table_rates(rd_day);
+        // The accounts the purchases charge are direct expenses from the start on.
+        for (const char* name : {"Cartage Account", "Purchase Commission Account", "Purchase Cess Account"})
+            c().exec("UPDATE head_master SET is_expense_account = 1 WHERE hd_id = ?", {seed::account(name, 3, 9)});
+        start_repairs::rows_a_start_changes(c());
+        std::vector<qint64> codes;
+        for (qint64 number : {1, 2, 3}) {
+            const LotKeys k{.date = rd_day, .agent_id = agent, .item_id = item, .lot_number = number, .type = lot_rd};
+            codes.push_back(save_lot_with_bags(k, "2", rs("2000.35"), "", {50, 50}).lot_code);
+            QVERIFY(codes.back() > 0);
+        }
+        const auto start_changes_nothing = [&] {
+            const QStringList changed = start_repairs::rows_a_start_changes(c());
+            QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
+        };
+        CheckBill b = load(rd_day);
+        QCOMPARE(int(b.rows.size()), 3);
+        CheckingEntries e = initial_check_entries(b);
+        e.others = Money(25);
+        CheckedBillSave s = save_of(b, check_bill_figures(b, e), "31");
+        s.expense_names = {"", "Cartage Account", "", ""};
+        s.expense_amounts = {Money(), Money(25), Money(), Money()};
+        const CheckedBillResult r = saved(s);
+        start_changes_nothing();
+
+        b = without_rows(load(rd_day, CheckLoad::agents_bill, "31"), {codes.back()});
+        e = initial_check_entries(b);
+        e.others = Money();
+        s = save_of(b, check_bill_figures(b, e), "31");
+        s.expense_amounts = {};
+        QCOMPARE(saved(s).p_bl_no, r.p_bl_no);
+        start_changes_nothing();
+
+        PostedBillRequest req;
+        req.fid = fx->fid;
+        req.p_bl_no = r.p_bl_no;
+        req.date = rd_day;
+        req.agent = agent;
+        req.rules = checked_bill_rules();
+        const LoadedPostedBill posted = load_posted_bill(req);
+        DayBillSave again = posted_bill_seed::save_of(posted, posted.key, "31");
+        again.revision = posted.revision;
+        QCOMPARE(int(save_checked_agent_bill(c(), again, r.p_bl_no).kind), int(DayBillSaveResult::saved));
+        start_changes_nothing();
     }
 
     // The first item of the "Cotten" and "Kapas" bills posts to the cotton account; the

@@ -988,9 +988,11 @@ private:
         if (b.tp != lot_stock_transfer)
             c.exec("UPDATE daily_entry_master SET vat_rt = ?" + bill_lots + " AND vat_rt IS NULL",
                    with_keys({b.rate_vat}));
-        c.exec("UPDATE daily_entry_master SET amt1 = NULL, amt2 = NULL, amt3 = NULL, amt4 = NULL, exp1 = NULL, "
-               "exp2 = NULL, exp3 = NULL, exp4 = NULL" + bill_lots,
-               with_keys({}));
+        // A line of 0 is stored as 0, as the lot entry stores it (a start repairs an empty amount
+        // to 0), and has no account.
+        c.exec("UPDATE daily_entry_master SET amt1 = ?, amt2 = ?, amt3 = ?, amt4 = ?, exp1 = NULL, exp2 = NULL,"
+               " exp3 = NULL, exp4 = NULL" + bill_lots,
+               with_keys({Money(), Money(), Money(), Money()}));
         for (size_t i = 0; i < 4; ++i) {
             if (b.expense_amounts[i].is_zero()) continue;
             const QString n = QString::number(i + 1);

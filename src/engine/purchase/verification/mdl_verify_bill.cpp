@@ -968,9 +968,11 @@ void take_back_purchase_bill(db::Connection& c, const BillTakeBack& t)
                {t.user_id, t.fid, t.p_bl_no});
         break;
     case BillLots::cleared:
+        // The round-off goes back to the 0 a lot is entered with (a start repairs an empty one
+        // to 0).
         c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, chk = NULL, agents_bill_number = NULL,"
-               " rndf = NULL, edit_id = ? WHERE fid = ? AND purchase_bill_number = ?",
-               {t.user_id, t.fid, t.p_bl_no});
+               " rndf = ?, edit_id = ? WHERE fid = ? AND purchase_bill_number = ?",
+               {Money(), t.user_id, t.fid, t.p_bl_no});
         break;
     case BillLots::deleted:
         c.exec("DELETE FROM ind_wt_master WHERE lot_code IN (SELECT lot_code FROM daily_entry_master WHERE fid = ?"

@@ -294,7 +294,7 @@ int cancel_posting_of_date(db::Connection& c, qint64 fid, const QDate& date, qin
 // once. A number of 0 takes nothing back.
 enum class BillLots {
     unbilled,  // the purchase bill number goes; the agent's bill number and figures stay
-    cleared,   // also chk, the agent's bill number and the round-off (the bill is saved again)
+    cleared,   // also chk and the agent's bill number, the round-off back to 0 (the bill is saved again)
     deleted,   // the lots and their bags are deleted
 };
 struct BillTakeBack {
