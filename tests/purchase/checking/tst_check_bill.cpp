@@ -51,11 +51,12 @@ class TstCheckBill : public QObject {
                                        {"wtf", rs("0.50")}, {"ankhml", Money(1)}, {"bagkhml", Money(9)}});
     }
     // The two lots of the table: 2000.35 x 1000 kg in 10 bags and 1800.35 x 512.5 kg in
-    // 5 bags (bought for `party` when `pca`).
-    std::pair<qint64, qint64> table_lots(const QDate& day, bool pca = false, int type = 1)
+    // 5 bags (bought for `party` when `pca`, the first too when `all_for_party`).
+    std::pair<qint64, qint64> table_lots(const QDate& day, bool pca = false, int type = 1, bool all_for_party = false)
     {
         const qint64 l1 = seed::lot(agent, day, item, 1, rs("2000.35"), 10, {{"type", type}, {"paisa", Money(35)}});
-        seed::bags(l1, 10, seed::Bag::gunny, 100);
+        for (int i = 0; i < 10; ++i)
+            seed::bag(l1, seed::Bag::gunny, 100, all_for_party ? 1 : 0, {{"party_id", all_for_party ? party : 0}});
         const qint64 l2 = seed::lot(agent, day, item, 2, rs("1800.35"), 5, {{"type", type}, {"paisa", Money(35)}});
         for (int i = 0; i < 5; ++i)
             seed::bag(l2, seed::Bag::gunny, i == 0 ? 112.5 : 100, pca ? 1 : 0, {{"party_id", pca ? party : 0}});
@@ -74,7 +75,12 @@ class TstCheckBill : public QObject {
     // The bill as the form reads its boxes for the save.
     CheckedBillSave save_of(const CheckBill& b, const DayBillFigures& f, const QString& number, int ddl = 0)
     {
-        CheckedBillSave s = bill_save_of(b, f);
+        return save_of(b, f, initial_check_entries(b), number, ddl);
+    }
+    CheckedBillSave save_of(const CheckBill& b, const DayBillFigures& f, const CheckingEntries& entries,
+                            const QString& number, int ddl = 0)
+    {
+        CheckedBillSave s = bill_save_of(b, f, entries);
         s.agents_bill_number = number;
         s.item_name = "Dry Chillies";
         s.ddl = ddl;
@@ -621,6 +627,10 @@ private slots:
     // total as "Round Off" shows it; the other expense lines and the charges the bill shows
     // beside its total are not the agent's and are not posted. Goods 29,230.29, F11 50.00:
     // VAT 4 % of 29,280.29 = 1,171.21, Total 30,451.50 rounded to 30,452.00 (Round Off 0.50).
+    // Both registers keep its "Sub Total", which the expense line refreshes to the goods,
+    // HAMALI, WT, PK and the expense: 29,230.29 + 54.50 + 7.50 + 30.00 + 50.00 = 29,372.29
+    // with the day's charges, 29,230.29 + 52.50 + 50.00 = 29,332.79 with the VAT alone (the
+    // day's hamali 3.50 a bag on 15 bags, no andgi hamali).
     // Lines "name amount"; "charges": the day's commission 1.5 % and cess 1 % (and packing,
     // hamali, weighing fee, association fee), else the day's VAT alone.
     void taxable_expense_posts_its_total_data()
@@ -657,20 +667,67 @@ private slots:
         QCOMPARE(f.grand_total, rs("30452"));
         QCOMPARE(f.round_off, rs("0.50"));
         QCOMPARE(f.commission.is_zero(), !charges);
-        CheckedBillSave s = bill_save_of(b, f, e);
-        s.agents_bill_number = "66";
-        s.item_name = "Dry Chillies";
-        s.year_from = QDate(2008, 4, 1);
-        s.year_to = QDate(2009, 3, 31);
-        s.user_id = g().current_user_id;
+        CheckedBillSave s = save_of(b, f, e, "66");
         s.expense_names = names;
         s.expense_amounts = amounts;
         const CheckedBillResult r = saved(s);
         QCOMPARE(voucher_rows(r.q_id), (QStringList{"Ravi|Cr|30452.00", "Dry Chillies Purchase and Sales A/c|Dr|29230.29",
                                                     "VAT Account|Dr|1171.21", "Purchase Discount|Dr|50.00",
                                                     "Round Off Account|Dr|0.50"}));
-        QCOMPARE(count("cash_book", "q_id = ? AND hd_id = ? AND taxable_value = ?", {r.q_id, agent, rs("29280.29")}), 1);
-        QCOMPARE(count("p_reg", "p_bl_no = ? AND tax_amt = ?", {r.p_bl_no, rs("29280.29")}), 1);
+        const Money sub_total = charges ? rs("29372.29") : rs("29332.79");
+        QCOMPARE(f.sub_total, sub_total);
+        QCOMPARE(count("cash_book", "q_id = ? AND hd_id = ? AND taxable_value = ?", {r.q_id, agent, sub_total}), 1);
+        QCOMPARE(count("p_reg", "p_bl_no = ? AND tax_amt = ?", {r.p_bl_no, sub_total}), 1);
+    }
+
+    // The taxable-expense mode with lots bought for a party. The table's bill, F11 50.00
+    // (Total 30,452.00, VAT 1,171.21, Round Off 0.50). Lot 2 for a party: the party's
+    // share is the same as without F11, PCA amount 9,226.79 + AF 9.23 + PK 10.00 + HAMALI
+    // 17.50 + WT 2.50 + DD 138.40 + CESS 92.27 + round-off -0.33 = 9,496.36; the purchases
+    // are the goods less the party's amount and charges, 29,230.29 - 9,266.02 = 19,964.27;
+    // the party's DD and CESS, which the agent's Total does not hold, go back to their
+    // accounts; the Round Off is the bill's less the party's, 0.50 + 0.33 = 0.83. Every
+    // lot for the party: the agent's credit, the VAT and the expense line, the party's
+    // share the rest, 30,452.00 - 1,171.21 - 50.00 = 29,230.79, and no Round Off.
+    void taxable_expense_with_lots_for_a_party_data()
+    {
+        QTest::addColumn<bool>("all_for_party");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("share");
+        QTest::newRow("lot 2 for a party")
+            << false
+            << QStringList{"Ravi|Cr|30452.00", "Dry Chillies Purchase and Sales A/c|Dr|19964.27", "VAT Account|Dr|1171.21",
+                           "Purchase Commission Account|Cr|138.40", "Purchase Cess Account|Cr|92.27",
+                           "Purchase Discount|Dr|50.00", "Round Off Account|Dr|0.83"}
+            << "9496.36";
+        QTest::newRow("every lot for a party")
+            << true << QStringList{"Ravi|Cr|30452.00", "VAT Account|Dr|1171.21", "Purchase Discount|Dr|50.00"}
+            << "29230.79";
+    }
+    void taxable_expense_with_lots_for_a_party()
+    {
+        QFETCH(bool, all_for_party);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, share);
+        table_rates(rd_day);
+        table_lots(rd_day, true, 1, all_for_party);
+        const CheckBill b = load(rd_day);
+        QCOMPARE(b.pca.amount, all_for_party ? b.totals.amount : rs("9226.79"));
+        CheckingEntries e = initial_check_entries(b);
+        e.taxable_expense = Money(50);
+        e.others = Money(50);
+        const DayBillFigures f = check_bill_figures(b, e);
+        QCOMPARE(f.grand_total, rs("30452"));
+        QCOMPARE(f.tax, rs("1171.21"));
+        CheckedBillSave s = save_of(b, f, e, "69");
+        s.expense_names = {"Purchase Discount", "", "", ""};
+        s.expense_amounts = {Money(50), Money(), Money(), Money()};
+        const CheckedBillResult r = saved(s);
+        QCOMPARE(voucher_rows(r.q_id), rows);
+        const auto sum = [&](const char* side) {
+            return Money::from_db(c().scalar(QString("SELECT SUM(%1) FROM cash_book WHERE q_id = ?").arg(side), {r.q_id}));
+        };
+        QCOMPARE(sum("credit") - sum("debit"), rs(qPrintable(share)));
     }
 
     // A checked bill is a posted bill of the day in both eras: its agent's credit carries

@@ -639,14 +639,10 @@ Money checked_bill_commission(const CheckedBillSave& b)
 // line (which the mode writes) shows it.
 Money taxable_expense_of(const CheckedBillSave& b) { return b.entries.taxable_expense.value_or(b.expense_amounts[0]); }
 
-// The taxable value both registers keep of a checked bill: its "Sub Total" (the goods
-// alone when it shows none); in the taxable-expense mode the goods and the expense, which
-// the VAT is worked on.
-Money checked_bill_taxable_value(const CheckedBillSave& b)
-{
-    if (b.taxable_expense_mode) return b.goods + taxable_expense_of(b);
-    return b.sub_total > Money() ? b.sub_total : b.goods;
-}
+// The taxable value both registers keep of a checked bill: its "Sub Total" as the screen
+// shows it (the goods alone when it shows none), in the taxable-expense mode too, where it
+// holds the goods, hamali, weighing fee, packing and the expense.
+Money checked_bill_taxable_value(const CheckedBillSave& b) { return b.sub_total > Money() ? b.sub_total : b.goods; }
 
 }  // namespace
 
@@ -682,36 +678,42 @@ CheckedBillPosting checked_bill_posting(const CheckedBillSave& b, const std::arr
         o.single_purchase_debit = true;
         return out;
     }
-    if (b.taxable_expense_mode) {
-        // The bill is the goods, the taxable expense and the VAT on both, rounded to the
-        // rupee; the charges and the other expense lines it shows are not the agent's and
-        // are not posted. Its voucher: the goods (less what parties' PCA bills carry), the
-        // VAT and the expense to the first line's account, and the rounding of the total.
-        const Money expense = taxable_expense_of(b);
-        if (!expense.is_zero() && !b.expense_amounts[0].is_zero()) j.expenses.push_back({accounts[0], expense});
-        j.purchase_debit = b.goods - b.pca_amount;
-        o.pca_share = b.pca_amount;
-        return out;
+    // The expense lines the Total holds: each line, or in the taxable-expense mode the
+    // expense alone, to the first line's account. That mode's bill is the goods, the
+    // expense and the VAT on both, rounded to the rupee: the charges (PK, HAMALI, WT, AF,
+    // DD, CESS) and the other lines it shows are not the agent's and are not posted.
+    const bool charges = !b.taxable_expense_mode;
+    if (charges) {
+        j.packing = b.packing;
+        j.hamali = b.hamali;
+        j.weighing_fee = b.weighing_fee;
+        j.others = b.others;
+        for (size_t i = 0; i < 4; ++i)
+            if (!b.expense_amounts[i].is_zero()) j.expenses.push_back({accounts[i], b.expense_amounts[i]});
+    } else if (const Money expense = taxable_expense_of(b); !expense.is_zero() && !b.expense_amounts[0].is_zero()) {
+        j.expenses.push_back({accounts[0], expense});
     }
-    j.packing = b.packing;
-    j.hamali = b.hamali;
-    j.weighing_fee = b.weighing_fee;
-    j.others = b.others;
-    for (size_t i = 0; i < 4; ++i)
-        if (!b.expense_amounts[i].is_zero()) j.expenses.push_back({accounts[i], b.expense_amounts[i]});
     if (b.goods == b.pca_amount) {
         // Every lot is bought for parties: their bills carry all but the VAT and the
-        // expense lines.
-        o.pca_share = b.total - b.vat - b.others;
+        // expense lines posted.
+        Money expenses;
+        for (const ExpenseLine& e : j.expenses) expenses += e.amount;
+        o.pca_share = b.total - b.vat - expenses;
         j.purchase_debit = Money();
         return out;
     }
-    j.purchase_debit = b.goods + b.packing + b.hamali + b.weighing_fee + b.association_fee -
-                       (b.pca_amount + b.pca_association_fee + b.pca_packing + b.pca_hamali + b.pca_weighing_fee);
-    if (b.commission > Money()) j.commission = b.commission - b.pca_commission;
-    if (b.cess > Money()) j.cess = b.cess - b.pca_cess;
-    o.pca_share = b.pca_amount + b.pca_association_fee + b.pca_packing + b.pca_hamali + b.pca_weighing_fee +
-                  b.pca_commission + b.pca_cess + b.pca_round_off;
+    // The parties' lots leave the same share to their PCA bills in either mode; the
+    // purchases, the commission and the cess are the bill's as its Total holds them, less
+    // the parties' parts (a taxable-expense bill holds no charges: the parties' commission
+    // and cess are credited back), and the round-off row is the bill's less the parties'.
+    const Money pca_charges = b.pca_association_fee + b.pca_packing + b.pca_hamali + b.pca_weighing_fee;
+    const Money own_charges = charges ? b.packing + b.hamali + b.weighing_fee + b.association_fee : Money();
+    j.purchase_debit = b.goods + own_charges - (b.pca_amount + pca_charges);
+    const Money commission = charges ? b.commission : Money();
+    const Money cess = charges ? b.cess : Money();
+    if (commission > Money() || !charges) j.commission = commission - b.pca_commission;
+    if (cess > Money() || !charges) j.cess = cess - b.pca_cess;
+    o.pca_share = b.pca_amount + pca_charges + b.pca_commission + b.pca_cess + b.pca_round_off;
     return out;
 }
 
