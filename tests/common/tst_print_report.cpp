@@ -531,6 +531,11 @@ private slots:
                                         << "may not hold ';'";
         QTest::newRow("a parameter") << R"({"source": {"table": "cash_book", "where": "fid = ?"}, )" + cols + "}" << "may not hold";
         QTest::newRow("table name") << R"({"source": {"table": "cash_book x"}, )" + cols + "}" << "is not a plain name";
+        QTest::newRow("an unknown SQL piece") << R"({"source": {"tables": ["t"], "from": "t", "where": "{{no_such_piece}}"}, )" + cols + "}"
+                                              << "names {{no_such_piece}}, which is no defined piece";
+        QTest::newRow("an unclosed SQL piece")
+            << "{\"source\": {\"tables\": [\"t\"], \"from\": \"t\", \"where\": \"{{bill_figures_lot\"}, " + cols + "}"
+            << "leaves a {{ unclosed";
         QTest::newRow("misspelt key") << R"({"source": {"table": "cash_book"}, "colums": []})" << "unknown entry \"colums\"";
         QTest::newRow("sum of a text column") << R"({"source": {"table": "t"}, "columns": [{"field": "a"}], "totals": {"sums": ["a"]}})"
                                               << "not a number or money column";

@@ -67,13 +67,16 @@ private slots:
 
     void commission_totals()
     {
+        // Each lot a bill of its own; a lot on no bill carries no commission of a bill.
         const qint64 agent = seed::account("Agent");
-        seed::lot(agent, d(4, 1), 3, 1, rs("4000"), 1, {{"dal", rs("1000")}});
-        seed::lot(agent, d(3, 31), 3, 2, rs("4000"), 1, {{"dal", rs("250.5")}});
-        seed::lot(agent, d(6, 1), 3, 3, rs("4000"), 1, {{"dal", rs("3000")}, {"type", 2}});
-        seed::lot(agent, d(6, 1), 3, 4, rs("4000"), 1, {{"dal", rs("4000")}, {"type", db::Param()}});
-        seed::lot(agent, d(6, 1), 3, 5, rs("4000"), 1, {{"dal", rs("800")}}, other_fid);
-        seed::lot(agent, d(3, 31).addYears(-1), 3, 6, rs("4000"), 1, {{"dal", rs("99")}});  // last year
+        const auto billed = [](const char* dal, qint64 bill) { return seed::Columns{{"dal", rs(dal)}, {"purchase_bill_number", bill}}; };
+        seed::lot(agent, d(4, 1), 3, 1, rs("4000"), 1, billed("1000", 1));
+        seed::lot(agent, d(3, 31), 3, 2, rs("4000"), 1, billed("250.5", 2));
+        seed::lot(agent, d(6, 1), 3, 3, rs("4000"), 1, {{"dal", rs("3000")}, {"type", 2}, {"purchase_bill_number", 3}});
+        seed::lot(agent, d(6, 1), 3, 4, rs("4000"), 1, {{"dal", rs("4000")}, {"type", db::Param()}, {"purchase_bill_number", 4}});
+        seed::lot(agent, d(6, 1), 3, 5, rs("4000"), 1, billed("800", 5), other_fid);
+        seed::lot(agent, d(3, 31).addYears(-1), 3, 6, rs("4000"), 1, billed("99", 6));  // last year
+        seed::lot(agent, d(6, 2), 3, 7, rs("4000"), 1, {{"dal", rs("70")}});  // taken out of its bill
         QCOMPARE(year_dal_total(agent), rs("1250.5"));
         QCOMPARE(g().found_dal_total, rs("1250.5"));
         QCOMPARE(dal_total_between(agent, d(4, 2), d(3, 30)), Money());

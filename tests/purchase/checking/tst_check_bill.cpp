@@ -1,14 +1,21 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
+#include "engine/common/journal/mdl_charge_totals.h"
 #include "screens/platform/forms/form.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_report.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/purchase/checking/mdl_check_bill.h"
+#include "engine/purchase/entry/mdl_purchase_entry.h"
 #include "engine/purchase/lists/mdl_purchase_lists.h"
 #include "engine/purchase/lists/mdl_purchase_register.h"
 #include "engine/purchase/tds/mdl_commission_tds.h"
+#include "engine/purchase/posted_bills/mdl_posted_bill.h"
+#include "purchase/posted_bills/posted_bill_seed.h"
+#include "engine/reports/day_registers/mdl_day_register.h"
+#include "engine/reports/day_registers/mdl_day_summary.h"
 #include "support/source_files.h"
+#include "support/start_repairs.h"
 #include "support/weight_compare.h"
 #include "support/bill_rows.h"
 #include "support/fixture.h"
@@ -45,11 +52,12 @@ class TstCheckBill : public QObject {
                                        {"wtf", rs("0.50")}, {"ankhml", Money(1)}, {"bagkhml", Money(9)}});
     }
     // The two lots of the table: 2000.35 x 1000 kg in 10 bags and 1800.35 x 512.5 kg in
-    // 5 bags (bought for `party` when `pca`).
-    std::pair<qint64, qint64> table_lots(const QDate& day, bool pca = false, int type = 1)
+    // 5 bags (bought for `party` when `pca`, the first too when `all_for_party`).
+    std::pair<qint64, qint64> table_lots(const QDate& day, bool pca = false, int type = 1, bool all_for_party = false)
     {
         const qint64 l1 = seed::lot(agent, day, item, 1, rs("2000.35"), 10, {{"type", type}, {"paisa", Money(35)}});
-        seed::bags(l1, 10, seed::Bag::gunny, 100);
+        for (int i = 0; i < 10; ++i)
+            seed::bag(l1, seed::Bag::gunny, 100, all_for_party ? 1 : 0, {{"party_id", all_for_party ? party : 0}});
         const qint64 l2 = seed::lot(agent, day, item, 2, rs("1800.35"), 5, {{"type", type}, {"paisa", Money(35)}});
         for (int i = 0; i < 5; ++i)
             seed::bag(l2, seed::Bag::gunny, i == 0 ? 112.5 : 100, pca ? 1 : 0, {{"party_id", pca ? party : 0}});
@@ -68,7 +76,12 @@ class TstCheckBill : public QObject {
     // The bill as the form reads its boxes for the save.
     CheckedBillSave save_of(const CheckBill& b, const DayBillFigures& f, const QString& number, int ddl = 0)
     {
-        CheckedBillSave s = bill_save_of(b, f);
+        return save_of(b, f, initial_check_entries(b), number, ddl);
+    }
+    CheckedBillSave save_of(const CheckBill& b, const DayBillFigures& f, const CheckingEntries& entries,
+                            const QString& number, int ddl = 0)
+    {
+        CheckedBillSave s = bill_save_of(b, f, entries);
         s.agents_bill_number = number;
         s.item_name = "Dry Chillies";
         s.ddl = ddl;
@@ -614,6 +627,10 @@ private slots:
     // total as "Round Off" shows it; the other expense lines and the charges the bill shows
     // beside its total are not the agent's and are not posted. Goods 29,230.29, F11 50.00:
     // VAT 4 % of 29,280.29 = 1,171.21, Total 30,451.50 rounded to 30,452.00 (Round Off 0.50).
+    // Both registers keep its "Sub Total", which the expense line refreshes to the goods,
+    // HAMALI, WT, PK and the expense: 29,230.29 + 54.50 + 7.50 + 30.00 + 50.00 = 29,372.29
+    // with the day's charges, 29,230.29 + 52.50 + 50.00 = 29,332.79 with the VAT alone (the
+    // day's hamali 3.50 a bag on 15 bags, no andgi hamali).
     // Lines "name amount"; "charges": the day's commission 1.5 % and cess 1 % (and packing,
     // hamali, weighing fee, association fee), else the day's VAT alone.
     void taxable_expense_posts_its_total_data()
@@ -650,20 +667,67 @@ private slots:
         QCOMPARE(f.grand_total, rs("30452"));
         QCOMPARE(f.round_off, rs("0.50"));
         QCOMPARE(f.commission.is_zero(), !charges);
-        CheckedBillSave s = bill_save_of(b, f, e);
-        s.agents_bill_number = "66";
-        s.item_name = "Dry Chillies";
-        s.year_from = QDate(2008, 4, 1);
-        s.year_to = QDate(2009, 3, 31);
-        s.user_id = g().current_user_id;
+        CheckedBillSave s = save_of(b, f, e, "66");
         s.expense_names = names;
         s.expense_amounts = amounts;
         const CheckedBillResult r = saved(s);
         QCOMPARE(voucher_rows(r.q_id), (QStringList{"Ravi|Cr|30452.00", "Dry Chillies Purchase and Sales A/c|Dr|29230.29",
                                                     "VAT Account|Dr|1171.21", "Purchase Discount|Dr|50.00",
                                                     "Round Off Account|Dr|0.50"}));
-        QCOMPARE(count("cash_book", "q_id = ? AND hd_id = ? AND taxable_value = ?", {r.q_id, agent, rs("29280.29")}), 1);
-        QCOMPARE(count("p_reg", "p_bl_no = ? AND tax_amt = ?", {r.p_bl_no, rs("29280.29")}), 1);
+        const Money sub_total = charges ? rs("29372.29") : rs("29332.79");
+        QCOMPARE(f.sub_total, sub_total);
+        QCOMPARE(count("cash_book", "q_id = ? AND hd_id = ? AND taxable_value = ?", {r.q_id, agent, sub_total}), 1);
+        QCOMPARE(count("p_reg", "p_bl_no = ? AND tax_amt = ?", {r.p_bl_no, sub_total}), 1);
+    }
+
+    // The taxable-expense mode with lots bought for a party. The table's bill, F11 50.00
+    // (Total 30,452.00, VAT 1,171.21, Round Off 0.50). Lot 2 for a party: the party's
+    // share is the same as without F11, PCA amount 9,226.79 + AF 9.23 + PK 10.00 + HAMALI
+    // 17.50 + WT 2.50 + DD 138.40 + CESS 92.27 + round-off -0.33 = 9,496.36; the purchases
+    // are the goods less the party's amount and charges, 29,230.29 - 9,266.02 = 19,964.27;
+    // the party's DD and CESS, which the agent's Total does not hold, go back to their
+    // accounts; the Round Off is the bill's less the party's, 0.50 + 0.33 = 0.83. Every
+    // lot for the party: the agent's credit, the VAT and the expense line, the party's
+    // share the rest, 30,452.00 - 1,171.21 - 50.00 = 29,230.79, and no Round Off.
+    void taxable_expense_with_lots_for_a_party_data()
+    {
+        QTest::addColumn<bool>("all_for_party");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("share");
+        QTest::newRow("lot 2 for a party")
+            << false
+            << QStringList{"Ravi|Cr|30452.00", "Dry Chillies Purchase and Sales A/c|Dr|19964.27", "VAT Account|Dr|1171.21",
+                           "Purchase Commission Account|Cr|138.40", "Purchase Cess Account|Cr|92.27",
+                           "Purchase Discount|Dr|50.00", "Round Off Account|Dr|0.83"}
+            << "9496.36";
+        QTest::newRow("every lot for a party")
+            << true << QStringList{"Ravi|Cr|30452.00", "VAT Account|Dr|1171.21", "Purchase Discount|Dr|50.00"}
+            << "29230.79";
+    }
+    void taxable_expense_with_lots_for_a_party()
+    {
+        QFETCH(bool, all_for_party);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, share);
+        table_rates(rd_day);
+        table_lots(rd_day, true, 1, all_for_party);
+        const CheckBill b = load(rd_day);
+        QCOMPARE(b.pca.amount, all_for_party ? b.totals.amount : rs("9226.79"));
+        CheckingEntries e = initial_check_entries(b);
+        e.taxable_expense = Money(50);
+        e.others = Money(50);
+        const DayBillFigures f = check_bill_figures(b, e);
+        QCOMPARE(f.grand_total, rs("30452"));
+        QCOMPARE(f.tax, rs("1171.21"));
+        CheckedBillSave s = save_of(b, f, e, "69");
+        s.expense_names = {"Purchase Discount", "", "", ""};
+        s.expense_amounts = {Money(50), Money(), Money(), Money()};
+        const CheckedBillResult r = saved(s);
+        QCOMPARE(voucher_rows(r.q_id), rows);
+        const auto sum = [&](const char* side) {
+            return Money::from_db(c().scalar(QString("SELECT SUM(%1) FROM cash_book WHERE q_id = ?").arg(side), {r.q_id}));
+        };
+        QCOMPARE(sum("credit") - sum("debit"), rs(qPrintable(share)));
     }
 
     // A checked bill is a posted bill of the day in both eras: its agent's credit carries
@@ -705,11 +769,13 @@ private slots:
         QVERIFY2(list.contains("Ravi") && !list.contains("No purchase bill posted on this day."), qPrintable(list));
     }
 
-    // The bill's figures go on its first lot alone, so the chopada counts them once: a bill
-    // of three lots with VAT 1,172.89 shows it once on its lots, once as the bill's total
-    // and once as the day's; a save again with its first lot dropped (unbilled) moves them
-    // to the new first lot.
-    void bill_figures_on_the_first_lot()
+    // Every lot of a checked bill carries the whole bill's figures; each reader of a bill's
+    // lots counts them once: a bill of three lots with VAT 1,172.89 and DD 453.45 shows its
+    // VAT once on its lots, once as the bill's total and once as the day's in the chopada,
+    // and once in the commission report, the purchase book and the day register's text.
+    // Saved again with its first lot dropped (unbilled), its lots left carry the new
+    // figures and the dropped one is no longer read.
+    void bill_figures_on_every_lot_counted_once()
     {
         QVERIFY(stage_designs(fx->path("Reports"), {"Purchase_bill_all.json"}));
         table_rates(rd_day);
@@ -719,6 +785,10 @@ private slots:
         CheckBill b = load(rd_day);
         QCOMPARE(int(b.rows.size()), 3);
         DayBillFigures f = check_bill_figures(b, initial_check_entries(b));
+        // 29,230.29 + 500.18 of goods: DD 1.5 % 445.96, VAT 4 % of the goods with the
+        // per-bag charges 1,193.18.
+        QCOMPARE(f.commission, rs("445.96"));
+        QCOMPARE(f.tax, rs("1193.18"));
         const CheckedBillResult r = saved(save_of(b, f, "68"));
         const auto figures_of = [&](qint64 lot) {
             const auto row = c().first("SELECT pkng, hml, wtf, asf, vat, dal, ces, roundoff, others FROM"
@@ -729,29 +799,146 @@ private slots:
                 out << row->money(col).to_string(2);
             return out.join('|');
         };
-        const QString bill = QStringList{f.packing.to_string(2), f.hamali.to_string(2), f.weighing_fee.to_string(2),
-                                         f.association_fee.to_string(2), f.tax.to_string(2), f.commission.to_string(2),
-                                         f.cess.to_string(2), f.round_off.to_string(2), "0.00"}
-                                 .join('|');
-        const QString none = "0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00";
-        QCOMPARE(figures_of(l1), bill);
-        QCOMPARE(figures_of(l2), none);
-        QCOMPARE(figures_of(l3), none);
+        const auto bill_of = [](const DayBillFigures& f) {
+            return QStringList{f.packing.to_string(2), f.hamali.to_string(2), f.weighing_fee.to_string(2),
+                               f.association_fee.to_string(2), f.tax.to_string(2), f.commission.to_string(2),
+                               f.cess.to_string(2), f.round_off.to_string(2), "0.00"}
+                .join('|');
+        };
+        for (qint64 lot : {l1, l2, l3}) QCOMPARE(figures_of(lot), bill_of(f));
 
-        const purchase_lists::Print chopada = purchase_lists::chopada_print(rd_day, fx->fid, QDate(2017, 6, 30));
-        report::ReportControl control;
-        print_report(chopada.report, false, false, 1, control, chopada.formula);
-        const QString text = ui::seam().reports.back().text;
-        const QString vat = format_amount(f.tax);
-        QCOMPARE(text.count(vat), 3);
-        QVERIFY2(!text.contains(format_amount(f.tax + f.tax + f.tax)), qPrintable(text));
+        const auto counted_once = [&](const DayBillFigures& f) {
+            const purchase_lists::Print chopada = purchase_lists::chopada_print(rd_day, fx->fid, QDate(2017, 6, 30));
+            report::ReportControl control;
+            print_report(chopada.report, false, false, 1, control, chopada.formula);
+            const QString text = ui::seam().reports.back().text;
+            QCOMPARE(text.count(format_amount(f.tax)), 3);
+            QVERIFY2(!text.contains(format_amount(f.tax + f.tax)), qPrintable(text));
+
+            const purchase_lists::BreakupRun run = purchase_lists::run_breakup(
+                c(), rd_day, fx->fid, rd_day, purchase_lists::BreakupKind::commission,
+                purchase_lists::commission_title("01-12-2008", "01-12-2008"));
+            QCOMPARE(int(run.rows.size()), 1);
+            QCOMPARE(run.rows[0][8], format_00_00(f.commission));
+            QCOMPARE(run.rows[0][7], format_00_00(f.tax));
+            QCOMPARE(Money::from_db(c().scalar("SELECT SUM(cmn) FROM tmp_breakup")), f.commission);
+
+            const day_summary::PurchaseBook book = day_summary::purchase_book(c(), fx->fid, rd_day, rd_day);
+            QCOMPARE(book.bills, 1);
+            QCOMPARE(book.commission, f.commission);
+            QCOMPARE(book.vat, f.tax);
+            QCOMPARE(book.packing, f.packing);
+            const std::vector<day_register::TextBill> text_bills = day_register::text_bills(c(), fx->fid, rd_day);
+            QCOMPARE(int(text_bills.size()), 1);
+            QCOMPARE(text_bills[0].dal, f.commission);
+            QCOMPARE(text_bills[0].vat, f.tax);
+        };
+        counted_once(f);
 
         b = without_rows(load(rd_day, CheckLoad::agents_bill, "68"), {l1});
         f = check_bill_figures(b, initial_check_entries(b));
         QCOMPARE(saved(save_of(b, f, "68")).p_bl_no, r.p_bl_no);
         QCOMPARE(count("daily_entry_master", "lot_code = ? AND purchase_bill_number IS NULL", {l1}), 1);
-        QCOMPARE(figures_of(l2).section('|', 4, 4), f.tax.to_string(2));
-        QCOMPARE(figures_of(l3).section('|', 4, 4), QString("0.00"));
+        QCOMPARE(figures_of(l2), bill_of(f));
+        QCOMPARE(figures_of(l3), bill_of(f));
+        counted_once(f);
+    }
+
+    // A checked bill posted again from the agent's statement (the checked agent bill) with
+    // another commission carries it once: checked with DD 438.45 on each of its two lots,
+    // saved again with 400.00, its figures lot (lot 1, the first by number though entered
+    // after lot 2) carries 400.00 and lot 2 none, so the commission report and the lots'
+    // commission read 400.00 (not 438.45 of the first save, nor 838.45).
+    void saved_again_as_the_checked_agent_bill()
+    {
+        table_rates(rd_day);
+        const qint64 second = seed::lot(agent, rd_day, item, 2, rs("1800.35"), 5, {{"paisa", Money(35)}});
+        for (int i = 0; i < 5; ++i) seed::bag(second, seed::Bag::gunny, i == 0 ? 112.5 : 100);
+        const qint64 first = seed::lot(agent, rd_day, item, 1, rs("2000.35"), 10, {{"paisa", Money(35)}});
+        seed::bags(first, 10, seed::Bag::gunny, 100);
+        const CheckBill b = load(rd_day);
+        const DayBillFigures f = check_bill_figures(b, initial_check_entries(b));
+        QCOMPARE(f.commission, rs("438.45"));
+        const CheckedBillResult r = saved(save_of(b, f, "21"));
+        // The agent's commission over his lots counts the bill once.
+        g().fid_arg = fx->fid;
+        QCOMPARE(dal_total_between(agent, rd_day, rd_day), f.commission);
+
+        PostedBillRequest req;
+        req.fid = fx->fid;
+        req.p_bl_no = r.p_bl_no;
+        req.date = rd_day;
+        req.agent = agent;
+        req.rules = checked_bill_rules();
+        const LoadedPostedBill posted = load_posted_bill(req);
+        DayBillSave again = posted_bill_seed::save_of(posted, posted.key, "21");
+        again.revision = posted.revision;
+        again.grand_total += Money(400) - again.commission;
+        again.commission = Money(400);
+        QCOMPARE(int(save_checked_agent_bill(c(), again, r.p_bl_no).kind), int(DayBillSaveResult::saved));
+        const purchase_lists::BreakupRun run = purchase_lists::run_breakup(
+            c(), rd_day, fx->fid, rd_day, purchase_lists::BreakupKind::commission,
+            purchase_lists::commission_title("01-12-2008", "01-12-2008"));
+        QCOMPARE(int(run.rows.size()), 1);
+        QCOMPARE(run.rows[0][8], QString("400.00"));
+        QCOMPARE(Money::from_db(c().scalar("SELECT SUM(dal) FROM daily_entry_master WHERE purchase_bill_number = ?",
+                                           {r.p_bl_no})),
+                 Money(400));
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND dal = ?", {first, Money(400)}), 1);
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND dal = ?", {second, Money()}), 1);
+        QCOMPARE(dal_total_between(agent, rd_day, rd_day), Money(400));
+    }
+
+    // Lots weighed through the purchase entry and checked with one expense line, checked
+    // again without it and without one lot, and posted again from the agent's statement: a
+    // start after each save changes no row (a line of 0 is stored as 0, and the lot taken
+    // out of the bill keeps a round-off of 0, as the lot entry stores them).
+    void a_start_after_each_save_changes_nothing()
+    {
+        table_rates(rd_day);
+        // The accounts the purchases charge are direct expenses from the start on.
+        for (const char* name : {"Cartage Account", "Purchase Commission Account", "Purchase Cess Account"})
+            c().exec("UPDATE head_master SET is_expense_account = 1 WHERE hd_id = ?", {seed::account(name, 3, 9)});
+        start_repairs::rows_a_start_changes(c());
+        std::vector<qint64> codes;
+        for (qint64 number : {1, 2, 3}) {
+            const LotKeys k{.date = rd_day, .agent_id = agent, .item_id = item, .lot_number = number, .type = lot_rd};
+            codes.push_back(save_lot_with_bags(k, "2", rs("2000.35"), "", {50, 50}).lot_code);
+            QVERIFY(codes.back() > 0);
+        }
+        const auto start_changes_nothing = [&] {
+            const QStringList changed = start_repairs::rows_a_start_changes(c());
+            QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
+        };
+        CheckBill b = load(rd_day);
+        QCOMPARE(int(b.rows.size()), 3);
+        CheckingEntries e = initial_check_entries(b);
+        e.others = Money(25);
+        CheckedBillSave s = save_of(b, check_bill_figures(b, e), "31");
+        s.expense_names = {"", "Cartage Account", "", ""};
+        s.expense_amounts = {Money(), Money(25), Money(), Money()};
+        const CheckedBillResult r = saved(s);
+        start_changes_nothing();
+
+        b = without_rows(load(rd_day, CheckLoad::agents_bill, "31"), {codes.back()});
+        e = initial_check_entries(b);
+        e.others = Money();
+        s = save_of(b, check_bill_figures(b, e), "31");
+        s.expense_amounts = {};
+        QCOMPARE(saved(s).p_bl_no, r.p_bl_no);
+        start_changes_nothing();
+
+        PostedBillRequest req;
+        req.fid = fx->fid;
+        req.p_bl_no = r.p_bl_no;
+        req.date = rd_day;
+        req.agent = agent;
+        req.rules = checked_bill_rules();
+        const LoadedPostedBill posted = load_posted_bill(req);
+        DayBillSave again = posted_bill_seed::save_of(posted, posted.key, "31");
+        again.revision = posted.revision;
+        QCOMPARE(int(save_checked_agent_bill(c(), again, r.p_bl_no).kind), int(DayBillSaveResult::saved));
+        start_changes_nothing();
     }
 
     // The first item of the "Cotten" and "Kapas" bills posts to the cotton account; the

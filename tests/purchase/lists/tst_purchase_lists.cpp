@@ -6,6 +6,7 @@
 #include "screens/platform/forms/form.h"
 #include "engine/purchase/lists/mdl_purchase_lists.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
+#include "purchase/posted_bills/posted_bill_seed.h"
 #include "purchase/purchase_seed.h"
 #include "support/fixture.h"
 #include "support/refusing_trigger.h"
@@ -295,6 +296,36 @@ private slots:
         QCOMPARE(commission.rows[0][3], QString("152"));
         QCOMPARE(count("tmp_breakup", "blno = 152 AND titl = ?", {title}), 1);
         QCOMPARE(count("tmp_breakup", "blno IS NULL AND titl = ?", {title}), 1);
+    }
+
+    // The commission report reads a day bill's figures from the lot its save put them on:
+    // the bill's first lot by lot number (353), entered after the lot 402, whose code is
+    // the smaller. Goods 10,000.00 + 10,000.00 at the day's commission of 2 %: 400.00 in
+    // the report and in the scratch table, and 0 on the other lot.
+    void commission_of_a_day_bill_on_its_first_lot_by_number()
+    {
+        const qint64 agent = seed::account("Ravi Traders", 1, 21, "Rerovo");
+        purchase_seed::day_rates(chillies, vat_day);
+        const auto lot = [&](qint64 number, Money rate, double kg) {
+            const qint64 code = seed::lot(agent, vat_day, chillies, number, rate, 10,
+                                          {{"quintal", double(qint64(kg / 100))}, {"kg", 0.0}});
+            seed::bag(code, seed::Bag::gunny, kg);
+            return code;
+        };
+        const qint64 entered_first = lot(402, Money(1000), 1000);
+        const qint64 first_by_number = lot(353, Money(2000), 500);
+        QVERIFY(entered_first < first_by_number);
+        const qint64 number = posted_bill_seed::post_day_bill(agent, "Rerovo", vat_day, chillies, "120");
+        QVERIFY(number > 0);
+        const BreakupRun run = run_breakup(c(), vat_day, fx->fid, vat_day, BreakupKind::commission,
+                                           commission_title("29-06-2017", "29-06-2017"));
+        QCOMPARE(int(run.rows.size()), 1);
+        QCOMPARE(run.rows[0][4], QString("20000.00"));
+        QCOMPARE(run.rows[0][8], QString("400.00"));
+        QCOMPARE(run.totals[8], QString("400"));
+        QCOMPARE(count("tmp_breakup", "blno = 120 AND cmn = ?", {Money(400)}), 1);
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND dal = ?", {first_by_number, Money(400)}), 1);
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND dal = ?", {entered_first, Money()}), 1);
     }
 
     // Bills of the purchase bill screens, saved by their own writers: the goods are the

@@ -1,6 +1,7 @@
 #include "engine/common/journal/mdl_charge_totals.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include <map>
@@ -56,8 +57,8 @@ Money dal_total_between(qint64 hd_id, const QDate& from, const QDate& to)
 {
     g().found_dal_total = Money();
     g().found_dal_total = Money::from_db(main_db().scalar(
-        "SELECT COALESCE(SUM(dal), 0) FROM daily_entry_master "
-        "WHERE hd_id = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ? AND type = 1",
+        "SELECT COALESCE(SUM(d.dal), 0) FROM daily_entry_master d WHERE d.hd_id = ? AND d.fid = ? AND "
+        "d.tranct_date >= ? AND d.tranct_date <= ? AND d.type = 1 AND " + bill_figures::is_figures_lot("d"),
         {hd_id, g().fid_arg, from, to}));
     return g().found_dal_total;
 }

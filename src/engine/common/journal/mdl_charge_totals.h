@@ -16,8 +16,9 @@
 // The current firm's TDS rate: the tds of its latest rate row dated on or before
 // `date` that carries one; 0 when none. Sets rate_tds.
 Money load_tds_rate(const QDate& date);
-// Commission (dal) of the agent's type-1 lots of firm fid_arg over the financial
-// year. Sets found_dal_total.
+// Commission (dal) of the agent's type-1 bills of firm fid_arg over the financial year,
+// each bill's as its figures lot carries it (common/mdl_bill_figures), once however many
+// of its lots carry it; a lot on no bill carries none. Sets found_dal_total.
 Money year_dal_total(qint64 hd_id);
 // The same from `from` to `to`, both included. Sets found_dal_total.
 Money dal_total_between(qint64 hd_id, const QDate& from, const QDate& to);

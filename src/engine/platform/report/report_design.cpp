@@ -2,6 +2,7 @@
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"
 #include <algorithm>
+#include <map>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -25,6 +26,12 @@ int Design::column_index(const QString& name) const
 }
 
 namespace {
+
+std::map<QString, QString>& sql_pieces()
+{
+    static std::map<QString, QString> pieces;
+    return pieces;
+}
 
 // The entry of `folder` named `name` without regard to letter case, as the old
 // platform's file system found it; the name as given when there is none.
@@ -86,9 +93,19 @@ public:
     // A piece of the design's SQL: one statement, no parameters, no comments.
     QString sql_piece(const QJsonObject& o, const QString& key, const QString& def = QString()) const
     {
-        const QString s = text(o, key, def).simplified();
+        QString s = text(o, key, def).simplified();
         if (s.contains(';') || s.contains('?') || s.contains("--") || s.contains("/*"))
             fail(QString("the SQL of \"%1\" may not hold ';', '?' or comments").arg(key));
+        for (qsizetype at = s.indexOf("{{"); at >= 0; at = s.indexOf("{{", at)) {
+            const qsizetype end = s.indexOf("}}", at);
+            if (end < 0) fail(QString("the SQL of \"%1\" leaves a {{ unclosed").arg(key));
+            const QString name = s.mid(at + 2, end - at - 2).trimmed();
+            const auto piece = sql_pieces().find(name);
+            if (piece == sql_pieces().end())
+                fail(QString("the SQL of \"%1\" names {{%2}}, which is no defined piece").arg(key, name));
+            s.replace(at, end + 2 - at, "(" + piece->second + ")");
+            at += qsizetype(piece->second.size()) + 2;
+        }
         return s;
     }
 
@@ -136,6 +153,8 @@ private:
 };
 
 }
+
+void define_sql_piece(const QString& name, const QString& sql) { sql_pieces()[name] = sql; }
 
 QString design_path(const QString& name)
 {

@@ -100,6 +100,11 @@ struct Design {
 // missing). Throws Error when the name is not a plain report name.
 QString design_path(const QString& name);
 
+// A piece of SQL the engine defines once, which the designs' SQL names as {{name}}: a rule
+// that the engine's own queries follow too (the lot a purchase bill's figures are read
+// from). Defined before any design is read.
+void define_sql_piece(const QString& name, const QString& sql);
+
 // Reads and checks a design. Throws Error naming the file and the fault.
 Design load_design(const QString& path);
 // The same from JSON text (tests and tools); `origin` names it in messages.

@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
@@ -26,7 +27,8 @@ const QString kCheckLotColumns =
     " d.purchase_bill_number, d.rndf, d.vat_rt, d.type, d.amt1, d.amt2, d.amt3, d.amt4, d.exp1, d.exp2, d.exp3,"
     " d.exp4, d.hd_id, d.it_id, d.chk_hml_bag, d.chk_tax_exp, d.chk_rndf_typed, d.chk_all_lots,"
     " d.chk_sub_total_refreshed, CASE WHEN EXISTS (SELECT 1 FROM ind_wt_master w WHERE w.lot_code = d.lot_code"
-    " AND w.for_buy = 1) THEN 1 ELSE 0 END AS for_buying";
+    " AND w.for_buy = 1) THEN 1 ELSE 0 END AS for_buying, CASE WHEN " + bill_figures::is_figures_lot("d") +
+    " THEN 1 ELSE 0 END AS figures_lot";
 
 struct LotRead {
     CheckBillRow row;
@@ -36,6 +38,7 @@ struct LotRead {
     std::array<std::optional<qint64>, 4> exp;
     std::optional<Money> vat_rt;
     CheckedBillEntries kept;
+    bool figures_lot = false;   // the lot its purchase bill's figures are read from
     qint64 bill_revision = 0;   // the revision of the lot's purchase bill, read with the lot
 };
 
@@ -55,6 +58,7 @@ LotRead lot_from_row(const db::Row& r, Weight weight)
     l.row.type = int(r.i64("type"));
     if (!r.is_null("purchase_bill_number")) l.row.purchase_bill_number = r.i64("purchase_bill_number");
     if (!r.is_null("rndf")) l.row.rndf = r.money("rndf");
+    l.figures_lot = r.flag("figures_lot");
     l.row.for_buying = r.i64("for_buying") != 0;
     if (!r.is_null("vat_rt")) l.vat_rt = r.money("vat_rt");
     l.hd_id = r.i64("hd_id");
@@ -102,7 +106,8 @@ void take_lots(CheckBill& b, const std::vector<LotRead>& lots, bool with_expense
         if (!l.row.row.lot.agents_bill_number.isEmpty()) b.agents_bill_number = l.row.row.lot.agents_bill_number;
         b.p_bl_no = l.row.purchase_bill_number.value_or(0);
         b.revision = l.bill_revision;
-        if (l.row.rndf) b.stored_round_off = l.row.rndf;
+        // A bill's round-off as its figures lot keeps it, whichever layout its save left.
+        if (l.row.rndf && (l.figures_lot || !l.row.purchase_bill_number)) b.stored_round_off = l.row.rndf;
         if (checked && b.p_bl_no > 0) b.kept = l.kept;
         if (!with_expenses) continue;
         for (size_t i = 0; i < 4; ++i) {
@@ -633,14 +638,10 @@ Money checked_bill_commission(const CheckedBillSave& b)
 // line (which the mode writes) shows it.
 Money taxable_expense_of(const CheckedBillSave& b) { return b.entries.taxable_expense.value_or(b.expense_amounts[0]); }
 
-// The taxable value both registers keep of a checked bill: its "Sub Total" (the goods
-// alone when it shows none); in the taxable-expense mode the goods and the expense, which
-// the VAT is worked on.
-Money checked_bill_taxable_value(const CheckedBillSave& b)
-{
-    if (b.taxable_expense_mode) return b.goods + taxable_expense_of(b);
-    return b.sub_total > Money() ? b.sub_total : b.goods;
-}
+// The taxable value both registers keep of a checked bill: its "Sub Total" as the screen
+// shows it (the goods alone when it shows none), in the taxable-expense mode too, where it
+// holds the goods, hamali, weighing fee, packing and the expense.
+Money checked_bill_taxable_value(const CheckedBillSave& b) { return b.sub_total > Money() ? b.sub_total : b.goods; }
 
 }  // namespace
 
@@ -676,36 +677,42 @@ CheckedBillPosting checked_bill_posting(const CheckedBillSave& b, const std::arr
         o.single_purchase_debit = true;
         return out;
     }
-    if (b.taxable_expense_mode) {
-        // The bill is the goods, the taxable expense and the VAT on both, rounded to the
-        // rupee; the charges and the other expense lines it shows are not the agent's and
-        // are not posted. Its voucher: the goods (less what parties' PCA bills carry), the
-        // VAT and the expense to the first line's account, and the rounding of the total.
-        const Money expense = taxable_expense_of(b);
-        if (!expense.is_zero() && !b.expense_amounts[0].is_zero()) j.expenses.push_back({accounts[0], expense});
-        j.purchase_debit = b.goods - b.pca_amount;
-        o.pca_share = b.pca_amount;
-        return out;
+    // The expense lines the Total holds: each line, or in the taxable-expense mode the
+    // expense alone, to the first line's account. That mode's bill is the goods, the
+    // expense and the VAT on both, rounded to the rupee: the charges (PK, HAMALI, WT, AF,
+    // DD, CESS) and the other lines it shows are not the agent's and are not posted.
+    const bool charges = !b.taxable_expense_mode;
+    if (charges) {
+        j.packing = b.packing;
+        j.hamali = b.hamali;
+        j.weighing_fee = b.weighing_fee;
+        j.others = b.others;
+        for (size_t i = 0; i < 4; ++i)
+            if (!b.expense_amounts[i].is_zero()) j.expenses.push_back({accounts[i], b.expense_amounts[i]});
+    } else if (const Money expense = taxable_expense_of(b); !expense.is_zero() && !b.expense_amounts[0].is_zero()) {
+        j.expenses.push_back({accounts[0], expense});
     }
-    j.packing = b.packing;
-    j.hamali = b.hamali;
-    j.weighing_fee = b.weighing_fee;
-    j.others = b.others;
-    for (size_t i = 0; i < 4; ++i)
-        if (!b.expense_amounts[i].is_zero()) j.expenses.push_back({accounts[i], b.expense_amounts[i]});
     if (b.goods == b.pca_amount) {
         // Every lot is bought for parties: their bills carry all but the VAT and the
-        // expense lines.
-        o.pca_share = b.total - b.vat - b.others;
+        // expense lines posted.
+        Money expenses;
+        for (const ExpenseLine& e : j.expenses) expenses += e.amount;
+        o.pca_share = b.total - b.vat - expenses;
         j.purchase_debit = Money();
         return out;
     }
-    j.purchase_debit = b.goods + b.packing + b.hamali + b.weighing_fee + b.association_fee -
-                       (b.pca_amount + b.pca_association_fee + b.pca_packing + b.pca_hamali + b.pca_weighing_fee);
-    if (b.commission > Money()) j.commission = b.commission - b.pca_commission;
-    if (b.cess > Money()) j.cess = b.cess - b.pca_cess;
-    o.pca_share = b.pca_amount + b.pca_association_fee + b.pca_packing + b.pca_hamali + b.pca_weighing_fee +
-                  b.pca_commission + b.pca_cess + b.pca_round_off;
+    // The parties' lots leave the same share to their PCA bills in either mode; the
+    // purchases, the commission and the cess are the bill's as its Total holds them, less
+    // the parties' parts (a taxable-expense bill holds no charges: the parties' commission
+    // and cess are credited back), and the round-off row is the bill's less the parties'.
+    const Money pca_charges = b.pca_association_fee + b.pca_packing + b.pca_hamali + b.pca_weighing_fee;
+    const Money own_charges = charges ? b.packing + b.hamali + b.weighing_fee + b.association_fee : Money();
+    j.purchase_debit = b.goods + own_charges - (b.pca_amount + pca_charges);
+    const Money commission = charges ? b.commission : Money();
+    const Money cess = charges ? b.cess : Money();
+    if (commission > Money() || !charges) j.commission = commission - b.pca_commission;
+    if (cess > Money() || !charges) j.cess = cess - b.pca_cess;
+    o.pca_share = b.pca_amount + pca_charges + b.pca_commission + b.pca_cess + b.pca_round_off;
     return out;
 }
 
@@ -779,8 +786,8 @@ private:
 //  2. refusal: the agent's bill number used elsewhere, an expense line with no account, no
 //     interstate code, a lot numbered meanwhile, a stale revision (nothing written);
 //  3. take_number: the TDS account and the agent's TIN and PAN, then the next number of a new
-//     bill, or the earlier save of the bill taken back with the agent's commission TDS;
-//  4. write_lots: the lots numbered, the bill's figures on its first lot, what was figured by
+//     bill, or the earlier save of the bill taken back (with the agent's deductions);
+//  4. write_lots: the lots numbered, the bill's figures on every lot, what was figured by
 //     hand, the expense lines; the purchase register's row;
 //  5. post: the voucher, and the agent paid in cash when the bill says so;
 //  6. stamp the revision and commit.
@@ -944,27 +951,23 @@ private:
         write_entries_and_expenses();
     }
 
-    // The bill's figures go on its first lot alone, as every reader of a bill's lots takes
-    // them; its other lots carry 0 (a lot that was the first of an earlier save of the bill
-    // included).
+    // Every lot of the bill carries the whole bill's figures; a reader takes them from the
+    // bill's figures lot alone (bill_figures), so they count once.
     void write_bill_figures()
     {
         const bool charges = !b.taxable_expense_mode;
         const Money nil;
-        const QString bill_figures =
-            "UPDATE daily_entry_master SET pkng = ?, hml = ?, wtf = ?, asf = ?, vat = ?, dal = ?, ces = ?, roundoff = ?,"
-            " others = ?, edit_id = ?" + bill_lots;
-        const qint64 first_lot = codes.empty() ? 0 : codes.front();
-        const auto on_lots = [&](db::Params p) {
-            p = with_keys(std::move(p));
-            p.push_back(first_lot);
-            return p;
-        };
-        c.exec(bill_figures + " AND lot_code <> ?", on_lots({nil, nil, nil, nil, nil, nil, nil, nil, nil, b.user_id}));
-        c.exec(bill_figures + " AND lot_code = ?",
-               on_lots({charges ? b.packing : nil, charges ? b.hamali : nil, charges ? b.weighing_fee : nil,
-                        charges ? b.association_fee : nil, b.vat, charges ? b.commission : nil, charges ? b.cess : nil,
-                        b.round_off, b.others, b.user_id}));
+        bill_figures::write(c, {k.fid, out.p_bl_no, k.date}, bill_figures::Layout::every_lot,
+                            {{"pkng", charges ? b.packing : nil},
+                             {"hml", charges ? b.hamali : nil},
+                             {"wtf", charges ? b.weighing_fee : nil},
+                             {"asf", charges ? b.association_fee : nil},
+                             {"vat", b.vat},
+                             {"dal", charges ? b.commission : nil},
+                             {"ces", charges ? b.cess : nil},
+                             {"roundoff", b.round_off},
+                             {"others", b.others},
+                             {"edit_id", b.user_id}});
     }
 
     // What the bill was figured with by hand, so that it opens again as it is saved now, and
@@ -982,9 +985,11 @@ private:
         if (b.tp != lot_stock_transfer)
             c.exec("UPDATE daily_entry_master SET vat_rt = ?" + bill_lots + " AND vat_rt IS NULL",
                    with_keys({b.rate_vat}));
-        c.exec("UPDATE daily_entry_master SET amt1 = NULL, amt2 = NULL, amt3 = NULL, amt4 = NULL, exp1 = NULL, "
-               "exp2 = NULL, exp3 = NULL, exp4 = NULL" + bill_lots,
-               with_keys({}));
+        // A line of 0 is stored as 0, as the lot entry stores it (a start repairs an empty amount
+        // to 0), and has no account.
+        c.exec("UPDATE daily_entry_master SET amt1 = ?, amt2 = ?, amt3 = ?, amt4 = ?, exp1 = NULL, exp2 = NULL,"
+               " exp3 = NULL, exp4 = NULL" + bill_lots,
+               with_keys({Money(), Money(), Money(), Money()}));
         for (size_t i = 0; i < 4; ++i) {
             if (b.expense_amounts[i].is_zero()) continue;
             const QString n = QString::number(i + 1);

@@ -1,5 +1,6 @@
 #include "engine/purchase/day_bill/mdl_show_bill.h"
 #include "engine/common/mdl_alter_table.h"
+#include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/purchase/day_bill/mdl_show_bill_expenses.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"
@@ -482,16 +483,6 @@ void figure_bill(db::Connection& c, LoadedDayBill& out, const ShowBillKey& k, co
     }
 }
 
-// The last value a lot carries of each stored figure.
-void keep_stored(StoredBillFigures& kept, const StoredBillFigures& lot)
-{
-    for (auto [to, from] : {std::pair{&kept.packing, &lot.packing}, {&kept.hamali, &lot.hamali},
-                            {&kept.weighing_fee, &lot.weighing_fee}, {&kept.vat, &lot.vat},
-                            {&kept.commission, &lot.commission}, {&kept.cess, &lot.cess},
-                            {&kept.round_off, &lot.round_off}})
-        if (*from) *to = *from;
-}
-
 std::optional<Money> money_or_none(const db::Row& r, const QString& column)
 {
     if (r.is_null(column)) return std::nullopt;
@@ -582,8 +573,8 @@ std::vector<PostedBillLot> purchase_bill_details(db::Connection& c, qint64 fid, 
     QString sql = "SELECT d.lot_number, d.no_of_bags, d.lot_code, d.rate, d.vat_rt, d.exp1, d.exp2, d.exp3, d.exp4,"
                   " d.amt1, d.amt2, d.amt3, d.amt4, d.is_edited, d.agents_bill_number, d.type, d.it_id, d.hd_id,"
                   " d.tranct_date, d.pkng, d.hml, d.wtf, d.vat, d.dal, d.ces, d.rndf, h.hd_nm, h.pls, " +
-                  purchase_bill_revision_column() + " AS bill_revision"
-                  " FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id"
+                  purchase_bill_revision_column() + " AS bill_revision, CASE WHEN " + bill_figures::is_figures_lot("d") +
+                  " THEN 1 ELSE 0 END AS figures_lot FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id"
                   " WHERE d.fid = ? AND d.purchase_bill_number = ? AND COALESCE(d.is_removed, 0) = 0";
     db::Params p{fid, p_bl_no};
     if (within) {
@@ -602,6 +593,7 @@ std::vector<PostedBillLot> purchase_bill_details(db::Connection& c, qint64 fid, 
         l.pls = r.text("pls");
         l.stored = {money_or_none(r, "pkng"), money_or_none(r, "hml"), money_or_none(r, "wtf"), money_or_none(r, "vat"),
                     money_or_none(r, "dal"),  money_or_none(r, "ces"), money_or_none(r, "rndf")};
+        l.figures_lot = r.flag("figures_lot");
         l.bill_revision = r.i64("bill_revision");
         out.push_back(l);
     }
@@ -620,8 +612,10 @@ LoadedPostedBill load_posted_bill(const PostedBillRequest& req)
         // The bill is its lots': their day, agent, item and type (of the last, as they agree).
         k = {l.date, req.fid, l.hd_id, l.it_id, l.type};
         if (!l.lot.agents_bill_number.isEmpty()) out.agents_bill_number = l.lot.agents_bill_number;
-        keep_stored(out.stored, l.stored);
-        if (l.stored.round_off) out.stored_round_off_sum = out.stored_round_off_sum.value_or(Money()) + *l.stored.round_off;
+        if (l.figures_lot) {
+            out.stored = l.stored;
+            out.stored_round_off = l.stored.round_off;
+        }
         bill.push_back(l.lot);
     }
     if (const auto agent = c.first("SELECT hd_nm, pls FROM head_master WHERE hd_id = ?", {k.hd_id})) {
@@ -630,7 +624,7 @@ LoadedPostedBill load_posted_bill(const PostedBillRequest& req)
     }
     if (bill.empty()) return out;
     const Money interstate_rate = fill_bill_rows(c, out, bill, k);
-    figure_bill(c, out, k, out.place, req.rules, interstate_rate, out.stored_round_off_sum.value_or(Money()),
+    figure_bill(c, out, k, out.place, req.rules, interstate_rate, out.stored_round_off.value_or(Money()),
                 req.rules.rd_totals_always);
     // The bill's own tax rate: the day's VAT rate where the rates were read, the lots' rate
     // of an interstate bill, none otherwise.
@@ -759,23 +753,17 @@ std::optional<DayBillSaveResult> refused_in_save(db::Connection& c, const DayBil
     return std::nullopt;
 }
 
-void stamp_bill_figures(db::Connection& c, const DayBillSave& b)
+void stamp_bill_figures(db::Connection& c, const DayBillSave& b, qint64 p_bl_no)
 {
     const ShowBillKey& k = b.key;
     if (b.lot_codes.empty()) return;
     const bool gst = is_gst_era(k.date);
-    QString figures = "rndf = ?, agnt_amt = ?, pkng = ?, hml = ?, wtf = ?, asf = ?, vat = ?, dal = ?, ces = ?,"
-                      " roundoff = ?, others = ?";
-    db::Params p{b.round_off, b.grand_total, b.packing,  b.hamali,    b.weighing_fee, Money(),
-                 gst ? Money() : b.vat, b.commission, b.cess, b.round_off, b.others};
-    if (gst) {
-        figures += ", sgst_value = ?, cgst_value = ?";
-        p.insert(p.end(), {b.sgst, b.cgst});
-    }
-    p.insert(p.end(), {k.hd_id, b.lot_codes.front(), k.fid, k.lot_type, k.date, k.it_id});
-    c.exec("UPDATE daily_entry_master SET " + figures +
-               " WHERE hd_id = ? AND lot_code = ? AND fid = ? AND type = ? AND tranct_date = ? AND it_id = ?",
-           p);
+    bill_figures::Columns figures{{"rndf", b.round_off},  {"agnt_amt", b.grand_total}, {"pkng", b.packing},
+                                  {"hml", b.hamali},      {"wtf", b.weighing_fee},     {"asf", Money()},
+                                  {"vat", gst ? Money() : b.vat}, {"dal", b.commission}, {"ces", b.cess},
+                                  {"roundoff", b.round_off}, {"others", b.others}};
+    if (gst) figures.insert(figures.end(), {{"sgst_value", b.sgst}, {"cgst_value", b.cgst}});
+    bill_figures::write(c, {k.fid, p_bl_no, k.date}, bill_figures::Layout::first_lot, figures);
 }
 
 void stamp_bill_lots(db::Connection& c, const DayBillSave& b, qint64 p_bl_no)
@@ -886,8 +874,8 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
     const qint64 q_id = voucher.value() > 0 ? voucher.value() : new_voucher_id_on(c, k.date);
     out.p_bl_no = number.value();
     tx.describe({purchase_bill_name(out.p_bl_no), day_bill_key(k), out.p_bl_no, 0});
-    stamp_bill_figures(c, b);
     stamp_bill_lots(c, b, out.p_bl_no);
+    stamp_bill_figures(c, b, out.p_bl_no);
     stamp_expense_lines(c, b, found.accounts, out.p_bl_no, false);
     PurchaseJournal j = bill_journal(b, found, out.p_bl_no);
     j.q_id = q_id;

@@ -249,7 +249,7 @@ void put_down_day_bill_read();
 
 // --- Posted bills -----------------------------------------------------------------------------
 
-// The figures a posted bill's lots carry (on its first lot, as its save wrote them).
+// The figures a posted bill carries on its figures lot (common/mdl_bill_figures).
 struct StoredBillFigures {
     std::optional<Money> packing, hamali, weighing_fee, vat, commission, cess, round_off;
 };
@@ -264,6 +264,7 @@ struct PostedBillLot {
     QDate date;
     QString hd_nm, pls;
     StoredBillFigures stored;
+    bool figures_lot = false;   // the lot the bill's figures are read from
     qint64 bill_revision = 0;   // the revision the bill's lots stood at, read with them
 };
 
@@ -285,8 +286,8 @@ struct LoadedPostedBill : LoadedDayBill {
     ShowBillKey key;              // the bill's day, firm, agent, item and lot type, from its (last) lot
     QString agent_name, place;    // the agent's account
     QString agents_bill_number;   // the last the lots carry ("" none)
-    StoredBillFigures stored;     // per figure the last a lot carries
-    std::optional<Money> stored_round_off_sum;  // the round-off of all its lots
+    StoredBillFigures stored;     // as its figures lot carries them
+    std::optional<Money> stored_round_off;  // the round-off its figures lot carries
     qint64 revision = 0;          // the revision its lots stood at (common/mdl_document_revision)
 };
 
@@ -369,8 +370,10 @@ struct BillSaveFound {
 // accounts the save names later (`accounts_named`) are read ahead with the checks.
 std::optional<DayBillSaveResult> refused_in_save(db::Connection& c, const DayBillSave& bill, bool unposted_lots,
                                                  BillSaveFound& found, const QStringList& accounts_named = {});
-// The bill's figures on its first lot: the halves on a GST day, the VAT otherwise.
-void stamp_bill_figures(db::Connection& c, const DayBillSave& bill);
+// The bill's figures on its first lot (bill_figures::Layout::first_lot: its other lots
+// cleared of them, a lot that carried them before included): the halves on a GST day, the
+// VAT otherwise. The bill's lots carry `p_bl_no` already.
+void stamp_bill_figures(db::Connection& c, const DayBillSave& bill, qint64 p_bl_no);
 // The bill's lots numbered `p_bl_no`, checked (chk 1) and given the agent's bill number.
 void stamp_bill_lots(db::Connection& c, const DayBillSave& bill, qint64 p_bl_no);
 // The expense lines with an amount on every lot of the bill numbered `p_bl_no`; with

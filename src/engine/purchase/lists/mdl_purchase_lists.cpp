@@ -1,4 +1,5 @@
 #include "engine/purchase/lists/mdl_purchase_lists.h"
+#include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_user_rights.h"
 #include "engine/platform/report/report_formula.h"
@@ -85,7 +86,7 @@ std::vector<BreakupBill> Get_Purchase_Breakups_between_dates(db::Connection& c, 
                  " h.pan, h.pls"
                  " FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id"
                  " WHERE d.fid = ? AND d.tranct_date >= ? AND d.tranct_date <= ? AND d.purchase_bill_number IS NOT NULL"
-                 " ORDER BY d.tranct_date, d.purchase_bill_number, d.lot_code",
+                 " ORDER BY d.tranct_date, d.purchase_bill_number, " + bill_figures::lots_order("d"),
                  {fid, from, to})) {
         // A year holds thousands of lots: the columns are found once, then read by place.
         if (at.empty())
@@ -95,8 +96,9 @@ std::vector<BreakupBill> Get_Purchase_Breakups_between_dates(db::Connection& c, 
         const QDate date = db::to_date(value(BreakupLotColumn::tranct_date));
         const qint64 number = value(BreakupLotColumn::purchase_bill_number).toLongLong();
         if (out.empty() || out.back().date != date || out.back().p_bl_no != number) {
-            // A bill keyed on a purchase bill screen keeps its own totals on its first line
-            // (its grand total among them); an agent's bill is figured from its lots.
+            // The bill's first row is its figures lot. A bill keyed on a purchase bill screen
+            // keeps its own totals there (its grand total among them); an agent's bill is
+            // figured from its lots.
             own_totals = !value(BreakupLotColumn::grnd_ttl).isNull();
             BreakupBill b;
             b.date = date;

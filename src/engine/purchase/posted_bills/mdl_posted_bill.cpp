@@ -82,9 +82,9 @@ DayBillSaveResult save_verified_bill(db::Connection& c, const DayBillSave& bill,
                                                : 0;
     out.p_bl_no = next_number_on(c, k.fid, "daily_entry_master", "purchase_bill_number");
     tx.describe({purchase_bill_name(out.p_bl_no), day_bill_key(k), out.p_bl_no, revision});
-    stamp_bill_figures(c, b);
     stamp_bill_lots(c, b, out.p_bl_no);
     if (posted_p_bl_no > 0) unbill_lots_left_out(c, b, posted_p_bl_no);
+    stamp_bill_figures(c, b, out.p_bl_no);
     stamp_expense_lines(c, b, found.accounts, out.p_bl_no, true);
     if (posted_p_bl_no > 0) {
         // The earlier posting goes, with the TDS rows filed under it; the records beside
@@ -123,7 +123,7 @@ DayBillSaveResult save_checked_agent_bill(db::Connection& c, const DayBillSave& 
                                         : 0;
     out.p_bl_no = p_bl_no;
     tx.describe({purchase_bill_name(p_bl_no), day_bill_key(k), p_bl_no, revision});
-    stamp_bill_figures(c, b);
+    stamp_bill_figures(c, b, p_bl_no);
     stamp_expense_lines(c, b, found.accounts, p_bl_no, true);
 
     // The earlier posting: the vouchers that credited the agent with this bill.
@@ -205,7 +205,7 @@ void write_printed_bill(db::Connection& c, const DayBillSave& b, qint64 p_bl_no)
 {
     const ShowBillKey& k = b.key;
     db::Transaction tx(c);
-    stamp_bill_figures(c, b);
+    stamp_bill_figures(c, b, p_bl_no);
     if (!b.agents_bill_number.trimmed().isEmpty())
         c.exec("UPDATE daily_entry_master SET agents_bill_number = ? WHERE fid = ? AND hd_id = ? AND"
                " purchase_bill_number = ?",

@@ -48,7 +48,8 @@ DayBillSaveResult save_verified_bill(db::Connection& c, const DayBillSave& bill,
 
 // The checked bill posted again under its own number `p_bl_no`: a total not above 0 has
 // no information; the other refusals as the day bill's. The figures go on the first lot
-// and the expense lines (a line of 0 cleared) on every lot, neither chk nor the agent's
+// (the bill's other lots cleared of them, so the lot an earlier save put them on keeps
+// none) and the expense lines (a line of 0 cleared) on every lot, neither chk nor the agent's
 // bill number; the voucher that credited the agent with the bill is replaced by a new one
 // whose purchase debit is the goods with packing, hamali and weighing fee (the register
 // keeps the taxable value), whose other rows read " Bill No-...", and which carries the

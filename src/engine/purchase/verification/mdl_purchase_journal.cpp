@@ -104,9 +104,10 @@ void add_tax_and_round_off_lines(db::Connection& c, qint64 fid, const PurchaseJo
         }
     } else {
         if (b.vat > Money()) p.lines.push_back(Line::debit(system_account(c, fid, "VAT Account"), b.vat));
-        if (b.commission > Money())
-            p.lines.push_back(Line::debit(system_account(c, fid, "Purchase Commission Account"), b.commission));
-        if (b.cess > Money()) p.lines.push_back(Line::debit(system_account(c, fid, "Purchase Cess Account"), b.cess));
+        // A commission or cess below 0 (the parties' part of a bill that holds none) is a credit.
+        if (!b.commission.is_zero())
+            p.lines.push_back(Line::by_sign(system_account(c, fid, "Purchase Commission Account"), -b.commission));
+        if (!b.cess.is_zero()) p.lines.push_back(Line::by_sign(system_account(c, fid, "Purchase Cess Account"), -b.cess));
     }
     for (const ExpenseLine& e : b.expenses) p.lines.push_back(Line::by_sign(e.hd_id, -e.amount));
 

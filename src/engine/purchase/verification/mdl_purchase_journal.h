@@ -51,7 +51,7 @@ struct PurchaseJournal {
     std::optional<Money> purchase_debit;  // the purchase account's debit where it is not the taxable value
     Money vat;               // VAT days: the VAT debit
     Money sgst, cgst;        // GST days: the two input tax debits
-    Money commission, cess;  // VAT days: their debits
+    Money commission, cess;  // VAT days: their debits (a credit when below 0)
     // The agent row's commission where it is not the commission debit (a checked bill's
     // buying-commission line, or the part a party's PCA bill carries): what its TDS reads.
     std::optional<Money> register_commission;

@@ -2,6 +2,7 @@
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
+#include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_double_TDS.h"
@@ -725,7 +726,6 @@ ListBill list_bill_from_cells(const QStringList& cells)
     b.taxable_value = number(18);
     if (!cell(19).trimmed().isEmpty()) b.vat_rate = number(19);
     b.other_expenses = number(21);
-    b.charge_lot = read_leading_whole_number(cell(22));
     return b;
 }
 
@@ -743,8 +743,7 @@ namespace {
 //     voucher id; no lot left (posted already, or the list out of date): nothing is posted
 //     and the number is not used;
 //  2. stamp_lots: those lots take the number (on the range route with the bill's figures);
-//  3. write_figures: the charges on the bill's charge lot (its first lot when the list's lot
-//     left the bill), or the purchase register's row;
+//  3. write_figures: the charges on the bill's figures lot, or the purchase register's row;
 //  4. post: the bill's journal and the agent's TDS, its rows sent with the bill's, and
 //     commit.
 class ListBillPosting {
@@ -752,9 +751,11 @@ public:
     ListBillPosting(db::Connection& c, const PostingDay& day, const ListBill& bill, PostRoute route)
         : c(c), day(day), bill(bill), route(route), gst(is_gst_era(day.date)), vat(gst ? Money() : bill.tax),
           gst_half(gst ? bill.tax.divided_by(2, 2, Money::Rounding::HalfEven) : Money()),
-          figure_values{bill.round_off, bill.grand_total, bill.packing, bill.hamali, bill.weighing_fee,
-                        Money(),        vat,              gst_half,     gst_half,    bill.commission,
-                        bill.cess,      bill.round_off,   Money()}
+          figures{{"rndf", bill.round_off}, {"agnt_amt", bill.grand_total}, {"pkng", bill.packing},
+                  {"hml", bill.hamali},     {"wtf", bill.weighing_fee},     {"asf", Money()},
+                  {"vat", vat},             {"cgst_value", gst_half},       {"sgst_value", gst_half},
+                  {"dal", bill.commission}, {"ces", bill.cess},             {"roundoff", bill.round_off},
+                  {"others", Money()}}
     {
     }
 
@@ -793,11 +794,8 @@ private:
     const bool gst;
     const Money vat;
     const Money gst_half;
-    // The bill's figures, as its charge lot (or, on the range route, every lot) keeps them.
-    const db::Params figure_values;
-    static inline const QString figures =
-        "rndf = ?, agnt_amt = ?, pkng = ?, hml = ?, wtf = ?, asf = ?, vat = ?, cgst_value = ?,"
-        " sgst_value = ?, dal = ?, ces = ?, roundoff = ?, others = ?";
+    // The bill's figures, as its figures lot (or, on the range route, every lot) keeps them.
+    const bill_figures::Columns figures;
     PostedBill posted;
     std::set<qint64> lot_codes;  // the lots the bill takes, read under the lock
     VoucherIdAhead voucher;
@@ -814,9 +812,13 @@ private:
         const db::Params keys = lot_keys();
         db::Params p{posted.p_bl_no, bill.agents_bill_number};
         if (route == PostRoute::range) {
-            p.insert(p.end(), figure_values.begin(), figure_values.end());
+            QString sets;
+            for (const auto& [column, value] : figures) {
+                sets += ", " + column + " = ?";
+                p.push_back(value);
+            }
             p.insert(p.end(), keys.begin(), keys.end());
-            c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ?, " + figures + bill_lots, p);
+            c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ?" + sets + bill_lots, p);
             return;
         }
         p.insert(p.end(), keys.begin(), keys.end());
@@ -829,11 +831,8 @@ private:
             write_register();
             return;
         }
-        // The list's lot no longer part of the bill: the charges go on its first lot.
-        const qint64 lot = lot_codes.contains(bill.charge_lot) ? bill.charge_lot : *lot_codes.begin();
-        db::Params p = figure_values;
-        p.push_back(lot);
-        c.exec("UPDATE daily_entry_master SET " + figures + " WHERE lot_code = ?", p);
+        // The charges on the bill's figures lot, the bill's other lots cleared of them.
+        bill_figures::write(c, {day.fid, posted.p_bl_no, day.date}, bill_figures::Layout::first_lot, figures);
     }
 
     void write_register()
@@ -969,9 +968,11 @@ void take_back_purchase_bill(db::Connection& c, const BillTakeBack& t)
                {t.user_id, t.fid, t.p_bl_no});
         break;
     case BillLots::cleared:
+        // The round-off goes back to the 0 a lot is entered with (a start repairs an empty one
+        // to 0).
         c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, chk = NULL, agents_bill_number = NULL,"
-               " rndf = NULL, edit_id = ? WHERE fid = ? AND purchase_bill_number = ?",
-               {t.user_id, t.fid, t.p_bl_no});
+               " rndf = ?, edit_id = ? WHERE fid = ? AND purchase_bill_number = ?",
+               {Money(), t.user_id, t.fid, t.p_bl_no});
         break;
     case BillLots::deleted:
         c.exec("DELETE FROM ind_wt_master WHERE lot_code IN (SELECT lot_code FROM daily_entry_master WHERE fid = ?"

@@ -93,7 +93,7 @@ struct AgentBillRow {
     Weight weight;         // quintals x 100 + kg
     Money amount;          // the lots' value: each lot's rate x weight / 100, rounded to paise (half even)
     int tp = 0;            // lot type
-    qint64 lot_code = 0;   // the bill's first lot (smallest code): it carries the bill's charges
+    qint64 lot_code = 0;   // the bill's first lot by code (the list's hidden column 22)
     Money amt1, amt2, amt3, amt4;  // the bill's expense amounts (of the first lot)
     std::optional<QString> agents_bill_number;
     Money vat_rt;          // the typed interstate rate (of the first lot)
@@ -231,7 +231,6 @@ struct ListBill {
     Money round_off, packing, hamali, weighing_fee, tax, commission, cess, taxable_value;
     std::optional<Money> vat_rate;
     Money other_expenses;
-    qint64 charge_lot = 0;
 };
 ListBill list_bill_from_cells(const QStringList& cells);
 
@@ -250,7 +249,7 @@ struct PostingDay {
 };
 
 enum class PostRoute {
-    post_amounts,  // "Post Amounts": charges on the bill's first lot, full register figures, TDS on RD bills
+    post_amounts,  // "Post Amounts": charges on the bill's figures lot, full register figures, TDS on RD bills
     range,         // the older range posting: figures on every lot, commission and register rows
 };
 
@@ -295,7 +294,7 @@ int cancel_posting_of_date(db::Connection& c, qint64 fid, const QDate& date, qin
 // once. A number of 0 takes nothing back.
 enum class BillLots {
     unbilled,  // the purchase bill number goes; the agent's bill number and figures stay
-    cleared,   // also chk, the agent's bill number and the round-off (the bill is saved again)
+    cleared,   // also chk and the agent's bill number, the round-off back to 0 (the bill is saved again)
     deleted,   // the lots and their bags are deleted
 };
 struct BillTakeBack {

@@ -1,6 +1,7 @@
 #include "engine/reports/day_registers/mdl_day_register.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_charge_totals.h"
+#include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
 #include "engine/common/journal/mdl_journal_totals.h"
@@ -453,10 +454,10 @@ std::vector<TextBill> text_bills(const db::Connection& c, qint64 fid, const QDat
         "SELECT d.purchase_bill_number, d.hd_id, h.hd_nm, d.agents_bill_number, d.lot_number, d.no_of_bags, "
         "COALESCE(d.quintal, 0) * 100 + COALESCE(d.kg, 0) AS kg, d.rate, f.pkng, f.hml, f.wtf, f.asf, f.vat, f.dal, "
         "f.ces, f.others, f.roundoff FROM daily_entry_master d INNER JOIN head_master h ON h.hd_id = d.hd_id "
-        "INNER JOIN daily_entry_master f ON f.lot_code = (SELECT MIN(x.lot_code) FROM daily_entry_master x "
-        "WHERE x.purchase_bill_number = d.purchase_bill_number AND x.fid = d.fid AND x.tranct_date = d.tranct_date) "
-        "WHERE d.fid = ? AND d.tranct_date = ? AND d.purchase_bill_number IS NOT NULL "
-        "ORDER BY d.purchase_bill_number, h.hd_nm, d.hd_id, d.agents_bill_number, d.lot_code",
+        "INNER JOIN daily_entry_master f ON f.fid = d.fid AND f.purchase_bill_number = d.purchase_bill_number "
+        "AND f.tranct_date = d.tranct_date AND " + bill_figures::is_figures_lot("f") +
+            " WHERE d.fid = ? AND d.tranct_date = ? AND d.purchase_bill_number IS NOT NULL "
+            "ORDER BY d.purchase_bill_number, h.hd_nm, d.hd_id, d.agents_bill_number, d.lot_code",
         {fid, day});
     std::vector<TextBill> out;
     QString key;

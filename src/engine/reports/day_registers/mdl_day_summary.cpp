@@ -1,6 +1,7 @@
 #include "engine/reports/day_registers/mdl_day_summary.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
+#include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_posting.h"
@@ -276,13 +277,14 @@ QString purchase_list_formula(const QDate& day, qint64 fid)
 
 PurchaseBook purchase_book(const db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
-    // Every lot row of the period's bills, a bill's rows together and its first lot first.
+    // Every lot row of the period's bills, a bill's rows together and its figures lot first.
     const db::Rows rows = c.query(
         "SELECT d.purchase_bill_number, d.tranct_date, d.quintal, d.kg, d.rate, d.pkng, d.hml, d.wtf, d.vat, d.ces, "
         "d.dal, d.others, d.roundoff FROM daily_entry_master d WHERE d.fid = ? AND d.tranct_date >= ? "
         "AND d.tranct_date <= ? AND d.purchase_bill_number IS NOT NULL AND EXISTS (SELECT 1 FROM daily_entry_master a "
         "WHERE a.fid = d.fid AND a.purchase_bill_number = d.purchase_bill_number AND a.tranct_date = d.tranct_date "
-        "AND a.agents_bill_number IS NOT NULL) ORDER BY d.tranct_date, d.purchase_bill_number, d.lot_code",
+        "AND a.agents_bill_number IS NOT NULL) ORDER BY d.tranct_date, d.purchase_bill_number, " +
+            bill_figures::lots_order("d"),
         {fid, from, to});
     PurchaseBook book;
     Money bill_goods, bill_charges;

@@ -278,12 +278,12 @@ void agent_bill_form::show_figures()
     if (bill_.expenses_added) txt_others->setText(QString::number(f.others.to_double(), 'f', 2));
 }
 
-void agent_bill_form::show_stored_figures(const StoredBillFigures& stored, std::optional<Money> round_off_sum,
+void agent_bill_form::show_stored_figures(const StoredBillFigures& stored, std::optional<Money> round_off,
                                           AgentBillRules::Unfigured shown)
 {
     using U = AgentBillRules::Unfigured;
     if (bill_.figures.computed || bill_.rows.empty()) return;
-    if (shown == U::stored_round_off && round_off_sum) txt_rndf->setText(plain_number_text(*round_off_sum));
+    if (shown == U::stored_round_off && round_off) txt_rndf->setText(plain_number_text(*round_off));
     if (shown != U::stored_figures) return;
     const std::pair<QLineEdit*, std::optional<Money>> boxes[] = {
         {txt_pkng, stored.packing},   {txt_hml, stored.hamali}, {txt_wtf, stored.weighing_fee},

@@ -144,7 +144,7 @@ protected:
     // The loaded bill (bill_) on the grid, its expense lines and its figures.
     void show_bill();
     // The figures a posted bill's lots carry, shown where the bill has none computed.
-    void show_stored_figures(const StoredBillFigures& stored, std::optional<Money> round_off_sum,
+    void show_stored_figures(const StoredBillFigures& stored, std::optional<Money> round_off,
                              AgentBillRules::Unfigured shown);
     // The row of the moves and the delete button, for buttons of a variant.
     QHBoxLayout* moves_row() const { return moves_row_; }

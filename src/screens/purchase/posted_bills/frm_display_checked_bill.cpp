@@ -49,7 +49,7 @@ void frm_display_checked_bill::load_bill()
     Label1->setText("Purchase Deatils of " + agent + " For the Date " + key_.date.toString("dd-MM-yyyy"));
     if (!bill.agents_bill_number.isEmpty()) txt_bill_no->setText(bill.agents_bill_number);
     show_bill();
-    show_stored_figures(bill.stored, bill.stored_round_off_sum, rules.unfigured);
+    show_stored_figures(bill.stored, bill.stored_round_off, rules.unfigured);
 }
 
 DayBillSaveResult frm_display_checked_bill::save(const DayBillSave& bill)

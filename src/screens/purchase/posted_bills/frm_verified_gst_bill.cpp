@@ -32,7 +32,7 @@ void frm_verified_gst_bill::load_bill()
     Label1->setText("Purchase Deatils of " + bill.agent_name + " For the Date " + key_.date.toString("dd-MM-yyyy"));
     if (by_number_ && p_bl_no_ >= 1) txt_bill_no->setText(QString::number(p_bl_no_));
     show_bill();
-    show_stored_figures(bill.stored, bill.stored_round_off_sum, rules.unfigured);
+    show_stored_figures(bill.stored, bill.stored_round_off, rules.unfigured);
 }
 
 DayBillSaveResult frm_verified_gst_bill::save(const DayBillSave& bill)
