@@ -14,7 +14,7 @@
 #include "screens/platform/forms/form.h"
 #include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
-#include "support/seed_year.h"
+#include "support/every_form.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -26,21 +26,11 @@
 #include <QtTest>
 #include <algorithm>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <map>
 #include <memory>
 #include <typeinfo>
 
 namespace {
-
-QString class_name(const QObject* o)
-{
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(*o).name(), nullptr, nullptr, &status);
-    const QString out = status == 0 ? QString(name) : QString(typeid(*o).name());
-    std::free(name);
-    return out;
-}
 
 bool tells_lost_connection(const QString& text)
 {
@@ -146,7 +136,7 @@ QStringList window_faults(const QString& at, const QList<QPointer<Form>>& loaded
     // A form shown modally is judged where it is shown (the seam's on_modal).
     for (const QPointer<Form>& f : shown)
         if (f && !loaded_before.contains(f) && f->windowModality() == Qt::NonModal)
-            faults << at + class_name(f) + " is shown though its opening failed";
+            faults << at + every_form::class_name(f) + " is shown though its opening failed";
     return faults;
 }
 
@@ -287,31 +277,6 @@ class TstFormsWithoutDatabase : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
 
-    void seed_firm_year()
-    {
-        seed::begin_test(fx->fid);
-        const qint64 agent = seed::account("Basava Traders", 1, 22);
-        seed::account("Shiva Stores", 1, 21);
-        seed::account("Cash", 1, 1);
-        const qint64 lot = seed::lot(agent, seed::d(5, 2), 1, 11, seed::rs("4500"), 4);
-        seed::bags(lot, 4, seed::Bag::gunny, 50);
-        seed::voucher(seed::d(5, 3), 0, {{agent, seed::rs("1000")}, {agent, seed::rs("-1000")}});
-        // A commodity with its tax details: the GST screens load whole.
-        main_db().exec("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES ('Dry Chillies', 'Kg', '0904', ?, ?, ?)",
-                       {Money::from_text("2.5"), Money::from_text("2.5"), Money(5)});
-    }
-
-    // The administrator of a multi-user sign-in: every entry of the menu is open to them.
-    static void administrator()
-    {
-        AppState& s = g();
-        s.multi_user_mode = true;
-        s.user_type = 1;
-        s.current_user_name = "Admin";
-        s.current_user_id = 1;
-        set_all_rights(true);
-    }
-
     static void close_all()
     {
         restore_database();
@@ -319,18 +284,6 @@ class TstFormsWithoutDatabase : public QObject {
         ui::seam().answers.clear();
         forms::unload_all();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    // The menu entry that opens the form, one on the menu before one that is not.
-    static QString menu_entry_of(const QString& form)
-    {
-        QString found;
-        for (const MenuEntry& e : menu_entries()) {
-            if (resolved_menu_entry(e.name).target != form) continue;
-            if (menu_entry_visible(e.name)) return e.name;
-            if (found.isEmpty()) found = e.name;
-        }
-        return found;
     }
 
     // Runs `open` with the database there, then drives what it showed with the database gone:
@@ -343,7 +296,7 @@ class TstFormsWithoutDatabase : public QObject {
         bool opening = true;
         int depth = 0;
         ui::seam().on_modal = [&](Form* f) {
-            const QString name = opening && depth == 0 ? label : label + " > " + class_name(f);
+            const QString name = opening && depth == 0 ? label : label + " > " + every_form::class_name(f);
             if (op.filling) return;
             if (!cut) {
                 op.fill(f, name);
@@ -370,15 +323,15 @@ class TstFormsWithoutDatabase : public QObject {
                 if (!before.contains(f)) opened << f;
             QVERIFY2(!opened.isEmpty(), qPrintable(label + " showed no form"));
             for (const QPointer<Form>& f : opened)
-                if (f) op.fill(f, label + " > " + class_name(f));
+                if (f) op.fill(f, label + " > " + every_form::class_name(f));
             cut_database();
             for (const QPointer<Form>& f : opened)
-                if (f) op.drive(f, label + " > " + class_name(f));
+                if (f) op.drive(f, label + " > " + every_form::class_name(f));
         }
         QVERIFY2(op.faults.isEmpty(), qPrintable(op.faults.join('\n')));
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* f = qobject_cast<Form*>(w))
-                QVERIFY2(!f->is_modal_open(), qPrintable(class_name(f) + " still counts itself modal"));
+                QVERIFY2(!f->is_modal_open(), qPrintable(every_form::class_name(f) + " still counts itself modal"));
     }
 
 private slots:
@@ -390,8 +343,8 @@ private slots:
     void init()
     {
         close_all();
-        seed_firm_year();
-        administrator();
+        every_form::seed_year(fx->fid);
+        every_form::administrator();
     }
     void cleanup() { close_all(); }
     void cleanupTestCase()
@@ -412,7 +365,7 @@ private slots:
         QFETCH(QString, form);
         auto* menu = forms::get<frm_main_form_mer>();
         menu->show_modeless();
-        const QString entry = menu_entry_of(form);
+        const QString entry = every_form::menu_entry_of(form);
         open_then_drive(form, [&] {
             if (entry.isEmpty()) open_form(form);
             else menu->run_menu_entry(entry, frm_main_form_mer::Reach::menu);
@@ -440,7 +393,7 @@ private slots:
         auto* menu = forms::get<frm_main_form_mer>();
         menu->show_modeless();
         QApplication::processEvents();
-        const QString entry = menu_entry_of(form);
+        const QString entry = every_form::menu_entry_of(form);
         const QList<QPointer<Form>> before = loaded_forms();
         QStringList faults;
         const auto& shown = ui::seam().shown;
@@ -452,7 +405,7 @@ private slots:
         };
         ui::seam().on_modal = [&](Form* f) {
             if (lost_told() && !before.contains(f))
-                faults << form + ": " + class_name(f) + " is shown modally though its opening failed";
+                faults << form + ": " + every_form::class_name(f) + " is shown modally though its opening failed";
         };
         cut_database(cut);
         const int let_out = forms::Application::failures_at_last_guard();
@@ -496,11 +449,11 @@ private slots:
         QFETCH(QString, opened);
         auto* menu = forms::get<frm_main_form_mer>();
         menu->show_modeless();
-        menu->run_menu_entry(menu_entry_of(form), frm_main_form_mer::Reach::menu);
+        menu->run_menu_entry(every_form::menu_entry_of(form), frm_main_form_mer::Reach::menu);
         QApplication::processEvents();
         QPointer<Form> asker;
         for (const QPointer<Form>& f : visible_forms())
-            if (class_name(f) == form) asker = f;
+            if (every_form::class_name(f) == form) asker = f;
         QVERIFY(asker);
         QAbstractButton* press = nullptr;
         for (QAbstractButton* b : asker->findChildren<QAbstractButton*>())
@@ -531,7 +484,7 @@ private slots:
         QApplication::processEvents();
         QPointer<Form> other;
         for (const QPointer<Form>& f : visible_forms())
-            if (class_name(f) == opened) other = f;
+            if (every_form::class_name(f) == opened) other = f;
         QVERIFY2(other, qPrintable(opened + " is not shown"));
         if (auto* statement = dynamic_cast<frm_all_hds*>(other.data())) {
             QCOMPARE(statement->txt_fr_dt->text(), QString("01-04-2017"));

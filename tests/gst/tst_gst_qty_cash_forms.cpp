@@ -700,6 +700,8 @@ private slots:
         QTest::addColumn<QString>("disc_amt");
         QTest::addColumn<QStringList>("refusals");
         QTest::newRow("a letter") << "2.5\r4\r12.5\r1x0\r" << "12.50" << QStringList();
+        // No quantity a box: the total quantity typed, and the rate straight after its Enter.
+        QTest::newRow("the rate after the total quantity") << "\r4\r10\r12.5\r10\r" << "12.50" << QStringList();
         QTest::newRow("a second point") << "2.5\r4\r12.5\r1.0.5\r" << "01.31"
                                         << QStringList{"Only Numbers are Allowed in Disc % Column"};
         QTest::newRow("a minus in the boxes") << "2.5\r-4\r12.5\r10\r" << "12.50"

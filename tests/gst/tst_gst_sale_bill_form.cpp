@@ -362,6 +362,9 @@ private slots:
                                        << QStringList{"Negative Values are not Allowed in Rate Column"} << "3001.50"
                                        << 8.0 << 400.0;
         QTest::newRow("a letter inside") << "50\r8\r30a01.50\r\r" << QStringList() << "3001.50" << 8.0 << 400.0;
+        // No weight a bag: the total weight typed, and the rate straight after its Enter.
+        QTest::newRow("the rate after the total weight") << "\r8\r400\r4500\r\r" << QStringList() << "4500"
+                                                         << 8.0 << 400.0;
         QTest::newRow("a minus in the bags") << "50\r-2\r2500\r\r"
                                              << QStringList{"Negative Values are not Allowed in No Of Bags Column"}
                                              << "2500" << 2.0 << 100.0;

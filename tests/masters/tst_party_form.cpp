@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QPointer>
 #include <QtTest>
 
 // The party account form driven by keys: its lists, the save's checks in their order, the
@@ -743,6 +744,45 @@ private slots:
         QTest::keyClick(f->txtfirstName, Qt::Key_F6);
         QCOMPARE(shown_messages(), QStringList({ui::app_title() + ": No Data Found.     "}));
         QVERIFY(f->Frame2->isHidden());
+    }
+
+    // Esc and Clear drop no typed details unasked: the question defaults to No, which keeps
+    // the form as it stands; Yes closes or empties it. A form just saved, or with nothing
+    // typed, closes and clears at once (closing, below).
+    void typed_details_are_asked_about_data()
+    {
+        QTest::addColumn<bool>("clear");   // Clear, else Esc
+        QTest::newRow("Esc") << false;
+        QTest::newRow("Clear") << true;
+    }
+    void typed_details_are_asked_about()
+    {
+        QFETCH(bool, clear);
+        QPointer<frmNewArrival> f = open_form();
+        type(f->txtfirstName, "Mahesh");
+        type(f->txtcity, "Hubli");
+        const auto drop = [&] {
+            ui::seam().shown.clear();
+            if (clear) f->cmdclear->click();
+            else QTest::keyClick(f->txtcity, Qt::Key_Escape);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        drop();
+        QCOMPARE(shown_texts(), QStringList{QString("This Party has changes that are not saved.\n") +
+                                            (clear ? "Do You Want To Clear It?" : "Do You Want To Exit?")});
+        QVERIFY(ui::seam().shown.front().flags & ui::vbDefaultButton2);
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(f->txtfirstName->text(), QString("Mahesh"));
+        QCOMPARE(menus, 0);
+        ui::seam().answers = {ui::vbYes};
+        drop();
+        if (clear) {
+            QVERIFY(f && f->isVisible());
+            QCOMPARE(f->txtfirstName->text(), QString());
+        } else {
+            QVERIFY(!f);
+            QCOMPARE(menus, 1);
+        }
     }
 
     // From the menu, closing shows the menu; from a bill or voucher it returns there.

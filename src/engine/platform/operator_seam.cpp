@@ -122,7 +122,9 @@ int msg_box(const QString& text, int flags, const QString& title)
     const QString caption = title.isEmpty() ? app_title() : title;
     if (seam().active) {
         seam().shown.push_back({text, flags, caption});
-        if (seam().messages_take_waiting_keys) deliver_waiting_keys_to_message();
+        // A box that comes up by itself leaves the keys typed before it for the screen.
+        if (seam().messages_take_waiting_keys && !(windows() && windows()->raised_by_itself()))
+            deliver_waiting_keys_to_message();
         if (seam().answers.empty()) return default_answer(flags);
         const int a = seam().answers.front();
         seam().answers.pop_front();

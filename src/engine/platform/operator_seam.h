@@ -78,7 +78,8 @@ struct Seam {
     int programs_ended = 0;              // end_program() calls; the forms stay for inspection
     // Keys typed ahead: key presses still waiting in the event queue when a message box
     // shows reach it, as the keys an operator types at speed while a real one is up reach
-    // it and never the form (a refusal notice takes none of them).
+    // it and never the form (a refusal notice takes none of them); a box that comes up by
+    // itself (Windows::raised_by_itself) leaves them for the form.
     bool messages_take_waiting_keys = false;
 
     std::vector<ShownProgress> progress; // every long task's progress, in order
@@ -189,6 +190,9 @@ public:
     virtual std::unique_ptr<ProgressWindow> progress(const QString& caption, const QString& text) = 0;
     virtual std::unique_ptr<Notice> notice(const QString& text) = 0;
     virtual std::unique_ptr<ActiveWindow> active_window() = 0;
+    // Whether a box raised now comes up by itself (a timer's, a server's answer), not in
+    // answer to the operator's key or click: the keys typed before it came are not its.
+    virtual bool raised_by_itself() const { return false; }
     // The program is ending: every open dialog and modal form closes as if the operator had
     // closed it (the event loops then return).
     virtual void close_all() = 0;

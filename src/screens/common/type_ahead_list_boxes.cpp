@@ -3,6 +3,7 @@
 #include "engine/common/mdl_connection.h"
 #include "screens/common/form_style.h"
 #include "engine/common/mdl_master_lists.h"
+#include "screens/platform/forms/form.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -102,7 +103,9 @@ const db::Rows& whole_list(QListWidget* box, const QString& sql, const db::Param
     db::Cache& cache = main_db().cache();
     const QString cache_key = "whole_list:" + QString::number(quintptr(box)) + ":" + key;
     const auto current = cache.find<db::Rows>(cache_key);
-    auto* kept = box->findChild<WholeList*>("yb_whole_list:" + key, Qt::FindDirectChildrenOnly);
+    WholeList* kept = nullptr;
+    for (WholeList* l : forms::children_of_class<WholeList>(box, Qt::FindDirectChildrenOnly))
+        if (l->objectName() == "yb_whole_list:" + key) kept = l;
     if (kept && current && kept->rows() == current) return *current;
     if (kept) {
         kept->setObjectName(QString());
@@ -192,7 +195,7 @@ void lists_begin_anew(QWidget* any)
 {
     QWidget* w = any->window();
     w->setProperty("yb_lists_since", master_lists::tick());
-    for (WholeList* l : w->findChildren<WholeList*>()) {
+    for (WholeList* l : forms::children_of_class<WholeList>(w)) {
         l->setObjectName(QString());
         l->deleteLater();
     }

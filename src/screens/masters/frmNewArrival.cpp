@@ -178,6 +178,10 @@ frmNewArrival::frmNewArrival()
     connect(Cmdhome, &QPushButton::clicked, this, [this] { Cmdhome_Click(); });
 
     build_line_panel();
+    // The line-number panel stores its own changes (its Update); the form's own entries
+    // and choices are what the operator typed.
+    forms::leave_out_of_state(Frame2);
+    typed_.count_typing_only(this);
 }
 
 void frmNewArrival::form_load()
@@ -226,6 +230,7 @@ void frmNewArrival::form_load()
     }
     hide_line_panel();
     txtfirstName->setFocus();
+    typed_.taken_up(this, "This Party");
 }
 
 void frmNewArrival::txtfirstName_Change()
@@ -398,6 +403,7 @@ void frmNewArrival::cmdsave_Click()
 
 void frmNewArrival::cmdclear_Click()
 {
+    if (!typed_.may_clear(this)) return;
     try {
         style_form(this);
     } catch (const db::Error& e) {
@@ -406,6 +412,7 @@ void frmNewArrival::cmdclear_Click()
     // The empty form is the form as it opens: the dealer type it starts with, not a blank
     // one that would let a TIN pass unchecked.
     cmb_dlr_type->setCurrentIndex(0);
+    typed_.taken_up(this, "This Party");
 }
 
 void frmNewArrival::Cmdhome_Click()
@@ -415,8 +422,12 @@ void frmNewArrival::Cmdhome_Click()
     forms::open_in_place_of(this, open_main_menu);
 }
 
-void frmNewArrival::form_unload(bool&)
+void frmNewArrival::form_unload(bool& cancel)
 {
+    if (!typed_.may_close(this)) {
+        cancel = true;
+        return;
+    }
     AppState& s = g();
     if (s.show_menu_on_close) {
         open_main_menu();

@@ -1,6 +1,7 @@
 #pragma once
 #include "screens/masters/party_boxes.h"
 #include "screens/platform/forms/form.h"
+#include "screens/platform/forms/screen_state.h"
 
 class Grid;
 class QFrame;
@@ -63,6 +64,9 @@ private:
     bool line_editor_key(QKeyEvent* e);
     bool open_line_editor(const QString& text);
 
+    // The party's details as the form stood empty (opened, cleared, saved), against what
+    // was typed since.
+    forms::HeldDocument typed_;
     QWidget* body_ = nullptr;           // the fields, under the line-number panel
     QButtonGroup* side_ = nullptr;      // Credit / Debit
     bool recasing_name_ = false;

@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -399,6 +400,83 @@ private slots:
         QCOMPARE(count("hd_id = ? AND credit = ? AND v_bl_no IS NULL", {suresh, rs("50")}), 1);
         QCOMPARE(f->txt_date->text(), QString("12-06-2017"));
         QCOMPARE(f->txt_balance->text(), QString("300.00"));  // the bill 400 + 250 - 400 + 50
+    }
+
+    // Esc and Clear All on either voucher drop nothing typed unasked: with a line half typed
+    // or lines keyed and not saved they ask first, and No (the default, as an Enter typed
+    // ahead answers) keeps the voucher as it stands; with nothing typed, or once saved, Esc
+    // leaves and Clear All clears at once.
+    void typed_voucher_is_asked_about_data()
+    {
+        QTest::addColumn<bool>("cash_entries");   // else the multiple-entry voucher
+        QTest::addColumn<bool>("clear");          // Clear All, else Esc
+        QTest::addColumn<QString>("typed");       // "", "half line", "line", "saved"
+        for (bool cash_entries : {false, true})
+            for (bool clear : {false, true})
+                for (const char* typed : {"", "half line", "line", "saved"})
+                    QTest::newRow(qPrintable(QString("%1, %2, %3")
+                                                 .arg(cash_entries ? "cash entries" : "multiple entries",
+                                                      clear ? "Clear All" : "Esc", *typed ? typed : "nothing typed")))
+                        << cash_entries << clear << QString(typed);
+    }
+    void typed_voucher_is_asked_about()
+    {
+        QFETCH(bool, cash_entries);
+        QFETCH(bool, clear);
+        QFETCH(QString, typed);
+        cash_voucher_form* f = cash_entries ? static_cast<cash_voucher_form*>(open<frm_cash_entries>())
+                                            : static_cast<cash_voucher_form*>(open<frm_rtgs>());
+        if (typed == "saved") f->txt_date->setText("12-06-2017");
+        if (!typed.isEmpty()) {
+            choose(f->cmb_cr, "Rames");
+            type("250");
+        }
+        if (typed == "line" || typed == "saved") {
+            enter();
+            type("received");
+            enter();
+            QCOMPARE(f->msg_input->rows(), 2);
+        }
+        if (typed == "saved" && cash_entries) {
+            f->cmd_save->click();
+        } else if (typed == "saved") {
+            // The multiple-entry voucher saves once its debits meet the credit.
+            debit_line(static_cast<frm_rtgs*>(f), "", "Sures", QString(), "paid");
+            QCOMPARE(focused(), f->cmd_save);
+            enter();
+        }
+        if (typed == "saved") QCOMPARE(shown_texts().last(), QString("Detailes Saved Successfully."));
+        const QPointer<cash_voucher_form> self(f);
+        const int rows = f->msg_input->rows();
+        const QString account = f->cmb_cr->text();
+        const auto drop = [&] {
+            ui::seam().shown.clear();
+            if (clear) QTest::mouseClick(f->cmd_clear_all, Qt::LeftButton);
+            else press_on(f, Qt::Key_Escape);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        drop();
+        const bool asks = typed == "half line" || typed == "line";
+        if (asks) {
+            QCOMPARE(shown_texts(), QStringList{QString("This Voucher has changes that are not saved.\n") +
+                                                (clear ? "Do You Want To Clear It?" : "Do You Want To Exit?")});
+            QVERIFY(ui::seam().shown.front().flags & ui::vbDefaultButton2);
+            // No, the default: nothing dropped.
+            QVERIFY(self && self->isVisible());
+            QCOMPARE(f->msg_input->rows(), rows);
+            QCOMPARE(f->cmb_cr->text(), account);
+            ui::seam().answers = {ui::vbYes};
+            drop();
+        } else {
+            QCOMPARE(shown_texts(), QStringList());
+        }
+        if (clear) {
+            QVERIFY(self && self->isVisible());
+            QCOMPARE(f->msg_input->rows(), 1);
+            QCOMPARE(f->cmb_cr->text(), QString());
+        } else {
+            QVERIFY(!self || !self->isVisible());
+        }
     }
 
     // A cash entry's amount typed at speed past a refused key: the amount is what was typed

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QtTest>
 
 using seed::d;
@@ -135,6 +136,65 @@ private slots:
         QCOMPARE(f->List1->currentRow(), 0);
         QCOMPARE(f->txt_nm->text(), QString("Ramesh Traders"));
         QVERIFY(f->labllast->text().contains("Ramesh Traders"));
+    }
+
+    // Esc and Clear All drop nothing typed unasked: with an amount typed or a line keyed
+    // and not saved they ask first, and No (the default) keeps the voucher; with nothing
+    // typed, or just saved (the account the next line proposes is not typed), Esc leaves
+    // and Clear All clears at once.
+    void typed_voucher_is_asked_about_data()
+    {
+        QTest::addColumn<bool>("clear");      // Clear All, else Esc
+        QTest::addColumn<QString>("typed");   // "", "amount", "line", "saved"
+        for (bool clear : {false, true})
+            for (const char* typed : {"", "amount", "line", "saved"})
+                QTest::newRow(qPrintable(QString("%1, %2").arg(clear ? "Clear All" : "Esc", *typed ? typed : "nothing typed")))
+                    << clear << QString(typed);
+    }
+    void typed_voucher_is_asked_about()
+    {
+        QFETCH(bool, clear);
+        QFETCH(QString, typed);
+        auto* f = open();
+        f->MaskEdBox1->setText("15-06-2017");
+        if (typed == "amount") {
+            f->txt_nm->setFocus();
+            type("Rames");
+            QTest::keyClick(f->txt_nm, Qt::Key_Down);
+            enter();
+            type("500");
+        } else if (typed == "line") {
+            key_line(f, "By", "Rames", "1000", "rent");
+        } else if (typed == "saved") {
+            key_line(f, "By", "Rames", "1000", "rent");
+            key_line(f, "To", "Ren", QString(), "rent");
+            enter();
+            QCOMPARE(shown_messages(), QStringList{"Success: Details Saved Successfully"});
+            f->txt_nm->setFocus();
+            QCOMPARE(f->txt_nm->text(), QString("Ramesh Traders"));
+        }
+        const QPointer<frm_voch_entry> self(f);
+        const int rows = f->MSFlexGrid1->rows();
+        const auto drop = [&] {
+            ui::seam().shown.clear();
+            if (clear) QTest::mouseClick(f->Command1, Qt::LeftButton);
+            else QTest::keyClick(focused(), Qt::Key_Escape);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        drop();
+        if (typed == "amount" || typed == "line") {
+            QCOMPARE(shown_texts(), QStringList{QString("This Voucher has changes that are not saved.\n") +
+                                                (clear ? "Do You Want To Clear It?" : "Do You Want To Exit?")});
+            QVERIFY(ui::seam().shown.front().flags & ui::vbDefaultButton2);
+            QVERIFY(self && self->isVisible());
+            QCOMPARE(f->MSFlexGrid1->rows(), rows);
+            ui::seam().answers = {ui::vbYes};
+            drop();
+        } else {
+            QCOMPARE(shown_texts(), QStringList());
+        }
+        if (clear) QCOMPARE(f->MSFlexGrid1->rows(), 1);
+        else QVERIFY(!self || !self->isVisible());
     }
 
     void lines_are_refused_as_they_are_added()

@@ -502,6 +502,35 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE lot_code = ?", {billed}), qint64(1));
     }
 
+    // The bag weights asked one by one (F10): an empty answer asks "Do You Want To Exit?"
+    // with No the default, so an Enter typed ahead goes on weighing (the empty answer then
+    // told as no number, the bag asked again); Yes ends the weighing with the bags taken.
+    void an_empty_bag_weight_asks_before_the_weighing_ends_data()
+    {
+        QTest::addColumn<QList<int>>("answers");   // to the question, in turn
+        QTest::addColumn<QStringList>("weights");  // the grid's weights afterwards
+        QTest::newRow("the default") << QList<int>() << QStringList{"45", "50"};
+        QTest::newRow("yes") << QList<int>{ui::vbYes} << QStringList{"45", ""};
+    }
+    void an_empty_bag_weight_asks_before_the_weighing_ends()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, weights);
+        auto* f = open_for();
+        f->Frame1.no_of_bags = "2";
+        ui::seam().reset();
+        ui::seam().answers.assign(answers.begin(), answers.end());
+        ui::seam().input_answers = {"45", "", "50"};
+        key(Qt::Key_F10);
+        const ui::ShownMessage* asked = nullptr;
+        for (const ui::ShownMessage& m : ui::seam().shown)
+            if (m.text == "Do You Want To Exit?") asked = &m;
+        QVERIFY(asked);
+        QVERIFY(asked->flags & ui::vbDefaultButton2);
+        QCOMPARE(f->MSFlexGrid1->rows(), 3);
+        QCOMPARE((QStringList{f->MSFlexGrid1->text_matrix(1, 1), f->MSFlexGrid1->text_matrix(2, 1)}), weights);
+    }
+
     // --- Keys and panels -----------------------------------------------------------------
 
     void esc_closes_one_panel_at_a_time()

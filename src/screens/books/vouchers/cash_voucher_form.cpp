@@ -20,6 +20,7 @@
 #include "screens/common/form_style.h"
 #include "screens/common/type_ahead_box.h"
 #include "screens/platform/forms/grid.h"
+#include "screens/platform/forms/screen_state.h"
 #include "screens/platform/forms/ui_seam.h"
 #include <QGridLayout>
 #include <QGroupBox>
@@ -89,6 +90,12 @@ cash_voucher_form::cash_voucher_form()
     layout->addWidget(Frame2, 1);
     layout->addStretch(0);
 
+    // What a Clear would drop is the voucher's lines and boxes: the figures the screen works
+    // out itself are no part of it, nor is the date, which stays for the next voucher.
+    for (QWidget* w : {static_cast<QWidget*>(txt_date), static_cast<QWidget*>(Frame3), static_cast<QWidget*>(Text3),
+                       static_cast<QWidget*>(txt_cls_balance), static_cast<QWidget*>(txt_ttl_Cr),
+                       static_cast<QWidget*>(txt_ttl_db)})
+        forms::leave_out_of_state(w);
     credit_chooser_ = new TypeAheadBox(cmb_cr, lst_nms, TypeAheadKind::head_labels, this);
     particulars_ = new TypeAheadBox(txt_prt, lst_prt, TypeAheadKind::particulars, this);
     connect(credit_chooser_, &TypeAheadBox::highlighted, this,
@@ -160,6 +167,9 @@ void cash_voucher_form::form_load()
         txt_balance->setText(format_amount(*balance, 2, false, false, false));
         Frame3->show();
     }
+    // The amount the debit line proposes as it comes is not typed.
+    typed_.count_typing_only(this);
+    voucher_empty();
 }
 
 void cash_voucher_form::show_cash_balance()
@@ -275,9 +285,10 @@ void cash_voucher_form::cmd_save_Click()
         return;
     }
     ui::msg_box("Detailes Saved Successfully.");
-    cmd_clear_all_Click();
+    clear_voucher();
     show_cash_balance();
     Frame2->hide();
+    voucher_empty();
 }
 
 void cash_voucher_form::clear_entry_boxes()
@@ -285,13 +296,29 @@ void cash_voucher_form::clear_entry_boxes()
     for (QLineEdit* b : {txt_ttl_Cr, txt_ttl_db, Text1, Text3, txt_credit_id, Text2, txt_prt, cmb_cr}) b->clear();
 }
 
-void cash_voucher_form::cmd_clear_all_Click()
+void cash_voucher_form::clear_voucher()
 {
     msg_input->set_rows(1);
     set_headings();
     Frame2->hide();
     clear_entry_boxes();
     cmb_cr->setFocus();
+}
+
+void cash_voucher_form::cmd_clear_all_Click()
+{
+    if (!typed_.may_clear(this)) return;
+    clear_voucher();
+    voucher_empty();
+}
+
+void cash_voucher_form::form_unload(bool& cancel)
+{
+    if (!typed_.may_close(this)) {
+        cancel = true;
+        return;
+    }
+    go_back();
 }
 
 void cash_voucher_form::open_cash_book_editor_here()

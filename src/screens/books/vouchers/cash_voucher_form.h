@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/books/vouchers/mdl_cash_voucher.h"
 #include "screens/platform/forms/form.h"
+#include "screens/platform/forms/screen_state.h"
 
 class Grid;
 class ReadsTogether;
@@ -44,6 +45,8 @@ public:
     // Recomputes the totals and decides whether Save is offered.
     virtual void Calclulate_total() = 0;
     void cmd_save_Click();
+    // Clear All: a voucher holding what was typed since it was last empty is asked about
+    // first.
     void cmd_clear_all_Click();
     std::vector<CashVoucherLine> grid_lines() const;
 
@@ -51,6 +54,10 @@ protected:
     cash_voucher_form();
     void form_load() override;
     bool form_key_down(QKeyEvent* e) override;
+    // Esc or the window's close: a voucher holding what was typed is asked about first;
+    // then the form goes back where it leads (go_back).
+    void form_unload(bool& cancel) override;
+    virtual void go_back() = 0;
 
     // The entry line in the form's own order, placed in Frame1's layout.
     virtual void lay_out_entry_line() = 0;
@@ -78,7 +85,14 @@ protected:
     static void set_local_typing(bool on);
     void set_headings();
 
+    // The voucher emptied: its lines gone, the entry boxes emptied, the focus in the credit
+    // account box; what it holds from now on is what the operator typed.
+    void clear_voucher();
+    void voucher_empty() { typed_.taken_up(this, "This Voucher"); }
+
     QGridLayout* entry_ = nullptr;   // Frame1's layout
     TypeAheadBox* credit_chooser_ = nullptr;
     TypeAheadBox* particulars_ = nullptr;
+    // The voucher as it stood empty, against what was typed since.
+    forms::HeldDocument typed_;
 };

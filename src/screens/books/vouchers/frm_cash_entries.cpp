@@ -154,4 +154,4 @@ bool frm_cash_entries::form_key_down(QKeyEvent* e)
     return cash_voucher_form::form_key_down(e);
 }
 
-void frm_cash_entries::form_unload(bool&) { open_main_menu(); }
+void frm_cash_entries::go_back() { open_main_menu(); }

@@ -17,7 +17,7 @@ public:
 protected:
     void form_load() override;
     bool form_key_down(QKeyEvent* e) override;
-    void form_unload(bool& cancel) override;
+    void go_back() override;
     void lay_out_entry_line() override;
     QWidget* after_date() override;
     void save_lines(const QDate& date, const std::vector<CashVoucherLine>& lines) override;

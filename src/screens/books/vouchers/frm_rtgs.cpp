@@ -224,7 +224,7 @@ bool frm_rtgs::form_key_down(QKeyEvent* e)
     return cash_voucher_form::form_key_down(e);
 }
 
-void frm_rtgs::form_unload(bool&)
+void frm_rtgs::go_back()
 {
     if (g().qty_billing) show_dashboard();
     else open_main_menu();

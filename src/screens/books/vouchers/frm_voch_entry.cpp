@@ -206,6 +206,14 @@ void frm_voch_entry::form_load()
     setWindowState(windowState() | Qt::WindowMaximized);
     set_key_preview(true);
     reset_voucher();
+    // What a Clear would drop is the voucher's lines and boxes: the date stays for the next
+    // voucher, and the totals and an account's ledger are the screen's own figures; the
+    // account and amount it proposes as the focus comes are not typed.
+    for (QWidget* w : {static_cast<QWidget*>(MaskEdBox1), static_cast<QWidget*>(txtb), static_cast<QWidget*>(txtwt),
+                       static_cast<QWidget*>(Frame4)})
+        forms::leave_out_of_state(w);
+    typed_.count_typing_only(this);
+    typed_.taken_up(this, "This Voucher");
 }
 
 // The steps of the load that also run at Clear All and after each save.
@@ -436,14 +444,17 @@ void frm_voch_entry::cmd_save_Click()
     caclulate_all();
     txt_nm->setFocus();
     List1->setCurrentRow(0);
+    typed_.taken_up(this, "This Voucher");
 }
 
 void frm_voch_entry::Command1_Click()
 {
+    if (!typed_.may_clear(this)) return;
     reset_voucher();
     txt_nm->setFocus();
     List1->setCurrentRow(0);
     lst_prt->hide();
+    typed_.taken_up(this, "This Voucher");
 }
 
 void frm_voch_entry::grid_key(QKeyEvent* e)
@@ -556,6 +567,10 @@ void frm_voch_entry::form_unload(bool& cancel)
         s.show_menu_on_close = true;
         cancel = true;
         hide();
+        return;
+    }
+    if (!typed_.may_close(this)) {
+        cancel = true;
         return;
     }
     open_main_menu();

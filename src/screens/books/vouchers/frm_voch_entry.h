@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/books/vouchers/mdl_voucher_entry.h"
 #include "screens/platform/forms/form.h"
+#include "screens/platform/forms/screen_state.h"
 
 class Grid;
 class QCheckBox;
@@ -58,6 +59,8 @@ public:
     // The grid's lines, as the save reads them.
     std::vector<JournalVoucherLine> grid_lines() const;
     void cmd_save_Click();
+    // Clear All: a voucher holding what was typed since it was last empty is asked about
+    // first.
     void Command1_Click();
 
 protected:
@@ -82,4 +85,6 @@ private:
 
     TypeAheadBox* names_ = nullptr;
     TypeAheadBox* particulars_ = nullptr;
+    // The voucher as it stood empty, against what was typed since.
+    forms::HeldDocument typed_;
 };

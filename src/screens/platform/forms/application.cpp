@@ -1,5 +1,6 @@
 #include "screens/platform/forms/application.h"
 #include "engine/platform/guard.h"
+#include <QScopeGuard>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,30 @@ int& last_guard_failures()
 {
     static int n = 0;
     return n;
+}
+
+// Who set off the events being dispatched, innermost last: the operator's input, or the
+// program by itself. Other events (focus, paint, show) are part of whichever set them off.
+enum class Origin { neither, operator_input, by_itself };
+
+Origin origin_of(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel: case QEvent::InputMethod:
+        return Origin::operator_input;
+    case QEvent::Timer: case QEvent::MetaCall: case QEvent::SockAct: case QEvent::SockClose:
+        return Origin::by_itself;
+    default:
+        return Origin::neither;
+    }
+}
+
+std::vector<Origin>& origins()
+{
+    static std::vector<Origin> o;
+    return o;
 }
 }
 
@@ -93,6 +118,11 @@ Application::Application(int& argc, char** argv) : DisplayCheck(argc, argv), QAp
 
 bool Application::notify(QObject* receiver, QEvent* e)
 {
+    const Origin origin = origin_of(e->type());
+    if (origin != Origin::neither) origins().push_back(origin);
+    const auto done = qScopeGuard([origin] {
+        if (origin != Origin::neither) origins().pop_back();
+    });
     try {
         return QApplication::notify(receiver, e);
     } catch (...) {
@@ -103,5 +133,7 @@ bool Application::notify(QObject* receiver, QEvent* e)
 }
 
 int Application::failures_at_last_guard() { return last_guard_failures(); }
+
+bool Application::running_by_itself() { return !origins().empty() && origins().back() == Origin::by_itself; }
 
 }

@@ -28,6 +28,10 @@ public:
     // How many failures reached the last guard since the start: each is a handler that
     // should have caught its own.
     static int failures_at_last_guard();
+    // Whether what runs now was set off by the program itself (a timer, a server's answer,
+    // a queued call) rather than by the operator's key or click being handled: a box it
+    // raises comes up while the operator may be typing for the screen.
+    static bool running_by_itself();
 };
 
 }

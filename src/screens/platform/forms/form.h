@@ -127,6 +127,18 @@ T* find()
     return it == r.end() ? nullptr : static_cast<T*>(it->second);
 }
 
+// The objects under `parent` of the C++ class T (or one derived from it), for a helper
+// class of the program declared without Q_OBJECT: QObject's findChildren<T*> tells the
+// class by its meta-object, and for such a class takes every object under `parent` for one.
+template <typename T>
+QList<T*> children_of_class(const QObject* parent, Qt::FindChildOptions options = Qt::FindChildrenRecursively)
+{
+    QList<T*> out;
+    for (QObject* o : parent->findChildren<QObject*>(options))
+        if (auto* t = dynamic_cast<T*>(o)) out << t;
+    return out;
+}
+
 // Unloads every loaded form (end of program, tests).
 void unload_all();
 

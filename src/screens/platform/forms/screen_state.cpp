@@ -89,6 +89,18 @@ void HeldDocument::taken_up(const QWidget* screen, const QString& name)
 {
     name_ = name;
     shown_ = ScreenState::of(screen);
+    if (typed_) *typed_ = false;
+}
+
+void HeldDocument::count_typing_only(QWidget* screen)
+{
+    if (!typed_) typed_ = std::make_shared<bool>(false);
+    const auto typed = [t = typed_] { *t = true; };
+    // The signals of the operator's own edits and choices, never of the program's.
+    for (QLineEdit* e : screen->findChildren<QLineEdit*>()) QObject::connect(e, &QLineEdit::textEdited, e, typed);
+    for (QAbstractButton* b : screen->findChildren<QAbstractButton*>())
+        if (b->isCheckable()) QObject::connect(b, &QAbstractButton::clicked, b, typed);
+    for (QComboBox* c : screen->findChildren<QComboBox*>()) QObject::connect(c, &QComboBox::activated, c, typed);
 }
 
 void HeldDocument::put_down()
@@ -97,17 +109,34 @@ void HeldDocument::put_down()
     shown_.reset();
 }
 
-bool HeldDocument::changed(const QWidget* screen) const { return shown_ && *shown_ != ScreenState::of(screen); }
+bool HeldDocument::changed(const QWidget* screen) const
+{
+    return shown_ && (!typed_ || *typed_) && *shown_ != ScreenState::of(screen);
+}
 
 bool HeldDocument::may_close(const QWidget* screen) const
 {
     return !changed(screen) || close_without_saving(name_);
 }
 
-bool close_without_saving(const QString& document)
+bool HeldDocument::may_clear(const QWidget* screen) const
 {
-    return ui::msg_box(document + " has changes that are not saved.\nDo You Want To Exit?",
+    return !changed(screen) || clear_without_saving(name_);
+}
+
+namespace {
+
+// No is the default: an Enter typed ahead keeps what was typed.
+bool drop_without_saving(const QString& document, const QString& question)
+{
+    return ui::msg_box(document + " has changes that are not saved.\n" + question,
                        ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2, "Notice") == ui::vbYes;
 }
+
+}
+
+bool close_without_saving(const QString& document) { return drop_without_saving(document, "Do You Want To Exit?"); }
+
+bool clear_without_saving(const QString& document) { return drop_without_saving(document, "Do You Want To Clear It?"); }
 
 }

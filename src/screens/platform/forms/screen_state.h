@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -29,28 +30,42 @@ private:
 // typed to find another document).
 void leave_out_of_state(QWidget* part, bool left_out = true);
 
-// The document a screen recalled (or saved), as the screen showed it then. A screen that
-// holds a recalled document's changes until its Save asks before it closes with changes no
-// Save has stored: Yes closes without saving, No keeps the screen as it is.
+// The document a screen recalled (or saved), as the screen showed it then; on a screen that
+// keys a new document until its Save (a voucher, a party's details), the screen as it stood
+// empty (opened, cleared, saved). A screen that holds what was typed until its Save asks
+// before it closes, or is cleared, with changes no Save has stored: Yes drops them, No
+// keeps the screen as it is.
 class HeldDocument {
 public:
-    // The screen shows `name` ("Bill No 5") as it is stored.
+    // The screen shows `name` ("Bill No 5", "This Voucher") as it is stored: for a new
+    // document, empty.
     void taken_up(const QWidget* screen, const QString& name);
     // The screen holds no stored document now (a new one, cleared, deleted).
     void put_down();
+    // Only what the operator types on `screen` changes the document from now on: a box the
+    // screen fills itself (an account or amount it proposes as the focus comes) is no
+    // change until a key is typed or a choice made on the screen after the document was
+    // taken up.
+    void count_typing_only(QWidget* screen);
     bool held() const { return shown_.has_value(); }
     // Whether the screen holds changes of the document no Save has stored.
     bool changed(const QWidget* screen) const;
     // At the screen's close: true when it may close (nothing unsaved, or the operator
     // answered Yes to the question).
     bool may_close(const QWidget* screen) const;
+    // The same at the screen's Clear.
+    bool may_clear(const QWidget* screen) const;
 
 private:
     QString name_;
     std::optional<ScreenState> shown_;
+    // With count_typing_only: whether the operator typed since the document was taken up.
+    std::shared_ptr<bool> typed_;
 };
 
 // The question before a screen closes with unsaved changes of `document`: true for Yes.
 bool close_without_saving(const QString& document);
+// The question before a screen's Clear drops unsaved changes of `document`: true for Yes.
+bool clear_without_saving(const QString& document);
 
 }

@@ -1,4 +1,5 @@
 #include "screens/platform/forms/ui_seam.h"
+#include "screens/platform/forms/application.h"
 #include "screens/platform/forms/form.h"
 #include <QApplication>
 #include <QAbstractFileIconProvider>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <optional>
 
 namespace ui {
 
@@ -316,6 +318,73 @@ QString run_file_dialog(const QString& caption, const QString& dir, const QStrin
     return dialog.selectedFiles().constFirst();
 }
 
+// The keys typed for the screen while a box that came up by itself is new: those typed
+// before it came (still on their way to the program) and those of the moment it takes the
+// operator to see it. They do not answer the box (an Enter among them would close it
+// unread); once it has closed they go on, in order, to the control that has the keys, as
+// they would have without the box.
+class KeysHeldBack : public QObject {
+public:
+    explicit KeysHeldBack(QWidget* had_keys) : had_keys_(had_keys)
+    {
+        qApp->installEventFilter(this);
+        clock_.start();
+    }
+    ~KeysHeldBack() override { qApp->removeEventFilter(this); }
+
+    // After the box: the keys held are typed on, once the step that raised the box is over.
+    void give_back()
+    {
+        qApp->removeEventFilter(this);
+        for (const Held& k : held_)
+            QMetaObject::invokeMethod(qApp, [k, to = had_keys_] { deliver(k, to); }, Qt::QueuedConnection);
+        held_.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride) return false;
+        // The desktop's keys reach their window first, before its control.
+        if (clock_.elapsed() > kSeeingMs || !(watched->isWidgetType() || watched->isWindowType())) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (t != QEvent::ShortcutOverride && (held_.empty() || held_.back().event != e))
+            held_.push_back({e, t, k->key(), k->modifiers(), k->text(), k->isAutoRepeat()});
+        return true;
+    }
+
+private:
+    // How long a box that comes by itself takes to be seen by an operator typing on.
+    static constexpr qint64 kSeeingMs = 400;
+    struct Held {
+        const QEvent* event;   // the same press travelling up to the parents is held once
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool repeat;
+    };
+    // To the control that has the keys, or while the desktop has given them to no window
+    // yet, the one that had them when the box came.
+    static void deliver(const Held& k, const QPointer<QWidget>& had_keys)
+    {
+        QWidget* target = QApplication::focusWidget();
+        if (!target && had_keys && had_keys->isVisible()) target = had_keys;
+        if (!target) return;
+        // A press is announced as the desktop announces it.
+        if (k.type == QEvent::KeyPress) {
+            QKeyEvent announce(QEvent::ShortcutOverride, k.key, k.modifiers, k.text, k.repeat);
+            QCoreApplication::sendEvent(target, &announce);
+        }
+        QKeyEvent e(k.type, k.key, k.modifiers, k.text, k.repeat);
+        QCoreApplication::sendEvent(target, &e);
+    }
+    QPointer<QWidget> had_keys_;
+    QElapsedTimer clock_;
+    std::vector<Held> held_;
+};
+
 class DialogWindows : public Windows {
 public:
     int message(const QString& text, int flags, const QString& caption) override
@@ -323,11 +392,16 @@ public:
         const QPointer<QWidget> had_focus = focus_before_a_window();
         QMessageBox box(QApplication::activeWindow());
         const std::vector<BoxButton> buttons = dress_message_box(box, text, flags, caption);
+        std::optional<KeysHeldBack> typed_on;
+        if (raised_by_itself()) typed_on.emplace(had_focus);
         const auto clicked = QMessageBox::StandardButton(box.exec());
         give_focus_back(had_focus);
+        if (typed_on) typed_on->give_back();
         for (const BoxButton& b : buttons) if (b.button == clicked) return b.answer;
         return closing_answer(flags);
     }
+
+    bool raised_by_itself() const override { return forms::Application::running_by_itself(); }
 
     QString input(const QString& prompt, const QString& caption, const QString& default_text, int left_twips,
                   int top_twips, bool secret) override

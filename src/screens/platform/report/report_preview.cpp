@@ -229,16 +229,11 @@ private:
 class PreviewedPages : public QObject {
 public:
     PreviewedPages(std::shared_ptr<const Layout> layout, std::shared_ptr<FedReport> fed, QObject* window)
-        : QObject(window), layout(std::move(layout)), fed(std::move(fed))
-    {
-        setObjectName(kPreviewedPages);
-    }
+        : QObject(window), layout(std::move(layout)), fed(std::move(fed)) {}
     PreviewedPages(std::shared_ptr<PagedReport> paged, QObject* window) : QObject(window), paged(std::move(paged))
     {
-        setObjectName(kPreviewedPages);
         layout = std::shared_ptr<const Layout>(this->paged, &this->paged->shape());
     }
-    static constexpr const char* kPreviewedPages = "yb_previewed_pages";
     // Every page laid out, showing how far it has come; false when cancelled.
     bool complete()
     {
@@ -434,16 +429,27 @@ void prepare_printer(QPrinter& printer, const Layout& layout)
     printer.setDocName(layout.title);
 }
 
+namespace {
+
+PreviewedPages* previewed_pages(const QWidget* preview)
+{
+    if (!preview) return nullptr;
+    const QList<PreviewedPages*> pages = forms::children_of_class<PreviewedPages>(preview);
+    return pages.isEmpty() ? nullptr : pages.first();
+}
+
+}
+
 const Layout* previewed_layout(QWidget* preview)
 {
-    auto* pages = preview ? preview->findChild<PreviewedPages*>(PreviewedPages::kPreviewedPages) : nullptr;
+    auto* pages = previewed_pages(preview);
     if (!pages || !pages->complete()) return nullptr;
     return pages->all();
 }
 
 PagedReport* previewed_report(QWidget* preview)
 {
-    auto* pages = preview ? preview->findChild<PreviewedPages*>(PreviewedPages::kPreviewedPages) : nullptr;
+    auto* pages = previewed_pages(preview);
     return pages ? pages->paged.get() : nullptr;
 }
 

@@ -291,8 +291,11 @@ void frm_purchase_entry_TRQM::Option1_Click()
         for (;;) {
             const QString answer =
                 ui::input_box("Enter Weight For Bag Number : " + QString::number(i), QString(), "0", 2500, 7000);
+            // No is the default: an Enter typed ahead does not end the weighing, and the
+            // weights typed on go to their bags.
             if (answer.trimmed().isEmpty() &&
-                ui::msg_box("Do You Want To Exit?", ui::vbYesNo | ui::vbQuestion, "Notice") == ui::vbYes)
+                ui::msg_box("Do You Want To Exit?", ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2, "Notice") ==
+                    ui::vbYes)
                 return;
             // A weight is a number above zero; a negative one would lower the lot's total.
             if (!text_is_number_of_kind(answer, NumberKind::Weight, false)) {
