@@ -46,6 +46,15 @@ private slots:
         QTest::newRow("WITH ... SELECT") << "WITH s AS (SELECT hd_id FROM head_master WHERE hd_nm = 'UPDATE x') "
                                             "SELECT count(*) FROM s"
                                          << false;
+        // The table named with its schema (main on SQLite, public on a server).
+        QTest::newRow("UPDATE schema.table") << "UPDATE <schema>.head_master SET pls = 'X' WHERE hd_id = -1" << true;
+        QTest::newRow("INSERT INTO schema.table") << "INSERT INTO <schema> . head_master (fid, hd_nm) SELECT 0, 'x' WHERE 1 = 0"
+                                                  << true;
+        QTest::newRow("DELETE FROM schema.table") << "DELETE FROM <schema>.head_master WHERE hd_id = -1" << true;
+        QTest::newRow("WITH ... UPDATE schema.table") << "WITH s AS (SELECT -1 AS id) UPDATE <schema>.head_master SET "
+                                                         "pls = 'X' WHERE hd_id IN (SELECT id FROM s)"
+                                                      << true;
+        QTest::newRow("UPDATE ONLY") << "UPDATE ONLY head_master SET pls = 'X' WHERE hd_id = -1" << true;
     }
     void with_statements()
     {
@@ -53,6 +62,8 @@ private slots:
         QFETCH(bool, writes);
         const bool modifying_cte = sql.contains("AS (UPDATE") || sql.contains("AS (DELETE");
         if (c().is_sqlite() && modifying_cte) QSKIP("SQLite takes no writing part inside WITH");
+        if (c().is_sqlite() && sql.contains(" ONLY ")) QSKIP("ONLY is a server's");
+        sql.replace("<schema>", c().is_sqlite() ? "main" : "public");
         const quint64 before = c().writes_to("head_master");
         c().exec(sql);
         QCOMPARE(c().writes_to("head_master"), before + (writes ? 1 : 0));
