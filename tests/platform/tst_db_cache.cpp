@@ -1,4 +1,5 @@
 #include "engine/platform/db.h"
+#include "engine/platform/schema_change_counts.h"
 #include "support/fixture.h"
 #include <QDateTime>
 #include <QFile>
@@ -67,6 +68,31 @@ private slots:
         const quint64 before = c().writes_to("head_master");
         c().exec(sql);
         QCOMPARE(c().writes_to("head_master"), before + (writes ? 1 : 0));
+    }
+
+    // A session found not listening (a pooler's DISCARD ALL) drops what it kept and keeps
+    // nothing more until it listens again, which it does from its next statement: what it
+    // kept meanwhile would miss every change made before that.
+    void a_session_that_does_not_listen_keeps_nothing()
+    {
+        if (!fx->is_postgres()) QSKIP("a server's notices");
+        const auto told = [&] {
+            return schema::take_told(c(), c().query("SELECT " + schema::told_columns(c().backend(), {"item_master"})).front());
+        };
+        const auto keep = [&] { c().cache().keep("probe", std::make_shared<const int>(1), {"item_master"}); };
+        const auto kept = [&] { return c().cache().find<int>("probe") != nullptr; };
+        QVERIFY(told());
+        keep();
+        QVERIFY(kept());
+        c().exec("UNLISTEN *");
+        QVERIFY(!told());
+        QVERIFY(!kept());
+        keep();
+        QVERIFY(!kept());
+        c().query("SELECT 1");
+        QVERIFY(told());
+        keep();
+        QVERIFY(kept());
     }
 
     // A database this copy may only read, opened while no copy wrote it, beside a copy that

@@ -64,6 +64,10 @@ void Connection::refuse_if_read_only(const QString& sql) const
 void Connection::about_to_run(const QString& sql) const
 {
     const_cast<Connection*>(this)->ensure_open(sql);
+    if (listen_again_ && pg_ && tx_.depth == 0) {
+        pg_->listen_with_first_batch(kChangesChannel);
+        listen_again_ = false;
+    }
     // What was answered of the transactions sent ahead is given before anything more goes
     // (one whose session has gone asked about first).
     if (!commits_ahead_.empty()) give_commit_answers(true);
@@ -160,7 +164,7 @@ quint64 Connection::writes_to(const QString& table) const
 Connection::Writes Connection::writes_of(const QString& sql) const
 {
     static const QRegularExpression reads_re("^\\s*(?:SELECT|VALUES|PRAGMA|SHOW|EXPLAIN|SET|BEGIN|COMMIT|ROLLBACK|END|"
-                                             "SAVEPOINT|RELEASE|LISTEN)\\b",
+                                             "SAVEPOINT|RELEASE|LISTEN|UNLISTEN)\\b",
                                              QRegularExpression::CaseInsensitiveOption);
     if (reads_re.match(sql).hasMatch()) return Writes::Nothing;
     // A WITH statement writes what its data-modifying parts write (none: a read).
