@@ -1,9 +1,12 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_firm_year.h"
+#include "engine/common/mdl_master_lists.h"
 #include "engine/platform/operator_seam.h"
+#include "engine/platform/schema_change_counts.h"
 #include "support/fixture.h"
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
 
@@ -294,6 +297,46 @@ private slots:
         c.exec("UPDATE trnct_master SET yr_to = ? WHERE yr_id = ?", {QDate(2018, 3, 31), fx->yr_id});
         QVERIFY(!::date_in_year(QDate(2018, 6, 30)));
         QCOMPARE(s.year_to, QDate(2018, 3, 31));
+    }
+
+    // What no notice tells of the firm's row is caught all the same: with the firm table's
+    // trigger gone (the table made again by another program) its row is read afresh at each
+    // call, and a change loaded past its disabled triggers is seen once the next screen's
+    // check has run.
+    void the_firm_past_its_notices_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("its trigger dropped") << "dropped";
+        QTest::newRow("a change past its disabled triggers") << "disabled";
+    }
+    void the_firm_past_its_notices()
+    {
+        QFETCH(QString, how);
+        if (!fx->is_postgres()) QSKIP("a server's notices");
+        AppState& s = g();
+        db::Connection& c = fx->db();
+        c.exec("UPDATE firm_master SET fnm = ? WHERE fid = ?", {"Test Traders", fx->fid});
+        s.current_yr_id = fx->yr_id;
+        s.current_fid = fx->fid;
+        const auto cleanup = qScopeGuard([&] { schema::ensure_change_counts(*other); });
+        if (how == "dropped") {
+            other->exec("DROP TRIGGER firm_master_told ON firm_master");
+            c.close();  // a session that has kept nothing yet
+            load_both();
+            QCOMPARE(s.firm_name, QString("Test Traders"));
+            other->exec("UPDATE firm_master SET fnm = ? WHERE fid = ?", {"Rao & Sons", fx->fid});
+            load_both();
+            QCOMPARE(s.firm_name, QString("Rao & Sons"));
+            return;
+        }
+        load_both();
+        QCOMPARE(sent_by([&] { load_both(); }).statements, 0);
+        other->exec("ALTER TABLE firm_master DISABLE TRIGGER ALL");
+        other->exec("UPDATE firm_master SET fnm = ? WHERE fid = ?", {"Rao & Sons", fx->fid});
+        other->exec("ALTER TABLE firm_master ENABLE TRIGGER ALL");
+        master_lists::list(c, master_lists::Which::accounts, fx->fid, master_lists::tick());
+        load_both();
+        QCOMPARE(s.firm_name, QString("Rao & Sons"));
     }
 };
 

@@ -2,12 +2,14 @@
 #include "engine/common/mdl_connection.h"
 #include "screens/common/type_ahead_list_boxes.h"
 #include "screens/common/type_ahead_box.h"
+#include "engine/platform/schema_change_counts.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
 #include <QVBoxLayout>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -259,6 +261,35 @@ private slots:
         QCOMPARE(list->font().pointSize(), 9);
     }
 
+    // A box's whole list follows the rule of everything a copy keeps: its table made again
+    // by another program (no trigger tells its changes until the start makes it), the list
+    // read again when its screen is shown anew is then read afresh at each key, so another
+    // copy's new value is offered at the next one.
+    void a_whole_list_of_a_table_made_again()
+    {
+        if (!fx->is_postgres()) QSKIP("a server's notices");
+        for (const char* des : {"Garlic", "Onion"})
+            fx->db().exec("INSERT INTO dc_master (fid, des) VALUES (?, ?)", {other_fid, des});
+        QWidget w;
+        auto* list = new QListWidget(&w);
+        w.show();
+        list_distinct_like(DistinctSource::dc_description, "", list);
+        QCOMPARE(texts_of(list), QStringList({"Garlic", "Onion"}));
+        db::Connection other("yb_other_copy", fx->db().target(), false);
+        const auto cleanup = qScopeGuard([&] { schema::ensure_change_counts(other); });
+        other.exec("CREATE TABLE dc_master_again (LIKE dc_master INCLUDING ALL)");
+        other.exec("INSERT INTO dc_master_again SELECT * FROM dc_master");
+        other.exec("DROP TABLE dc_master");
+        other.exec("ALTER TABLE dc_master_again RENAME TO dc_master");
+        other.exec("INSERT INTO dc_master (fid, des) VALUES (?, 'Potato')", {other_fid});
+        lists_begin_anew(list);
+        list_distinct_like(DistinctSource::dc_description, "", list);
+        QCOMPARE(texts_of(list), QStringList({"Garlic", "Onion", "Potato"}));
+        other.exec("INSERT INTO dc_master (fid, des) VALUES (?, 'Tomato')", {other_fid});
+        list_distinct_like(DistinctSource::dc_description, "", list);
+        QCOMPARE(texts_of(list), QStringList({"Garlic", "Onion", "Potato", "Tomato"}));
+    }
+
     // A box's list is read once for its screen, not a query a key: the keys after the first
     // send nothing. An account another copy adds meanwhile is offered by the next screen,
     // which finds the accounts changed by their change count; a screen opened with nothing
@@ -309,7 +340,10 @@ private slots:
                                      : change == "rename" ? QStringList{"Raju Traders", "Rao Brothers"}
                                      : change == "remove" ? QStringList{"Rao Brothers"}
                                                           : QStringList{"Rao Brothers", "Ravi Traders"};
-        // The next screen: one statement, the list brought again only when it changed.
+        // The next screen (on a server once the change's notice has come, as it has by the
+        // time an operator opens one): one statement, the list brought again only when it
+        // changed.
+        if (fx->is_postgres()) QTest::qWait(100);
         const Typed next = typed("ra");
         QCOMPARE(next.first, 1);
         QCOMPARE(next.later, 0);

@@ -1,4 +1,5 @@
 #include "engine/platform/db.h"
+#include "engine/platform/schema_change_counts.h"
 #include "support/fixture.h"
 #include <QDateTime>
 #include <QFile>
@@ -46,6 +47,15 @@ private slots:
         QTest::newRow("WITH ... SELECT") << "WITH s AS (SELECT hd_id FROM head_master WHERE hd_nm = 'UPDATE x') "
                                             "SELECT count(*) FROM s"
                                          << false;
+        // The table named with its schema (main on SQLite, public on a server).
+        QTest::newRow("UPDATE schema.table") << "UPDATE <schema>.head_master SET pls = 'X' WHERE hd_id = -1" << true;
+        QTest::newRow("INSERT INTO schema.table") << "INSERT INTO <schema> . head_master (fid, hd_nm) SELECT 0, 'x' WHERE 1 = 0"
+                                                  << true;
+        QTest::newRow("DELETE FROM schema.table") << "DELETE FROM <schema>.head_master WHERE hd_id = -1" << true;
+        QTest::newRow("WITH ... UPDATE schema.table") << "WITH s AS (SELECT -1 AS id) UPDATE <schema>.head_master SET "
+                                                         "pls = 'X' WHERE hd_id IN (SELECT id FROM s)"
+                                                      << true;
+        QTest::newRow("UPDATE ONLY") << "UPDATE ONLY head_master SET pls = 'X' WHERE hd_id = -1" << true;
     }
     void with_statements()
     {
@@ -53,9 +63,36 @@ private slots:
         QFETCH(bool, writes);
         const bool modifying_cte = sql.contains("AS (UPDATE") || sql.contains("AS (DELETE");
         if (c().is_sqlite() && modifying_cte) QSKIP("SQLite takes no writing part inside WITH");
+        if (c().is_sqlite() && sql.contains(" ONLY ")) QSKIP("ONLY is a server's");
+        sql.replace("<schema>", c().is_sqlite() ? "main" : "public");
         const quint64 before = c().writes_to("head_master");
         c().exec(sql);
         QCOMPARE(c().writes_to("head_master"), before + (writes ? 1 : 0));
+    }
+
+    // A session found not listening (a pooler's DISCARD ALL) drops what it kept and keeps
+    // nothing more until it listens again, which it does from its next statement: what it
+    // kept meanwhile would miss every change made before that.
+    void a_session_that_does_not_listen_keeps_nothing()
+    {
+        if (!fx->is_postgres()) QSKIP("a server's notices");
+        const auto told = [&] {
+            return schema::take_told(c(), c().query("SELECT " + schema::told_columns(c().backend(), {"item_master"})).front());
+        };
+        const auto keep = [&] { c().cache().keep("probe", std::make_shared<const int>(1), {"item_master"}); };
+        const auto kept = [&] { return c().cache().find<int>("probe") != nullptr; };
+        QVERIFY(told());
+        keep();
+        QVERIFY(kept());
+        c().exec("UNLISTEN *");
+        QVERIFY(!told());
+        QVERIFY(!kept());
+        keep();
+        QVERIFY(!kept());
+        c().query("SELECT 1");
+        QVERIFY(told());
+        keep();
+        QVERIFY(kept());
     }
 
     // A database this copy may only read, opened while no copy wrote it, beside a copy that

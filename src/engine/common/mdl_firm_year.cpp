@@ -102,15 +102,16 @@ std::shared_ptr<const KeptRow> kept_row(const Kept& k, qint64 id)
     return main_db().cache().find<KeptRow>(kept_key(k, id));
 }
 
-// The row's read. On a server it also tells whether the table's changes are told (its
-// trigger in place: a table made again has none until the start makes it); only then is
-// the row kept.
+// The row's read. On a server it also tells what schema::told_columns tell (the table's
+// triggers in place: a table made again has none until the start makes it; the session
+// still listening; the stamp that a restore or a load past the triggers moves); only then
+// is the row kept.
 std::pair<QString, db::Params> row_read(const db::Connection& c, const Kept& k, qint64 id)
 {
     const QString row = QString("SELECT %1 FROM %2 WHERE %3 = ?").arg(k.columns, k.table, k.key);
     if (c.is_sqlite()) return {row, {id}};
-    return {QString("SELECT t.yb_told, r.* FROM (SELECT %1 AS yb_told) t LEFT JOIN (%2) r ON 1 = 1")
-                .arg(schema::changes_told_expression(k.table), row),
+    return {QString("SELECT t.*, r.* FROM (SELECT %1) t LEFT JOIN (%2) r ON 1 = 1")
+                .arg(schema::told_columns(c.backend(), {k.table}), row),
             {id}};
 }
 
@@ -119,7 +120,7 @@ std::optional<db::Row> take_read(const db::Connection& c, const Kept& k, qint64 
     std::optional<db::Row> row;
     bool told = c.is_sqlite();
     if (!rows.empty()) {
-        if (!told) told = rows.front().i64("yb_told") > 0;
+        if (!told) told = schema::take_told(c, rows.front());
         if (!rows.front().is_null(k.key)) row = std::move(rows.front());
     }
     if (told) c.cache().keep(kept_key(k, id), std::make_shared<const KeptRow>(KeptRow{row}), {k.table});

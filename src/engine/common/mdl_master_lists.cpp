@@ -78,44 +78,43 @@ bool counted(const db::Connection& c)
 }
 
 // What the check compares: on SQLite the table's change count; on a server, which tells
-// every change, the table itself (its catalog key, new when a restore made the table again),
+// every change, the stamp of the told tables and their triggers (a restore, a table made
+// again, a load with the triggers disabled move it), read once with the told columns (`s`),
 // so the check needs no table of its own there.
 QString stamp_of(const db::Connection& c, const Def& d)
 {
     if (c.is_sqlite())
         return QString("(SELECT c2.changes FROM %1 c2 WHERE c2.table_name = '%2')").arg(schema::kChangeCounts, d.table);
-    return QString("(SELECT c2.oid::bigint FROM pg_catalog.pg_class c2 WHERE c2.oid = to_regclass('%1'))").arg(d.table);
+    return "s.yb_told_stamp";
 }
 
 // The check's statement. With `known` (a cached list still valid): the list's rows, each
-// with the table's stamp, only when the stamp differs from it, else one row of the stamp
-// alone (its list columns NULL). Without: the list whole, with its stamp. On a server each
-// row also tells whether the table's changes are notified (its trigger in place: a table
-// made again has none until the start makes it).
+// with the stamp, only when the stamp differs from it (or, on a server, the session no
+// longer listens), else one row of the stamp alone (its list columns NULL). Without: the
+// list whole, with its stamp. Each row also tells what schema::told_columns tell (on a
+// server: whether the table's changes are told, and the session still listens).
 std::pair<QString, db::Params> check_read(const db::Connection& c, Which w, qint64 fid, std::optional<qint64> known)
 {
     const Def& d = def_of(w);
     db::Params params = where_params(w, fid);
     const QString where = QString(d.where).isEmpty() ? QString() : QString(" WHERE ") + d.where;
+    const QString told = schema::told_columns(c.backend(), {d.table});
     if (!counted(c))
-        return {QString("SELECT NULL AS yb_changes, 1 AS yb_notified, %1 FROM %2%3 ORDER BY %4")
-                    .arg(d.columns, d.table, where, d.order),
+        return {QString("SELECT NULL AS yb_changes, %1, %2 FROM %3%4 ORDER BY %5")
+                    .arg(told, d.columns, d.table, where, d.order),
                 params};
-    const QString notified = c.is_sqlite() ? QString("1 AS yb_notified")
-                                       : QString("(SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgname = "
-                                                 "'%1_changed_id' AND tgrelid = to_regclass('%1')) AS yb_notified")
-                                             .arg(d.table);
-    const QString stamp = stamp_of(c, d);
     QStringList order;
     for (const QString& col : QString(d.order).split(',')) order << "l." + col.trimmed();
     QString differs;
     if (known) {
         params.push_back(*known);
-        differs = QString("%1(%2 IS NULL OR %2 <> ?)").arg(where.isEmpty() ? " WHERE " : " AND ", stamp);
+        differs = QString("%1EXISTS (SELECT 1 FROM t WHERE t.yb_changes IS NULL OR t.yb_changes <> ? OR t.yb_listening "
+                          "= 0)")
+                      .arg(where.isEmpty() ? " WHERE " : " AND ");
     }
-    const QString sql = QString("SELECT t.yb_changes, %1, l.* FROM (SELECT %2 AS yb_changes) t LEFT JOIN (SELECT %3 FROM "
-                                "%4%5%6) l ON 1 = 1 ORDER BY %7")
-                            .arg(notified, stamp, d.columns, d.table, where, differs, order.join(", "));
+    const QString sql = QString("WITH s AS (SELECT %1), t AS (SELECT %2 AS yb_changes, s.* FROM s) SELECT t.*, l.* FROM t "
+                                "LEFT JOIN (SELECT %3 FROM %4%5%6) l ON 1 = 1 ORDER BY %7")
+                            .arg(told, stamp_of(c, d), d.columns, d.table, where, differs, order.join(", "));
     return {sql, params};
 }
 
@@ -141,13 +140,13 @@ std::shared_ptr<const List> take(const db::Connection& c, Which w, qint64 fid,
 {
     const Def& d = def_of(w);
     auto k = std::make_shared<CachedList>();
-    // On a server a list is cached while its table's changes are notified; SQLite's
+    // On a server a list is cached while its table's changes are told; SQLite's
     // data_version tells of every change.
     bool keep = c.is_sqlite();
     if (!rows.empty()) {
         const db::Row& first = rows.front();
         if (!first.is_null("yb_changes")) k->changes = first.i64("yb_changes");
-        keep = keep || first.i64("yb_notified") > 0;
+        keep = schema::take_told(c, first);
     }
     // The count alone: the cached list is current.
     if (before && rows.size() == 1 && rows.front().is_null(d.key) && k->changes && k->changes == before->changes) {

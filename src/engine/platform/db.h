@@ -308,6 +308,12 @@ private:
     void open_sqlite(bool create_if_missing);
     void open_postgresql(bool create_if_missing);
     void listen();
+    // PostgreSQL: whether the session listens for the tables' change notifications (its
+    // LISTEN sent and not refused, none waiting to be sent again); always on SQLite.
+    bool listening() const;
+    // The session LISTENs again with its next statement outside a transaction (a
+    // transaction's LISTEN would begin only at its COMMIT, and not at all were it undone).
+    void listen_again() const { listen_again_ = true; }
     // The tables the database notified as changed since the last look ("*": any, or what
     // changed cannot be known), taken without waiting: on PostgreSQL the NOTIFY messages
     // that already arrived, on SQLite a moved data_version.
@@ -403,6 +409,8 @@ private:
     mutable detail::ScratchTables scratch_;
     detail::TransactionState tx_;
     mutable detail::SaveMarkState marks_;
+    // The session is to LISTEN again (see listen_again).
+    mutable bool listen_again_ = false;
     // SQLite: the data_version last looked at (-1: none since the connection opened).
     mutable qint64 data_version_ = -1;
     // SQLite read as unchanging (immutable): the file's size, time and log when it was

@@ -10,14 +10,20 @@ quint64 Cache::own_writes(const QStringList& tables) const
     return n;
 }
 
+void Cache::forget_session()
+{
+    entries_.clear();
+    told_stamp_.reset();
+    generation_ = c_.generation();
+}
+
 void Cache::keep(const QString& key, std::shared_ptr<const void> value, const QStringList& tables)
 {
     // Not refreshed here: a notification that arrived while the value was read is taken at
     // the next look, and invalidates it.
-    if (generation_ != c_.generation()) {
-        entries_.clear();
-        generation_ = c_.generation();
-    }
+    if (generation_ != c_.generation()) forget_session();
+    // A change committed while the session does not listen would be told to no one.
+    if (!c_.listening()) return;
     Entry e;
     e.value = std::move(value);
     for (const QString& t : tables) e.tables << t.toLower();
@@ -33,12 +39,31 @@ void Cache::committed(quint64 serial)
         if (e.serial == serial) e.serial = 0;
 }
 
+void Cache::told(qint64 stamp, bool listening)
+{
+    if (generation_ != c_.generation()) forget_session();
+    if (!listening) {
+        entries_.clear();
+        told_stamp_.reset();
+        c_.listen_again();
+        return;
+    }
+    if (!told_stamp_) {
+        // The session's first: what was read from tables before it cannot be known current
+        // (what the session knows of the catalog, read with its opening, stays).
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (!it->tables.isEmpty()) it = entries_.erase(it);
+            else ++it;
+        }
+    } else if (*told_stamp_ != stamp) {
+        entries_.clear();
+    }
+    told_stamp_ = stamp;
+}
+
 void Cache::refresh()
 {
-    if (generation_ != c_.generation()) {
-        entries_.clear();
-        generation_ = c_.generation();
-    }
+    if (generation_ != c_.generation()) forget_session();
     const quint64 serial = c_.transaction_serial();
     for (auto it = entries_.begin(); it != entries_.end();) {
         // Read inside a transaction that ended without committing.

@@ -54,6 +54,7 @@ void Connection::open_now()
     scratch_.session_opened();
     data_version_ = -1;
     immutable_stamp_.clear();
+    listen_again_ = false;
     try {
         if (target_.backend == Backend::SQLite) open_sqlite(create_if_missing_);
         else open_postgresql(create_if_missing_);
@@ -275,6 +276,12 @@ void Connection::listen()
     // The tables' change notifications reach this session (see Cache) from before anything
     // it reads: its LISTEN goes with its first statement, in that statement's wait.
     pg_->listen_with_first_batch(kChangesChannel);
+}
+
+bool Connection::listening() const
+{
+    if (is_sqlite()) return true;
+    return pg_ && !listen_again_ && pg_->listening();
 }
 
 std::optional<PgServer> Connection::server_in_use() const

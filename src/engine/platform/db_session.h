@@ -191,6 +191,12 @@ public:
     int socket() const;
     // LISTEN on `channel` goes with the session's first statement (see send_listen_first).
     void listen_with_first_batch(const QString& channel) { listen_channel_ = channel; }
+    // Whether the session listens: its LISTEN sent (the server takes it before anything
+    // sent after it) and not refused.
+    bool listening() const
+    {
+        return listen_channel_.isEmpty() && listening_ && !(listening_->answered && listening_->failed);
+    }
     // A transaction begins: statements may be sent ahead until end_pipeline().
     void begin_pipeline();
     void end_pipeline();

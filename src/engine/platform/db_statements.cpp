@@ -64,6 +64,10 @@ void Connection::refuse_if_read_only(const QString& sql) const
 void Connection::about_to_run(const QString& sql) const
 {
     const_cast<Connection*>(this)->ensure_open(sql);
+    if (listen_again_ && pg_ && tx_.depth == 0) {
+        pg_->listen_with_first_batch(kChangesChannel);
+        listen_again_ = false;
+    }
     // What was answered of the transactions sent ahead is given before anything more goes
     // (one whose session has gone asked about first).
     if (!commits_ahead_.empty()) give_commit_answers(true);
@@ -92,13 +96,18 @@ void Connection::note(const QString& sql) const
 }
 
 namespace {
+// A statement's target table as written after its verb: a name, or a schema's name and the
+// table's (main.head_master, public.head_master: the table is the name after the point),
+// PostgreSQL's ONLY before it.
+constexpr char kTargetTable[] = "(?:ONLY\\s+)?(?:[A-Za-z_][A-Za-z0-9_]*\\s*\\.\\s*)?([A-Za-z_][A-Za-z0-9_]*)";
+
 // The table a statement writes (or makes, or drops); empty for any other statement.
 QString written_table(const QString& sql)
 {
     static const QRegularExpression target_re(
-        "^\\s*(?:INSERT(?:\\s+OR\\s+\\w+)?\\s+INTO|REPLACE\\s+INTO|UPDATE(?:\\s+OR\\s+\\w+)?|DELETE\\s+FROM|"
+        QStringLiteral("^\\s*(?:INSERT(?:\\s+OR\\s+\\w+)?\\s+INTO|REPLACE\\s+INTO|UPDATE(?:\\s+OR\\s+\\w+)?|DELETE\\s+FROM|"
         "TRUNCATE(?:\\s+TABLE)?|CREATE\\s+TEMP(?:ORARY)?\\s+TABLE(?:\\s+IF\\s+NOT\\s+EXISTS)?|"
-        "DROP\\s+TABLE(?:\\s+IF\\s+EXISTS)?)\\s+([A-Za-z_][A-Za-z0-9_]*)",
+        "DROP\\s+TABLE(?:\\s+IF\\s+EXISTS)?)\\s+") + QLatin1String(kTargetTable),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = target_re.match(sql);
     return m.hasMatch() ? m.captured(1).toLower() : QString();
@@ -116,7 +125,7 @@ QString words_of(const QString& sql)
 QStringList tables_written_with(const QString& sql)
 {
     static const QRegularExpression write_re(
-        "(?:^|[\\s(,])(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+([A-Za-z_][A-Za-z0-9_]*)",
+        QStringLiteral("(?:^|[\\s(,])(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+") + QLatin1String(kTargetTable),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression lock_re("\\bFOR\\s+(?:NO\\s+KEY\\s+)?UPDATE\\b|\\bDO\\s+UPDATE\\b",
                                             QRegularExpression::CaseInsensitiveOption);
@@ -155,7 +164,7 @@ quint64 Connection::writes_to(const QString& table) const
 Connection::Writes Connection::writes_of(const QString& sql) const
 {
     static const QRegularExpression reads_re("^\\s*(?:SELECT|VALUES|PRAGMA|SHOW|EXPLAIN|SET|BEGIN|COMMIT|ROLLBACK|END|"
-                                             "SAVEPOINT|RELEASE|LISTEN)\\b",
+                                             "SAVEPOINT|RELEASE|LISTEN|UNLISTEN)\\b",
                                              QRegularExpression::CaseInsensitiveOption);
     if (reads_re.match(sql).hasMatch()) return Writes::Nothing;
     // A WITH statement writes what its data-modifying parts write (none: a read).

@@ -3,6 +3,7 @@
 #include "engine/common/mdl_connection.h"
 #include "screens/common/form_style.h"
 #include "engine/common/mdl_master_lists.h"
+#include "engine/platform/schema_change_counts.h"
 #include "screens/platform/forms/form.h"
 #include <QComboBox>
 #include <QLineEdit>
@@ -80,8 +81,9 @@ void fill_accounts(const QString& prefix, master_lists::Accounts which, bool dis
 }
 
 // A list read whole for its list box (for the screen that shows the box; again once the
-// screen is shown anew) and filtered as the operator types: kept in the connection's cache,
-// read again once one of its tables changed, on any copy.
+// screen is shown anew) and filtered as the operator types: kept in the connection's cache
+// under its rule (schema::read_to_keep: on a server only while its tables' changes are
+// told), read again once one of its tables changed, on any copy.
 class WholeList : public QObject {
 public:
     WholeList(QObject* parent, const QString& key, std::shared_ptr<const db::Rows> rows)
@@ -111,9 +113,7 @@ const db::Rows& whole_list(QListWidget* box, const QString& sql, const db::Param
         kept->setObjectName(QString());
         kept->deleteLater();
     }
-    auto rows = std::make_shared<const db::Rows>(main_db().query(sql, params));
-    cache.keep(cache_key, rows, tables);
-    return *(new WholeList(box, key, rows))->rows();
+    return *(new WholeList(box, key, schema::read_to_keep(main_db(), cache_key, sql, params, tables)))->rows();
 }
 
 // The journal's accounts (those of the firm with journal rows) whose names begin with the
