@@ -169,6 +169,28 @@ private slots:
         QCOMPARE(focused(), static_cast<QWidget*>(f->txtadd1));
     }
 
+    // The names list comes from the firm's kept accounts: on a server the keys after the
+    // screen's first wait on no round trip, two accounts of one name and place are both
+    // listed, and an account another copy made meanwhile is in the list at the next key.
+    void name_list_keys_wait_on_nothing()
+    {
+        seed::account("Rajesh", 2, 21, "Ranebennur");
+        auto* f = open_form();
+        type(f->txtfirstName, "R");
+        const quint64 before = c().round_trips();
+        QTest::keyClicks(f->txtfirstName, "aj");
+        if (fx->is_postgres()) QCOMPARE(c().round_trips() - before, quint64(0));
+        QCOMPARE(texts_of(f->List1), QStringList({"Rajesh--Ranebennur", "Rajesh--Ranebennur"}));
+        {
+            db::Connection other("yb_party_other", c().target(), false);
+            other.exec("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, 'Rajan', 'Hubli', 1, 22)",
+                       {fx->fid});
+        }
+        QTest::keyClick(f->txtfirstName, Qt::Key_Backspace);
+        settle();
+        QCOMPARE(texts_of(f->List1), QStringList({"Rajan--Hubli", "Rajesh--Ranebennur", "Rajesh--Ranebennur", "Ramesh--Byadgi"}));
+    }
+
     // The buying/selling pair is one Tab stop: Tab comes to the chosen option, or to the
     // first when none is chosen, wherever the arrow keys were last, and a new party starts
     // with none chosen whatever the last party had.

@@ -327,22 +327,21 @@ qint64 head_id_by_name_or_create_in_group(const QString& name, qint64 gid)
     return g().found_head_id;
 }
 
-QStringList head_names_like(const QString& prefix)
+QStringList head_names_like(db::Connection& c, qint64 fid, const QString& prefix, quint64 since)
 {
     QStringList names;
-    for (const db::Row& r : main_db().query("SELECT DISTINCT hd_nm FROM head_master WHERE fid = ? AND hd_nm LIKE ? "
-                                            "ESCAPE '\\' ORDER BY hd_nm",
-                                            {g().current_fid, db::like_prefix(prefix)}))
-        names << r.text("hd_nm");
+    const auto accounts = master_lists::list(c, master_lists::Which::accounts, fid, since);
+    for (const master_lists::Entry& e : master_lists::accounts_like(*accounts, prefix, master_lists::Accounts::all, false,
+                                                                     c.backend()))
+        if (names.isEmpty() || names.last().compare(e.name, Qt::CaseInsensitive) != 0) names << e.name;
     return names;
 }
 
-QStringList accounts_named_like(const QString& prefix)
+QStringList accounts_named_like(db::Connection& c, qint64 fid, const QString& prefix, quint64 since)
 {
     QStringList out;
-    for (const db::Row& r : main_db().query("SELECT hd_nm, pls FROM head_master WHERE fid = ? AND hd_nm LIKE ? ESCAPE '\\' "
-                                            "ORDER BY hd_nm, pls",
-                                            {g().current_fid, db::like_prefix(prefix)}))
-        out << r.text("hd_nm") + "--" + r.text("pls");
+    const auto accounts = master_lists::list(c, master_lists::Which::accounts, fid, since);
+    for (const master_lists::Entry& e : master_lists::accounts_by_name_and_place(*accounts, prefix, c.backend()))
+        out << e.name + "--" + e.place;
     return out;
 }

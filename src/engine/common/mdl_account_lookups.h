@@ -95,9 +95,12 @@ qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, i
 // a server).
 qint64 make_head_unless_named(db::Connection& c, qint64 fid, const QString& name, int tp, qint64 gr_id);
 
-// Distinct names of the current firm's accounts that begin with the prefix, by name.
-QStringList head_names_like(const QString& prefix);
+// Distinct names (without regard to case) of the firm's accounts that begin with the
+// prefix, by name: from the firm's kept account list, as accounts_named_like.
+QStringList head_names_like(db::Connection& c, qint64 fid, const QString& prefix, quint64 since);
 
-// "Name--Place" of every account of the current firm whose name begins with the text
-// (matched literally, as typed), by name.
-QStringList accounts_named_like(const QString& prefix);
+// "Name--Place" of every account of the firm whose name begins with the text (matched
+// literally, as typed, without regard to case), by name then place: from the firm's kept
+// account list (master_lists), checked once after `since` (a screen's beginning), so a key
+// typed in a name box waits on no round trip while nothing changed.
+QStringList accounts_named_like(db::Connection& c, qint64 fid, const QString& prefix, quint64 since);

@@ -279,6 +279,33 @@ bool offered(const db::Row& r, Accounts which)
 
 }
 
+namespace {
+
+// The rows come by name: each run of one name (without regard to case) sorted by place as
+// the database sorts it (an empty place first on SQLite, last on a server).
+void sort_runs_by_place(std::vector<Entry>& entries, db::Backend backend, bool distinct)
+{
+    std::vector<Entry> sorted;
+    for (size_t from = 0; from < entries.size();) {
+        size_t to = from + 1;
+        while (to < entries.size() && entries[to].name.compare(entries[from].name, Qt::CaseInsensitive) == 0) ++to;
+        std::vector<Entry> run(entries.begin() + qsizetype(from), entries.begin() + qsizetype(to));
+        const bool nulls_first = backend == db::Backend::SQLite;
+        std::stable_sort(run.begin(), run.end(), [nulls_first](const Entry& a, const Entry& b) {
+            if (a.place_null != b.place_null) return nulls_first ? a.place_null : b.place_null;
+            return a.place.compare(b.place, Qt::CaseInsensitive) < 0;
+        });
+        std::set<QString> seen;
+        for (Entry& e : run)
+            if (!distinct || seen.insert(e.place_null ? QString("\n") : "=" + e.place.toCaseFolded()).second)
+                sorted.push_back(std::move(e));
+        from = to;
+    }
+    entries = std::move(sorted);
+}
+
+}
+
 std::vector<Entry> accounts_like(const List& accounts, const QString& prefix, Accounts which, bool distinct_places,
                                  db::Backend backend)
 {
@@ -288,26 +315,15 @@ std::vector<Entry> accounts_like(const List& accounts, const QString& prefix, Ac
         if (!name.startsWith(prefix, Qt::CaseInsensitive) || !offered(r, which)) continue;
         out.push_back({name, r.text("pls"), r.is_null("pls"), r.i64("hd_id")});
     }
-    if (!distinct_places) return out;
-    // The rows come by name: a run of one name (without regard to case) sorted by place,
-    // each name and place once.
-    std::vector<Entry> distinct;
-    for (size_t from = 0; from < out.size();) {
-        size_t to = from + 1;
-        while (to < out.size() && out[to].name.compare(out[from].name, Qt::CaseInsensitive) == 0) ++to;
-        std::vector<Entry> run(out.begin() + qsizetype(from), out.begin() + qsizetype(to));
-        const bool nulls_first = backend == db::Backend::SQLite;
-        std::stable_sort(run.begin(), run.end(), [nulls_first](const Entry& a, const Entry& b) {
-            if (a.place_null != b.place_null) return nulls_first ? a.place_null : b.place_null;
-            return a.place.compare(b.place, Qt::CaseInsensitive) < 0;
-        });
-        std::set<QString> seen;
-        for (Entry& e : run)
-            if (seen.insert(e.place_null ? QString("\n") : "=" + e.place.toCaseFolded()).second)
-                distinct.push_back(std::move(e));
-        from = to;
-    }
-    return distinct;
+    if (distinct_places) sort_runs_by_place(out, backend, true);
+    return out;
+}
+
+std::vector<Entry> accounts_by_name_and_place(const List& accounts, const QString& prefix, db::Backend backend)
+{
+    std::vector<Entry> out = accounts_like(accounts, prefix, Accounts::all, false, backend);
+    sort_runs_by_place(out, backend, false);
+    return out;
 }
 
 QStringList item_names_like(const List& items, const QString& prefix, bool with_hsn)

@@ -86,6 +86,9 @@ enum class Accounts {
 // an empty place first on SQLite, last on a server).
 std::vector<Entry> accounts_like(const List& accounts, const QString& prefix, Accounts which, bool distinct_places,
                                  db::Backend backend);
+// Every account whose name begins with `prefix` (without regard to case), by name then
+// place as the database sorts them, an account of the same name and place listed each time.
+std::vector<Entry> accounts_by_name_and_place(const List& accounts, const QString& prefix, db::Backend backend);
 // The names of the items whose names begin with `prefix`, by name; `with_hsn`: those with
 // an HSN code only.
 QStringList item_names_like(const List& items, const QString& prefix, bool with_hsn);

@@ -12,6 +12,7 @@
 #include "screens/common/form_style.h"
 #include "engine/common/mdl_user_rights.h"
 #include "screens/common/type_ahead_box.h"
+#include "screens/common/type_ahead_list_boxes.h"
 #include "engine/masters/mdl_losam.h"
 #include "screens/masters/losam_boxes.h"
 #include "engine/platform/db.h"
@@ -119,7 +120,7 @@ void frm_new_acc_mer::txt_new_acc_Change()
     const QString text = txt_new_acc->text();
     if (text.trimmed().isEmpty()) return;
     try {
-        List1->addItems(accounts_named_like(text));
+        List1->addItems(accounts_named_like(main_db(), g().current_fid, text, lists_since(txt_new_acc)));
     } catch (const db::Error& e) {
         show_error(e);
         return;

@@ -243,7 +243,7 @@ void frmNewArrival::txtfirstName_Change()
     const QString name = txtfirstName->text();
     if (name.trimmed().isEmpty()) return;
     try {
-        List1->addItems(accounts_named_like(name));
+        List1->addItems(accounts_named_like(main_db(), g().current_fid, name, lists_since(txtfirstName)));
     } catch (const db::Error& e) {
         show_error(e);
         return;

@@ -171,7 +171,7 @@ frm_voch_entry::frm_voch_entry()
                                   names->clear();
                                   names->hide();
                                   try {
-                                      names->addItems(head_names_like(prefix));
+                                      names->addItems(head_names_like(main_db(), g().current_fid, prefix, lists_since(names)));
                                   } catch (const db::Error& e) {
                                       show_error(e);
                                   }
