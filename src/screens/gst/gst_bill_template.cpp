@@ -119,7 +119,15 @@ void gst_bill_template::build()
     auto* body = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     goods_area_ = left;
-    left->addWidget(msgflx_kot, 1);
+    // The goods grid keeps to the left of its area, where the totals below it start, at its
+    // columns' width and its area's height, beside a stretch that takes the room its
+    // columns leave; it never stands centred over an empty bill to move once lines show.
+    // (An alignment in the layout would size it to the table's own hint once a line lets
+    // it be narrower than its columns.)
+    auto* grid_row = new QHBoxLayout;
+    grid_row->addWidget(msgflx_kot, 1);
+    grid_row->addStretch(0);
+    left->addLayout(grid_row, 1);
     // The firm's GSTN, when asked for, stands under the goods: the goods and their totals
     // keep their width while it shows, and the screen its size once it is answered.
     left->addWidget(fram_gstn);
@@ -663,10 +671,7 @@ void gst_bill_template::cmd_clear_Click()
 {
     if (!load_screen()) return;
     show_totals_area(false);
-    // The totals keep the grid in the place and the size it has before the first line.
-    if (screen_parts().clear_shows_totals) fram_totals->show();
     Command5->hide();
-    fram_lorry->hide();
     txt_eway->setFocus();
 }
 
@@ -675,28 +680,38 @@ void gst_bill_template::chk_deemed_Click() { cmd_clear_Click(); }
 void gst_bill_template::show_totals_area(bool shown)
 {
     const ScreenParts parts = screen_parts();
-    fram_totals->setVisible(shown);
+    fram_totals->setVisible(shown || parts.totals_before_lines);
     for (QPushButton* b : {cmd_save, cmd_print, cmd_cancel, cmd_clear}) b->setVisible(shown && parts.bill_buttons);
     if (!parts.cancel) cmd_cancel->hide();
     if (!parts.print) cmd_print->hide();
-    if (shown && parts.lorry) fram_lorry->show();
+    if (!shown) fram_lorry->hide();
+    else if (parts.lorry) fram_lorry->show();
 }
 
-void gst_bill_template::keep_grid_left()
+void gst_bill_template::keep_room(QWidget* w, bool kept)
 {
-    // Beside a stretch that takes the room its columns leave, the grid keeps to the left at
-    // its columns' width and its area's height. (An alignment in the layout would size it to
-    // the table's own hint once a line lets it be narrower than its columns.)
-    const int at = goods_area_->indexOf(msgflx_kot);
-    goods_area_->removeWidget(msgflx_kot);
-    auto* row = new QHBoxLayout;
-    row->addWidget(msgflx_kot, 1);
-    row->addStretch(0);
-    goods_area_->insertLayout(at, row, 1);
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(kept);
+    w->setSizePolicy(p);
 }
 
 void gst_bill_template::show_screen_parts(const ScreenParts& parts)
 {
+    // What shows with the lines has its place before them.
+    keep_room(fram_totals);
+    keep_room(fram_lorry, parts.lorry);
+    for (QPushButton* b : {cmd_save, cmd_clear}) keep_room(b, parts.bill_buttons);
+    keep_room(cmd_print, parts.bill_buttons && parts.print);
+    keep_room(cmd_cancel, parts.bill_buttons && parts.cancel);
+    // The bill's kind has room of its own at the heading's end: the party chosen moves
+    // nothing.
+    int widest = 0;
+    for (gst_bill::Kind k : {gst_bill::Kind::local, gst_bill::Kind::interstate, gst_bill::Kind::export_invoice,
+                             gst_bill::Kind::bill_of_supply})
+        for (const QString& caption : {kind_caption(k), gst_bill::caption_of(k, true)})
+            widest = std::max(widest, lbl_type->fontMetrics().horizontalAdvance(caption));
+    lbl_type->setMinimumWidth(widest + 2 * lbl_type->margin() + 4);
+    lbl_type->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     chk_deemed->setVisible(parts.deemed);
     lbl_code->setVisible(parts.state_code);
     txt_code->setVisible(parts.state_code);

@@ -199,12 +199,14 @@ protected:
         bool joins_recalled = false;
         bool print = true;            // the Print button with the bill's buttons
         bool bill_buttons = true;     // Save, Print, Cancel and Clear shown with the totals
-        // Clear leaves the totals shown, as the screen opens before its first line (the
-        // bill's buttons hidden until a line is shown); without it, Clear hides them too.
-        bool clear_shows_totals = false;
+        // The totals shown before the bill's first line (at the opening, after Clear); without
+        // it they show with the lines. Either way the screen is laid out as it is with lines:
+        // what shows only with lines (the bill's buttons, the lorry panel, these totals)
+        // keeps its room while hidden.
+        bool totals_before_lines = true;
     };
-    // The goods invoice's: its Clear lays the screen out as it opens.
-    virtual ScreenParts screen_parts() const { return {.clear_shows_totals = true}; }
+    // The goods invoice's.
+    virtual ScreenParts screen_parts() const { return {}; }
     virtual gst_bill::Family family() const { return gst_bill::Family(); }
     virtual void screen_caption_hook() {}
     // The load's document part: the proposed number, this copy's pending lines discarded
@@ -296,10 +298,12 @@ protected:
     void build_panels(QWidget* parent);
     void wire();
     bool load_screen();
+    // The totals area with the bill's buttons and the lorry panel (hidden: as before the
+    // first line, see ScreenParts::totals_before_lines).
     void show_totals_area(bool shown);
-    // The goods grid keeps to the left of its area, where the totals below it start,
-    // instead of standing centred over an empty bill and moving once the totals show.
-    void keep_grid_left();
+    // A part of the screen that shows only at times keeps its room while hidden: nothing
+    // moves when it shows.
+    static void keep_room(QWidget* w, bool kept = true);
     void show_screen_parts(const ScreenParts& parts);
     void show_field(QWidget* field, bool shown);
     void fill_grid(const std::vector<gst_bill::Line>& lines);

@@ -104,7 +104,6 @@ void frm_gst_cash_sales::build_cash_layout()
     commands->addStretch();
     auto* body = qobject_cast<QBoxLayout*>(main->itemAt(5)->layout());
     if (body) body->addWidget(command_column);
-    keep_grid_left();
     if (body) lay_out_totals(body);
 
     // Enter moves through the customer row to the item code, then the line.
@@ -135,11 +134,6 @@ void frm_gst_cash_sales::build_cash_layout()
 // after it.
 void frm_gst_cash_sales::lay_out_totals(QBoxLayout* body)
 {
-    const auto keep_room = [](QWidget* w) {
-        QSizePolicy p = w->sizePolicy();
-        p.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(p);
-    };
     qty_totals_ = new QWidget(this);
     auto* qty = new QHBoxLayout(qty_totals_);
     qty->setContentsMargins(0, 0, 0, 0);
@@ -182,7 +176,6 @@ void frm_gst_cash_sales::lay_out_totals(QBoxLayout* body)
         w->hide();
     }
     column->addStretch(1);
-    keep_room(fram_totals);
 
     goods_area_->removeWidget(fram_totals);
     goods_area_->addWidget(qty_totals_);
@@ -202,7 +195,8 @@ gst_bill_template::ScreenParts frm_gst_cash_sales::screen_parts() const
             .description = false,
             .lorry = false,
             .joins_recalled = true,
-            .bill_buttons = false};
+            .bill_buttons = false,
+            .totals_before_lines = false};
 }
 
 void frm_gst_cash_sales::screen_caption_hook()
