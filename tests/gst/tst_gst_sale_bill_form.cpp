@@ -761,7 +761,11 @@ private slots:
             QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
             QCOMPARE(lost.asked(), 1);
         } else if (after == "another bill") {
+            // The bill left unconfirmed is dropped from the screen: asked first.
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
             f->cmd_clear->click();
+            QCOMPARE(shown_messages(), QStringList{"Notice: This bill has changes that are not saved.\nDo You Want To Exit?"});
             type_bill("Goa", f);
             QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
             QCOMPARE(f->txt_inv_no->text().toLongLong(), n + 1);
@@ -800,6 +804,7 @@ private slots:
         type_bill("Ravi", f);
         QVERIFY(f->cmd_save->isVisible());
         QCOMPARE(f->msgflx_kot->rows(), 2);
+        ui::seam().answers = {ui::vbYes};
         f->cmd_clear->click();
         QApplication::processEvents();
         QCOMPARE(f->msgflx_kot->rows(), 1);

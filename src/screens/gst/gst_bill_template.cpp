@@ -675,7 +675,23 @@ void gst_bill_template::cmd_clear_Click()
     txt_eway->setFocus();
 }
 
-void gst_bill_template::chk_deemed_Click() { cmd_clear_Click(); }
+bool gst_bill_template::clear_asked()
+{
+    // A screen that keeps its pending lines shows them again after Clear: nothing of them
+    // is dropped.
+    const bool drops_lines = zer_bill && !lines_.empty() && !screen_parts().keeps_pending;
+    if (holds_unsaved_changes() ? !forms::close_without_saving(saved_name())
+                                : drops_lines && !forms::close_without_saving(kThisBill))
+        return false;
+    cmd_clear_Click();
+    return true;
+}
+
+void gst_bill_template::chk_deemed_Click()
+{
+    // Kept as it was when the bill on the screen stays.
+    if (!clear_asked()) chk_deemed->setChecked(!chk_deemed->isChecked());
+}
 
 void gst_bill_template::show_totals_area(bool shown)
 {

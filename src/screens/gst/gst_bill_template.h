@@ -144,6 +144,10 @@ public:
     // The procedures other screens and the keys call. Those marked virtual are where a
     // screen storing its bills elsewhere (the purchase side) puts its own storage.
     void cmd_clear_Click();
+    // The operator's Clear (its button, its key, the deemed tick): asked first, No the
+    // default, when it would drop what was typed and no Save stored (a recalled or saved
+    // bill's changes, a new bill's lines); true when the screen was cleared.
+    bool clear_asked();
     virtual void Get_current_bill_details();
     // This copy's pending lines on the grid, the first one's party and date in the header.
     void show_pending_lines(const std::vector<gst_bill::Line>& pending, const std::optional<gst_bill::PendingHead>& head);
@@ -428,3 +432,5 @@ protected:
 };
 
 inline constexpr const char* kRecallNotice = "To Delete Double Click on S No    To Edit Double Click on any Other Column";
+// A new bill, as the question before Clear drops its lines names it.
+inline constexpr const char* kThisBill = "This bill";

@@ -177,7 +177,7 @@ void gst_bill_template::wire()
     connect(cmd_print, &QPushButton::clicked, this, [this] { cmd_print_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(cmd_cancel, &QPushButton::clicked, this, [this] { cmd_cancel_Click(); });
-    connect(cmd_clear, &QPushButton::clicked, this, [this] { cmd_clear_Click(); });
+    connect(cmd_clear, &QPushButton::clicked, this, [this] { clear_asked(); });
     connect(cmd_pro, &QPushButton::clicked, this, [this] { cmd_pro_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(cmd_delete_bill, &QPushButton::clicked, this, [this] { cmd_delete_bill_Click(); });

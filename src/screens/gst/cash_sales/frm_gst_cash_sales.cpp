@@ -115,7 +115,7 @@ void frm_gst_cash_sales::build_cash_layout()
     connect(lprint, &QPushButton::clicked, this, [this] { lprint_Click(); });
     connect(lbillist, &QPushButton::clicked, this, [this] { lbillist_Click(); });
     connect(lcreate, &QPushButton::clicked, this, [this] { create_item(); });
-    connect(lclear, &QPushButton::clicked, this, [this] { cmd_clear_Click(); });
+    connect(lclear, &QPushButton::clicked, this, [this] { clear_asked(); });
     connect(lbl_list_print, &QPushButton::clicked, this, [this] { print_day_list(); });
     connect(lbl_olny_cash, &QPushButton::clicked, this, [this] { print_day_list(false); });
     connect(lbl_olny_card, &QPushButton::clicked, this, [this] { print_day_list(true); });
@@ -463,8 +463,7 @@ bool frm_gst_cash_sales::form_key_down(QKeyEvent* e)
         create_item();
         return true;
     case Qt::Key_F8:
-        cmd_clear_Click();
-        txt_sno->setFocus();
+        if (clear_asked()) txt_sno->setFocus();
         return true;
     case Qt::Key_F3:
     case Qt::Key_F5:

@@ -31,7 +31,7 @@
 
 // Every screen of the GST bill family laid out on a 1366 x 768 screen: at its opening, after
 // Clear and after a save it stands as it does with lines, only with less shown.
-class TstGstBillLayouts : public QObject {
+class TstGstBillFamily : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
     qint64 chilli = 0, party = 0;
@@ -101,6 +101,40 @@ class TstGstBillLayouts : public QObject {
         QCOMPARE(f->msgflx_kot->rows(), 2);
     }
 
+    // The party (and a supplier's invoice number) as the operator gives them, and a line.
+    void give_a_line(const QString& screen, gst_bill_template* f)
+    {
+        if (screen != "cash") {
+            f->txt_party_nm->setFocus();
+            choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+            ui::seam().reset();
+        }
+        if (screen.contains("purchase")) f->txt_inv_no->setText("102/17");
+        show_a_line(screen, f);
+    }
+    void save(gst_bill_template* f)
+    {
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes, ui::vbYes, ui::vbYes};
+        f->cmd_save_Click();
+        QCOMPARE(shown_messages().value(1), QString("Success: Details Saved Successfully"));
+        ui::seam().reset();
+    }
+    // A box of the bill's header the screen shows: its E-Way Bill No, or the cash bill's
+    // customer's place, or the TDS percent of the other bills.
+    static QLineEdit* header_box(gst_bill_template* f)
+    {
+        if (auto* cash = dynamic_cast<frm_gst_cash_sales*>(f)) return cash->txt_customer_place;
+        if (auto* other = dynamic_cast<frm_gst_other_purchase*>(f)) return other->txt_tds;
+        return f->txt_eway;
+    }
+    // The operator's Clear: its button, or on the cash bill its key.
+    static void press_clear(gst_bill_template* f)
+    {
+        if (f->cmd_clear->isVisible()) f->cmd_clear->click();
+        else key(f, Qt::Key_F8);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -146,22 +180,12 @@ private slots:
         QCOMPARE(layout_faults(f, room), QStringList());
         const auto opened = shown_controls(f, room);
 
-        // The party, and a supplier's invoice number, as the operator gives them.
-        if (screen != "cash") {
-            f->txt_party_nm->setFocus();
-            choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
-            ui::seam().reset();
-        }
-        if (screen.contains("purchase")) f->txt_inv_no->setText("102/17");
-        show_a_line(screen, f);
+        give_a_line(screen, f);
         QCOMPARE(layout_faults(f, room), QStringList());
         const auto with_lines = shown_controls(f, room);
         QCOMPARE(moved_controls(opened, with_lines), QStringList());
 
-        ui::seam().reset();
-        ui::seam().answers = {ui::vbYes, ui::vbYes, ui::vbYes};
-        f->cmd_save_Click();
-        QCOMPARE(shown_messages().value(1), QString("Success: Details Saved Successfully"));
+        save(f);
         QApplication::processEvents();
         QCOMPARE(layout_faults(f, room), QStringList());
         QCOMPARE(moved_controls(with_lines, shown_controls(f, room)), QStringList());
@@ -177,7 +201,63 @@ private slots:
         QCOMPARE(moved_controls(opened, cleared), QStringList());
         QCOMPARE(moved_controls(cleared, opened), QStringList());
     }
+
+    // Clear drops what was typed and no Save stored only once the operator says so, No the
+    // default: a saved bill changed (a box of its header typed), or a new bill's lines.
+    // Asked and answered No, the screen stays as it was (the deemed-export tick too, which
+    // clears the screen); Yes clears it.
+    void clear_asks_before_dropping_what_was_typed_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("saved");
+        for (const char* s : {"goods", "note", "service", "quantity", "quantity purchase", "cash", "purchase",
+                              "other purchase", "purchase by quantity"}) {
+            QTest::addRow("%s, saved and changed", s) << s << true;
+            QTest::addRow("%s, a new bill's line", s) << s << false;
+        }
+    }
+    void clear_asks_before_dropping_what_was_typed()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, saved);
+        gst_bill_template* f = open_screen(screen);
+        give_a_line(screen, f);
+        if (saved) {
+            save(f);
+            QVERIFY(header_box(f)->isVisible());
+            type_into(header_box(f), "5");
+        }
+        const QString typed = header_box(f)->text();
+        press_clear(f);
+        if (!saved && screen == "note") {
+            // The debit note keeps its unsaved lines through Clear: nothing is dropped.
+            QCOMPARE(shown_messages(), QStringList());
+            QCOMPARE(f->msgflx_kot->rows(), 2);
+            return;
+        }
+        QCOMPARE(shown_messages().size(), 1);
+        QVERIFY2(shown_messages().front().startsWith("Notice: " + QString(saved ? "Bill No" : "This bill")),
+                 qPrintable(shown_messages().front()));
+        QVERIFY(shown_messages().front().endsWith(" has changes that are not saved.\nDo You Want To Exit?"));
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(header_box(f)->text(), typed);
+        // The deemed-export tick clears the screen as well: answered No, it stays as it was.
+        if (f->chk_deemed->isVisible()) {
+            ui::seam().reset();
+            f->chk_deemed->click();
+            QCOMPARE(shown_messages().size(), 1);
+            QVERIFY(!f->chk_deemed->isChecked());
+            QCOMPARE(f->msgflx_kot->rows(), 2);
+        }
+
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        press_clear(f);
+        QCOMPARE(shown_messages().size(), 1);
+        QCOMPARE(f->msgflx_kot->rows(), 1);
+        if (saved) QCOMPARE(header_box(f)->text(), QString());
+    }
 };
 
-QTEST_MAIN(TstGstBillLayouts)
-#include "tst_gst_bill_layouts.moc"
+QTEST_MAIN(TstGstBillFamily)
+#include "tst_gst_bill_family.moc"
