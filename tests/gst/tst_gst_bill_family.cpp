@@ -152,11 +152,9 @@ private slots:
         g().qty_billing = false;
         g().gst_start_date = QDate(2017, 6, 30);
         g().show_menu_on_close = false;
-        c().exec("INSERT INTO states (fid, state_name, state_code) VALUES (?, 'Karnataka', '29')", {fx->fid});
-        chilli = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0904', ?, ?, ?)",
-                            {"Chilli", Money::from_text("2.5"), Money::from_text("2.5"), Money(5)}, "it_id");
-        party = seed::account("Ravi Traders", 1, 22, "Hubli",
-                              {{"st", "Karnataka"}, {"gstn", "29AAAPL1234C1Z5"}, {"dlr_type", 0}});
+        const GstScreenMasters m = seed_gst_screen_masters(*fx);
+        chilli = m.chilli;
+        party = m.party;
         ui::seam().reset();
     }
     void cleanup() { forms::unload_all(); }

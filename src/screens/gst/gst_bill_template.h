@@ -239,6 +239,19 @@ protected:
     // fields, told as a line left unconfirmed is, and its next Enter asks about it first.
     // True when a line was taken off the grid.
     bool take_lines_answered(bool wait);
+    // Counts the lines taken off the grid by their answers (a Save's question up meanwhile
+    // leaves the bill other than the one the operator said Yes to).
+    quint64 lines_taken_off_ = 0;
+    // A line whose write the server did not confirm (its COMMIT answered without its
+    // standby's word, or its answer lost and the server unable to tell): told at once,
+    // naming the line, and the server asked by the line's mark whether it holds it. True
+    // when it does: the grid then shows what the server holds (show_lines_held), and the
+    // bill's Save stores the line with the rest; false: the line goes back into the line
+    // fields, whose next Enter asks about it first.
+    bool line_left_unconfirmed(const db::Error& e, const gst_bill::Line& l);
+    // The grid as the server holds the bill's lines: an unsaved bill's pending lines, a
+    // stored bill's lines held here with the pending lines that join it.
+    void show_lines_held();
     // The pending line sent to be stored under the party and date, without waiting on a
     // server; `answered` is called once its answer is taken.
     virtual std::shared_ptr<bill::PendingLineWrite> send_line(qint64 hid, const QDate& date, const gst_bill::Line& l,
