@@ -106,7 +106,13 @@ class TstGstBillFamily : public QObject {
     {
         if (screen != "cash") {
             f->txt_party_nm->setFocus();
-            choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+            type_into(f->txt_party_nm, "Ravi");
+            key(f->txt_party_nm, Qt::Key_Down);
+            // The party highlighted shows its address beside the goods, and the screen still
+            // fits.
+            QVERIFY(f->fram_show_address->isVisible());
+            QCOMPARE(layout_faults(f, room), QStringList());
+            key(f->lst_nms, Qt::Key_Return);
             ui::seam().reset();
         }
         if (screen.contains("purchase")) f->txt_inv_no->setText("102/17");

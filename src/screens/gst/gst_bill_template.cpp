@@ -136,6 +136,11 @@ void gst_bill_template::build()
     auto* side = new QVBoxLayout;
     for (QFrame* f : {fram_show_address, fram_address, Frame_net_amt, Frame_delete, fram_n, fram_lorry})
         side->addWidget(f);
+    // A strip of no height, as wide as the lorry panel it keeps the place of (a spacer
+    // would leave the column empty, and the room between the goods and it unkept).
+    side_room_ = new QWidget(this);
+    side_room_->setFixedSize(0, 0);
+    side->addWidget(side_room_);
     side->addStretch(1);
     body->addLayout(side);
     layout->addLayout(body, 1);
@@ -715,7 +720,12 @@ void gst_bill_template::show_screen_parts(const ScreenParts& parts)
 {
     // What shows with the lines has its place before them.
     keep_room(fram_totals);
-    keep_room(fram_lorry, parts.lorry);
+    // The lorry panel's width is kept beside the goods before it shows with the lines. (Its
+    // height is not: another panel shown there meanwhile, the party's address, stands
+    // alone.)
+    // (Its width as it will show: its boxes styled as they will be when shown.)
+    fram_lorry->ensurePolished();
+    side_room_->setFixedSize(parts.lorry ? fram_lorry->sizeHint().width() : 0, 0);
     for (QPushButton* b : {cmd_save, cmd_clear}) keep_room(b, parts.bill_buttons);
     keep_room(cmd_print, parts.bill_buttons && parts.print);
     keep_room(cmd_cancel, parts.bill_buttons && parts.cancel);

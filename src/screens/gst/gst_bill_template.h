@@ -205,8 +205,8 @@ protected:
         bool bill_buttons = true;     // Save, Print, Cancel and Clear shown with the totals
         // The totals shown before the bill's first line (at the opening, after Clear); without
         // it they show with the lines. Either way the screen is laid out as it is with lines:
-        // what shows only with lines (the bill's buttons, the lorry panel, these totals)
-        // keeps its room while hidden.
+        // what shows only with lines (the bill's buttons, these totals) keeps its room while
+        // hidden, and the lorry panel its width beside the goods.
         bool totals_before_lines = true;
     };
     // The goods invoice's.
@@ -436,6 +436,7 @@ protected:
     bool in_totals_ = false;
     bool filling_ = false;                            // the program sets boxes: no guards, no lists
     QBoxLayout* goods_area_ = nullptr;                // the goods grid over the totals
+    QWidget* side_room_ = nullptr;                    // the width kept beside it for the lorry panel
     TypeAheadBox* party_ahead_ = nullptr;
     TypeAheadBox* item_ahead_ = nullptr;
     std::array<TypeAheadBox*, 3> head_ahead_{};
