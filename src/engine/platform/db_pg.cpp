@@ -829,7 +829,7 @@ qint64 PgSession::wait(const QString* own, const RowSink* sink, Clock::time_poin
     try {
         while (!ahead_.empty()) {
             Ahead& a = ahead_.front();
-            if (a.reading) a.reading->deadline = owed_ ? deadline : std::max(a.reading->deadline, deadline);
+            if (a.reading) a.reading->deadline = std::max(a.reading->deadline, deadline);
             while (step_ahead(a)) {}
             if (a.reading->failed && !failed && !a.own_segment) failed = a.reading->failed;
             deadline = std::max(deadline, a.reading->deadline);

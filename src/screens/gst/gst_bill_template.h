@@ -243,12 +243,12 @@ protected:
     // leaves the bill other than the one the operator said Yes to).
     quint64 lines_taken_off_ = 0;
     // A line whose write the server did not confirm (its COMMIT answered without its
-    // standby's word, or its answer lost and the server unable to tell): told at once,
-    // naming the line, and the server asked by the line's mark whether it holds it. True
-    // when it does: the grid then shows what the server holds (show_lines_held), and the
-    // bill's Save stores the line with the rest; false: the line goes back into the line
-    // fields, whose next Enter asks about it first.
-    bool line_left_unconfirmed(const db::Error& e, const gst_bill::Line& l);
+    // standby's word, or its answer lost and the server unable to tell) is asked about by
+    // its mark (forms::line_held) and told at once, naming the line: `held`, the grid shows
+    // what the server holds (show_lines_held) and the bill's Save stores the line with the
+    // rest; not held, the line goes back into the line fields, whose next Enter asks about
+    // it first.
+    void tell_line_unconfirmed(const db::Error& e, const gst_bill::Line& l, bool held);
     // The grid as the server holds the bill's lines: an unsaved bill's pending lines, a
     // stored bill's lines held here with the pending lines that join it.
     void show_lines_held();

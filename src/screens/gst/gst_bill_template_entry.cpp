@@ -632,14 +632,16 @@ void gst_bill_template::store_line()
     } catch (const std::exception& e) {
         const auto* de = dynamic_cast<const db::Error*>(&e);
         if (de && de->unconfirmed_mark() != 0) {
-            // The server may hold the line all the same.
-            unconfirmed_line_ = UnconfirmedLine{de->unconfirmed_mark(), l, leaves_bill};
-            if (line_left_unconfirmed(*de, l)) {
-                unconfirmed_line_.reset();
+            // The server may hold the line all the same: asked by its mark.
+            const bool held = forms::line_held(main_db(), de->unconfirmed_mark());
+            if (held) {
                 if (leaves_bill) document_dropped();
                 written_.reset();
                 line_landed();
+            } else {
+                unconfirmed_line_ = UnconfirmedLine{de->unconfirmed_mark(), l, leaves_bill};
             }
+            tell_line_unconfirmed(*de, l, held);
             return;
         }
         report_failure(e);
@@ -648,16 +650,14 @@ void gst_bill_template::store_line()
     line_landed();
 }
 
-bool gst_bill_template::line_left_unconfirmed(const db::Error& e, const Line& l)
+void gst_bill_template::tell_line_unconfirmed(const db::Error& e, const Line& l, bool held)
 {
-    const bool held = forms::line_held(main_db(), e.unconfirmed_mark());
     const QString name = l.item_name.trimmed().isEmpty() ? QString("the line") : "the line " + l.item_name.trimmed();
     QString text = "The database server did not confirm that " + name + " was saved: " +
                    (held ? "the server holds it, shown with the bill's lines, and the bill's Save stores it with them."
                          : "it is back in the line's boxes, and their Enter asks the server about it first.");
     if (!e.detail().isEmpty()) text += "\n" + e.detail();
     ui::msg_box(text, ui::vbCritical, "Error");
-    return held;
 }
 
 void gst_bill_template::show_lines_held()
@@ -706,12 +706,13 @@ bool gst_bill_template::take_lines_answered(bool wait)
         ++lines_taken_off_;
         told << QString("The line %1 was not stored: %2").arg(a.line.item_name.trimmed(), answer.error->text());
     }
-    for (const QString& text : told) ui::msg_box(text, ui::vbCritical, "Error");
     bool off = !told.isEmpty();
+    std::vector<bool> held;
     for (const auto& [error, line] : unconfirmed) {
-        // The operator is told now, naming the line, and the server asked by its mark whether
-        // it holds it: the grid then shows what the server holds.
-        if (line_left_unconfirmed(error, line)) {
+        // The server asked by the line's mark whether it holds it: the grid then shows what
+        // the server holds.
+        held.push_back(forms::line_held(main_db(), error.unconfirmed_mark()));
+        if (held.back()) {
             reread = true;
             continue;
         }
@@ -730,6 +731,9 @@ bool gst_bill_template::take_lines_answered(bool wait)
         sum_grid_into_totals();
         Calculate_Round_off();
     }
+    // The operator is told once the grid shows what came of the lines, each line by name.
+    for (const QString& text : told) ui::msg_box(text, ui::vbCritical, "Error");
+    for (size_t i = 0; i < unconfirmed.size(); ++i) tell_line_unconfirmed(unconfirmed[i].first, unconfirmed[i].second, held[i]);
     return off;
 }
 
