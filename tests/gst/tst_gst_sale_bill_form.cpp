@@ -764,7 +764,11 @@ private slots:
             QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
             QCOMPARE(lost.asked(), 1);
         } else if (after == "another bill") {
+            // The bill left unconfirmed is dropped from the screen: asked first.
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
             f->cmd_clear->click();
+            QCOMPARE(shown_messages(), QStringList{"Notice: This bill has changes that are not saved.\nDo You Want To Exit?"});
             type_bill("Goa", f);
             QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
             QCOMPARE(f->txt_inv_no->text().toLongLong(), n + 1);
@@ -803,6 +807,7 @@ private slots:
         type_bill("Ravi", f);
         QVERIFY(f->cmd_save->isVisible());
         QCOMPARE(f->msgflx_kot->rows(), 2);
+        ui::seam().answers = {ui::vbYes};
         f->cmd_clear->click();
         QApplication::processEvents();
         QCOMPARE(f->msgflx_kot->rows(), 1);
@@ -902,10 +907,11 @@ private slots:
         QCOMPARE(f->txt_inv_no->text().toLongLong(), n + 2);
     }
 
-    // A line's write whose answer to COMMIT is lost: the server is asked at once by the
-    // line's mark. Stored: the grid shows it and the boxes are free for the next line; not
-    // stored: the line stays in the boxes and their Enter stores it; the server cannot tell
-    // yet: Enter again is refused until it can, then shows the line. One line stored.
+    // A line's write whose answer to COMMIT is lost: the operator is told at once, in words
+    // that name the line, and the server asked by the line's mark. It holds the line: the
+    // grid shows it and the boxes are free for the next line; not stored: the line stays in
+    // the boxes and their Enter stores it; the server cannot tell yet: Enter again is
+    // refused until it can, then shows the line. One line stored.
     void a_line_left_unconfirmed_is_stored_once_data()
     {
         QTest::addColumn<QString>("after");
@@ -926,7 +932,12 @@ private slots:
         if (after == "not stored") lost.answer(false);
         ui::seam().reset();
         type_line(f, "Chil", "50", "3", "5000");
-        QCOMPARE(shown_messages().value(0).section('\n', 0, 0), unconfirmed_box());
+        QCOMPARE(shown_messages().value(0).section('\n', 0, 0),
+                 "Error: The database server did not confirm that the line Chilli was saved: " +
+                     QString(after == "stored"
+                                 ? "the server holds it, shown with the bill's lines, and the bill's Save stores it "
+                                   "with them."
+                                 : "it is back in the line's boxes, and their Enter asks the server about it first."));
         QVERIFY(lost.lost());
         QCOMPARE(lost.asked(), 1);
         if (after == "stored") {
@@ -951,7 +962,9 @@ private slots:
         QCOMPARE(f->msgflx_kot->text_matrix(1, 3).trimmed(), QString("3"));
         QCOMPARE(f->txt_bags->text(), QString());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
-        QCOMPARE(lost.asked(), after == "stored" ? 1 : after == "under way" ? 3 : 1);
+        // A line the server does not hold at once is asked about again by its next Enter
+        // (a server may hold it later).
+        QCOMPARE(lost.asked(), after == "stored" ? 1 : after == "under way" ? 3 : 2);
         // The next line goes on as ever, and the bill holds the two.
         type_line(f, "Chil", "50", "1", "1000");
         QCOMPARE(pending(), qint64(2));

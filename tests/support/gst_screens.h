@@ -5,6 +5,7 @@
 #include "engine/gst/mdl_gst_bill.h"
 #include "screens/platform/forms/form.h"
 #include "support/fixture.h"
+#include "support/seed_year.h"
 #include "support/source_files.h"
 #include <QApplication>
 #include <QDir>
@@ -47,4 +48,20 @@ Screen* show_gst_screen()
     f->show_modeless();
     QApplication::setActiveWindow(f);
     return f;
+}
+
+// The masters a bill typed on any screen of the family needs: the home state, chilli at 5 %
+// and a local party registered as a dealer, who buys and supplies.
+struct GstScreenMasters {
+    qint64 chilli = 0, party = 0;
+};
+inline GstScreenMasters seed_gst_screen_masters(DbFixture& fx)
+{
+    GstScreenMasters m;
+    fx.db().exec("INSERT INTO states (fid, state_name, state_code) VALUES (?, 'Karnataka', '29')", {fx.fid});
+    m.chilli = fx.db().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0904', ?, ?, ?)",
+                              {"Chilli", Money::from_text("2.5"), Money::from_text("2.5"), Money(5)}, "it_id");
+    m.party = seed::account("Ravi Traders", 1, 22, "Hubli",
+                            {{"st", "Karnataka"}, {"gstn", "29AAAPL1234C1Z5"}, {"dlr_type", 0}});
+    return m;
 }

@@ -4,6 +4,8 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <algorithm>
+#include <map>
 #include <QTableWidget>
 #include <QWidget>
 
@@ -240,6 +243,56 @@ inline QStringList screen_faults(QWidget* window, const QSize& room)
         for (int c = 0; c < g->cols(); ++c)
             if (!g->table()->isColumnHidden(c)) columns += g->table()->columnWidth(c);
         if (columns <= room.width() - 40) out << grid_columns_outside(g);
+    }
+    return out;
+}
+
+// Where each control a form shows stands (mapped to the form), once it is laid out at
+// `size`: its boxes, captions, buttons and grids, the parts of a control judged as the
+// control.
+inline std::map<QWidget*, QRect> shown_controls(QWidget* form, const QSize& size)
+{
+    form->resize(size);
+    form->layout()->activate();
+    // The layouts of the frames inside it are worked out as the window system would, once
+    // it has shown the frames that were just shown.
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    std::map<QWidget*, QRect> out;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w) ||
+                             qobject_cast<QAbstractButton*>(w) || qobject_cast<Grid*>(w) ||
+                             qobject_cast<QAbstractSpinBox*>(w);
+        if (control && w->isVisibleTo(form) && !is_part_of_control(w, form))
+            out[w] = QRect(w->mapTo(form, QPoint(0, 0)), w->size());
+    }
+    return out;
+}
+
+// What moved from one layout of a form to another (shown_controls of each): a control
+// shown in both that stands elsewhere or is sized otherwise, and a control shown only in
+// `now` that lies over one shown `before` (its room was not kept for it). Each as
+// "class text: before -> now". Empty when `now` is `before` with more shown in the room
+// left for it.
+inline QStringList moved_controls(const std::map<QWidget*, QRect>& before, const std::map<QWidget*, QRect>& now)
+{
+    const auto name = [](QWidget* w) {
+        const auto* l = qobject_cast<QLabel*>(w);
+        const auto* b = qobject_cast<QAbstractButton*>(w);
+        const QString text = l ? l->text() : b ? b->text() : w->objectName();
+        return QString(w->metaObject()->className()) + " " + text;
+    };
+    const auto rect_text = [](const QRect& r) {
+        return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QStringList out;
+    for (const auto& [w, r] : now) {
+        const auto was = before.find(w);
+        if (was != before.end()) {
+            if (was->second != r) out << name(w) + ": " + rect_text(was->second) + " -> " + rect_text(r);
+            continue;
+        }
+        for (const auto& [o, at] : before)
+            if (at.intersects(r) && !o->isAncestorOf(w) && !w->isAncestorOf(o)) out << name(w) + " over " + name(o);
     }
     return out;
 }

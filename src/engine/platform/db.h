@@ -133,7 +133,9 @@ private:
 // What became of a transaction sent without waiting for its answer
 // (Connection::commit_ahead): stored (with the rows its statement returned, when they were
 // read), not stored (the server refused it, and why), or not known (its answer lost and the
-// server, asked by its save mark, could not tell: the failure, unconfirmed with that mark).
+// server, asked by its save mark, could not tell, or the server committed it without its
+// standby's word: the failure, unconfirmed with that mark, and in the second case the rows
+// it returned).
 struct AheadAnswer {
     enum class Fate { Stored, NotStored, Unknown };
     Fate fate = Fate::Unknown;
@@ -197,6 +199,10 @@ public:
     // synchronous standby, on that standby too; nullopt when the server cannot tell yet (the
     // save still under way, a standby that does not confirm) or on SQLite.
     std::optional<bool> save_stored(qint64 mark);
+    // Whether the server this connection is on holds the save that stored `mark` (committed
+    // there, whatever its synchronous standby holds): one read, which waits for no standby.
+    // False on SQLite and while the server holds no such save.
+    bool save_held(qint64 mark) const;
     // PostgreSQL: the server this connection is connected to (none when not connected).
     std::optional<PgServer> server_in_use() const;
 
@@ -228,7 +234,9 @@ public:
     // wait sends: these answers come first, in the same round trip) or earlier, once the
     // socket says they came (the connection looks when the event loop runs). An answer that
     // never comes (the connection lost) is asked about by the mark, before the connection
-    // sends anything more on a new session, and told stored, not stored or unknown. `done`
+    // sends anything more on a new session, and told stored, not stored or unknown; one still
+    // owed when the bound has run from its sending is settled then, with the event loop
+    // (within the bound and a few seconds of its sending, see db_commit_ahead.cpp). `done`
     // only takes note: it may run within another statement's wait and runs no statement of
     // its own. On SQLite, within a transaction (the statement goes with it), or while whether
     // the database keeps marks is not yet known, it runs here and now and `done` is called

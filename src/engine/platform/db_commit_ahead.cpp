@@ -7,12 +7,21 @@
 // before anything more goes to the server on a new one (the question waits for a
 // transaction still under way on the old session to end), so that what follows sees it as
 // it stands.
+//
+// No answer is waited for longer than the bound from its sending, whether or not the
+// program waits meanwhile: a transaction still unanswered when the bound has run (a COMMIT
+// held by a synchronous standby that does not answer) is settled then, as the wait of a
+// statement silent for the bound is: the server asked to stop waiting (it then commits the
+// transaction alone and says so: told unconfirmed), and a server that does not answer the
+// request given up and the transaction asked about by its mark, all within the bound and a
+// few seconds of its sending.
 #include "engine/platform/db.h"
 #include "engine/platform/db_session.h"
 #include "engine/platform/db_text_lengths.h"
 #include "engine/platform/error_path.h"
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 
 namespace db {
@@ -20,6 +29,16 @@ namespace db {
 namespace detail {
 // A transaction sent by commit_ahead, until its answer is given.
 struct CommitAhead {
+    CommitAhead() = default;
+    CommitAhead(const CommitAhead&) = delete;
+    CommitAhead& operator=(const CommitAhead&) = delete;
+    // Its bound's timer may be the one whose timeout gave its answer: it goes once that ends.
+    ~CommitAhead()
+    {
+        if (!bound) return;
+        bound->stop();
+        bound.release()->deleteLater();
+    }
     qint64 mark = 0;
     quint64 generation = 0;      // the session it went on
     QString sql;
@@ -33,6 +52,11 @@ struct CommitAhead {
     // The test seam's lost COMMIT (db::LostCommit): told unconfirmed under that mark.
     qint64 lost_mark = 0;
     std::function<void(AheadAnswer&&)> done;
+    // When it was sent, and its bound running from then.
+    Clock::time_point sent;
+    std::unique_ptr<QTimer> bound;
+    // Settled at its bound: a question by its mark after its session went ends here.
+    std::optional<Clock::time_point> ask_until;
     // Reads sent by read_later (no mark, nothing to ask about after a loss): each one's
     // answer and rows, and where they go.
     std::vector<std::shared_ptr<Pending>> reads;
@@ -42,6 +66,10 @@ struct CommitAhead {
 }
 
 namespace {
+// How long before the bound and five seconds past its sending the question about a
+// transaction settled at its bound ends: what follows it takes well under it.
+constexpr std::chrono::milliseconds kAheadQuestionEndsBefore{500};
+
 AheadAnswer answer_of(const Error& e)
 {
     AheadAnswer a;
@@ -109,8 +137,33 @@ void Connection::commit_ahead(const QString& sql, const Params& params, const Sa
     }
     const auto [mark_sql, mark_params] = detail::lone_save_mark(rec->mark);
     rec->generation = generation_;
+    rec->sent = Clock::now();
     commits_ahead_.push_back(rec);
     const std::weak_ptr<detail::CommitAhead> weak = rec;
+    if (QCoreApplication::instance()) {
+        // Its bound runs from now, whatever waits the program makes meanwhile.
+        rec->bound = std::make_unique<QTimer>();
+        rec->bound->setSingleShot(true);
+        QObject::connect(rec->bound.get(), &QTimer::timeout, [this, weak] {
+            forms::run_guarded([this, weak] {
+                const std::shared_ptr<detail::CommitAhead> kept = weak.lock();
+                if (!kept || kept->ended) return;
+                if (tx_.depth > 0 || (pg_ && pg_->busy())) {
+                    // A transaction under way reads its answer with its own waits; a wait
+                    // under way (a report's rows read as they come) ends first.
+                    kept->bound->start(1000);
+                    return;
+                }
+                // Every answer still owed is settled by the same end: this one's, the first.
+                for (const auto& r : commits_ahead_)
+                    if (!r->read_done)
+                        r->ask_until = kept->sent + std::chrono::seconds(bound_seconds(target_) + 5) -
+                                       kAheadQuestionEndsBefore;
+                settle_commits_ahead();
+            });
+        });
+        rec->bound->start(int(bound_seconds(target_)) * 1000);
+    }
     try {
         pg_->send_transaction({{sql, params, rec->statement,
                                 [weak](Row&& r) {
@@ -163,6 +216,7 @@ void Connection::read_later(const std::vector<std::pair<QString, Params>>& reads
         return;
     }
     rec->generation = generation_;
+    rec->sent = Clock::now();
     commits_ahead_.push_back(rec);
     const std::weak_ptr<detail::CommitAhead> weak = rec;
     std::vector<detail::PgSession::Sent> sent;
@@ -218,8 +272,10 @@ void Connection::give_commit_answers(bool may_ask) const
         } else if (rec->ended) {
             const std::optional<DriverFailure>& f = rec->statement->failed ? rec->statement->failed : rec->marked->failed;
             if (rec->unreplicated && !f) {
-                // Committed on the server alone: a standby promoted now would not hold it.
+                // Committed on the server alone: a standby promoted now would not hold it. The
+                // rows it returned are what the server holds.
                 a = unconfirmed(*rec->unreplicated, rec->mark);
+                a.rows = std::move(rec->rows);
             } else if (f) {
                 a = answer_of(failure(f->error, f->sql).with_outcome(kNotSaved));
             } else {
@@ -228,7 +284,8 @@ void Connection::give_commit_answers(bool may_ask) const
             }
         } else if (session_gone) {
             if (!may_ask) break;
-            const Clock::time_point deadline = Clock::now() + std::chrono::seconds(bound_seconds(target_));
+            Clock::time_point deadline = Clock::now() + std::chrono::seconds(bound_seconds(target_));
+            if (rec->ask_until) deadline = std::min(deadline, *rec->ask_until);
             const std::optional<bool> stored = committed_after_all(rec->mark, deadline);
             if (stored == true) {
                 a.fate = AheadAnswer::Fate::Stored;
@@ -270,10 +327,14 @@ void Connection::settle_commits_ahead() const
         give_commit_answers(false);
         return;
     }
-    if (pg_ && pg_->ok() && commits_ahead_.front()->generation == generation_) {
-        deadline_ = wait_deadline(target_);
+    const std::shared_ptr<detail::CommitAhead> first = commits_ahead_.front();
+    if (pg_ && pg_->ok() && first->generation == generation_) {
+        // The bound runs from the sending of the first answer owed, not from this wait.
+        const auto bound = std::chrono::seconds(bound_seconds(target_));
+        const auto grace = std::chrono::seconds(grace_seconds(bound_seconds(target_)));
+        deadline_ = std::max(first->sent + bound + grace, Clock::now() + grace);
         try {
-            pg_->wait_for_sent(deadline_);
+            pg_->wait_for_sent(deadline_, first->sent + bound);
         } catch (const DriverFailure&) {
             // The session went: what it carried is asked about by its mark.
         }

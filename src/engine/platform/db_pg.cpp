@@ -473,7 +473,7 @@ bool PgSession::step_ahead(Ahead& a)
     if (!a.reading) {
         a.reading = std::make_shared<Reading>();
         a.reading->sql = a.sql;
-        a.reading->deadline = wait_deadline(target_);
+        a.reading->deadline = owed_ ? owed_->second : wait_deadline(target_);
         // A sync point: its one result ends it.
         if (a.sync) a.reading->started = a.reading->results_done = a.reading->sync_pending = true;
     }
@@ -636,6 +636,7 @@ pg_result* PgSession::next_result(Reading& r)
     // session. One that cannot be reached to ask, or says nothing, is given up. A wait whose
     // deadline comes before the bound (a question of its own bound) is given up at it.
     Clock::time_point silent_until = Clock::now() + std::chrono::seconds(bound_);
+    if (owed_) silent_until = std::min(silent_until, owed_->first);
     for (;;) {
         if (!PQisBusy(conn_)) return PQgetResult(conn_);
         const bool may_cancel = !r.dropping && !cancelled_at_bound_;
@@ -981,7 +982,7 @@ bool PgSession::take_answers()
     return true;
 }
 
-void PgSession::wait_for_sent(Clock::time_point deadline)
+void PgSession::wait_for_sent(Clock::time_point deadline, std::optional<Clock::time_point> silent_until)
 {
     if (ahead_.empty() || !conn_) return;
     finish_outer_reading();
@@ -990,9 +991,11 @@ void PgSession::wait_for_sent(Clock::time_point deadline)
     committing_ = true;
     answer_came_ = false;
     cancelled_at_bound_ = false;
+    if (silent_until) owed_.emplace(*silent_until, deadline);
     ++waiting_;
     const auto done = qScopeGuard([&] {
         committing_ = false;
+        owed_.reset();
         --waiting_;
         leave_own_pipeline();
     });
@@ -1004,7 +1007,7 @@ void PgSession::wait_for_sent(Clock::time_point deadline)
     try {
         while (!ahead_.empty()) {
             Ahead& a = ahead_.front();
-            if (a.reading) a.reading->deadline = std::max(a.reading->deadline, deadline);
+            if (a.reading) a.reading->deadline = owed_ ? deadline : std::max(a.reading->deadline, deadline);
             while (step_ahead(a)) {}
             ahead_.pop_front();
         }

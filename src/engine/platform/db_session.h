@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct pg_conn;
@@ -185,8 +186,13 @@ public:
     // within a wait or a transaction under way: their waits read them). False when the
     // connection has gone.
     bool take_answers();
+    // Whether a wait or a reading is under way (the event loop runs inside it).
+    bool busy() const { return waiting_ > 0 || reading_; }
     // Waits until `deadline` for the answers of what was sent ahead, sending nothing more.
-    void wait_for_sent(Clock::time_point deadline);
+    // `silent_until`: where the server's silence over them reaches the bound, counted from
+    // when they were sent rather than from now (a wait begun once the bound has run asks the
+    // server at once to cancel, and waits no longer than `deadline` for it).
+    void wait_for_sent(Clock::time_point deadline, std::optional<Clock::time_point> silent_until = std::nullopt);
     // The socket the session reads (-1: none).
     int socket() const;
     // LISTEN on `channel` goes with the session's first statement (see send_listen_first).
@@ -307,6 +313,9 @@ private:
     std::shared_ptr<Pending> listening_;
     // The answers waited for are those of a batch that commits (see run).
     bool committing_ = false;
+    // A wait for answers owed since they were sent (see wait_for_sent): where the server's
+    // silence reaches the bound, and where the wait for each of them ends.
+    std::optional<std::pair<Clock::time_point, Clock::time_point>> owed_;
     PgServer server_;
     // The server's warning that it committed without its synchronous standby's word.
     std::optional<QString> unreplicated_;

@@ -249,6 +249,14 @@ std::optional<bool> Connection::save_stored(qint64 mark)
     return stored;
 }
 
+bool Connection::save_held(qint64 mark) const
+{
+    if (is_sqlite() || mark == 0) return false;
+    // The mark is stored in the save's own transaction: the server holds the one as it holds
+    // the other.
+    return first(QString("SELECT mark FROM %1 WHERE mark = ?").arg(kSaveMarks), {mark}).has_value();
+}
+
 void Connection::commit_marked()
 {
     // The save's mark is stored with it, should the answer to COMMIT never come: the

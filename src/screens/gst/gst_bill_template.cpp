@@ -119,7 +119,15 @@ void gst_bill_template::build()
     auto* body = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     goods_area_ = left;
-    left->addWidget(msgflx_kot, 1);
+    // The goods grid keeps to the left of its area, where the totals below it start, at its
+    // columns' width and its area's height, beside a stretch that takes the room its
+    // columns leave; it never stands centred over an empty bill to move once lines show.
+    // (An alignment in the layout would size it to the table's own hint once a line lets
+    // it be narrower than its columns.)
+    auto* grid_row = new QHBoxLayout;
+    grid_row->addWidget(msgflx_kot, 1);
+    grid_row->addStretch(0);
+    left->addLayout(grid_row, 1);
     // The firm's GSTN, when asked for, stands under the goods: the goods and their totals
     // keep their width while it shows, and the screen its size once it is answered.
     left->addWidget(fram_gstn);
@@ -128,6 +136,11 @@ void gst_bill_template::build()
     auto* side = new QVBoxLayout;
     for (QFrame* f : {fram_show_address, fram_address, Frame_net_amt, Frame_delete, fram_n, fram_lorry})
         side->addWidget(f);
+    // A strip of no height, as wide as the lorry panel it keeps the place of (a spacer
+    // would leave the column empty, and the room between the goods and it unkept).
+    side_room_ = new QWidget(this);
+    side_room_->setFixedSize(0, 0);
+    side->addWidget(side_room_);
     side->addStretch(1);
     body->addLayout(side);
     layout->addLayout(body, 1);
@@ -663,40 +676,68 @@ void gst_bill_template::cmd_clear_Click()
 {
     if (!load_screen()) return;
     show_totals_area(false);
-    // The totals keep the grid in the place and the size it has before the first line.
-    if (screen_parts().clear_shows_totals) fram_totals->show();
     Command5->hide();
-    fram_lorry->hide();
     txt_eway->setFocus();
 }
 
-void gst_bill_template::chk_deemed_Click() { cmd_clear_Click(); }
+bool gst_bill_template::clear_asked()
+{
+    // A screen that keeps its pending lines shows them again after Clear: nothing of them
+    // is dropped.
+    const bool drops_lines = zer_bill && !lines_.empty() && !screen_parts().keeps_pending;
+    if (holds_unsaved_changes() ? !forms::close_without_saving(saved_name())
+                                : drops_lines && !forms::close_without_saving(kThisBill))
+        return false;
+    cmd_clear_Click();
+    return true;
+}
+
+void gst_bill_template::chk_deemed_Click()
+{
+    // Kept as it was when the bill on the screen stays.
+    if (!clear_asked()) chk_deemed->setChecked(!chk_deemed->isChecked());
+}
 
 void gst_bill_template::show_totals_area(bool shown)
 {
     const ScreenParts parts = screen_parts();
-    fram_totals->setVisible(shown);
+    fram_totals->setVisible(shown || parts.totals_before_lines);
     for (QPushButton* b : {cmd_save, cmd_print, cmd_cancel, cmd_clear}) b->setVisible(shown && parts.bill_buttons);
     if (!parts.cancel) cmd_cancel->hide();
     if (!parts.print) cmd_print->hide();
-    if (shown && parts.lorry) fram_lorry->show();
+    if (!shown) fram_lorry->hide();
+    else if (parts.lorry) fram_lorry->show();
 }
 
-void gst_bill_template::keep_grid_left()
+void gst_bill_template::keep_room(QWidget* w, bool kept)
 {
-    // Beside a stretch that takes the room its columns leave, the grid keeps to the left at
-    // its columns' width and its area's height. (An alignment in the layout would size it to
-    // the table's own hint once a line lets it be narrower than its columns.)
-    const int at = goods_area_->indexOf(msgflx_kot);
-    goods_area_->removeWidget(msgflx_kot);
-    auto* row = new QHBoxLayout;
-    row->addWidget(msgflx_kot, 1);
-    row->addStretch(0);
-    goods_area_->insertLayout(at, row, 1);
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(kept);
+    w->setSizePolicy(p);
 }
 
 void gst_bill_template::show_screen_parts(const ScreenParts& parts)
 {
+    // What shows with the lines has its place before them.
+    keep_room(fram_totals);
+    // The lorry panel's width is kept beside the goods before it shows with the lines. (Its
+    // height is not: another panel shown there meanwhile, the party's address, stands
+    // alone.)
+    // (Its width as it will show: its boxes styled as they will be when shown.)
+    fram_lorry->ensurePolished();
+    side_room_->setFixedSize(parts.lorry ? fram_lorry->sizeHint().width() : 0, 0);
+    for (QPushButton* b : {cmd_save, cmd_clear}) keep_room(b, parts.bill_buttons);
+    keep_room(cmd_print, parts.bill_buttons && parts.print);
+    keep_room(cmd_cancel, parts.bill_buttons && parts.cancel);
+    // The bill's kind has room of its own at the heading's end: the party chosen moves
+    // nothing.
+    int widest = 0;
+    for (gst_bill::Kind k : {gst_bill::Kind::local, gst_bill::Kind::interstate, gst_bill::Kind::export_invoice,
+                             gst_bill::Kind::bill_of_supply})
+        for (const QString& caption : {kind_caption(k), gst_bill::caption_of(k, true)})
+            widest = std::max(widest, lbl_type->fontMetrics().horizontalAdvance(caption));
+    lbl_type->setMinimumWidth(widest + 2 * lbl_type->margin() + 4);
+    lbl_type->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     chk_deemed->setVisible(parts.deemed);
     lbl_code->setVisible(parts.state_code);
     txt_code->setVisible(parts.state_code);

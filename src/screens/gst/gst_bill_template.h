@@ -144,6 +144,10 @@ public:
     // The procedures other screens and the keys call. Those marked virtual are where a
     // screen storing its bills elsewhere (the purchase side) puts its own storage.
     void cmd_clear_Click();
+    // The operator's Clear (its button, its key, the deemed tick): asked first, No the
+    // default, when it would drop what was typed and no Save stored (a recalled or saved
+    // bill's changes, a new bill's lines); true when the screen was cleared.
+    bool clear_asked();
     virtual void Get_current_bill_details();
     // This copy's pending lines on the grid, the first one's party and date in the header.
     void show_pending_lines(const std::vector<gst_bill::Line>& pending, const std::optional<gst_bill::PendingHead>& head);
@@ -199,12 +203,14 @@ protected:
         bool joins_recalled = false;
         bool print = true;            // the Print button with the bill's buttons
         bool bill_buttons = true;     // Save, Print, Cancel and Clear shown with the totals
-        // Clear leaves the totals shown, as the screen opens before its first line (the
-        // bill's buttons hidden until a line is shown); without it, Clear hides them too.
-        bool clear_shows_totals = false;
+        // The totals shown before the bill's first line (at the opening, after Clear); without
+        // it they show with the lines. Either way the screen is laid out as it is with lines:
+        // what shows only with lines (the bill's buttons, these totals) keeps its room while
+        // hidden, and the lorry panel its width beside the goods.
+        bool totals_before_lines = true;
     };
-    // The goods invoice's: its Clear lays the screen out as it opens.
-    virtual ScreenParts screen_parts() const { return {.clear_shows_totals = true}; }
+    // The goods invoice's.
+    virtual ScreenParts screen_parts() const { return {}; }
     virtual gst_bill::Family family() const { return gst_bill::Family(); }
     virtual void screen_caption_hook() {}
     // The load's document part: the proposed number, this copy's pending lines discarded
@@ -233,6 +239,19 @@ protected:
     // fields, told as a line left unconfirmed is, and its next Enter asks about it first.
     // True when a line was taken off the grid.
     bool take_lines_answered(bool wait);
+    // Counts the lines taken off the grid by their answers (a Save's question up meanwhile
+    // leaves the bill other than the one the operator said Yes to).
+    quint64 lines_taken_off_ = 0;
+    // A line whose write the server did not confirm (its COMMIT answered without its
+    // standby's word, or its answer lost and the server unable to tell) is asked about by
+    // its mark (forms::line_held) and told at once, naming the line: `held`, the grid shows
+    // what the server holds (show_lines_held) and the bill's Save stores the line with the
+    // rest; not held, the line goes back into the line fields, whose next Enter asks about
+    // it first.
+    void tell_line_unconfirmed(const db::Error& e, const gst_bill::Line& l, bool held);
+    // The grid as the server holds the bill's lines: an unsaved bill's pending lines, a
+    // stored bill's lines held here with the pending lines that join it.
+    void show_lines_held();
     // The pending line sent to be stored under the party and date, without waiting on a
     // server; `answered` is called once its answer is taken.
     virtual std::shared_ptr<bill::PendingLineWrite> send_line(qint64 hid, const QDate& date, const gst_bill::Line& l,
@@ -296,10 +315,12 @@ protected:
     void build_panels(QWidget* parent);
     void wire();
     bool load_screen();
+    // The totals area with the bill's buttons and the lorry panel (hidden: as before the
+    // first line, see ScreenParts::totals_before_lines).
     void show_totals_area(bool shown);
-    // The goods grid keeps to the left of its area, where the totals below it start,
-    // instead of standing centred over an empty bill and moving once the totals show.
-    void keep_grid_left();
+    // A part of the screen that shows only at times keeps its room while hidden: nothing
+    // moves when it shows.
+    static void keep_room(QWidget* w, bool kept = true);
     void show_screen_parts(const ScreenParts& parts);
     void show_field(QWidget* field, bool shown);
     void fill_grid(const std::vector<gst_bill::Line>& lines);
@@ -415,6 +436,7 @@ protected:
     bool in_totals_ = false;
     bool filling_ = false;                            // the program sets boxes: no guards, no lists
     QBoxLayout* goods_area_ = nullptr;                // the goods grid over the totals
+    QWidget* side_room_ = nullptr;                    // the width kept beside it for the lorry panel
     TypeAheadBox* party_ahead_ = nullptr;
     TypeAheadBox* item_ahead_ = nullptr;
     std::array<TypeAheadBox*, 3> head_ahead_{};
@@ -424,3 +446,5 @@ protected:
 };
 
 inline constexpr const char* kRecallNotice = "To Delete Double Click on S No    To Edit Double Click on any Other Column";
+// A new bill, as the question before Clear drops its lines names it.
+inline constexpr const char* kThisBill = "This bill";

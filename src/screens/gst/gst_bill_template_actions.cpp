@@ -69,13 +69,15 @@ void gst_bill_template::cmd_save_Click()
         return;
     }
     if (!check_number_boxes(this)) return;
+    const quint64 taken_off = lines_taken_off_;
     if (!ask("Are You Sure to Save this Bill?", ui::vbYesNo, "Notice")) return;
     if (!own_freight_confirmed()) return;
-    // A line refused while the question was up leaves the bill other than the one the
-    // operator said Yes to: told, and nothing saved. An answer still to come is waited for
-    // here (what is left of its round trip: the question took longer), so the screen the
-    // save is made of, and kept with a save left unconfirmed, holds every line's key.
-    if (take_lines_answered(true)) return;
+    // A line refused while the question was up (its answer taken then, or now) leaves the
+    // bill other than the one the operator said Yes to: told, and nothing saved. An answer
+    // still to come is waited for here (what is left of its round trip: the question took
+    // longer), so the screen the save is made of, and kept with a save left unconfirmed,
+    // holds every line's key.
+    if (take_lines_answered(true) || lines_taken_off_ != taken_off) return;
 
     const SaveRequest req = save_request();
     SaveResult res;

@@ -177,7 +177,7 @@ void gst_bill_template::wire()
     connect(cmd_print, &QPushButton::clicked, this, [this] { cmd_print_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(cmd_cancel, &QPushButton::clicked, this, [this] { cmd_cancel_Click(); });
-    connect(cmd_clear, &QPushButton::clicked, this, [this] { cmd_clear_Click(); });
+    connect(cmd_clear, &QPushButton::clicked, this, [this] { clear_asked(); });
     connect(cmd_pro, &QPushButton::clicked, this, [this] { cmd_pro_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(cmd_delete_bill, &QPushButton::clicked, this, [this] { cmd_delete_bill_Click(); });
@@ -630,20 +630,40 @@ void gst_bill_template::store_line()
         show_refusal(r);
         return;
     } catch (const std::exception& e) {
-        report_failure(e);
         const auto* de = dynamic_cast<const db::Error*>(&e);
         if (de && de->unconfirmed_mark() != 0) {
-            // The server may hold the line all the same: asked at once; while it cannot tell,
-            // the next Enter asks again.
-            unconfirmed_line_ = UnconfirmedLine{de->unconfirmed_mark(), l, leaves_bill};
-            try {
-                settle_unconfirmed_line(l);
-            } catch (const std::exception&) {
+            // The server may hold the line all the same: asked by its mark.
+            const bool held = forms::line_held(main_db(), de->unconfirmed_mark());
+            if (held) {
+                if (leaves_bill) document_dropped();
+                written_.reset();
+                line_landed();
+            } else {
+                unconfirmed_line_ = UnconfirmedLine{de->unconfirmed_mark(), l, leaves_bill};
             }
+            tell_line_unconfirmed(*de, l, held);
+            return;
         }
+        report_failure(e);
         return;
     }
     line_landed();
+}
+
+void gst_bill_template::tell_line_unconfirmed(const db::Error& e, const Line& l, bool held)
+{
+    const QString name = l.item_name.trimmed().isEmpty() ? QString("the line") : "the line " + l.item_name.trimmed();
+    QString text = "The database server did not confirm that " + name + " was saved: " +
+                   (held ? "the server holds it, shown with the bill's lines, and the bill's Save stores it with them."
+                         : "it is back in the line's boxes, and their Enter asks the server about it first.");
+    if (!e.detail().isEmpty()) text += "\n" + e.detail();
+    ui::msg_box(text, ui::vbCritical, "Error");
+}
+
+void gst_bill_template::show_lines_held()
+{
+    if (screen_parts().joins_recalled && !zer_bill && (owned_number_ > 0 || owned_supplier_ > 0)) show_lines_again();
+    else Get_current_bill_details();
 }
 
 bool gst_bill_template::take_lines_answered(bool wait)
@@ -653,7 +673,7 @@ bool gst_bill_template::take_lines_answered(bool wait)
     else main_db().take_commits_answered();
     bool regrid = false, reread = false;
     QStringList told;
-    std::optional<std::pair<db::Error, gst_bill::Line>> unconfirmed;
+    std::vector<std::pair<db::Error, gst_bill::Line>> unconfirmed;
     while (!lines_ahead_.empty() && lines_ahead_.front().write->answered()) {
         const LineAhead a = lines_ahead_.front();
         lines_ahead_.erase(lines_ahead_.begin());
@@ -662,9 +682,13 @@ bool gst_bill_template::take_lines_answered(bool wait)
                                      [](const gst_bill::Line& l) { return l.pending && l.sr_no == 0; });
         if (answer.fate == db::AheadAnswer::Fate::Stored) {
             const qint64 key = answer.rows.empty() ? 0 : answer.rows.front().value(0).toLongLong();
-            if (key <= 0) {
-                reread = true;   // stored, its key lost with the connection: the grid reads it back
-            } else if (at != lines_.end()) {
+            const bool shown = std::any_of(lines_.begin(), lines_.end(),
+                                           [key](const gst_bill::Line& l) { return l.sr_no == key; });
+            if (key <= 0 || (at == lines_.end() && !shown)) {
+                // Stored, its key lost with the connection, or the grid read again since
+                // without it: the grid reads it back.
+                reread = true;
+            } else if (!shown) {
                 at->sr_no = key;
                 msgflx_kot->set_text_matrix(int(at - lines_.begin()) + 1, 15, QString::number(key));
             }
@@ -674,28 +698,43 @@ bool gst_bill_template::take_lines_answered(bool wait)
             lines_.erase(at);
             regrid = true;
         }
-        if (answer.fate == db::AheadAnswer::Fate::NotStored) {
-            told << QString("The line %1 was not stored: %2").arg(a.line.item_name.trimmed(), answer.error->text());
-        } else {
-            unconfirmed.emplace(*answer.error, a.line);
+        if (answer.fate == db::AheadAnswer::Fate::Unknown) {
+            // Told once the rest are taken; the grid then shows what the server holds.
+            unconfirmed.emplace_back(*answer.error, a.line);
+            continue;
         }
+        ++lines_taken_off_;
+        told << QString("The line %1 was not stored: %2").arg(a.line.item_name.trimmed(), answer.error->text());
+    }
+    bool off = !told.isEmpty();
+    std::vector<bool> held;
+    for (const auto& [error, line] : unconfirmed) {
+        // The server asked by the line's mark whether it holds it: the grid then shows what
+        // the server holds.
+        held.push_back(forms::line_held(main_db(), error.unconfirmed_mark()));
+        if (held.back()) {
+            reread = true;
+            continue;
+        }
+        // Not held: off the grid and back in the line fields, whose next Enter asks the
+        // server about it before anything is written (kept for one line at a time).
+        ++lines_taken_off_;
+        off = true;
+        if (unconfirmed_line_) continue;
+        unconfirmed_line_ = UnconfirmedLine{error.unconfirmed_mark(), line, false};
+        fill_line_fields(line);
     }
     if (reread) {
-        Get_current_bill_details();
+        show_lines_held();
     } else if (regrid) {
         fill_grid(lines_);
         sum_grid_into_totals();
         Calculate_Round_off();
     }
+    // The operator is told once the grid shows what came of the lines, each line by name.
     for (const QString& text : told) ui::msg_box(text, ui::vbCritical, "Error");
-    if (unconfirmed) {
-        // As a line whose COMMIT went unconfirmed at its Enter: back in the line fields, and
-        // its next Enter asks the server about it before anything is written.
-        report_failure(unconfirmed->first);
-        unconfirmed_line_ = UnconfirmedLine{unconfirmed->first.unconfirmed_mark(), unconfirmed->second, false};
-        fill_line_fields(unconfirmed->second);
-    }
-    return !told.isEmpty() || unconfirmed;
+    for (size_t i = 0; i < unconfirmed.size(); ++i) tell_line_unconfirmed(unconfirmed[i].first, unconfirmed[i].second, held[i]);
+    return off;
 }
 
 bool gst_bill_template::settle_unconfirmed_line(const Line& typed)

@@ -104,7 +104,6 @@ void frm_gst_cash_sales::build_cash_layout()
     commands->addStretch();
     auto* body = qobject_cast<QBoxLayout*>(main->itemAt(5)->layout());
     if (body) body->addWidget(command_column);
-    keep_grid_left();
     if (body) lay_out_totals(body);
 
     // Enter moves through the customer row to the item code, then the line.
@@ -116,7 +115,7 @@ void frm_gst_cash_sales::build_cash_layout()
     connect(lprint, &QPushButton::clicked, this, [this] { lprint_Click(); });
     connect(lbillist, &QPushButton::clicked, this, [this] { lbillist_Click(); });
     connect(lcreate, &QPushButton::clicked, this, [this] { create_item(); });
-    connect(lclear, &QPushButton::clicked, this, [this] { cmd_clear_Click(); });
+    connect(lclear, &QPushButton::clicked, this, [this] { clear_asked(); });
     connect(lbl_list_print, &QPushButton::clicked, this, [this] { print_day_list(); });
     connect(lbl_olny_cash, &QPushButton::clicked, this, [this] { print_day_list(false); });
     connect(lbl_olny_card, &QPushButton::clicked, this, [this] { print_day_list(true); });
@@ -135,11 +134,6 @@ void frm_gst_cash_sales::build_cash_layout()
 // after it.
 void frm_gst_cash_sales::lay_out_totals(QBoxLayout* body)
 {
-    const auto keep_room = [](QWidget* w) {
-        QSizePolicy p = w->sizePolicy();
-        p.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(p);
-    };
     qty_totals_ = new QWidget(this);
     auto* qty = new QHBoxLayout(qty_totals_);
     qty->setContentsMargins(0, 0, 0, 0);
@@ -182,7 +176,6 @@ void frm_gst_cash_sales::lay_out_totals(QBoxLayout* body)
         w->hide();
     }
     column->addStretch(1);
-    keep_room(fram_totals);
 
     goods_area_->removeWidget(fram_totals);
     goods_area_->addWidget(qty_totals_);
@@ -202,7 +195,8 @@ gst_bill_template::ScreenParts frm_gst_cash_sales::screen_parts() const
             .description = false,
             .lorry = false,
             .joins_recalled = true,
-            .bill_buttons = false};
+            .bill_buttons = false,
+            .totals_before_lines = false};
 }
 
 void frm_gst_cash_sales::screen_caption_hook()
@@ -469,8 +463,7 @@ bool frm_gst_cash_sales::form_key_down(QKeyEvent* e)
         create_item();
         return true;
     case Qt::Key_F8:
-        cmd_clear_Click();
-        txt_sno->setFocus();
+        if (clear_asked()) txt_sno->setFocus();
         return true;
     case Qt::Key_F3:
     case Qt::Key_F5:

@@ -83,7 +83,8 @@ QString frm_gst_other_purchase::screen_title() const { return kOtherTitle; }
 
 gst_bill_template::ScreenParts frm_gst_other_purchase::screen_parts() const
 {
-    return {.deemed = false, .delivery_state = false};
+    // The freight and the lorry are never keyed here.
+    return {.deemed = false, .delivery_state = false, .lorry = false};
 }
 
 void frm_gst_other_purchase::screen_caption_hook()
@@ -110,12 +111,6 @@ gst_purchase::Bill frm_gst_other_purchase::purchase_bill() const
     b.header.narration = txt_narration->text();
     b.header.tds_percent = read_leading_number(txt_tds->text());
     return b;
-}
-
-void frm_gst_other_purchase::totals_shown()
-{
-    // The freight and the lorry are never keyed here.
-    for (QWidget* w : std::initializer_list<QWidget*>{l3, txt_frieght, fram_lorry}) w->hide();
 }
 
 void frm_gst_other_purchase::stored_shown(const gst_purchase::StoredBill& s)

@@ -24,7 +24,6 @@ protected:
     void screen_caption_hook() override;
     QString legend_text() const override;
     gst_purchase::Bill purchase_bill() const override;
-    void totals_shown() override;
     void stored_shown(const gst_purchase::StoredBill& s) override;
     gst_bill::LineTax item_tax(const gst_bill::Item& it, Money amount) const override;
     std::optional<gst_bill::Line> line_to_store() override;

@@ -61,6 +61,9 @@ void frm_GST_Purchase::build_purchase_controls()
 
     cmb_dlr_type = new QComboBox(this);
     cmb_dlr_type->hide();
+    // Shown with the supplier, in room kept for it as wide as its entries.
+    cmb_dlr_type->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    keep_room(cmb_dlr_type);
     if (auto* heading = qobject_cast<QBoxLayout*>(layout()->itemAt(0)->layout())) heading->addWidget(cmb_dlr_type);
     txt_del_type = new QLineEdit(this);
     txt_del_type->hide();
@@ -71,6 +74,8 @@ void frm_GST_Purchase::build_purchase_controls()
         a[k] = new QCheckBox("Apply GST", fram_totals);
         a[k]->setChecked(true);
         a[k]->hide();
+        // Shown with the lines, in the place kept for them before.
+        keep_room(a[k]);
         if (totals) totals->addWidget(a[k], 2 + int(k), 3);
     }
     // No deemed export on a purchase.
@@ -333,7 +338,6 @@ void frm_GST_Purchase::show_written_lines(const std::vector<Line>& pending)
     sum_grid_into_totals();
     show_totals_area(true);
     for (QCheckBox* c : a) c->show();
-    totals_shown();
     Calculate_Round_off();
     pending_seen_ = pending_mark();
 }
@@ -425,7 +429,6 @@ void frm_GST_Purchase::show_stored(const gst_purchase::StoredBill& s)
     sum_grid_into_totals();
     show_totals_area(true);
     for (QCheckBox* c : a) c->show();
-    totals_shown();
     stored_shown(s);
     Calculate_Round_off();
 }

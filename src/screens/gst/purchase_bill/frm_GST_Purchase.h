@@ -14,8 +14,7 @@ class QComboBox;
 //
 // The other purchase screens derive from it and may override purchase_family() (what
 // they store, gst_purchase::Family), screen_title(), purchase_bill() (what they add to
-// the bill), totals_shown() and stored_shown() (what they show of a bill), besides the
-// template's hooks.
+// the bill) and stored_shown() (what they show of a bill), besides the template's hooks.
 class frm_GST_Purchase : public gst_bill_template {
 public:
     frm_GST_Purchase();
@@ -50,8 +49,7 @@ protected:
     virtual gst_purchase::Family purchase_family() const { return gst_purchase::Family(); }
     virtual QString screen_title() const;
     virtual gst_purchase::Bill purchase_bill() const;
-    // The totals area of the bill on screen was shown; a recalled bill was shown.
-    virtual void totals_shown() {}
+    // A recalled bill was shown.
     virtual void stored_shown(const gst_purchase::StoredBill&) {}
     gst_purchase::Kind supplier_kind() const;
     // Runs a step; a refusal or failure is shown (a failure titled "Error" when critical)

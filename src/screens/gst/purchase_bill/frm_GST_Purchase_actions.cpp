@@ -29,13 +29,15 @@ void frm_GST_Purchase::cmd_save_Click()
         return;
     }
     if (!check_number_boxes(this)) return;
+    const quint64 taken_off = lines_taken_off_;
     if (ui::msg_box("Are You Sure to Save this Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
     if (read_leading_number(txt_frieght->text()) < Money() &&
         ui::msg_box("You Have Selected Own Lorry Frieght,,Are You Sure to Continue?", ui::vbYesNo | ui::vbQuestion,
                     QString()) != ui::vbYes)
         return;
-    // Every line's answer taken before the save (what is left of its round trip, if any).
-    if (take_lines_answered(true)) return;
+    // Every line's answer taken before the save (what is left of its round trip, if any); a
+    // line taken off the grid meanwhile leaves the bill other than the one asked about.
+    if (take_lines_answered(true) || lines_taken_off_ != taken_off) return;
     gst_purchase::SaveResult res;
     const bool saved = attempt(
         [&] {

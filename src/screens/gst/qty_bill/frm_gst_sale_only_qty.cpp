@@ -46,7 +46,6 @@ frm_gst_sale_only_qty::frm_gst_sale_only_qty()
     if (auto* heading = qobject_cast<QBoxLayout*>(layout()->itemAt(0)->layout())) heading->insertWidget(1, lblv);
     lfr = new QLabel("R Off", fram_totals);
     if (auto* g = qobject_cast<QGridLayout*>(fram_totals->layout())) g->addWidget(lfr, 5, 0);
-    keep_grid_left();
     connect(chk_n, &QCheckBox::clicked, this, [this](bool on) {
         if (on) {
             fram_address->hide();

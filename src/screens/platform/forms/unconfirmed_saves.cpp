@@ -125,6 +125,16 @@ void document_left(const QObject* screen)
 
 std::optional<bool> line_stored(db::Connection& c, qint64 mark) { return ask_outcome(c, mark); }
 
+bool line_held(db::Connection& c, qint64 mark)
+{
+    try {
+        return outcome_seam() ? outcome_seam()(c, mark) == true : c.save_held(mark);
+    } catch (const db::Error&) {
+        // A server that cannot be asked: the line stays unknown.
+    }
+    return false;
+}
+
 QString line_not_yet_known()
 {
     return "The database server cannot tell yet whether the line was saved: press Enter again once it can.";
