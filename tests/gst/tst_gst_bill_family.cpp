@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(shown_messages().size(), 1);
         QVERIFY2(shown_messages().front().startsWith("Notice: " + QString(saved ? "Bill No" : "This bill")),
                  qPrintable(shown_messages().front()));
-        QVERIFY(shown_messages().front().endsWith(" has changes that are not saved.\nDo You Want To Exit?"));
+        QVERIFY(shown_messages().front().endsWith(" has changes that are not saved.\nDo You Want To Clear It?"));
         QCOMPARE(f->msgflx_kot->rows(), 2);
         QCOMPARE(header_box(f)->text(), typed);
         // The deemed-export tick clears the screen as well: answered No, it stays as it was.

@@ -768,7 +768,7 @@ private slots:
             ui::seam().reset();
             ui::seam().answers = {ui::vbYes};
             f->cmd_clear->click();
-            QCOMPARE(shown_messages(), QStringList{"Notice: This bill has changes that are not saved.\nDo You Want To Exit?"});
+            QCOMPARE(shown_messages(), QStringList{"Notice: This bill has changes that are not saved.\nDo You Want To Clear It?"});
             type_bill("Goa", f);
             QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
             QCOMPARE(f->txt_inv_no->text().toLongLong(), n + 1);

@@ -473,6 +473,8 @@ private slots:
         f->Frame_delete->hide();
         f->fram_lorry->hide();
         f->Frame_net_amt->hide();
+        // The bill worked on is asked about: Yes leaves it.
+        ui::seam().answers = {ui::vbYes};
         press(Qt::Key_Escape);
         QVERIFY(menu_shown);
     }

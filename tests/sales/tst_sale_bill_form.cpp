@@ -554,8 +554,12 @@ private slots:
         QCOMPARE(f->Text1->text(), QString("4"));
         QCOMPARE(gr->text_matrix(1, c_bodh), QString("4"));
         QApplication::setActiveWindow(f);
+        // Clear All drops the line typed: asked first, Yes.
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
         press(Qt::Key_C, Qt::AltModifier);
         QTRY_COMPARE(f->txt_party_nm->text(), QString());
+        QCOMPARE(shown_messages(), QStringList{"Notice: This bill has changes that are not saved.\nDo You Want To Clear It?"});
         QCOMPARE(focused(), static_cast<QWidget*>(f->txt_party_nm));
         QCOMPARE(gr->rows(), 1);
     }
@@ -622,6 +626,7 @@ private slots:
         QVERIFY(!f->Command7->isVisible());
         press(Qt::Key_D, Qt::AltModifier);
         QVERIFY(f->Command7->isVisible());
+        ui::seam().answers = {ui::vbYes};
         press(Qt::Key_Escape);
         QVERIFY(menu_shown);
     }
@@ -858,6 +863,7 @@ private slots:
             QCOMPARE(press_save(), saved);
             QCOMPARE(lost.asked(), 1);
         } else if (after == "another bill") {
+            ui::seam().answers = {ui::vbYes};
             f->Command1->click();
             type_head(f, "12062017");
             type_line(f, "50", "4", "2100", 0, "");
@@ -932,41 +938,71 @@ private slots:
         QCOMPARE(count("SELECT SUM(no_of_bags) FROM invoice_details_master WHERE invoice_number = ?", {n}), qint64(10));
     }
 
-    // A recalled bill's change held in the screen until its Save is not dropped without a
-    // word: Esc asks first; No keeps the screen with the change, Yes closes it and stores
-    // nothing. A bill unchanged, or saved since the change, closes at once.
+    // What was typed is not dropped without a word: a recalled bill's change held in the
+    // screen until its Save, and a new bill's lines. Esc and Clear All ask first; No keeps
+    // the screen with what was typed, Yes leaves it (or clears it) and stores nothing. A bill
+    // unchanged, a new bill with nothing typed, or a bill saved since the change, goes at once.
     void closing_over_unsaved_changes_asks_first_data()
     {
-        QTest::addColumn<QString>("before");   // what is done to the recalled bill first
+        QTest::addColumn<QString>("before");   // what is done first: to bill 21 recalled, or on a new bill
+        QTest::addColumn<QString>("by");       // Esc or Clear All
         QTest::addColumn<int>("answer");       // the answer to the question; 0: none asked
-        QTest::newRow("unchanged") << "nothing" << 0;
-        QTest::newRow("changed, No") << "change" << int(ui::vbNo);
-        QTest::newRow("changed, Yes") << "change" << int(ui::vbYes);
-        QTest::newRow("changed, then saved") << "save" << 0;
+        for (const QString by : {"Esc", "Clear All"}) {
+            QTest::addRow("%s: unchanged", qPrintable(by)) << "nothing" << by << 0;
+            QTest::addRow("%s: changed, No", qPrintable(by)) << "change" << by << int(ui::vbNo);
+            QTest::addRow("%s: changed, Yes", qPrintable(by)) << "change" << by << int(ui::vbYes);
+            QTest::addRow("%s: changed, then saved", qPrintable(by)) << "save" << by << 0;
+            QTest::addRow("%s: new, nothing typed", qPrintable(by)) << "new" << by << 0;
+            QTest::addRow("%s: new line, No", qPrintable(by)) << "new line" << by << int(ui::vbNo);
+            QTest::addRow("%s: new line, Yes", qPrintable(by)) << "new line" << by << int(ui::vbYes);
+        }
     }
     void closing_over_unsaved_changes_asks_first()
     {
         QFETCH(QString, before);
+        QFETCH(QString, by);
         QFETCH(int, answer);
         seed_bill(stored(1), 21);
         auto* f = open(1);
-        type_into(f->txt_inv_no, "21");
-        press(Qt::Key_Return);
-        QVERIFY(f->bill_recalled);
-        if (before != "nothing") type_into(f->txt_rmrks, "Second load");
+        const bool recalled = !before.startsWith("new");
+        if (recalled) {
+            type_into(f->txt_inv_no, "21");
+            press(Qt::Key_Return);
+            QVERIFY(f->bill_recalled);
+        }
+        if (before == "change" || before == "save") type_into(f->txt_rmrks, "Second load");
         if (before == "save") {
             ui::seam().answers = {ui::vbYes, ui::vbYes};
             QCOMPARE(f->cmd_total_Click(), vat_bill_template::SaveOutcome::saved);
         }
+        if (before == "new line") {
+            type_head(f);
+            type_line(f, "50", "4", "2100", 0, "");
+            QCOMPARE(f->MSFlexGrid1->text_matrix(1, c_bags), QString("4"));
+        }
         const QStringList stored_rows = table_rows(c(), "invoice_details_master");
         ui::seam().reset();
         if (answer) ui::seam().answers = {answer};
-        for (int i = 0; i < 4 && !menu_shown && shown_messages().isEmpty(); ++i) press(Qt::Key_Escape);
-        QCOMPARE(shown_messages(),
-                 answer ? QStringList{"Notice: Bill No 21 has changes that are not saved.\nDo You Want To Exit?"}
-                        : QStringList());
-        QCOMPARE(menu_shown, answer != ui::vbNo);
-        if (answer == ui::vbNo) QCOMPARE(f->txt_rmrks->text(), QString("Second load"));
+        if (by == "Esc") {
+            for (int i = 0; i < 4 && !menu_shown && shown_messages().isEmpty(); ++i) press(Qt::Key_Escape);
+        } else {
+            f->Command1->click();
+        }
+        const QString document = recalled ? "Bill No 21" : "This bill";
+        const QString question = by == "Esc" ? "Do You Want To Exit?" : "Do You Want To Clear It?";
+        QCOMPARE(shown_messages(), answer ? QStringList{"Notice: " + document + " has changes that are not saved.\n" + question}
+                                          : QStringList());
+        // No is the default: an Enter keeps what was typed.
+        if (answer) QCOMPARE(ui::seam().shown.front().flags & 0xF00, int(ui::vbDefaultButton2));
+        if (by == "Esc") QCOMPARE(menu_shown, answer != ui::vbNo);
+        else QVERIFY(!menu_shown);
+        if (answer == ui::vbNo) {
+            if (recalled) QCOMPARE(f->txt_rmrks->text(), QString("Second load"));
+            else QCOMPARE(f->MSFlexGrid1->text_matrix(1, c_bags), QString("4"));
+        } else if (by == "Clear All") {
+            QCOMPARE(f->txt_rmrks->text(), QString());
+            QCOMPARE(f->MSFlexGrid1->rows(), 1);
+        }
         QCOMPARE(table_rows(c(), "invoice_details_master"), stored_rows);
     }
 

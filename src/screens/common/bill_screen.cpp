@@ -123,6 +123,14 @@ void bill_screen::document_shown(const QString& document, const QString& key)
 
 void bill_screen::document_dropped() { held_.put_down(); }
 
+void bill_screen::new_document_shown(const QString& document)
+{
+    leave_tools_out();
+    held_.taken_up(this, document);
+}
+
+bool bill_screen::may_clear() const { return held_.may_clear(this); }
+
 bool bill_screen::holds_unsaved_changes() const { return held_.changed(this); }
 
 bool bill_screen::ask(const QString& text, int flags, const QString& title)

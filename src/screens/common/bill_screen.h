@@ -25,6 +25,9 @@ class QPushButton;
 // about before the screen closes. Each family builds the controls in its own layout and
 // keeps only what it does differently: its own keys (own_key), its fields' Enter
 // (handle_enter), its recall and save, and what its delivery and net-rate panels show.
+// A new bill, as the questions before Clear or the screen's close drop what was typed name it.
+inline constexpr const char* kThisBill = "This bill";
+
 class bill_screen : public Form {
 public:
     // The bill's number and date, the party (a type-ahead box over its list) and its
@@ -130,6 +133,12 @@ protected:
     void document_shown(const QString& document, const QString& key);
     // The screen holds no stored document (a new one, cleared, the one shown deleted).
     void document_dropped();
+    // The screen stands empty for a new document (`document`: as the questions name it):
+    // what is typed on it from now on is asked about before the screen closes or is cleared.
+    void new_document_shown(const QString& document);
+    // Before the operator's Clear: true when nothing typed would be lost, or the operator
+    // answered Yes to the question.
+    bool may_clear() const;
     // Whether the screen holds changes of its stored document no Save has stored.
     bool holds_unsaved_changes() const;
     // The parts of the screen that hold nothing of its document: the number box (a number

@@ -685,8 +685,8 @@ bool gst_bill_template::clear_asked()
     // A screen that keeps its pending lines shows them again after Clear: nothing of them
     // is dropped.
     const bool drops_lines = zer_bill && !lines_.empty() && !screen_parts().keeps_pending;
-    if (holds_unsaved_changes() ? !forms::close_without_saving(saved_name())
-                                : drops_lines && !forms::close_without_saving(kThisBill))
+    if (holds_unsaved_changes() ? !forms::clear_without_saving(saved_name())
+                                : drops_lines && !forms::clear_without_saving(kThisBill))
         return false;
     cmd_clear_Click();
     return true;

@@ -446,5 +446,3 @@ protected:
 };
 
 inline constexpr const char* kRecallNotice = "To Delete Double Click on S No    To Edit Double Click on any Other Column";
-// A new bill, as the question before Clear drops its lines names it.
-inline constexpr const char* kThisBill = "This bill";

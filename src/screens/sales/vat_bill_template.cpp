@@ -595,6 +595,9 @@ bool vat_bill_template::load_screen()
         return false;
     }
     filling_ = false;
+    // A new bill stands empty: what is typed on it is asked about before Esc or Clear All
+    // drops it, as a recalled bill's changes are.
+    new_document_shown(kThisBill);
     return true;
 }
 

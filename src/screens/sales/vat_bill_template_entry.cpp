@@ -156,7 +156,9 @@ void vat_bill_template::wire()
     connect(cmd_Sms, &QPushButton::clicked, this, [this] { cmd_Sms_Click(); });
     connect(cmd_Send_Sms, &QPushButton::clicked, this, [this] { cmd_Send_Sms_Click(); });
     connect(cmd_cancel_bill, &QPushButton::clicked, this, [this] { cmd_cancel_bill_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        if (may_clear()) Command1_Click();
+    });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(cmd_sls_smry, &QPushButton::clicked, this, [this] { cmd_sls_smry_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
