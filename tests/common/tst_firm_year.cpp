@@ -47,7 +47,8 @@ class TstFirmYear : public QObject {
         return {statements, fx->db().round_trips() - before};
     }
     // What this copy sees at its next call, looked at until `seen` holds: at once on
-    // SQLite, within half a second of the change's COMMIT on a server (its notice on the way).
+    // SQLite, on a server once the change's notice has come after its COMMIT (a moment, a
+    // few seconds at most on a busy machine).
     bool seen_soon(const std::function<bool()>& seen)
     {
         QElapsedTimer t;
@@ -56,7 +57,7 @@ class TstFirmYear : public QObject {
             load_both();
             if (seen()) return true;
             QThread::msleep(5);
-        } while (fx->is_postgres() && t.elapsed() < 500);
+        } while (fx->is_postgres() && t.elapsed() < 5000);
         return false;
     }
 

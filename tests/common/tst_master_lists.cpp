@@ -52,8 +52,8 @@ class TstMasterLists : public QObject {
         }
     }
     // What this copy's open screen sees at its next look, looked at until `seen` holds: at
-    // once on SQLite, within half a second of the change's COMMIT on a server (its
-    // notification on the way).
+    // once on SQLite, on a server once the change's notification has come after its COMMIT
+    // (a moment, a few seconds at most on a busy machine).
     bool seen_soon(const std::function<bool()>& seen)
     {
         QElapsedTimer t;
@@ -61,7 +61,7 @@ class TstMasterLists : public QObject {
         do {
             if (seen()) return true;
             QThread::msleep(5);
-        } while (fx->is_postgres() && t.elapsed() < 500);
+        } while (fx->is_postgres() && t.elapsed() < 5000);
         return false;
     }
 

@@ -1,5 +1,6 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
+#include "engine/platform/db_cache.h"
 #include "screens/common/type_ahead_list_boxes.h"
 #include "screens/common/type_ahead_box.h"
 #include "engine/platform/schema_change_counts.h"
@@ -11,6 +12,8 @@
 #include <QListWidget>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <functional>
+#include <memory>
 #include <QtTest>
 
 // Type-ahead lists on seeded accounts, driven through a real box and list.
@@ -53,6 +56,18 @@ class TstTypeAhead : public QObject {
         QListWidget* list() const { return ta->list(); }
         void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
     };
+
+    // Another copy's change of `table`, waited for until this copy's connection has been
+    // told of it (at once on SQLite; on a server once the change's notification has come,
+    // however busy the server): a value kept in the connection's cache as read from the
+    // table before the change is then gone, as every entry read from it is.
+    bool told_of_change(const QString& table, const std::function<void()>& change)
+    {
+        const QString probe = "tst_type_ahead:probe";
+        fx->db().cache().keep(probe, std::make_shared<int>(0), {table});
+        change();
+        return QTest::qWaitFor([&] { return !fx->db().cache().find<int>(probe); }, 10000);
+    }
 
 private slots:
     void initTestCase()
@@ -331,11 +346,16 @@ private slots:
         QCOMPARE(before.shown, QStringList({"Ravi Traders"}));
 
         db::Connection other("yb_other_copy", fx->db().target(), false);
-        if (change == "add") other.exec("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, 'Rama Oils', "
-                                        "'Hubli', 1, 22)", {fx->fid});
-        else if (change == "rename") other.exec("UPDATE head_master SET hd_nm = 'Raju Traders' WHERE hd_id = ?", {ravi});
-        else if (change == "remove") other.exec("DELETE FROM head_master WHERE hd_id = ?", {ravi});
-        else other.exec("UPDATE head_master SET page_no = 7 WHERE hd_id = ?", {ravi});
+        // A change of a listed column is notified: the next screen comes once it was told.
+        // A column the lists leave out is not (the screen finds nothing changed by the count).
+        if (change == "page") other.exec("UPDATE head_master SET page_no = 7 WHERE hd_id = ?", {ravi});
+        else
+            QVERIFY(told_of_change("head_master", [&] {
+                if (change == "add") other.exec("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, 'Rama Oils', "
+                                                "'Hubli', 1, 22)", {fx->fid});
+                else if (change == "rename") other.exec("UPDATE head_master SET hd_nm = 'Raju Traders' WHERE hd_id = ?", {ravi});
+                else other.exec("DELETE FROM head_master WHERE hd_id = ?", {ravi});
+            }));
         const QStringList expected = change == "add"      ? QStringList{"Rama Oils", "Rao Brothers", "Ravi Traders"}
                                      : change == "rename" ? QStringList{"Raju Traders", "Rao Brothers"}
                                      : change == "remove" ? QStringList{"Rao Brothers"}
@@ -371,11 +391,12 @@ private slots:
         QTest::keyClicks(f.txt_party, "ra");
         QCOMPARE(texts_of(f.list()), QStringList{"Ravi Traders"});
         db::Connection other("yb_other_copy", fx->db().target(), false);
-        if (change == "add")
-            other.exec("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, 'Rama Oils', 'Hubli', 1, 22)",
-                       {fx->fid});
-        else other.exec("DELETE FROM head_master WHERE hd_id = ?", {ravi});
-        if (fx->is_postgres()) QTest::qWait(100);
+        QVERIFY(told_of_change("head_master", [&] {
+            if (change == "add")
+                other.exec("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, 'Rama Oils', 'Hubli', 1, 22)",
+                           {fx->fid});
+            else other.exec("DELETE FROM head_master WHERE hd_id = ?", {ravi});
+        }));
         QTest::keyClick(f.txt_party, Qt::Key_Backspace);
         QCOMPARE(texts_of(f.list()), change == "add" ? QStringList({"Rama Oils", "Ravi Traders"}) : QStringList());
     }

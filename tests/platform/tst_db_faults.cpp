@@ -622,20 +622,18 @@ private slots:
             proxy.stall(std::chrono::seconds(15));
         };
         std::function<void()> work = [] { save_rows(); };
-        std::thread later;
         int rows_seen = 0;
         if (wait == "rows") {
             // The rows come one by one (each fills the server's buffer, so each is sent as it
-            // is made); the server stops answering after the first few, which the report has
-            // read by then: the reading's own wait ends it.
-            work = [&rows_seen] {
+            // is made); the server stops answering once the report has read the first two:
+            // the reading's own wait ends it.
+            work = [&] {
                 main_db().each_row("SELECT x, repeat('x', 20000) AS pad, pg_sleep(0.1) FROM generate_series(1, 10) x", {},
-                                   [&rows_seen](db::Row&) { return ++rows_seen > 0; });
+                                   [&](db::Row&) {
+                                       if (++rows_seen == 2) stall();
+                                       return true;
+                                   });
             };
-            later = std::thread([&] {
-                QThread::msleep(350);
-                stall();
-            });
         } else if (wait == "catalog") {
             work = [] { main_db().columns_of("qntr_master"); };
             stall();
@@ -659,7 +657,6 @@ private slots:
         waited.start();
         const QString box = box_of(work);
         const qint64 took = waited.elapsed();
-        if (later.joinable()) later.join();
         if (wait == "rows") QVERIFY2(rows_seen >= 2, qPrintable(QString::number(rows_seen)));
         db::set_statement_hook({});
         // The bound and its grace; an unanswered COMMIT and its question within the bound
@@ -1030,7 +1027,10 @@ private slots:
             }
             gave_up_after = w.elapsed();
         });
-        QThread::msleep(300);
+        // The opening's connection taken (and held unanswered) before the others pass.
+        QElapsedTimer taken;
+        taken.start();
+        while (proxy.accepted() == 0 && taken.elapsed() < 10000) QThread::msleep(10);
         proxy.stall_new_connections(false);
         const QByteArray info = QString("host=127.0.0.1 port=%1 dbname=%2").arg(proxy.port()).arg(t.pg_database).toUtf8();
         PGconn* meanwhile = PQconnectdb(info.constData());
