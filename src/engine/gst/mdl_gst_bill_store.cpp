@@ -665,8 +665,7 @@ qint64 next_free_number(db::Connection& c, const Context& ctx, const Doc& doc)
     const NumberRead read = largest_number_read(ctx, doc);
     // The lock goes to the server with the read of the largest number.
     db::Transaction tx(c);
-    tx.lock(doc.table);
-    if (read.with_journal) tx.lock("cash_book");
+    tx.lock(doc.table, ctx.fid);
     const qint64 next = next_of(read, c.query(read.sql, read.params));
     tx.commit();
     return next;
@@ -761,8 +760,9 @@ namespace {
 
 // A bill's save, in the order of its steps:
 //  1. check_entry: the lines with an amount, the date within the year, the totals (no database);
-//  2. the number lock, and with it, in one wait: the items and every account the posting
-//     names (read_items_and_accounts), and what the number needs (read_under_lock);
+//  2. in one wait: the items and every account the posting names (read_items_and_accounts),
+//     and what the number needs (read_under_lock), all of it read again by the server under
+//     the number lock, which goes with the rows;
 //  3. take_items checks the items read, read_charge_heads finds the charge heads among the
 //     accounts read; take_number: the next free number of a new bill, or the number typed
 //     or recalled, which no other bill may own, and a bill saved again checks its revision;
@@ -770,8 +770,8 @@ namespace {
 //     screen's pending lines;
 //  5. write_rows: the header on every row, the bill's totals and charges on its first;
 //  6. post: the stock book for kinds that keep one, and the journal;
-//  7. commit, with the rows and the posting in one wait, and the bill as stored (its rows
-//     read back in that wait).
+//  7. commit, with the number lock, the rows and the posting in one wait, and the bill as
+//     stored (its rows read back in that wait).
 class BillSave {
 public:
     BillSave(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const SaveRequest& req)
@@ -782,13 +782,12 @@ public:
     SaveResult run()
     {
         check_entry();
-        // On a server the save makes two waits: the lock (which every other copy's save
-        // waits on) with everything the save reads, then the rows with COMMIT. An item or
-        // account refused is told after the lock was taken; the rollback lets it go.
+        // On a server the save makes two waits: everything the save reads, then the number
+        // lock (which every other copy's save of the firm waits on) with the rows and COMMIT.
         tx.emplace(c);
         tx->stores();
         name_the_bill();
-        tx->lock(doc.table);
+        tx->lock(doc.table, ctx.fid);
         read_items_and_accounts();
         const UnderLock read = read_under_lock();
         settle_with_heads(c, ctx.fid);
@@ -881,16 +880,16 @@ private:
                 head_ids[3] = find_or_create_head(c, ctx.fid, fam.round_off_head, 3, 24);
                 continue;
             }
-            // Among the accounts read with the lock (posting_account_names).
+            // Among the accounts read in the first wait (posting_account_names).
             const std::optional<qint64> head = head_of_firm_named(c, ctx.fid, h.heads[size_t(k)].trimmed());
             if (!head) throw Refusal(posting::kSelectProperAccount, "Sorry", ui::vbInformation);
             head_ids[size_t(k)] = *head;
         }
     }
 
-    // What take_number reads under the lock, sent with it: the largest number, the stored
-    // bill's date and revision, whether another bill holds the number, and on a server the
-    // posting's voucher id (taken under the lock, so ids stay in commit order).
+    // What take_number reads, read again by the server once the save holds the lock: the
+    // largest number, the stored bill's date and revision, whether another bill holds the
+    // number; and on a server the posting's voucher id.
     struct UnderLock {
         NumberRead largest;
         std::shared_ptr<db::Rows> largest_rows, taken;
@@ -917,7 +916,7 @@ private:
     }
 
     // The number: the next free one for a new bill, else the number typed or recalled,
-    // which no other stored bill may own, from what was read with the lock.
+    // which no other stored bill may own, from what was read in the first wait.
     void take_number(const UnderLock& read)
     {
         if (supplier_bill) {
@@ -948,7 +947,6 @@ private:
         UnderLock u;
         if (req.take_next && !supplier_bill) {
             u.largest = largest_number_read(ctx, doc);
-            if (u.largest.with_journal) tx->lock("cash_book");
             u.largest_rows = rows_ahead(u.largest.sql, u.largest.params);
         } else {
             const auto [taken_sql, taken_params] = number_taken_read(ctx, doc, ref);
@@ -960,7 +958,7 @@ private:
         if (doc.posted()) voucher = new_voucher_id_ahead(c, h.date);
         return u;
     }
-    // The date the bill's earlier version was stored on (read under the lock); invalid for a
+    // The date the bill's earlier version was stored on (as read); invalid for a
     // new bill, or when none is stored.
     QDate earlier_date() const
     {
@@ -968,7 +966,7 @@ private:
     }
 
     // The earlier version of the bill: its rows, stock rows and posting. A new bill's number
-    // is above every stored bill's (taken under the lock): it has none.
+    // is above every stored bill's (the server checks it under the lock): it has none.
     void remove_earlier_version()
     {
         remove_earlier_posting(c, ctx, fam, doc, ref, doc.posted() ? earlier_date() : QDate());
@@ -1178,7 +1176,7 @@ private:
 
 SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const SaveRequest& req)
 {
-    return BillSave(c, ctx, fam, doc, req).run();
+    return db::run_save(c, [&] { return BillSave(c, ctx, fam, doc, req).run(); });
 }
 
 namespace {

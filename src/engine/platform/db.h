@@ -33,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <deque>
 #include <vector>
 
@@ -147,6 +148,28 @@ struct LaterRows {
     std::vector<Rows> rows;
     std::optional<Error> error;
 };
+
+namespace detail {
+// A read a save made on a server after it asked for the number lock and before the lock went
+// (see Transaction): its rows as the server's digests, which the server reads again, once
+// the lock is held, and compares; and, while its answer has not come, what takes its rows
+// (a read whose answer would come only with the lock's batch is sent again after the lock).
+struct GuardedRead {
+    QString sql;
+    Params params;
+    std::vector<QString> digests;
+    std::shared_ptr<Pending> answer;
+    std::function<void(Row&&)> each;   // a read sent ahead (none: a read waited for)
+    bool superseded = false;           // sent again after the lock: this answer is passed over
+};
+// The number lock a transaction asked for and has not sent yet (the firm's, 0: the
+// database's), and what it read meanwhile.
+struct DeferredLock {
+    bool wanted = false;
+    qint64 firm = 0;
+    std::vector<std::shared_ptr<GuardedRead>> guarded;
+};
+}
 
 // One connection to a database, kept for the life of the program: after a loss (a server
 // restarted, a connection closed) it reconnects in place at its next statement,
@@ -275,7 +298,13 @@ public:
     // Whether the transaction under way keeps every other writer of numbers and accounts
     // out (SQLite's write lock; on a server, once it took the number lock): what it read
     // since stays as read, but for its own writes, until it ends.
-    bool writers_held_off() const { return tx_.depth > 0 && (is_sqlite() || tx_.numbers_locked); }
+    bool writers_held_off() const
+    {
+        return tx_.depth > 0 && (is_sqlite() || tx_.numbers_locked || numbers_.wanted);
+    }
+    // For run_save: while set, a transaction's number lock goes with its first write (see
+    // Transaction), else with its next statement that waits.
+    void defer_number_lock(bool deferred) { defer_number_lock_ = deferred; }
     // How many times this connection has waited for its server's answer, over all its
     // sessions (a statement, or a batch of statements sent together): a save's round trips,
     // and a start's, its reconnection counted in. 0 on SQLite.
@@ -334,6 +363,19 @@ private:
     Writes writes_of(const QString& sql) const;
     // A database open for reading only refuses `sql` when it writes a stored table.
     void refuse_if_read_only(const QString& sql) const;
+
+    // The number lock sent with the save's first write (db_number_lock.cpp).
+    // Within a transaction that asked for the lock and has not sent it: a write of a stored
+    // table takes it first, with the guards of what was read meanwhile.
+    bool lock_deferred() const { return pg_ && tx_.depth > 0 && numbers_.wanted; }
+    void lock_before(const QString& sql) const;
+    // Sends the lock (and the guards) now.
+    void send_number_lock() const;
+    // A read sent while the lock is deferred: its rows go to `each` with their digests kept
+    // (the read as it is sent; nullptr when it is no read to guard).
+    std::shared_ptr<detail::GuardedRead> guard_of(const QString& sql, const Params& params) const;
+    static QString digest_form(const QString& sql);
+    std::function<void(Row&&)> digest_taker(std::shared_ptr<detail::GuardedRead> g, std::function<void(Row&&)> each) const;
 
     // What a failure tells (db_errors.cpp).
     // The Error a driver's failure amounts to, told for what `sql` was doing.
@@ -401,7 +443,10 @@ private:
     mutable quint64 schema_changes_ = 0;
     mutable QHash<QString, quint64> stored_writes_;
     mutable detail::ScratchTables scratch_;
-    detail::TransactionState tx_;
+    // Mutable: a read the transaction waits for may send its number lock first.
+    mutable detail::TransactionState tx_;
+    mutable detail::DeferredLock numbers_;
+    bool defer_number_lock_ = false;
     mutable detail::SaveMarkState marks_;
     // SQLite: the data_version last looked at (-1: none since the connection opened).
     mutable qint64 data_version_ = -1;
@@ -413,6 +458,32 @@ private:
     mutable std::unique_ptr<QSocketNotifier> commits_notifier_;
     mutable int commits_notifier_socket_ = -1;
 };
+
+template <typename Save>
+auto run_save(Connection& c, Save&& save) -> decltype(save())
+{
+    if (c.is_sqlite() || c.transaction_depth() > 0) return save();
+    for (int tried = 1;; ++tried) {
+        c.defer_number_lock(tried < kSaveTries);
+        try {
+            if constexpr (std::is_void_v<decltype(save())>) {
+                save();
+                c.defer_number_lock(false);
+                return;
+            } else {
+                auto saved = save();
+                c.defer_number_lock(false);
+                return saved;
+            }
+        } catch (const Error& e) {
+            c.defer_number_lock(false);
+            if (!e.is_moved() || tried == kSaveTries) throw;
+        } catch (...) {
+            c.defer_number_lock(false);
+            throw;
+        }
+    }
+}
 
 // Test seam: called with each statement's text just before a connection sends it (BEGIN,
 // COMMIT and ROLLBACK included), so a suite can make the database fail at a chosen point.

@@ -49,12 +49,19 @@ public:
     Error unconfirmed(qint64 mark, const SavedDocument& saved) const;
     qint64 unconfirmed_mark() const { return unconfirmed_mark_; }
     const SavedDocument& saved_document() const { return saved_; }
+    // A save the server undid because another copy's save came first (something it read
+    // before it took the number lock had moved once it held it, or the server chose it to
+    // end a deadlock): nothing of it was stored, and it may run again from its start
+    // (db::run_save).
+    Error moved() const;
+    bool is_moved() const { return moved_; }
 private:
     Cause cause_;
     QString what_, detail_, statement_;
     QString text_;
     qint64 unconfirmed_mark_ = 0;
     SavedDocument saved_;
+    bool moved_ = false;
 };
 
 // What becomes of a write that fails.

@@ -774,7 +774,7 @@ private:
 };
 
 // A checked bill's save, in the order of its steps:
-//  1. send_first_reads: with the number lock, the accounts the save may name, the revision
+//  1. send_first_reads: the accounts the save may name, the revision
 //     the lots stand at, the lots numbered meanwhile, the interstate codes, the largest bill
 //     number, the agent's TDS state and commissions (of a bill saved again, the deductions
 //     its TDS replaces) and the voucher id, sent ahead together;
@@ -786,10 +786,11 @@ private:
 //     hand, the expense lines; the purchase register's row;
 //  5. post: the voucher, the agent paid in cash when the bill says so, the agent's TDS;
 //  6. stamp the revision and commit.
-// On a server each wait is a round trip. The number lock goes with the first reads (no other
-// save may number these lots, use the agent's bill number or take the next number between
-// the checks and the save). Then the bill's rows and the journal's go together, with the
-// deductions, and with COMMIT: two waits.
+// On a server each wait is a round trip. The first reads go without the number lock; the
+// lock goes with the bill's rows, the journal's and the deductions, and with COMMIT, and the
+// server reads the first reads again under it (no other save may number these lots, use
+// the agent's bill number or take the next number between the checks and the save): two
+// waits.
 class CheckedBillSaving {
 public:
     using R = CheckedBillResult;
@@ -801,7 +802,7 @@ public:
     R run()
     {
         db::Transaction tx(c);
-        tx.lock("purchase_bill_number_master");
+        tx.lock("purchase_bill_number_master", k.fid);
         send_first_reads(tx);
         if (std::optional<R> r = refusal()) {
             tx.rollback();
@@ -1066,7 +1067,7 @@ private:
 
 CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
 {
-    return CheckedBillSaving(c, b).run();
+    return db::run_save(c, [&] { return CheckedBillSaving(c, b).run(); });
 }
 
 // --- Commands ------------------------------------------------------------------------------
