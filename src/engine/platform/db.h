@@ -72,10 +72,18 @@ public:
     Param(Weight v) : v_(v.to_db()) {}
     Param(const QVariant& v) : v_(v) {}
     template <typename T> Param(const std::optional<T>& v) { if (v) *this = Param(*v); }
+    // On a server: a value the server works out where the statement stands, the SQL text
+    // `expression` taken for the mark (code's own text, never the operator's; see
+    // ProposedNumber). To this side it stands for `proposed` (what to_variant gives: a
+    // condition on it is an equality, its text's length is checked as that one's).
+    static Param on_server(const QString& expression, const Param& proposed);
+    bool on_server() const { return on_server_; }
+    QString expression() const;
     QVariant to_variant(Backend b) const;
 private:
     QVariant v_;
     bool null_ = false;
+    bool on_server_ = false;
 };
 using Params = std::vector<Param>;
 
@@ -149,6 +157,36 @@ struct LaterRows {
     std::optional<Error> error;
 };
 
+// A document number a save takes as the largest stored number plus one (Connection::
+// propose_number). Read in the save's first wait, it is what the save goes on from. On a
+// server, within run_save, the server takes it again in the save's last batch, under the
+// number lock, as the rows are written: it may then be another (another copy's save took
+// the one proposed meanwhile), so the rows bind value() and text(), never the number
+// proposed, and the save tells taken() once it is stored. Elsewhere (SQLite, the lock held
+// when it was read) the number proposed is the one taken.
+class ProposedNumber {
+public:
+    ProposedNumber() = default;
+    qint64 proposed() const;
+    bool on_server() const { return s_ && s_->on_server; }
+    // The number, and a text ending with it ("Inv No-" and the number), as the rows bind them.
+    Param value() const;
+    Param text(const QString& before) const;
+    // The number the save stored: the server's once its last batch was answered (or its
+    // save mark was found), else the one proposed.
+    qint64 taken() const;
+    struct State {
+        const Connection* c = nullptr;
+        bool answered = false;
+        qint64 proposed = 0;
+        bool on_server = false;
+        std::optional<qint64> taken;
+    };
+private:
+    friend class Connection;
+    std::shared_ptr<State> s_;
+};
+
 namespace detail {
 // A read a save made on a server after it asked for the number lock and before the lock went
 // (see Transaction): its rows as the server's digests, which the server reads again, once
@@ -168,6 +206,14 @@ struct DeferredLock {
     bool wanted = false;
     qint64 firm = 0;
     std::vector<std::shared_ptr<GuardedRead>> guarded;
+    // The number the server takes under the lock (one a transaction): the statement that
+    // works it out, and what the save was told of it.
+    struct Taken {
+        QString sql;
+        Params params;
+        std::shared_ptr<ProposedNumber::State> state;
+    };
+    std::optional<Taken> taken;
 };
 }
 
@@ -218,8 +264,9 @@ public:
     // went unanswered,
     // see Transaction), on the server that takes writes and, where the server keeps a
     // synchronous standby, on that standby too; nullopt when the server cannot tell yet (the
-    // save still under way, a standby that does not confirm) or on SQLite.
-    std::optional<bool> save_stored(qint64 mark);
+    // save still under way, a standby that does not confirm) or on SQLite. A save stored whose
+    // number the server took (ProposedNumber) tells it in `taken`.
+    std::optional<bool> save_stored(qint64 mark, std::optional<qint64>* taken = nullptr);
     // PostgreSQL: the server this connection is connected to (none when not connected).
     std::optional<PgServer> server_in_use() const;
 
@@ -229,6 +276,12 @@ public:
     // reading.
     void each_row(const QString& sql, const Params& params, const std::function<bool(Row&)>& each) const;
     std::optional<Row> first(const QString& sql, const Params& params = {}) const;
+    // The next number of a document's series: `next_sql` reads it (one row, one column: the
+    // largest stored number plus one), with the transaction's next statement that waits. See
+    // ProposedNumber; on a server within run_save (but its last try), the transaction's one
+    // such number, and once the server is known to keep it with the save's mark, the server
+    // takes it again under the number lock with `next_sql` itself.
+    ProposedNumber propose_number(const QString& next_sql, const Params& params);
     // Several reads whose answers are waited for together (on a server, one round trip):
     // the rows of each, in the order given.
     std::vector<Rows> query_together(const std::vector<std::pair<QString, Params>>& reads) const;
@@ -368,13 +421,16 @@ private:
     // Within a transaction that asked for the lock and has not sent it: a write of a stored
     // table takes it first, with the guards of what was read meanwhile.
     bool lock_deferred() const { return pg_ && tx_.depth > 0 && numbers_.wanted; }
-    void lock_before(const QString& sql) const;
+    void lock_before(const QString& sql, const Params& params) const;
     // Sends the lock (and the guards) now.
     void send_number_lock() const;
     // A read sent while the lock is deferred: its rows go to `each` with their digests kept
     // (the read as it is sent; nullptr when it is no read to guard).
     std::shared_ptr<detail::GuardedRead> guard_of(const QString& sql, const Params& params) const;
     static QString digest_form(const QString& sql);
+    // The number the server took under the lock, as a statement of the transaction reads it.
+    static QString taken_number_expression();
+    friend class ProposedNumber;
     std::function<void(Row&&)> digest_taker(std::shared_ptr<detail::GuardedRead> g, std::function<void(Row&&)> each) const;
 
     // What a failure tells (db_errors.cpp).
@@ -412,7 +468,8 @@ private:
     // After a COMMIT whose answer never came, the commit-status check: whether the save that
     // stored `mark` is stored after all (asked over a fresh connection, until `deadline`);
     // nullopt when it cannot be told.
-    std::optional<bool> committed_after_all(qint64 mark, std::chrono::steady_clock::time_point deadline) const;
+    std::optional<bool> committed_after_all(qint64 mark, std::chrono::steady_clock::time_point deadline,
+                                            std::optional<qint64>* taken = nullptr) const;
     // On a server: a statement that writes a stored table outside a transaction (it commits
     // alone, and its answer is what tells it was stored).
     bool pg_commits_alone(const QString& sql) const;

@@ -16,6 +16,12 @@ struct SavedDocument {
     QString key;           // the document among its screen's, as its family writes it (kind and number)
     qint64 number = 0;     // the number the save gave it
     qint64 revision = 0;   // the revision the save gave it
+    // The number is the one the save proposed and the server took the number itself
+    // (db::ProposedNumber): it may have taken another, which the save's mark keeps. The name
+    // and the key then end with the number.
+    bool number_on_server = false;
+    // The same document under the number the server took.
+    SavedDocument renumbered(qint64 taken) const;
 };
 
 // A database failure. When the database itself fails (the connection to the server lost,

@@ -33,6 +33,17 @@ Error Error::with_outcome(const QString& outcome) const
     return e;
 }
 
+SavedDocument SavedDocument::renumbered(qint64 taken) const
+{
+    SavedDocument d = *this;
+    const QString was = QString::number(number);
+    for (QString* text : {&d.name, &d.key})
+        if (text->endsWith(was)) *text = text->chopped(was.size()) + QString::number(taken);
+    d.number = taken;
+    d.number_on_server = false;
+    return d;
+}
+
 Error Error::moved() const
 {
     Error e = *this;

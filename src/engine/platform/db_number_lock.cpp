@@ -12,6 +12,7 @@
 // Error::moved(): nothing was stored, and run_save runs the save again from its start.
 #include "engine/platform/db.h"
 #include "engine/platform/db_session.h"
+#include "engine/platform/db_text_lengths.h"
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <algorithm>
@@ -51,6 +52,9 @@ bool may_be_read_again(const QString& sql)
 }
 }
 
+// The transaction's setting that holds the number the server took.
+constexpr char kTakenSetting[] = "yb.number_taken";
+
 namespace detail {
 bool is_number_guard(const QString& sql) { return sql.startsWith(kGuardHead); }
 }
@@ -88,16 +92,21 @@ std::function<void(Row&&)> Connection::digest_taker(std::shared_ptr<detail::Guar
     };
 }
 
-void Connection::lock_before(const QString& sql) const
+void Connection::lock_before(const QString& sql, const Params& params) const
 {
-    if (lock_deferred() && writes_of(sql) == Writes::Stored && !detail::writes_nothing_stored(sql)) send_number_lock();
+    if (!lock_deferred()) return;
+    // A write, or a statement that binds the number the server takes under the lock.
+    if ((writes_of(sql) == Writes::Stored && !detail::writes_nothing_stored(sql)) ||
+        std::any_of(params.begin(), params.end(), [](const Param& p) { return p.on_server(); }))
+        send_number_lock();
 }
 
 void Connection::send_number_lock() const
 {
     const qint64 firm = numbers_.firm;
     const std::vector<std::shared_ptr<detail::GuardedRead>> guarded = std::move(numbers_.guarded);
-    numbers_ = detail::DeferredLock();
+    numbers_.guarded.clear();
+    numbers_.wanted = false;
     tx_.numbers_locked = true;
     const auto send = [this](const QString& sql, const Params& params, std::function<void(Row&&)> each = {}) {
         about_to_run(sql);
@@ -127,6 +136,75 @@ void Connection::send_number_lock() const
             if (g->each) send(g->sql, g->params, g->each);
         }
     }
+    // The number the server takes, kept with the save's mark for a COMMIT whose answer is
+    // lost.
+    if (numbers_.taken) {
+        const auto state = numbers_.taken->state;
+        send("SELECT set_config('" + QString(kTakenSetting) + "', CAST((" + numbers_.taken->sql + ") AS TEXT), true) AS n",
+             numbers_.taken->params, [state](Row&& r) { state->taken = r.value(0).toLongLong(); });
+        if (!marks_.sent) send_mark();
+        send(QString("UPDATE %1 SET taken = %2 WHERE mark = ?").arg(kSaveMarks, taken_number_expression()),
+             {marks_.mark});
+    }
 }
+
+QString Connection::taken_number_expression()
+{
+    return QString("CAST(current_setting('%1') AS BIGINT)").arg(kTakenSetting);
+}
+
+ProposedNumber Connection::propose_number(const QString& next_sql, const Params& params)
+{
+    ProposedNumber out;
+    out.s_ = std::make_shared<ProposedNumber::State>();
+    out.s_->c = this;
+    const auto state = out.s_;
+    const auto take = [state](Row&& r) {
+        state->proposed = r.value(0).toLongLong();
+        state->answered = true;
+    };
+    // The server takes it again under the lock once its save mark can keep it (a lost
+    // COMMIT's answer is then asked of the mark); else the read is read again and compared.
+    const bool by_server = lock_deferred() && !numbers_.taken && marks_.kept->value_or(false) &&
+                           marks_.takes_numbers->value_or(false);
+    if (!by_server) {
+        read_ahead(next_sql, params, take);
+        return out;
+    }
+    state->on_server = true;
+    numbers_.taken = detail::DeferredLock::Taken{next_sql, params, state};
+    check_text_lengths(next_sql, params, backend());
+    about_to_run(next_sql);
+    try {
+        pg_->send_ahead(next_sql, params, nullptr, take);
+    } catch (const DriverFailure& f) {
+        throw failure(f.error, f.sql.isEmpty() ? next_sql : f.sql);
+    }
+    return out;
+}
+
+qint64 ProposedNumber::proposed() const
+{
+    if (!s_) throw Error("No number was read.");
+    if (!s_->answered) s_->c->settle();
+    if (!s_->answered) throw Error("The database returned no next number.");
+    return s_->proposed;
+}
+
+Param ProposedNumber::value() const
+{
+    if (!on_server()) return Param(proposed());
+    return Param::on_server(Connection::taken_number_expression(), proposed());
+}
+
+Param ProposedNumber::text(const QString& before) const
+{
+    const QString proposed_text = before + QString::number(proposed());
+    if (!on_server()) return Param(proposed_text);
+    return Param::on_server("'" + QString(before).replace('\'', "''") + "' || current_setting('" + kTakenSetting + "')",
+                            proposed_text);
+}
+
+qint64 ProposedNumber::taken() const { return s_ && s_->taken ? *s_->taken : proposed(); }
 
 }

@@ -170,7 +170,7 @@ qint64 Connection::run(const QString& sql, const Params& params, const std::func
 {
     check_text_lengths(sql, params, backend());
     marks_.unreplicated = false;
-    lock_before(sql);
+    lock_before(sql, params);
     about_to_run(sql);
     deadline_ = wait_deadline(target_);
     // The answers of transactions sent ahead came first in the wait.
@@ -206,7 +206,7 @@ qint64 Connection::run(const QString& sql, const Params& params, const std::func
 Changed Connection::send_ahead(const QString& sql, const Params& params)
 {
     check_text_lengths(sql, params, backend());
-    lock_before(sql);
+    lock_before(sql, params);
     about_to_run(sql);
     auto pending = std::make_shared<detail::Pending>();
     try {
@@ -228,7 +228,7 @@ void Connection::read_ahead(const QString& sql, const Params& params, std::funct
         return;
     }
     check_text_lengths(sql, params, backend());
-    lock_before(sql);
+    lock_before(sql, params);
     about_to_run(sql);
     try {
         // A read before the number lock goes with its rows' digests (see db_number_lock.cpp).
@@ -268,6 +268,7 @@ std::vector<Rows> Connection::query_together(const std::vector<std::pair<QString
     std::vector<std::shared_ptr<detail::GuardedRead>> guards;
     for (const auto& [sql, params] : reads) {
         check_text_lengths(sql, params, backend());
+        lock_before(sql, params);
         about_to_run(sql);
         guards.push_back(guard_of(sql, params));
     }

@@ -1,4 +1,5 @@
 #include "engine/common/journal/mdl_journal_removals.h"
+#include "engine/platform/sql_marks.h"
 #include <QStringList>
 
 namespace journal {
@@ -8,8 +9,9 @@ namespace {
 const QString kMarkedAgents = "SELECT hd_id FROM head_master WHERE fid = ? AND is_cancelled = 1";
 
 // The TDS rows of cancelled bills, as three conditions on cash_book (they bind the firm
-// three times, twice and once: tds_in_cancel_params).
-QStringList tds_in_cancel_conditions()
+// three times, twice and once: tds_in_cancel_params), of the agents `agents` names (a query
+// of their hd_id binding the firm: the marked agents).
+QStringList tds_in_cancel_conditions(const QString& agents = kMarkedAgents)
 {
     // The TDS account's half of each pair is told apart from other TDS credits of the same
     // voucher by its date, bill, particulars and amount: a voucher of a posting may carry
@@ -22,8 +24,8 @@ QStringList tds_in_cancel_conditions()
         "fid = ? AND is_commission_tds = 1 AND credit IS NOT NULL AND " + twin +
             " IN (SELECT d.tr_dt, d.debit, COALESCE(d.q_id, -1), COALESCE(d.p_bl_no, -1), COALESCE(d.prt, '')"
             " FROM cash_book d WHERE d.fid = ? AND d.is_commission_tds = 1 AND d.debit IS NOT NULL"
-            " AND d.hd_id IN (" + kMarkedAgents + "))",
-        "fid = ? AND is_commission_tds = 1 AND debit IS NOT NULL AND hd_id IN (" + kMarkedAgents + ")",
+            " AND d.hd_id IN (" + agents + "))",
+        "fid = ? AND is_commission_tds = 1 AND debit IS NOT NULL AND hd_id IN (" + agents + ")",
         // A bill's other rows are found by its number and firm.
         "fid = ? AND is_commission_tds = 1 AND p_bl_no IS NOT NULL"
         " AND NOT EXISTS (SELECT 1 FROM cash_book b WHERE b.p_bl_no = cash_book.p_bl_no"
@@ -114,6 +116,21 @@ void delete_tds_of_cancelled_bills(db::Connection& c, qint64 fid)
     const std::vector<db::Params> params = tds_in_cancel_params(fid);
     for (qsizetype i = 0; i < conditions.size(); ++i)
         c.exec("DELETE FROM cash_book WHERE " + conditions[i], params[size_t(i)]);
+}
+
+std::pair<QString, db::Params> tds_rows_of_cancelled_bills_read(qint64 fid, const std::vector<qint64>& agents)
+{
+    // The firm's accounts among the agents, as marking them would find them.
+    const QString named = "SELECT hd_id FROM head_master WHERE fid = ? AND hd_id IN (" + db::marks(agents.size()) + ")";
+    db::Params firm_agents{fid};
+    firm_agents.insert(firm_agents.end(), agents.begin(), agents.end());
+    const QStringList conditions = tds_in_cancel_conditions(named);
+    db::Params all{fid, fid};
+    all.insert(all.end(), firm_agents.begin(), firm_agents.end());
+    all.push_back(fid);
+    all.insert(all.end(), firm_agents.begin(), firm_agents.end());
+    all.push_back(fid);
+    return {"SELECT sr_no FROM cash_book WHERE " + conditions.join(" UNION SELECT sr_no FROM cash_book WHERE "), all};
 }
 
 std::pair<QString, db::Params> tds_rows_of_cancelled_bills_read(qint64 fid)

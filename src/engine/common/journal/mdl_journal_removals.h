@@ -59,6 +59,9 @@ void delete_tds_of_cancelled_bills(db::Connection& c, qint64 fid);
 std::vector<qint64> tds_rows_of_cancelled_bills(const db::Connection& c, qint64 fid);
 // The read of those rows' sr_nos, for a condition "sr_no IN (...)" of a read of its own.
 std::pair<QString, db::Params> tds_rows_of_cancelled_bills_read(qint64 fid);
+// The same read as with the firm's accounts among `agents` marked (and no other), without
+// marking them: a read of its own, sent before anything is written.
+std::pair<QString, db::Params> tds_rows_of_cancelled_bills_read(qint64 fid, const std::vector<qint64>& agents);
 
 // --- The start-up repairs (every firm), as repairs run_repairs looks at first ----------
 

@@ -629,13 +629,12 @@ ReworkTdsAhead::ReworkTdsAhead(db::Connection& c, qint64 fid, qint64 agent, cons
 {
     for (const auto& [sql, params] : AgentCommissions::reads(fid, {agent}, "?", {year_from}, year_to))
         read_->commissions.push_back(rows_read_ahead(c, sql, params));
-    // As tds_rows_taken_back_of reads them: the agent marked, its rows read, the marks cleared.
-    set_tds_date_null_for_a_hid_on(c, agent, fid);
-    const auto [in_cancel, in_cancel_params] = journal::tds_rows_of_cancelled_bills_read(fid);
+    // As tds_rows_taken_back_of reads them (the agent marked, its rows read, the marks
+    // cleared), read without writing the marks: nothing is written before the save's rows.
+    const auto [in_cancel, in_cancel_params] = journal::tds_rows_of_cancelled_bills_read(fid, {agent});
     db::Params params = in_cancel_params;
     params.push_back(p_bl_no);
     read_->taken_back.emplace(c, "sr_no IN (" + in_cancel + ") AND (p_bl_no IS NULL OR p_bl_no <> ?)", params);
-    clear_tds_marks_on(c);
 }
 
 ReworkTdsAhead::~ReworkTdsAhead() = default;
@@ -656,6 +655,8 @@ int rework_bill_tds(db::Connection& c, const ReworkTdsAhead& ahead, const BillCo
         planned_at_posting(run, commissions.table(run.agent, in_any_case), false);
 
     db::Transaction tx(c);
+    // What the marking leaves for the run: no start date (set again by the deductions).
+    c.exec("UPDATE head_master SET tds_start_date = NULL WHERE hd_id = ? AND fid = ?", {run.agent, run.fid});
     std::vector<posting::Posting> postings;
     if (!planned.empty()) {
         const qint64 account = tds_account_of(c, run.fid);
