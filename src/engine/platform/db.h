@@ -6,7 +6,8 @@
 // parts, a file each: db_error (what a failure tells), db_hosts (the setting's servers, the
 // name resolution of their hosts), db_statements (the statement runner: what a statement
 // writes, the connection's own writes, the read-only refusal), db_transaction,
-// db_unconfirmed (the save's commit marker and the commit-status check after a COMMIT's
+// db_number_lock (a save's number lock sent with its last batch, what it read before read
+// again under it, the number the server takes there), db_unconfirmed (the save's commit marker and the commit-status check after a COMMIT's
 // lost answer), db_commit_ahead (short transactions sent without waiting for their
 // answers), db_scratch (this session's TEMPORARY tables), db_cache (the connection's
 // cache of what it read, invalidated when a table it came from changes), db_connection
