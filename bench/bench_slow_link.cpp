@@ -6,8 +6,9 @@
 // server: a statement, or a batch of statements sent together) and the statements it
 // sent. Then ten copies of the program (YB_BENCH_COPIES) save GST goods invoices at once
 // for 30 s (YB_BENCH_COPY_SECONDS), DATABASE/TIMEOUT=8: how long their saves took and how
-// many were told "Another computer is saving a document", and how long each save held the
-// number lock on the server (bound: one round trip and 50 ms). YB_BENCH_DIRECT=1 runs the
+// many were told "Another computer is saving a document", how many tries their saves took
+// (a save the server undid because another copy's came first runs again), and how long each
+// save held the number lock on the server, seen in the server's own lock table. YB_BENCH_DIRECT=1 runs the
 // copies alone, straight to the server (YB_BENCH_KINDS=all: GST invoices, VAT-era sale
 // bills and sales returns in turn), for a server stopped and started meanwhile. After the
 // copies, each kind's saves as they were told (saved, unconfirmed, not saved) are set
@@ -54,6 +55,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <map>
 #include <cstdio>
 #include <thread>
 
@@ -414,6 +417,86 @@ void compare_with_stored(db::Connection& c, const std::vector<Told>& told, const
                              : "SAVES AND STORED DOCUMENTS DISAGREE (or a save outlasted the bound and its grace)");
 }
 
+// How long the number lock is held on the server, seen in its lock table from a connection
+// of its own (the server's socket, no link) while the copies save: each transaction holding
+// the number lock alone (the database's key, or a firm's) from the first look that sees it to
+// the first that does not, halfway between the looks that bound it. A look takes a fraction
+// of a millisecond, and the watch waits a millisecond between looks (YB_BENCH_WATCH_US);
+// their spacing is reported with the times.
+class LockWatch {
+public:
+    static inline const int kWatchPause = qEnvironmentVariableIntValue("YB_BENCH_WATCH_US") > 0
+                                              ? qEnvironmentVariableIntValue("YB_BENCH_WATCH_US")
+                                              : 1000;
+    explicit LockWatch(const QString& database) : database_(database)
+    {
+        watch_ = std::thread([this] { run(); });
+    }
+    ~LockWatch() { stop(); }
+    void stop()
+    {
+        stop_ = true;
+        if (watch_.joinable()) watch_.join();
+    }
+    std::vector<double> held_ms;
+    double median_spacing_ms = 0;
+    QString failure;
+
+private:
+    void run()
+    {
+        try {
+            QString err;
+            const auto t = db::target_from_path(server(), database_, QString(), &err);
+            if (!t) throw db::Error(err);
+            db::Connection c("bench_lock_watch", *t, false);
+            // The keys held alone: the database's (two halves of one number) and every firm's.
+            const db::Params keys{qint64(quint64(db::kNumberTakingLock) >> 32), qint64(db::kNumberTakingLock & 0xffffffff),
+                                  qint64(db::kFirmNumbersClass)};
+            const QString look = "SELECT extract(epoch FROM clock_timestamp()) * 1000 AS at, (SELECT string_agg(l.pid || "
+                                 "':' || l.virtualtransaction, ',') FROM pg_catalog.pg_locks l WHERE l.locktype = "
+                                 "'advisory' AND l.granted AND l.mode = 'ExclusiveLock' AND l.database = (SELECT oid FROM "
+                                 "pg_catalog.pg_database WHERE datname = current_database()) AND ((l.objsubid = 1 AND "
+                                 "l.classid = ?::oid AND l.objid = ?::oid) OR (l.objsubid = 2 AND l.classid = ?::oid))) "
+                                 "AS held";
+            struct Seen {
+                double first = 0, last = 0;
+            };
+            QHash<QString, Seen> seen;
+            std::vector<double> spacing;
+            double before = -1;
+            while (!stop_) {
+                // The look takes the server's lock table whole for a moment: looks a
+                // millisecond apart keep what they measure from waiting on them.
+                std::this_thread::sleep_for(std::chrono::microseconds(kWatchPause));
+                const db::Row r = *c.first(look, keys);
+                const double at = r.dbl("at");
+                if (before >= 0) spacing.push_back(at - before);
+                before = at;
+                const QStringList now = r.text("held").split(',', Qt::SkipEmptyParts);
+                for (auto it = seen.begin(); it != seen.end();) {
+                    if (now.contains(it.key())) {
+                        it->last = at;
+                        ++it;
+                        continue;
+                    }
+                    held_ms.push_back(((it->last - it->first) + (at - it->first)) / 2);
+                    it = seen.erase(it);
+                }
+                for (const QString& k : now)
+                    if (!seen.contains(k)) seen.insert(k, {at, at});
+            }
+            std::sort(spacing.begin(), spacing.end());
+            if (!spacing.empty()) median_spacing_ms = spacing[spacing.size() / 2];
+        } catch (const db::Error& e) {
+            failure = e.text();
+        }
+    }
+    QString database_;
+    std::atomic<bool> stop_{false};
+    std::thread watch_;
+};
+
 // One copy of the program among several: saves documents for `seconds` (GST goods
 // invoices; with YB_BENCH_KINDS=all in turn a GST invoice, a VAT-era sale bill and a VAT
 // sales return), and says of each save how long it took and what it was told.
@@ -446,32 +529,15 @@ int run_copy(const QString& folder, const QString& database, int seconds)
         ret.take_next = true;
         QElapsedTimer run;
         run.start();
-        // How long each save holds the number lock on the server, from this side: from the
-        // answer of the lock's wait (the server granted it half a trip before; the answer is
-        // timed by the next statement sent) to its COMMIT's batch sent (the server lets it go
-        // half a trip after); the round trip is added where the link is known.
-        struct Sent {
-            qint64 ns;
-            quint64 trips;
-            bool lock, commit;
-        };
-        std::vector<Sent> sent;
+        // The tries of each save: its transactions begun.
+        int tries = 0;
         db::set_statement_hook([&](const QString& sql) {
-            sent.push_back({run.nsecsElapsed(), c.round_trips(), sql.contains("pg_advisory_xact_lock"), sql == "COMMIT"});
+            if (sql == "BEGIN") ++tries;
         });
-        const auto held_ms = [&]() -> double {
-            const auto lock = std::find_if(sent.begin(), sent.end(), [](const Sent& x) { return x.lock; });
-            const auto commit = std::find_if(sent.begin(), sent.end(), [](const Sent& x) { return x.commit; });
-            if (lock == sent.end() || commit == sent.end()) return -1;
-            auto answered = lock;
-            while (answered != sent.end() && answered->trips == lock->trips) ++answered;
-            if (answered == sent.end()) return -1;
-            return double(commit->ns - answered->ns) / 1e6;
-        };
         for (int n = 0; run.elapsed() < seconds * 1000; ++n) {
             QElapsedTimer t;
             t.start();
-            sent.clear();
+            tries = 0;
             const int kind = all_kinds ? n % 3 : 0;
             // Each line: what the save was told, its time, its kind, the number it was told
             // (or, unconfirmed, the number it took) and the mark it stored.
@@ -486,7 +552,7 @@ int run_copy(const QString& folder, const QString& database, int seconds)
                     number = vat_bill::save_return(c, vat_ctx, vat_fam, ret).number;
                 }
                 std::printf("saved %lld %d %lld 0\n", t.elapsed(), kind, number);
-                if (held_ms() >= 0) std::printf("held %.1f\n", held_ms());
+                std::printf("tries %d\n", tries);
             } catch (const db::Error& e) {
                 const char* told = e.unconfirmed_mark() != 0            ? "unconfirmed"
                                    : e.cause() == db::Error::Cause::Busy ? "busy"
@@ -849,6 +915,7 @@ int main(int argc, char** argv)
                                 ? qEnvironmentVariableIntValue("YB_BENCH_COPY_SECONDS")
                                 : 30;
         const std::array<QSet<qint64>, 3> before = stored_before(main_db());
+        LockWatch watch(database);
         std::vector<std::unique_ptr<QProcess>> runs;
         for (int i = 0; i < copies; ++i) {
             auto p = std::make_unique<QProcess>();
@@ -857,7 +924,7 @@ int main(int argc, char** argv)
             runs.push_back(std::move(p));
         }
         std::vector<qint64> saved_ms, failed_ms;
-        std::vector<double> held;
+        std::map<int, int> tries;
         int busy = 0, failed = 0;
         QString failure;
         std::vector<Told> told;
@@ -865,7 +932,7 @@ int main(int argc, char** argv)
             p->waitForFinished((seconds + 60) * 1000);
             for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
                 const QList<QByteArray> w = line.split(' ');
-                if (w.size() == 2 && w[0] == "held") held.push_back(w[1].toDouble() + 2 * each_way);
+                if (w.size() == 2 && w[0] == "tries") ++tries[w[1].toInt()];
                 if (w.size() < 5) continue;
                 told.push_back({QString::fromUtf8(w[0]), w[1].toLongLong(), w[2].toInt(), w[3].toLongLong(),
                                 w[4].toLongLong(), QString::fromUtf8(w.mid(5).join(' '))});
@@ -886,12 +953,20 @@ int main(int argc, char** argv)
                     copies, seconds, int(saved_ms.size()), at(0.5), at(1.0), busy, failed,
                     failure.isEmpty() ? "" : ": ", qPrintable(failure));
         if (!failed_ms.empty()) std::printf("the longest save told it failed took %lld ms\n", failed_ms.back());
-        // The bound: one round trip of the link and 50 ms.
+        watch.stop();
+        QStringList tried;
+        for (const auto& [n, saves] : tries) tried << QString("%1 in %2").arg(saves).arg(n);
+        std::printf("the saves told saved by their tries: %s\n", qPrintable(tried.join(", ")));
+        std::vector<double>& held = watch.held_ms;
         std::sort(held.begin(), held.end());
+        if (!watch.failure.isEmpty()) std::printf("the lock table could not be read: %s\n", qPrintable(watch.failure));
+        const auto held_at = [&](double q) { return held[size_t(q * double(held.size() - 1))]; };
+        // The goal: the server's own time, under 20 ms at the median.
         if (!held.empty())
-            std::printf("the number lock held by each save saved: median %.0f ms, most %.0f ms (bound %d ms)%s\n",
-                        held[held.size() / 2], held.back(), 2 * each_way + 50,
-                        held.back() > 2 * each_way + 50 || busy > 0 ? " *" : "");
+            std::printf("the number lock held on the server, %d holds: median %.1f ms, 90th percentile %.1f ms, most "
+                        "%.1f ms (looks %.2f ms apart; goal: median under 20 ms)%s\n",
+                        int(held.size()), held_at(0.5), held_at(0.9), held.back(), watch.median_spacing_ms,
+                        held_at(0.5) >= 20 || busy > 0 ? " *" : "");
         reset_connections();
         use_firm_1();
         compare_with_stored(main_db(), told, before);

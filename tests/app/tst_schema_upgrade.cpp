@@ -335,7 +335,7 @@ private slots:
         const qint64 agent = add_account("Trigger Agent", {{"gr_id", 21}});
         const qint64 loading = add_account("Trigger Loading", {{"gr_id", 5}});
         run_all();
-        const QString trigger = "expense_marks_lot_ai";
+        const QString trigger = "expense_marks_lot_ins";
         const auto triggers = [this, &trigger] {
             return c().is_sqlite()
                        ? c().scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = ?", {trigger}).toInt()

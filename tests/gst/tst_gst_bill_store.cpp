@@ -134,6 +134,17 @@ class TstGstBillStore : public QObject {
         return out;
     }
     // One voucher whose debits equal its credits.
+    // The suite's connection through `proxy`, bounded at a second, until what this returns goes.
+    auto through(StallingProxy& proxy)
+    {
+        fx->write_ini(QString("[DATABASE]\r\nPATH=postgresql://127.0.0.1:%1\r\nTIMEOUT=1\r\n").arg(proxy.port()));
+        reset_connections();
+        return qScopeGuard([this] {
+            db::set_statement_hook({});
+            fx->write_ini(QString());
+            reset_connections();
+        });
+    }
     void balanced(qint64 number)
     {
         const auto s = c().first("SELECT SUM(credit) AS cr, SUM(debit) AS dr, COUNT(DISTINCT q_id) AS v FROM cash_book "
@@ -392,13 +403,7 @@ private slots:
         const QString socket = fx->server_socket();
         if (socket.isEmpty()) QSKIP("an unanswered COMMIT needs a server and a proxy in front of it");
         StallingProxy proxy(socket);
-        fx->write_ini(QString("[DATABASE]\r\nPATH=postgresql://127.0.0.1:%1\r\nTIMEOUT=1\r\n").arg(proxy.port()));
-        reset_connections();
-        const auto restore = qScopeGuard([&] {
-            db::set_statement_hook({});
-            fx->write_ini(QString());
-            reset_connections();
-        });
+        const auto restore = through(proxy);
         SaveRequest r;
         r.bill = bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)});
         r.number = next_free_number(c(), ctx(), sales());
@@ -434,6 +439,122 @@ private slots:
         QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE hd_id = ?", {party_local}), qint64(1));
     }
 
+    // A new bill's number is the server's to take, under the number lock, as the rows go in:
+    // another copy's bill saved between this save's reads and its rows takes the number it
+    // proposed, and this one is stored under the next, in one try, its rows, its posting and
+    // the bill handed back agreeing. Its COMMIT's answer lost, the server's number is learnt
+    // from the save's mark: asked at once, or by the screen's next Save, which tells the bill
+    // under it.
+    void a_new_bills_number_is_the_servers_to_take_data()
+    {
+        QTest::addColumn<QString>("answer");   // of the COMMIT: "given", "lost", "lost, not asked"
+        QTest::newRow("the answer given") << "given";
+        QTest::newRow("the answer lost, the save's mark asked") << "lost";
+        QTest::newRow("the answer lost, the server out of reach") << "lost, not asked";
+    }
+    void a_new_bills_number_is_the_servers_to_take()
+    {
+        const QString socket = fx->server_socket();
+        if (socket.isEmpty()) QSKIP("the server takes the number; SQLite reads it under its write lock");
+        QFETCH(QString, answer);
+        db::Connection other("yb_copy_b", c().target(), false);
+        Context copy_b = ctx();
+        copy_b.copy = "copy-B";
+        StallingProxy proxy(socket);
+        const auto restore = through(proxy);
+        SaveRequest r;
+        r.bill = bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)});
+        r.take_next = true;
+        // The connection's first save learns that the database keeps numbers with marks.
+        save_bill(c(), ctx(), fam(), sales(), r);
+        const qint64 proposed = next_free_number(c(), ctx(), sales());
+        qint64 theirs = 0;
+        int tries = 0;
+        bool inside = false;
+        db::set_statement_hook([&](const QString& sql) {
+            if (inside) return;
+            if (sql == "BEGIN") ++tries;
+            if (sql.contains("pg_advisory_xact_lock") && theirs == 0) {
+                inside = true;
+                theirs = save_bill(other, copy_b, fam(), sales(), r).number;
+                inside = false;
+            }
+            if (sql == "COMMIT" && answer != "given") {
+                proxy.drop_answers();
+                if (answer == "lost, not asked") proxy.refuse_connections(true);
+            }
+        });
+        SaveResult saved;
+        std::optional<db::Error> failure;
+        try {
+            saved = save_bill(c(), ctx(), fam(), sales(), r);
+        } catch (const db::Error& e) {
+            failure = e;
+        }
+        db::set_statement_hook({});
+        QCOMPARE(theirs, proposed);
+        QCOMPARE(tries, 1);
+        const qint64 taken = proposed + 1;
+        if (answer == "lost, not asked") {
+            QVERIFY(failure);
+            QVERIFY(failure->unconfirmed_mark() != 0);
+            const db::SavedDocument& told = failure->saved_document();
+            QCOMPARE(told.number, proposed);
+            QVERIFY(told.number_on_server);
+            proxy.refuse_connections(false);
+            std::optional<qint64> server_number;
+            QCOMPARE(c().save_stored(failure->unconfirmed_mark(), &server_number), std::optional<bool>(true));
+            QCOMPARE(server_number, std::optional<qint64>(taken));
+            const db::SavedDocument stored_as = told.renumbered(*server_number);
+            QCOMPARE(stored_as.name, QString("Bill No %1").arg(taken));
+            QCOMPARE(stored_as.key, document_key(sales(), taken));
+        } else {
+            QVERIFY2(!failure, qPrintable(failure ? failure->text() : QString()));
+            QCOMPARE(saved.number, taken);
+            QVERIFY(saved.stored);
+            QCOMPARE(saved.stored->number, taken);
+            QCOMPARE(saved.stored->bill.lines.size(), size_t(1));
+        }
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ?", {taken}), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ?", {proposed}), qint64(1));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no = ? AND entr_tp = 0", {taken}), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = ? AND prt = ?", {taken, QString("Inv No-%1").arg(taken)}),
+                 count("SELECT count(*) FROM cash_book WHERE inv_no = ?", {taken}));
+        balanced(taken);
+    }
+
+    // A bill saved again whose stored revision another copy moved between this save's reads
+    // and its rows is refused as when it moved before: the save runs again and finds it.
+    void a_revision_moved_before_the_lock_is_refused()
+    {
+        if (c().is_sqlite()) QSKIP("SQLite reads the revision under its write lock");
+        save(bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)}), 1);
+        const std::optional<StoredBill> opened = load_bill(c(), ctx(), sales(), 1);
+        QVERIFY(opened);
+        db::Connection other("yb_copy_b", c().target(), false);
+        Context copy_b = ctx();
+        copy_b.copy = "copy-B";
+        SaveRequest r;
+        r.bill = opened->bill;
+        r.number = r.owned = 1;
+        r.revision = opened->revision;
+        const QStringList journal = table_rows(c(), "cash_book");
+        QString refused;
+        {
+            const BeforeStatement meanwhile("pg_advisory_xact_lock", [&] {
+                SaveRequest again = r;
+                again.bill.lines.push_back(line(cumin, 50, "80", Kind::local));
+                save_bill(other, copy_b, fam(), sales(), again);
+            });
+            refused = refusal_of([&] { save_bill(c(), ctx(), fam(), sales(), r); });
+            QCOMPARE(meanwhile.ran(), 1);
+        }
+        QCOMPARE(refused, QString("Bill No 1 Was Changed On Another Computer After It Was Opened: Open It Again."));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 1"), qint64(2));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no = 1 AND entr_tp = 0"), qint64(1));
+        QVERIFY(table_rows(c(), "cash_book") != journal);
+    }
+
     // Two copies saving new bills at once are given two numbers.
     void two_copies_saving_at_once_take_two_numbers()
     {
@@ -461,9 +582,9 @@ private slots:
         QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE entr_tp = 0"), qint64(2 * rounds));
     }
 
-    // A save sends the lock with everything it reads (its items and accounts, its number,
-    // the stored bill's date and revision, the voucher id), then its rows with COMMIT: two
-    // waits, the lock held from the first to the second.
+    // A save sends everything it reads (its items and accounts, its number, the stored bill's
+    // date and revision, the voucher id), then the lock with its rows and COMMIT: two waits,
+    // the lock held for the second.
     void a_save_holds_the_number_lock_for_few_round_trips_data()
     {
         QTest::addColumn<bool>("again");
@@ -485,14 +606,13 @@ private slots:
             r.revision = opened_revision(sales(), first);
         }
         const LockWaits w = lock_waits_of(c(), [&] { save_bill(c(), ctx(), fam(), sales(), r); });
-        QVERIFY2(w.held > 0 && w.held <= 2, qPrintable(QString("the lock was held for %1 waits").arg(w.held)));
-        QVERIFY2(w.made <= 2, qPrintable(QString("%1 round trips").arg(w.made)));
+        QVERIFY2(held_once(w).isEmpty(), qPrintable(held_once(w)));
     }
 
-    // An item's own account made on its first use costs the save one wait more, its insert:
-    // the save read that the firm had none under the number lock, so it does not look
-    // again. The account is made once, and the next save posts to it without a wait more.
-    void an_item_s_account_made_on_first_use_costs_one_wait()
+    // An item's own account made on its first use costs the save no wait more: its key is
+    // taken with the first reads (which found the firm had none, read again under the lock)
+    // and it goes in with the rows. The account is made once, and the next save posts to it.
+    void an_item_s_account_made_on_first_use_costs_no_wait()
     {
         if (c().is_sqlite()) QSKIP("a round trip is a server's");
         SaveRequest r;
@@ -504,9 +624,9 @@ private slots:
                                 " Purchase and Sales A/c";
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM head_master WHERE hd_nm = ?", {account}).toInt(), 0);
         r.bill = bill(party_local, Kind::local, {line(chilli, 900, "5500", Kind::local)});
-        for (const quint64 most : {3, 2}) {
+        for (int i = 0; i < 2; ++i) {
             const LockWaits w = lock_waits_of(c(), [&] { save_bill(c(), ctx(), fam(), sales(), r); });
-            QVERIFY2(w.made <= most, qPrintable(QString("%1 round trips").arg(w.made)));
+            QVERIFY2(held_once(w).isEmpty(), qPrintable(held_once(w)));
             QCOMPARE(c().scalar("SELECT COUNT(*) FROM head_master WHERE hd_nm = ?", {account}).toInt(), 1);
         }
         QCOMPARE(c().scalar("SELECT COUNT(DISTINCT b.hd_id) FROM cash_book b JOIN head_master h ON h.hd_id = b.hd_id "

@@ -86,19 +86,16 @@ private slots:
         QTest::addColumn<int>("lines");
         QTest::addColumn<bool>("again");
         QTest::addColumn<int>("most_trips");
-        // The waits from the number lock's to COMMIT's: every other copy's save waits meanwhile.
-        QTest::addColumn<int>("most_held");
-        QTest::newRow("new, two lines") << 2 << false << 2 << 2;
-        QTest::newRow("new, eight lines") << 8 << false << 2 << 2;
-        QTest::newRow("saved again, two lines") << 2 << true << 2 << 2;
-        QTest::newRow("saved again, eight lines") << 8 << true << 2 << 2;
+        QTest::newRow("new, two lines") << 2 << false << 2;
+        QTest::newRow("new, eight lines") << 8 << false << 2;
+        QTest::newRow("saved again, two lines") << 2 << true << 2;
+        QTest::newRow("saved again, eight lines") << 8 << true << 2;
     }
     void a_save_makes_few_round_trips()
     {
         QFETCH(int, lines);
         QFETCH(bool, again);
         QFETCH(int, most_trips);
-        QFETCH(int, most_held);
         const auto bill_of = [&](int n) {
             Bill b = bill();
             for (int l = 2; l < n; ++l)
@@ -121,8 +118,9 @@ private slots:
                             {saved.number})
                      .toLongLong(),
                  qint64(lines));
-        QVERIFY2(made <= quint64(most_trips), qPrintable(QString::number(made)));
-        QVERIFY2(w.held > 0 && w.held <= quint64(most_held), qPrintable(QString("held for %1 waits").arg(w.held)));
+        // Every other copy's save of the firm waits while the number lock is held: it goes with
+        // the rows and COMMIT, the save's last wait.
+        QVERIFY2(held_once(w, quint64(most_trips)).isEmpty(), qPrintable(held_once(w, quint64(most_trips))));
     }
 
     // A line sent at its Enter whose batch the server stops answering (its answer lost on the

@@ -402,8 +402,7 @@ private slots:
         };
         save_one(1);   // the accounts made on first use
         const LockWaits w = lock_waits_of(c(), [&] { save_one(2); });
-        QVERIFY2(w.held > 0 && w.held <= 2, qPrintable(QString("the lock was held for %1 waits").arg(w.held)));
-        QVERIFY2(w.made <= 2, qPrintable(QString("%1 round trips").arg(w.made)));
+        QVERIFY2(held_once(w).isEmpty(), qPrintable(held_once(w)));
     }
 
     void removals_touch_exactly_the_bill()

@@ -5,9 +5,10 @@
 #include <functional>
 #include <optional>
 
-// On a server each wait is a round trip, and every other copy's save waits while the number
-// lock is held. What `save` made: its round trips, and the waits from the one that took the
-// lock to COMMIT's, both counted (0 when it took no lock).
+// On a server each wait is a round trip, and every other copy's save of the firm waits while
+// the number lock is held. What `save` made: its round trips, and the waits from the one that
+// took the lock to COMMIT's, both counted (0 when it took no lock). A save holds it for one:
+// the lock goes with its rows and COMMIT, in its last wait (held_once).
 struct LockWaits {
     quint64 made = 0;
     quint64 held = 0;
@@ -26,4 +27,12 @@ inline LockWaits lock_waits_of(db::Connection& c, const std::function<void()>& s
     w.made = c.round_trips() - before;
     if (locked && committed) w.held = *committed - *locked + 1;
     return w;
+}
+
+// Whether the save made at most `most` round trips and held the lock only for its last: what
+// the check fails with, else empty.
+inline QString held_once(const LockWaits& w, quint64 most = 2)
+{
+    if (w.held == 1 && w.made <= most) return QString();
+    return QString("%1 round trips, the lock held for %2").arg(w.made).arg(w.held);
 }

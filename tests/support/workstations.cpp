@@ -1,5 +1,6 @@
 #include "support/workstations.h"
 #include "engine/common/mdl_bill_common.h"
+#include <QScopeGuard>
 #include <latch>
 #include <thread>
 
@@ -50,6 +51,20 @@ BetweenStatements::BetweenStatements(const QString& after, std::function<void()>
 }
 
 BetweenStatements::~BetweenStatements() { db::set_statement_hook({}); }
+
+BeforeStatement::BeforeStatement(const QString& before, std::function<void()> elsewhere, int times)
+{
+    auto inside = std::make_shared<bool>(false);
+    db::set_statement_hook([inside, ran = ran_, before, times, elsewhere = std::move(elsewhere)](const QString& sql) {
+        if (*inside || *ran >= times || !sql.contains(before)) return;
+        ++*ran;
+        *inside = true;
+        const auto out = qScopeGuard([&] { *inside = false; });
+        elsewhere();
+    });
+}
+
+BeforeStatement::~BeforeStatement() { db::set_statement_hook({}); }
 
 std::array<QString, 2> saves_on_two_workstations(const db::Target& target, const QString& name,
                                                  const std::function<void(int worker, db::Connection& c)>& save)

@@ -40,3 +40,18 @@ public:
 private:
     std::shared_ptr<bool> ran_ = std::make_shared<bool>(false);
 };
+
+// Another workstation's work (`elsewhere`, on its own connection) run just before each of
+// this one's statements that contains `before`, the first `times` of them (the statements
+// `elsewhere` sends are its own). Undone when it goes.
+class BeforeStatement {
+public:
+    BeforeStatement(const QString& before, std::function<void()> elsewhere, int times = 1);
+    ~BeforeStatement();
+    BeforeStatement(const BeforeStatement&) = delete;
+    BeforeStatement& operator=(const BeforeStatement&) = delete;
+    int ran() const { return *ran_; }
+
+private:
+    std::shared_ptr<int> ran_ = std::make_shared<int>(0);
+};

@@ -25,6 +25,10 @@ struct HeadsReadAhead {
     // Names (lower case) the firm had no account of when read while the transaction kept
     // every other writer out: none can have been added since but by the transaction itself.
     QSet<QString> absent_under_lock;
+    // On a server, the keys taken ahead for the items' accounts the firm has none of (lower
+    // case names): an account made with its key goes in with the save's rows, no wait of its
+    // own.
+    QHash<QString, qint64> reserved;
 };
 // A copy of the program works its saves on one thread; the suites run two copies on two.
 HeadsReadAhead& heads_ahead()
@@ -121,6 +125,20 @@ void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& na
                              std::optional<qint64>& by_name = h.by_name[name];
                              if (!by_name) by_name = id;
                          });
+            // Their keys, should the save make them (a key not used is never used).
+            if (locked && !c.is_sqlite())
+                c.read_ahead("SELECT i.it_nm || ? AS hd_nm, nextval(pg_get_serial_sequence('head_master', 'hd_id')) AS "
+                             "k FROM item_master i WHERE i.it_id IN (" + db::marks(named_after.items.size()) +
+                                 ") AND NOT EXISTS (SELECT 1 FROM head_master h WHERE h.fid = ? AND h.hd_nm = "
+                                 "CAST(i.it_nm || ? AS CITEXT))",
+                             [&] {
+                                 db::Params keys{named_after.suffix};
+                                 for (qint64 id : named_after.items) keys.push_back(id);
+                                 keys.push_back(fid);
+                                 keys.push_back(named_after.suffix);
+                                 return keys;
+                             }(),
+                             [&h](db::Row&& r) { h.reserved.insert(r.text("hd_nm").toLower(), r.i64("k")); });
         }
     } catch (...) {
         h = HeadsReadAhead{};
@@ -258,9 +276,18 @@ qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, i
             return *id;
         }
     // An account made here has no TIN or GSTIN: an unregistered dealer (1), as the start-up
-    // would mark it.
-    const qint64 id = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id, dlr_type) VALUES (?, ?, ?, ?, ?)",
-                               {fid, name, tp, gr_id, 1}, "hd_id");
+    // would mark it. One whose key was taken ahead goes with the save's next statements.
+    const qint64 reserved = ahead && ahead->absent_under_lock.contains(name.toLower())
+                                ? ahead->reserved.value(name.toLower(), 0)
+                                : 0;
+    if (reserved > 0) {
+        heads_ahead().reserved.remove(name.toLower());
+        c.exec("INSERT INTO head_master (hd_id, fid, hd_nm, tp, gr_id, dlr_type) VALUES (?, ?, ?, ?, ?, ?)",
+               {reserved, fid, name, tp, gr_id, 1});
+    }
+    const qint64 id = reserved > 0 ? reserved
+                                   : c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id, dlr_type) VALUES (?, ?, ?, ?, ?)",
+                                              {fid, name, tp, gr_id, 1}, "hd_id");
     tx.commit();
     if (heads_ahead_for(c, fid)) {
         heads_ahead().by_name.insert(name.toLower(), id);

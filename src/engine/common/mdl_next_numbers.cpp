@@ -121,8 +121,8 @@ qint64 next_number_of_vochtype(const QString& table, const QString& column, cons
 
 qint64 new_voucher_id_on(db::Connection& c, const QDate& posting_date)
 {
-    // The lock keeps ids in commit order across workstations: a posting that commits
-    // later never carries a smaller id than one already committed.
+    // The ids' sequence keeps them unique and growing; the id is taken as numbers are,
+    // joining the save's lock (or, alone, under the database's).
     db::Transaction tx(c, {"qntr_master"});
     const qint64 id = c.insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {posting_date}, "id");
     tx.commit();
@@ -134,14 +134,14 @@ VoucherIdAhead new_voucher_id_ahead(db::Connection& c, const QDate& posting_date
     VoucherIdAhead out;
     if (c.is_sqlite() || c.transaction_depth() == 0) return out;
     out.c_ = &c;
+    out.date_ = posting_date;
+    out.transaction_ = c.transaction_serial();
     out.answer_ = std::make_shared<VoucherIdAhead::Answer>();
-    db::Transaction tx(c, {"qntr_master"});
-    c.read_ahead("INSERT INTO qntr_master (tr_dt) VALUES (?) RETURNING id", {posting_date},
+    c.read_ahead("SELECT nextval(pg_get_serial_sequence('qntr_master', 'id')) AS id", {},
                  [answer = out.answer_](db::Row&& r) {
                      answer->id = r.i64("id");
                      answer->answered = true;
                  });
-    tx.commit();
     return out;
 }
 
@@ -150,6 +150,12 @@ qint64 VoucherIdAhead::value() const
     if (!answer_) return 0;
     if (!answer_->answered) c_->settle();
     if (!answer_->answered) throw db::Error("The database returned no voucher id.");
+    if (!answer_->stored) {
+        if (c_->transaction_serial() != transaction_)
+            throw db::Error("The voucher id was taken by a save that has ended.");
+        c_->exec("INSERT INTO qntr_master (id, tr_dt) VALUES (?, ?)", {answer_->id, date_});
+        answer_->stored = true;
+    }
     return answer_->id;
 }
 

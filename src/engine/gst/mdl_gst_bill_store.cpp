@@ -142,12 +142,15 @@ QString own_rows(const QString& prefix = QString())
 }
 
 // Which document a command works on: its number (a supplier's bill: the supplier and its
-// number as typed).
+// number as typed), and a new bill's number as its save takes it (which the server may
+// take anew under the number lock: the rows bind it, never `number`).
 struct DocRef {
     qint64 number = 0;
     qint64 supplier = 0;
     QString supplier_number;
+    std::optional<db::ProposedNumber> taken;
 };
+db::Param number_of(const DocRef& ref) { return ref.taken ? ref.taken->value() : db::Param(ref.number); }
 bool same_ref(const Doc& doc, const DocRef& a, const DocRef& b)
 {
     if (doc.purchase && !doc.proforma)
@@ -169,7 +172,7 @@ RowKey rows_of(const Context& ctx, const Doc& doc, const DocRef& ref, const QStr
         k.params = {ref.supplier_number.trimmed(), ref.supplier, ctx.fid};
     } else {
         k.where = prefix + db::checked_identifier(doc.number_column) + " = ? AND " + prefix + "fid = ?";
-        k.params = {ref.number, ctx.fid};
+        k.params = {number_of(ref), ctx.fid};
         if (!doc.proforma) k.where += " AND COALESCE(" + prefix + "tp, 0) <> 4" + not_pca_bill(doc, prefix);
     }
     if (!doc.vochtype.isEmpty()) {
@@ -217,7 +220,7 @@ db::Param journal_tp(const Family& fam) { return fam.kind_value > 6 ? db::Param(
 // A bill's posting is dated on the bill's date: with the date its stored rows carry, a
 // voucher of the same number and kind that another family posted on another day (a
 // VAT-days bill of the number) stays.
-posting::Removal posting_of(const Context& ctx, const Family& fam, const Doc& doc, qint64 number,
+posting::Removal posting_of(const Context& ctx, const Family& fam, const Doc& doc, const db::Param& number,
                             const QDate& stored = QDate())
 {
     posting::Removal r;
@@ -283,7 +286,7 @@ void remove_stock_rows(db::Connection& c, const Context& ctx, const Doc& doc, co
         return;
     }
     c.exec("DELETE FROM stock_book WHERE fid = ? AND vochtype = ? AND voch_no = ?",
-           {ctx.fid, doc.vochtype, ref.number});
+           {ctx.fid, doc.vochtype, number_of(ref)});
 }
 
 // Removes a bill's earlier postings (and stock rows), as the save and Cancel find them;
@@ -294,7 +297,7 @@ void remove_earlier_posting(db::Connection& c, const Context& ctx, const Family&
     if (!doc.posted()) return;
     if (fam.voucher_kinds) remove_stock_rows(c, ctx, doc, ref, stored);
     if (doc.purchase) remove_supplier_postings(c, ctx, doc, ref);
-    else bill::remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, ref.number, stored));
+    else bill::remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, number_of(ref), stored));
 }
 
 // The read of the date the document's rows in the year were stored on (no row when there
@@ -321,7 +324,7 @@ std::pair<QString, db::Params> number_taken_read(const Context& ctx, const Doc& 
 {
     const QString table = db::checked_identifier(doc.table);
     if (doc.vochtype.isEmpty())
-        return {"SELECT 1 FROM " + table + " WHERE " + number_condition(doc) + " LIMIT 1", {ref.number, ctx.fid}};
+        return {"SELECT 1 FROM " + table + " WHERE " + number_condition(doc) + " LIMIT 1", {number_of(ref), ctx.fid}};
     const RowKey k = rows_of(ctx, doc, ref);
     return {"SELECT 1 FROM " + table + " WHERE " + k.where + " LIMIT 1", k.params};
 }
@@ -648,6 +651,16 @@ NumberRead largest_number_read(const Context& ctx, const Doc& doc)
 
 qint64 whole_number(const QVariant& v) { return v.isValid() && !v.isNull() ? qint64(v.toDouble()) : 0; }
 
+// The next number as the server works it out from the largest number's read (as next_of
+// does): one row, one column.
+QString next_number_sql(const NumberRead& read)
+{
+    if (!read.with_journal) return "SELECT COALESCE(CAST((" + read.sql + ") AS BIGINT), 0) + 1 AS next";
+    const QString bills = "COALESCE(CAST(r.bills AS BIGINT), 0)", journal = "COALESCE(CAST(r.journal AS BIGINT), 0)";
+    return "SELECT CASE WHEN " + bills + " > " + journal + " THEN " + bills + " ELSE " + journal + " END + 1 AS next FROM (" +
+           read.sql + ") r";
+}
+
 qint64 next_of(const NumberRead& read, const db::Rows& rows)
 {
     if (rows.empty()) return 1;
@@ -665,8 +678,7 @@ qint64 next_free_number(db::Connection& c, const Context& ctx, const Doc& doc)
     const NumberRead read = largest_number_read(ctx, doc);
     // The lock goes to the server with the read of the largest number.
     db::Transaction tx(c);
-    tx.lock(doc.table);
-    if (read.with_journal) tx.lock("cash_book");
+    tx.lock(doc.table, ctx.fid);
     const qint64 next = next_of(read, c.query(read.sql, read.params));
     tx.commit();
     return next;
@@ -761,8 +773,9 @@ namespace {
 
 // A bill's save, in the order of its steps:
 //  1. check_entry: the lines with an amount, the date within the year, the totals (no database);
-//  2. the number lock, and with it, in one wait: the items and every account the posting
-//     names (read_items_and_accounts), and what the number needs (read_under_lock);
+//  2. in one wait: the items and every account the posting names (read_items_and_accounts),
+//     and what the number needs (read_under_lock), all of it read again by the server under
+//     the number lock, which goes with the rows;
 //  3. take_items checks the items read, read_charge_heads finds the charge heads among the
 //     accounts read; take_number: the next free number of a new bill, or the number typed
 //     or recalled, which no other bill may own, and a bill saved again checks its revision;
@@ -770,8 +783,8 @@ namespace {
 //     screen's pending lines;
 //  5. write_rows: the header on every row, the bill's totals and charges on its first;
 //  6. post: the stock book for kinds that keep one, and the journal;
-//  7. commit, with the rows and the posting in one wait, and the bill as stored (its rows
-//     read back in that wait).
+//  7. commit, with the number lock, the rows and the posting in one wait, and the bill as
+//     stored (its rows read back in that wait).
 class BillSave {
 public:
     BillSave(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const SaveRequest& req)
@@ -782,13 +795,12 @@ public:
     SaveResult run()
     {
         check_entry();
-        // On a server the save makes two waits: the lock (which every other copy's save
-        // waits on) with everything the save reads, then the rows with COMMIT. An item or
-        // account refused is told after the lock was taken; the rollback lets it go.
+        // On a server the save makes two waits: everything the save reads, then the number
+        // lock (which every other copy's save of the firm waits on) with the rows and COMMIT.
         tx.emplace(c);
         tx->stores();
         name_the_bill();
-        tx->lock(doc.table);
+        tx->lock(doc.table, ctx.fid);
         read_items_and_accounts();
         const UnderLock read = read_under_lock();
         settle_with_heads(c, ctx.fid);
@@ -799,6 +811,8 @@ public:
         write_rows();
         post();
         tx->commit();
+        // A new bill's number as the server took it.
+        if (ref.taken) ref.number = number = res.number = ref.taken->taken();
         res.stored = stored_bill_of(doc, ref, *stored_rows);
         return res;
     }
@@ -881,19 +895,19 @@ private:
                 head_ids[3] = find_or_create_head(c, ctx.fid, fam.round_off_head, 3, 24);
                 continue;
             }
-            // Among the accounts read with the lock (posting_account_names).
+            // Among the accounts read in the first wait (posting_account_names).
             const std::optional<qint64> head = head_of_firm_named(c, ctx.fid, h.heads[size_t(k)].trimmed());
             if (!head) throw Refusal(posting::kSelectProperAccount, "Sorry", ui::vbInformation);
             head_ids[size_t(k)] = *head;
         }
     }
 
-    // What take_number reads under the lock, sent with it: the largest number, the stored
-    // bill's date and revision, whether another bill holds the number, and on a server the
-    // posting's voucher id (taken under the lock, so ids stay in commit order).
+    // What take_number reads, read again by the server once the save holds the lock: the
+    // largest number, the stored bill's date and revision, whether another bill holds the
+    // number; and on a server the posting's voucher id.
     struct UnderLock {
-        NumberRead largest;
-        std::shared_ptr<db::Rows> largest_rows, taken;
+        std::optional<db::ProposedNumber> next;
+        std::shared_ptr<db::Rows> taken;
         std::optional<revision::StoredAhead> revision;
     };
     // The bill the save stores: a supplier's bill by its supplier and number, another by
@@ -917,13 +931,14 @@ private:
     }
 
     // The number: the next free one for a new bill, else the number typed or recalled,
-    // which no other stored bill may own, from what was read with the lock.
+    // which no other stored bill may own, from what was read in the first wait.
     void take_number(const UnderLock& read)
     {
         if (supplier_bill) {
             if (!again && !read.taken->empty()) throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
         } else if (req.take_next) {
-            ref.number = next_of(read.largest, *read.largest_rows);
+            ref.number = read.next->proposed();
+            if (read.next->on_server()) ref.taken = read.next;
         } else {
             // The screen's own bill of the number is replaced; a number that only another bill
             // holds is refused, also when the screen took it for its own.
@@ -934,7 +949,7 @@ private:
             res.revision = revision::check_save_again(*read.revision, req.revision, document_name(doc, ref));
         number = supplier_bill ? supplier_number_value(ref.supplier_number) : ref.number;
         res.number = number;
-        tx->describe({document_name(doc, ref), key_of(doc, ref), number, res.revision});
+        tx->describe({document_name(doc, ref), key_of(doc, ref), number, res.revision, bool(ref.taken)});
     }
 
     std::shared_ptr<db::Rows> rows_ahead(const QString& sql, const db::Params& params)
@@ -947,9 +962,8 @@ private:
     {
         UnderLock u;
         if (req.take_next && !supplier_bill) {
-            u.largest = largest_number_read(ctx, doc);
-            if (u.largest.with_journal) tx->lock("cash_book");
-            u.largest_rows = rows_ahead(u.largest.sql, u.largest.params);
+            const NumberRead largest = largest_number_read(ctx, doc);
+            u.next = c.propose_number(next_number_sql(largest), largest.params);
         } else {
             const auto [taken_sql, taken_params] = number_taken_read(ctx, doc, ref);
             u.taken = rows_ahead(taken_sql, taken_params);
@@ -960,7 +974,7 @@ private:
         if (doc.posted()) voucher = new_voucher_id_ahead(c, h.date);
         return u;
     }
-    // The date the bill's earlier version was stored on (read under the lock); invalid for a
+    // The date the bill's earlier version was stored on (as read); invalid for a
     // new bill, or when none is stored.
     QDate earlier_date() const
     {
@@ -968,7 +982,7 @@ private:
     }
 
     // The earlier version of the bill: its rows, stock rows and posting. A new bill's number
-    // is above every stored bill's (taken under the lock): it has none.
+    // is above every stored bill's (the server checks it under the lock): it has none.
     void remove_earlier_version()
     {
         remove_earlier_posting(c, ctx, fam, doc, ref, doc.posted() ? earlier_date() : QDate());
@@ -1040,9 +1054,9 @@ private:
     void add_header_texts(Values& header) const
     {
         const Totals& tt = t();
-        if (doc.debit_note) header.push_back({"debit_note_no", number});
+        if (doc.debit_note) header.push_back({"debit_note_no", number_of(ref)});
         else if (supplier_bill) header.push_back({"party_invoice_number", ref.supplier_number});
-        else header.push_back({"invoice_number", number});
+        else header.push_back({"invoice_number", number_of(ref)});
         if (!doc.vochtype.isEmpty()) header.push_back({"vochtype", doc.vochtype});
         if (doc.table.compare("invoice_details_master", Qt::CaseInsensitive) == 0)
             header.push_back({"voch_type", doc.purchase ? invoice_side::purchase : invoice_side::sale});
@@ -1103,9 +1117,14 @@ private:
         if (again) revision::stamp(c, revision_rows(ctx, doc, ref), res.revision);
 
         // A supplier's rate is the item's latest purchase rate, the last line of an item winning.
-        if (doc.purchase)
-            for (const Line* l : stored)
-                c.exec("UPDATE item_master SET recent_purchase_rate = ? WHERE it_id = ?", {l->rate, l->it_id});
+        // The items are every firm's, and two firms' saves run at once: each writes them in
+        // the items' order, so neither waits on the other's item while holding one it wants.
+        if (doc.purchase) {
+            std::map<qint64, Money> rates;
+            for (const Line* l : stored) rates[l->it_id] = l->rate;
+            for (const auto& [it_id, rate] : rates)
+                c.exec("UPDATE item_master SET recent_purchase_rate = ? WHERE it_id = ?", {rate, it_id});
+        }
         // The screen shows the bill as stored (its rows' new keys): the read goes with the
         // posting's first wait.
         const auto rows = stored_rows;
@@ -1123,15 +1142,16 @@ private:
                                             {"vochtype", doc.vochtype},
                                             {"tr_dt", h.date},
                                             {"out_qty", s.wt},
-                                            {"voch_no", number}});
+                                            {"voch_no", supplier_bill ? db::Param(number) : number_of(ref)}});
         posting::Posting p = posting::bill_voucher_sent_ahead(ctx.fid, h.date, voucher.value());
         p.skip_zero_lines = true;
         if (supplier_bill)
             p.common = {{"party_invoice_number", ref.supplier_number}, {"prt", "Inv No-" + ref.supplier_number}};
         else
-            p.common = {{doc.journal_column, number}, {"prt", "Inv No-" + QString::number(number)}};
+            p.common = {{doc.journal_column, number_of(ref)},
+                        {"prt", ref.taken ? ref.taken->text("Inv No-") : db::Param("Inv No-" + QString::number(number))}};
         if (!doc.vochtype.isEmpty()) {
-            p.common.push_back({"voch_no", number});
+            p.common.push_back({"voch_no", supplier_bill ? db::Param(number) : number_of(ref)});
             p.common.push_back({"vochtype", doc.vochtype});
         }
         if (fam.kind_value > 6) p.common.push_back({"tp", fam.kind_value});
@@ -1178,7 +1198,7 @@ private:
 
 SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const SaveRequest& req)
 {
-    return BillSave(c, ctx, fam, doc, req).run();
+    return db::run_save(c, [&] { return BillSave(c, ctx, fam, doc, req).run(); });
 }
 
 namespace {

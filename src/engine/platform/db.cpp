@@ -10,8 +10,25 @@
 
 namespace db {
 
+Param Param::on_server(const QString& expression, const Param& proposed)
+{
+    Param p;
+    p.v_ = QVariantList{proposed.v_, expression};
+    p.null_ = proposed.null_;
+    p.on_server_ = true;
+    return p;
+}
+
+QString Param::expression() const { return on_server_ ? v_.toList().value(1).toString() : QString(); }
+
 QVariant Param::to_variant(Backend b) const
 {
+    if (on_server_) {
+        Param proposed;
+        proposed.v_ = v_.toList().value(0);
+        proposed.null_ = null_;
+        return proposed.to_variant(b);
+    }
     if (null_ || !v_.isValid()) return QVariant();
     if (b == Backend::SQLite) {
         if (v_.typeId() == QMetaType::QDate) return v_.toDate().toString("yyyy-MM-dd");

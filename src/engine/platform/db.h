@@ -6,7 +6,8 @@
 // parts, a file each: db_error (what a failure tells), db_hosts (the setting's servers, the
 // name resolution of their hosts), db_statements (the statement runner: what a statement
 // writes, the connection's own writes, the read-only refusal), db_transaction,
-// db_unconfirmed (the save's commit marker and the commit-status check after a COMMIT's
+// db_number_lock (a save's number lock sent with its last batch, what it read before read
+// again under it, the number the server takes there), db_unconfirmed (the save's commit marker and the commit-status check after a COMMIT's
 // lost answer), db_commit_ahead (short transactions sent without waiting for their
 // answers), db_scratch (this session's TEMPORARY tables), db_cache (the connection's
 // cache of what it read, invalidated when a table it came from changes), db_connection
@@ -33,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <deque>
 #include <vector>
 
@@ -71,10 +73,18 @@ public:
     Param(Weight v) : v_(v.to_db()) {}
     Param(const QVariant& v) : v_(v) {}
     template <typename T> Param(const std::optional<T>& v) { if (v) *this = Param(*v); }
+    // On a server: a value the server works out where the statement stands, the SQL text
+    // `expression` taken for the mark (code's own text, never the operator's; see
+    // ProposedNumber). To this side it stands for `proposed` (what to_variant gives: a
+    // condition on it is an equality, its text's length is checked as that one's).
+    static Param on_server(const QString& expression, const Param& proposed);
+    bool on_server() const { return on_server_; }
+    QString expression() const;
     QVariant to_variant(Backend b) const;
 private:
     QVariant v_;
     bool null_ = false;
+    bool on_server_ = false;
 };
 using Params = std::vector<Param>;
 
@@ -150,6 +160,66 @@ struct LaterRows {
     std::optional<Error> error;
 };
 
+// A document number a save takes as the largest stored number plus one (Connection::
+// propose_number). Read in the save's first wait, it is what the save goes on from. On a
+// server, within run_save, the server takes it again in the save's last batch, under the
+// number lock, as the rows are written: it may then be another (another copy's save took
+// the one proposed meanwhile), so the rows bind value() and text(), never the number
+// proposed, and the save tells taken() once it is stored. Elsewhere (SQLite, the lock held
+// when it was read) the number proposed is the one taken.
+class ProposedNumber {
+public:
+    ProposedNumber() = default;
+    qint64 proposed() const;
+    bool on_server() const { return s_ && s_->on_server; }
+    // The number, and a text ending with it ("Inv No-" and the number), as the rows bind them.
+    Param value() const;
+    Param text(const QString& before) const;
+    // The number the save stored: the server's once its last batch was answered (or its
+    // save mark was found), else the one proposed.
+    qint64 taken() const;
+    struct State {
+        const Connection* c = nullptr;
+        bool answered = false;
+        qint64 proposed = 0;
+        bool on_server = false;
+        std::optional<qint64> taken;
+    };
+private:
+    friend class Connection;
+    std::shared_ptr<State> s_;
+};
+
+namespace detail {
+// A read a save made on a server after it asked for the number lock and before the lock went
+// (see Transaction): its rows as the server's digests, which the server reads again, once
+// the lock is held, and compares; and, while its answer has not come, what takes its rows
+// (a read whose answer would come only with the lock's batch is sent again after the lock).
+struct GuardedRead {
+    QString sql;
+    Params params;
+    std::vector<QString> digests;
+    std::shared_ptr<Pending> answer;
+    std::function<void(Row&&)> each;   // a read sent ahead (none: a read waited for)
+    bool superseded = false;           // sent again after the lock: this answer is passed over
+};
+// The number lock a transaction asked for and has not sent yet (the firm's, 0: the
+// database's), and what it read meanwhile.
+struct DeferredLock {
+    bool wanted = false;
+    qint64 firm = 0;
+    std::vector<std::shared_ptr<GuardedRead>> guarded;
+    // The number the server takes under the lock (one a transaction): the statement that
+    // works it out, and what the save was told of it.
+    struct Taken {
+        QString sql;
+        Params params;
+        std::shared_ptr<ProposedNumber::State> state;
+    };
+    std::optional<Taken> taken;
+};
+}
+
 // One connection to a database, kept for the life of the program: after a loss (a server
 // restarted, a connection closed) it reconnects in place at its next statement,
 // so a reference a caller holds stays good. A transaction under way is never carried over:
@@ -197,8 +267,9 @@ public:
     // went unanswered,
     // see Transaction), on the server that takes writes and, where the server keeps a
     // synchronous standby, on that standby too; nullopt when the server cannot tell yet (the
-    // save still under way, a standby that does not confirm) or on SQLite.
-    std::optional<bool> save_stored(qint64 mark);
+    // save still under way, a standby that does not confirm) or on SQLite. A save stored whose
+    // number the server took (ProposedNumber) tells it in `taken`.
+    std::optional<bool> save_stored(qint64 mark, std::optional<qint64>* taken = nullptr);
     // Whether the server this connection is on holds the save that stored `mark` (committed
     // there, whatever its synchronous standby holds): one read, which waits for no standby.
     // False on SQLite and while the server holds no such save.
@@ -212,6 +283,12 @@ public:
     // reading.
     void each_row(const QString& sql, const Params& params, const std::function<bool(Row&)>& each) const;
     std::optional<Row> first(const QString& sql, const Params& params = {}) const;
+    // The next number of a document's series: `next_sql` reads it (one row, one column: the
+    // largest stored number plus one), with the transaction's next statement that waits. See
+    // ProposedNumber; on a server within run_save (but its last try), the transaction's one
+    // such number, and once the server is known to keep it with the save's mark, the server
+    // takes it again under the number lock with `next_sql` itself.
+    ProposedNumber propose_number(const QString& next_sql, const Params& params);
     // Several reads whose answers are waited for together (on a server, one round trip):
     // the rows of each, in the order given.
     std::vector<Rows> query_together(const std::vector<std::pair<QString, Params>>& reads) const;
@@ -283,7 +360,13 @@ public:
     // Whether the transaction under way keeps every other writer of numbers and accounts
     // out (SQLite's write lock; on a server, once it took the number lock): what it read
     // since stays as read, but for its own writes, until it ends.
-    bool writers_held_off() const { return tx_.depth > 0 && (is_sqlite() || tx_.numbers_locked); }
+    bool writers_held_off() const
+    {
+        return tx_.depth > 0 && (is_sqlite() || tx_.numbers_locked || numbers_.wanted);
+    }
+    // For run_save: while set, a transaction's number lock goes with its first write (see
+    // Transaction), else with its next statement that waits.
+    void defer_number_lock(bool deferred) { defer_number_lock_ = deferred; }
     // How many times this connection has waited for its server's answer, over all its
     // sessions (a statement, or a batch of statements sent together): a save's round trips,
     // and a start's, its reconnection counted in. 0 on SQLite.
@@ -349,6 +432,22 @@ private:
     // A database open for reading only refuses `sql` when it writes a stored table.
     void refuse_if_read_only(const QString& sql) const;
 
+    // The number lock sent with the save's first write (db_number_lock.cpp).
+    // Within a transaction that asked for the lock and has not sent it: a write of a stored
+    // table takes it first, with the guards of what was read meanwhile.
+    bool lock_deferred() const { return pg_ && tx_.depth > 0 && numbers_.wanted; }
+    void lock_before(const QString& sql, const Params& params) const;
+    // Sends the lock (and the guards) now.
+    void send_number_lock() const;
+    // A read sent while the lock is deferred: its rows go to `each` with their digests kept
+    // (the read as it is sent; nullptr when it is no read to guard).
+    std::shared_ptr<detail::GuardedRead> guard_of(const QString& sql, const Params& params) const;
+    static QString digest_form(const QString& sql);
+    // The number the server took under the lock, as a statement of the transaction reads it.
+    static QString taken_number_expression();
+    friend class ProposedNumber;
+    std::function<void(Row&&)> digest_taker(std::shared_ptr<detail::GuardedRead> g, std::function<void(Row&&)> each) const;
+
     // What a failure tells (db_errors.cpp).
     // The Error a driver's failure amounts to, told for what `sql` was doing.
     Error failure(const detail::DriverError& e, const QString& sql) const;
@@ -384,7 +483,8 @@ private:
     // After a COMMIT whose answer never came, the commit-status check: whether the save that
     // stored `mark` is stored after all (asked over a fresh connection, until `deadline`);
     // nullopt when it cannot be told.
-    std::optional<bool> committed_after_all(qint64 mark, std::chrono::steady_clock::time_point deadline) const;
+    std::optional<bool> committed_after_all(qint64 mark, std::chrono::steady_clock::time_point deadline,
+                                            std::optional<qint64>* taken = nullptr) const;
     // On a server: a statement that writes a stored table outside a transaction (it commits
     // alone, and its answer is what tells it was stored).
     bool pg_commits_alone(const QString& sql) const;
@@ -415,7 +515,10 @@ private:
     mutable quint64 schema_changes_ = 0;
     mutable QHash<QString, quint64> stored_writes_;
     mutable detail::ScratchTables scratch_;
-    detail::TransactionState tx_;
+    // Mutable: a read the transaction waits for may send its number lock first.
+    mutable detail::TransactionState tx_;
+    mutable detail::DeferredLock numbers_;
+    bool defer_number_lock_ = false;
     mutable detail::SaveMarkState marks_;
     // The session is to LISTEN again (see listen_again).
     mutable bool listen_again_ = false;
@@ -429,6 +532,32 @@ private:
     mutable std::unique_ptr<QSocketNotifier> commits_notifier_;
     mutable int commits_notifier_socket_ = -1;
 };
+
+template <typename Save>
+auto run_save(Connection& c, Save&& save) -> decltype(save())
+{
+    if (c.is_sqlite() || c.transaction_depth() > 0) return save();
+    for (int tried = 1;; ++tried) {
+        c.defer_number_lock(tried < kSaveTries);
+        try {
+            if constexpr (std::is_void_v<decltype(save())>) {
+                save();
+                c.defer_number_lock(false);
+                return;
+            } else {
+                auto saved = save();
+                c.defer_number_lock(false);
+                return saved;
+            }
+        } catch (const Error& e) {
+            c.defer_number_lock(false);
+            if (!e.is_moved() || tried == kSaveTries) throw;
+        } catch (...) {
+            c.defer_number_lock(false);
+            throw;
+        }
+    }
+}
 
 // Test seam: called with each statement's text just before a connection sends it (BEGIN,
 // COMMIT and ROLLBACK included), so a suite can make the database fail at a chosen point.

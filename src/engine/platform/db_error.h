@@ -16,6 +16,12 @@ struct SavedDocument {
     QString key;           // the document among its screen's, as its family writes it (kind and number)
     qint64 number = 0;     // the number the save gave it
     qint64 revision = 0;   // the revision the save gave it
+    // The number is the one the save proposed and the server took the number itself
+    // (db::ProposedNumber): it may have taken another, which the save's mark keeps. The name
+    // and the key then end with the number.
+    bool number_on_server = false;
+    // The same document under the number the server took.
+    SavedDocument renumbered(qint64 taken) const;
 };
 
 // A database failure. When the database itself fails (the connection to the server lost,
@@ -49,12 +55,19 @@ public:
     Error unconfirmed(qint64 mark, const SavedDocument& saved) const;
     qint64 unconfirmed_mark() const { return unconfirmed_mark_; }
     const SavedDocument& saved_document() const { return saved_; }
+    // A save the server undid because another copy's save came first (something it read
+    // before it took the number lock had moved once it held it, or the server chose it to
+    // end a deadlock): nothing of it was stored, and it may run again from its start
+    // (db::run_save).
+    Error moved() const;
+    bool is_moved() const { return moved_; }
 private:
     Cause cause_;
     QString what_, detail_, statement_;
     QString text_;
     qint64 unconfirmed_mark_ = 0;
     SavedDocument saved_;
+    bool moved_ = false;
 };
 
 // What becomes of a write that fails.

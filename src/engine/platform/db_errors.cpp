@@ -29,6 +29,25 @@ Error Error::with_outcome(const QString& outcome) const
     Error e(cause_, what_, outcome, detail_, statement_);
     e.unconfirmed_mark_ = unconfirmed_mark_;
     e.saved_ = saved_;
+    e.moved_ = moved_;
+    return e;
+}
+
+SavedDocument SavedDocument::renumbered(qint64 taken) const
+{
+    SavedDocument d = *this;
+    const QString was = QString::number(number);
+    for (QString* text : {&d.name, &d.key})
+        if (text->endsWith(was)) *text = text->chopped(was.size()) + QString::number(taken);
+    d.number = taken;
+    d.number_on_server = false;
+    return d;
+}
+
+Error Error::moved() const
+{
+    Error e = *this;
+    e.moved_ = true;
     return e;
 }
 
@@ -85,7 +104,12 @@ Error Connection::failure(const DriverError& e, const QString& sql) const
         if (!postgres) return !qdb().isOpen();
         return code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03" || !is_open();
     };
-    if (postgres ? code == "55P03" : sqlite_code == 5 || sqlite_code == 6) {
+    // Another copy's save came first: a read this save made before it took the number lock
+    // moved once it held it (the guard's refusal), or the server ended a deadlock with it.
+    // Nothing of it was stored, and it may run again (db::run_save).
+    const bool guard_refused = postgres && code == "22P02" && detail::is_number_guard(sql);
+    const bool moved = guard_refused || (postgres && (code == "40P01" || code == "40001"));
+    if (moved || (postgres ? code == "55P03" : sqlite_code == 5 || sqlite_code == 6)) {
         // A lock another copy holds was not given within the bound.
         cause = Cause::Busy;
         what = "Another computer is saving a document";
@@ -129,8 +153,9 @@ Error Connection::failure(const DriverError& e, const QString& sql) const
     QString outcome = outcome_of(sql, cause);
     if (cause == Cause::Busy) outcome = outcome.isEmpty() ? QString("nothing was saved. Try again") : outcome + ". Try again";
     QString detail = help;
-    if (!driver.isEmpty()) detail += (detail.isEmpty() ? "" : "\n") + driver;
-    return Error(cause, what, outcome, detail, sql);
+    if (!driver.isEmpty() && !guard_refused) detail += (detail.isEmpty() ? "" : "\n") + driver;
+    const Error told(cause, what, outcome, detail, sql);
+    return moved ? told.moved() : told;
 }
 
 Error Connection::lost_in_transaction(const QString& sql) const

@@ -597,16 +597,52 @@ void PgSession::give_up(QString sql, bool timed_out)
     throw DriverFailure{e, sql};
 }
 
-void PgSession::send(const QByteArray& text, const Params& params, const QString& sql)
+// A statement whose values the server works out in part (Param::on_server): those marks
+// take the values' own text, and the others are numbered as they stand.
+std::pair<QByteArray, Params> inlined(const QString& sql, const Params& params)
+{
+    QString out;
+    Params rest;
+    char16_t quote = 0;
+    size_t n = 0;
+    for (const QChar ch : sql) {
+        const char16_t c = ch.unicode();
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?' && n < params.size()) {
+            const Param& p = params[n++];
+            if (p.on_server()) {
+                out += "(" + p.expression() + ")";
+                continue;
+            }
+            rest.push_back(p);
+        }
+        out += ch;
+    }
+    return {numbered(out), rest};
+}
+
+void PgSession::send(const QByteArray& numbered_text, const Params& given, const QString& sql)
 {
     if (!conn_) throw DriverFailure{connection_error(), sql};
     take_what_came(sql);
-    const ServerValues v(params);
-    // A statement without values outside a batch goes as plain text (it may hold several).
-    const bool plain = params.empty() && !pipeline_;
-    const int sent = plain ? PQsendQuery(conn_, sql.toUtf8().constData())
-                           : PQsendQueryParams(conn_, text.constData(), int(params.size()), nullptr, v.values.data(),
-                                               v.lengths.data(), v.formats.data(), 0);
+    const auto send_as = [&](const QByteArray& text, const Params& params) {
+        const ServerValues v(params);
+        // A statement without values outside a batch goes as plain text (it may hold several).
+        const bool plain = params.empty() && !pipeline_;
+        return plain ? PQsendQuery(conn_, sql.toUtf8().constData())
+                     : PQsendQueryParams(conn_, text.constData(), int(params.size()), nullptr, v.values.data(),
+                                         v.lengths.data(), v.formats.data(), 0);
+    };
+    int sent = 0;
+    if (std::any_of(given.begin(), given.end(), [](const Param& p) { return p.on_server(); })) {
+        const auto [text, params] = inlined(sql, given);
+        sent = send_as(text, params);
+    } else {
+        sent = send_as(numbered_text, given);
+    }
     if (!sent) {
         const DriverError e = connection_error();
         if (e.lost) close();

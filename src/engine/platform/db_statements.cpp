@@ -179,6 +179,7 @@ qint64 Connection::run(const QString& sql, const Params& params, const std::func
 {
     check_text_lengths(sql, params, backend());
     marks_.unreplicated = false;
+    lock_before(sql, params);
     about_to_run(sql);
     deadline_ = wait_deadline(target_);
     // The answers of transactions sent ahead came first in the wait.
@@ -191,6 +192,18 @@ qint64 Connection::run(const QString& sql, const Params& params, const std::func
         // Rows are handed over as they come (a year's rows are never held twice: the server's
         // answer and the rows read from it).
         const bool commits = sql == "COMMIT" || (tx_.depth == 0 && writes_of(sql) == Writes::Stored);
+        // A read before the number lock goes with its rows' digests (see db_number_lock.cpp).
+        if (const auto g = each ? guard_of(sql, params) : nullptr) {
+            bool going = true;
+            const std::function<void(Row&&)> take = digest_taker(g, [&](Row&& r) { going = (*each)(std::move(r)); });
+            const std::function<bool(Row&&)> sink = [&](Row&& r) {
+                take(std::move(r));
+                return going;
+            };
+            const qint64 changed = pg_->run(digest_form(sql), params, &sink, deadline_, true, commits);
+            g->answer->answered = true;
+            return changed;
+        }
         const qint64 changed = pg_->run(sql, params, each, deadline_, true, commits);
         refuse_unreplicated(sql);
         return changed;
@@ -202,6 +215,7 @@ qint64 Connection::run(const QString& sql, const Params& params, const std::func
 Changed Connection::send_ahead(const QString& sql, const Params& params)
 {
     check_text_lengths(sql, params, backend());
+    lock_before(sql, params);
     about_to_run(sql);
     auto pending = std::make_shared<detail::Pending>();
     try {
@@ -223,9 +237,17 @@ void Connection::read_ahead(const QString& sql, const Params& params, std::funct
         return;
     }
     check_text_lengths(sql, params, backend());
+    lock_before(sql, params);
     about_to_run(sql);
     try {
-        pg_->send_ahead(sql, params, nullptr, std::move(each));
+        // A read before the number lock goes with its rows' digests (see db_number_lock.cpp).
+        if (const auto g = guard_of(sql, params)) {
+            g->each = std::move(each);
+            pg_->send_ahead(digest_form(sql), params, g->answer,
+                            digest_taker(g, [g](Row&& r) { g->each(std::move(r)); }));
+        } else {
+            pg_->send_ahead(sql, params, nullptr, std::move(each));
+        }
     } catch (const DriverFailure& f) {
         throw failure(f.error, f.sql.isEmpty() ? sql : f.sql);
     }
@@ -252,9 +274,12 @@ std::vector<Rows> Connection::query_together(const std::vector<std::pair<QString
         for (size_t i = 0; i < reads.size(); ++i) out[i] = query(reads[i].first, reads[i].second);
         return out;
     }
+    std::vector<std::shared_ptr<detail::GuardedRead>> guards;
     for (const auto& [sql, params] : reads) {
         check_text_lengths(sql, params, backend());
+        lock_before(sql, params);
         about_to_run(sql);
+        guards.push_back(guard_of(sql, params));
     }
     // Outside a transaction the reads go as a batch of their own.
     const bool own_batch = !pg_->in_pipeline();
@@ -263,9 +288,14 @@ std::vector<Rows> Connection::query_together(const std::vector<std::pair<QString
         const auto end = qScopeGuard([&] {
             if (own_batch && pg_) pg_->end_pipeline();
         });
-        for (size_t i = 0; i < reads.size(); ++i)
-            pg_->send_ahead(reads[i].first, reads[i].second, nullptr,
-                            [&out, i](Row&& r) { out[i].push_back(std::move(r)); });
+        for (size_t i = 0; i < reads.size(); ++i) {
+            std::function<void(Row&&)> keep = [&out, i](Row&& r) { out[i].push_back(std::move(r)); };
+            // A read before the number lock goes with its rows' digests (see db_number_lock.cpp).
+            if (const auto& g = guards[i])
+                pg_->send_ahead(digest_form(reads[i].first), reads[i].second, g->answer, digest_taker(g, std::move(keep)));
+            else
+                pg_->send_ahead(reads[i].first, reads[i].second, nullptr, std::move(keep));
+        }
         deadline_ = wait_deadline(target_);
         pg_->settle(deadline_);
     } catch (const DriverFailure& f) {

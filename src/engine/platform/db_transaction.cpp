@@ -41,6 +41,7 @@ Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys
         ++c_.tx_.serial;
         c_.tx_.failed = false;
         c_.tx_.numbers_locked = false;
+        c_.numbers_ = detail::DeferredLock();
         c_.tx_.stores = false;
         c_.tx_.document = SavedDocument();
         c_.marks_.asked = false;
@@ -73,11 +74,17 @@ Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys
     }
     ++c_.tx_.depth;
     try {
-        const bool held = c_.tx_.numbers_locked;
-        for (const QString& k : lock_keys) lock(k);
-        // Keys given at the start: the save goes on once it holds the lock. (A lock taken
-        // later, with lock(), goes with the save's next statement that waits.)
-        if (!held && c_.tx_.numbers_locked) c_.settle_ahead();
+        if (lock_keys.size() > 0) {
+            c_.tx_.stores = true;   // numbers are taken to be stored
+            // Keys given at the start: the database's lock, and the work goes on once it
+            // holds it (SQLite's BEGIN IMMEDIATE already holds the one write lock; a
+            // transaction joined holds or has asked for its own).
+            if (!c_.is_sqlite() && !c_.tx_.numbers_locked && !c_.numbers_.wanted) {
+                c_.numbers_.firm = 0;
+                c_.send_number_lock();
+                c_.settle_ahead();
+            }
+        }
     } catch (...) {
         rollback();
         throw;
@@ -96,15 +103,18 @@ Transaction::~Transaction()
 
 void Transaction::stores() { c_.tx_.stores = true; }
 
-void Transaction::lock(const QString&)
+void Transaction::lock(const QString&, qint64 fid)
 {
     c_.tx_.stores = true;   // numbers are taken to be stored
     if (c_.is_sqlite()) return;  // BEGIN IMMEDIATE already holds the one write lock
-    if (c_.tx_.numbers_locked) return;
-    // One lock for every kind of number: a lock per table, taken in whatever order a
-    // save asks for its numbers, lets two saves wait on each other for ever.
-    c_.exec("SELECT pg_advisory_xact_lock(?)", {kNumberTakingLock});
-    c_.tx_.numbers_locked = true;
+    // One lock a transaction, whatever it takes: locks taken in whatever order a save asks
+    // for its numbers could let two saves wait on each other for ever.
+    if (c_.tx_.numbers_locked || c_.numbers_.wanted) return;
+    c_.numbers_.wanted = true;
+    c_.numbers_.firm = fid > 0 ? fid : 0;
+    // Outside run_save, and in its last try: with the next statement that waits, before
+    // anything is read.
+    if (!c_.defer_number_lock_) c_.send_number_lock();
 }
 
 namespace {
@@ -122,8 +132,11 @@ void Transaction::commit()
     done_ = true;
     --c_.tx_.depth;
     if (!outer_) return;
-    c_.tx_.numbers_locked = false;
-    const auto after = qScopeGuard([&] { end_pipeline(c_, c_.pg_.get()); });
+    const auto after = qScopeGuard([&] {
+        c_.tx_.numbers_locked = false;
+        c_.numbers_ = detail::DeferredLock();
+        end_pipeline(c_, c_.pg_.get());
+    });
     if (c_.tx_.failed) {
         roll_back_quietly(c_);
         throw Error("The save was undone because one of its steps failed.");
@@ -158,8 +171,11 @@ void Transaction::rollback()
     done_ = true;
     --c_.tx_.depth;
     if (!outer_) { c_.tx_.failed = true; return; }
-    c_.tx_.numbers_locked = false;
-    const auto after = qScopeGuard([&] { end_pipeline(c_, c_.pg_.get()); });
+    const auto after = qScopeGuard([&] {
+        c_.tx_.numbers_locked = false;
+        c_.numbers_ = detail::DeferredLock();
+        end_pipeline(c_, c_.pg_.get());
+    });
     roll_back_quietly(c_);
 }
 

@@ -75,11 +75,17 @@ void Connection::mark_the_save() const
         send_mark();
         return;
     }
-    static const QString ask = QString("SELECT to_regclass('%1') IS NOT NULL AS kept").arg(kSaveMarks);
+    static const QString ask = QString("SELECT to_regclass('%1') IS NOT NULL AS kept, EXISTS (SELECT 1 FROM "
+                                       "pg_catalog.pg_attribute WHERE attrelid = to_regclass('%1') AND attname = "
+                                       "'taken' AND NOT attisdropped) AS takes")
+                                   .arg(kSaveMarks);
     before_statement(ask);
-    const std::shared_ptr<std::optional<bool>> kept = marks_.kept;
+    const std::shared_ptr<std::optional<bool>> kept = marks_.kept, takes = marks_.takes_numbers;
     try {
-        pg_->send_ahead(ask, {}, nullptr, [kept](Row&& r) { *kept = r.value(0).toBool(); });
+        pg_->send_ahead(ask, {}, nullptr, [kept, takes](Row&& r) {
+            *kept = r.value(0).toBool();
+            *takes = r.value(1).toBool();
+        });
     } catch (const DriverFailure& f) {
         throw failure(f.error, ask);
     }
@@ -170,7 +176,8 @@ namespace {
 // is written again (unchanged) and committed: a server keeping a synchronous standby
 // answers that COMMIT only once the standby holds everything committed before it, the
 // save's too.
-std::optional<bool> ask_stored(detail::PgSession& s, qint64 mark, Clock::time_point deadline)
+std::optional<bool> ask_stored(detail::PgSession& s, qint64 mark, Clock::time_point deadline,
+                               std::optional<qint64>* taken)
 {
     const auto left_ms = [&] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -191,9 +198,15 @@ std::optional<bool> ask_stored(detail::PgSession& s, qint64 mark, Clock::time_po
                       "SELECT count(*) AS inserted FROM put")
                   .arg(kSaveMarks),
               {mark}, &take, deadline);
-        // A COMMIT that wrote nothing is not one the server waits for its standby with.
-        const qint64 kept = inserted == 0 ? s.run(QString("UPDATE %1 SET mark = mark WHERE mark = ?").arg(kSaveMarks),
-                                                  {mark}, nullptr, deadline)
+        // A COMMIT that wrote nothing is not one the server waits for its standby with. (A
+        // save whose number the server took kept it with its mark.)
+        const detail::RowSink number = [taken](Row&& r) {
+            if (!r.is_null("taken") && r.i64("taken") > 0) *taken = r.i64("taken");
+            return true;
+        };
+        const qint64 kept = inserted == 0 ? s.run(QString("UPDATE %1 SET mark = mark WHERE mark = ?").arg(kSaveMarks) +
+                                                      (taken ? " RETURNING taken" : ""),
+                                                  {mark}, taken ? &number : nullptr, deadline)
                                           : 0;
         if (kept != 1) {
             s.run("ROLLBACK", {}, nullptr, deadline);
@@ -214,7 +227,8 @@ std::optional<bool> ask_stored(detail::PgSession& s, qint64 mark, Clock::time_po
 }
 }
 
-std::optional<bool> Connection::committed_after_all(qint64 mark, Clock::time_point deadline) const
+std::optional<bool> Connection::committed_after_all(qint64 mark, Clock::time_point deadline,
+                                                    std::optional<qint64>* taken) const
 {
     // Over a fresh connection: a server that is restarting takes a moment to take
     // connections again, so it is asked again until the deadline.
@@ -222,7 +236,7 @@ std::optional<bool> Connection::committed_after_all(qint64 mark, Clock::time_poi
         const auto tried = Clock::now();
         try {
             detail::PgSession check(target_, session_options(target_, target_.pg_database), deadline);
-            if (const std::optional<bool> stored = ask_stored(check, mark, deadline)) return stored;
+            if (const std::optional<bool> stored = ask_stored(check, mark, deadline, taken)) return stored;
         } catch (const DriverFailure&) {
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -232,7 +246,7 @@ std::optional<bool> Connection::committed_after_all(qint64 mark, Clock::time_poi
     return std::nullopt;
 }
 
-std::optional<bool> Connection::save_stored(qint64 mark)
+std::optional<bool> Connection::save_stored(qint64 mark, std::optional<qint64>* taken)
 {
     if (is_sqlite() || tx_.depth > 0) return std::nullopt;
     const Clock::time_point deadline = wait_deadline(target_);
@@ -242,7 +256,9 @@ std::optional<bool> Connection::save_stored(qint64 mark)
     for (int tries = 0; tries < 2 && !stored && Clock::now() < deadline; ++tries) {
         ensure_open("SELECT");
         if (!pg_) return std::nullopt;
-        stored = ask_stored(*pg_, mark, deadline);
+        // Only marks known to keep numbers are asked for one (a save's number is the server's
+        // only where they do).
+        stored = ask_stored(*pg_, mark, deadline, taken && marks_.takes_numbers->value_or(false) ? taken : nullptr);
         if (pg_->ok()) break;
     }
     if (stored == true) settled(mark, false);
@@ -301,8 +317,11 @@ void Connection::commit_marked()
             const auto deadline = std::min(Clock::now() + std::chrono::seconds(bound),
                                            deadline_ + std::chrono::seconds(5 - grace_seconds(bound)) -
                                                kQuestionEndsBefore);
-            const std::optional<bool> committed = committed_after_all(mark, deadline);
+            std::optional<qint64> taken;
+            const std::optional<bool> committed =
+                committed_after_all(mark, deadline, numbers_.taken ? &taken : nullptr);
             if (committed == true) {
+                if (numbers_.taken && taken) numbers_.taken->state->taken = taken;
                 settled(mark, true);
                 return;
             }

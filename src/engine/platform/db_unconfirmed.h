@@ -35,6 +35,9 @@ struct SaveMarkState {
     // Whether the database keeps save marks (unknown until asked; a database of an earlier
     // version gains the table with the base schema) and whether this transaction asked.
     std::shared_ptr<std::optional<bool>> kept = std::make_shared<std::optional<bool>>();
+    // Whether its marks keep the number a save's server took (their column taken), asked
+    // with it.
+    std::shared_ptr<std::optional<bool>> takes_numbers = std::make_shared<std::optional<bool>>();
     bool asked = false;
     bool sent = false;
     // The marks of this connection's saves known stored (a COMMIT the server confirmed, a

@@ -1289,9 +1289,11 @@ const std::vector<TableDef>& base_tables()
             {"rate", "money", false},
         }},
         // The marks of saves on a server (see db::kSaveMarks): a row a save, removed by the
-        // same copy's next save.
+        // same copy's next save; with the number the server took for the save, when it took
+        // one (db::ProposedNumber; 0: none).
         {"save_marks", false, {
             {"mark", "bigint", false, nullptr, true},
+            {"taken", "bigint", false, "0"},
         }},
         {"sales_return_master", false, {
             {"revision", "bigint", false, "0"},

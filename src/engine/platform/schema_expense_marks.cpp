@@ -28,12 +28,27 @@ std::vector<CountTrigger> count_triggers()
     const QString unmarked = "(OLD.is_expense_account = 1 AND NOT (COALESCE(NEW.is_expense_account, 0) = 1 AND "
                              "COALESCE(NEW.gr_id, 0) = 9)) OR " + named("NEW");
     return {
-        {"expense_marks_lot_ai", "daily_entry_master", "INSERT", charges},
-        {"expense_marks_lot_au", "daily_entry_master", "UPDATE OF exp1, exp2, exp3, exp4, fid", charges},
-        {"expense_marks_head_ai", "head_master", "INSERT", named("NEW")},
-        {"expense_marks_head_au", "head_master", "UPDATE OF is_expense_account, gr_id, hd_nm", unmarked},
+        {"expense_marks_lot_ins", "daily_entry_master", "INSERT", charges},
+        {"expense_marks_lot_upd", "daily_entry_master", "UPDATE OF exp1, exp2, exp3, exp4, fid", charges},
+        {"expense_marks_head_ins", "head_master", "INSERT", named("NEW")},
+        {"expense_marks_head_upd", "head_master", "UPDATE OF is_expense_account, gr_id, hd_nm", unmarked},
     };
 }
+
+// The triggers of an earlier version, and on PostgreSQL their function, which took the
+// database's number lock alone (a firm's save, holding it shared, could not): dropped where
+// the triggers are made.
+struct RetiredCountTrigger {
+    const char* name;
+    const char* table;
+};
+constexpr RetiredCountTrigger kRetiredCountTriggers[] = {
+    {"expense_marks_lot_ai", "daily_entry_master"},
+    {"expense_marks_lot_au", "daily_entry_master"},
+    {"expense_marks_head_ai", "head_master"},
+    {"expense_marks_head_au", "head_master"},
+};
+const char* const kRetiredCountFunction = "expense_marks_count";
 
 const char* const kCount = "UPDATE expense_marks SET changes = changes + 1 WHERE fid = 0";
 
@@ -43,11 +58,14 @@ QString table_ddl(db::Backend b)
     return QString("CREATE TABLE IF NOT EXISTS expense_marks (fid %1 PRIMARY KEY, changes %1 NOT NULL)").arg(key);
 }
 
+// The count moves only under the database's number lock held shared: the marking, which
+// holds it alone, sees it move only by its own marks. (The count's row is every firm's: the
+// firm's lock would not keep another firm's change out.)
 QString pg_function()
 {
-    return QString("CREATE OR REPLACE FUNCTION expense_marks_count() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+    return QString("CREATE OR REPLACE FUNCTION expense_marks_counting() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
                    "BEGIN\n"
-                   "  PERFORM pg_advisory_xact_lock(%1);\n"
+                   "  PERFORM pg_advisory_xact_lock_shared(%1);\n"
                    "  %2;\n"
                    "  RETURN NULL;\n"
                    "END\n$body$")
@@ -60,7 +78,7 @@ QString trigger_ddl(db::Backend b, const CountTrigger& t)
     if (b == db::Backend::SQLite)
         return QString("CREATE TRIGGER %1 AFTER %2 ON %3 WHEN %4 BEGIN %5; END")
             .arg(t.name, t.event, t.table, t.when, kCount);
-    return QString("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW WHEN (%4) EXECUTE FUNCTION expense_marks_count()")
+    return QString("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW WHEN (%4) EXECUTE FUNCTION expense_marks_counting()")
         .arg(t.name, t.event, t.table, t.when);
 }
 
@@ -149,6 +167,9 @@ void ensure_expense_marks(db::Connection& c)
     }
     c.exec(table_ddl(c.backend()));
     if (!c.is_sqlite()) c.exec(pg_function());
+    for (const RetiredCountTrigger& t : kRetiredCountTriggers)
+        c.exec(QString("DROP TRIGGER IF EXISTS ") + t.name + (c.is_sqlite() ? QString() : QString(" ON ") + t.table));
+    if (!c.is_sqlite()) c.exec(QString("DROP FUNCTION IF EXISTS ") + kRetiredCountFunction + "()");
     for (const CountTrigger& t : count_triggers()) {
         c.exec(QString("DROP TRIGGER IF EXISTS ") + t.name + (c.is_sqlite() ? QString() : QString(" ON ") + t.table));
         c.exec(trigger_ddl(c.backend(), t));

@@ -1,6 +1,7 @@
 #include "engine/platform/schema_journal_totals.h"
 #include <tuple>
 #include "engine/platform/schema_base.h"
+#include <QCryptographicHash>
 #include <QHash>
 #include <functional>
 
@@ -18,6 +19,9 @@ enum class Kept { months, accounts };
 const char* table_of(Kept k) { return k == Kept::months ? kJournalTotals : kAccountTotals; }
 const char* columns_of(Kept k) { return k == Kept::months ? kTotalsColumns : kAccountTotalsColumns; }
 const char* key_of(Kept k) { return k == Kept::months ? kTotalsKey : "fid, hd_id"; }
+
+// The functions of PostgreSQL's triggers, by name, and the text of each one's body.
+std::vector<std::pair<QString, QString>> totals_pg_function_bodies();
 
 // The columns of cash_book the totals read: an older journal may lack a document column.
 QStringList totals_read_columns()
@@ -223,33 +227,33 @@ QStringList totals_pg_statement_functions(Kept k = Kept::months)
         QString("CREATE OR REPLACE FUNCTION " + named(k, "_insert") +
                 "() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
                 "BEGIN\n"
-                "  PERFORM pg_advisory_xact_lock(%1);\n"
+                "%1"
                 "  INSERT INTO " + table_of(k) + " AS t (%2) %3 ON CONFLICT (%4) DO UPDATE SET "
                 "credit = t.credit + excluded.credit, debit = t.debit + excluded.debit, "
                 "credit_rows = t.credit_rows + excluded.credit_rows, debit_rows = t.debit_rows + excluded.debit_rows, "
                 "row_count = t.row_count + excluded.row_count;\n"
                 "  RETURN NULL;\n"
                 "END\n$body$")
-            .arg(db::kNumberTakingLock)
-            .arg(columns_of(k), totals_grouped_rows("new_rows", k), key_of(k));
+            .arg(firm_number_locks("SELECT fid FROM new_rows"), columns_of(k), totals_grouped_rows("new_rows", k),
+                 key_of(k));
     const QString remove =
         QString("CREATE OR REPLACE FUNCTION " + named(k, "_delete") +
                 "() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
                 "BEGIN\n"
-                "  PERFORM pg_advisory_xact_lock(%1);\n"
+                "%1"
                 "  UPDATE " + table_of(k) + " t SET credit = t.credit - g.credit, debit = t.debit - g.debit, "
                 "credit_rows = t.credit_rows - g.credit_rows, debit_rows = t.debit_rows - g.debit_rows, "
                 "row_count = t.row_count - g.row_count FROM (%2) g WHERE %3;\n"
                 "  DELETE FROM " + table_of(k) + " t USING (%2) g WHERE %3 AND t.row_count <= 0;\n"
                 "  RETURN NULL;\n"
                 "END\n$body$")
-            .arg(db::kNumberTakingLock)
-            .arg(totals_grouped_rows("old_rows", k), same_key);
+            .arg(firm_number_locks("SELECT fid FROM old_rows"), totals_grouped_rows("old_rows", k), same_key);
     return {insert, remove};
 }
 
 // The row trigger function of PostgreSQL (an update). Everything that moves a total first
-// takes the number-taking lock, so totals rows are only ever locked by its holder.
+// takes the number-taking lock of the total's firm, so totals rows are only ever locked by
+// its holder.
 QString totals_pg_function(Kept k = Kept::months)
 {
     const db::Backend b = db::Backend::PostgreSQL;
@@ -257,7 +261,7 @@ QString totals_pg_function(Kept k = Kept::months)
                    "() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
                    "DECLARE left_rows BIGINT;\n"
                    "BEGIN\n"
-                   "  PERFORM pg_advisory_xact_lock(%1);\n"
+                   "%1"
                    "  IF TG_OP <> 'INSERT' THEN\n"
                    "    IF %2 THEN\n"
                    "      %3 RETURNING row_count INTO left_rows;\n"
@@ -269,9 +273,27 @@ QString totals_pg_function(Kept k = Kept::months)
                    "  END IF;\n"
                    "  RETURN NULL;\n"
                    "END\n$body$")
-        .arg(db::kNumberTakingLock)
-        .arg(totals_has_key("OLD"), totals_take_row(b, "OLD", k), totals_drop_empty(b, "OLD", k), totals_has_key("NEW"),
+        .arg(firm_number_locks("SELECT fid FROM (VALUES (OLD.fid), (NEW.fid)) v (fid)"), totals_has_key("OLD"),
+             totals_take_row(b, "OLD", k), totals_drop_empty(b, "OLD", k), totals_has_key("NEW"),
              totals_add_row(b, "NEW", k).join("; "));
+}
+
+std::vector<std::pair<QString, QString>> totals_pg_function_bodies()
+{
+    std::vector<std::pair<QString, QString>> out;
+    const auto add = [&out](const QString& ddl) {
+        // CREATE OR REPLACE FUNCTION <name>() ... AS $body$<body>$body$: the server keeps the
+        // body as written.
+        static const QString head = "CREATE OR REPLACE FUNCTION ", quote = "$body$";
+        const qsizetype from = ddl.indexOf(quote) + quote.size();
+        out.emplace_back(ddl.mid(head.size(), ddl.indexOf('(') - head.size()),
+                         ddl.mid(from, ddl.lastIndexOf(quote) - from));
+    };
+    for (const Kept k : {Kept::months, Kept::accounts}) {
+        add(totals_pg_function(k));
+        for (const QString& f : totals_pg_statement_functions(k)) add(f);
+    }
+    return out;
 }
 
 // The table as this version lays it out (one built by another layout is built again).
@@ -283,10 +305,11 @@ bool totals_table_as_laid_out(db::Connection& c, Kept k)
 }
 
 // Which of the two tables of totals are in place, laid out as now and kept by this
-// version's triggers.
+// version's triggers, and whether the triggers' functions are this version's (an earlier
+// one took the database's number lock, not the firm's).
 struct InPlace {
-    bool months = false, accounts = false;
-    bool both() const { return months && accounts; }
+    bool months = false, accounts = false, functions = true;
+    bool both() const { return months && accounts && functions; }
 };
 
 // The server's look: each table's columns as laid out (none: no table) and its triggers,
@@ -306,10 +329,19 @@ std::pair<QString, db::Params> totals_pg_look()
                        "JOIN pg_catalog.pg_class t ON t.oid = a.attrelid WHERE t.relname = '%1' AND "
                        "t.relkind IN ('r', 'p') AND pg_catalog.pg_table_is_visible(t.oid) AND a.attnum > 0 AND NOT "
                        "a.attisdropped) AS %2cols, (SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgrelid = "
-                       "to_regclass('cash_book') AND tgname IN (%3)) AS %2made")
-                   .arg(table_of(k), prefix, marks.join(",")) +
-               (k == Kept::months ? ", " : "");
+                       "to_regclass('cash_book') AND tgname IN (%3)) AS %2made, ")
+                   .arg(table_of(k), prefix, marks.join(","));
     }
+    // The functions whose bodies are this version's.
+    QStringList bodies;
+    for (const auto& [name, body] : totals_pg_function_bodies()) {
+        bodies << "(?, ?)";
+        names.push_back(name);
+        names.push_back(QString::fromLatin1(QCryptographicHash::hash(body.toUtf8(), QCryptographicHash::Md5).toHex()));
+    }
+    sql += "(SELECT count(*) FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+           "JOIN (VALUES " + bodies.join(", ") + ") w (name, digest) ON p.proname = w.name AND md5(p.prosrc) = "
+           "w.digest WHERE n.nspname = current_schema()) AS bodies";
     return {sql, names};
 }
 
@@ -321,6 +353,7 @@ InPlace totals_pg_in_place(const db::Rows& looked)
     const auto made = [](Kept k) { return qint64(totals_triggers(db::Backend::PostgreSQL, k).size()); };
     out.months = r.text("cols") == QString(kTotalsColumns) && r.i64("made") == made(Kept::months);
     out.accounts = r.text("account_cols") == QString(kAccountTotalsColumns) && r.i64("account_made") == made(Kept::accounts);
+    out.functions = r.i64("bodies") == qint64(totals_pg_function_bodies().size());
     return out;
 }
 
@@ -371,6 +404,16 @@ QString totals_grouped_journal(db::Backend b, const QString& where)
            (where.isEmpty() ? QString() : " AND (" + where + ")") + " GROUP BY " + key;
 }
 
+}
+
+QString firm_number_locks(const QString& firms)
+{
+    return QString("  PERFORM pg_advisory_xact_lock_shared(%1);\n"
+                   "  PERFORM pg_advisory_xact_lock(%2, f.fid::integer) FROM (SELECT DISTINCT fid FROM (%3) r WHERE "
+                   "fid IS NOT NULL ORDER BY fid) f;\n")
+        .arg(db::kNumberTakingLock)
+        .arg(db::kFirmNumbersClass)
+        .arg(firms);
 }
 
 QString month_start_of(db::Backend b, const QString& date_expr)
@@ -473,6 +516,16 @@ void build_journal_totals(db::Connection& c)
     db::Transaction tx(c, {kJournalTotals});
     const InPlace in_place = totals_in_place(c);
     if (in_place.both()) {
+        tx.commit();
+        seen = now();
+        return;
+    }
+    if (in_place.months && in_place.accounts) {
+        // Only the functions are an earlier version's: the totals they kept are true.
+        for (const Kept k : {Kept::months, Kept::accounts}) {
+            c.exec(totals_pg_function(k));
+            for (const QString& f : totals_pg_statement_functions(k)) c.exec(f);
+        }
         tx.commit();
         seen = now();
         return;

@@ -20,10 +20,10 @@
 // a row without an account is no account's); a row without an entry type is kept under
 // kNoEntryType.
 //
-// On PostgreSQL the triggers first take the number-taking advisory lock (see
-// db::Transaction): every transaction that touches a totals row holds it, so two copies
-// posting to the same account and month never wait on each other's totals rows in
-// opposite orders.
+// On PostgreSQL the triggers first take the number-taking advisory lock of each firm whose
+// totals they move (see db::Transaction): every transaction that touches a firm's totals row
+// holds it, so two copies posting to the same account and month never wait on each other's
+// totals rows in opposite orders.
 namespace schema {
 
 inline constexpr const char* kJournalTotals = "cash_book_totals";
@@ -49,6 +49,11 @@ inline constexpr DocumentColumn kDocumentColumns[] = {
     {"pca_sales", 128},        // a sale of the marketing society
     {"prch_ret", 256},         // a purchase return
 };
+
+// The statements of a PostgreSQL trigger function that take the number-taking locks of the
+// firms `firms` names (a query of one column, fid; a NULL firm is none): the database's key
+// shared, then each firm's key in the order of the firms (see db::kFirmNumbersClass).
+QString firm_number_locks(const QString& firms);
 
 // The first day of the month of a date expression, as the totals' mon column holds it.
 QString month_start_of(db::Backend b, const QString& date_expr);

@@ -811,9 +811,8 @@ public:
         res.totals = bill_totals(b, req.rmc, std::nullopt, fam.rules);
         db::Transaction tx(c);
         tx.stores();
-        // On a server the save makes two waits: the number lock (which every other copy's
-        // save waits on) with everything the save reads, then the rows with COMMIT. A bill
-        // refused is told after the lock was taken; the rollback lets it go.
+        // On a server the save makes two waits: everything the save reads, then the number
+        // lock (which every other copy's save of the firm waits on) with the rows and COMMIT.
         lock(tx);
         const Ahead read = read_ahead(tx);
         settle_with_heads(c, ctx.fid);
@@ -851,9 +850,9 @@ private:
     const Totals& t() const { return res.totals; }
     Money advance() const { return h.lorry.advance.round(2, Money::Rounding::HalfEven); }
     // The number lock, taken once.
-    void lock(db::Transaction& tx) { tx.lock(fam.registered ? info.register_table : fam.table); }
+    void lock(db::Transaction& tx) { tx.lock(fam.registered ? info.register_table : fam.table, ctx.fid); }
 
-    // What the save reads, sent with the lock: the lines' items, the accounts the bill may
+    // What the save reads in its first wait (read again under the lock): the lines' items, the accounts the bill may
     // post to (its party, its charge heads, the items' own accounts found from the items,
     // the tax, freight and insurance accounts), whether a number typed is taken, a bill
     // saved again's stored revision or a new bill's next number, and the posting's voucher
@@ -896,7 +895,7 @@ private:
         return a;
     }
 
-    // The checks, on what was read with the lock: the number typed and the bill's head, the
+    // The checks, on what was read in the first wait: the number typed and the bill's head, the
     // boxes the bill needs, the date within the year, the freight and the amounts.
     void check(const Ahead& read)
     {
@@ -1115,7 +1114,7 @@ private:
 
 SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const SaveRequest& req)
 {
-    return VatSave(c, ctx, fam, req).run();
+    return db::run_save(c, [&] { return VatSave(c, ctx, fam, req).run(); });
 }
 
 // ---- Sales return ---------------------------------------------------------------------------------
@@ -1168,11 +1167,11 @@ public:
         res.totals = bill_totals(b, req.rmc);
         db::Transaction tx(c);
         tx.stores();
-        // On a server the save makes two waits: the number lock (which every other copy's
-        // save waits on) with everything the save reads, then the rows with COMMIT (a return
-        // saved again waits once more, for whether its number is taken once its earlier copy
-        // went). A return refused is told after the lock was taken; the rollback lets it go.
-        tx.lock(fam.return_table);
+        // On a server the save makes two waits: everything the save reads, then the number
+        // lock (which every other copy's save of the firm waits on) with the rows and COMMIT
+        // (a return saved again waits once more, for whether its number is taken once its
+        // earlier copy went).
+        tx.lock(fam.return_table, ctx.fid);
         const Ahead read = read_ahead(tx);
         settle_with_heads(c, ctx.fid);
         check(read);
@@ -1203,7 +1202,7 @@ private:
     Money others() const { return t().grand - t().goods - t().tax; }
     qint64 org_inv() const { return read_leading_whole_number(h.org_inv); }
 
-    // What the save reads, sent with the lock: the lines' items and the accounts the return
+    // What the save reads in its first wait (read again under the lock): the lines' items and the accounts the return
     // may post to (its party, its charge heads, the items' own accounts found from the
     // items), the posting's voucher id, a return saved again's stored revision, a new one's
     // next number, and whether the number is another return's of the party.
@@ -1248,7 +1247,7 @@ private:
         return a;
     }
 
-    // The checks, on what was read with the lock: the charge heads, the dates, the numbers
+    // The checks, on what was read in the first wait: the charge heads, the dates, the numbers
     // typed, the party, the freight and the amounts.
     void check(const Ahead& read)
     {
@@ -1410,7 +1409,7 @@ private:
 
 SaveResult save_return(db::Connection& c, const Context& ctx, const Family& fam, const ReturnRequest& req)
 {
-    return ReturnSave(c, ctx, fam, req).run();
+    return db::run_save(c, [&] { return ReturnSave(c, ctx, fam, req).run(); });
 }
 
 // ---- Removals ---------------------------------------------------------------------------------------

@@ -62,15 +62,15 @@ private slots:
         stalled_saves::cut_at_each_wait(*fx, r, 1);
     }
 
-    // Every other copy's save waits while the number lock is held: the lock goes with the
-    // list's checks, its batch number and its voucher ids, every row with COMMIT.
+    // Every other copy's save of the firm waits while the number lock is held: the list's
+    // checks, its batch number and its voucher ids go first, the lock with every row and
+    // COMMIT.
     void a_save_makes_few_round_trips()
     {
         const PaymentList l = list();
         const LockWaits w = lock_waits_of(c(), [&] { QCOMPARE(int(post_payment_list(c(), fx->fid, l).size()), 3); });
         qInfo("%llu round trips, the lock held for %llu", w.made, w.held);
-        QVERIFY2(w.made <= 2 && w.held <= 2,
-                 qPrintable(QString("%1 round trips, the lock held for %2").arg(w.made).arg(w.held)));
+        QVERIFY2(held_once(w).isEmpty(), qPrintable(held_once(w)));
     }
 };
 

@@ -82,8 +82,8 @@ private slots:
         stalled_saves::cut_at_each_wait(*fx, r, 1);
     }
 
-    // Every other copy's save waits while the number lock is held: the lock goes with the
-    // voucher's reads and its id, its rows with COMMIT.
+    // Every other copy's save of the firm waits while the number lock is held: the voucher's
+    // reads and its id go first, the lock with its rows and COMMIT.
     void a_save_makes_few_round_trips_data() { a_save_stalled_at_each_wait_data(); }
     void a_save_makes_few_round_trips()
     {
@@ -92,8 +92,7 @@ private slots:
         save_of(kind, d(6, 1))();
         const LockWaits w = lock_waits_of(c(), save_of(kind, d(6, 2)));
         qInfo("%llu round trips, the lock held for %llu", w.made, w.held);
-        QVERIFY2(w.made <= 2 && w.held <= 2,
-                 qPrintable(QString("%1 round trips, the lock held for %2").arg(w.made).arg(w.held)));
+        QVERIFY2(held_once(w).isEmpty(), qPrintable(held_once(w)));
     }
 };
 

@@ -54,16 +54,15 @@ private slots:
         stalled_saves::cut_at_each_wait(*fx, r, 2);
     }
 
-    // Every other copy's save waits while the number lock is held: the lock goes with the
-    // accounts' read, the voucher id and the rows' keys, the rows with COMMIT.
+    // Every other copy's save of the firm waits while the number lock is held: the accounts'
+    // read, the voucher id and the rows' keys go first, the lock with the rows and COMMIT.
     void a_posting_makes_few_round_trips()
     {
         const posting::Posting p = voucher();
         posting::Result r;
         const LockWaits w = lock_waits_of(c(), [&] { r = posting::post(c(), p); });
         qInfo("%llu round trips, the lock held for %llu", w.made, w.held);
-        QVERIFY2(w.made <= 2 && w.held <= 2,
-                 qPrintable(QString("%1 round trips, the lock held for %2").arg(w.made).arg(w.held)));
+        QVERIFY2(held_once(w).isEmpty(), qPrintable(held_once(w)));
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM cash_book WHERE q_id = ?", {r.q_id}).toLongLong(), qint64(3));
         for (const qint64 sr_no : r.sr_nos)
             QCOMPARE(c().scalar("SELECT q_id FROM cash_book WHERE sr_no = ?", {sr_no}).toLongLong(), r.q_id);

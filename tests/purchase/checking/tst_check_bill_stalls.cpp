@@ -107,10 +107,11 @@ private slots:
         stalled_saves::cut_at_each_wait(*fx, r, 1);
     }
 
-    // Every other copy's save waits while the number lock is held: the bill's first reads go
-    // with it (the voucher id among them), then its rows and journal with COMMIT.
-    void a_save_holds_the_number_lock_for_two_waits_data() { a_save_stalled_at_each_wait_data(); }
-    void a_save_holds_the_number_lock_for_two_waits()
+    // Every other copy's save of the firm waits while the number lock is held: the bill's
+    // first reads go first (the voucher id among them), the lock with its rows, journal and
+    // COMMIT.
+    void a_save_holds_the_number_lock_for_its_last_wait_data() { a_save_stalled_at_each_wait_data(); }
+    void a_save_holds_the_number_lock_for_its_last_wait()
     {
         QFETCH(bool, again);
         QFETCH(bool, tds);
@@ -124,8 +125,7 @@ private slots:
             s = save_of(load(agent, CheckLoad::agents_bill, "80"), "80");
         }
         const LockWaits w = lock_waits_of(c(), [&] { saved(save_checked_bill(c(), s)); });
-        QVERIFY2(w.held > 0 && w.held <= 2, qPrintable(QString("held for %1 waits").arg(w.held)));
-        QVERIFY2(w.made <= 2, qPrintable(QString("%1 round trips").arg(w.made)));
+        QVERIFY2(held_once(w).isEmpty(), qPrintable(held_once(w)));
     }
 };
 

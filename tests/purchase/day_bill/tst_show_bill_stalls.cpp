@@ -75,12 +75,10 @@ private slots:
         QTest::addColumn<bool>("tds");
         QTest::addColumn<bool>("later");       // the agent's second bill of the day: a later TDS
         QTest::addColumn<int>("most_trips");
-        // The waits from the number lock's to COMMIT's: every other copy's save waits meanwhile.
-        QTest::addColumn<int>("most_held");
-        QTest::newRow("one lot, first TDS") << 1 << true << false << 2 << 2;
-        QTest::newRow("eight lots, first TDS") << 8 << true << false << 2 << 2;
-        QTest::newRow("eight lots, later TDS") << 8 << true << true << 2 << 2;
-        QTest::newRow("eight lots, no TDS") << 8 << false << false << 2 << 2;
+        QTest::newRow("one lot, first TDS") << 1 << true << false << 2;
+        QTest::newRow("eight lots, first TDS") << 8 << true << false << 2;
+        QTest::newRow("eight lots, later TDS") << 8 << true << true << 2;
+        QTest::newRow("eight lots, no TDS") << 8 << false << false << 2;
     }
     void a_save_makes_few_round_trips()
     {
@@ -88,7 +86,6 @@ private slots:
         QFETCH(bool, tds);
         QFETCH(bool, later);
         QFETCH(int, most_trips);
-        QFETCH(int, most_held);
         // A first save makes the accounts a save opens on first use.
         QCOMPARE(int(save_day_bill(c(), bill_of_new_agent()).kind), int(DayBillSaveResult::saved));
         DayBillSave b = bill_of_new_agent(lots);
@@ -99,11 +96,11 @@ private slots:
         b.firm_is_tds = tds;
         DayBillSaveResult saved;
         const LockWaits w = lock_waits_of(c(), [&] { saved = save_day_bill(c(), b); });
-        const quint64 made = w.made;
         QCOMPARE(int(saved.kind), int(DayBillSaveResult::saved));
         QCOMPARE(saved.tds_deductions, tds ? 1 : 0);
-        QVERIFY2(made <= quint64(most_trips), qPrintable(QString::number(made)));
-        QVERIFY2(w.held > 0 && w.held <= quint64(most_held), qPrintable(QString("held for %1 waits").arg(w.held)));
+        // Every other copy's save of the firm waits while the number lock is held: it goes with
+        // the rows and COMMIT, the save's last wait.
+        QVERIFY2(held_once(w, quint64(most_trips)).isEmpty(), qPrintable(held_once(w, quint64(most_trips))));
     }
 };
 

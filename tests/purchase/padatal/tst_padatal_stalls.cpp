@@ -68,8 +68,8 @@ private slots:
         stalled_saves::cut_at_each_wait(*fx, r, 1);
     }
 
-    // Every other copy's save waits while the number lock is held: the lock goes with the
-    // save's checks and reads, every row with COMMIT.
+    // Every other copy's save waits while the lock is held: the save's checks and reads go
+    // first, the lock with every row and COMMIT.
     void a_save_makes_few_round_trips_data() { a_save_stalled_at_each_wait_data(); }
     void a_save_makes_few_round_trips()
     {
@@ -77,8 +77,7 @@ private slots:
         const SaveRequest s = sheet(again);
         const LockWaits w = lock_waits_of(c(), [&] { QCOMPARE(save_padatal(c(), s), SaveResult::saved); });
         qInfo("%llu round trips, the lock held for %llu", w.made, w.held);
-        QVERIFY2(w.made <= 2 && w.held <= 2,
-                 qPrintable(QString("%1 round trips, the lock held for %2").arg(w.made).arg(w.held)));
+        QVERIFY2(held_once(w).isEmpty(), qPrintable(held_once(w)));
     }
 };
 

@@ -106,8 +106,9 @@ private slots:
         stalled_saves::cut_at_each_wait(*fx, r, 1);
     }
 
-    // Every other copy's save waits while the number lock is held: the lock goes with the
-    // bill's checks, its number and its voucher id, its lines and voucher with COMMIT.
+    // Every other copy's save of the firm waits while the number lock is held: the bill's
+    // checks, its number and its voucher id go first, the lock with its lines, voucher and
+    // COMMIT.
     void a_save_makes_few_round_trips_data() { a_save_stalled_at_each_wait_data(); }
     void a_save_makes_few_round_trips()
     {
@@ -117,8 +118,7 @@ private slots:
         const pca::SaveRequest q = bill(again);
         const LockWaits w = lock_waits_of(c(), [&] { saved(pca::save_pca_bill(c(), q)); });
         qInfo("%llu round trips, the lock held for %llu", w.made, w.held);
-        QVERIFY2(w.made <= 2 && w.held <= 2,
-                 qPrintable(QString("%1 round trips, the lock held for %2").arg(w.made).arg(w.held)));
+        QVERIFY2(held_once(w).isEmpty(), qPrintable(held_once(w)));
     }
 };
 

@@ -76,9 +76,9 @@ private slots:
         stalled_saves::cut_at_each_wait(*fx, r, 1);
     }
 
-    // Every other copy's save waits while the number lock is held: the lock goes with the
-    // bill's number, its lots' count, the agent's TDS state and commissions and its voucher
-    // id, its rows, journal and deductions with COMMIT.
+    // Every other copy's save of the firm waits while the number lock is held: the bill's
+    // number, its lots' count, the agent's TDS state and commissions and its voucher id go
+    // first, the lock with its rows, journal, deductions and COMMIT.
     void a_save_makes_few_round_trips_data() { a_save_stalled_at_each_wait_data(); }
     void a_save_makes_few_round_trips()
     {
@@ -90,8 +90,7 @@ private slots:
         const PostingDay on = purchase_seed::posting_day(day, item, "Dry Chillies", tds);
         const LockWaits w = lock_waits_of(c(), [&] { QVERIFY(post_list_bill(c(), on, b, route)); });
         qInfo("%llu round trips, the lock held for %llu", w.made, w.held);
-        QVERIFY2(w.made <= 2 && w.held <= 2,
-                 qPrintable(QString("%1 round trips, the lock held for %2").arg(w.made).arg(w.held)));
+        QVERIFY2(held_once(w).isEmpty(), qPrintable(held_once(w)));
     }
 };
 

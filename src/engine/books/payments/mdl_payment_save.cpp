@@ -14,11 +14,12 @@
 namespace payments {
 
 // The posting, in the order of its steps:
-//  1. in one wait: the number lock, the paid rows' accounts and the bank, whether each
-//     cheque number is issued on the bank already, the day's largest batch number, and a
-//     voucher id a paid row;
-//  2. the refusals (nothing written), then every row, sent with COMMIT.
-std::vector<PostedPayment> post_payment_list(db::Connection& c, qint64 fid, const PaymentList& list)
+//  1. in one wait: the paid rows' accounts and the bank, whether each cheque number is issued
+//     on the bank already, the day's largest batch number, and a voucher id a paid row;
+//  2. the refusals (nothing written), then the number lock (the server reads the first
+//     wait's reads again under it) and every row, sent with COMMIT.
+namespace {
+std::vector<PostedPayment> post_payment_list_once(db::Connection& c, qint64 fid, const PaymentList& list)
 {
     struct Paid {
         int index;
@@ -38,11 +39,11 @@ std::vector<PostedPayment> post_payment_list(db::Connection& c, qint64 fid, cons
         else names << row.name;
     }
 
-    // Batch numbers are "largest of the day plus one": the transaction is serialised
-    // against other copies posting to the journal before the largest is read.
+    // Batch numbers are "largest of the day plus one": the largest is read again by the
+    // server once the save holds the firm's number lock, with the rows.
     db::Transaction tx(c);
     tx.stores();
-    tx.lock("cash_book");
+    tx.lock("cash_book", fid);
     read_heads_ahead(c, fid, names, ids);
     for (Paid& p : paid)
         p.issued = rows_read_ahead(c, "SELECT 1 FROM cash_book WHERE fid = ? AND bnk_id = ? AND chno = ? LIMIT 1",
@@ -101,6 +102,12 @@ std::vector<PostedPayment> post_payment_list(db::Connection& c, qint64 fid, cons
     }
     tx.commit();
     return out;
+}
+}
+
+std::vector<PostedPayment> post_payment_list(db::Connection& c, qint64 fid, const PaymentList& list)
+{
+    return db::run_save(c, [&] { return post_payment_list_once(c, fid, list); });
 }
 
 std::vector<PostedPayment> post_payment_list(const PaymentList& list)

@@ -46,9 +46,10 @@ posting::Posting posting_of(const QDate& date, const std::vector<CashVoucherLine
 const char* const kBillBalance = "SELECT COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS balance FROM cash_book "
                                  "WHERE fid = ? AND hd_id = ? AND v_bl_no = ?";
 
-// A voucher's save up to its writes, in one wait on a server: the number lock, the lines'
-// accounts (the cash account of the clean-up among them), the balance of every bill the
-// lines pay and, for a voucher of its own, its id. Then the checks: the posting's (nothing
+// A voucher's save up to its writes, in one wait on a server: the lines' accounts (the cash
+// account of the clean-up among them), the balance of every bill the lines pay and, for a
+// voucher of its own, its id, read again by the server under the number lock that goes
+// with the rows. Then the checks: the posting's (nothing
 // written when one refuses), and every bill the lines pay stays within its balance. Returns
 // the voucher id taken ahead (0: none, or on SQLite, where the posting takes its own).
 qint64 lock_and_check(db::Connection& c, db::Transaction& tx, const posting::Posting& p,
@@ -56,7 +57,7 @@ qint64 lock_and_check(db::Connection& c, db::Transaction& tx, const posting::Pos
 {
     const qint64 fid = g().current_fid;
     tx.stores();
-    tx.lock("cash_book");
+    tx.lock("cash_book", fid);
     std::vector<qint64> ids;
     for (const posting::Line& l : p.lines) ids.push_back(l.hd_id);
     read_heads_ahead(c, fid, {kCashAccount}, ids);
@@ -99,12 +100,15 @@ qint64 save_multiple_entry_voucher(db::Connection& c, const QDate& date, const s
     int debits = 0;
     for (const CashVoucherLine& l : lines) debits += l.debit.is_zero() ? 0 : 1;
     if (debits >= 2) p.common = {{"is_multi", 1}};
-    db::Transaction tx(c);
-    posting::given_voucher_sent_ahead(p, lock_and_check(c, tx, p, lines));
-    const qint64 q_id = posting::post(c, p).q_id;
-    posting::clean_cash_account(c);
-    tx.commit();
-    return q_id;
+    return db::run_save(c, [&] {
+        posting::Posting posted = p;
+        db::Transaction tx(c);
+        posting::given_voucher_sent_ahead(posted, lock_and_check(c, tx, posted, lines));
+        const qint64 q_id = posting::post(c, posted).q_id;
+        posting::clean_cash_account(c);
+        tx.commit();
+        return q_id;
+    });
 }
 
 void save_cash_entries(db::Connection& c, const QDate& date, const std::vector<CashVoucherLine>& lines)
@@ -112,9 +116,12 @@ void save_cash_entries(db::Connection& c, const QDate& date, const std::vector<C
     posting::Posting p = posting_of(date, lines);
     p.voucher = posting::VoucherId::none;
     p.balance = posting::Balance::single_sided_cash;
-    db::Transaction tx(c);
-    lock_and_check(c, tx, p, lines);
-    p.sent_ahead = true;
-    posting::post(c, p);
-    tx.commit();
+    db::run_save(c, [&] {
+        posting::Posting posted = p;
+        db::Transaction tx(c);
+        lock_and_check(c, tx, posted, lines);
+        posted.sent_ahead = true;
+        posting::post(c, posted);
+        tx.commit();
+    });
 }

@@ -32,13 +32,15 @@ std::optional<Money> proposed_voucher_amount(const VoucherTotals& totals)
 
 Money rent_tds(Money base) { return base.percent(2, 0, Money::Rounding::HalfEven); }
 
+namespace {
 // The save, in the order of its steps:
-//  1. in one wait: the number lock, the voucher's accounts (the cash account and the TDS
-//     account among them), what TDS on rent reads of the party, and the voucher id;
-//  2. the checks (nothing written when one refuses), then the rows, the cash clean-up and
-//     the TDS rows, sent with COMMIT.
-JournalVoucherSave save_journal_voucher(db::Connection& c, const QDate& date,
-                                        const std::vector<JournalVoucherLine>& lines, bool deduct_rent_tds)
+//  1. in one wait: the voucher's accounts (the cash account and the TDS account among them),
+//     what TDS on rent reads of the party, and the voucher id;
+//  2. the checks (nothing written when one refuses), then the number lock (the server reads
+//     the first wait's reads again under it), the rows, the cash clean-up and the TDS rows,
+//     sent with COMMIT.
+JournalVoucherSave save_journal_voucher_once(db::Connection& c, const QDate& date,
+                                             const std::vector<JournalVoucherLine>& lines, bool deduct_rent_tds)
 {
     const qint64 fid = g().current_fid;
     QStringList names{kCashAccount};
@@ -54,7 +56,7 @@ JournalVoucherSave save_journal_voucher(db::Connection& c, const QDate& date,
 
     db::Transaction tx(c);
     tx.stores();
-    tx.lock("cash_book");
+    tx.lock("cash_book", fid);
     read_heads_ahead(c, fid, names);
     const RentTdsQuestions asked = deduct_rent_tds && party ? RentTdsQuestions(c, fid, *party, date) : RentTdsQuestions();
     const VoucherIdAhead voucher = any_amount ? new_voucher_id_ahead(c, date) : VoucherIdAhead();
@@ -128,4 +130,11 @@ JournalVoucherSave save_journal_voucher(db::Connection& c, const QDate& date,
     }
     tx.commit();
     return result;
+}
+}
+
+JournalVoucherSave save_journal_voucher(db::Connection& c, const QDate& date,
+                                        const std::vector<JournalVoucherLine>& lines, bool deduct_rent_tds)
+{
+    return db::run_save(c, [&] { return save_journal_voucher_once(c, date, lines, deduct_rent_tds); });
 }

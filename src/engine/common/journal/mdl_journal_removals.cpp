@@ -1,4 +1,5 @@
 #include "engine/common/journal/mdl_journal_removals.h"
+#include "engine/platform/sql_marks.h"
 #include <QStringList>
 
 namespace journal {

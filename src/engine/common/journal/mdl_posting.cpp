@@ -251,7 +251,7 @@ void write_rows_on_server(db::Connection& c, const Posting& p, qint64 fid, const
     std::vector<qint64> keys;
     const QString next_keys = "SELECT nextval(pg_get_serial_sequence('cash_book', 'sr_no')) AS k";
     if (p.voucher == VoucherId::fresh) {
-        // The number lock keeps voucher ids in commit order across workstations.
+        // The voucher id is taken as numbers are (see new_voucher_id_on).
         db::Transaction ids(c, {"qntr_master"});
         for (const db::Row& r : c.query("WITH v AS (INSERT INTO qntr_master (tr_dt) VALUES (?) RETURNING id) "
                                         "SELECT (SELECT id FROM v) AS q_id, k FROM (" + next_keys +
@@ -276,11 +276,12 @@ void write_rows_on_server(db::Connection& c, const Posting& p, qint64 fid, const
 
 namespace {
 
-// A posting of its own on a server, in two waits: the number lock, the accounts' read, the
-// voucher id and the rows' keys (from the journal's own sequence, in line order) in the
-// first; then the checks (nothing written when one refuses), and the rows it replaces
-// removed and its rows written, sent with COMMIT.
-Result post_alone_on_server(db::Connection& c, const Posting& p)
+// A posting of its own on a server, in two waits: the accounts' read, the voucher id and the
+// rows' keys (from the journal's own sequence, in line order) in the first; then the checks
+// (nothing written when one refuses), and the firm's number lock (the server reads the
+// accounts again under it), the rows it replaces removed and its rows written, sent with
+// COMMIT.
+Result post_alone_on_server_once(db::Connection& c, const Posting& p)
 {
     QSet<qint64> ids;
     check_shape(p, ids);
@@ -292,7 +293,7 @@ Result post_alone_on_server(db::Connection& c, const Posting& p)
 
     db::Transaction tx(c);
     tx.stores();
-    tx.lock("cash_book");
+    tx.lock("cash_book", fid);
     read_heads_ahead(c, fid, {}, std::vector<qint64>(ids.begin(), ids.end()));
     const VoucherIdAhead voucher = rows > 0 && p.voucher == VoucherId::fresh ? new_voucher_id_ahead(c, p.date) : VoucherIdAhead();
     const auto keys = rows > 0 ? rows_read_ahead(c,
@@ -313,6 +314,11 @@ Result post_alone_on_server(db::Connection& c, const Posting& p)
     }
     tx.commit();
     return result;
+}
+
+Result post_alone_on_server(db::Connection& c, const Posting& p)
+{
+    return db::run_save(c, [&] { return post_alone_on_server_once(c, p); });
 }
 
 }

@@ -453,12 +453,11 @@ public:
     SaveResult run()
     {
         check_entry();
-        // On a server the save makes two waits: the number lock (which every other copy's
-        // save waits on) with everything the save reads, then the rows with COMMIT. A name
-        // refused is told after the lock was taken; the rollback lets it go.
+        // On a server the save makes two waits: everything the save reads, then the number
+        // lock (which every other copy's save of the firm waits on) with the rows and COMMIT.
         db::Transaction tx(c);
         tx.stores();
-        tx.lock("daily_entry_master");
+        tx.lock("daily_entry_master", ctx.fid);
         read_names();
         const UnderLock read = read_under_lock(tx);
         settle_with_heads(c, ctx.fid);
@@ -833,7 +832,7 @@ private:
 SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qint64 owned, const Family& fam,
                      qint64 revision)
 {
-    return PurchaseSave(c, ctx, bill, owned, fam, revision).run();
+    return db::run_save(c, [&] { return PurchaseSave(c, ctx, bill, owned, fam, revision).run(); });
 }
 
 bool remove_bill(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)

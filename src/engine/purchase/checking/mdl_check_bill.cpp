@@ -780,7 +780,7 @@ private:
 };
 
 // A checked bill's save, in the order of its steps:
-//  1. send_first_reads: with the number lock, the accounts the save may name, the revision
+//  1. send_first_reads: the accounts the save may name, the revision
 //     the lots stand at, the lots numbered meanwhile, the interstate codes, the largest bill
 //     number and the voucher id, sent ahead together;
 //  2. refusal: the agent's bill number used elsewhere, an expense line with no account, no
@@ -791,10 +791,10 @@ private:
 //     hand, the expense lines; the purchase register's row;
 //  5. post: the voucher, and the agent paid in cash when the bill says so;
 //  6. stamp the revision and commit.
-// On a server each wait is a round trip. The number lock goes with the first reads (no other
-// save may number these lots, use the agent's bill number or take the next number between
-// the checks and the save). Then the bill's rows and the journal's go together, with
-// COMMIT: two waits.
+// On a server each wait is a round trip. The first reads go without the number lock; the
+// lock goes with the bill's rows and the journal's, and with COMMIT, and the server reads
+// the first reads again under it (no other save may number these lots, use the agent's bill
+// number or take the next number between the checks and the save): two waits.
 // The save deducts no TDS: the bill's commission is taxed by the TDS processing form (or by
 // the agent's next bill whose save works the agent's TDS out), from the agent's start date
 // on, once. A bill saved again takes the agent's deductions back and clears its start date,
@@ -810,7 +810,7 @@ public:
     R run()
     {
         db::Transaction tx(c);
-        tx.lock("purchase_bill_number_master");
+        tx.lock("purchase_bill_number_master", k.fid);
         send_first_reads(tx);
         if (std::optional<R> r = refusal()) {
             tx.rollback();
@@ -1058,7 +1058,7 @@ private:
 
 CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
 {
-    return CheckedBillSaving(c, b).run();
+    return db::run_save(c, [&] { return CheckedBillSaving(c, b).run(); });
 }
 
 // --- Commands ------------------------------------------------------------------------------

@@ -844,21 +844,23 @@ void return_taken_out_lots(db::Connection& c, const ShowBillKey& k)
                {k.hd_id, k.fid});
 }
 
-DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
+namespace {
+DayBillSaveResult save_day_bill_once(db::Connection& c, const DayBillSave& b)
 {
     using R = DayBillSaveResult;
     R out;
     const ShowBillKey& k = b.key;
     if (const auto refused = refused_by_boxes(b, false)) return *refused;
 
-    // On a server each wait is a round trip. The number lock goes first (no other save may
-    // number these lots or use the agent's bill number between the checks and the save), and
-    // with it the bill's number, the agent's TDS state, the voucher id, the accounts the bill
-    // names and the checks' reads, and with TDS the agent's commissions; then the bill's
-    // rows, journal and deductions with COMMIT: two waits.
+    // On a server each wait is a round trip. The bill's number, the agent's TDS state, the
+    // voucher id, the accounts the bill names and the checks' reads, and with TDS the
+    // agent's commissions go first; then the number lock (no other save may number these
+    // lots or use the agent's bill number between the checks and the save: the server reads
+    // the first wait's reads again under it), the bill's rows, journal and deductions with
+    // COMMIT: two waits.
     const bool tds = b.firm_is_tds && b.commission > Money();
     db::Transaction tx(c);
-    tx.lock("daily_entry_master");
+    tx.lock("daily_entry_master", k.fid);
     const NumberAhead number = next_number_ahead(c, k.fid, "daily_entry_master", "purchase_bill_number");
     const std::optional<AgentTdsAhead> agent_tds =
         tds ? std::optional<AgentTdsAhead>(std::in_place, c, k.fid, k.hd_id, b.year_from) : std::nullopt;
@@ -891,6 +893,12 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
     return_taken_out_lots(c, k);
     tx.commit();
     return out;
+}
+}
+
+DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
+{
+    return db::run_save(c, [&] { return save_day_bill_once(c, b); });
 }
 
 QString bill_save_refusal_text(const DayBillSaveResult& r)

@@ -489,12 +489,14 @@ QString padatal_key(qint64 fid, PadatalKind kind, const QString& name)
         .arg(kind == PadatalKind::by_lot ? "by lot" : "manual", name.trimmed().toCaseFolded());
 }
 
+namespace {
 // The save, in the order of its steps:
-//  1. in one wait: the lock, whether the firm holds the padatal replaced, whether another
-//     padatal bears the name, the replaced padatal's revision and first user, and the
-//     party's account;
-//  2. the refusals (nothing written), then the rows and the print tables, sent with COMMIT.
-SaveResult save_padatal(db::Connection& c, const SaveRequest& r, qint64* saved_revision)
+//  1. in one wait: whether the firm holds the padatal replaced, whether another padatal bears
+//     the name, the replaced padatal's revision and first user, and the party's account;
+//  2. the refusals (nothing written), then the lock (the database's: a name is unique over
+//     every firm; the server reads the first wait's reads again under it), the rows and the
+//     print tables, sent with COMMIT.
+SaveResult save_padatal_once(db::Connection& c, const SaveRequest& r, qint64* saved_revision)
 {
     const QString name = r.name.trimmed();
     const QString old = r.replaces.trimmed();
@@ -563,6 +565,12 @@ SaveResult save_padatal(db::Connection& c, const SaveRequest& r, qint64* saved_r
     tx.commit();
     if (saved_revision) *saved_revision = rev;
     return SaveResult::saved;
+}
+}
+
+SaveResult save_padatal(db::Connection& c, const SaveRequest& r, qint64* saved_revision)
+{
+    return db::run_save(c, [&] { return save_padatal_once(c, r, saved_revision); });
 }
 
 void fill_print_tables(db::Connection& c, const SaveRequest& r)

@@ -639,9 +639,9 @@ QString pca_bill_key(qint64 fid, qint64 number) { return QString("pca bill %1 %2
 namespace {
 
 // A PCA bill's save, in the order of its steps:
-//  1. in one wait: the number lock, the party's and the accounts' reads, the next number (a
-//     typed number: the stored bill's revision, parties and billed lots instead) and the
-//     voucher id;
+//  1. in one wait: the party's and the accounts' reads, the next number (a typed number:
+//     the stored bill's revision, parties and billed lots instead) and the voucher id, read
+//     again by the server under the firm's number lock, which goes with the rows;
 //  2. refusal: the party and every expense line's account must be the firm's;
 //  3. take_number: the next number or the one typed; a bill saved again checks its revision,
 //     and a number another party's bill holds is refused (nothing written);
@@ -656,7 +656,7 @@ public:
     SaveResult run()
     {
         db::Transaction tx(c);
-        tx.lock(kNumberRegister);
+        tx.lock(kNumberRegister, q.fid);
         send_first_reads(tx);
         std::optional<SaveResult> refused = refusal();
         if (!refused) refused = take_number(tx);
@@ -853,7 +853,7 @@ private:
 
 SaveResult save_pca_bill(db::Connection& c, const SaveRequest& q)
 {
-    return PcaBillSave(c, q).run();
+    return db::run_save(c, [&] { return PcaBillSave(c, q).run(); });
 }
 
 bool cancel_pca_bill(db::Connection& c, qint64 fid, qint64 number, const QDate& year_from, const QDate& year_to,

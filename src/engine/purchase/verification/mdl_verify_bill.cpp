@@ -738,9 +738,9 @@ bool bill_is_ready(const ListBill& bill)
 namespace {
 
 // The posting of a bill of the verification's list, in the order of its steps:
-//  1. in one wait: the number lock, the next purchase bill number, the day's unposted lots
-//     of the agent, the journal's accounts, the agent's TDS state (a TDS bill) and the
-//     voucher id; no lot left (posted already, or the list out of date): nothing is posted
+//  1. in one wait: the next purchase bill number, the day's unposted lots of the agent, the
+//     journal's accounts, the agent's TDS state (a TDS bill) and the voucher id, read again
+//     by the server under the firm's number lock, which goes with the rows; no lot left (posted already, or the list out of date): nothing is posted
 //     and the number is not used;
 //  2. stamp_lots: those lots take the number (on the range route with the bill's figures);
 //  3. write_figures: the charges on the bill's figures lot, or the purchase register's row;
@@ -762,7 +762,7 @@ public:
     std::optional<PostedBill> run()
     {
         db::Transaction tx(c);
-        tx.lock("daily_entry_master");
+        tx.lock("daily_entry_master", day.fid);
         const NumberAhead number = next_number_ahead(c, day.fid, "daily_entry_master", "purchase_bill_number");
         const auto lots = rows_read_ahead(c, "SELECT lot_code FROM daily_entry_master" + bill_lots + " ORDER BY lot_code",
                                           lot_keys());
@@ -900,7 +900,7 @@ private:
 std::optional<PostedBill> post_list_bill(db::Connection& c, const PostingDay& day, const ListBill& bill,
                                          PostRoute route)
 {
-    return ListBillPosting(c, day, bill, route).run();
+    return db::run_save(c, [&] { return ListBillPosting(c, day, bill, route).run(); });
 }
 
 std::optional<size_t> first_unreviewed_bill(const std::vector<ListBill>& bills)

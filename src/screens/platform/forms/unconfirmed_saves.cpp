@@ -29,10 +29,10 @@ std::function<std::optional<bool>(db::Connection&, qint64)>& outcome_seam()
     return ask;
 }
 
-std::optional<bool> ask_outcome(db::Connection& c, qint64 mark)
+std::optional<bool> ask_outcome(db::Connection& c, qint64 mark, std::optional<qint64>* taken = nullptr)
 {
     try {
-        return outcome_seam() ? outcome_seam()(c, mark) : c.save_stored(mark);
+        return outcome_seam() ? outcome_seam()(c, mark) : c.save_stored(mark, taken);
     } catch (const db::Error&) {
         // A server that cannot be asked cannot tell: the save stays unknown.
     }
@@ -63,13 +63,17 @@ std::optional<Settled> settle(db::Connection& c, const QObject* screen, const QS
         return u.screen == s && (key.isEmpty() ? u.shown : u.document.key == key);
     });
     if (it == p.end()) return std::nullopt;
-    const Unconfirmed u = *it;
-    const std::optional<bool> committed = ask_outcome(c, u.mark);
+    Unconfirmed u = *it;
+    // A number the server took may be another than the one the save proposed: its mark
+    // keeps it.
+    std::optional<qint64> taken;
+    const std::optional<bool> committed = ask_outcome(c, u.mark, u.document.number_on_server ? &taken : nullptr);
     if (!committed)
         throw db::Error("The database server cannot tell yet whether " + u.document.name +
                         " was saved: look for it before saving it again.");
     std::erase_if(p, [&](const Unconfirmed& x) { return x.screen == s && x.document.key == u.document.key; });
     if (!*committed) return std::nullopt;
+    if (taken && *taken != u.document.number) u.document = u.document.renumbered(*taken);
     Settled stored;
     static_cast<db::SavedDocument&>(stored) = u.document;
     stored.typed_after = now && u.held && *now != *u.held;

@@ -1,0 +1,182 @@
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "engine/platform/schema_journal_totals.h"
+#include "support/fixture.h"
+#include "support/lock_waits.h"
+#include "support/workstations.h"
+#include <QRegularExpression>
+#include <QtTest>
+#include <optional>
+
+// The number lock of a save run by run_save on a server: sent with the save's last batch,
+// what the save read before it read again under it, a save whose read moved meanwhile run
+// again from its start; one lock a firm. (On SQLite a save runs once under BEGIN IMMEDIATE.)
+class TstDbNumberLock : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    db::Connection& c() { return fx->db(); }
+
+    // A save of the next number of a firm's series: its largest number read in its first
+    // wait, the number written with COMMIT.
+    struct Saved {
+        qint64 number = 0;
+        int tries = 0;
+    };
+    Saved save_next(db::Connection& on, qint64 fid)
+    {
+        Saved out;
+        out.number = db::run_save(on, [&] {
+            ++out.tries;
+            db::Transaction tx(on);
+            tx.stores();
+            tx.lock("tst_numbers", fid);
+            const qint64 next = on.scalar("SELECT COALESCE(MAX(n), 0) + 1 FROM tst_numbers WHERE fid = ?", {fid}).toLongLong();
+            on.exec("INSERT INTO tst_numbers (fid, n) VALUES (?, ?)", {fid, next});
+            tx.commit();
+            return next;
+        });
+        return out;
+    }
+    qint64 stored(qint64 fid, qint64 n)
+    {
+        return c().scalar("SELECT count(*) FROM tst_numbers WHERE fid = ? AND n = ?", {fid, n}).toLongLong();
+    }
+    // Whether another session could take the lock `key` (the database's as "database", a
+    // firm's as its id) now, without waiting.
+    bool free_elsewhere(db::Connection& other, const QString& key)
+    {
+        db::Transaction tx(other);
+        const bool got = key == "database"
+                             ? other.scalar("SELECT pg_try_advisory_xact_lock(?)", {db::kNumberTakingLock}).toBool()
+                             : other.scalar("SELECT pg_try_advisory_xact_lock(?, ?)", {db::kFirmNumbersClass, key.toLongLong()})
+                                   .toBool();
+        tx.rollback();
+        return got;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        c().exec("CREATE TABLE tst_numbers (fid BIGINT NOT NULL, n BIGINT NOT NULL)");
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init() { c().exec("DELETE FROM tst_numbers"); }
+
+    // The save's reads go first, the lock with its row and COMMIT: every other copy's save
+    // of the firm waits on it only while the server works that last batch.
+    void a_save_holds_the_lock_for_its_last_wait()
+    {
+        if (c().is_sqlite()) QSKIP("a round trip is a server's");
+        save_next(c(), 1);   // the connection's first save asks whether the database keeps marks
+        Saved s;
+        const LockWaits w = lock_waits_of(c(), [&] { s = save_next(c(), 1); });
+        QVERIFY2(held_once(w).isEmpty(), qPrintable(held_once(w)));
+        QCOMPARE(s.number, qint64(2));
+        QCOMPARE(s.tries, 1);
+    }
+
+    // Another copy's save between this save's reads and its lock: when what it read moved
+    // (the firm's largest number), the save runs again and takes the next number; another
+    // firm's save moves nothing of it. Moved at every try but the last, the last takes the
+    // lock before it reads.
+    void what_moved_before_the_lock_runs_the_save_again_data()
+    {
+        QTest::addColumn<qint64>("other_firm");
+        QTest::addColumn<int>("times");   // how many of the save's tries the other copy saves before
+        QTest::addColumn<int>("tries");
+        QTest::newRow("nothing saved meanwhile") << qint64(1) << 0 << 1;
+        QTest::newRow("the firm's next number taken") << qint64(1) << 1 << 2;
+        QTest::newRow("another firm's number taken") << qint64(2) << 1 << 1;
+        QTest::newRow("taken before every try") << qint64(1) << db::kSaveTries << db::kSaveTries;
+    }
+    void what_moved_before_the_lock_runs_the_save_again()
+    {
+        if (c().is_sqlite()) QSKIP("SQLite holds the one write lock from BEGIN IMMEDIATE");
+        QFETCH(qint64, other_firm);
+        QFETCH(int, times);
+        QFETCH(int, tries);
+        save_next(c(), 1);
+        db::Connection other("tst_other", c().target());
+        std::vector<qint64> theirs;
+        Saved mine;
+        {
+            const BeforeStatement meanwhile("pg_advisory_xact_lock", [&] { theirs.push_back(save_next(other, other_firm).number); },
+                                            times);
+            mine = save_next(c(), 1);
+        }
+        QCOMPARE(mine.tries, tries);
+        QCOMPARE(int(theirs.size()), times);
+        // Every number the firm's saves were given is stored once.
+        const qint64 firm_saves = 1 + (other_firm == 1 ? times : 0) + 1;
+        QCOMPARE(mine.number, firm_saves);
+        for (qint64 n = 1; n <= firm_saves; ++n) QCOMPARE(stored(1, n), qint64(1));
+        QCOMPARE(c().scalar("SELECT count(*) FROM tst_numbers WHERE fid = 1").toLongLong(), firm_saves);
+    }
+
+    // A firm's lock keeps out the firm's saves and the work that names no firm, not another
+    // firm's saves; the journal totals' triggers take the lock of the firm whose rows they
+    // move.
+    void one_lock_a_firm()
+    {
+        if (c().is_sqlite()) QSKIP("SQLite holds the one write lock from BEGIN IMMEDIATE");
+        db::Connection other("tst_other", c().target());
+        {
+            db::Transaction tx(c());
+            tx.lock("tst_numbers", 1);
+            c().exec("INSERT INTO tst_numbers (fid, n) VALUES (1, 1)");
+            c().settle();
+            QVERIFY(!free_elsewhere(other, "1"));
+            QVERIFY(free_elsewhere(other, "2"));
+            QVERIFY(!free_elsewhere(other, "database"));
+            tx.commit();
+        }
+        QVERIFY(free_elsewhere(other, "1"));
+        {
+            // A journal row of firm 2 written by a transaction that took no lock of its own.
+            db::Transaction tx(c());
+            c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, credit, entr_tp) VALUES (2, 1, ?, ?, 0)",
+                     {QDate(2017, 5, 1), Money(10)});
+            c().settle();
+            QVERIFY(!free_elsewhere(other, "2"));
+            QVERIFY(free_elsewhere(other, "1"));
+            QVERIFY(!free_elsewhere(other, "database"));
+            tx.rollback();
+        }
+    }
+
+    // The totals' trigger functions an earlier version made (which took the database's lock
+    // alone, where a firm's save holds it shared) are made again as this version makes them,
+    // the totals kept as they are.
+    void an_earlier_versions_totals_functions_are_made_again()
+    {
+        if (c().is_sqlite()) QSKIP("SQLite's triggers take no lock");
+        const auto bodies_taking_firm_locks = [&] {
+            return c().scalar("SELECT count(*) FROM pg_catalog.pg_proc WHERE proname IN ('cash_book_totals_insert', "
+                              "'cash_book_totals_delete', 'cash_book_totals_apply') AND prosrc LIKE "
+                              "'%pg_advisory_xact_lock_shared%'")
+                .toInt();
+        };
+        QCOMPARE(bodies_taking_firm_locks(), 3);
+        c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, credit, entr_tp) VALUES (1, 1, ?, ?, 0)",
+                 {QDate(2017, 5, 1), Money(10)});
+        const QString body = c().scalar("SELECT prosrc FROM pg_catalog.pg_proc WHERE proname = 'cash_book_totals_insert'")
+                                 .toString();
+        QString earlier = body;
+        earlier.replace(QRegularExpression("  PERFORM pg_advisory_xact_lock_shared[^\\n]*\\n  PERFORM [^\\n]*\\n"),
+                        QString("  PERFORM pg_advisory_xact_lock(%1);\n").arg(db::kNumberTakingLock));
+        QVERIFY(earlier != body);
+        c().exec("CREATE OR REPLACE FUNCTION cash_book_totals_insert() RETURNS trigger LANGUAGE plpgsql AS $body$" + earlier +
+                 "$body$");
+        QCOMPARE(bodies_taking_firm_locks(), 2);
+        c().reopen();
+        schema::ensure_journal_totals(c());
+        QCOMPARE(bodies_taking_firm_locks(), 3);
+        QVERIFY(schema::rebuild_journal_totals(c()).empty());
+        c().exec("DELETE FROM cash_book WHERE fid = 1 AND hd_id = 1");
+    }
+};
+
+QTEST_MAIN(TstDbNumberLock)
+#include "tst_db_number_lock.moc"
