@@ -102,7 +102,7 @@ int main(int argc, char** argv)
         QLineEdit box;
         QListWidget names, places, ids, particulars;
         int found = 0;
-        const double names_ms = best_ms([&] { found = int(head_names_like("Account 12").size()); });
+        const double names_ms = best_ms([&] { found = int(head_names_like(c, fid, "Account 12", 0).size()); });
         std::printf("account type-ahead \"Account 12\": %d names, best of %d: %.2f ms\n", found, kRuns, names_ms);
         const double labels_ms = best_ms([&] { list_head_labels_like("Account 12", &names, &ids); });
         std::printf("account labels type-ahead \"Account 12\": %d labels, best of %d: %.2f ms\n", names.count(), kRuns,
