@@ -71,6 +71,16 @@ QWidget* focus_in(Form* f)
     return f->focusWidget() ? f->focusWidget() : f;
 }
 
+// Where the screen's keys go: the control by its class and its place among the screen's
+// widgets (the same at a second opening of a form made anew).
+QString keys_at(Form* f)
+{
+    QWidget* w = focus_in(f);
+    if (w == f) return "the window";
+    const QList<QWidget*> all = f->findChildren<QWidget*>();
+    return QString("%1 %2 (%3)").arg(w->metaObject()->className()).arg(all.indexOf(w)).arg(w->objectName());
+}
+
 void settle()
 {
     QApplication::processEvents();
@@ -144,10 +154,11 @@ private slots:
         f = forms::find<frmNewArrival>();
         QVERIFY(f && f->isVisible());
         QCOMPARE(drawn_text(drawn(f)), drawn_text(first));
-        // The keys: the screen kept what it held while hidden, and the name box takes a key.
+        // The keys: the screen kept what it held while hidden, and the name box has the keys
+        // again, as at the first opening (not the Home button that sent the screen away).
         QApplication::setActiveWindow(f);
-        QTest::mouseClick(f->txtfirstName, Qt::LeftButton);
-        press_on(f, Qt::Key_R);
+        QCOMPARE(focus_in(f), static_cast<QWidget*>(f->txtfirstName));
+        press_on(focus_in(f), Qt::Key_R);
         QCOMPARE(f->txtfirstName->text(), QString("r"));
         f->txtfirstName->clear();
         press_on(f, Qt::Key_Escape);
@@ -195,7 +206,8 @@ private slots:
     }
     // Each registered form opened as the menu opens it, left by each of its ways back (Esc,
     // the window's close button, its own Home or Exit), opened again: drawn as at its first
-    // opening and enabled; a key, then Esc; no handler lets an error out. (Under the
+    // opening, its keys going to the control they went to then, and enabled; a key, then
+    // Esc; no handler lets an error out. (Under the
     // sanitizers a control used after its form let it go ends the suite.)
     void every_form()
     {
@@ -222,6 +234,7 @@ private:
         int opening = 0;
         QString seen_class;
         std::map<QString, int> first;
+        QString first_keys;
         bool has_way = true;
 
         // What the operator does at the screen, at each opening.
@@ -232,6 +245,8 @@ private:
             if (opening == 1) {
                 seen_class = every_form::class_name(f);
                 first = drawn(f);
+                QApplication::setActiveWindow(self);
+                first_keys = keys_at(self);
                 // A way back may close a panel of the screen first (Esc, a panel's Close):
                 // it is taken again until the screen goes. One that never leads off the
                 // screen is no way back of it.
@@ -256,6 +271,8 @@ private:
                 faults << at + "drawn with " + drawn_text(again) + "; at its first opening " + drawn_text(first);
             if (!f->isEnabled()) faults << at + "takes no keys";
             QApplication::setActiveWindow(f);
+            if (const QString keys = keys_at(f); keys != first_keys)
+                faults << at + "its keys go to " + keys + "; at its first opening to " + first_keys;
             press_on(focus_in(f), Qt::Key_1);
             if (self && self->isVisible()) press_on(focus_in(self), Qt::Key_Escape);
             settle();

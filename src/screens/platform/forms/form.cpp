@@ -269,9 +269,28 @@ void take_place(const Form* shown)
 
 }
 
+void Form::keys_as_at_first_showing(bool again)
+{
+    if (!shown_before_) {
+        shown_before_ = true;
+        first_keys_ = focusWidget();
+        return;
+    }
+    if (!again) return;
+    QWidget* held = focusWidget();
+    if (!qobject_cast<QPushButton*>(held) && !qobject_cast<QToolButton*>(held)) return;
+    if (first_keys_ && first_keys_ != held && first_keys_->isVisibleTo(this) && first_keys_->isEnabled())
+        first_keys_->setFocus(Qt::OtherFocusReason);
+    else
+        // The window's activation gives the keys to the first control of its Tab order,
+        // as at its first showing.
+        held->clearFocus();
+}
+
 void Form::show_modeless()
 {
-    if (!isVisible()) {
+    const bool again = !isVisible();
+    if (again) {
         QWidget* from = keys_holder();
         opener_ = from && from->window() != this ? from : nullptr;
     }
@@ -280,11 +299,13 @@ void Form::show_modeless()
     setWindowModality(Qt::NonModal);
     forms::size_maximised_window(this);
     show();
+    keys_as_at_first_showing(again);
     bring_to_front(this);
 }
 
 void Form::show_modal()
 {
+    const bool again = !isVisible();
     load();
     take_place(this);
     // On the way out nothing waits for the operator: the form counts as closed at once.
@@ -309,6 +330,7 @@ void Form::show_modal()
     setWindowModality(Qt::ApplicationModal);
     forms::size_maximised_window(this);
     show();
+    keys_as_at_first_showing(again);
     bring_to_front(this);
     // What the operator does in the modal form is no part of an opening under way.
     forms::detail::Opening* const opening = std::exchange(forms::detail::current_opening(), nullptr);

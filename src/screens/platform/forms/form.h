@@ -88,6 +88,14 @@ private:
     // Set when the window lost the activation to a message box, a dialog or another
     // program: coming back from one of those is not an activation of the form.
     bool activation_left_forms_ = false;
+    // The control the form's first showing gave the keys to (what its load chose; none
+    // when Qt chose the first of the Tab order), for the form shown again.
+    QPointer<QWidget> first_keys_;
+    bool shown_before_ = false;
+    // Called as the form shows: notes the first showing's control, or at a later showing
+    // gives the keys back to it when they were left on a command button (the Home or menu
+    // button that sent the form away), so the form opened again takes its keys as at first.
+    void keys_as_at_first_showing(bool again);
 };
 
 namespace forms {
