@@ -80,7 +80,15 @@ void create_pg_database_from_template(const QString& setting, const QString& nam
         }
         quietly("SELECT pg_advisory_unlock(7312001)");
         // Without the prepared copy the connection creates the database and its schema.
-        quietly("CREATE DATABASE " + name + " TEMPLATE " + tpl);
+        // A suite's COMMIT does not wait for the disk: every suite's server is the one
+        // cluster, whose databases made and dropped by the hundred (each DROP DATABASE a
+        // forced checkpoint) can hold a flush for seconds, and a COMMIT that notifies holds
+        // the server's one notification lock through its flush, so that every other
+        // suite's notifying COMMIT waited behind it past its lock bound and was refused as
+        // busy. What a suite reads is the same; only a crash of the whole server, which no
+        // suite of this cluster makes, could lose it.
+        if (quietly("CREATE DATABASE " + name + " TEMPLATE " + tpl))
+            quietly("ALTER DATABASE " + name + " SET synchronous_commit = off");
     });
 }
 
