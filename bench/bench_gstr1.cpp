@@ -129,7 +129,7 @@ int main(int argc, char** argv)
         bool all_fast = true;
         for (Gstr1Section s : {Gstr1Section::B2B, Gstr1Section::B2CL, Gstr1Section::B2CS, Gstr1Section::HSN}) {
             Gstr1Grid grid;
-            const double build = best_ms([&] { grid = gstr1_section(s, fid, from, to); });
+            const double build = best_ms([&] { grid = gstr1_section(c, s, fid, from, to); });
             QByteArray bytes;
             const double file = best_ms([&] { bytes = gstr1_file_bytes(s, grid.headings, grid.rows); });
             all_fast = all_fast && build + file < 1000;

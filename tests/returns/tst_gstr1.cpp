@@ -514,7 +514,7 @@ private slots:
         QFETCH(QString, empty_message);
         QFETCH(bool, negative);
         seed_scenario(Scenario(scenario));
-        const Gstr1Grid g = gstr1_section(Gstr1Section(section), fx->fid, d(7, 1), d(7, 31));
+        const Gstr1Grid g = gstr1_section(c(), Gstr1Section(section), fx->fid, d(7, 1), d(7, 31));
         QStringList got;
         for (const QStringList& r : g.rows) {
             QCOMPARE(r.size(), g.headings.size());
@@ -569,7 +569,7 @@ private slots:
         cash_sale(2, d(8, 23), {{chillies, 1, "3000"}});
         QCOMPARE(c().scalar("SELECT st FROM head_master WHERE hd_nm = 'Cash Sales'").toString(), QString());
 
-        const Gstr1Grid g = gstr1_section(Gstr1Section(section), fx->fid, d(8, 1), d(8, 31));
+        const Gstr1Grid g = gstr1_section(c(), Gstr1Section(section), fx->fid, d(8, 1), d(8, 31));
         QStringList got;
         for (const QStringList& r : g.rows) got << joined(r);
         QCOMPARE(got, rows);
@@ -605,13 +605,13 @@ private slots:
         sale(1, d(7, 5), basava, gst_bill::Kind::local,
              {{chillies, 100, "12000"}, {two_rates ? cumin : bags, two_rates ? 40.0 : 80.0, "8000"}},
              {{"200", "0", "0"}, gst_bill::FreightMode::party, "300"});
-        const Gstr1Grid hsn = gstr1_hsn(fx->fid, d(7, 1), d(7, 31));
+        const Gstr1Grid hsn = gstr1_hsn(c(), fx->fid, d(7, 1), d(7, 31));
         QStringList got;
         for (const QStringList& r : hsn.rows) got << joined(r);
         QCOMPARE(got, rows);
         QCOMPARE(joined(hsn.total), total);
 
-        const Gstr1Grid b2b = gstr1_b2b(fx->fid, d(7, 1), d(7, 31));
+        const Gstr1Grid b2b = gstr1_b2b(c(), fx->fid, d(7, 1), d(7, 31));
         QCOMPARE(hsn.total.value(5), b2b.total.value(9));   // taxable value
         QCOMPARE(hsn.total.value(4), b2b.total.value(3));   // invoice value
         for (const auto& [column, account] : {std::pair{7, "Output CGST"}, std::pair{8, "Output SGST"}})
@@ -661,7 +661,7 @@ private slots:
                  rs("10332").to_db());
 
         const Gstr1Section s = *gstr1_section_named(section);
-        const Gstr1Grid g = gstr1_section(s, fx->fid, d(1, 1), d(1, 31));
+        const Gstr1Grid g = gstr1_section(c(), s, fx->fid, d(1, 1), d(1, 31));
         QStringList got;
         for (const QStringList& r : g.rows) got << joined(r);
         QCOMPARE(got, rows);
@@ -694,7 +694,7 @@ private slots:
         sale(1, d(7, 5), their_party, gst_bill::Kind::local, {{chillies, 1, "100"}}, {}, other);
         seed::debit(d(7, 5), their_party, rs("10"), 0, {{"k_bl_no", 1}, {"losam_bl_no", 1}}, other);
         for (Gstr1Section s : {Gstr1Section::B2B, Gstr1Section::HSN})
-            QVERIFY(gstr1_section(s, fx->fid, d(7, 1), d(7, 31)).rows.empty());
+            QVERIFY(gstr1_section(c(), s, fx->fid, d(7, 1), d(7, 31)).rows.empty());
         c().exec("DELETE FROM firm_master WHERE fid = ?", {other});
     }
 

@@ -66,7 +66,7 @@ const char* const kHeadColumns =
     "h.ttl_sgst, h.ttl_cgst, h.ttl_igst";
 
 // The invoices joined to the party and its state code; `party_condition` picks the parties.
-db::Rows invoices(qint64 fid, const QDate& from, const QDate& to, const QString& party_condition,
+db::Rows invoices(db::Connection& c, qint64 fid, const QDate& from, const QDate& to, const QString& party_condition,
                   const db::Params& party_params)
 {
     const QString sql =
@@ -79,7 +79,7 @@ db::Rows invoices(qint64 fid, const QDate& from, const QDate& to, const QString&
     db::Params params = invoice_heads_params(fid, from, to);
     params.push_back(fid);
     params.insert(params.end(), party_params.begin(), party_params.end());
-    return main_db().query(sql, params);
+    return c.query(sql, params);
 }
 
 QString money_00_00(Money m) { return format_00_00(m); }
@@ -164,10 +164,10 @@ std::map<InvoiceKey, InvoiceRates> invoice_rates_of(const db::Rows& lines)
 }
 
 // The rates of every invoice of the firm in the period, from one query over its lines.
-std::map<InvoiceKey, InvoiceRates> invoice_rates(qint64 fid, const QDate& from, const QDate& to)
+std::map<InvoiceKey, InvoiceRates> invoice_rates(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
     const auto [sql, params] = invoice_lines_read(fid, from, to);
-    return invoice_rates_of(main_db().query(sql, params));
+    return invoice_rates_of(c.query(sql, params));
 }
 
 // What an invoice taxed beyond its lines: its stored taxable value less the lines' (the
@@ -197,12 +197,12 @@ QString place_of_supply(const db::Row& r) { return r.text("state_code") + "-" + 
 
 // A counter sale is supplied where the firm sells: its own state (the home state of the
 // GST bills when the firm's details name none), whatever the "Cash Sales" account holds.
-QString firm_place_of_supply(qint64 fid)
+QString firm_place_of_supply(db::Connection& c, qint64 fid)
 {
-    const auto firm = main_db().first("SELECT st FROM firm_master WHERE fid = ?", {fid});
+    const auto firm = c.first("SELECT st FROM firm_master WHERE fid = ?", {fid});
     QString state = firm ? firm->text("st").trimmed() : QString();
     if (state.isEmpty()) state = gst_bill::kHomeState;
-    const auto code = main_db().first("SELECT MIN(state_code) AS state_code FROM states WHERE state_name = ?", {state});
+    const auto code = c.first("SELECT MIN(state_code) AS state_code FROM states WHERE state_name = ?", {state});
     return (code ? code->text("state_code") : QString()) + "-" + state;
 }
 bool counter_sale(const db::Row& r)
@@ -258,7 +258,7 @@ Gstr1Grid grid_of(Gstr1Section section, const QStringList& headings, const std::
 // 250000. A large invoice within the state (a local sale, kind 1) is a B2CS supply.
 enum class Size { large, small };
 
-Gstr1Grid unregistered(Gstr1Section section, Size size, qint64 fid, const QDate& from, const QDate& to)
+Gstr1Grid unregistered(db::Connection& c, Gstr1Section section, Size size, qint64 fid, const QDate& from, const QDate& to)
 {
     Gstr1Grid g = section == Gstr1Section::B2CL
                       ? grid_of(section,
@@ -269,11 +269,11 @@ Gstr1Grid unregistered(Gstr1Section section, Size size, qint64 fid, const QDate&
                                 {"Type", "Place Of Supply", "Rate", "Taxable Value", "Cess Amount",
                                  "E-Commerce GSTIN"},
                                 {3000, 2000, 3000, 3000, 2000, 2000}, 600);
-    const db::Rows rows = invoices(fid, from, to, dealer_type_sql("p") + " = ?", {kUnregisteredDealer});
+    const db::Rows rows = invoices(c, fid, from, to, dealer_type_sql("p") + " = ?", {kUnregisteredDealer});
     if (rows.empty()) return g;   // no candidate: "No Records", grid hidden
     g.hide_when_empty = false;
     if (size == Size::large) g.empty_message = "Sorry No B2C-Large Transactions For The Month You Selected!";
-    auto rates = invoice_rates(fid, from, to);
+    auto rates = invoice_rates(c, fid, from, to);
     std::optional<QString> firm_place;
     for (const db::Row& r : rows) {
         if (r.is_null("grnd_ttl")) continue;
@@ -282,7 +282,7 @@ Gstr1Grid unregistered(Gstr1Section section, Size size, qint64 fid, const QDate&
         if (large != (size == Size::large)) continue;
         QString place;
         if (counter_sale(r)) {
-            if (!firm_place) firm_place = firm_place_of_supply(fid);
+            if (!firm_place) firm_place = firm_place_of_supply(c, fid);
             place = *firm_place;
         } else {
             place = place_of_supply(r);
@@ -346,11 +346,11 @@ QString gstr1_date_text(const QDate& date)
     return date.isValid() ? QLocale::c().toString(date, "dd-MMM-yyyy") : QString();
 }
 
-std::vector<QStringList> Add_losam_bills(qint64 fid, const QDate& from, const QDate& to)
+std::vector<QStringList> Add_losam_bills(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
     // Distinct over every value the sales program stores on the party's row, so two
     // rows of one bill that differ in any of them are both listed.
-    const db::Rows rows = main_db().query(
+    const db::Rows rows = c.query(
         "SELECT * FROM (SELECT DISTINCT c.debit, c.losam_bl_no, c.losam_taxable, c.losam_vat, c.losam_cess, "
         "c.losam_packing, c.losam_hamali, c.losam_wtf, c.losam_asf, c.losam_commission, c.losam_rndf, c.tr_dt, "
         "h.hd_nm, h.tin, h.gstn, h.hd_id "
@@ -369,7 +369,7 @@ std::vector<QStringList> Add_losam_bills(qint64 fid, const QDate& from, const QD
     return out;
 }
 
-Gstr1Grid gstr1_b2b(qint64 fid, const QDate& from, const QDate& to)
+Gstr1Grid gstr1_b2b(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
     Gstr1Grid g = grid_of(Gstr1Section::B2B,
                           {"GSTIN/UIN of Recipient", "Invoice Number", "Invoice date", "Invoice Value",
@@ -381,9 +381,9 @@ Gstr1Grid gstr1_b2b(qint64 fid, const QDate& from, const QDate& to)
     g.value_column = 3;
     g.taxable_column = 9;
     g.invoice_value_column = 3;
-    const db::Rows rows = invoices(fid, from, to, "p.country = ? AND " + dealer_type_sql("p") + " = ? AND i.listed = ?",
+    const db::Rows rows = invoices(c, fid, from, to, "p.country = ? AND " + dealer_type_sql("p") + " = ? AND i.listed = ?",
                                    {"India", kRegisteredDealer, 1});
-    auto rates = invoice_rates(fid, from, to);
+    auto rates = invoice_rates(c, fid, from, to);
     for (const db::Row& r : rows) {
         QString value;
         if (party_lorry(r)) {
@@ -400,19 +400,19 @@ Gstr1Grid gstr1_b2b(qint64 fid, const QDate& from, const QDate& to)
                               QString(), rate_text(part.rate), money_00_00(part.amount), QString(), r.text("hd_nm")});
         }
     }
-    for (QStringList& bill : Add_losam_bills(fid, from, to)) g.rows.push_back(std::move(bill));
+    for (QStringList& bill : Add_losam_bills(c, fid, from, to)) g.rows.push_back(std::move(bill));
     add_totals(g);
     return g;
 }
 
-Gstr1Grid gstr1_b2cl(qint64 fid, const QDate& from, const QDate& to)
+Gstr1Grid gstr1_b2cl(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
-    return unregistered(Gstr1Section::B2CL, Size::large, fid, from, to);
+    return unregistered(c, Gstr1Section::B2CL, Size::large, fid, from, to);
 }
 
-Gstr1Grid gstr1_b2cs(qint64 fid, const QDate& from, const QDate& to)
+Gstr1Grid gstr1_b2cs(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
-    return unregistered(Gstr1Section::B2CS, Size::small, fid, from, to);
+    return unregistered(c, Gstr1Section::B2CS, Size::small, fid, from, to);
 }
 
 namespace {
@@ -478,7 +478,7 @@ void add_invoice(std::map<qint64, HsnSums>& items, const InvoiceRates& inv, cons
 
 }
 
-Gstr1Grid gstr1_hsn(qint64 fid, const QDate& from, const QDate& to)
+Gstr1Grid gstr1_hsn(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
     Gstr1Grid g = grid_of(Gstr1Section::HSN,
                           {"HSN", "Description", "UQC", "Total Quantity", "Total Value", "Taxable Value",
@@ -488,7 +488,7 @@ Gstr1Grid gstr1_hsn(qint64 fid, const QDate& from, const QDate& to)
     g.total_caption_column = 1;
     // The lines, their bills' head rows and the items, in one wait.
     const auto lines = invoice_lines_read(fid, from, to);
-    const std::vector<db::Rows> read = main_db().query_together(
+    const std::vector<db::Rows> read = c.query_together(
         {lines,
          {QString("SELECT ") + kHeadColumns + " FROM " + invoice_heads_from(), invoice_heads_params(fid, from, to)},
          {"SELECT it_id, it_nm, hsn, uom FROM item_master WHERE it_id IN (SELECT it_id FROM invoice_details_master "
@@ -526,13 +526,13 @@ Gstr1Grid gstr1_hsn(qint64 fid, const QDate& from, const QDate& to)
     return g;
 }
 
-Gstr1Grid gstr1_section(Gstr1Section section, qint64 fid, const QDate& from, const QDate& to)
+Gstr1Grid gstr1_section(db::Connection& c, Gstr1Section section, qint64 fid, const QDate& from, const QDate& to)
 {
     switch (section) {
-    case Gstr1Section::B2B: return gstr1_b2b(fid, from, to);
-    case Gstr1Section::B2CL: return gstr1_b2cl(fid, from, to);
-    case Gstr1Section::B2CS: return gstr1_b2cs(fid, from, to);
-    case Gstr1Section::HSN: return gstr1_hsn(fid, from, to);
+    case Gstr1Section::B2B: return gstr1_b2b(c, fid, from, to);
+    case Gstr1Section::B2CL: return gstr1_b2cl(c, fid, from, to);
+    case Gstr1Section::B2CS: return gstr1_b2cs(c, fid, from, to);
+    case Gstr1Section::HSN: return gstr1_hsn(c, fid, from, to);
     }
     return Gstr1Grid{};
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace db { class Connection; }
+
 // The GSTR-1 return: one section at a time (B2B, B2CL, B2CS or the HSN summary) for a
 // firm and a period, as rows of finished cell texts in the layout of the portal's
 // offline tool, and the section's comma-separated file.
@@ -71,15 +73,15 @@ inline const char* const kNoRecordsForMonth = "Sorry No Records For The Month Yo
 
 // The sections of a firm for a period, both ends included. Database errors reach the
 // caller as db::Error.
-Gstr1Grid gstr1_b2b(qint64 fid, const QDate& from, const QDate& to);
-Gstr1Grid gstr1_b2cl(qint64 fid, const QDate& from, const QDate& to);
-Gstr1Grid gstr1_b2cs(qint64 fid, const QDate& from, const QDate& to);
-Gstr1Grid gstr1_hsn(qint64 fid, const QDate& from, const QDate& to);
-Gstr1Grid gstr1_section(Gstr1Section section, qint64 fid, const QDate& from, const QDate& to);
+Gstr1Grid gstr1_b2b(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
+Gstr1Grid gstr1_b2cl(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
+Gstr1Grid gstr1_b2cs(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
+Gstr1Grid gstr1_hsn(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
+Gstr1Grid gstr1_section(db::Connection& c, Gstr1Section section, qint64 fid, const QDate& from, const QDate& to);
 
 // The companion sales program's bills of the period, as B2B rows (twelve cells): the
 // journal rows with a sales-program bill number that debit a party more than 1.
-std::vector<QStringList> Add_losam_bills(qint64 fid, const QDate& from, const QDate& to);
+std::vector<QStringList> Add_losam_bills(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
 
 // A date as the return writes it: "05-Jul-2017", in English whatever the locale.
 QString gstr1_date_text(const QDate& date);

@@ -253,7 +253,7 @@ bool frm_grtr1::build(Gstr1Section section)
     Gstr1Grid result;
     const bool ok = report_errors([&] {
         open_connection();
-        result = gstr1_section(section, g().current_fid, from, to);
+        result = gstr1_section(main_db(), section, g().current_fid, from, to);
     });
     if (!ok) {
         clear_grid();

@@ -68,12 +68,12 @@ Money value_of(Money rate_per_kg, Weight kg) { return rate_per_kg.times(kg, 0, k
 // The dates of the account in the financial year go to tmp_tr_dts, and with them the days
 // the item was sold on a bill that credited its goods to another account (a counter cash
 // bill's "Sales @ 5%"): the goods left the stock that day as on any sale. Returns how many.
-int note_year_dates(db::Connection& c, qint64 head_id, qint64 item_id)
+int note_year_dates(db::Connection& c, qint64 fid, const QDate& year_from, const QDate& year_to, qint64 head_id,
+                    qint64 item_id)
 {
     clear_table("tmp_tr_dts");
-    const AppState& s = g();
-    auto [elsewhere, params] = sales_on_other_accounts_read(s.current_fid, s.year_from, s.year_to, item_id, true);
-    params.insert(params.begin(), {s.current_fid, s.year_from, s.year_to, head_id});
+    auto [elsewhere, params] = sales_on_other_accounts_read(fid, year_from, year_to, item_id, true);
+    params.insert(params.begin(), {fid, year_from, year_to, head_id});
     params.push_back(Money());
     return int(c.exec("INSERT INTO tmp_tr_dts (trdt) SELECT tr_dt FROM cash_book "
                       "WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? AND hd_id = ? "
@@ -82,10 +82,11 @@ int note_year_dates(db::Connection& c, qint64 head_id, qint64 item_id)
 }
 
 // The day's sales on other accounts, by day.
-std::map<QDate, Money> sales_elsewhere_by_day(db::Connection& c, qint64 item_id, const QDate& from, const QDate& to)
+std::map<QDate, Money> sales_elsewhere_by_day(db::Connection& c, qint64 fid, qint64 item_id, const QDate& from,
+                                              const QDate& to)
 {
     std::map<QDate, Money> out;
-    for (const OtherAccountSales& o : sales_on_other_accounts(c, g().current_fid, from, to, item_id, true))
+    for (const OtherAccountSales& o : sales_on_other_accounts(c, fid, from, to, item_id, true))
         out[o.day] += o.amount;
     return out;
 }
@@ -153,7 +154,7 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
     const qint64 item = ledger.item_id;
     const qint64 head = ledger.head_id;
 
-    if (const int year_dates = note_year_dates(c, head, item); year_dates > 0) advance(year_dates, year_dates);
+    if (const int year_dates = note_year_dates(c, s.current_fid, s.year_from, s.year_to, head, item); year_dates > 0) advance(year_dates, year_dates);
     if (head == 0) {
         ledger.outcome = Ledger::Outcome::no_account;
         tx.commit();
@@ -168,7 +169,7 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
     }
 
     const int n = int(dates.size());
-    const std::map<QDate, Money> sold_elsewhere = sales_elsewhere_by_day(c, item, from, to);
+    const std::map<QDate, Money> sold_elsewhere = sales_elsewhere_by_day(c, s.current_fid, item, from, to);
     std::vector<Filling> rows;
     rows.reserve(size_t(n) + 1);
     StockWalk stock(item);
