@@ -86,9 +86,18 @@ void create_pg_database_from_template(const QString& setting, const QString& nam
         // the server's one notification lock through its flush, so that every other
         // suite's notifying COMMIT waited behind it past its lock bound and was refused as
         // busy. What a suite reads is the same; only a crash of the whole server, which no
-        // suite of this cluster makes, could lose it.
-        if (quietly("CREATE DATABASE " + name + " TEMPLATE " + tpl))
-            quietly("ALTER DATABASE " + name + " SET synchronous_commit = off");
+        // suite of this cluster makes, could lose it. A server with a synchronous standby
+        // (the failover suites' own) keeps its COMMITs waiting for the standby: what those
+        // suites try is that wait.
+        if (quietly("CREATE DATABASE " + name + " TEMPLATE " + tpl)) {
+            QString standbys;
+            try {
+                standbys = a.scalar("SELECT current_setting('synchronous_standby_names')").toString().trimmed();
+            } catch (const db::Error&) {
+                standbys = "unknown";
+            }
+            if (standbys.isEmpty()) quietly("ALTER DATABASE " + name + " SET synchronous_commit = off");
+        }
     });
 }
 
