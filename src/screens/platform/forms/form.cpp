@@ -279,7 +279,9 @@ void Form::keys_as_at_first_showing(bool again)
     if (!again) return;
     QWidget* held = focusWidget();
     if (!qobject_cast<QPushButton*>(held) && !qobject_cast<QToolButton*>(held)) return;
-    if (first_keys_ && first_keys_ != held && first_keys_->isVisibleTo(this) && first_keys_->isEnabled())
+    // A form whose first showing gave the keys to that button keeps them there.
+    if (held == first_keys_) return;
+    if (first_keys_ && first_keys_->isVisibleTo(this) && first_keys_->isEnabled())
         first_keys_->setFocus(Qt::OtherFocusReason);
     else
         // The window's activation gives the keys to the first control of its Tab order,
