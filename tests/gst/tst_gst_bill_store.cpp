@@ -679,7 +679,9 @@ private slots:
         add_pending_line(c(), ctx(), party_local, seed::d(7, 10), l);
         const quint64 before = c().round_trips();
         const qint64 key = add_pending_line(c(), ctx(), party_local, seed::d(7, 10), l);
-        if (fx->is_postgres()) QCOMPARE(c().round_trips() - before, quint64(1));
+        // At most that one wait: an answer already come when it is asked for (a server
+        // that commits at once) is no wait at all.
+        if (fx->is_postgres()) QVERIFY2(c().round_trips() - before <= 1, qPrintable(QString::number(c().round_trips() - before)));
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE sr_no = ? AND invoice_number = 0 AND pending_copy = ?",
                        {key, ctx().copy}),
                  qint64(1));
