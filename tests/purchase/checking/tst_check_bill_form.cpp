@@ -679,6 +679,87 @@ private slots:
         QVERIFY(!forms::find<frm_lot_details>());
     }
 
+    // Esc back from a bill not yet saved whose expense lines were typed, and Esc again on
+    // the date frame, asks first, No the default: No keeps the form and what was typed, Yes
+    // closes it. A lot's rate corrected after the typing loads the bill again with the
+    // lines typed, still asked about. With nothing typed (a correction is stored at once),
+    // or the bill just saved, Esc closes the form at once.
+    void esc_asks_before_dropping_typed_expenses_data()
+    {
+        QTest::addColumn<QString>("typed");   // the first expense line's amount
+        QTest::addColumn<int>("answer");      // 0: nothing asked; -1: the default button
+        QTest::addColumn<bool>("corrected");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("typed, No keeps it") << "50" << int(ui::vbNo) << false << false;
+        QTest::newRow("typed, Enter ahead takes No") << "50" << -1 << false << false;
+        QTest::newRow("typed, Yes leaves") << "50" << int(ui::vbYes) << false << false;
+        QTest::newRow("typed, a rate corrected, No") << "50" << int(ui::vbNo) << true << false;
+        QTest::newRow("nothing typed") << "" << 0 << false << false;
+        QTest::newRow("nothing typed, a rate corrected") << "" << 0 << true << false;
+        QTest::newRow("typed and saved") << "50" << 0 << false << true;
+    }
+    void esc_asks_before_dropping_typed_expenses()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(bool, corrected);
+        QFETCH(bool, saved);
+        frm_lot_details* f = open();
+        enter_day(f);
+        open_row(f, 1);
+        QVERIFY(f->Frame1->isVisible());
+        if (!typed.isEmpty()) {
+            seed::account("Unloading", 3, 24);
+            choose_from_list(f->txt_prt1, f->lst_acnms, "Unl");
+            type_into(f->txt_amt1, typed);
+        }
+        if (corrected) {
+            Grid* gr = f->MSFlexGrid1;
+            gr->set_row(1);
+            gr->set_col(7);
+            gr->table()->setFocus();
+            ui::seam().input_answers = {"2100.35"};
+            key(gr->table(), Qt::Key_Return);
+            QCOMPARE(gr->text_matrix(1, 8), QString("21003.50"));
+            QCOMPARE(f->txt_amt1->text(), typed.isEmpty() ? QString() : QString("50.00"));
+        }
+        if (saved) {
+            type_into(f->txt_agnts_bill_number, "58");
+            key(f->txt_agnts_bill_number, Qt::Key_Return);
+            QCOMPARE(count("daily_entry_master", "purchase_bill_number = 1 AND amt1 = ?", {Money(50)}), 2);
+        }
+        ui::seam().reset();
+        if (answer > 0) ui::seam().answers = {answer};
+        // Back to the date frame; after the save the day's list, offering the next bill,
+        // closes on the way. Nothing is asked until the form would close.
+        key(focused_or(f), Qt::Key_Escape);
+        QVERIFY(f->Frame8->isVisible());
+        QCOMPARE(f->fram_bill_list->isVisible(), saved);
+        if (saved) {
+            key(f->txt_op_date, Qt::Key_Escape);
+            key(focused_or(f), Qt::Key_Escape);
+            QVERIFY(f->Frame8->isVisible());
+            QVERIFY(f->fram_bill_list->isHidden());
+        }
+        QCOMPARE(shown_messages(), QStringList());
+        key(f->txt_op_date, Qt::Key_Escape);
+        if (answer == 0) {
+            QCOMPARE(shown_messages(), QStringList());
+            QVERIFY(!forms::find<frm_lot_details>());
+            return;
+        }
+        QCOMPARE(shown_messages(),
+                 QStringList{"Notice: This Bill has changes that are not saved.\nDo You Want To Exit?"});
+        QCOMPARE(ui::seam().shown.front().flags & 0xF00, int(ui::vbDefaultButton2));
+        if (answer == int(ui::vbYes)) {
+            QVERIFY(!forms::find<frm_lot_details>());
+            return;
+        }
+        QCOMPARE(forms::find<frm_lot_details>(), f);
+        QCOMPARE(f->txt_amt1->text(), QString("50.00"));
+        QCOMPARE(f->txt_prt1->text(), QString("Unloading"));
+    }
+
     // F1 lists the keys and hands the chosen one back; F5 the hamali a bag; F7 the round
     // off; F6 the "Transfer All Lots" button; F8 the forced delete (date frame only); F9
     // the item transfer; F10 the days of several items; F11 the taxable expense; F12 the

@@ -14,6 +14,7 @@
 #include "support/lost_commit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
+#include "support/typing.h"
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLayout>
@@ -23,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QtTest>
 #include <functional>
 
@@ -272,6 +274,68 @@ private slots:
         enter_bill_number(f, "31");
         QCOMPARE(shown_messages(), QStringList{"Wrong Action: Sorry,No Information To Save"});
         QCOMPARE(count("cash_book"), 0);
+    }
+
+    // Esc on a bill not yet saved whose expense lines were typed asks first, No the default:
+    // No keeps the bill and what was typed (the day list stays hidden), Yes closes it and
+    // the day list shows again. With nothing typed Esc closes at once; a bill saved closes
+    // by its save without a question.
+    void esc_asks_before_dropping_typed_lines_data()
+    {
+        QTest::addColumn<QString>("typed");   // "name|amount" of the first expense line
+        QTest::addColumn<int>("answer");      // 0: nothing asked
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("typed, No keeps it") << "Freight|50" << int(ui::vbNo) << false;
+        QTest::newRow("typed, Enter ahead takes No") << "|50" << -1 << false;
+        QTest::newRow("typed, Yes leaves") << "Freight|50" << int(ui::vbYes) << false;
+        QTest::newRow("nothing typed") << "" << 0 << false;
+        QTest::newRow("typed and saved") << "Freight|50" << 0 << true;
+    }
+    void esc_asks_before_dropping_typed_lines()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(bool, saved);
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        purchase_seed::weighed_lot(agent, vat_day, item, 10, 1000, Money(1000));
+        int day_lists = 0;
+        register_form_opener("frm_verify_bill", [&day_lists] { ++day_lists; });
+        const auto restore = qScopeGuard([] { show_bill_fixture::without_day_list(); });
+        frm_show_bill* f = open(agent, "Rerovo", vat_day, 1);
+        if (!typed.isEmpty()) {
+            type_into(f->txt_prt1, typed.section('|', 0, 0));
+            type_into(f->txt_amt1, typed.section('|', 1));
+            QCOMPARE(f->txt_grand->text(), QString("10705.00"));
+        }
+        ui::seam().reset();
+        if (saved) {
+            enter_bill_number(f, "31");
+            QCOMPARE(shown_texts(), QStringList{"Purchase Entry Saved.Purchase Reference No is 1"});
+            QVERIFY(!forms::find<frm_show_bill>());
+            QCOMPARE(day_lists, 1);
+            return;
+        }
+        if (answer > 0) ui::seam().answers = {answer};
+        QTest::keyClick(focused_or(f), Qt::Key_Escape);
+        if (answer == 0) {
+            QCOMPARE(shown_messages(), QStringList());
+            QVERIFY(!forms::find<frm_show_bill>());
+            QCOMPARE(day_lists, 1);
+            return;
+        }
+        QCOMPARE(shown_messages(),
+                 QStringList{"Notice: This Bill has changes that are not saved.\nDo You Want To Exit?"});
+        QCOMPARE(ui::seam().shown.front().flags & 0xF00, int(ui::vbDefaultButton2));
+        if (answer == int(ui::vbYes)) {
+            QVERIFY(!forms::find<frm_show_bill>());
+            QCOMPARE(day_lists, 1);
+            return;
+        }
+        QCOMPARE(forms::find<frm_show_bill>(), f);
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->txt_amt1->text(), QString("50"));
+        QCOMPARE(f->txt_grand->text(), QString("10705.00"));
+        QCOMPARE(day_lists, 0);
     }
 
     // Tab walks the bill from "Bill No" through the expense lines, the figures' round-off,

@@ -91,6 +91,15 @@ frm_lot_details::frm_lot_details()
 
     set_key_preview(true);
     wire();
+    // The bill is what was typed on it: which day, item, agent and bill it is, the day's
+    // list and the tools that store at their own Enter are no part of it. The figures the
+    // bill works out as it loads are no change until the operator types on it.
+    for (QWidget* w : std::initializer_list<QWidget*>{Frame8, fram_bill_list, txt_date, cmb_item,
+                                                      cmb_commission_agents_name, cmb_dec, cmb_agents_bill_numbers,
+                                                      fram_wt_dtls, Frame9, Frame11, Frame12, Frame5, Frame3,
+                                                      Frame_item_edit, Frame_delete, msgflx_multiples})
+        forms::leave_out_of_state(w);
+    held_.count_typing_only(this);
 }
 
 void frm_lot_details::build_header()

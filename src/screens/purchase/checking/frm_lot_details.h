@@ -224,7 +224,7 @@ public:
     void clear_after_save();
     // What the screen holds of its bill, as a save left unconfirmed is compared with.
     forms::ScreenState screen_state();
-    forms::HeldDocument held_;   // a bill saved before and shown again, as the screen showed it
+    forms::HeldDocument held_;   // the bill on the screen as it was loaded (saved before or not)
     bool decimal_is(const QString& code) const;
 
 protected:

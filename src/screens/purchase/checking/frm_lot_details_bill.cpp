@@ -94,8 +94,10 @@ void frm_lot_details::load_bill(CheckLoad how, const QString& code)
     req.code = code;
     req.place = txt_place->text();
     // Another bill taken up; the bill on the screen loaded again (after a lot's correction)
-    // is still the same document.
-    if (!bill_loaded_ || !(bill_.key == req.key && bill_.load == how && bill_.code == code)) {
+    // is still the same document, and what was typed on it before is still asked about.
+    const bool same_bill = bill_loaded_ && bill_.key == req.key && bill_.load == how && bill_.code == code;
+    const bool typing_kept = same_bill && held_.changed(this);
+    if (!same_bill) {
         forms::document_left(this);
         held_.put_down();
     }
@@ -122,11 +124,13 @@ void frm_lot_details::load_bill(CheckLoad how, const QString& code)
     }
     show_bill();
     if (how != CheckLoad::whole_day) cmb_ddl->setCurrentIndex(std::clamp(bill_.ddl_tp, 0, 2));
-    // A bill saved before, shown again: a save of it left unconfirmed is compared with it,
-    // and its changes from now on are asked about at the close.
-    if (bill_.p_bl_no > 0) {
+    // A bill saved before, shown again: a save of it left unconfirmed is compared with it.
+    if (bill_.p_bl_no > 0)
         forms::document_taken_up(this, checked_bill_key(s.current_fid, bill_.p_bl_no), screen_state());
-        held_.taken_up(this, purchase_bill_name(bill_.p_bl_no));
+    // What is typed on the bill from now on, saved before or not, is asked about at the close.
+    if (!typing_kept) {
+        screen_state();
+        held_.taken_up(this, bill_.p_bl_no > 0 ? purchase_bill_name(bill_.p_bl_no) : QString("This Bill"));
     }
 }
 

@@ -197,8 +197,8 @@ void agent_bill_form::Form_Load()
                                                          txt_from, txt_sms_bill_no, txt_wrong, txt_cell_no})
         forms::leave_out_of_state(tool);
     forms::document_taken_up(this, day_bill_key(key_), forms::ScreenState::of(this));
-    if (const QString name = held_name(); !name.isEmpty()) held_.taken_up(this, name);
-    else held_.put_down();
+    const QString name = held_name();
+    held_.taken_up(this, name.isEmpty() ? QString("This Bill") : name);
 }
 
 void agent_bill_form::form_unload(bool& cancel)
@@ -208,6 +208,7 @@ void agent_bill_form::form_unload(bool& cancel)
         return;
     }
     held_.put_down();
+    closed();
 }
 
 void agent_bill_form::unload_written()

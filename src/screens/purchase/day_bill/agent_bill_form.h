@@ -127,12 +127,15 @@ protected:
     virtual void expense_name_chosen(int line);
     // The bill date the SMS to the agent names.
     virtual QDate sms_bill_date() const { return key_.date; }
-    // A stored bill the screen shows ("Purchase Bill No 5"): its boxes changed and not saved
-    // are asked about before the screen closes. Empty: a bill no Save stored yet.
+    // The stored bill the screen shows ("Purchase Bill No 5"). Empty: a bill no Save stored
+    // yet, which the question names "This Bill".
     virtual QString held_name() const { return QString(); }
-    // Closing asks first when the stored bill's boxes hold changes no Save stored (Yes
-    // closes without saving, No keeps the screen).
-    void form_unload(bool& cancel) override;
+    // Closing asks first when the bill's boxes hold changes no Save stored, the expense
+    // lines typed on a bill not yet saved among them (Yes closes without saving, No keeps
+    // the screen); then the variant's own closing.
+    void form_unload(bool& cancel) final;
+    // What a variant does once its screen closes.
+    virtual void closed() {}
     // The screen closes after its bill was written (saved, deleted or moved): nothing is
     // asked.
     void unload_written();

@@ -28,7 +28,7 @@ void frm_show_bill::load_bill()
 
 DayBillSaveResult frm_show_bill::save(const DayBillSave& bill) { return save_day_bill(main_db(), bill); }
 
-void frm_show_bill::form_unload(bool&)
+void frm_show_bill::closed()
 {
     if (const FormOpener open = form_opener("frm_verify_bill")) open();
 }

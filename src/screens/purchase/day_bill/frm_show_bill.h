@@ -13,7 +13,7 @@ public:
 protected:
     void load_bill() override;
     DayBillSaveResult save(const DayBillSave& bill) override;
-    void form_unload(bool& cancel) override;
+    void closed() override;
     // The day the day list hands over when the message goes.
     QDate sms_bill_date() const override;
 };
