@@ -215,6 +215,54 @@ private slots:
         QCOMPARE(ui::seam().reports.back().name, report);
     }
 
+    // Esc and Clear All over a new padatal ask only when what the operator put on it would
+    // be lost (No the default: the sheet and what was typed stay; Yes goes on). Just opened
+    // or just saved, Esc leaves and Clear All clears at once.
+    void esc_and_clear_all_ask_over_typing_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::addColumn<QString>("done");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<bool>("goes_on");
+        for (const bool esc : {true, false}) {
+            const char* k = esc ? "Esc" : "Clear All";
+            QTest::addRow("%s, just opened", k) << esc << "" << int(ui::vbNo) << false << true;
+            QTest::addRow("%s, a lot taken, No", k) << esc << "lot" << int(ui::vbNo) << true << false;
+            QTest::addRow("%s, a lot taken, Yes", k) << esc << "lot" << int(ui::vbYes) << true << true;
+            QTest::addRow("%s, a box typed, No", k) << esc << "box" << int(ui::vbNo) << true << false;
+            QTest::addRow("%s, saved", k) << esc << "saved" << int(ui::vbNo) << false << true;
+        }
+    }
+    void esc_and_clear_all_ask_over_typing()
+    {
+        QFETCH(bool, esc);
+        QFETCH(QString, done);
+        QFETCH(int, answer);
+        QFETCH(bool, asks);
+        QFETCH(bool, goes_on);
+        if (done == "lot" || done == "saved") take(lot_a);
+        if (done == "box") type_into(f->txt_Frt, "500");
+        if (done == "saved") {
+            type_into(f->Text26, "P1");
+            f->cmd_print->click();
+            QCOMPARE(count("SELECT COUNT(*) FROM pdtl_master WHERE pdtl_nm = 'P1'"), 1);
+        }
+        QVERIFY(!f->fram_actual->isVisible());
+        const QString question = QString("Notice: This Padatal has changes that are not saved.\n") +
+                                 (esc ? "Do You Want To Exit?" : "Do You Want To Clear It?");
+        ui::seam().reset();
+        ui::seam().answers = {answer};
+        if (esc) QTest::keyClick(f, Qt::Key_Escape);
+        else f->cmd_Clear_All->click();
+        QCOMPARE(shown_messages(), asks ? QStringList{question} : QStringList{});
+        if (esc) QCOMPARE(!f->isVisible(), goes_on);
+        if (esc && goes_on) return;
+        // The sheet as it stands: what was put on it kept, or emptied by Clear All.
+        QCOMPARE(f->MSFlexGrid1->rows(), !goes_on && done == "lot" ? 2 : 1);
+        QCOMPARE(f->txt_Frt->text(), !goes_on && done == "box" ? QString("500") : QString());
+    }
+
     void refusals_when_taking()
     {
         take(lot_a);
@@ -264,6 +312,8 @@ private slots:
         type_enter(f->txt_lt_to, QString::number(lot_b));
         QCOMPARE(f->MSFlexGrid1->rows(), 3);
 
+        // The lines taken are dropped: Yes to the question.
+        ui::seam().answers = {ui::vbYes};
         f->cmd_Clear_All->click();
         f->txt_dt->setText("01-06-2017");
         type_enter(f->txt_qty_nm, "teja");
@@ -391,6 +441,8 @@ private slots:
         QCOMPARE(f->txt_crt_per_bag->text(), QString("7.50"));
         QCOMPARE(f->cmb_vat_to->currentText(), QString("Zero"));
 
+        // The lot taken is dropped: Yes to the question.
+        ui::seam().answers = {ui::vbYes};
         QTest::keyClick(f, Qt::Key_Escape);
         QVERIFY(!f->isVisible());
     }

@@ -205,6 +205,46 @@ private slots:
         QCOMPARE(f->txt_ttl_bags->text(), QString("10"));
     }
 
+    // Esc over the manual padatal asks only when what the operator put on it would be lost:
+    // a line typed or, on a saved padatal, a line's figure corrected in the grid (No keeps
+    // the sheet, Yes leaves). Just opened or just saved, it leaves at once.
+    void esc_asks_over_typing_data()
+    {
+        QTest::addColumn<QString>("done");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("asked");
+        const QString question = "Notice: %1 has changes that are not saved.\nDo You Want To Exit?";
+        QTest::newRow("just opened") << "" << int(ui::vbNo) << "";
+        QTest::newRow("a line typed, No") << "typed" << int(ui::vbNo) << question.arg("This Padatal");
+        QTest::newRow("a line typed, Yes") << "typed" << int(ui::vbYes) << question.arg("This Padatal");
+        QTest::newRow("saved") << "saved" << int(ui::vbNo) << "";
+        QTest::newRow("saved, a figure corrected, No") << "corrected" << int(ui::vbNo) << question.arg("Padatal HAND");
+    }
+    void esc_asks_over_typing()
+    {
+        QFETCH(QString, done);
+        QFETCH(int, answer);
+        QFETCH(QString, asked);
+        if (!done.isEmpty()) type_sheet();
+        if (done == "saved" || done == "corrected") {
+            type_into(f->Text26, "hand");
+            f->cmd_print->click();
+            QCOMPARE(count("SELECT COUNT(*) FROM pdtl_master WHERE pdtl_nm = 'HAND'"), 2);
+        }
+        if (done == "corrected") {
+            ui::seam().input_answers = {"900"};
+            emit f->MSFlexGrid1->clicked(1, mc_weight);
+            QCOMPARE(line(1).at(3), QString("900"));
+        }
+        ui::seam().reset();
+        ui::seam().answers = {answer};
+        QTest::keyClick(f, Qt::Key_Escape);
+        QCOMPARE(shown_messages(), asked.isEmpty() ? QStringList{} : QStringList{asked});
+        const bool stays = answer == ui::vbNo && !asked.isEmpty();
+        QCOMPARE(f->isVisible(), stays);
+        if (stays) QCOMPARE(f->MSFlexGrid1->rows(), 3);
+    }
+
     // Without the right an edit of a saved manual padatal is refused and writes nothing.
     void rights()
     {

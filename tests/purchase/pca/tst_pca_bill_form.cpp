@@ -328,6 +328,52 @@ private slots:
         QVERIFY(shown_messages().isEmpty());
     }
 
+    // A new bill: Esc asks only over what the operator typed on it (No the default: the
+    // screen and the typing stay; Yes leaves). Just opened, with a party's lots loaded from
+    // the database or just after a save, nothing typed would be lost: Esc leaves at once.
+    void esc_on_a_new_bill_asks_over_typing_data()
+    {
+        QTest::addColumn<QString>("done");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("just opened") << "" << int(ui::vbNo) << true;
+        QTest::newRow("a party's lots loaded") << "loaded" << int(ui::vbNo) << true;
+        QTest::newRow("an expense typed, No") << "typed" << int(ui::vbNo) << false;
+        QTest::newRow("an expense typed, Yes") << "typed" << int(ui::vbYes) << true;
+        QTest::newRow("a lot code typed, No") << "lot code" << int(ui::vbNo) << false;
+        QTest::newRow("typed and saved") << "saved" << int(ui::vbNo) << true;
+    }
+    void esc_on_a_new_bill_asks_over_typing()
+    {
+        QFETCH(QString, done);
+        QFETCH(int, answer);
+        QFETCH(bool, leaves);
+        bought_lot(ravi, buyer, rs("2000.10"), Money(24000), 12, seed::Bag::gunny, 1200);
+        frm_buying_bill* f = open();
+        QLineEdit* typed = done == "lot code" ? f->txt_ltcd : f->txt_amt1;
+        if (!done.isEmpty()) {
+            choose_party(f);
+            key(f->cmb_dec, Qt::Key_Down);
+            QCOMPARE(f->MSFlexGrid1->rows(), 2);
+        }
+        if (done == "typed" || done == "saved" || done == "lot code") type_into(typed, "100");
+        if (done == "saved") {
+            type_into(f->txt_prt1, "Freight");
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_ok->click();
+            QCOMPARE(count("invoice_details_master", "invoice_number = 1"), 1);
+        }
+        const bool asks = done == "typed" || done == "lot code";
+        ui::seam().reset();
+        ui::seam().answers = {answer};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(shown_messages(),
+                 asks ? QStringList{"Notice: This bill has changes that are not saved.\nDo You Want To Exit?"}
+                      : QStringList{});
+        QCOMPARE(!forms::find<frm_buying_bill>(), leaves);
+        if (!leaves) QCOMPARE(typed->text(), QString("100"));
+    }
+
     // Bill 1 opened here and saved meanwhile on another computer: Save here is refused
     // with "Sorry", the bill as the other computer left it.
     void a_bill_saved_elsewhere_since_it_was_opened_is_not_saved_again()

@@ -101,6 +101,12 @@ void HeldDocument::count_typing_only(QWidget* screen)
     for (QAbstractButton* b : screen->findChildren<QAbstractButton*>())
         if (b->isCheckable()) QObject::connect(b, &QAbstractButton::clicked, b, typed);
     for (QComboBox* c : screen->findChildren<QComboBox*>()) QObject::connect(c, &QComboBox::activated, c, typed);
+    // A click on a grid's cell: the screen may answer it by changing the line (a figure
+    // asked in a box of its own, the line taken off).
+    for (Grid* g : screen->findChildren<Grid*>()) {
+        QObject::connect(g, &Grid::clicked, g, typed);
+        QObject::connect(g, &Grid::double_clicked, g, typed);
+    }
 }
 
 void HeldDocument::put_down()

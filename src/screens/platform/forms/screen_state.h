@@ -44,8 +44,8 @@ public:
     void put_down();
     // Only what the operator types on `screen` changes the document from now on: a box the
     // screen fills itself (an account or amount it proposes as the focus comes) is no
-    // change until a key is typed or a choice made on the screen after the document was
-    // taken up.
+    // change until a key is typed, a choice made or a grid's cell clicked on the screen
+    // after the document was taken up.
     void count_typing_only(QWidget* screen);
     bool held() const { return shown_.has_value(); }
     // Whether the screen holds changes of the document no Save has stored.

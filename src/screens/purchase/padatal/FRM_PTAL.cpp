@@ -290,12 +290,6 @@ void FRM_PTAL::load_steps()
     load_default_rates();
 }
 
-void FRM_PTAL::form_load()
-{
-    load_steps();
-    setWindowState(windowState() | Qt::WindowMaximized);
-}
-
 void FRM_PTAL::form_unload(bool& cancel)
 {
     if (!may_close()) {

@@ -78,12 +78,14 @@ public:
     void cmd_shrtg_Save_Click();
     void cmd_delete_Click();
     void cmd_Deleteshrtg_Click();
+    // "&Clear All": asked first over what the sheet holds unsaved, then clear_all.
     void cmd_clear_all_Click();
+    // The sheet and the pending takes emptied, the padatal type kept: a new padatal.
+    void clear_all();
     void Check3_Click();
     void cmb_type_Click();
 
 protected:
-    void form_load() override;
     void load_steps() override;
     void form_unload(bool& cancel) override;
 

@@ -288,7 +288,7 @@ void FRM_PTAL::txt_rt_to_Enter()
     const QString from = txt_rt_fr->text(), to = txt_rt_to->text();
     pick.rate_from = figure(from);
     pick.rate_to = figure(to);
-    cmd_clear_all_Click();
+    clear_all();
     txt_rt_fr->setText(from);
     txt_rt_to->setText(to);
     take_pick(pick);

@@ -98,9 +98,15 @@ void FRM_PTAL::cmd_Deleteshrtg_Click()
 
 void FRM_PTAL::cmd_clear_all_Click()
 {
+    if (may_clear()) clear_all();
+}
+
+void FRM_PTAL::clear_all()
+{
     report_errors([] { clear_table("tmp_for_padatal"); });
     const int type = cmb_type->currentIndex();
     load_steps();
     cmb_type->setCurrentIndex(type);
     txt_ltcd_to->setFocus();
+    new_sheet_shown();
 }

@@ -177,12 +177,6 @@ void frm_padatal_manual::load_steps()
     load_default_rates();
 }
 
-void frm_padatal_manual::form_load()
-{
-    load_steps();
-    setWindowState(windowState() | Qt::WindowMaximized);
-}
-
 void frm_padatal_manual::form_unload(bool& cancel)
 {
     if (!may_close()) {

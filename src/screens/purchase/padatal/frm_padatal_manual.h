@@ -37,7 +37,6 @@ public:
     void Check3_Click();
 
 protected:
-    void form_load() override;
     void load_steps() override;
     void form_unload(bool& cancel) override;
 

@@ -590,6 +590,27 @@ void padatal_sheet_form::sheet_shown()
 
 bool padatal_sheet_form::may_close() { return held_.may_close(this); }
 
+bool padatal_sheet_form::may_clear() { return held_.may_clear(this); }
+
+void padatal_sheet_form::new_sheet_shown()
+{
+    // The name box and the tick of "Add to Existing Padatal" find a stored padatal: no
+    // part of this one.
+    forms::leave_out_of_state(txt_pdtl_nm);
+    forms::leave_out_of_state(Check4);
+    held_.taken_up(this, "This Padatal");
+}
+
+void padatal_sheet_form::form_load()
+{
+    // Each screen's controls are all built by now.
+    if (!typing_counted_) held_.count_typing_only(this);
+    typing_counted_ = true;
+    load_steps();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    new_sheet_shown();
+}
+
 void padatal_sheet_form::clear_expense_lines()
 {
     const bool was = resetting_;
@@ -881,6 +902,7 @@ void padatal_sheet_form::delete_padatal_and_reset()
         Check4->setChecked(false);
         on_check4_changed();
     }
+    new_sheet_shown();
 }
 
 void padatal_sheet_form::ask_line_figure(int row, int col, int bags_col, int weight_col, int rate_col, int amount_col)

@@ -215,9 +215,16 @@ protected:
     bool settle_then_save(const padatal::SaveRequest& r, const std::function<bool()>& save);
     // The print of the sheet `r` just stored: a failure of it says the sheet is saved.
     void print_saved(const padatal::SaveRequest& r, const QString& report_name);
-    // At the screen's close: true when it may close (the padatal shown holds no change that
-    // no Save stored, or the operator answered Yes to the question).
+    // At the screen's close: true when it may close (the padatal shown, stored or new,
+    // holds no change that no Save stored, or the operator answered Yes to the question).
     bool may_close();
+    // The same before Clear All empties the sheet.
+    bool may_clear();
+    // The sheet now holds a new padatal (opened, cleared, its padatal deleted): what the
+    // operator puts on it from now on is asked about before Esc or Clear All drop it.
+    void new_sheet_shown();
+    // The load of the screen, then the new padatal it shows.
+    void form_load() override;
     void print(const QString& report_name);
     // The seven expense lines and their total emptied.
     void clear_expense_lines();
@@ -263,8 +270,10 @@ private:
     // The saved padatal opened (or saved) on the sheet and the revision it stood at then.
     QString opened_name_;
     qint64 opened_revision_ = 0;
-    // The padatal opened or saved here as the sheet showed it: its changes are asked about
-    // before the screen closes (may_close).
+    // The padatal on the sheet (opened, saved or new) as the sheet showed it: what the
+    // operator changed on it since is asked about before the screen closes (may_close) or
+    // Clear All empties it (may_clear).
     forms::HeldDocument held_;
+    bool typing_counted_ = false;   // held_ counts the operator's typing on this screen
     void sheet_shown();
 };

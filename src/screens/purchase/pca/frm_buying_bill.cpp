@@ -2,6 +2,7 @@
 #include "screens/platform/forms/unconfirmed_saves.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
+#include "screens/common/bill_screen.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -94,6 +95,9 @@ frm_buying_bill::frm_buying_bill()
     for (int k = 1; k <= 7; ++k) boxes_[pca::amount_box(k)] = amounts()[size_t(k - 1)];
 
     set_key_preview(true);
+    // Before the screen's own handlers: a choice that takes up another bill (the paise
+    // value) leaves that bill unchanged.
+    held_.count_typing_only(this);
     wire();
 }
 
@@ -359,6 +363,14 @@ void frm_buying_bill::form_load()
     write(Box::cmn_rate, "2");
     setWindowState(windowState() | Qt::WindowMaximized);
     txt_op_date->setFocus();
+    new_bill_shown();
+}
+
+void frm_buying_bill::new_bill_shown()
+{
+    // The number box finds another bill: no part of this one.
+    forms::leave_out_of_state(txt_inv_no);
+    held_.taken_up(this, kThisBill);
 }
 
 void frm_buying_bill::form_unload(bool& cancel)
@@ -573,13 +585,14 @@ void frm_buying_bill::load_party(bool whole_day)
 
 void frm_buying_bill::cmb_dec_Click()
 {
-    // A party's bill of the day: the screen takes up another document.
+    // A party's bill of the day: the screen takes up another document, the lots as the
+    // database holds them.
     forms::document_left(this);
-    held_.put_down();
     report_errors([&] {
         propose_number();
         Get_Details();
     });
+    new_bill_shown();
 }
 
 void frm_buying_bill::Get_Details() { load_party(false); }
@@ -590,6 +603,7 @@ void frm_buying_bill::cmb_dec_Enter()
         propose_number();
         load_party(true);
     });
+    new_bill_shown();
 }
 
 // --- Adding a lot by its code ------------------------------------------------------------------
@@ -664,7 +678,7 @@ void frm_buying_bill::txt_inv_no_Enter()
         held_.put_down();
         recalled_number_ = stored ? number : 0;
         recalled_revision_ = stored ? stored->revision : 0;
-        if (!stored) return;
+        if (!stored) return new_bill_shown();
         for (size_t k = 0; k < 7; ++k) {
             if (!stored->particulars[k]) continue;
             names()[k]->setText(*stored->particulars[k]);
@@ -814,6 +828,7 @@ void frm_buying_bill::reset_after_save()
         cmb_dec->clear();
         cmb_item->setFocus();
     }
+    new_bill_shown();
 }
 
 void frm_buying_bill::cmd_Cancel_Click()

@@ -141,6 +141,9 @@ private:
     pca::LotRates day_rates(const QDate& date);
     void load_party(bool whole_day);
     void reset_after_save();
+    // The screen shows a new bill (just opened, a party's lots loaded, saved or
+    // cancelled): what the operator types on it from now on is asked about at the close.
+    void new_bill_shown();
 
     pca::Sheet sheet_;
     pca::BillState bill_;
@@ -150,5 +153,5 @@ private:
     bool proposal_shown_ = false;   // txt_inv_no still shows the proposed number
     qint64 recalled_number_ = 0;    // the saved bill opened here, and the revision it stood at then
     qint64 recalled_revision_ = 0;
-    forms::HeldDocument held_;        // the bill opened here as the screen showed it
+    forms::HeldDocument held_;        // the bill shown here (opened, or new) as the screen showed it
 };
