@@ -25,8 +25,6 @@ class QPushButton;
 // about before the screen closes. Each family builds the controls in its own layout and
 // keeps only what it does differently: its own keys (own_key), its fields' Enter
 // (handle_enter), its recall and save, and what its delivery and net-rate panels show.
-// A new bill, as the questions before Clear or the screen's close drop what was typed name it.
-inline constexpr const char* kThisBill = "This bill";
 
 class bill_screen : public Form {
 public:

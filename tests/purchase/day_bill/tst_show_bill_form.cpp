@@ -324,7 +324,7 @@ private slots:
             return;
         }
         QCOMPARE(shown_messages(),
-                 QStringList{"Notice: This Bill has changes that are not saved.\nDo You Want To Exit?"});
+                 QStringList{"Notice: This bill has changes that are not saved.\nDo You Want To Exit?"});
         QCOMPARE(ui::seam().shown.front().flags & 0xF00, int(ui::vbDefaultButton2));
         if (answer == int(ui::vbYes)) {
             QVERIFY(!forms::find<frm_show_bill>());

@@ -6,6 +6,10 @@
 
 class QWidget;
 
+// A new bill, as the questions before Clear or the screen's close drop what was typed name it
+// on every bill screen.
+inline constexpr const char* kThisBill = "This bill";
+
 // What a screen holds of the document on it, to be compared with what it holds later: the
 // texts of its boxes, the ticks and choices, the texts of its combo boxes and the cells of
 // its grids, in the order the screen made them. A box the program hides for itself (a key,

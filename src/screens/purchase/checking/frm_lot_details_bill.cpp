@@ -130,7 +130,7 @@ void frm_lot_details::load_bill(CheckLoad how, const QString& code)
     // What is typed on the bill from now on, saved before or not, is asked about at the close.
     if (!typing_kept) {
         screen_state();
-        held_.taken_up(this, bill_.p_bl_no > 0 ? purchase_bill_name(bill_.p_bl_no) : QString("This Bill"));
+        held_.taken_up(this, bill_.p_bl_no > 0 ? purchase_bill_name(bill_.p_bl_no) : QString(kThisBill));
     }
 }
 

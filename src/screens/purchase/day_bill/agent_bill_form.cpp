@@ -198,7 +198,7 @@ void agent_bill_form::Form_Load()
         forms::leave_out_of_state(tool);
     forms::document_taken_up(this, day_bill_key(key_), forms::ScreenState::of(this));
     const QString name = held_name();
-    held_.taken_up(this, name.isEmpty() ? QString("This Bill") : name);
+    held_.taken_up(this, name.isEmpty() ? QString(kThisBill) : name);
 }
 
 void agent_bill_form::form_unload(bool& cancel)

@@ -128,7 +128,7 @@ protected:
     // The bill date the SMS to the agent names.
     virtual QDate sms_bill_date() const { return key_.date; }
     // The stored bill the screen shows ("Purchase Bill No 5"). Empty: a bill no Save stored
-    // yet, which the question names "This Bill".
+    // yet, which the question names "This bill".
     virtual QString held_name() const { return QString(); }
     // Closing asks first when the bill's boxes hold changes no Save stored, the expense
     // lines typed on a bill not yet saved among them (Yes closes without saving, No keeps
