@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -108,6 +109,56 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM prcs_master"), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM cash_book"), 4);
         QCOMPARE(main_db().first("SELECT amt FROM prcs_master")->money("amt"), rs("6000"));
+    }
+
+    // Esc asks before it drops a challan typed and not saved (No keeps the screen and what
+    // was typed, Yes leaves); with nothing typed, just saved, or a challan reloaded from the
+    // list and left as it was, it leaves at once.
+    void esc_asks_over_typing_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("asked");
+        const QString exit = " has changes that are not saved.\nDo You Want To Exit?";
+        QTest::newRow("nothing typed") << "nothing" << 0 << QString();
+        QTest::newRow("a weight typed, No") << "typed" << int(ui::vbNo) << "Notice: This Challan" + exit;
+        QTest::newRow("a weight typed, Yes") << "typed" << int(ui::vbYes) << "Notice: This Challan" + exit;
+        QTest::newRow("just saved") << "saved" << 0 << QString();
+        QTest::newRow("reloaded, left as it was") << "reloaded" << 0 << QString();
+        QTest::newRow("reloaded, a value typed, No") << "reloaded and typed" << int(ui::vbNo) << "Notice: Ref No 1" + exit;
+    }
+    void esc_asks_over_typing()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, answer);
+        QFETCH(QString, asked);
+        QPointer<frm_production> f = open();
+        if (before == "saved" || before.startsWith("reloaded")) {
+            fill(f, "Dry Chillies", "Chillies Powder");
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_save->click();
+            QCOMPARE(count("SELECT COUNT(*) FROM prcs_master"), 1);
+        }
+        if (before.startsWith("reloaded")) {
+            QTest::keyClick(f->txt_sent_item, Qt::Key_F2);
+            f->load_challan(1);
+            QCOMPARE(f->txt_ref_no->text(), QString("1"));
+        }
+        QLineEdit* typed_in = before == "reloaded and typed" ? f->txt_value : f->txt_weight;
+        if (before.contains("typed")) {
+            typed_in->setFocus();
+            typed_in->selectAll();
+            QTest::keyClicks(typed_in, "7");
+        }
+        const QString held = typed_in->text();
+        ui::seam().reset();
+        if (answer) ui::seam().answers = {answer};
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.data(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(shown_messages(), asked.isEmpty() ? QStringList() : QStringList{asked});
+        const bool stays = answer == int(ui::vbNo);
+        QCOMPARE(bool(f) && f->isVisible(), stays);
+        if (stays) QCOMPARE(typed_in->text(), held);
     }
 
     // The sent weight typed at speed past a refused key: the weight is what was typed

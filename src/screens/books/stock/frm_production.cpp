@@ -110,7 +110,12 @@ frm_production::frm_production()
                        static_cast<QWidget*>(txt_item_received), static_cast<QWidget*>(txt_rcd_qty)})
         w->installEventFilter(this);
     set_key_preview(true);
+    // The list of challans holds nothing of the challan in the boxes.
+    forms::leave_out_of_state(fram_wt_dtls);
+    typed_.count_typing_only(this);
 }
+
+void frm_production::challan_shown(const QString& name) { typed_.taken_up(this, name); }
 
 void frm_production::form_load()
 {
@@ -128,9 +133,17 @@ void frm_production::form_load()
         proposed_number_ = "1";
     }
     txt_ref_no->setText(proposed_number_);
+    challan_shown("This Challan");
 }
 
-void frm_production::form_unload(bool&) { open_main_menu(); }
+void frm_production::form_unload(bool& cancel)
+{
+    if (!typed_.may_close(this)) {
+        cancel = true;
+        return;
+    }
+    open_main_menu();
+}
 
 bool frm_production::form_key_down(QKeyEvent* e)
 {
@@ -243,6 +256,7 @@ void frm_production::cmd_save_Click()
     for (QLineEdit* box : {txt_sent_item, txt_weight, txt_value, txt_item_received, txt_rcd_qty}) box->clear();
     lst_items->hide();
     lst_received->hide();
+    challan_shown("This Challan");
     txt_sent_item->setFocus();
 }
 
@@ -274,6 +288,7 @@ void frm_production::load_challan(int row)
     txt_rcd_qty->setText(plain_number(msg_wts->text_matrix(row, 6)));
     lst_items->hide();
     lst_received->hide();
+    challan_shown("Ref No " + txt_ref_no->text());
     txt_weight->setFocus();
     guarding_ = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "screens/platform/forms/form.h"
+#include "screens/platform/forms/screen_state.h"
 #include "engine/platform/report/report_control.h"
 
 class Grid;
@@ -52,6 +53,9 @@ private:
     bool refuse_unknown_item(QLineEdit* box);
     TypeAheadBox* sent_names_ = nullptr;
     TypeAheadBox* received_names_ = nullptr;
+    // Asks before Esc drops a challan typed and not saved.
+    void challan_shown(const QString& name);
     QString proposed_number_;
     bool guarding_ = false;
+    forms::HeldDocument typed_;
 };
