@@ -181,11 +181,16 @@ private slots:
         QTest::keyClicks(f->txtfirstName, "aj");
         if (fx->is_postgres()) QCOMPARE(c().round_trips() - before, quint64(0));
         QCOMPARE(texts_of(f->List1), QStringList({"Rajesh--Ranebennur", "Rajesh--Ranebennur"}));
+        // The next key once this copy was told of the change (at once on SQLite; on a server
+        // when the change's notification has come, which a busy machine may take a moment over).
+        const QString probe = "tst_party_form:probe";
+        c().cache().keep(probe, std::make_shared<int>(0), {"head_master"});
         {
             db::Connection other("yb_party_other", c().target(), false);
             other.exec("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, 'Rajan', 'Hubli', 1, 22)",
                        {fx->fid});
         }
+        QVERIFY(QTest::qWaitFor([&] { return !c().cache().find<int>(probe); }, 10000));
         QTest::keyClick(f->txtfirstName, Qt::Key_Backspace);
         settle();
         QCOMPARE(texts_of(f->List1), QStringList({"Rajan--Hubli", "Rajesh--Ranebennur", "Rajesh--Ranebennur", "Ramesh--Byadgi"}));
