@@ -3,6 +3,7 @@
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "engine/books/final_accounts/mdl_two_item_trading.h"
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_schema_upgrade.h"
@@ -37,7 +38,7 @@ class TstTradingStatement : public QObject {
         const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
         for (const auto& r : st.rows) out << shown(r);
         out << st.txt_p + "|" + st.txt_s + "|" + st.txt_grsf + "|" + st.txt_net;
-        const two_item_trading::Statement two = two_item_trading::compute_statement(g().year_from, g().year_to);
+        const two_item_trading::Statement two = two_item_trading::compute_statement(main_db(), g().current_fid, g().year_from, g().year_to);
         for (const auto& row : two.cells) out << QStringList(row.begin(), row.end()).join('|');
         const stock_ledger::Ledger ledger =
             stock_ledger::compute_stock_ledger(ledger_item, g().year_from, g().year_to);

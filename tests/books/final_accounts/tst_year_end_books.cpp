@@ -541,7 +541,7 @@ private slots:
         QVERIFY2(rows.contains(closing), qPrintable(rows.join('\n')));
         QCOMPARE(st.txt_grsf, gross);
         // The two-item statement shows the item's sales alike.
-        QCOMPARE(two_item_trading::compute_statement(g().year_from, g().year_to).at(0, 6), sales.section('|', 6));
+        QCOMPARE(two_item_trading::compute_statement(main_db(), g().current_fid, g().year_from, g().year_to).at(0, 6), sales.section('|', 6));
 
         // The stock ledger lists the day of the sales, the goods gone by weight and value as
         // the trading account has them, and ends at its closing.

@@ -108,6 +108,20 @@ class TstCheckBill : public QObject {
                            f.tax.to_string(2),        f.grand_total.to_string(2),     f.round_off.to_string(2)}
             .join('|');
     }
+    // A checked bill loaded again as the agent's posted bill, to be saved as it stands.
+    DayBillSave posted_again(qint64 p_bl_no, qint64 agent, const QString& number)
+    {
+        PostedBillRequest req;
+        req.fid = fx->fid;
+        req.p_bl_no = p_bl_no;
+        req.date = rd_day;
+        req.agent = agent;
+        req.rules = checked_bill_rules();
+        const LoadedPostedBill posted = load_posted_bill(req);
+        DayBillSave again = posted_bill_seed::save_of(posted, posted.key, number);
+        again.revision = posted.revision;
+        return again;
+    }
     CheckedBillResult saved(const CheckedBillSave& s)
     {
         const CheckedBillResult r = save_checked_bill(c(), s);
@@ -864,15 +878,7 @@ private slots:
         g().fid_arg = fx->fid;
         QCOMPARE(dal_total_between(agent, rd_day, rd_day), f.commission);
 
-        PostedBillRequest req;
-        req.fid = fx->fid;
-        req.p_bl_no = r.p_bl_no;
-        req.date = rd_day;
-        req.agent = agent;
-        req.rules = checked_bill_rules();
-        const LoadedPostedBill posted = load_posted_bill(req);
-        DayBillSave again = posted_bill_seed::save_of(posted, posted.key, "21");
-        again.revision = posted.revision;
+        DayBillSave again = posted_again(r.p_bl_no, agent, "21");
         again.grand_total += Money(400) - again.commission;
         again.commission = Money(400);
         QCOMPARE(int(save_checked_agent_bill(c(), again, r.p_bl_no).kind), int(DayBillSaveResult::saved));
@@ -928,15 +934,7 @@ private slots:
         QCOMPARE(saved(s).p_bl_no, r.p_bl_no);
         start_changes_nothing();
 
-        PostedBillRequest req;
-        req.fid = fx->fid;
-        req.p_bl_no = r.p_bl_no;
-        req.date = rd_day;
-        req.agent = agent;
-        req.rules = checked_bill_rules();
-        const LoadedPostedBill posted = load_posted_bill(req);
-        DayBillSave again = posted_bill_seed::save_of(posted, posted.key, "31");
-        again.revision = posted.revision;
+        DayBillSave again = posted_again(r.p_bl_no, agent, "31");
         QCOMPARE(int(save_checked_agent_bill(c(), again, r.p_bl_no).kind), int(DayBillSaveResult::saved));
         start_changes_nothing();
     }

@@ -19,9 +19,9 @@ namespace two_item_trading {
 namespace {
 
 // Everything sent to production less everything received, of every item.
-std::optional<Weight> process_loss(qint64 fid, const QDate& from, const QDate& to)
+std::optional<Weight> process_loss(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
-    const auto r = main_db().first(
+    const auto r = c.first(
         "SELECT SUM(qty_sent) AS sent, SUM(qty_rcd) AS received FROM prcs_master WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ?",
         {fid, from, to});
     if (!r || r->is_null("sent") || r->is_null("received")) return std::nullopt;
@@ -43,14 +43,14 @@ struct Block {
     trading::ItemWeightFigures weights;
 };
 
-Block read_block(qint64 fid, const QString& item_name, const QDate& from, const QDate& to)
+Block read_block(db::Connection& c, qint64 fid, const QString& item_name, const QDate& from, const QDate& to)
 {
     Block b;
     b.item_id = item_id_by_name(item_name);
     b.head_id = head_id_by_name_escaped(trading::item_account_name(item_name));
     b.values = trading::item_journal_figures(fid, b.head_id, from, to);
     // Sales whose value a bill put on another account count here as on the trading account.
-    for (const OtherAccountSales& o : sales_on_other_accounts(main_db(), fid, from, to, b.item_id))
+    for (const OtherAccountSales& o : sales_on_other_accounts(c, fid, from, to, b.item_id))
         b.values.sales = b.values.sales.value_or(Money()) + o.amount;
     b.weights = trading::item_weight_figures(fid, b.item_id, item_name, from, to);
     return b;
@@ -58,11 +58,10 @@ Block read_block(qint64 fid, const QString& item_name, const QDate& from, const 
 
 }
 
-Statement compute_statement(const QDate& from, const QDate& to)
+Statement compute_statement(db::Connection& db, qint64 fid, const QDate& from, const QDate& to)
 {
     // The expense accounts the lots charge, as the closing rate and the direct expenses read them.
     mark_trading_expense_accounts();
-    const qint64 fid = g().current_fid;
     Statement st;
     auto& c = st.cells;
     trading::ShownTotal p, pwt, s, swt, grsf;
@@ -97,7 +96,7 @@ Statement compute_statement(const QDate& from, const QDate& to)
     };
 
     // First item: bought, sold and sent to production, valued at its closing stock.
-    const Block first = read_block(fid, kFirstItem, from, to);
+    const Block first = read_block(db, fid, kFirstItem, from, to);
     st.first_item_id = first.item_id;
     c[0][0] = kFirstItem;
     c[0][1] = "Op Balance";
@@ -132,7 +131,7 @@ Statement compute_statement(const QDate& from, const QDate& to)
     s = {};
     swt = {};
     c[4][0] = kSecondItem;
-    const Block second = read_block(fid, kSecondItem, from, to);
+    const Block second = read_block(db, fid, kSecondItem, from, to);
     st.second_item_id = second.item_id;
     opening(4, second);
     purchases(5, second);
@@ -157,7 +156,7 @@ Statement compute_statement(const QDate& from, const QDate& to)
     c[8][6] = c[8][3];
     c[8][7] = id_text(second.item_id);
     c[9][4] = "Shortage";
-    c[9][5] = weight_text(process_loss(fid, from, to));
+    c[9][5] = weight_text(process_loss(db, fid, from, to));
 
     st.txt_p = p.text;
     st.txt_pwt = pwt.text;

@@ -5,6 +5,7 @@
 #include "engine/books/final_accounts/mdl_two_item_trading_export.h"
 #include "screens/books/final_accounts/final_accounts_export_grid.h"
 #include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -174,7 +175,7 @@ void frm_new_trading::txt_date_Enter()
     }
     report_errors([&] {
         fill_item_list(cmb_item);
-        const two_item_trading::Statement st = two_item_trading::compute_statement(from, to);
+        const two_item_trading::Statement st = two_item_trading::compute_statement(main_db(), g().current_fid, from, to);
         from_ = from;
         to_ = to;
         reset_profit_and_loss_grid(msg_income);
