@@ -1,4 +1,6 @@
+#include "engine/admin/mdl_backup.h"
 #include "engine/platform/files.h"
+#include "engine/tools/mdl_download_exe.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,7 +40,7 @@ private slots:
         QTest::newRow("NUL, blank before the dot") << "NUL .txt" << true;
         QTest::newRow("LPT1") << "Lpt1.bak" << true;
         QTest::newRow("COM superscript one") << QString("COM") + QChar(0x00B9) << true;
-        QTest::newRow("COM0 is no device") << "COM0.zip" << false;
+        QTest::newRow("COM0") << "COM0.zip" << true;
         QTest::newRow("CONSOLE is no device") << "CONSOLE.zip" << false;
         QTest::newRow("trailing dot") << "release." << true;
         QTest::newRow("trailing blank") << "release.zip " << true;
@@ -55,6 +57,37 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, refused);
         QCOMPARE(!files::name_refusal(name).isEmpty(), refused);
+    }
+
+    // The three places that take a name from outside (a file to write, a backup's name, the
+    // published update's file) refuse the same names.
+    void one_check_for_every_name_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plain") << "MARCH-CLOSE" << false;
+        QTest::newRow("COM10 is no device") << "COM10" << false;
+        QTest::newRow("CONIN$") << "CONIN$" << true;
+        QTest::newRow("conout$ with an extension") << "conout$.zip" << true;
+        QTest::newRow("COM0") << "COM0" << true;
+        QTest::newRow("LPT0") << "lpt0.zip" << true;
+        QTest::newRow("LPT9") << "LPT9" << true;
+        QTest::newRow("LPT superscript three") << QString("LPT") + QChar(0x00B3) + ".zip" << true;
+        QTest::newRow("zero-width space") << QString("MARCH") + QChar(0x200B) + "CLOSE" << true;
+        QTest::newRow("zero-width joiner") << QString("MARCH") + QChar(0x200D) + "CLOSE" << true;
+        QTest::newRow("word joiner") << QString("MARCH") + QChar(0x2060) << true;
+        QTest::newRow("byte order mark") << QString(QChar(0xFEFF)) + "MARCH" << true;
+        QTest::newRow("soft hyphen") << QString("MAR") + QChar(0x00AD) + "CH" << true;
+        QTest::newRow("a tag character (U+E0041)") << "MARCH" + QString::fromUcs4(U"\U000E0041") << true;
+        QTest::newRow("a C1 control") << QString("MAR") + QChar(0x85) + "CH" << true;
+    }
+    void one_check_for_every_name()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        QCOMPARE(!files::name_refusal(name).isEmpty(), refused);
+        QCOMPARE(!backup_name_refusal(name).isEmpty(), refused);
+        QCOMPARE(!update::is_plain_file_name(name), refused);
     }
 
     void written_whole_never_through_a_link()

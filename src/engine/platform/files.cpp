@@ -13,20 +13,21 @@
 namespace files {
 
 namespace {
-bool is_direction_control(char16_t c)
+bool is_direction_control(char32_t c)
 {
     return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 bool is_device_name(const QString& name)
 {
-    static const QStringList devices{"CON", "PRN", "AUX", "NUL"};
+    static const QStringList devices{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     // Windows takes the part before the first dot, blanks at its end dropped.
     const QString stem = name.section('.', 0, 0).trimmed().toUpper();
     if (devices.contains(stem)) return true;
     if (stem.size() == 4 && (stem.startsWith("COM") || stem.startsWith("LPT"))) {
+        // The ports take a digit, or one of the superscript digits of the Windows code page.
         const QChar d = stem[3];
-        return (d >= '1' && d <= '9') || d == QChar(0x00B9) || d == QChar(0x00B2) || d == QChar(0x00B3);
+        return (d >= '0' && d <= '9') || d == QChar(0x00B9) || d == QChar(0x00B2) || d == QChar(0x00B3);
     }
     return false;
 }
@@ -68,13 +69,17 @@ QString name_refusal(const QString& name)
 {
     if (name.isEmpty()) return "the name is empty";
     if (name == "." || name == "..") return QString("\"%1\" names a folder").arg(name);
-    for (const QChar c : name) {
+    const auto code = [](char32_t c) { return QString::number(uint(c), 16).toUpper().rightJustified(4, '0'); };
+    for (const char32_t c : name.toUcs4()) {
         if (c == '/' || c == '\\') return "a name holds no folder";
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QString("<>:\"|?*").contains(c))
-            return QString("the character \"%1\" cannot stand in a file name").arg(c.unicode() < 0x20 ? QString("control") : QString(c));
-        if (is_direction_control(c.unicode()))
-            return QString("it holds the direction control U+%1, which shows the name other than it is")
-                .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, '0'));
+        if (c < 0x20 || c == 0x7F || (c < 0x80 && QString("<>:\"|?*").contains(QChar(c))))
+            return QString("the character \"%1\" cannot stand in a file name").arg(c < 0x20 ? QString("control") : QString(QChar(c)));
+        if (is_direction_control(c))
+            return QString("it holds the direction control U+%1, which shows the name other than it is").arg(code(c));
+        // Zero-width and other format characters (U+200B, U+2060, U+FEFF, ...) are not seen:
+        // two names that look alike would be two files.
+        if (QChar::category(c) == QChar::Other_Format || QChar::category(c) == QChar::Other_Control)
+            return QString("it holds the character U+%1, which is not seen in the name").arg(code(c));
     }
     if (name.endsWith('.') || name.endsWith(' ')) return "a name cannot end in a dot or a blank";
     if (is_device_name(name)) return QString("\"%1\" is the name of a Windows device").arg(name);

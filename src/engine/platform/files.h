@@ -10,9 +10,11 @@ namespace files {
 // empty, "." or "..", a folder separator or a character the Windows file systems refuse
 // (< > : " | ? * and the control characters), a direction control that makes a name read
 // other than it is stored (U+202E shows "exe.txt" as "txt.exe"; U+200E, U+200F, U+061C,
-// U+202A to U+202E, U+2066 to U+2069), a trailing dot or blank (Windows drops them), or a
-// device name of Windows (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with any
-// extension and in any letter case).
+// U+202A to U+202E, U+2066 to U+2069) or another character that is not seen (U+200B and
+// the other zero-width and format characters), a trailing dot or blank (Windows drops
+// them), or a device name of Windows (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0 to COM9
+// and LPT0 to LPT9 with the superscripts 1, 2 and 3 as well, with any extension and in
+// any letter case). Every name the program writes under is checked here.
 QString name_refusal(const QString& name);
 
 // A symbolic link stands at `path` (the link itself, not what it points to).

@@ -47,8 +47,6 @@ bool is_plain_file_name(const QString& name)
 {
     if (name.isEmpty() || name.size() > 255 || name.startsWith('.')) return false;
     if (name.compare(kRecordName, Qt::CaseInsensitive) == 0) return false;
-    for (QChar c : name)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) return false;
     return files::name_refusal(name).isEmpty();
 }
 

@@ -38,8 +38,8 @@ inline constexpr int kTimeoutMs = 30000;
 
 // An address the update may use: https, or http to this machine.
 bool is_allowed_address(const QUrl& url);
-// A name that is one file of a folder: not empty, no folder separator, not "." or "..",
-// no leading dot, no control character, no drive colon, not the record's own name.
+// A name that is one file of a folder: one files::name_refusal lets pass, with no leading
+// dot, of at most 255 characters, and not the record's own name.
 bool is_plain_file_name(const QString& name);
 
 // The published release from its JSON text; nullopt with the reason in `error`.
