@@ -155,6 +155,9 @@ private slots:
         const QString file = QDir(folder).filePath("MARCH CLOSE.bak");
         QVERIFY(QFileInfo(file).size() > 0);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"MARCH CLOSE.bak"}));  // no temporary left
+        // It holds the sign-in's hash and the gateway's password: for the program's account alone.
+        QCOMPARE(QFile::permissions(file) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                 QFile::Permissions());
         QCOMPARE(QDir(fx->path("Recent Backup")).entryList(QDir::Files | QDir::Hidden),
                  QStringList({"P-1503 S-1403 Cash-1503.txt"}));
 

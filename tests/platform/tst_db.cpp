@@ -1,7 +1,9 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/schema_base.h"
 #include "support/fixture.h"
+#include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 #include <optional>
 
 // Database layer on the backend the fixture names (SQLite, or PostgreSQL when enabled).
@@ -15,6 +17,29 @@ private slots:
         YB_REQUIRE_FIXTURE(*fx);
     }
     void cleanupTestCase() { fx.reset(); }
+
+    // The embedded database (the books, the sign-in's hash) and the files SQLite keeps
+    // beside it are made for the program's account alone.
+    void a_new_database_is_for_its_owner_alone()
+    {
+        if (fx->is_postgres()) QSKIP("the embedded database only");
+        QTemporaryDir dir;
+        db::Target t;
+        t.backend = db::Backend::SQLite;
+        t.sqlite_file = dir.filePath("books.sqlite");
+        const mode_t old_mask = ::umask(022);
+        {
+            db::Connection made("tst_db_mode", t, true);
+            made.exec("CREATE TABLE t (a integer)");
+            made.exec("INSERT INTO t VALUES (1)");
+            for (const QString& file : {t.sqlite_file, t.sqlite_file + "-wal", t.sqlite_file + "-shm"}) {
+                struct stat st {};
+                QVERIFY2(::stat(QFile::encodeName(file).constData(), &st) == 0, qPrintable(file));
+                QCOMPARE(QString::number(st.st_mode & 0777, 8), QString("600"));
+            }
+        }
+        ::umask(old_mask);
+    }
 
     void base_schema_has_every_table()
     {

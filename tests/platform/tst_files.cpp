@@ -1,10 +1,12 @@
 #include "engine/admin/mdl_backup.h"
 #include "engine/platform/files.h"
+#include "engine/platform/settings.h"
 #include "engine/tools/mdl_download_exe.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 QByteArray read_all(const QString& path)
@@ -26,6 +28,42 @@ class TstFiles : public QObject {
     QTemporaryDir dir;
 
 private slots:
+    // Whatever the program writes (a return, a backup, the settings with a gateway's
+    // password) its owner alone reads, whatever the account's umask lets others read.
+    void written_for_the_owner_alone_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("a new file written whole") << "whole";
+        QTest::newRow("a file every account read, written over") << "over";
+        QTest::newRow("a new file another step writes") << "new";
+        QTest::newRow("the settings") << "settings";
+    }
+    void written_for_the_owner_alone()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir own;
+        const mode_t old_mask = ::umask(022);
+        const QString path = own.filePath("cnI.ini");
+        QString error;
+        bool ok = false;
+        if (how == "whole") {
+            ok = files::write_whole(path, "<return/>", &error);
+        } else if (how == "over") {
+            QVERIFY(write(path, "last month's"));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+            ok = files::write_whole(path, "<return/>", &error);
+        } else if (how == "new") {
+            ok = files::create_new(path, &error);
+        } else {
+            ok = settings::write_ini_value(path, "SMS", "sms_gateway_password", "s3cret");
+        }
+        ::umask(old_mask);
+        QVERIFY2(ok, qPrintable(error));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(QString::number(st.st_mode & 0777, 8), QString("600"));
+    }
+
     void misread_names_refused_data()
     {
         QTest::addColumn<QString>("name");

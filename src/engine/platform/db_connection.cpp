@@ -4,6 +4,7 @@
 // the tables notified as changed since the last look (see db_cache.h). The bounds every wait
 // of the layer keeps are here too.
 #include "engine/platform/db.h"
+#include "engine/platform/files.h"
 #include "engine/platform/db_session.h"
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -162,6 +163,10 @@ void Connection::open_sqlite(bool create_if_missing)
     const bool exists = QFileInfo::exists(file);
     if (!create_if_missing && !exists)
         throw Error(QString("Cannot open database \"%1\": the file does not exist.").arg(file));
+    // A new database is made for the program's account alone (SQLite would make it 0644);
+    // SQLite gives its -wal, -shm and journal files the mode of the database file. Where
+    // it cannot be made, SQLite's own open says why.
+    if (!exists) files::create_new(file, nullptr);
     QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", name_);
     if (exists && !sqlite_read_only_paths(file).isEmpty()) {
         read_only_ = Error(Error::Cause::ReadOnly, cannot_write(file), "it is open for reading only, and nothing can be saved",

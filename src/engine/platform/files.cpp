@@ -13,6 +13,10 @@
 namespace files {
 
 namespace {
+// What the program writes holds the books, a backup of them (the sign-in's hash among
+// them) or the settings (a gateway's password among them): its owner alone reads it.
+constexpr mode_t kOwnerOnly = 0600;
+
 bool is_direction_control(char32_t c)
 {
     return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
@@ -121,7 +125,7 @@ bool put_in_place(const QString& temp, const QString& path, QString* error)
 
 bool create_new(const QString& path, QString* error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
     if (fd < 0) {
         if (error) *error = QString("%1 cannot be made: %2").arg(native(path), errno_text());
         return false;
@@ -149,7 +153,7 @@ bool write_all(int fd, const QByteArray& bytes)
 // system makes no nameless files, into a new named file beside it.
 bool write_nameless(int dir, const QString& path, const QByteArray& bytes, QString* error, bool* unsupported)
 {
-    const int fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    const int fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kOwnerOnly);
     if (fd < 0) {
         *unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
         if (!*unsupported && error) *error = QString("%1 cannot be written: %2").arg(native(path), errno_text());
@@ -189,7 +193,7 @@ bool write_named(int dir, const QString& path, const QByteArray& bytes, QString*
 {
     const QString temp = temp_beside(path);
     const QByteArray temp_name = QFile::encodeName(QFileInfo(temp).fileName());
-    const int fd = ::openat(dir, temp_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::openat(dir, temp_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
     if (fd < 0) {
         if (error) *error = QString("%1 cannot be written: %2").arg(native(path), errno_text());
         return false;

@@ -3,7 +3,8 @@
 #include <QString>
 
 // Files the program writes at a name: refused where the name would be misread, written
-// whole, and never through a symbolic link planted at the name.
+// whole, never through a symbolic link planted at the name, and made for their owner
+// alone to read and write (mode 0600).
 namespace files {
 
 // Why `name` (one name, no folder) is no name to write under, or empty when it is fine:

@@ -1,10 +1,10 @@
 #include "engine/platform/settings.h"
+#include "engine/platform/files.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QSaveFile>
 #include <QTextStream>
 #include <utility>
 
@@ -63,13 +63,9 @@ void set_ini_value(QStringList& lines, const QString& section, const QString& ke
 
 QByteArray file_text(const QStringList& lines) { return (lines.join("\r\n") + "\r\n").toUtf8(); }
 
-bool write_file(const QString& file, const QByteArray& text)
-{
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    out.write(text);
-    return out.commit();
-}
+// Written whole, for the program's account alone (the settings hold the SMS gateway's
+// password), and never through a link at the name.
+bool write_file(const QString& file, const QByteArray& text) { return files::write_whole(file, text, nullptr); }
 
 }
 
