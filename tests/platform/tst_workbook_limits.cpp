@@ -50,6 +50,54 @@ bool write_xlsx(const QString& path, const QByteArray& rows, const Part& sst = P
     return zip_parts(path, parts);
 }
 
+// A workbook of several sheets: `sheets` gives each sheet's name and relationship id,
+// `targets` each id's part (as the workbook's relationships name it), and `parts` the parts.
+bool write_book(const QString& path, const QList<QPair<QString, QString>>& sheets,
+                const QList<QPair<QString, QString>>& targets, QList<Part> parts)
+{
+    QByteArray wb = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+    for (int i = 0; i < sheets.size(); ++i)
+        wb += QString("<sheet name=\"%1\" sheetId=\"%2\" r:id=\"%3\"/>").arg(sheets[i].first).arg(i + 1).arg(sheets[i].second).toUtf8();
+    wb += "</sheets></workbook>";
+    QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (const auto& [id, target] : targets)
+        rels += QString("<Relationship Id=\"%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                        "relationships/worksheet\" Target=\"%2\"/>").arg(id, target).toUtf8();
+    rels += "</Relationships>";
+    parts.prepend({"xl/_rels/workbook.xml.rels", rels});
+    parts.prepend({"xl/workbook.xml", wb});
+    return zip_parts(path, parts);
+}
+
+// A sheet part: `head` (its first rows), then `filler` `times` times inside its sheetData.
+Part sheet_part(const QString& name, const QByteArray& head, const QByteArray& filler = QByteArray(), int times = 0)
+{
+    return {name, "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + head,
+            filler, "</sheetData></worksheet>", times};
+}
+
+// `rows` rows from row `first` on, each of 16384 cells (errors: the quickest to read).
+QByteArray full_rows(int first, int rows)
+{
+    QByteArray cells;
+    for (int i = 0; i < 16384; ++i) cells += "<c t=\"e\"><v>#N/A</v></c>";
+    QByteArray out;
+    for (int r = first; r < first + rows; ++r) out += "<row r=\"" + QByteArray::number(r) + "\">" + cells + "</row>";
+    return out;
+}
+
+// Two sheets of 1,114,112 cells each (68 rows by 16384 columns, within a sheet's limit;
+// together past the workbook's) behind a first sheet of one cell.
+bool write_many_cells(const QString& path)
+{
+    const QByteArray rows = full_rows(1, 68);
+    return write_book(path, {{"Items", "rId1"}, {"Big", "rId2"}, {"Bigger", "rId3"}},
+                      {{"rId1", "worksheets/sheet1.xml"}, {"rId2", "worksheets/sheet2.xml"}, {"rId3", "worksheets/sheet3.xml"}},
+                      {sheet_part("xl/worksheets/sheet1.xml", "<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>"),
+                       sheet_part("xl/worksheets/sheet2.xml", rows), sheet_part("xl/worksheets/sheet3.xml", rows)});
+}
+
 // The most memory this process has held so far, in MB.
 long peak_mb()
 {
@@ -78,6 +126,7 @@ private slots:
         QTest::newRow("xlsx: a shared string of 300 MB") << "huge_cell.xlsx" << "64 MB a part";
         QTest::newRow("xls: a sheet stated 65536 by 256") << "corners.xls" << "2,000,000 cells a sheet";
         QTest::newRow("xls: a file of 300 MB") << "huge.xls" << "64 MB an .xls file";
+        QTest::newRow("xls: two sheets stated 65536 by 16") << "two_sheets.xls" << "2,000,000 cells a workbook";
     }
     void hostile_workbooks_refused()
     {
@@ -98,18 +147,21 @@ private slots:
                            "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>",
                            QByteArray(1 << 20, 'a'), "</t></si></sst>", 300};
             QVERIFY(write_xlsx(path, "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", sst));
-        } else if (file == "corners.xls") {
+        } else if (file.endsWith(".xls") && file != "huge.xls") {
             QFile in(source_file("tests/data/legacy_items.xls"));
             QVERIFY(in.open(QIODevice::ReadOnly));
             QByteArray bytes = in.readAll();
-            // The first sheet's DIMENSION record (type 0x0200, 14 bytes): last row and
-            // column stated as the whole of a sheet.
-            const qsizetype at = bytes.indexOf(QByteArray("\x00\x02\x0e\x00", 4));
-            QVERIFY(at > 0);
+            // The sheets' DIMENSION records (type 0x0200, 14 bytes): last row and column
+            // stated as the whole of a sheet, or each sheet as half the workbook's cells.
             const quint32 rows = 65536;
-            const quint16 cols = 256;
-            memcpy(bytes.data() + at + 8, &rows, 4);
-            memcpy(bytes.data() + at + 14, &cols, 2);
+            const quint16 cols = file == "corners.xls" ? 256 : 16;
+            qsizetype at = -1;
+            for (int sheet = 0; sheet < (file == "corners.xls" ? 1 : 2); ++sheet) {
+                at = bytes.indexOf(QByteArray("\x00\x02\x0e\x00", 4), at + 1);
+                QVERIFY(at > 0);
+                memcpy(bytes.data() + at + 8, &rows, 4);
+                memcpy(bytes.data() + at + 14, &cols, 2);
+            }
             QFile out(path);
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(bytes);
@@ -129,6 +181,70 @@ private slots:
         }
         // The refusal came before the file's cells took the memory.
         QVERIFY2(peak_mb() < before + 200, qPrintable(QString("%1 MB").arg(peak_mb())));
+    }
+
+    // The sheets are bounded together: a part named by many sheets, or sheets that pass the
+    // workbook's bytes or cells together while each keeps within a sheet's own limits.
+    void workbook_bounded_as_a_whole_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("import");   // read as an import reads (its first sheet), else every sheet
+        QTest::addColumn<QString>("told");
+        QTest::newRow("one part named by 40 sheets") << "one_part.xlsx" << true << "are one part, xl/worksheets/sheet1.xml";
+        QTest::newRow("one part by two ids, spelt two ways") << "two_ids.xlsx" << false << "\"Items\" and \"Copy\" are one part";
+        QTest::newRow("sheets of 2.2 million cells together") << "many_cells.xlsx" << false << "2,000,000 cells a workbook";
+        QTest::newRow("three sheets of 43 MB together") << "many_bytes.xlsx" << false << "128 MB a workbook, unpacked";
+    }
+    void workbook_bounded_as_a_whole()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, import);
+        QFETCH(QString, told);
+        const QString path = dir.filePath(file);
+        const Part one = sheet_part("xl/worksheets/sheet1.xml", "<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>");
+        if (file == "one_part.xlsx") {
+            QList<QPair<QString, QString>> sheets;
+            for (int i = 0; i < 40; ++i) sheets.append({i == 0 ? QString("Items") : QString("Items %1").arg(i), "rId1"});
+            QVERIFY(write_book(path, sheets, {{"rId1", "worksheets/sheet1.xml"}}, {one}));
+        } else if (file == "two_ids.xlsx") {
+            QVERIFY(write_book(path, {{"Items", "rId1"}, {"Copy", "rId2"}},
+                               {{"rId1", "worksheets/sheet1.xml"}, {"rId2", "/xl/worksheets/SHEET1.xml"}}, {one}));
+        } else if (file == "many_cells.xlsx") {
+            QVERIFY(write_many_cells(path));
+        } else {
+            // Elements of no cell, 64 kB each: 43 MB a part.
+            const int times = 43 << 4;
+            const QByteArray filler = "<x a=\"" + QByteArray((1 << 16) - 9, 'a') + "\"/>";
+            QVERIFY(write_book(path, {{"Items", "rId1"}, {"More", "rId2"}, {"Most", "rId3"}, {"All", "rId4"}},
+                               {{"rId1", "worksheets/sheet1.xml"}, {"rId2", "worksheets/sheet2.xml"},
+                                {"rId3", "worksheets/sheet3.xml"}, {"rId4", "worksheets/sheet4.xml"}},
+                               {one, sheet_part("xl/worksheets/sheet2.xml", "", filler, times),
+                                sheet_part("xl/worksheets/sheet3.xml", "", filler, times),
+                                sheet_part("xl/worksheets/sheet4.xml", "", filler, times)}));
+        }
+        try {
+            if (import) excel::read_used_range(path);
+            else excel::Workbook::read(path);
+            QFAIL("the workbook was read");
+        } catch (const excel::Error& e) {
+            const QString text = QString::fromStdString(e.what());
+            QVERIFY2(text.contains(file) && text.contains(told), qPrintable(text));
+        }
+    }
+
+    // An import reads its first sheet alone: the sheets after it are not unpacked (one that
+    // could not be read stands in no import's way).
+    void only_the_sheet_asked_for_is_read()
+    {
+        const QString path = dir.filePath("first_only.xlsx");
+        QVERIFY(write_book(path, {{"Items", "rId1"}, {"Notes", "rId2"}},
+                           {{"rId1", "worksheets/sheet1.xml"}, {"rId2", "worksheets/sheet2.xml"}},
+                           {sheet_part("xl/worksheets/sheet1.xml", "<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>"),
+                            sheet_part("xl/worksheets/sheet2.xml", "<row r=\"0\"><c r=\"A1\"><v>8</v></c></row>")}));
+        const auto rows = excel::read_used_range(path);
+        QCOMPARE(int(rows.size()), 1);
+        QCOMPARE(rows[0], QStringList{"7"});
+        QVERIFY_THROWS_EXCEPTION(excel::Error, excel::Workbook::read(path));
     }
 
     // What an import needs is read as it always was.

@@ -86,7 +86,7 @@ void check_range(const QString& path, const Sheet& s)
 
 std::vector<QStringList> read_used_range(const QString& path)
 {
-    const Workbook book = Workbook::read(path);
+    const Workbook book = Workbook::read(path, 0);
     const Sheet& sheet = book.sheet(0);
     std::vector<QStringList> rows;
     if (sheet.rows() == 0) return rows;
@@ -128,7 +128,7 @@ const Sheet* Workbook::find_sheet(const QString& name) const
     return nullptr;
 }
 
-Workbook Workbook::read(const QString& path)
+Workbook Workbook::read(const QString& path, int only_sheet)
 {
     QFile f(path);
     if (!f.exists()) throw Error(QStringLiteral("The workbook %1 was not found").arg(path).toStdString());
@@ -140,7 +140,7 @@ Workbook Workbook::read(const QString& path)
     if (!xlsx && !head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
         throw Error(QStringLiteral("%1 is not an Excel workbook").arg(path).toStdString());
     try {
-        Workbook wb = xlsx ? detail::read_xlsx(path) : detail::read_xls(path);
+        Workbook wb = xlsx ? detail::read_xlsx(path, only_sheet) : detail::read_xls(path, only_sheet);
         for (const Sheet& s : wb.sheets()) check_range(path, s);
         return wb;
     } catch (const std::bad_alloc&) {

@@ -25,6 +25,10 @@ public:
 constexpr qint64 kMaxRangeCells = 2'000'000;     // a sheet's used range, rows times columns
 constexpr int kMaxCellChars = 32767;             // a cell's text (Excel's own limit)
 constexpr qint64 kMaxPartBytes = 64ll << 20;     // an .xls file; an .xlsx part, unpacked
+// The whole workbook, whatever its sheets: every part of an .xlsx unpacked together, and
+// the cells of all its sheets together (an .xls by the ranges its sheets state).
+constexpr qint64 kMaxWorkbookBytes = 128ll << 20;
+constexpr qint64 kMaxWorkbookCells = 2'000'000;
 
 enum class CellType { empty, number, text, boolean, date, error };
 
@@ -72,8 +76,10 @@ private:
 class Workbook {
 public:
     // Reads a workbook, telling .xlsx from .xls by the file's content. Throws Error, also for
-    // a workbook past the limits above (never std::bad_alloc).
-    static Workbook read(const QString& path);
+    // a workbook past the limits above (never std::bad_alloc) and for one whose sheets
+    // name one part twice. With `only_sheet` (from 0) the cells of that sheet alone are
+    // read: every sheet is named, the others are left empty.
+    static Workbook read(const QString& path, int only_sheet = -1);
 
     int sheet_count() const { return int(sheets_.size()); }
     QStringList sheet_names() const;
@@ -107,8 +113,8 @@ namespace detail {
 // The refusal of a workbook past a limit: "The workbook <path> cannot be read: <what>
 // (the program reads at most <limit>)".
 [[noreturn]] void refuse_past_limit(const QString& path, const QString& what, const QString& limit);
-Workbook read_xlsx(const QString& path);
-Workbook read_xls(const QString& path);
+Workbook read_xlsx(const QString& path, int only_sheet);
+Workbook read_xls(const QString& path, int only_sheet);
 }
 
 }

@@ -210,6 +210,7 @@ void check_sizes(const QString& path)
     if (!stream) return;
     const char* d = stream->constData();
     int sheet = 0;
+    qint64 all_cells = 0;
     for (qsizetype at = 0; at + 4 <= stream->size();) {
         const quint16 type = quint16(quint8(d[at]) | quint8(d[at + 1]) << 8);
         const quint16 length = quint16(quint8(d[at + 2]) | quint8(d[at + 3]) << 8);
@@ -230,13 +231,19 @@ void check_sizes(const QString& path)
                                       .arg(cols)
                                       .arg(QLocale(QLocale::English).toString(cells)),
                                   QLocale(QLocale::English).toString(kMaxRangeCells) + " cells a sheet");
+            all_cells += cells;
+            if (all_cells > kMaxWorkbookCells)
+                refuse_past_limit(path,
+                                  QStringLiteral("its sheets are stated as more than %1 cells together")
+                                      .arg(QLocale(QLocale::English).toString(kMaxWorkbookCells)),
+                                  QLocale(QLocale::English).toString(kMaxWorkbookCells) + " cells a workbook");
         }
         at += 4 + length;
     }
 }
 }
 
-Workbook read_xls(const QString& path)
+Workbook read_xls(const QString& path, int only_sheet)
 {
     check_sizes(path);
     Handle h(path);
@@ -250,6 +257,7 @@ Workbook read_xls(const QString& path)
         if (rc != FREEXL_OK) h.fail(rc, QStringLiteral("sheet %1 has no name").arg(i + 1));
         wb.sheets().emplace_back(QString::fromUtf8(name));
         Sheet& sheet = wb.sheets().back();
+        if (only_sheet >= 0 && int(i) != only_sheet) continue;
         rc = freexl_select_active_worksheet(h.get(), i);
         if (rc != FREEXL_OK) h.fail(rc, QStringLiteral("sheet %1 cannot be opened").arg(i + 1));
         unsigned int rows = 0;

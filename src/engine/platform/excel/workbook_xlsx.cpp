@@ -1,4 +1,5 @@
 #include "engine/platform/excel/workbook.h"
+#include <QLocale>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <quazip/quazip.h>
@@ -30,9 +31,13 @@ public:
     {
         if (!zip_.setCurrentFile(part, QuaZip::csInsensitive)) fail(path_, QStringLiteral("part %1 is missing").arg(part));
         QuaZipFileInfo64 info;
-        // A part that would unpack to more than any real sheet needs is refused, not read:
-        // by the size its entry gives, and while it unpacks (an entry may give a false one).
-        if (zip_.getCurrentFileInfo(&info) && info.uncompressedSize > quint64(kMaxPartBytes)) too_large(part);
+        // A part that would unpack to more than any real sheet needs, or past what is left
+        // of the workbook's budget, is refused, not read: by the size its entry gives, and
+        // while it unpacks (an entry may give a false one).
+        if (zip_.getCurrentFileInfo(&info)) {
+            if (info.uncompressedSize > quint64(kMaxPartBytes)) too_large(part);
+            if (info.uncompressedSize > quint64(kMaxWorkbookBytes - unpacked_)) workbook_too_large();
+        }
         QuaZipFile f(&zip_);
         if (!f.open(QIODevice::ReadOnly)) fail(path_, QStringLiteral("part %1 cannot be unpacked").arg(part));
         QByteArray data;
@@ -42,15 +47,33 @@ public:
             if (n < 0) fail(path_, QStringLiteral("part %1 is damaged").arg(part));
             if (n == 0) break;
             if (data.size() + n > kMaxPartBytes) too_large(part);
+            if (unpacked_ + data.size() + n > kMaxWorkbookBytes) workbook_too_large();
             data.append(buffer, n);
         }
         if (f.getZipError() != UNZ_OK) fail(path_, QStringLiteral("part %1 is damaged").arg(part));
+        unpacked_ += data.size();
         return data;
+    }
+
+    // One more cell kept, of all the workbook's sheets together.
+    void count_cell()
+    {
+        if (++cells_ > kMaxWorkbookCells) {
+            const QString count = QLocale(QLocale::English).toString(kMaxWorkbookCells);
+            refuse_past_limit(path_, QStringLiteral("its sheets hold more than %1 cells together").arg(count),
+                              count + QStringLiteral(" cells a workbook"));
+        }
     }
 
     const QString& path() const { return path_; }
 
 private:
+    [[noreturn]] void workbook_too_large() const
+    {
+        refuse_past_limit(path_, QStringLiteral("its parts unpack to more than %1 MB together").arg(kMaxWorkbookBytes >> 20),
+                          QStringLiteral("%1 MB a workbook, unpacked").arg(kMaxWorkbookBytes >> 20));
+    }
+
     [[noreturn]] void too_large(const QString& part) const
     {
         refuse_past_limit(path_, QStringLiteral("its part %1 unpacks to more than %2 MB").arg(part).arg(kMaxPartBytes >> 20),
@@ -60,6 +83,8 @@ private:
     QString path_;
     QuaZip zip_;
     QSet<QString> names_;
+    qint64 unpacked_ = 0;   // every part read so far
+    qint64 cells_ = 0;
 };
 
 // Folder part of a part name ("xl/workbook.xml" -> "xl/").
@@ -360,7 +385,9 @@ void read_sheet_cells(Package& pkg, const QString& part, const Context& ctx, She
             }
             if (row >= 1048576 || col >= 16384)
                 fail(pkg.path(), QStringLiteral("a cell lies past the sheet's last row or column in %1").arg(part));
-            sheet.set_cell(row, col, make_cell(type, value, inline_text, style, ctx));
+            const Cell cell = make_cell(type, value, inline_text, style, ctx);
+            if (cell.type != CellType::empty) pkg.count_cell();
+            sheet.set_cell(row, col, cell);
             next_row = row;
             next_col = col + 1;
         }
@@ -370,7 +397,7 @@ void read_sheet_cells(Package& pkg, const QString& part, const Context& ctx, She
 
 }
 
-Workbook read_xlsx(const QString& path)
+Workbook read_xlsx(const QString& path, int only_sheet)
 {
     Package pkg(path);
     QString wb_part = rel_target_by_type(read_rels(pkg, QString()), QStringLiteral("/officeDocument"));
@@ -414,9 +441,23 @@ Workbook read_xlsx(const QString& path)
         if (x.hasError()) fail(path, QStringLiteral("workbook part: %1").arg(x.errorString()));
     }
 
-    Workbook wb;
+    // A part is one sheet's: a part named again would be unpacked and kept once more for
+    // each name.
+    QHash<QString, QString> sheet_of_part;
     for (const SheetRef& ref : refs) {
+        if (ref.part.isEmpty()) continue;
+        const QString key = ref.part.toLower();
+        if (sheet_of_part.contains(key))
+            fail(path, QStringLiteral("its sheets \"%1\" and \"%2\" are one part, %3")
+                           .arg(sheet_of_part.value(key), ref.name, ref.part));
+        sheet_of_part.insert(key, ref.name);
+    }
+
+    Workbook wb;
+    for (size_t i = 0; i < refs.size(); ++i) {
+        const SheetRef& ref = refs[i];
         wb.sheets().emplace_back(ref.name);
+        if (only_sheet >= 0 && int(i) != only_sheet) continue;
         if (!ref.part.isEmpty() && pkg.has(ref.part))
             read_sheet(pkg, ref.part, ctx, wb.sheets().back());
     }
