@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QtTest>
 
 // The backup window and its routines: an online copy that opens and holds the same rows,
@@ -222,6 +223,29 @@ private slots:
         QVERIFY(!QFileInfo::exists(temp) && !QFileInfo(temp).isSymLink());
         QFile::remove(file);
         QFile::remove(outside);
+    }
+
+    // With the backup's folder, or the folder of the note of its days, a link to another
+    // folder: nothing is written there, and nothing there is emptied away.
+    void a_linked_folder_is_not_written_through()
+    {
+        const QString elsewhere = fx->path("elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        QFile mine(elsewhere + "/mine.txt");
+        QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("kept") == 4);
+        mine.close();
+        QVERIFY(QDir(fx->path("Recent Backup")).removeRecursively());
+        QVERIFY(QFile::link(elsewhere, fx->path("Recent Backup")));
+        QVERIFY(QFile::link(elsewhere, fx->path("LINKED UP")));
+        const auto cleanup = qScopeGuard([&] {
+            for (const char* at : {"Recent Backup", "LINKED UP"}) QFile::remove(fx->path(at));
+            QDir(elsewhere).removeRecursively();
+        });
+        g().current_fid = fx->fid;
+        save_recent_backup();
+        QVERIFY_THROWS_EXCEPTION(db::Error, backup_database(c(), fx->path("LINKED UP/MARCH.bak")));
+        QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList({"mine.txt"}));
+        QVERIFY(still_kept(elsewhere + "/mine.txt"));
     }
 
     // A file of the backup's name that is no backup (a person's) is replaced only when the

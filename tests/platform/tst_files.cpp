@@ -1,10 +1,12 @@
 #include "engine/admin/mdl_backup.h"
 #include "engine/platform/files.h"
 #include "engine/platform/settings.h"
+#include "engine/returns/mdl_return_files.h"
 #include "engine/tools/mdl_download_exe.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
 #include <sys/stat.h>
 
@@ -156,6 +158,49 @@ private slots:
         // Neither is a folder at the name taken.
         QVERIFY(QDir(dir.path()).mkdir("May.xml"));
         QVERIFY(!files::write_whole(dir.filePath("May.xml"), "<return/>", &error));
+    }
+
+    // A folder below the program's folder that is a link to another folder (at any depth)
+    // is not written through, nor made through; the folder it points to keeps nothing.
+    void no_write_through_a_linked_folder_data()
+    {
+        QTest::addColumn<QString>("link");     // below the program's folder, to a folder outside
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("target");   // below the program's folder
+        QTest::newRow("a return's firm folder") << "XML Files A" << "return" << "XML Files A/GSTR1/April.xml";
+        QTest::newRow("a return's own folder") << "XML Files A/GSTR1" << "return" << "XML Files A/GSTR1/April.xml";
+        QTest::newRow("the folder of a file written whole") << "updates" << "whole" << "updates/installed.ini";
+        QTest::newRow("the folder of a new file") << "BACK UP" << "new" << "BACK UP/MARCH.bak.7.part";
+        QTest::newRow("a folder made below a link") << "updates" << "folder" << "updates/old";
+        QTest::newRow("a folder made, no link") << "" << "folder" << "exports/2018";
+    }
+    void no_write_through_a_linked_folder()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, how);
+        QFETCH(QString, target);
+        QTemporaryDir program, outside;
+        platform::set_program_folder(program.path());
+        const auto restore = qScopeGuard([] { platform::set_program_folder(QString()); });
+        if (!link.isEmpty()) {
+            QVERIFY(QDir(program.path()).mkpath(QFileInfo(program.filePath(link)).path()));
+            QVERIFY(QFile::link(outside.path(), program.filePath(link)));
+        }
+        const QString path = program.filePath(target);
+        QString error;
+        bool ok = false;
+        if (how == "return") ok = write_return_bytes(path, "<return/>", &error);
+        else if (how == "whole") ok = files::write_whole(path, "[release]", &error);
+        else if (how == "new") ok = files::create_new(path, &error);
+        else ok = files::make_folder(path, &error);
+        QCOMPARE(ok, link.isEmpty());
+        if (link.isEmpty()) {
+            QVERIFY(QFileInfo(path).isDir());
+            return;
+        }
+        QVERIFY2(error.contains(QDir::toNativeSeparators(program.filePath(link))) && error.contains("symbolic link"),
+                 qPrintable(error));
+        QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     void put_in_place_refuses_a_link_at_the_name()

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 
@@ -213,6 +214,29 @@ private slots:
         QCOMPARE(QDir(fx->path("updates")).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"YardBooks-2.1.zip"}));
         QFile::remove(path);
         QFile::remove(outside);
+    }
+
+    // With updates/ a link to another folder, nothing is written there: not the release
+    // over a file of its name, not the record.
+    void a_link_at_the_updates_folder_is_refused()
+    {
+        const QString elsewhere = fx->path("elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(plant_link(elsewhere + "/outside.bin", elsewhere + "/YardBooks-2.1.zip"));
+        QVERIFY(QFile::remove(elsewhere + "/YardBooks-2.1.zip"));
+        QVERIFY(QFile::rename(elsewhere + "/outside.bin", elsewhere + "/YardBooks-2.1.zip"));
+        QVERIFY(QFile::link(elsewhere, fx->path("updates")));
+        const auto cleanup = qScopeGuard([&] {
+            QFile::remove(fx->path("updates"));
+            QDir(elsewhere).removeRecursively();
+        });
+        const update::Release release{"YardBooks-2.1.zip", "2.1", "", QString::fromLatin1(sha(file_bytes))};
+        const update::DownloadResult r = update::download_update_file(release);
+        QVERIFY(r.outcome != update::DownloadOutcome::saved);
+        QVERIFY2(r.reason.contains("symbolic link"), qPrintable(r.reason));
+        QVERIFY(!update::record_release(release));
+        QVERIFY(still_kept(elsewhere + "/YardBooks-2.1.zip"));
+        QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"YardBooks-2.1.zip"}));
     }
 
     // Published names a file system would misread are refused before anything is fetched.

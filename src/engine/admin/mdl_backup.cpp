@@ -101,28 +101,30 @@ bool backup_database(db::Connection& c, const QString& file, const std::function
     // The copy is made under a name beside the backup, as a new file: a file or a link left
     // there is removed (a link itself, never what it points to), and the copy goes only
     // into the file just made.
+    // The folder is opened as files opens it: a link at a folder below the program's is
+    // refused before anything is written.
     const QString temp = target.absoluteFilePath() + QString(".%1.part").arg(QCoreApplication::applicationPid());
-    QFile::remove(temp);
+    files::remove(temp);
     if (QString why; !files::create_new(temp, &why)) throw db::Error("The backup cannot be written: " + why);
     try {
         if (c.is_sqlite()) dump_sqlite(c, temp);
         else dump_postgres(c, temp);
     } catch (...) {
-        QFile::remove(temp);
+        files::remove(temp);
         throw;
     }
     if (QFileInfo(temp).size() <= 0) {
-        QFile::remove(temp);
+        files::remove(temp);
         throw db::Error("The backup came out empty; the older file is kept.");
     }
     // Asked once the copy is made, so a backup that fails asks nothing.
     if (const QString question = backup_replace_question(file); !question.isEmpty() && may_replace && !may_replace(question)) {
-        QFile::remove(temp);
+        files::remove(temp);
         return false;
     }
     QString error;
     if (!files::put_in_place(temp, target.absoluteFilePath(), &error)) {
-        QFile::remove(temp);
+        files::remove(temp);
         throw db::Error("The backup could not be put in place: " + error);
     }
     return true;
@@ -143,7 +145,7 @@ QString default_backup_folder() { return folder_in_any_case(platform::program_fo
 void ensure_default_backup_folder()
 {
     if (QFileInfo(default_backup_folder()).isDir()) return;
-    QDir().mkpath(default_backup_folder());
+    files::make_folder(default_backup_folder(), nullptr);
 }
 
 QString default_backup_name(const QDate& today)
@@ -181,10 +183,10 @@ void save_recent_backup()
         main_db().exec("UPDATE firm_master SET recent_backup = ? WHERE fid = ?", {text, g().current_fid});
         close_connection();
         const QString folder = folder_in_any_case(platform::program_folder(), "Recent Backup");
-        if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
+        // Emptied and written only where it is the folder itself, not a link to another.
+        if (!files::make_folder(folder, nullptr)) return;
         empty_folder(folder);
-        QFile note(QDir(folder).filePath(text + ".txt"));
-        note.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        files::write_whole(QDir(folder).filePath(text + ".txt"), QByteArray(), nullptr);
     } catch (const db::Error&) {
         // The backup is written; the note of its days is a convenience.
     }

@@ -1,4 +1,5 @@
 #include "engine/common/mdl_excel_export.h"
+#include "engine/platform/files.h"
 #include "engine/platform/excel/workbook.h"
 #include "engine/platform/excel/workbook_writer.h"
 #include "engine/platform/operator_seam.h"
@@ -48,8 +49,7 @@ QString safe_file_name(const QString& text)
 QString new_export_file(const QString& heading_text)
 {
     QDir folder(platform::program_path(QStringLiteral("exports")));
-    if (!folder.mkpath(QStringLiteral(".")))
-        throw excel::Error(QStringLiteral("The folder %1 cannot be made").arg(QDir::toNativeSeparators(folder.path())).toStdString());
+    if (QString why; !files::make_folder(folder.path(), &why)) throw excel::Error(why.toStdString());
     const QString path = new_export_path(folder, safe_file_name(heading_text));
     if (QFileInfo(path).absoluteDir() != QDir(folder.absolutePath()))
         throw excel::Error("The export file would leave the exports folder");

@@ -1,4 +1,5 @@
 #include "engine/common/mdl_running_copy.h"
+#include "engine/platform/files.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,7 +93,7 @@ void RunningCopy::hold(db::Connection& c)
     const bool first = file_path_.isEmpty();   // never held yet: no line carries the mark
     if (c.is_sqlite()) {
         if (file_ >= 0 && file_path_ == lock_path(c, id_)) return;
-        if (!QDir().mkpath(QFileInfo(lock_path(c, id_)).absolutePath())) return;   // a folder that cannot be written
+        if (!files::make_folder(QFileInfo(lock_path(c, id_)).absolutePath(), nullptr)) return;   // a folder that cannot be written
         for (int tries = 0; tries < 5; ++tries) {
             const int fd = lock_file(lock_path(c, id_), true);
             if (fd >= 0) {

@@ -1,4 +1,5 @@
 #include "engine/platform/files.h"
+#include "engine/platform/settings.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,14 +41,55 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 QString errno_text() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-// The folder of `path`, opened as a folder; -1 with `error` set when it cannot be.
-int open_folder(const QString& path, QString* error)
+// A folder opened without following a link in any part of its path below the program's
+// folder: from the program's folder (as it is named) each part in turn, opened in the one
+// before it (made first when `make`). A folder elsewhere, one the operator chose, is opened
+// as it is named. -1 with `error` set when it cannot be.
+int open_folder_itself(const QString& folder, bool make, QString* error)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 && error) *error = QString("The folder %1 cannot be opened: %2").arg(native(folder), errno_text());
+    const QString target = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString root = QDir::cleanPath(QFileInfo(platform::program_folder()).absoluteFilePath());
+    if (!root.endsWith('/')) root += '/';
+    const auto cannot = [&](const QString& at) {
+        if (error) *error = QString("The folder %1 cannot be opened: %2").arg(native(at), errno_text());
+        return -1;
+    };
+    if (!(target + '/').startsWith(root)) {
+        if (make) QDir().mkpath(target);
+        const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return fd < 0 ? cannot(target) : fd;
+    }
+    int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return cannot(root);
+    QString at = root;
+    at.chop(1);
+    for (const QString& part : target.mid(root.size()).split('/', Qt::SkipEmptyParts)) {
+        at += '/' + part;
+        const QByteArray name = QFile::encodeName(part);
+        if (make && ::mkdirat(fd, name.constData(), 0777) != 0 && errno != EEXIST) {
+            ::close(fd);
+            if (error) *error = QString("The folder %1 cannot be made: %2").arg(native(at), errno_text());
+            return -1;
+        }
+        const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int why = errno;
+        struct stat st {};
+        const bool link = next < 0 && ::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+        ::close(fd);
+        if (next < 0) {
+            errno = why;
+            if (link && error)
+                *error = QString("%1 is a symbolic link (a link to another folder): nothing was written through it.")
+                             .arg(native(at));
+            return link ? -1 : cannot(at);
+        }
+        fd = next;
+    }
     return fd;
 }
+
+// The folder of `path`, opened as open_folder_itself opens it.
+int open_folder(const QString& path, QString* error) { return open_folder_itself(QFileInfo(path).absolutePath(), false, error); }
 
 // Refuses what stands at the name, seen from the folder without following a link.
 bool name_free_for_a_file(int dir, const QString& path, QString* error)
@@ -123,15 +165,38 @@ bool put_in_place(const QString& temp, const QString& path, QString* error)
     return ok;
 }
 
+int open_new(const QString& path, QString* error)
+{
+    const int dir = open_folder(path, error);
+    if (dir < 0) return -1;
+    const int fd = ::openat(dir, QFile::encodeName(QFileInfo(path).fileName()).constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
+    if (fd < 0 && error) *error = QString("%1 cannot be made: %2").arg(native(path), errno_text());
+    ::close(dir);
+    return fd;
+}
+
 bool create_new(const QString& path, QString* error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
-    if (fd < 0) {
-        if (error) *error = QString("%1 cannot be made: %2").arg(native(path), errno_text());
-        return false;
-    }
-    ::close(fd);
-    return true;
+    const int fd = open_new(path, error);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
+}
+
+bool make_folder(const QString& folder, QString* error)
+{
+    const int fd = open_folder_itself(folder, true, error);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
+}
+
+bool remove(const QString& path)
+{
+    const int dir = open_folder(path, nullptr);
+    if (dir < 0) return false;
+    const bool removed = ::unlinkat(dir, QFile::encodeName(QFileInfo(path).fileName()).constData(), 0) == 0;
+    ::close(dir);
+    return removed;
 }
 
 namespace {

@@ -4,7 +4,10 @@
 
 // Files the program writes at a name: refused where the name would be misread, written
 // whole, never through a symbolic link planted at the name, and made for their owner
-// alone to read and write (mode 0600).
+// alone to read and write (mode 0600). The folder a file is written into is opened without
+// following a symbolic link at any part of its path below the program's folder (each part
+// opened in the one before it), and written in through what was opened; a folder outside
+// the program's folder (one the operator chose) is taken as it is named.
 namespace files {
 
 // Why `name` (one name, no folder) is no name to write under, or empty when it is fine:
@@ -34,5 +37,13 @@ bool put_in_place(const QString& temp, const QString& path, QString* error);
 // Makes `path` a new empty file (none of that name there before, a link among them), for a
 // step that writes into it by its name; false and `error` when it cannot.
 bool create_new(const QString& path, QString* error);
+// The same, open for writing: the file's descriptor (the caller closes it), or -1.
+int open_new(const QString& path, QString* error);
+
+// Makes the folder and the folders above it that are missing; false and `error` when it
+// cannot, or when a part of it is a symbolic link (see below).
+bool make_folder(const QString& folder, QString* error);
+// Removes the file `path` (a link there itself, never what it points to).
+bool remove(const QString& path);
 
 }

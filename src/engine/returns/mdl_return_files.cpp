@@ -5,10 +5,7 @@
 
 bool write_return_bytes(const QString& path, const QByteArray& bytes, QString* error)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        if (error) *error = "The folder " + QDir::toNativeSeparators(folder) + " cannot be made";
-        return false;
-    }
+    // The firm's folder and the return's, never a link planted at either.
+    if (!files::make_folder(QFileInfo(path).absolutePath(), error)) return false;
     return files::write_whole(path, bytes, error);
 }

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <unistd.h>
 
 namespace update {
 
@@ -152,13 +154,20 @@ RecordedRelease read_recorded_release()
 
 bool record_release(const Release& r)
 {
-    if (!QDir().mkpath(updates_folder())) return false;
-    QSettings record(record_path(), QSettings::IniFormat);
-    record.setValue("release/FileName", r.file_name);
-    record.setValue("release/Version", r.version);
-    record.setValue("release/UDate", r.date);
-    record.sync();
-    return record.status() == QSettings::NoError;
+    if (!files::make_folder(updates_folder(), nullptr)) return false;
+    // Made apart in the settings' own form, then written into updates/ as every file is.
+    const QTemporaryDir apart;
+    if (!apart.isValid()) return false;
+    {
+        QSettings record(apart.filePath(kRecordName), QSettings::IniFormat);
+        record.setValue("release/FileName", r.file_name);
+        record.setValue("release/Version", r.version);
+        record.setValue("release/UDate", r.date);
+        record.sync();
+        if (record.status() != QSettings::NoError) return false;
+    }
+    QFile made(apart.filePath(kRecordName));
+    return made.open(QIODevice::ReadOnly) && files::write_whole(record_path(), made.readAll(), nullptr);
 }
 
 DownloadResult download_update_file(const Release& release, qint64 max_bytes, int timeout_ms)
@@ -174,8 +183,8 @@ DownloadResult download_update_file(const Release& release, qint64 max_bytes, in
         result.reason = "The setting UPDATE/FILE_HOST_URL must be an https address.";
         return result;
     }
-    if (!QDir().mkpath(updates_folder())) {
-        result.reason = "The folder " + updates_folder() + " cannot be made.";
+    if (QString why; !files::make_folder(updates_folder(), &why)) {
+        result.reason = why;
         return result;
     }
     result.path = updates_folder() + "/" + release.file_name;
@@ -189,14 +198,18 @@ DownloadResult download_update_file(const Release& release, qint64 max_bytes, in
         return result;
     }
     const QString temp = files::temp_beside(result.path);
-    QFile file(temp);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    QFile file;
+    const int fd = files::open_new(temp, &result.reason);
+    if (fd < 0) return result;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        files::remove(temp);
         result.reason = file.errorString();
         return result;
     }
-    const auto drop = [&file] {
+    const auto drop = [&file, &temp] {
         file.close();
-        file.remove();
+        files::remove(temp);
     };
     QCryptographicHash digest(QCryptographicHash::Sha256);
     bool write_failed = false;
@@ -230,7 +243,7 @@ DownloadResult download_update_file(const Release& release, qint64 max_bytes, in
     file.close();
     QString error;
     if (!flushed || !files::put_in_place(temp, result.path, &error)) {
-        file.remove();
+        files::remove(temp);
         result.outcome = DownloadOutcome::refused;
         result.reason = flushed ? error : file.errorString();
         return result;

@@ -1,4 +1,5 @@
 #include "engine/books/account_statement/mdl_statement.h"
+#include "engine/platform/files.h"
 #include <QSaveFile>
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
@@ -195,7 +196,7 @@ void write_ledger_csv(const QString& path, const std::vector<QStringList>& lines
 
 void write_ledger_csv(const QString& path, int count, const std::function<QStringList(int)>& line)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (QString why; !files::make_folder(QFileInfo(path).absolutePath(), &why)) throw std::runtime_error(why.toStdString());
     QSaveFile f(path);
     const auto failed = [&] {
         return std::runtime_error(
