@@ -67,8 +67,8 @@ int open_folder_itself(const QString& folder, bool make, QString* error)
         at += '/' + part;
         const QByteArray name = QFile::encodeName(part);
         if (make && ::mkdirat(fd, name.constData(), 0777) != 0 && errno != EEXIST) {
-            ::close(fd);
             if (error) *error = QString("The folder %1 cannot be made: %2").arg(native(at), errno_text());
+            ::close(fd);
             return -1;
         }
         const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
