@@ -319,6 +319,7 @@ private slots:
     void group_balances_listed()
     {
         seed::credit(d(4, 8), anand, rs("1400"));  // Anand settled as on 31-05
+        seed::credit(d(5, 12), hubli, rs("2500.75"), 1);  // cash received: the print's cash in hand
         auto* f = open<frm_bal_sht_grpwise>();
         QCOMPARE(f->Text5->text(), QString("01-04-2017"));
         const QString debtors = c().scalar("SELECT gnm FROM group_master WHERE gid = 22").toString();
@@ -343,6 +344,8 @@ private slots:
         QCOMPARE(ui::seam().reports.back().name, QString("balance_sheet_grp"));
         QCOMPARE(count("tmp_bal_sht"), 1);
         QVERIFY(ui::seam().reports.back().text.contains("90.25"));
+        QVERIFY2(ui::seam().reports.back().text.contains("Cash In Hand: 2,000.75"),
+                 qPrintable(ui::seam().reports.back().text));
         key(f->Command1, Qt::Key_Space);
         QCOMPARE(ui::seam().reports.size(), size_t(2));
         QCOMPARE(count("tmp_bal_sht"), 1);
