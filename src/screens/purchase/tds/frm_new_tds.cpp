@@ -67,6 +67,7 @@ frm_new_tds::frm_new_tds()
     layout->addLayout(top);
     layout->addWidget(Frame2);
     layout->addWidget(Frame1, 1);
+    layout->addStretch(0);  // holds the boxes at the top while no list is shown
     setTabOrder(cmb_mnth, txt_fr_dt);
     setTabOrder(txt_fr_dt, txt_to_Dt);
     set_key_preview(true);
