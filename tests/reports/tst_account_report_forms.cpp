@@ -7,12 +7,14 @@
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
 #include "screens/platform/report/report_preview.h"
+#include "screens/purchase/tds/frm_new_tds.h"
 #include "screens/reports/account_reports/frm_all_accounts.h"
 #include "screens/reports/account_reports/frm_bal_sht_grpwise.h"
 #include "screens/reports/account_reports/frm_dts.h"
 #include "screens/reports/account_reports/frm_shrtg.h"
 #include "screens/reports/account_reports/frm_sun_db.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -314,11 +316,34 @@ private slots:
         QCOMPARE(count("shrtg_mstr"), 2);
     }
 
+    // Before any result the few boxes of a report window stand together under its heading,
+    // as on the trial balance, not spread down the whole window.
+    void boxes_stand_at_the_top_before_a_result_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Groupwise Trial Balance") << "frm_bal_sht_grpwise";
+        QTest::newRow("TDS Details") << "frm_new_tds";
+        QTest::newRow("Receivables") << "frm_sun_db";
+    }
+    void boxes_stand_at_the_top_before_a_result()
+    {
+        QFETCH(QString, window);
+        QWidget* f = window == "frm_new_tds"           ? static_cast<QWidget*>(open<frm_new_tds>())
+                     : window == "frm_bal_sht_grpwise" ? static_cast<QWidget*>(open<frm_bal_sht_grpwise>())
+                                                       : static_cast<QWidget*>(open<frm_sun_db>());
+        const QSize room(1366, 738);
+        QStringList low;
+        for (const auto& [w, at] : shown_controls(f, room))
+            if (at.bottom() > room.height() / 3) low << QString(w->metaObject()->className()) + " at " + QString::number(at.y());
+        QVERIFY2(low.isEmpty(), qPrintable(low.join(", ")));
+    }
+
     // A half-typed To date is refused before it is completed; Enter in To lists the group
     // by name and prints it; "&Print" prints the same listing again.
     void group_balances_listed()
     {
         seed::credit(d(4, 8), anand, rs("1400"));  // Anand settled as on 31-05
+        seed::credit(d(5, 12), hubli, rs("2500.75"), 1);  // cash received: the print's cash in hand
         auto* f = open<frm_bal_sht_grpwise>();
         QCOMPARE(f->Text5->text(), QString("01-04-2017"));
         const QString debtors = c().scalar("SELECT gnm FROM group_master WHERE gid = 22").toString();
@@ -343,6 +368,8 @@ private slots:
         QCOMPARE(ui::seam().reports.back().name, QString("balance_sheet_grp"));
         QCOMPARE(count("tmp_bal_sht"), 1);
         QVERIFY(ui::seam().reports.back().text.contains("90.25"));
+        QVERIFY2(ui::seam().reports.back().text.contains("Cash In Hand: 2,000.75"),
+                 qPrintable(ui::seam().reports.back().text));
         key(f->Command1, Qt::Key_Space);
         QCOMPARE(ui::seam().reports.size(), size_t(2));
         QCOMPARE(count("tmp_bal_sht"), 1);

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPrintPreviewDialog>
 #include <QtTest>
 
 using namespace day_register;
@@ -434,6 +435,37 @@ private slots:
         QTest::keyClick(f->txt_datde, Qt::Key_Return);
         QCOMPARE(shown_texts(), QStringList({"No Transaction On This Date."}));
         QVERIFY(ui::seam().reports.empty());
+    }
+
+    // Print All's last Print closes its panel while the preview stands: closed, the preview
+    // gives the keys back to the nonda window all the same (to its date box), so that its
+    // Esc works without a click, as after any other print.
+    void keys_come_back_after_the_last_print_of_print_all()
+    {
+        const qint64 agent = seed::account("Agent One");
+        const qint64 stock = seed::account("Chili Stock", 3, 24);
+        seed::lot(agent, seed::d(4, 1), 1, 1, Money(100), 1, {{"quintal", 1.0}, {"purchase_bill_number", 31}, {"buy", 0}});
+        seed::credit(seed::d(4, 1), agent, Money(100), 0, {{"p_bl_no", 31}});
+        seed::debit(seed::d(4, 1), stock, Money(100), 0, {{"p_bl_no", 31}});
+        auto* f = forms::get<frm_nonda_final>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        ui::seam().answers = {ui::vbYes};
+        f->Command1_Click();
+        QVERIFY(f->Command2->hasFocus());
+        ui::seam().active = false;
+        QTest::keyClick(f->Command2, Qt::Key_Space);
+        ui::seam().active = true;
+        QVERIFY(!f->Frame1->isVisible());
+        QPrintPreviewDialog* preview = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) preview = d;
+        QVERIFY(preview);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(preview));
+        preview->close();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(f));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_datde));
     }
 
     void print_all_without_balanced_days()

@@ -72,6 +72,8 @@ QDate day_in_working_year(const QDate& day)
     return same.isValid() ? same : QDate(year, day.month(), 28);
 }
 
+QDate proposed_day() { return day_in_working_year(QDate::currentDate()); }
+
 std::optional<CompletedDate> complete_typed_date(const QString& text_typed)
 {
     QString typed = text_typed;

@@ -35,6 +35,8 @@ std::optional<CompletedDate> complete_typed_date(const QString& typed);
 // same day and month in the year the month falls in (28 February for a 29th the year
 // lacks), as a date typed with day and month only would be completed.
 QDate day_in_working_year(const QDate& day);
+// The day a new bill, voucher or sheet proposes: today's, so placed.
+QDate proposed_day();
 
 // The calendar day of a date-and-time value.
 QDate date_only(const QDateTime& value);

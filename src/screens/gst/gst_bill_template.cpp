@@ -514,7 +514,7 @@ bool gst_bill_template::load_screen()
         txt_sno->setText("1");
         // Today, or on a day outside the open year the same day and month inside it, as the
         // cash entries propose.
-        txt_date->setText(day_in_working_year(QDate::currentDate()).toString("dd-MM-yyyy"));
+        txt_date->setText(proposed_day().toString("dd-MM-yyyy"));
         owned_number_ = 0;
         forms::document_left(this);
         document_dropped();

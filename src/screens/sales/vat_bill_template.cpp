@@ -518,7 +518,7 @@ bool vat_bill_template::load_screen()
         // Today's day and month inside the open year, as the GST bills propose it, but never
         // a day after the family's own days.
         txt_date->setText(
-            family().proposed_date(Context::current(), day_in_working_year(QDate::currentDate())).toString("dd-MM-yyyy"));
+            family().proposed_date(Context::current(), proposed_day()).toString("dd-MM-yyyy"));
         txt_gst_date->setText(last_vat_day().toString("dd-MM-yyyy"));
         lst_taxes->clear();
         lst_taxes->addItems({"VAT@2%", "VAT@5.5%", "VAT@5%", "VAT@14.5%", "Exempted", "Ginning Rent"});

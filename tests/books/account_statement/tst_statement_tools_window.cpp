@@ -9,7 +9,10 @@
 #include "engine/common/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
+#include "engine/platform/report/report_layout.h"
+#include "screens/platform/report/report_preview.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -18,6 +21,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -196,6 +201,14 @@ private slots:
         auto* f = ramu_ledger();
         QTest::mouseClick(f->Check1, Qt::LeftButton);
         QVERIFY(f->fram_mnth->isVisible());
+        // Every column and month of the summary in view, none behind a scroll bar.
+        f->resize(1366, 738);
+        f->layout()->activate();
+        QApplication::processEvents();
+        QCOMPARE(grid_columns_outside(f->msgflx_mnth), QStringList());
+        QTableView* months = f->msgflx_mnth->table();
+        const int last = f->msgflx_mnth->rows() - 1;
+        QVERIFY(months->viewport()->rect().contains(months->visualRect(months->model()->index(last, 2))));
         enter_on(f->msgflx_mnth, 6, 0);  // September
         QVERIFY(f->Frame1->isVisible());
         QVERIFY(!f->fram_mnth->isVisible());
@@ -233,7 +246,8 @@ private slots:
 
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         QCOMPARE(ui::seam().reports.back().name, QString("ind_Account_cr"));
-        QVERIFY(ui::seam().reports.back().text.contains("Closing Balance (Cr) " + f->txt_cl_balance->text()));
+        QVERIFY(ui::seam().reports.back().text.contains("Closing Balance (Cr) " +
+                                                        report::indian_grouping(f->txt_cl_balance->text())));
         const QString balance = c().scalar("SELECT run_cb FROM tmp_hd_dtls WHERE tr_dt = '02-05-2017'").toString();
         QCOMPARE(Money::from_db(balance), rs("5750"));
 
@@ -241,6 +255,44 @@ private slots:
         QCOMPARE(ui::seam().reports.back().name, QString("ind_account_ln"));
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM tmp_hd_dtls_loan").toLongLong(), qint64(gr->rows() - 1));
         QCOMPARE(c().scalar("SELECT int_amt FROM tmp_hd_dtls_loan WHERE tr_dt = '01-05-2017'").toString(), QString("00.25"));
+    }
+
+    // The statement's print on screen stands in the preview every short report has, with
+    // every figure and text as the grid and the boxes show them: the longest particulars
+    // whole, the totals and the closing balance grouped as the rows' amounts are.
+    void statement_prints_whole_in_the_one_preview()
+    {
+        const qint64 lorry = seed::account("Sri Siddharoodha Lorry Transport And Goods Carriers Of Byadgi", 100, 24);
+        seed::voucher(d(6, 1), 1,
+                      {{s.ramu, -rs("12500"), {{"prt", "Freight and hamali of lorry KA-25-4567, 120 bags"}}},
+                       {lorry, rs("12500"), {{"prt", "freight"}}}});
+        auto* f = ramu_ledger();
+        Grid* gr = f->MSFlexGrid1;
+        const int freight = row_with(gr, "01-06-2017", 5, "12500.00");
+        QVERIFY(freight > 0);
+        const QString particulars = gr->text_matrix(freight, 3);
+        QVERIFY2(particulars.size() > 110, qPrintable(particulars));
+        ui::seam().active = false;
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        ui::seam().active = true;
+        QPrintPreviewDialog* preview = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) preview = d;
+        QVERIFY(preview);
+        QPointer<QWidget> open_preview(preview);
+        const report::Layout* pages = report::previewed_layout(preview);
+        QVERIFY(pages);
+        const QString printed = report::to_text(*pages);
+        QVERIFY2(printed.contains(particulars), qPrintable(printed));
+        QVERIFY2(printed.contains("12,500.00"), qPrintable(printed));
+        const QString totals = "Total Credit " + report::indian_grouping(f->txt_total_credit->text()) +
+                               "    Total Debit " + report::indian_grouping(f->txt_total_jamaa->text());
+        QVERIFY(totals.contains(','));
+        QVERIFY2(printed.contains(totals), qPrintable(printed));
+        QVERIFY2(printed.contains("Closing Balance (Dr) " + report::indian_grouping(f->txt_cl_balance->text())),
+                 qPrintable(printed));
+        preview->close();
+        QTRY_VERIFY(!open_preview);
     }
 
     // The period boxes: arrows move between them and on to the name; typing withdraws

@@ -339,6 +339,14 @@ private slots:
         QVERIFY(ui::seam().reports[0].formula.isEmpty());
         QVERIFY(ui::seam().reports[0].text.contains("Stock Ledger of Byadgi Chilli"));
         QCOMPARE(next_print_orientation(), QPageLayout::Portrait);
+        // A day's empty values all print 0.00: purchase, stock transfer, sales return and
+        // transfer out.
+        const QString printed = ui::seam().reports[0].text;
+        const qsizetype first_day = printed.indexOf("\n01-04-2017") + 1;
+        QVERIFY2(first_day > 0, qPrintable(printed));
+        const QStringList cells = printed.mid(first_day, printed.indexOf('\n', first_day) - first_day)
+                                      .split(' ', Qt::SkipEmptyParts);
+        QVERIFY2(cells.count("0.00") == 4, qPrintable(cells.join('|')));
 
         const db::Rows rows = fx->db().query("SELECT fid, fdt, tdt, dt, it_id, ob_qty, ob_val, cls_qty, cls_val, "
                                              "sale_qty, sale_val FROM tmp_stk_ldgr ORDER BY dt");

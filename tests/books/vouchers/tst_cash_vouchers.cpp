@@ -10,6 +10,7 @@
 #include "screens/platform/forms/grid.h"
 #include "support/fixture.h"
 #include "support/layout_fit.h"
+#include "support/proposed_day.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -121,6 +122,25 @@ private slots:
         rent = seed::account("Rent", 3, 9, "");
     }
     void cleanup() { forms::unload_all(); }
+
+    // A new voucher, of several lines (F8 on the menu) or of cash entries, proposes today's
+    // day and month inside the working year, as a new bill does, with the cash balance on
+    // that day: a row past the year is not counted.
+    void a_new_voucher_proposes_a_day_in_the_year_data()
+    {
+        QTest::addColumn<bool>("several");
+        QTest::newRow("several lines") << true;
+        QTest::newRow("cash entries") << false;
+    }
+    void a_new_voucher_proposes_a_day_in_the_year()
+    {
+        QFETCH(bool, several);
+        seed::credit(d(4, 1), rent, rs("100"), 1);
+        seed::credit(QDate(2018, 4, 2), rent, rs("50"), 1);
+        cash_voucher_form* f = several ? static_cast<cash_voucher_form*>(open<frm_rtgs>()) : open<frm_cash_entries>();
+        QCOMPARE(f->txt_date->text(), proposed_day_in_2017_18().toString("dd-MM-yyyy"));
+        QCOMPARE(f->txt_balance->text(), QString("100.00"));
+    }
 
     // The lines' account names and particulars show whole in the voucher's grid.
     void long_names_show_whole_in_the_lines()

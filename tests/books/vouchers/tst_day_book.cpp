@@ -291,8 +291,9 @@ private slots:
         QVERIFY(ui::seam().reports.back().text.contains("-250"));
     }
 
-    // The cash book's preview reads its rows from the days the grid was filled with: every page
-    // is the page the print of the scratch rows (fill_cash_book) gives, over days of many
+    // The cash book's preview of a long book (more pages than a preview shows whole) reads its
+    // rows from the days the grid was filled with: every page is the page the print of the
+    // scratch rows (fill_cash_book) gives, over days of many
     // entries (blocks of rows ending inside a day), a debit closing balance, "Only Cash", and a
     // period without a listed day.
     void the_preview_is_the_print_of_the_scratch_rows_data()
@@ -311,7 +312,7 @@ private slots:
         QFETCH(bool, only_cash);
         seed_book();
         std::vector<db::Params> rows;
-        for (int i = 0; i < 1500; ++i) {
+        for (int i = 0; i < 4000; ++i) {
             const QDate day = i % 3 == 0 ? d(6, 12) : d(6, 14);
             const bool in = i % 4 != 0;
             const Money amount = rs("10.25") + Money(i);
@@ -340,7 +341,7 @@ private slots:
         // Page by page as the preview lays them out, the last first.
         QStringList pages = printed.split('\f');
         pages.removeLast();
-        QVERIFY2(pages.size() > 20, qPrintable(QString::number(pages.size())));
+        QVERIFY2(pages.size() > int(report::kPagesPreviewedWhole), qPrintable(QString::number(pages.size())));
         ui::seam().active = false;
         f->Command2->click();
         ui::seam().active = true;

@@ -5,6 +5,7 @@
 #include "screens/purchase/padatal/frm_padatal_manual.h"
 #include "support/fixture.h"
 #include "support/layout_fit.h"
+#include "support/proposed_day.h"
 #include "support/shown_messages.h"
 #include "support/typing.h"
 #include <QCheckBox>
@@ -90,6 +91,22 @@ private slots:
         agent = seed::account("Ravi Traders");
     }
     void cleanup() { forms::unload_all(); }
+
+    // A new sheet proposes today's day and month inside the working year, as a new bill does.
+    void a_new_sheet_proposes_a_day_in_the_year_data()
+    {
+        QTest::addColumn<bool>("by_lot");
+        QTest::newRow("by lot") << true;
+        QTest::newRow("manual") << false;
+    }
+    void a_new_sheet_proposes_a_day_in_the_year()
+    {
+        QFETCH(bool, by_lot);
+        padatal_sheet_form* f = by_lot ? static_cast<padatal_sheet_form*>(forms::get<FRM_PTAL>())
+                                       : static_cast<padatal_sheet_form*>(forms::get<frm_padatal_manual>());
+        f->show_modeless();
+        QCOMPARE(f->txt_date->text(), proposed_day_in_2017_18().toString("dd-MM-yyyy"));
+    }
 
     // 3,710 new bags of 4.841 kg a bag weigh 17,960.11 kg, and the padatal rate is worked
     // on that weight: 16,765.00 a quintal, where 4.84 kg (17,956.4 kg) would give 16,769.00.

@@ -11,6 +11,7 @@
 #include "support/fixture.h"
 #include "support/layout_fit.h"
 #include "support/lost_commit.h"
+#include "support/proposed_day.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -145,6 +146,13 @@ private slots:
     {
         forms::unload_all();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // With no lot left to bill, a new bill proposes today's day and month inside the
+    // working year, as every new bill does.
+    void nothing_to_bill_proposes_a_day_in_the_year()
+    {
+        QCOMPARE(open()->txt_op_date->text(), proposed_day_in_2017_18().toString("dd-MM-yyyy"));
     }
 
     // The main road: the day, item and party by keys, the lots of one paise value by

@@ -351,6 +351,12 @@ private slots:
         QCOMPARE(c().scalar("SELECT SUM(tds) FROM tmp_mnth_tds").toLongLong(), Money(828).to_db());
         f->cmd_print_list->click();
         QCOMPARE(count("tmp_mnth_tds", "tp = 2"), 2);
+        // Its grand total adds up the amounts as well as the TDS.
+        const QString list = ui::seam().reports.back().text;
+        const qsizetype total = list.indexOf("Grand Total");
+        QVERIFY2(total >= 0, qPrintable(list));
+        const QString total_line = list.mid(total, list.indexOf('\n', total) - total);
+        QVERIFY2(total_line.contains("17,200.00") && total_line.contains("828.00"), qPrintable(total_line));
 
         // A period without TDS leaves the headings and the frame; an invalid date is refused.
         type_date(f->txt_fr_dt, "01012017");

@@ -240,7 +240,7 @@ Line::Kind Layout::kind_of(size_t page, size_t i) const
 
 QString fill_placeholders(const QString& text, const Values& values, const db::Row* row, const db::Row* common)
 {
-    static const QRegularExpression ph("\\{([A-Za-z_][A-Za-z0-9_]*)(?::(date|money|number|text))?\\}");
+    static const QRegularExpression ph("\\{([A-Za-z_][A-Za-z0-9_]*)(?::(date|money|number|amount|text))?\\}");
     QString out;
     qsizetype last = 0;
     auto it = ph.globalMatch(text);
@@ -260,8 +260,9 @@ QString fill_placeholders(const QString& text, const Values& values, const db::R
         if (i < 0) continue;
         Column c;
         c.format = fmt == "date" ? Format::Date : fmt == "money" ? Format::Money
-                 : fmt == "number" ? Format::Number : Format::Text;
-        c.grouping = c.format == Format::Money;
+                 : fmt == "number" || fmt == "amount" ? Format::Number : Format::Text;
+        // An amount held as a plain number (a box's figure) reads as the money beside it.
+        c.grouping = c.format == Format::Money || fmt == "amount";
         out += format_value(from->value(i), c);
     }
     out += text.mid(last);

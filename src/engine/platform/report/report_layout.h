@@ -173,8 +173,8 @@ QString cell_text(const Cell& cell, const Column& c, const TextStore& texts);
 // Digits grouped the Indian way: 1234567.89 -> 12,34,567.89.
 QString indian_grouping(const QString& plain_number);
 
-// Fills {name} and {name:date|money|number|text} from `values`, then from `row`, then from
-// the fields the rows hold alike.
+// Fills {name} and {name:date|money|number|amount|text} from `values`, then from `row`, then
+// from the fields the rows hold alike.
 QString fill_placeholders(const QString& text, const Values& values, const db::Row* row, const db::Row* common = nullptr);
 
 // Lays out `rows` as `design` says; `orientation` replaces the design's when given. The

@@ -71,6 +71,7 @@ private:
     QPaintDevice& dev_;
     const Layout& l_;
     double zoom_ = 1;  // the preview's zoom: the texts grow with the page
+    static constexpr double kLeastFit = 0.7;  // the smallest a text is drawn to fit its cell
     double s_ = 1, left_ = 0, width_ = 0, bottom_ = 0;
     std::vector<std::vector<double>> x_, w_;  // per column set: the design's own, then each section's
 
@@ -95,10 +96,16 @@ private:
         if (t.isEmpty()) return;
         const double pad = 2;
         QRectF r(pts.x() + pad, pts.y(), std::max(0.0, pts.width() - 2 * pad), pts.height());
-        p_.setFont(f);
+        // A text a little wider than its cell is drawn a little smaller rather than cut (the
+        // fonts of the machines differ from the widths in characters the design counts).
+        QFont fitted = f;
+        const double room = r.width() * s_;
+        if (const double wide = QFontMetricsF(f, &dev_).horizontalAdvance(t); wide > room && room > 0)
+            fitted.setPointSizeF(f.pointSizeF() * std::max(kLeastFit, room / wide * 0.98));
+        p_.setFont(fitted);
         p_.setPen(Qt::black);
-        const QFontMetricsF fm(f, &dev_);
-        const QString shown = fm.elidedText(t, Qt::ElideRight, r.width() * s_);
+        const QFontMetricsF fm(fitted, &dev_);
+        const QString shown = fm.elidedText(t, Qt::ElideRight, room);
         p_.drawText(dev_rect(r), int(a | Qt::AlignVCenter), shown);
     }
 

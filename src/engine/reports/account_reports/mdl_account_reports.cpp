@@ -6,6 +6,7 @@
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_journal_totals.h"
+#include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_report.h"
 #include "engine/platform/db.h"
 #include <map>
@@ -734,9 +735,12 @@ int write_group_sheet(const std::vector<GroupBalance>& rows, const QDate& to)
         if (r.balance > Money()) lines.push_back({fid, r.hd_id, to, r.balance, db::Param()});
         else if (r.balance < Money()) lines.push_back({fid, r.hd_id, to, db::Param(), -r.balance});
     }
+    // The print closes with the cash in hand at To, as the trial balance's lines carry it.
+    const Money cash = non_posting_balance_upto(to, fid);
+    for (db::Params& l : lines) l.push_back(cash);
     db::Transaction tx(c);
     clear_table("tmp_bal_sht");
-    c.insert_rows("tmp_bal_sht", {"fid", "hid", "tr_dt", "credit", "debit"}, lines);
+    c.insert_rows("tmp_bal_sht", {"fid", "hid", "tr_dt", "credit", "debit", "cl_bal"}, lines);
     tx.commit();
     return int(lines.size());
 }

@@ -100,8 +100,8 @@ struct GroupListing {
 };
 GroupListing group_balances(qint64 gid, const QDate& from, const QDate& to);
 // Refills tmp_bal_sht with a line per account whose balance is not 0, dated `to`: the
-// credit balance on a credit line, the debit balance (positive) on a debit line. Returns
-// the lines written.
+// credit balance on a credit line, the debit balance (positive) on a debit line, each
+// carrying the cash in hand at `to` (the trial balance's figure). Returns the lines written.
 int write_group_sheet(const std::vector<GroupBalance>& rows, const QDate& to);
 
 }

@@ -1,6 +1,8 @@
 #include "screens/books/account_statement/monthly_summary_grid.h"
+#include "screens/common/grid_routines.h"
 #include "screens/platform/forms/grid.h"
 #include <QColor>
+#include <QTableView>
 #include <QWidget>
 
 void fill_monthly_summary(qint64 hd_id, Grid* grid, QWidget* frame)
@@ -15,6 +17,13 @@ void fill_monthly_summary(qint64 hd_id, Grid* grid, QWidget* frame)
     grid->set_col_width(2, 3000);
     for (int r = 0; r < int(rows.size()); ++r)
         for (int c = 0; c < 3; ++c) grid->set_text_matrix(r, c, rows[r][c]);
+    // The summary stands in a frame of its own size: the grid takes its columns' width and
+    // its rows' height, so that every month, Credit and Debit show without scrolling.
+    fit_grid_width_600(grid);
+    QTableView* t = grid->table();
+    int height = 2 * t->frameWidth();
+    for (int r = 0; r < grid->rows(); ++r) height += t->rowHeight(r);
+    grid->setMinimumHeight(height);
     // The label and the filled amount of the opening (red) and closing (blue) rows.
     const int opening = 14, closing = 16;
     for (const auto& [row, colour] : {std::pair{opening, QColor(255, 0, 0)}, std::pair{closing, QColor(0, 0, 255)}}) {

@@ -143,13 +143,14 @@ void cash_voucher_form::form_load()
     txt_cls_balance->hide();
     set_key_preview(true);
     Frame2->hide();
-    // The caption's year and firm, the cash balance on today and the form's own reads go
+    // The caption's year and firm, the cash balance on the day proposed (today's day and
+    // month inside the working year, as a new bill proposes) and the form's own reads go
     // together.
-    const QDate today = QDate::currentDate();
+    const QDate day = proposed_day();
     std::optional<Money> balance;
     ReadsTogether reads;
     read_year_period_and_firm_with(reads);
-    total_cash_balance_upto_with(reads, g().current_fid, today, [&balance](Money m) { balance = m; });
+    total_cash_balance_upto_with(reads, g().current_fid, day, [&balance](Money m) { balance = m; });
     add_opening_reads(reads);
     try {
         open_connection();
@@ -159,7 +160,7 @@ void cash_voucher_form::form_load()
     }
     style_form_as_read(this);
     Label8->setText(g().firm_name);
-    txt_date->setText(today.toString("dd-MM-yyyy"));
+    txt_date->setText(day.toString("dd-MM-yyyy"));
     msg_input->set_rows(1);
     set_headings();
     lay_out_entry_line();

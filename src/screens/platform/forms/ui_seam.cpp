@@ -184,9 +184,13 @@ bool refusal_notice_shown() { return QCoreApplication::instance() && RefusalNoti
 
 void give_focus_back(QWidget* control)
 {
-    if (!control || !control->isVisible() || program_ending()) return;
+    if (!control || program_ending()) return;
     QWidget* window = control->window();
-    if (window->focusWidget() != control && control != window) control->setFocus(Qt::OtherFocusReason);
+    if (!window->isVisible()) return;
+    // A window manager may leave the keys with no window of the program once the window
+    // that took them has gone: the window is asked for again whatever became of the control.
+    if (control->isVisible() && window->focusWidget() != control && control != window)
+        control->setFocus(Qt::OtherFocusReason);
     if (QApplication::activeWindow() != window) {
         window->raise();
         window->activateWindow();

@@ -27,7 +27,9 @@ bool refusal_notice_shown();
 
 // Gives the focus back to a control after a window that took it (a message box, a modal
 // form, a print preview) has closed: its window comes in front and the control takes the
-// focus. A control gone or hidden meanwhile gets nothing.
+// focus. A control hidden meanwhile (a panel that closed while a print preview stood) leaves
+// the keys to its window, which gives them to the control it holds them for; a control gone,
+// or one whose window is hidden, gets nothing.
 void give_focus_back(QWidget* control);
 
 // The choosers' provider of file types and icons.

@@ -204,6 +204,8 @@ protected:
         }
         {
             QPainter p(this);
+            // The paper is white whatever the style gives a widget's background.
+            p.fillRect(rect(), Qt::white);
             p.setRenderHint(QPainter::TextAntialiasing);
             paint_page(p, *this, *at->layout, int(at->index), zoom_);
         }
@@ -547,6 +549,12 @@ void show_paged_window(std::shared_ptr<PagedReport> report, const QString& name,
         prepare_printer(printer, report->shape());
         printer.setCopyCount(std::max(1, copies));
         print_pages(printer, *report);
+        return;
+    }
+    // A report of a few pages is shown whole, in the preview every other such report has.
+    if (report->page_count() <= qint64(kPagesPreviewedWhole)) {
+        show_layout(std::make_shared<const Layout>(report->whole()), nullptr, name, QString(), destination, copies,
+                    options);
         return;
     }
     show_long_preview(new PreviewedPages(std::move(report), nullptr), name, options);

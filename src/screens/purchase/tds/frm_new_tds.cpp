@@ -46,6 +46,7 @@ frm_new_tds::frm_new_tds()
     add_caption_row(f2, 0, 0, "Month", cmb_mnth);
     add_caption_row(f2, 0, 2, "From", txt_fr_dt);
     add_caption_row(f2, 0, 4, "To", txt_to_Dt);
+    f2->setColumnStretch(6, 1);  // the month and the dates side by side, not across the window
 
     Frame1 = new QGroupBox(this);
     msgflx = new Grid(Frame1);
@@ -67,6 +68,7 @@ frm_new_tds::frm_new_tds()
     layout->addLayout(top);
     layout->addWidget(Frame2);
     layout->addWidget(Frame1, 1);
+    layout->addStretch(0);  // holds the boxes at the top while no list is shown
     setTabOrder(cmb_mnth, txt_fr_dt);
     setTabOrder(txt_fr_dt, txt_to_Dt);
     set_key_preview(true);

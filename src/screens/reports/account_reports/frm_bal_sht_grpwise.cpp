@@ -78,6 +78,7 @@ frm_bal_sht_grpwise::frm_bal_sht_grpwise()
     layout->addLayout(group_row);
     layout->addWidget(Frame5);
     layout->addWidget(Frame1, 1);
+    layout->addStretch(0);  // holds the boxes at the top while no listing is shown
     setTabOrder(cmb_grp, Text5);
     setTabOrder(Text5, text6);
 

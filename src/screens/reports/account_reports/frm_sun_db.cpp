@@ -114,6 +114,7 @@ frm_sun_db::frm_sun_db()
     layout->addWidget(ProgressBar1);
     layout->addWidget(Frame1, 1);
     layout->addWidget(fram_grp, 1);
+    layout->addStretch(0);  // holds the boxes at the top while no list is shown
     setTabOrder(txt_date, Text2);
     setTabOrder(Text2, Combo1);
     setTabOrder(Combo1, cmd_show);
