@@ -38,7 +38,11 @@ public:
     TlsCluster() { ok_ = make(); }
     ~TlsCluster()
     {
-        if (made_) run("pg_dropcluster", {"--stop", version_, name_});
+        if (!made_) return;
+        run("pg_dropcluster", {"--stop", version_, name_});
+        // The certificate and key written into its folder are not the cluster tools' own:
+        // they would keep the folder.
+        QDir(conf_).removeRecursively();
     }
     TlsCluster(const TlsCluster&) = delete;
     TlsCluster& operator=(const TlsCluster&) = delete;
