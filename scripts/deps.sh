@@ -5,7 +5,11 @@ pkgs=(build-essential cmake ninja-build ccache mold pkg-config
       qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
       libquazip1-qt6-dev libfreexl-dev libpq-dev libsqlite3-dev libsodium-dev
       fonts-noto-core poppler-utils sqlite3)
-if [ "${1:-}" = "--with-postgres" ]; then pkgs+=(postgresql postgresql-contrib); fi
+# The suites' own servers too (a cluster over TLS made with openssl), and the ODBC drivers
+# the start's file DSN is opened with.
+if [ "${1:-}" = "--with-postgres" ]; then
+  pkgs+=(postgresql postgresql-contrib openssl unixodbc odbc-postgresql libsqliteodbc)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -22,8 +22,10 @@
 #include "engine/platform/settings.h"
 #include "support/acting_user.h"
 #include "support/fixture.h"
+#include "support/loopback_listener.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
+#include "support/tls_cluster.h"
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 #include <QRadioButton>
@@ -35,10 +37,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,6 +67,8 @@ void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 class TstRoadIn : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
+    // A server of the suite's own for the drivers' DSN, made when first needed.
+    std::unique_ptr<TlsCluster> tls;
     int menu_opened = 0;
     int trading_opened = 0;
     int dashboard_opened = 0;
@@ -72,6 +79,18 @@ class TstRoadIn : public QObject {
     QString qewni_hash;
 
     db::Connection& db() { return fx->db(); }
+
+    // Writes the start's DSN for the setting PATH `path` into `folder`, as Q1718.dsn.
+    bool write_dsn_for(const QString& path, const QString& folder, QString* error)
+    {
+        const auto t = db::target_from_path(path, "Q1718", folder, error);
+        if (!t) return false;
+        const FileDsn dsn = start_up_dsn(*t);
+        platform::set_program_folder(folder);
+        write_file_dsn("Q1718", dsn.kind, dsn.attributes);
+        platform::set_program_folder(fx->folder());
+        return true;
+    }
 
     void set_login_password(const QString& stored)
     {
@@ -138,6 +157,7 @@ private slots:
         forms::unload_all();
         road_links() = default_road_links();
         fx.reset();
+        tls.reset();
     }
 
     // ---- start-up form ----
@@ -187,8 +207,9 @@ private slots:
     }
 
     // The file DSN names the ODBC driver of this platform for the database in use and the
-    // keys that driver reads (the PostgreSQL driver's SERVERNAME, PORT, DATABASE and PQOPT;
-    // the SQLite driver's DATABASE), so an outside tool opens the same books.
+    // keys that driver reads (the PostgreSQL driver's SERVERNAME, PORT, DATABASE, SSLmode and
+    // PQOPT; the SQLite driver's DATABASE), so an outside tool opens the same books with the
+    // TLS the program's connection takes.
     void start_up_dsn_keys_data()
     {
         QTest::addColumn<QString>("path");
@@ -196,25 +217,26 @@ private slots:
         QTest::newRow("embedded") << "." << "[ODBC]\r\nDRIVER=SQLite3\r\nDATABASE=%1/Q1718.sqlite\r\n";
         QTest::newRow("a server and its port")
             << "postgresql://192.168.1.10:5433"
-            << "[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=192.168.1.10\r\nPORT=5433\r\nDATABASE=q1718\r\n";
+            << "[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=192.168.1.10\r\nPORT=5433\r\nDATABASE=q1718\r\n"
+               "SSLmode=prefer\r\n";
         QTest::newRow("the local socket")
-            << "postgresql://" << "[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=\r\nDATABASE=q1718\r\n";
+            << "postgresql://" << "[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=\r\nDATABASE=q1718\r\nSSLmode=prefer\r\n";
         QTest::newRow("a socket folder")
             << "postgresql:///run/pg"
-            << "[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=/run/pg\r\nDATABASE=q1718\r\n";
+            << "[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=/run/pg\r\nDATABASE=q1718\r\nSSLmode=prefer\r\n";
         QTest::newRow("a server and its standby")
             << "postgresql://192.168.1.10,192.168.1.11:5433"
             << "[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=192.168.1.10,192.168.1.11\r\nPORT=5432,5433\r\n"
-               "DATABASE=q1718\r\nPQOPT=target_session_attrs=read-write\r\n";
+               "DATABASE=q1718\r\nSSLmode=prefer\r\nPQOPT=target_session_attrs=read-write\r\n";
         // An outside tool checks the server's certificate as the program does.
         QTest::newRow("a server over TLS")
             << "postgresql://db.office?sslmode=verify-full&sslrootcert=/etc/yardbooks/server.crt&channel_binding=require"
             << "[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=db.office\r\nDATABASE=q1718\r\n"
-               "PQOPT=sslmode=verify-full sslrootcert=/etc/yardbooks/server.crt channel_binding=require\r\n";
+               "SSLmode=verify-full\r\nPQOPT=sslrootcert=/etc/yardbooks/server.crt channel_binding=require\r\n";
         QTest::newRow("a server and its standby over TLS, the certificate's file with a space")
             << "postgresql://db1,db2?sslmode=verify-full&sslrootcert=/srv/office%20ca/it's.crt"
             << "[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=db1,db2\r\nDATABASE=q1718\r\n"
-               "PQOPT=target_session_attrs=read-write sslmode=verify-full sslrootcert='/srv/office ca/it\\'s.crt'\r\n";
+               "SSLmode=verify-full\r\nPQOPT=target_session_attrs=read-write sslrootcert='/srv/office ca/it\\'s.crt'\r\n";
     }
     void start_up_dsn_keys()
     {
@@ -222,15 +244,84 @@ private slots:
         QFETCH(QString, expected);
         QTemporaryDir dir;
         QString error;
-        const auto t = db::target_from_path(path, "Q1718", dir.path(), &error);
-        QVERIFY2(t, qPrintable(error));
-        const FileDsn dsn = start_up_dsn(*t);
-        platform::set_program_folder(dir.path());
-        write_file_dsn("Q1718", dsn.kind, dsn.attributes);
-        platform::set_program_folder(fx->folder());
+        QVERIFY2(write_dsn_for(path, dir.path(), &error), qPrintable(error));
         QFile f(dir.filePath("Q1718.dsn"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()), expected.arg(QDir::toNativeSeparators(dir.path())));
+    }
+
+    // The DSN written for each kind of PATH opens with this platform's own drivers (unixODBC's
+    // isql, the PostgreSQL and SQLite ODBC drivers) and reads the books' row, over TLS where
+    // the program's connection takes it; a server whose certificate another office signed is
+    // refused as the program refuses it.
+    void the_written_dsn_opens_with_the_drivers_data()
+    {
+        QTest::addColumn<QString>("path");   // %1: the server's port, %2: its root, %3: another office's root
+        QTest::addColumn<QString>("read");   // the row as isql prints it; empty: nothing opens
+        QTest::newRow("embedded") << "." << "Road Traders";
+        QTest::newRow("a server, no sslmode") << "postgresql://localhost:%1" << "Road Traders tls";
+        QTest::newRow("a server, its certificate checked")
+            << "postgresql://localhost:%1?sslmode=verify-full&sslrootcert=%2&channel_binding=require"
+            << "Road Traders tls";
+        QTest::newRow("a server and its standby, the certificate checked")
+            << "postgresql://localhost:%1,localhost:%1?sslmode=verify-ca&sslrootcert=%2" << "Road Traders tls";
+        QTest::newRow("the local socket") << "postgresql://:%1" << "Road Traders plain";
+        QTest::newRow("a certificate another office signed")
+            << "postgresql://localhost:%1?sslmode=verify-full&sslrootcert=%3" << "";
+    }
+    void the_written_dsn_opens_with_the_drivers()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, read);
+        if (QStandardPaths::findExecutable("isql").isEmpty())
+            QSKIP("no isql on PATH (packages unixodbc, odbc-postgresql, libsqliteodbc: scripts/deps.sh)");
+        QTemporaryDir dir;
+        QString sql = "SELECT fnm FROM firm_master";
+        if (path == ".") {
+            QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "dsn-books");
+            d.setDatabaseName(dir.filePath("Q1718.sqlite"));
+            QVERIFY(d.open());
+            QSqlQuery q(d);
+            QVERIFY(q.exec("CREATE TABLE firm_master (fid integer, fnm text)"));
+            QVERIFY(q.exec("INSERT INTO firm_master VALUES (1, 'Road Traders')"));
+            q.finish();
+            d.close();
+            d = QSqlDatabase();
+            QSqlDatabase::removeDatabase("dsn-books");
+        } else {
+            if (!tls) {
+                tls = std::make_unique<TlsCluster>();
+                if (tls->ok())
+                    QVERIFY2(tls->admin_sql("postgres", QString("CREATE DATABASE q1718 OWNER \"%1\"").arg(tls->role())) &&
+                                 tls->admin_sql("q1718", QString("CREATE TABLE firm_master (fid integer, fnm text); "
+                                                                 "INSERT INTO firm_master VALUES (1, 'Road Traders'); "
+                                                                 "GRANT SELECT ON firm_master TO \"%1\"")
+                                                             .arg(tls->role())),
+                             qPrintable(tls->why()));
+            }
+            if (!tls->ok()) QSKIP(qPrintable("no server of the suite's own: " + tls->why()));
+            path.replace("%1", QString::number(TlsCluster::port()))
+                .replace("%2", tls->certificate())
+                .replace("%3", tls->other_certificate());
+            sql = "SELECT fnm || ' ' || (SELECT CASE WHEN ssl THEN 'tls' ELSE 'plain' END FROM pg_stat_ssl "
+                  "WHERE pid = pg_backend_pid()) FROM firm_master";
+        }
+        QString error;
+        QVERIFY2(write_dsn_for(path, dir.path(), &error), qPrintable(error));
+        QProcess isql;
+        isql.setProcessChannelMode(QProcess::MergedChannels);
+        isql.start("isql", {"-k", "FILEDSN=" + dir.filePath("Q1718.dsn"), "-b", "-v", "-d|"});
+        QVERIFY(isql.waitForStarted());
+        isql.write((sql + "\n").toUtf8());
+        isql.closeWriteChannel();
+        QVERIFY(isql.waitForFinished(60000));
+        const QString said = QString::fromLocal8Bit(isql.readAll()).trimmed();
+        if (read.isEmpty()) {
+            QVERIFY2(isql.exitCode() != 0 && said.contains("certificate verify failed"), qPrintable(said));
+            return;
+        }
+        QCOMPARE(said, read);
+        QCOMPARE(isql.exitCode(), 0);
     }
 
     // The one the start writes is for the database the program works on.
@@ -474,6 +565,61 @@ private slots:
                  qPrintable(m.text));
         QCOMPARE(ui::seam().shown.size(), size_t(1));
         QVERIFY(s->firm_found());
+    }
+
+    // A PATH that reaches its server over the network without having its certificate
+    // checked is told once at the start, before the first connection: the password and the
+    // books cross the network unprotected, and where the README shows the remedy. A start
+    // tried again (the server not reached) does not tell it again.
+    void splash_tells_an_unverified_link_data()
+    {
+        QTest::addColumn<QString>("path");   // %1: a port nothing listens on
+        QTest::addColumn<bool>("told");
+        QTest::newRow("no sslmode") << "postgresql://127.0.0.1:%1" << true;
+        QTest::newRow("sslmode=require") << "postgresql://127.0.0.1:%1?sslmode=require" << true;
+        QTest::newRow("channel binding without a checked certificate")
+            << "postgresql://127.0.0.1:%1?sslmode=prefer&channel_binding=require" << true;
+        QTest::newRow("a standby, no sslmode") << "postgresql://127.0.0.1:%1,127.0.0.1:%1" << true;
+        QTest::newRow("verify-ca") << "postgresql://127.0.0.1:%1?sslmode=verify-ca&sslrootcert=/nowhere/root.crt" << false;
+        QTest::newRow("verify-full")
+            << "postgresql://127.0.0.1:%1?sslmode=verify-full&sslrootcert=/nowhere/root.crt&channel_binding=require"
+            << false;
+        QTest::newRow("the local socket") << "postgresql://:%1" << false;
+        QTest::newRow("a socket folder") << "postgresql:///nowhere/socket" << false;
+    }
+    void splash_tells_an_unverified_link()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, told);
+        int port = 0;
+        const int held = listen_on_loopback(port, false);
+        QVERIFY(held >= 0);
+        const auto restore = qScopeGuard([&] {
+            ::close(held);
+            fx->write_ini(QString());
+            reset_connections();
+        });
+        fx->write_ini(QString("[DATABASE]\r\nPATH=%1\r\nTIMEOUT=5\r\n").arg(path.arg(port)));
+        reset_connections();
+        ui::seam().answers = {ui::vbOK, ui::vbRetry, ui::vbCancel};
+        frmSplash::start();
+        QStringList notices;
+        for (const ui::ShownMessage& m : ui::seam().shown)
+            if (m.text.contains("unprotected")) notices << m.text;
+        QCOMPARE(notices.size(), told ? 1 : 0);
+        // The start went on to the connection, which failed and was tried again.
+        QVERIFY2(ui::seam().shown.back().text.contains("could not be opened"), qPrintable(shown_texts().join('\n')));
+        if (!told) return;
+        QCOMPARE(ui::seam().shown.front().text, notices.front());
+        QCOMPARE(ui::seam().shown.front().flags, ui::vbOKOnly | ui::vbExclamation);
+        QVERIFY2(notices.front().contains(QString("127.0.0.1:%1").arg(port)), qPrintable(notices.front()));
+        QVERIFY2(notices.front().contains("the password and the books cross the network unprotected"),
+                 qPrintable(notices.front()));
+        const QRegularExpressionMatch m = QRegularExpression("in \"([^\"]+)\" in README\\.md").match(notices.front());
+        QVERIFY2(m.hasMatch(), qPrintable(notices.front()));
+        QFile readme(source_file("README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        QVERIFY2(QString::fromUtf8(readme.readAll()).split('\n').contains("### " + m.captured(1)), qPrintable(m.captured(1)));
     }
 
     // Without its settings file the program makes no database unasked: in a folder that

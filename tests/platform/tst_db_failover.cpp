@@ -199,6 +199,9 @@ private slots:
         QTest::newRow("a binding libpq does not take") << "?channel_binding=yes" << "an option it does not know";
         QTest::newRow("a key not taken") << "?password=x" << "an option it does not know";
         QTest::newRow("a key without a value") << "?sslrootcert=" << "an option it does not know";
+        QTest::newRow("a key given twice") << "?sslmode=verify-full&sslmode=disable" << "gives the option \"sslmode\" twice";
+        QTest::newRow("a key given twice, the same value")
+            << "?channel_binding=require&sslmode=verify-full&channel_binding=require" << "gives the option \"channel_binding\" twice";
     }
     void the_setting_takes_the_tls_keys()
     {

@@ -26,6 +26,28 @@ class TstServerSignIn : public QObject {
         return shown_messages().join("\n---\n");
     }
 
+    static constexpr const char* kBait = "impostor-bait-1";
+    // What a server that declines TLS and asks for a clear password receives from an opening
+    // of `t` made to it in place of `t`'s servers, the password being kBait.
+    static QByteArray impostor_gets(db::Target t)
+    {
+        RefusingServer impostor("", "");
+        if (impostor.port() <= 0) return "no port";
+        t.pg_host = "127.0.0.1";
+        t.pg_port = impostor.port();
+        t.pg_more_servers.clear();
+        t.pg_session_attrs.clear();
+        t.timeout_seconds = 5;
+        qputenv("PGPASSWORD", kBait);
+        try {
+            db::Connection c("impostor", t, false);
+            c.scalar("SELECT 1");
+        } catch (const db::Error&) {
+        }
+        qunsetenv("PGPASSWORD");
+        return impostor.received();
+    }
+
     // A port of 127.0.0.1 that nothing listens on.
     static int closed_port()
     {
@@ -172,6 +194,38 @@ private slots:
         QFile readme(source_file("README.md"));
         QVERIFY(readme.open(QIODevice::ReadOnly));
         QVERIFY2(QString::fromUtf8(readme.readAll()).split('\n').contains("## " + m.captured(1)), qPrintable(m.captured(1)));
+    }
+
+    // A machine that took the server's address, declines TLS and asks for the password in
+    // clear gets it from a PATH that checks no certificate. Every PATH the README's server
+    // steps show for a PC on the network has the server's certificate checked: the start
+    // tells it nothing, and such an impostor gets nothing from it, not even the account's name.
+    void the_readme_paths_give_an_impostor_nothing()
+    {
+        const auto unverified = db::target_from_path("postgresql://192.168.1.10", "Q1718", "/prog", nullptr);
+        QVERIFY(unverified);
+        QVERIFY(impostor_gets(*unverified).contains(kBait));
+        QFile readme(source_file("README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(readme.readAll());
+        int over_network = 0;
+        auto it = QRegularExpression("PATH=(postgresql://[^\\s`]*)").globalMatch(text);
+        while (it.hasNext()) {
+            const QString path = it.next().captured(1);
+            QString error;
+            const auto t = db::target_from_path(path, "Q1718", "/prog", &error);
+            QVERIFY2(t, qPrintable(error));
+            const auto servers = db::servers_of(*t);
+            if (std::all_of(servers.begin(), servers.end(), [](const db::PgServer& s) {
+                    return s.host.isEmpty() || s.host.startsWith('/');
+                }))
+                continue;   // the server machine's own socket: no network
+            ++over_network;
+            QVERIFY2(db::unverified_link_notice(*t).isEmpty(), qPrintable(path));
+            const QByteArray got = impostor_gets(*t);
+            QVERIFY2(got.isEmpty(), qPrintable(path + ": " + QString::fromLatin1(got.toHex())));
+        }
+        QVERIFY(over_network >= 2);   // a PC's PATH, and the server and its standby
     }
 
     // A server that cannot be reached at the address the setting gives: the box names the

@@ -4,6 +4,7 @@
 #include <QString>
 #include <arpa/inet.h>
 #include <atomic>
+#include <mutex>
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
@@ -15,7 +16,8 @@
 // as a server does whose access rules do not let this account in. With an empty `code` it
 // asks for a password (libpq, given none, gives up itself: "fe_sendauth: no password
 // supplied"); otherwise it answers the sign-in with a FATAL error of that SQLSTATE and
-// `message`, as the server words it.
+// `message`, as the server words it. What a client sent past the encryption requests (its
+// startup packet, the password it gave) is kept: received().
 class RefusingServer {
 public:
     RefusingServer(const QString& code, const QString& message) : code_(code.toLatin1()), message_(message.toUtf8())
@@ -34,6 +36,11 @@ public:
     RefusingServer& operator=(const RefusingServer&) = delete;
 
     int port() const { return port_; }
+    QByteArray received() const
+    {
+        std::lock_guard lock(m_);
+        return received_;
+    }
 
 private:
     static bool read_exactly(int fd, char* to, size_t n)
@@ -59,7 +66,12 @@ private:
         m.append(reinterpret_cast<const char*>(&len), 4);
         return m + body;
     }
-    void serve(int fd) const
+    void keep(const char* data, size_t n)
+    {
+        std::lock_guard lock(m_);
+        received_.append(data, qsizetype(n));
+    }
+    void serve(int fd)
     {
         // SSL and GSSAPI encryption are declined ('N'); the startup packet follows.
         for (;;) {
@@ -73,6 +85,8 @@ private:
                 if (::write(fd, "N", 1) != 1) return;
                 continue;
             }
+            keep(head, 8);
+            keep(rest.constData(), size_t(rest.size()));
             break;
         }
         QByteArray answer;
@@ -88,8 +102,7 @@ private:
         // The client hangs up when it has read the answer.
         pollfd p{fd, POLLIN, 0};
         char sink[256];
-        while (::poll(&p, 1, 2000) > 0 && ::read(fd, sink, sizeof sink) > 0) {
-        }
+        for (ssize_t got; ::poll(&p, 1, 2000) > 0 && (got = ::read(fd, sink, sizeof sink)) > 0;) keep(sink, size_t(got));
     }
     void run()
     {
@@ -104,6 +117,8 @@ private:
     }
 
     QByteArray code_, message_;
+    mutable std::mutex m_;
+    QByteArray received_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};

@@ -49,8 +49,11 @@ FileDsn start_up_dsn(const db::Target& t)
         out += "|PORT=" + ports.join(',');
     }
     out += "|DATABASE=" + t.pg_database;
-    // The connection's own options go to libpq as they are in PATH, so an outside tool checks
-    // the server's certificate as the program does.
+    // The driver's own SSLmode key, always: without it the driver asks for no TLS where the
+    // program (libpq's default) takes it, and it refuses an sslmode in PQOPT beside its own.
+    out += "|SSLmode=" + db::pg_sslmode_taken(t);
+    // The connection's other options go to libpq as they are in PATH, so an outside tool
+    // checks the server's certificate as the program does.
     QStringList options;
     const auto option = [&options](const char* key, const QString& value) {
         if (value.isEmpty()) return;
@@ -64,7 +67,6 @@ FileDsn start_up_dsn(const db::Target& t)
         options << QString("%1='%2'").arg(key, v);
     };
     option("target_session_attrs", t.pg_session_attrs);
-    option("sslmode", t.pg_sslmode);
     option("sslrootcert", t.pg_sslrootcert);
     option("channel_binding", t.pg_channel_binding);
     if (!options.isEmpty()) out += "|PQOPT=" + options.join(' ');

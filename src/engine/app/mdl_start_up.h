@@ -19,8 +19,10 @@ std::vector<std::pair<qint64, QString>> firm_list();
 // The file DSN named after the current-year database, for ODBC clients on this machine:
 // the driver (a kind of write_file_dsn) and the keys that open the database `t` with it,
 // as "key=value|key=value": the PostgreSQL driver's SERVERNAME (the hosts, a socket folder,
-// or empty for the local socket), PORT and DATABASE, with PQOPT naming the server that
-// takes writes when there are several; the SQLite driver's DATABASE, the file.
+// or empty for the local socket), PORT, DATABASE and SSLmode (the mode the program's
+// connection takes), with PQOPT the rest of the setting's options (the server that takes
+// writes when there are several, the certificates, the channel binding); the SQLite
+// driver's DATABASE, the file.
 struct FileDsn {
     int kind = 0;
     QString attributes;

@@ -169,6 +169,13 @@ QString settings_notice()
            "(see docs/settings.md).";
 }
 
+QString database_link_notice()
+{
+    const auto t = db::target_from_path(settings::read("DATABASE", "PATH"), pool().current_catalog,
+                                        platform::program_folder(), nullptr);
+    return t ? db::unverified_link_notice(*t) : QString();
+}
+
 QString embedded_database_to_make()
 {
     QString path = settings::read("DATABASE", "PATH");

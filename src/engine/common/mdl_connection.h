@@ -27,6 +27,10 @@ int database_timeout_seconds();
 // has lines the program does not take: the file, what was read of it and the database the
 // program goes on with. Empty when the file is in order.
 QString settings_notice();
+// What the start tells of a DATABASE/PATH that reaches its server over the network without
+// having its certificate checked (see db::unverified_link_notice); empty otherwise, and
+// when the setting cannot be read (the opening then says why).
+QString database_link_notice();
 // The embedded database's file that the first opening would make (DATABASE/PATH names the
 // embedded database and its current-year file is not there); empty otherwise.
 QString embedded_database_to_make();

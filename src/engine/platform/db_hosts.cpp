@@ -88,6 +88,36 @@ std::vector<std::pair<QByteArray, QByteArray>> pg_tls_options(const Target& t)
     return out;
 }
 
+QString pg_sslmode_taken(const Target& t)
+{
+    if (!t.pg_sslmode.isEmpty()) return t.pg_sslmode;
+    const QString env = qEnvironmentVariable("PGSSLMODE");
+    return env.isEmpty() ? QString("prefer") : env;
+}
+
+QString unverified_link_notice(const Target& t)
+{
+    if (t.backend != Backend::PostgreSQL) return QString();
+    const QString mode = pg_sslmode_taken(t);
+    if (mode == "verify-ca" || mode == "verify-full") return QString();
+    // A server with no host goes to the local socket unless libpq's environment names a host.
+    const QString env_host = qEnvironmentVariableIsEmpty("PGHOSTADDR") ? qEnvironmentVariable("PGHOST")
+                                                                       : qEnvironmentVariable("PGHOSTADDR");
+    QStringList over_network;
+    for (const PgServer& s : servers_of(t)) {
+        const QString host = s.host.isEmpty() ? env_host : s.host;
+        if (!host.isEmpty() && !host.startsWith('/') && !host.startsWith('@'))
+            over_network << (s.host.isEmpty() ? host : server_address(s));
+    }
+    if (over_network.isEmpty()) return QString();
+    return QString("The setting PATH of section DATABASE in cnI.ini names the database server %1 without having its "
+                   "certificate checked (sslmode=%2): the password and the books cross the network unprotected, "
+                   "readable on the way and given to any machine that takes the server's address. "
+                   "The certificate and the PATH that checks it (sslmode=verify-full) are in \"The server over TLS\" "
+                   "in README.md.")
+        .arg(over_network.join(", "), mode);
+}
+
 std::optional<Target> target_from_path(const QString& path, const QString& catalog,
                                        const QString& folder, QString* error)
 {
@@ -128,8 +158,18 @@ std::optional<Target> target_from_path(const QString& path, const QString& catal
             {"sslrootcert", {}, &Target::pg_sslrootcert},
             {"channel_binding", {"disable", "prefer", "require"}, &Target::pg_channel_binding},
         };
+        QStringList given;
         for (const QString& option : options.split('&', Qt::SkipEmptyParts)) {
             const QString key = option.section('=', 0, 0);
+            // Of a key given twice libpq would take the last: a later "sslmode=disable"
+            // would quietly undo the "verify-full" the operator reads first.
+            if (given.contains(key)) {
+                if (error)
+                    *error = QString("The setting PATH of section DATABASE in cnI.ini gives the option \"%1\" twice: \"%2\"")
+                                 .arg(key, p);
+                return std::nullopt;
+            }
+            given << key;
             const QString value = QUrl::fromPercentEncoding(option.section('=', 1).toUtf8());
             const auto it = std::find_if(known.begin(), known.end(), [&](const Option& o) { return o.key == key; });
             if (it == known.end() || !option.contains('=') || value.isEmpty() ||

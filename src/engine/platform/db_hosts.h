@@ -57,7 +57,8 @@ struct Target {
 // several without it take the one that takes writes ("read-write"). The options taken
 // after "?" (joined by "&"): target_session_attrs, sslmode, sslrootcert (percent-encoded as
 // libpq reads it) and channel_binding. Anything else (another option or a value libpq does
-// not take among them): nullopt and `error` says why, naming the setting.
+// not take among them, or a key given twice): nullopt and `error` says why, naming the
+// setting.
 std::optional<Target> target_from_path(const QString& path, const QString& catalog,
                                        const QString& folder, QString* error);
 
@@ -68,6 +69,15 @@ std::optional<std::vector<PgServer>> pg_servers_from(const QString& hosts, const
 
 // The TLS keys of a PostgreSQL target as libpq takes them, in the order set.
 std::vector<std::pair<QByteArray, QByteArray>> pg_tls_options(const Target& t);
+
+// The TLS mode a connection to the PostgreSQL target `t` is made with: the setting's,
+// else libpq's own default (PGSSLMODE, else "prefer").
+QString pg_sslmode_taken(const Target& t);
+// What the start tells of a target whose servers are reached over the network without
+// their certificate checked (an sslmode below verify-ca): the password and the books
+// cross the network unprotected. Empty for the embedded database, a local socket, and a
+// link that checks the server.
+QString unverified_link_notice(const Target& t);
 
 // Every server of a PostgreSQL target, the first (pg_host, pg_port) first.
 std::vector<PgServer> servers_of(const Target& t);

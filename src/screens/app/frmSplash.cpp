@@ -77,6 +77,8 @@ bool frmSplash::settings_allow_start()
     settings_told_ = true;
     if (const QString master = keep_master_password_hashed(); !master.isEmpty())
         ui::msg_box(master, ui::vbOKOnly | ui::vbExclamation);
+    // Before the first connection sends the password.
+    if (const QString link = database_link_notice(); !link.isEmpty()) ui::msg_box(link, ui::vbOKOnly | ui::vbExclamation);
     const QString notice = settings_notice();
     if (notice.isEmpty()) return true;
     ui::msg_box(notice, ui::vbOKOnly | ui::vbExclamation);
