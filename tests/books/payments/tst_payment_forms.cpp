@@ -136,12 +136,14 @@ private slots:
         QCOMPARE(gr->text_matrix(1, col::balance), QString("600.00"));
         QCOMPARE(gr->text_matrix(1, col::to_pay), QString());
 
-        // The same cheque number again on that bank is refused.
-        type_in_cell(gr, 1, col::to_pay, "10");
-        type_in_cell(gr, 1, col::cheque_no, "715");
+        // The same cheque number again on that bank, for another party, is refused.
+        type_in_cell(gr, 2, col::to_pay, "10");
+        type_in_cell(gr, 2, col::cheque_no, "715");
         ui::seam().answers = {ui::vbYes};
         f->cmd_save_Click();
-        QCOMPARE(shown_texts().last(), QString(payments::kChequeAlreadyIssued));
+        QCOMPARE(shown_texts().last(), QString(payments::kChequeAlreadyIssued) +
+                                           "\nCheque No 715 of row 2 (Somu & Sons) was issued to Ramu Traders.");
+        gr->set_text_matrix(2, col::to_pay, QString());
 
         // The day's cheques, read only.
         auto* cheques = forms::get<frm_cheque_edit>();
