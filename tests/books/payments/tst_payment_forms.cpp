@@ -49,6 +49,17 @@ class TstPaymentForms : public QObject {
         QTest::keyClicks(gr->editor(), text.mid(1));
         QTest::keyClick(gr->editor(), Qt::Key_Return);
     }
+    // The payables form with its list as on 31-05-2017, built by its keys.
+    static frm_bazar_yadi_mer* payables_of_31_may()
+    {
+        auto* f = forms::get<frm_bazar_yadi_mer>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        type_date(f->txt_date, "31052017");
+        QTest::keyClick(f->txt_date, Qt::Key_Return);
+        QTest::keyClick(f->txt_filter, Qt::Key_Return);
+        return f;
+    }
     void copy_design(const QString& file)
     {
         QVERIFY(stage_designs(fx->path("Reports"), {file}));
@@ -136,12 +147,14 @@ private slots:
         QCOMPARE(gr->text_matrix(1, col::balance), QString("600.00"));
         QCOMPARE(gr->text_matrix(1, col::to_pay), QString());
 
-        // The same cheque number again on that bank is refused.
-        type_in_cell(gr, 1, col::to_pay, "10");
-        type_in_cell(gr, 1, col::cheque_no, "715");
+        // The same cheque number again on that bank, for another party, is refused.
+        type_in_cell(gr, 2, col::to_pay, "10");
+        type_in_cell(gr, 2, col::cheque_no, "715");
         ui::seam().answers = {ui::vbYes};
         f->cmd_save_Click();
-        QCOMPARE(shown_texts().last(), QString(payments::kChequeAlreadyIssued));
+        QCOMPARE(shown_texts().last(), QString(payments::kChequeAlreadyIssued) +
+                                           "\nCheque No 715 of row 2 (Somu & Sons) was issued to Ramu Traders.");
+        gr->set_text_matrix(2, col::to_pay, QString());
 
         // The day's cheques, read only.
         auto* cheques = forms::get<frm_cheque_edit>();
@@ -176,6 +189,80 @@ private slots:
         QVERIFY(ui::seam().reports[3].text.contains("1,000.00"));
         QVERIFY(ui::seam().reports[3].text.contains("300.00"));        // Somu's bill, partly paid
         f->hide();
+    }
+
+    void opening_balance_typed_on_the_list_data()
+    {
+        QTest::addColumn<QStringList>("figures");  // typed in turn, each ended by Enter
+        QTest::addColumn<QString>("credit");
+        QTest::addColumn<QString>("debit");
+        QTest::addColumn<QString>("balance");  // Ramu's on the list built again; "" off it
+        QTest::newRow("above 0: a credit") << QStringList{"2500"} << "2500.00" << "" << "3500.00";
+        QTest::newRow("below 0: a debit") << QStringList{"-2500"} << "" << "2500.00" << "";
+        QTest::newRow("0: deleted") << QStringList{"0"} << "" << "" << "1000.00";
+        QTest::newRow("a second replaces the first") << QStringList{"2500", "700"} << "700.00" << "" << "1700.00";
+        QTest::newRow("nothing typed: kept") << QStringList{""} << "999.00" << "" << "1999.00";
+        QTest::newRow("an added row: no account") << QStringList{"+2500"} << "999.00" << "" << "1999.00";
+    }
+    // Right arrow from a cheque number into the hidden "This Year OB", a figure, Enter: the
+    // account's rows of the day before the year give way to one opening balance row, and the
+    // list date is entered again, so one more Enter lists the new balance.
+    void opening_balance_typed_on_the_list()
+    {
+        QFETCH(QStringList, figures);
+        QFETCH(QString, credit);
+        QFETCH(QString, debit);
+        QFETCH(QString, balance);
+        const QDate opening = d(3, 31).addYears(-1);
+        seed::credit(opening, ramu, rs("999"), 10, {{"prt", "Opening Balance"}});
+        seed::credit(opening, somu, rs("5"), 10, {{"prt", "Opening Balance"}});
+        auto* f = payables_of_31_may();
+        Grid* gr = f->MSFlexGrid1;
+        QCOMPARE(gr->text_matrix(1, col::name), QString("Ramu Traders"));
+        // "+" types the figure on a row added by name, which has no account id.
+        int row = 1;
+        if (figures.first().startsWith('+')) {
+            row = gr->rows();
+            gr->set_rows(row + 1);
+            gr->set_text_matrix(row, col::name, "Ramu Traders");
+        }
+        for (QString figure : figures) {
+            const bool refused = figure.startsWith('+');
+            figure.remove('+');
+            ui::seam().reset();
+            gr->setFocus();
+            gr->set_row(row);
+            gr->set_col(col::cheque_no);
+            QTest::keyClicks(gr->table(), "7");
+            QTest::keyClicks(gr->editor(), "15");
+            QTest::keyClick(gr->editor(), Qt::Key_Right);
+            QCOMPARE(gr->editor_col(), col::this_year_ob);
+            QTest::keyClicks(gr->editor(), figure);
+            QTest::keyClick(gr->editor(), Qt::Key_Return);
+            QCOMPARE(errors(), QStringList());
+            QCOMPARE(shown_texts(), refused ? QStringList{"Select Proper Account."}
+                                    : figure.isEmpty() || figure == "0" ? QStringList()
+                                                                        : QStringList{"Details Saved Successfully"});
+        }
+        const auto rows = main_db().query("SELECT credit, debit, prt, entr_tp, new_entry, q_id FROM cash_book "
+                                          "WHERE hd_id = ? AND tr_dt = ?",
+                                          {ramu, opening});
+        QCOMPARE(int(rows.size()), credit.isEmpty() && debit.isEmpty() ? 0 : 1);
+        if (!rows.empty()) {
+            QCOMPARE(rows[0].is_null("credit") ? QString() : rows[0].money("credit").to_string(2), credit);
+            QCOMPARE(rows[0].is_null("debit") ? QString() : rows[0].money("debit").to_string(2), debit);
+            QCOMPARE(rows[0].text("prt"), QString("Opening Balance"));
+            QCOMPARE(rows[0].i64("entr_tp"), qint64(10));
+            QVERIFY(rows[0].is_null("q_id"));
+        }
+        QCOMPARE(main_db().scalar("SELECT COUNT(*) FROM cash_book WHERE hd_id = ? AND tr_dt = ?", {somu, opening}).toInt(), 1);
+        if (!figures.last().isEmpty() && row == 1) QCOMPARE(QApplication::focusWidget(), f->txt_filter);
+        f->txt_filter->setFocus();
+        QTest::keyClick(f->txt_filter, Qt::Key_Return);
+        QString listed;
+        for (int r = 1; r < gr->rows(); ++r)
+            if (gr->text_matrix(r, col::name) == "Ramu Traders") listed = gr->text_matrix(r, col::balance);
+        QCOMPARE(listed, balance);
     }
 
     void trial_balance_to_balance_sheet()
@@ -245,12 +332,7 @@ private slots:
     void payables_export()
     {
         if (auto* old = forms::find<frm_bazar_yadi_mer>()) old->unload();
-        auto* f = forms::get<frm_bazar_yadi_mer>();
-        f->show_modeless();
-        QApplication::setActiveWindow(f);
-        type_date(f->txt_date, "31052017");
-        QTest::keyClick(f->txt_date, Qt::Key_Return);
-        QTest::keyClick(f->txt_filter, Qt::Key_Return);
+        auto* f = payables_of_31_may();
         Grid* gr = f->MSFlexGrid1;
         QCOMPARE(gr->rows(), 3);
         ui::seam().opened_files.clear();

@@ -283,13 +283,21 @@ private slots:
         seed::debit(d(6, 1), somu, rs("50"), 1, {{"chno", "716"}, {"batch_no", 3}});
         seed::debit(d(6, 1), somu, rs("60"), 1, {{"batch_no", 3}});
         seed::debit(d(6, 1), somu, rs("70"), 1, {{"chno", "9"}, {"batch_no", 1}}, other_fid);
+        // No cheque: a number of 0 or below, an empty one, a debit below 0.
+        seed::debit(d(6, 1), somu, rs("80"), 1, {{"chno", "0"}});
+        seed::debit(d(6, 1), somu, rs("80"), 1, {{"chno", "-3"}});
+        seed::debit(d(6, 1), somu, rs("80"), 1, {{"chno", ""}});
+        seed::debit(d(6, 1), somu, -rs("80"), 1, {{"chno", "717"}});
+        seed::debit(d(6, 1), somu, rs("0"), 1, {{"chno", "719"}});
+        seed::debit(d(6, 1), somu, rs("90"), 1, {{"chno", "AB718"}});
         QCOMPARE(batches_of_date(d(6, 1)), (std::vector<qint64>{3, 4}));
         QVERIFY(batches_of_date(d(6, 2)).empty());
         const std::vector<DayCheque> cheques = cheques_of_date(d(6, 1));
-        QCOMPARE(int(cheques.size()), 2);
+        QCOMPARE(int(cheques.size()), 3);
         QCOMPARE(cheques[0].name, QString("Ramu Traders"));
         QCOMPARE(cheques[1].cheque_no, QString("716"));
         QCOMPARE(cheques[1].debit, rs("50"));
+        QCOMPARE(cheques[2].cheque_no, QString("AB718"));
     }
 
     void list_flags()

@@ -116,9 +116,12 @@ private slots:
         QTest::addColumn<QString>("second_name");
         QTest::addColumn<QString>("second_cheque");
         QTest::addColumn<QString>("message");
+        const QString issued = QString(kChequeAlreadyIssued) + "\nCheque No ";
         QTest::newRow("no such account") << "Nobody" << "801" << "Account Not Found : Nobody";
-        QTest::newRow("cheque twice in the list") << "Somu & Sons" << "800" << kChequeAlreadyIssued;
-        QTest::newRow("cheque issued before on the bank") << "Somu & Sons" << "500" << kChequeAlreadyIssued;
+        QTest::newRow("one cheque for two parties")
+            << "Somu & Sons" << "800" << issued + "800 is given to two parties: row 1 (Ramu Traders) and row 2 (Somu & Sons).";
+        QTest::newRow("cheque issued before to another party")
+            << "Somu & Sons" << "500" << issued + "500 of row 2 (Somu & Sons) was issued to Ramu Traders.";
     }
     // Every check runs before anything is written: the first, valid row is not posted either.
     void refusals()
@@ -126,7 +129,7 @@ private slots:
         QFETCH(QString, second_name);
         QFETCH(QString, second_cheque);
         QFETCH(QString, message);
-        seed::credit(d(5, 1), bank, rs("10"), 1, {{"chno", "500"}, {"bnk_id", bank}});
+        seed::voucher(d(5, 1), 1, {{bank, rs("10")}, {ramu, -rs("10")}}, {{"chno", "500"}, {"bnk_id", bank}});
         seed::credit(d(5, 1), bank, rs("10"), 1, {{"chno", "801"}, {"bnk_id", bank + 1000}});  // another bank
         const qint64 before = count();
         const qint64 vouchers = main_db().scalar("SELECT COUNT(*) FROM qntr_master").toLongLong();
@@ -140,6 +143,22 @@ private slots:
         }
         QCOMPARE(count(), before);
         QCOMPARE(main_db().scalar("SELECT COUNT(*) FROM qntr_master").toLongLong(), vouchers);
+    }
+
+    // One cheque paying several bills of one party: every row is posted as typed, also with a
+    // number issued to that party before on the bank.
+    void one_cheque_for_one_partys_bills()
+    {
+        seed::voucher(d(5, 1), 1, {{bank, rs("10")}, {ramu, -rs("10")}}, {{"chno", "AB5"}, {"bnk_id", bank}});
+        const auto posted = post_payment_list(list_of({{ramu, "Ramu Traders", "321.00", "100069", "", "True"},
+                                                       {somu, "Somu & Sons", "40", "100070", "", "True"},
+                                                       {0, "Ramu Traders", "150.00", "100069", "", "True"}}));
+        QCOMPARE(int(posted.size()), 3);
+        QCOMPARE(count("chno = '100069' AND hd_id = ? AND debit IS NOT NULL", {ramu}), qint64(2));
+        QCOMPARE(count("chno = '100069' AND hd_id = ? AND credit IS NOT NULL", {bank}), qint64(2));
+        const auto again = post_payment_list(list_of({{ramu, "Ramu Traders", "5", "5", "", "True"},
+                                                      {ramu, "Ramu Traders", "6", "5", "", "True"}}, "ab"));
+        QCOMPARE(int(again.size()), 2);
     }
 
     // A DD-less payment marks every row of its bill paid, carries the bill number and the

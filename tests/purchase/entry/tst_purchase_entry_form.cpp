@@ -663,14 +663,15 @@ private slots:
         QCOMPARE(rates->money("cmn_rate"), Money(2));
         QCOMPARE(rates->money("wtf_rate"), Money::from_text("1.25"));
 
-        // The dialog closed, the name box has the keys: chosen again, the agent's lots are listed.
-        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_nm));
-        f->txt_nm->selectAll();
-        type("Raju");
-        key(Qt::Key_Down);
+        // The dialog closed, the name list is back on the agent: Enter chooses him again, his
+        // lots are listed and the lot's keys go to the lot grid.
+        QCOMPARE(focused(), static_cast<QWidget*>(f->lst_nms));
+        QCOMPARE(f->lst_nms->currentItem()->text(), QString("Raju Agencies"));
         enter();
         QCOMPARE(dialogs, 1);
         QCOMPARE(f->msgflx_lots->rows(), 3);
+        QCOMPARE(f->txt_nm->text(), QString("Raju Agencies"));
+        QCOMPARE(focused(), static_cast<QWidget*>(f->msgflx_lots->table()));
     }
 
     // The weighman charge typed at speed past a refused key: the box keeps what was typed

@@ -359,14 +359,27 @@ std::vector<qint64> batches_of_date(const QDate& date)
     return out;
 }
 
+namespace {
+// A cheque number above 0: a number above 0, or a number with its letters (a prefix); an
+// empty text or a number of 0 or below is no cheque.
+bool is_cheque_number(const QString& chno)
+{
+    const QString t = chno.trimmed();
+    if (t.isEmpty()) return false;
+    const std::optional<Money> n = Money::parse(t);
+    return !n || *n > Money();
+}
+}
+
 std::vector<DayCheque> cheques_of_date(const QDate& date)
 {
     std::vector<DayCheque> out;
     for (const db::Row& r : main_db().query(
              "SELECT h.hd_nm, c.debit, c.chno, c.sr_no FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id "
-             "WHERE c.fid = ? AND c.tr_dt = ? AND c.debit IS NOT NULL AND c.chno IS NOT NULL ORDER BY c.sr_no",
-             {g().current_fid, date}))
-        out.push_back({r.text("hd_nm"), r.money("debit"), r.text("chno"), r.i64("sr_no")});
+             "AND h.fid = c.fid WHERE c.fid = ? AND c.tr_dt = ? AND c.debit > ? AND c.chno IS NOT NULL ORDER BY c.sr_no",
+             {g().current_fid, date, Money()}))
+        if (is_cheque_number(r.text("chno")))
+            out.push_back({r.text("hd_nm"), r.money("debit"), r.text("chno"), r.i64("sr_no")});
     return out;
 }
 

@@ -121,8 +121,8 @@ void read_banks_with(ReadsTogether& reads, std::vector<Bank>& banks);
 // The batch numbers saved on a day, ascending.
 std::vector<qint64> batches_of_date(const QDate& date);
 
-// The cheques of a day: the rows with a debit and a cheque number (the party rows of the
-// payments), in the order they were written.
+// The cheques of a day: the rows with a debit above 0 and a cheque number above 0 (the
+// party rows of the payments), in the order they were written.
 struct DayCheque {
     QString name;
     Money debit;

@@ -9,25 +9,57 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/common/mdl_reads_together.h"
-#include <set>
+#include <map>
 
 namespace payments {
 
 // The posting, in the order of its steps:
-//  1. in one wait: the paid rows' accounts and the bank, whether each cheque number is issued
-//     on the bank already, the day's largest batch number, and a voucher id a paid row;
+//  1. in one wait: the paid rows' accounts and the bank, the parties each cheque number was issued
+//     to before on the bank, the day's largest batch number, and a voucher id a paid row;
 //  2. the refusals (nothing written), then the number lock (the server reads the first
 //     wait's reads again under it) and every row, sent with COMMIT.
 namespace {
+struct Paid {
+    int index;
+    Money amount;
+    QString chno;
+    std::shared_ptr<db::Rows> issued;
+    VoucherIdAhead voucher;
+};
+
+QString party_of_row(db::Connection& c, const PaymentRow& row, qint64 hd_id)
+{
+    if (!row.name.isEmpty()) return row.name;
+    const auto name = c.first("SELECT hd_nm FROM head_master WHERE hd_id = ?", {hd_id});
+    return name ? name->text("hd_nm") : QString();
+}
+
+// One cheque may pay several rows of one party (several bills of an agent), as typed; a
+// number given to two parties in the list, or to a party other than the one it was issued
+// to before on the bank, is refused, naming the rows and the parties.
+void refuse_cheques_of_two_parties(db::Connection& c, const PaymentList& list, const std::vector<Paid>& paid,
+                                   const std::vector<qint64>& accounts)
+{
+    auto row_of = [&](size_t k) {
+        return "row " + QString::number(paid[k].index + 1) + " (" +
+               party_of_row(c, list.rows[size_t(paid[k].index)], accounts[k]) + ")";
+    };
+    std::map<QString, size_t> first_row;  // by the number as the database compares texts, case aside
+    for (size_t k = 0; k < paid.size(); ++k) {
+        const Paid& p = paid[k];
+        const auto [at, fresh] = first_row.emplace(p.chno.toLower(), k);
+        if (!fresh && accounts[at->second] != accounts[k])
+            throw PaymentRefused(QString(kChequeAlreadyIssued) + "\nCheque No " + p.chno + " is given to two parties: " +
+                                 row_of(at->second) + " and " + row_of(k) + ".");
+        for (const db::Row& before : *p.issued)
+            if (before.i64("hd_id") != accounts[k])
+                throw PaymentRefused(QString(kChequeAlreadyIssued) + "\nCheque No " + p.chno + " of " + row_of(k) +
+                                     " was issued to " + before.text("hd_nm") + ".");
+    }
+}
+
 std::vector<PostedPayment> post_payment_list_once(db::Connection& c, qint64 fid, const PaymentList& list)
 {
-    struct Paid {
-        int index;
-        Money amount;
-        QString chno;
-        std::shared_ptr<db::Rows> issued;
-        VoucherIdAhead voucher;
-    };
     std::vector<Paid> paid;
     QStringList names;
     std::vector<qint64> ids{list.bank_id};
@@ -45,25 +77,27 @@ std::vector<PostedPayment> post_payment_list_once(db::Connection& c, qint64 fid,
     tx.stores();
     tx.lock("cash_book", fid);
     read_heads_ahead(c, fid, names, ids);
+    // The parties a cheque number was issued to before on this bank (its rows other than the
+    // bank's own).
     for (Paid& p : paid)
-        p.issued = rows_read_ahead(c, "SELECT 1 FROM cash_book WHERE fid = ? AND bnk_id = ? AND chno = ? LIMIT 1",
-                                   {fid, list.bank_id, p.chno});
+        p.issued = rows_read_ahead(c,
+                                   "SELECT DISTINCT c.hd_id, h.hd_nm FROM cash_book c LEFT JOIN head_master h "
+                                   "ON h.hd_id = c.hd_id WHERE c.fid = ? AND c.bnk_id = ? AND c.chno = ? AND c.hd_id <> ?",
+                                   {fid, list.bank_id, p.chno, list.bank_id});
     const auto largest_batch =
         rows_read_ahead(c, "SELECT MAX(batch_no) AS b FROM cash_book WHERE tr_dt = ? AND fid = ?", {list.paid_date, fid});
     for (Paid& p : paid) p.voucher = new_voucher_id_ahead(c, list.paid_date);
     settle_with_heads(c, fid);
 
     std::vector<qint64> accounts;
-    std::set<QString> cheques;
     for (const Paid& p : paid) {
         const PaymentRow& row = list.rows[size_t(p.index)];
         const qint64 hd_id = row.hd_id > 0 ? (heads_not_read_ahead(c, fid, {row.hd_id}).empty() ? row.hd_id : 0)
                                            : head_of_firm_named(c, fid, row.name).value_or(0);
         if (hd_id == 0) throw PaymentRefused("Account Not Found : " + row.name);
-        if (!cheques.insert(p.chno.toLower()).second) throw PaymentRefused(kChequeAlreadyIssued);
-        if (!p.issued->empty()) throw PaymentRefused(kChequeAlreadyIssued);
         accounts.push_back(hd_id);
     }
+    refuse_cheques_of_two_parties(c, list, paid, accounts);
     if (!paid.empty() && !heads_not_read_ahead(c, fid, {list.bank_id}).empty()) throw PaymentRefused("Select Bank Name");
 
     qint64 batch = largest_batch->empty() ? 0 : largest_batch->front().i64("b");

@@ -733,26 +733,43 @@ qint64 add_cash_book_entry_on(db::Connection& c, const QDate& date, qint64 hd_id
 
 QDate opening_balance_date() { return g().year_from.addDays(-1); }
 
-qint64 write_opening_balance(db::Connection& c, qint64 hd_id, Money amount, Side side, const QDate& date)
+namespace {
+// An account's opening balance row replacing the rows `removed` names of the day.
+qint64 post_opening_balance(db::Connection& c, qint64 fid, const QDate& day, const Line& line, Columns removed)
 {
-    const QDate day = date.isValid() ? date : opening_balance_date();
-    if (amount < Money())
-        throw PostingError(PostingError::Reason::bad_amount, "An opening balance cannot be below 0.", 0);
     Posting p;
+    p.fid = fid;
     p.date = day;
     p.entr_tp = 10;
     p.voucher = VoucherId::none;
     p.balance = Balance::single_sided_cash;
     p.skip_zero_lines = true;
     p.common = {{"prt", "Opening Balance"}, {"new_entry", 1}};
-    p.lines = {side == Side::credit ? Line::credit(hd_id, amount) : Line::debit(hd_id, amount)};
-    p.remove.where = {{"hd_id", hd_id}, {"entr_tp", 10}};
+    p.lines = {line};
+    p.remove.where = std::move(removed);
     p.remove.from = day;
     p.remove.to = day;
     // The account must be the firm's even when only its balance is deleted.
-    if (hd_id <= 0 || accounts_of_firm(c, firm_of(p), {hd_id}).isEmpty())
+    if (line.hd_id <= 0 || accounts_of_firm(c, firm_of(p), {line.hd_id}).isEmpty())
         throw PostingError(PostingError::Reason::unknown_account, kSelectProperAccount, 0);
     return post(c, p).sr_nos.front();
+}
+}
+
+qint64 write_opening_balance(db::Connection& c, qint64 hd_id, Money amount, Side side, const QDate& date)
+{
+    const QDate day = date.isValid() ? date : opening_balance_date();
+    if (amount < Money())
+        throw PostingError(PostingError::Reason::bad_amount, "An opening balance cannot be below 0.", 0);
+    return post_opening_balance(c, 0, day,
+                                side == Side::credit ? Line::credit(hd_id, amount) : Line::debit(hd_id, amount),
+                                {{"hd_id", hd_id}, {"entr_tp", 10}});
+}
+
+qint64 replace_rows_by_opening_balance(db::Connection& c, qint64 fid, qint64 hd_id, Money signed_amount,
+                                       const QDate& date)
+{
+    return post_opening_balance(c, fid, date, Line::by_sign(hd_id, signed_amount), {{"hd_id", hd_id}});
 }
 
 }

@@ -222,5 +222,12 @@ QDate opening_balance_date();
 // account of another firm (PostingError unknown_account) and a negative amount
 // (bad_amount). Joins the caller's transaction.
 qint64 write_opening_balance(db::Connection& c, qint64 hd_id, Money amount, Side side, const QDate& date = QDate());
+// An account's opening balance typed as one figure on the payables list: every row of the
+// account in firm `fid` dated `date` goes first, whatever its entry type, then a figure above
+// 0 is written as a credit and one below 0 as a debit of its magnitude, laid out as above; 0
+// only deletes. Returns the new row's sr_no, 0 when none was written. Refuses an account of
+// another firm (unknown_account). Joins the caller's transaction.
+qint64 replace_rows_by_opening_balance(db::Connection& c, qint64 fid, qint64 hd_id, Money signed_amount,
+                                       const QDate& date);
 
 }

@@ -256,6 +256,11 @@ void frm_bazar_yadi_mer::Command2_Click()
         return;
     }
     ui::msg_box("Details Saved", ui::vbInformation, "Success");
+    txt_date_Enter();
+}
+
+void frm_bazar_yadi_mer::txt_date_Enter()
+{
     check_masked_date(txt_date);
     txt_filter->setFocus();
 }
@@ -276,8 +281,7 @@ bool frm_bazar_yadi_mer::form_key_down(QKeyEvent* e)
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     QWidget* focus = QApplication::focusWidget();
     if (enter && focus == txt_date) {
-        check_masked_date(txt_date);
-        txt_filter->setFocus();
+        txt_date_Enter();
         return true;
     }
     if (enter && focus == txt_filter) {

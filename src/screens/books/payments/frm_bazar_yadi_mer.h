@@ -27,6 +27,8 @@ public:
     void Command2_Click();
     void Command3_Click();
     void unnumber_purchase_bill(int row);
+    // Enter in the list date: the date is completed and the amount above is next.
+    void txt_date_Enter();
 
 protected:
     void form_load() override;
@@ -34,6 +36,7 @@ protected:
     void fill_list() override { build_payables_list(); }
     QDate list_date() const override;
     void remove_row(int row) override;
+    void opening_balance_entered() override { txt_date_Enter(); }
 
 private:
     enum class Fill { payables, balances, stemless };

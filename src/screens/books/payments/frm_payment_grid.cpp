@@ -14,6 +14,7 @@
 #include "engine/common/mdl_format.h"
 #include "screens/common/format_boxes.h"
 #include "engine/common/mdl_messages.h"
+#include "engine/common/journal/mdl_posting.h"
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/common/form_keys.h"
@@ -244,6 +245,8 @@ void PaymentGridForm::reset_grid(const QString& balance_heading)
         gr->set_text_matrix(0, c, heads[c]);
         gr->set_col_width(c, widths[c]);
     }
+    // The payables list takes an account's opening balance in its hidden "This Year OB".
+    if (kind_ == ListKind::payables) gr->set_keyed_hidden_col(col::this_year_ob);
     txt_ttl_pay->clear();
 }
 
@@ -448,7 +451,7 @@ void PaymentGridForm::grid_key(QKeyEvent* e)
         return;
     }
     // The account id and the bill number identify the row: never edited.
-    if (c == col::hd_id || c == col::this_year_ob) {
+    if (c == col::hd_id || (c == col::this_year_ob && kind_ == ListKind::ddl)) {
         if (!e->text().isEmpty()) e->accept();
         return;
     }
@@ -475,6 +478,30 @@ void PaymentGridForm::grid_double_click(int row, int c)
         gr->set_col(col::particulars);
         gr->open_editor(gr->text_matrix(row, col::particulars));
     }
+}
+
+void PaymentGridForm::enter_opening_balance()
+{
+    Grid* gr = MSFlexGrid1;
+    const int row = gr->editor_row();
+    const QString text = gr->editor()->text();
+    if (!gr->commit_editor()) return;
+    // An Enter on nothing typed keeps the balance the account has.
+    if (text.trimmed().isEmpty()) return;
+    const Money amount = read_leading_number(text);
+    try {
+        posting::replace_rows_by_opening_balance(main_db(), g().current_fid,
+                                                 read_leading_whole_number(gr->text_matrix(row, col::hd_id)), amount,
+                                                 posting::opening_balance_date());
+    } catch (const posting::PostingError& e) {
+        ui::msg_box(e.text(), ui::vbInformation, "Notice");
+        return;
+    } catch (const db::Error& e) {
+        show_error(e);
+        return;
+    }
+    if (!amount.is_zero()) show_saved_message_ok();
+    opening_balance_entered();
 }
 
 void PaymentGridForm::add_name_to_last_row()
@@ -745,6 +772,11 @@ bool PaymentGridForm::form_key_down(QKeyEvent* e)
     }
     if (enter && focus == txt_per) {
         cmd_per_Click();
+        return true;
+    }
+    if (enter && kind_ == ListKind::payables && focus == MSFlexGrid1->editor() && MSFlexGrid1->editor_open() &&
+        MSFlexGrid1->editor_col() == col::this_year_ob) {
+        enter_opening_balance();
         return true;
     }
     if (e->key() == Qt::Key_Down && focus == Text3 && lst_nms->isVisible() && lst_nms->count() > 0) {

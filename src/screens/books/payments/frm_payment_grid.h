@@ -91,6 +91,8 @@ protected:
     virtual QDate list_date() const = 0;
     // A double-click on column 0: takes the row off the list.
     virtual void remove_row(int row) = 0;
+    // After an opening balance typed on the list was written: the list is to be built again.
+    virtual void opening_balance_entered() {}
 
     void form_unload(bool& cancel) override;
     bool form_key_down(QKeyEvent* e) override;
@@ -120,6 +122,8 @@ private:
     bool check_edit(int row, int col, QString& text);
     void edit_committed(int row, int col);
     void add_name_to_last_row();
+    // Enter in "This Year OB": the row's account gets the typed opening balance.
+    void enter_opening_balance();
     void number_cheques();
     QDate paid_date_or_ask();
     qint64 chosen_bank(QComboBox* box) const;

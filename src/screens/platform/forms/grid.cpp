@@ -1810,7 +1810,15 @@ bool Grid::open_editor(const QString& text)
 void Grid::place_editor()
 {
     if (!editor_open()) return;
-    editor_->setGeometry(view_->visualRect(model_->index(edit_row_, edit_col_)));
+    int c = edit_col_;
+    while (c > 0 && view_->isColumnHidden(c)) --c;
+    editor_->setGeometry(view_->visualRect(model_->index(edit_row_, c)));
+}
+
+void Grid::set_keyed_hidden_col(int c)
+{
+    check_col(c);
+    keyed_hidden_col_ = c;
 }
 
 bool Grid::commit_editor()
@@ -1872,12 +1880,14 @@ bool Grid::editor_key(QKeyEvent* e)
     } else {
         const int step = key == Qt::Key_Left ? -1 : 1;
         do c += step;
-        while (c >= fixed_cols_ && c < cols() && view_->isColumnHidden(c));
+        while (c >= fixed_cols_ && c < cols() && view_->isColumnHidden(c) && c != keyed_hidden_col_);
     }
     if (r < fixed_rows_ || r >= rows() || c < fixed_cols_ || c >= cols()) return true;
     if (!commit_editor()) return true;
     set_row(r);
     set_col(c);
     open_editor();
+    // What a hidden cell holds is not seen: typing replaces it.
+    if (c == keyed_hidden_col_) editor_->selectAll();
     return true;
 }

@@ -246,6 +246,10 @@ public:
     int editor_col() const;
     bool commit_editor();
     void cancel_editor();
+    // A hidden column that the editor's Left and Right arrows stop at as at a shown one: a
+    // cell keyed into but never shown. The editor then lies over the nearest shown cell to
+    // its left, the cell's text selected, so typing replaces it.
+    void set_keyed_hidden_col(int c);
 
     // The table underneath, for what this API does not cover (fonts, scroll bar policy).
     // Its model reads the grid's cells: the display, background, foreground, font,
@@ -321,6 +325,7 @@ private:
     bool editable_ = false;
     int edit_row_ = -1, edit_col_ = -1;
     EditCheck edit_check_;
+    int keyed_hidden_col_ = -1;
     int width_twips_ = -1;
     std::vector<int> col_twips_;      // as set; -1 = default width
     std::vector<Qt::Alignment> col_align_;

@@ -995,11 +995,21 @@ bool frm_purchase_entry_TRQM::bill_expenses_needed()
     if (agent_vat_to(g().found_head_id)) return false;
     ui::msg_box("For This Tender Purchase Save the Purchase Bill Expenses OR You Need To Select Builty Purchase",
                 ui::vbInformation);
+    const QString agent = txt_nm->text();
     show_apply_expenses();
-    // The choice stops here with the name list put away: the name box takes the keys, so
-    // the agent is chosen again by typing.
-    txt_nm->setFocus(Qt::OtherFocusReason);
-    txt_nm->selectAll();
+    // The choice stops here. The name list comes back on the agent, so the next Enter
+    // chooses him again with his expenses saved and goes on to his lots; the name box
+    // would take that Enter for nothing and the lot's keys for a new name.
+    const QList<QListWidgetItem*> named = lst_nms->findItems(agent, Qt::MatchFixedString);
+    if (named.isEmpty()) {
+        txt_nm->setFocus(Qt::OtherFocusReason);
+        txt_nm->selectAll();
+        return true;
+    }
+    lst_nms->show();
+    lst_nms->raise();
+    lst_nms->setCurrentItem(named.first());
+    lst_nms->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
