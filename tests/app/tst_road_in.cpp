@@ -395,6 +395,8 @@ private slots:
             QVERIFY(!forms::find<frmSplash>());
             QVERIFY(!forms::other_form_visible(nullptr));
             QCOMPARE(ui::seam().programs_ended, 1);
+            // A script tells a start that could not open the books from a normal end.
+            QCOMPARE(ui::seam().end_status, ui::kStartFailedStatus);
         }
     }
 
@@ -616,12 +618,30 @@ private slots:
         QVERIFY(is_showing<frm_sel_op>());
     }
 
+    // Leaving the sign-in ends the program with a status of its own, not a normal end's 0.
+    void login_cancel_ends_program_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("window closed") << "close";
+        QTest::newRow("outlet sign-in closed") << "outlet";
+    }
     void login_cancel_ends_program()
     {
-        auto* l = forms::get<frmLogin>();
-        l->show_modeless();
-        QTest::mouseClick(l->Command2, Qt::LeftButton);
+        QFETCH(QString, how);
+        if (how == "outlet") {
+            auto* l = forms::get<frm_login>();
+            l->show_modeless();
+            ui::seam().answers = {ui::vbYes};
+            l->Image1_Click();
+        } else {
+            auto* l = forms::get<frmLogin>();
+            l->show_modeless();
+            if (how == "cancel") QTest::mouseClick(l->Command2, Qt::LeftButton);
+            else l->close();
+        }
         QCOMPARE(ui::seam().programs_ended, 1);
+        QCOMPARE(ui::seam().end_status, ui::kSignInLeftStatus);
     }
 
     void clear_stored_password_is_replaced_by_its_hash()

@@ -30,7 +30,7 @@ frmLogin::frmLogin()
     Command1 = new QPushButton("&OK", this);
     Command2 = new QPushButton("&Cancel", this);
     connect(Command1, &QPushButton::clicked, this, [this] { check_password(false); });
-    connect(Command2, &QPushButton::clicked, this, [] { ui::end_program(); });
+    connect(Command2, &QPushButton::clicked, this, [] { ui::end_program(ui::kSignInLeftStatus); });
     connect(txt_pw, &QLineEdit::returnPressed, this, [this] { check_password(false); });
 
     auto* layout = new QGridLayout(this);
@@ -87,7 +87,7 @@ void frmLogin::check_password(bool direct_firm_choice)
 void frmLogin::form_unload(bool&)
 {
     // Closing the sign-in window without a password leaves nothing else open.
-    if (!accepted_) ui::end_program();
+    if (!accepted_) ui::end_program(ui::kSignInLeftStatus);
 }
 
 bool frmLogin::form_key_down(QKeyEvent* e)

@@ -164,7 +164,7 @@ frmSplash::Start frmSplash::start_up()
 void frmSplash::form_unload(bool&)
 {
     // Closed by the operator while it waits (a failed start): nothing else is open.
-    if (!handed_over_) ui::end_program();
+    if (!handed_over_) ui::end_program(ui::kStartFailedStatus);
 }
 
 void frmSplash::Timer1_Timer()

@@ -160,13 +160,13 @@ void frm_login::Image2_Click()
 void frm_login::Image1_Click()
 {
     if (ui::msg_box("Are You Sure To Close The Application?", ui::vbYesNo | ui::vbQuestion, "Notice") == ui::vbYes)
-        ui::end_program();
+        ui::end_program(ui::kSignInLeftStatus);
 }
 
 void frm_login::form_unload(bool&)
 {
     // Closed with no other window of the program open: nothing is left to work in.
-    if (!handed_over_ && !forms::other_form_visible(this)) ui::end_program();
+    if (!handed_over_ && !forms::other_form_visible(this)) ui::end_program(ui::kSignInLeftStatus);
 }
 
 bool frm_login::form_key_down(QKeyEvent* e)
