@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -498,14 +499,23 @@ private slots:
     void password_form_without_firm_or_year_data()
     {
         QTest::addColumn<bool>("firm");
-        QTest::newRow("no firm") << false;
-        QTest::newRow("no year") << true;
+        QTest::addColumn<bool>("sign_in");
+        QTest::newRow("no firm") << false << true;
+        QTest::newRow("no year") << true << true;
+        QTest::newRow("no year, no sign-in") << true << false;
     }
     void password_form_without_firm_or_year()
     {
         QFETCH(bool, firm);
+        QFETCH(bool, sign_in);
         if (!firm) c().exec("DELETE FROM firm_master");
         else c().exec("DELETE FROM trnct_master");
+        const QString stored = c().scalar("SELECT p_w FROM login").toString();
+        const auto login_back = qScopeGuard([this, stored] {
+            c().exec("DELETE FROM login");
+            c().exec("INSERT INTO login (p_w) VALUES (?)", {stored});
+        });
+        if (!sign_in) c().exec("DELETE FROM login");
         QFile::remove(fx->path(g().database_name + ".dsn"));
         auto* l = open_login();
         if (!firm) {
@@ -515,6 +525,12 @@ private slots:
             QVERIFY(!g().qty_billing);
             QVERIFY(!QFile::exists(fx->path(g().database_name + ".dsn")));
             QCOMPARE(ui::seam().programs_ended, 0);
+        } else if (sign_in) {
+            // The sign-in comes first; it opens the year's form.
+            QVERIFY(shown_texts().isEmpty());
+            QVERIFY(l && l->isVisible());
+            QVERIFY(!forms::find<frm_trnct_yr>());
+            QVERIFY(g().qty_billing);
         } else {
             QCOMPARE(shown_texts(), QStringList{"Create Transaction Year"});
             QVERIFY(l == nullptr || !l->isVisible());

@@ -26,6 +26,7 @@
 #include "support/shown_messages.h"
 #include "support/source_files.h"
 #include "support/tls_cluster.h"
+#include "support/workstations.h"
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 #include <QRadioButton>
@@ -363,17 +364,55 @@ private slots:
         QVERIFY(!forms::find<frmLogin>());
     }
 
-    void splash_without_year_opens_year_form_and_still_login()
+    // Books with a firm but no year: where they hold a sign-in, the sign-in comes first and
+    // opens the year's form; without one the year's form opens at once, the sign-in after
+    // the progress.
+    void splash_without_year_data()
     {
+        QTest::addColumn<bool>("sign_in_stored");
+        QTest::addColumn<bool>("outlet");
+        QTest::newRow("sign-in stored") << true << false;
+        QTest::newRow("sign-in stored, outlet sign-in") << true << true;
+        QTest::newRow("no sign-in stored") << false << false;
+    }
+    void splash_without_year()
+    {
+        QFETCH(bool, sign_in_stored);
+        QFETCH(bool, outlet);
         remove_years();
+        if (!sign_in_stored) db().exec("DELETE FROM login");
+        if (outlet) fx->write_ini("[QTY]\r\nBILLING=YES\r\n");
         frmSplash::start();
-        QCOMPARE(shown_texts(), QStringList{"Create Transaction Year"});
         auto* s = forms::find<frmSplash>();
-        QVERIFY(s && !s->isVisible());
-        QVERIFY(is_showing<frm_trnct_yr>());
+        QVERIFY(s);
+        if (!sign_in_stored) {
+            QCOMPARE(shown_texts(), QStringList{"Create Transaction Year"});
+            QVERIFY(!s->isVisible());
+            QVERIFY(is_showing<frm_trnct_yr>());
+            s->finish_progress();
+            QVERIFY(is_showing<frmLogin>());
+            QVERIFY(is_showing<frm_trnct_yr>());
+            return;
+        }
+        QVERIFY(shown_texts().isEmpty());
+        QVERIFY(!forms::find<frm_trnct_yr>());
         s->finish_progress();
-        QVERIFY(is_showing<frmLogin>());
+        QVERIFY(!forms::find<frm_trnct_yr>());
+        if (outlet) {
+            auto* l = forms::find<frm_login>();
+            QVERIFY(l && l->isVisible());
+            l->txtPassword->setText("qewni");
+            press(l->txtPassword, Qt::Key_Return);
+        } else {
+            auto* l = forms::find<frmLogin>();
+            QVERIFY(l && l->isVisible());
+            QTest::keyClicks(l->txt_pw, "qewni");
+            press(l->txt_pw, Qt::Key_Return);
+        }
+        QCOMPARE(shown_texts(), QStringList{"Create Transaction Year"});
         QVERIFY(is_showing<frm_trnct_yr>());
+        QVERIFY(!forms::find<frm_sel_op>() && !forms::find<frm_select_Firm>());
+        QCOMPARE(dashboard_opened, 0);
     }
 
     // A database file that cannot be written is said so once, naming it, and opened for
@@ -447,6 +486,8 @@ private slots:
             QVERIFY(!forms::find<frmSplash>());
             QVERIFY(!forms::other_form_visible(nullptr));
             QCOMPARE(ui::seam().programs_ended, 1);
+            // A script tells a start that could not open the books from a normal end.
+            QCOMPARE(ui::seam().end_status, ui::kStartFailedStatus);
         }
     }
 
@@ -723,12 +764,30 @@ private slots:
         QVERIFY(is_showing<frm_sel_op>());
     }
 
+    // Leaving the sign-in ends the program with a status of its own, not a normal end's 0.
+    void login_cancel_ends_program_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("window closed") << "close";
+        QTest::newRow("outlet sign-in closed") << "outlet";
+    }
     void login_cancel_ends_program()
     {
-        auto* l = forms::get<frmLogin>();
-        l->show_modeless();
-        QTest::mouseClick(l->Command2, Qt::LeftButton);
+        QFETCH(QString, how);
+        if (how == "outlet") {
+            auto* l = forms::get<frm_login>();
+            l->show_modeless();
+            ui::seam().answers = {ui::vbYes};
+            l->Image1_Click();
+        } else {
+            auto* l = forms::get<frmLogin>();
+            l->show_modeless();
+            if (how == "cancel") QTest::mouseClick(l->Command2, Qt::LeftButton);
+            else l->close();
+        }
         QCOMPARE(ui::seam().programs_ended, 1);
+        QCOMPARE(ui::seam().end_status, ui::kSignInLeftStatus);
     }
 
     void clear_stored_password_is_replaced_by_its_hash()
@@ -850,6 +909,74 @@ private slots:
         QVERIFY(!forms::find<frm_login>());
         // A right password starts the count afresh.
         QVERIFY(sign_in(QStringLiteral("x")).wait_ms == 0);
+    }
+
+    // The count of wrong passwords is the books': two tries on this copy, one on another copy
+    // and a new start make the next try of every prompt for the password wait, the right
+    // password too; after the wait the right password clears the count for all of them.
+    void wrong_passwords_count_on_every_copy_and_start_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("sign-in") << "sign-in";
+        QTest::newRow("rate correction") << "rate correction";
+        QTest::newRow("Edit Access Password") << "edit";
+        QTest::newRow("Edit Access Password, a user's own") << "edit user";
+    }
+    void wrong_passwords_count_on_every_copy_and_start()
+    {
+        QFETCH(QString, prompt);
+        qint64 now = 5'000'000;
+        set_sign_in_clock([&now] { return now; });
+        const auto back = qScopeGuard([] { set_sign_in_clock({}); });
+        const qint64 uid = db().insert("INSERT INTO user_master (nm, unm, pw, tp) VALUES ('Clerk', 'clerk', ?, 2)",
+                                       {qewni_hash}, "u_id");
+        const auto users_back = qScopeGuard([this, uid] { db().exec("DELETE FROM user_master WHERE u_id = ?", {uid}); });
+        auto try_prompt = [&](const QString& typed) {
+            if (prompt == "sign-in") return sign_in(typed).outcome;
+            if (prompt == "rate correction") return check_counted_password(main_db(), typed, true).outcome;
+            const bool own = prompt == "edit user";
+            switch (change_login_password(typed, "new one", "other", own, uid)) {
+            case PasswordChange::wait: return SignIn::wait;
+            case PasswordChange::wrong_old: return SignIn::refused;
+            default: return SignIn::accepted;
+            }
+        };
+        QCOMPARE(sign_in("x").outcome, SignIn::refused);
+        QCOMPARE(sign_in("y").outcome, SignIn::refused);
+        {
+            db::Connection other("yb_other_copy", db().target(), false);
+            const SignInResult third = check_counted_password(other, "z", true);
+            QCOMPARE(third.outcome, SignIn::refused);
+            QCOMPARE(third.wait_ms, qint64(1000));
+        }
+        // A new start: this copy forgets what it counted and was told.
+        reset_sign_in_tries();
+        reset_connections();
+        QCOMPARE(sign_in_wait_ms(), qint64(0));
+        now += 999;
+        QCOMPARE(try_prompt("qewni"), SignIn::wait);
+        QCOMPARE(sign_in_wait_ms(), qint64(1));
+        now += 1;
+        QCOMPARE(try_prompt("qewni"), SignIn::accepted);
+        QVERIFY(db().scalar("SELECT wrong_tries FROM login").isNull());
+        QCOMPARE(sign_in("x").wait_ms, qint64(0));
+    }
+
+    // Two copies guessing at once: every wrong try is counted.
+    void two_copies_guessing_at_once_lose_no_try()
+    {
+        if (!fx->is_postgres()) QSKIP("two connections writing at once: the PostgreSQL run");
+        // Each reading of the clock is a minute on: no try meets a wait.
+        std::atomic<qint64> now{1'000'000};
+        set_sign_in_clock([&now] { return now += 60'000; });
+        const auto back = qScopeGuard([] { set_sign_in_clock({}); });
+        const int rounds = 6;
+        const auto errors = run_two_workstations(db().target(), "yb_guess", [&](int, db::Connection& c) {
+            for (int i = 0; i < rounds; ++i) check_counted_password(c, "wrong", false);
+        });
+        QCOMPARE(errors[0], QString());
+        QCOMPARE(errors[1], QString());
+        QCOMPARE(db().scalar("SELECT wrong_tries FROM login").toInt(), 2 * rounds);
     }
 
     // Older stored values, a clear password and a PBKDF2 hash, give way to an Argon2id hash

@@ -60,7 +60,8 @@ private slots:
         QTest::addColumn<int>("which");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("flags");
-        QTest::newRow("exclamation") << 0 << "Details Saved Successfully" << int(ui::vbOKOnly | ui::vbExclamation);
+        // A save that went through is no warning: the information icon.
+        QTest::newRow("information") << 0 << "Details Saved Successfully" << int(ui::vbOKOnly | ui::vbInformation);
         QTest::newRow("no icon") << 1 << "Details Saved Successfully" << int(ui::vbOKOnly);
         QTest::newRow("older spelling") << 2 << "Details Saveed Successfully" << int(ui::vbOKOnly);
     }

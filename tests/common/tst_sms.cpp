@@ -106,16 +106,29 @@ private slots:
         QCOMPARE(value_of(items, "state"), QString("4"));
     }
 
+    // Without a scheme the password goes over https; plain http only where the setting names
+    // it. An address that names no host over either is refused: no host, nothing sent.
+    void https_address_used_as_given_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("https") << "https://gw.example.in" << "https://gw.example.in";
+        QTest::newRow("no scheme") << "gw.example.in" << "https://gw.example.in";
+        QTest::newRow("http named") << "http://gw.example.in" << "http://gw.example.in";
+        QTest::newRow("//host") << "//gw.example.in" << "https://gw.example.in";
+        QTest::newRow("slashes after the scheme") << "HTTPS:////gw.example.in:8443" << "https://gw.example.in:8443";
+        QTest::newRow("another scheme") << "ftp://gw.example.in" << "";
+        QTest::newRow("slashes only") << "//" << "";
+    }
     void https_address_used_as_given()
     {
-        write_settings("https://gw.example.in");
-        QVERIFY(sms_gateway1_request("x", "1").startsWith("https://gw.example.in/api/MessageCompose?admin="));
-        // Without a scheme the password goes over https; plain http only where the setting
-        // names it.
-        write_settings("gw.example.in");
-        QVERIFY(sms_gateway1_request("x", "1").startsWith("https://gw.example.in/api/MessageCompose?admin="));
-        write_settings("http://gw.example.in");
-        QVERIFY(sms_gateway1_request("x", "1").startsWith("http://gw.example.in/api/MessageCompose?admin="));
+        QFETCH(QString, address);
+        QFETCH(QString, base);
+        write_settings(address);
+        const QString url = sms_gateway1_request("x", "1");
+        QCOMPARE(url.left(url.indexOf("/api/")), base);
+        QVERIFY(url.contains("/api/MessageCompose?admin="));
+        if (base.isEmpty()) QCOMPARE(sms_http_get(url), QString());
     }
 
     // The second gateway keeps its own layout and encoding: blanks as "+", the single-byte

@@ -1,8 +1,11 @@
 #include "engine/app/mdl_login.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_password.h"
+#include "engine/common/mdl_alter_table.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/settings.h"
 #include <QElapsedTimer>
+#include <atomic>
 #include <algorithm>
 
 namespace {
@@ -15,19 +18,164 @@ bool is_shipped_password(const QString& typed)
 }
 }
 
+namespace {
+constexpr int kFreeTries = 3;
+constexpr qint64 kFirstWaitMs = 1000;
+constexpr qint64 kLongestWaitMs = 30000;
+
+// The wait owed after the n-th wrong password in a row.
+qint64 wait_after(int wrong_in_a_row)
+{
+    if (wrong_in_a_row < kFreeTries) return 0;
+    const int doublings = std::min(wrong_in_a_row - kFreeTries, 5);
+    return std::min(kFirstWaitMs << doublings, kLongestWaitMs);
+}
+
+// The same, as SQL over the count `n` (code's own expression).
+QString wait_after_sql(const QString& n)
+{
+    QString out = "CASE " + n;
+    for (int i = 1; wait_after(i) < kLongestWaitMs; ++i) out += QString(" WHEN %1 THEN %2").arg(i).arg(wait_after(i));
+    return out + QString(" ELSE %1 END").arg(kLongestWaitMs);
+}
+
+struct Tries {
+    std::function<qint64()> clock;
+    // Where the books cannot keep the count (a database open for reading only, an older
+    // one without its columns, no sign-in row): this copy counts alone.
+    int wrong_in_a_row = 0;
+    qint64 next_try_at = 0;
+    // The end of the wait the books last told, on this computer's clock: the sign-in's note
+    // counts it down without asking again.
+    std::atomic<qint64> told_until{0};
+
+    qint64 now() const
+    {
+        if (clock) return clock();
+        static QElapsedTimer steady;
+        if (!steady.isValid()) steady.start();
+        // Offset so that a first reading is never 0, the "no wait" mark.
+        return steady.elapsed() + 1;
+    }
+    void tell(qint64 left_ms) { told_until = left_ms > 0 ? now() + left_ms : 0; }
+};
+
+Tries& tries()
+{
+    static Tries t;
+    return t;
+}
+
+// The books' clock in milliseconds since 1970, the one every copy on every computer reads
+// (a test's own clock, bound, where one is given).
+QString books_now_sql(const db::Connection& c, db::Params& params)
+{
+    if (tries().clock) {
+        params.emplace_back(tries().clock());
+        return "CAST(? AS BIGINT)";
+    }
+    if (c.is_sqlite()) return "CAST((julianday('now') - 2440587.5) * 86400000.0 AS INTEGER)";
+    return "CAST(extract(epoch FROM clock_timestamp()) * 1000 AS BIGINT)";
+}
+
+bool books_keep_count(db::Connection& c)
+{
+    return !c.read_only() && has_column(c, "login", "wrong_tries") && has_column(c, "login", "next_try_at");
+}
+
+// The wait as the books hold it: never longer than the longest, whatever a clock did.
+qint64 left_of(const db::Row& r)
+{
+    return r.is_null("left_ms") ? 0 : std::clamp<qint64>(r.i64("left_ms"), 0, kLongestWaitMs);
+}
+
+std::pair<QString, db::Params> wait_read(const db::Connection& c, const QString& also)
+{
+    db::Params params;
+    const QString now = books_now_sql(c, params);
+    return {QString("SELECT %1wrong_tries, next_try_at - %2 AS left_ms FROM login LIMIT 1").arg(also, now), params};
+}
+
+SignInResult count_wrong_try(db::Connection& c, bool stored)
+{
+    Tries& t = tries();
+    if (!stored) {
+        ++t.wrong_in_a_row;
+        if (t.wrong_in_a_row >= kFreeTries) t.next_try_at = t.now() + wait_after(t.wrong_in_a_row);
+        const qint64 left = t.next_try_at ? std::max<qint64>(0, t.next_try_at - t.now()) : 0;
+        t.tell(left);
+        return {SignIn::refused, left};
+    }
+    // One statement: two copies guessing at once each add their try.
+    db::Params params;
+    const QString now = books_now_sql(c, params);
+    c.exec(QString("UPDATE login SET wrong_tries = COALESCE(wrong_tries, 0) + 1, next_try_at = %1 + %2")
+               .arg(now, wait_after_sql("COALESCE(wrong_tries, 0) + 1")),
+           params);
+    const auto [sql, read_params] = wait_read(c, QString());
+    const auto row = c.first(sql, read_params);
+    const qint64 left = row ? left_of(*row) : 0;
+    t.tell(left);
+    return {SignIn::refused, left};
+}
+}
+
+SignInResult check_counted_password(db::Connection& c, const QString& typed, bool allow_master,
+                                    std::optional<qint64> user_id)
+{
+    Tries& t = tries();
+    const bool stored = books_keep_count(c);
+    std::vector<std::pair<QString, db::Params>> reads;
+    if (stored) reads.push_back(wait_read(c, "p_w, "));
+    else reads.push_back({"SELECT p_w FROM login LIMIT 1", {}});
+    if (user_id) reads.push_back({"SELECT pw FROM user_master WHERE u_id = ?", {*user_id}});
+    const std::vector<db::Rows> answers = c.query_together(reads);
+    const db::Row* login = answers[0].empty() ? nullptr : &answers[0].front();
+    const bool counted = stored && login;
+
+    const qint64 left = counted ? left_of(*login)
+                                : (t.next_try_at ? std::max<qint64>(0, t.next_try_at - t.now()) : 0);
+    t.tell(left);
+    if (left > 0) return {SignIn::wait, left};
+
+    bool right = false;
+    if (user_id) {
+        const db::Row* user = answers[1].empty() ? nullptr : &answers[1].front();
+        right = user && !user->is_null("pw") && verify_password(typed, user->text("pw"));
+    } else {
+        right = login_password_matches(login && !login->is_null("p_w") ? std::optional<QString>(login->text("p_w"))
+                                                                        : std::nullopt,
+                                       typed, allow_master);
+    }
+    if (!right) return count_wrong_try(c, counted);
+    if (counted && !login->is_null("wrong_tries"))
+        c.exec("UPDATE login SET wrong_tries = NULL, next_try_at = NULL WHERE wrong_tries IS NOT NULL");
+    t.wrong_in_a_row = 0;
+    t.next_try_at = 0;
+    t.told_until = 0;
+    return {SignIn::accepted, 0};
+}
+
+void read_sign_in_with(ReadsTogether& reads, db::Connection& c, StoredSignIn& out)
+{
+    const bool stored = books_keep_count(c);
+    auto [sql, params] = stored ? wait_read(c, "p_w, ") : std::pair<QString, db::Params>{"SELECT p_w FROM login LIMIT 1", {}};
+    reads.add(sql, params, [&out, stored](db::Rows&& rows) {
+        out.password = !rows.empty() && !rows.front().is_null("p_w");
+        out.wait_ms = stored && !rows.empty() ? left_of(rows.front()) : 0;
+        tries().tell(out.wait_ms);
+    });
+}
+
 PasswordChange change_login_password(const QString& old_typed, const QString& new_password,
                                      const QString& confirmation, bool multi_user, qint64 user_id)
 {
     const QString entered = old_typed.trimmed();
     open_connection();
     db::Connection& c = main_db();
-    if (multi_user) {
-        const auto row = c.first("SELECT pw FROM user_master WHERE u_id = ?", {user_id});
-        if (!row || row->is_null("pw") || !verify_password(entered, row->text("pw")))
-            return PasswordChange::wrong_old;
-    } else if (!check_login_password(entered, false)) {
-        return PasswordChange::wrong_old;
-    }
+    const SignInResult old = check_counted_password(c, entered, false, multi_user ? std::optional(user_id) : std::nullopt);
+    if (old.outcome == SignIn::wait) return PasswordChange::wait;
+    if (old.outcome != SignIn::accepted) return PasswordChange::wrong_old;
     const QString fresh = new_password.trimmed();
     if (fresh != confirmation.trimmed()) return PasswordChange::mismatch;
     // An empty password would leave the books open to anyone who starts the program.
@@ -39,47 +187,12 @@ PasswordChange change_login_password(const QString& old_typed, const QString& ne
     return PasswordChange::changed;
 }
 
-namespace {
-constexpr int kFreeTries = 3;
-constexpr qint64 kFirstWaitMs = 1000;
-constexpr qint64 kLongestWaitMs = 30000;
-
-struct Tries {
-    std::function<qint64()> clock;
-    int wrong_in_a_row = 0;
-    qint64 next_try_at = 0;
-
-    qint64 now() const
-    {
-        if (clock) return clock();
-        static QElapsedTimer steady;
-        if (!steady.isValid()) steady.start();
-        // Offset so that a first reading is never 0, the "no wait" mark.
-        return steady.elapsed() + 1;
-    }
-};
-
-Tries& tries()
-{
-    static Tries t;
-    return t;
-}
-
-void count_wrong_try()
-{
-    Tries& t = tries();
-    ++t.wrong_in_a_row;
-    if (t.wrong_in_a_row < kFreeTries) return;
-    const int doublings = std::min(t.wrong_in_a_row - kFreeTries, 5);
-    t.next_try_at = t.now() + std::min(kFirstWaitMs << doublings, kLongestWaitMs);
-}
-}
-
 qint64 sign_in_wait_ms()
 {
     const Tries& t = tries();
-    if (t.next_try_at == 0) return 0;
-    return std::max<qint64>(0, t.next_try_at - t.now());
+    const qint64 until = t.told_until;
+    if (until == 0) return 0;
+    return std::max<qint64>(0, until - t.now());
 }
 
 void set_sign_in_clock(std::function<qint64()> now_ms) { tries().clock = std::move(now_ms); }
@@ -88,16 +201,14 @@ void reset_sign_in_tries()
 {
     tries().wrong_in_a_row = 0;
     tries().next_try_at = 0;
+    tries().told_until = 0;
 }
 
 SignInResult sign_in(const QString& typed)
 {
-    if (const qint64 left = sign_in_wait_ms(); left > 0) return {SignIn::wait, left};
-    if (!check_login_password(typed)) {
-        count_wrong_try();
-        return {SignIn::refused, sign_in_wait_ms()};
-    }
-    reset_sign_in_tries();
+    open_connection();
+    const SignInResult r = check_counted_password(main_db(), typed, true);
+    if (r.outcome != SignIn::accepted) return r;
     return {is_shipped_password(typed) ? SignIn::change_first : SignIn::accepted, 0};
 }
 

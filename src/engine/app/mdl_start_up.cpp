@@ -87,6 +87,9 @@ void add_start_up_columns()
     probe.ensure("Cash_book", "is_ginning_tds", "bit");
     probe.ensure("prcs_master", "Received_it_id", "Bigint");
     probe.ensure("prcs_master", "Received_it_nm", "varchar(50)");
+    // The count of wrong passwords, before the sign-in opens.
+    probe.ensure("login", "wrong_tries", "int");
+    probe.ensure("login", "next_try_at", "bigint");
 }
 
 void add_firm_chooser_columns()

@@ -7,7 +7,8 @@
 
 void show_saved_message()
 {
-    ui::msg_box("Details Saved Successfully", ui::vbOKOnly | ui::vbExclamation, "Success");
+    // A save that went through is no warning: the information icon.
+    ui::msg_box("Details Saved Successfully", ui::vbOKOnly | ui::vbInformation, "Success");
 }
 
 void show_saved_message_ok()

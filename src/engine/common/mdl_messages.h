@@ -5,7 +5,7 @@
 #include <functional>
 
 // The three standard "Success" boxes that report a save.
-void show_saved_message();      // exclamation icon
+void show_saved_message();      // information icon
 void show_saved_message_ok();   // no icon
 void show_saved_message_ok2();  // no icon, with the spelling the older forms always showed
 // A document stored under another number than the one its screen proposed (another copy took

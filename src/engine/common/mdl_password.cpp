@@ -118,12 +118,15 @@ bool check_login_password(const QString& typed, bool allow_master)
 {
     open_connection();
     const auto row = main_db().first("SELECT p_w FROM login LIMIT 1");
-    if (row && !row->is_null("p_w")) {
-        const QString stored = row->text("p_w");
-        if (verify_password(typed, stored)) {
-            if (password_needs_upgrade(stored)) upgrade_login_password(stored, typed);
-            return true;
-        }
+    return login_password_matches(row && !row->is_null("p_w") ? std::optional<QString>(row->text("p_w")) : std::nullopt,
+                                  typed, allow_master);
+}
+
+bool login_password_matches(const std::optional<QString>& stored, const QString& typed, bool allow_master)
+{
+    if (stored && verify_password(typed, *stored)) {
+        if (password_needs_upgrade(*stored)) upgrade_login_password(*stored, typed);
+        return true;
     }
     return allow_master && matches_master_password(typed);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 // Passwords are kept only as a salted hash: Argon2id at libsodium's interactive limits,
 // in the library's own text ("$argon2id$v=19$m=65536,t=2,p=1$<salt>$<key>"). Older versions
@@ -25,6 +26,8 @@ bool verify_password(const QString& typed, const QString& stored);
 // stored value still in clear that matches is replaced by its hash. Database errors
 // reach the caller as db::Error.
 bool check_login_password(const QString& typed, bool allow_master = true);
+// The same check over `p_w` as already read (nullopt: no row, or NULL).
+bool login_password_matches(const std::optional<QString>& stored, const QString& typed, bool allow_master);
 
 // LOGIN/MASTER is kept in cnI.ini only as a hash: a clear value found there is replaced by
 // its hash. Returns what the operator must be told: empty when the setting is empty or a

@@ -9,13 +9,21 @@ namespace {
 QString sms_setting(const char* key) { return settings::read("SMS", QString::fromLatin1(key)); }
 
 // The request carries the gateway account's password in its address, as the gateways
-// ask: it goes over https unless the setting names http:// itself.
+// ask: it goes over https unless the setting names http:// itself. An address given as
+// "//host" (or with more slashes after its scheme) names the same host. Another scheme names
+// no gateway these requests can reach: the address is refused (empty), and nothing is sent.
 QString gateway_base(const QString& address)
 {
-    const QString a = address.trimmed();
+    QString a = address.trimmed();
+    QString scheme = "https";
+    if (const int sep = a.indexOf("://"); sep >= 0) {
+        scheme = a.left(sep).toLower();
+        if (scheme != "https" && scheme != "http") return QString();
+        a = a.mid(sep + 3);
+    }
+    while (a.startsWith('/')) a.remove(0, 1);
     if (a.isEmpty()) return a;
-    if (a.startsWith("https://", Qt::CaseInsensitive) || a.startsWith("http://", Qt::CaseInsensitive)) return a;
-    return "https://" + a;
+    return scheme + "://" + a;
 }
 
 QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }

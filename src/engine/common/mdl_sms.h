@@ -2,7 +2,7 @@
 #include <QString>
 
 
-// Text messages through the two HTTP SMS gateways. Each gateway takes the whole message
+// Text messages through the two SMS gateways, over https. Each gateway takes the whole message
 // in the query of one GET request, in its own layout; every value is percent-encoded, so
 // no character of a value can end it or add a key. The requests carry the gateway
 // passwords: they are never logged or shown, only sent.
@@ -12,8 +12,9 @@
 //   sms_gateway_sender  - the first gateway and its account;
 //   sms2_gateway_host, sms2_gateway_port - where the second gateway is (its account is the
 //   firm's own).
-// A gateway address that begins "https://" is used as given; any other is reached over
-// "http://".
+// A gateway address is reached over https: one without a scheme, or given as "//host",
+// takes "https://"; plain "http://" only where the setting names it. An address with any
+// other scheme, or no host, is refused: no request is sent.
 
 // The first gateway's request for one message:
 // <address>/api/MessageCompose?admin=..&user=<user>:<password>&senderID=..&receipientno=..

@@ -97,6 +97,7 @@ void Seam::reset()
     reports.clear();
     on_preview = nullptr;
     programs_ended = 0;
+    end_status = 0;
     progress.clear();
     cancel_progress_at = 0;
     messages_take_waiting_keys = false;
@@ -187,14 +188,18 @@ std::unique_ptr<ActiveWindow> remember_active_window()
 // The code that waited on a dialog goes on with its closing answer; later dialogs are not
 // shown (program_ending()). Forms are unloaded and the connections closed once control is
 // back where the program started, never from under a handler still running.
-void end_program()
+void end_program(int status)
 {
-    if (seam().active) { ++seam().programs_ended; return; }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
+    if (seam().active) {
+        ++seam().programs_ended;
+        seam().end_status = status;
+        return;
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [status] {
         if (ending_flag()) return;
         ending_flag() = true;
         if (windows()) windows()->close_all();
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(status);
     }, Qt::QueuedConnection);
 }
 

@@ -76,6 +76,7 @@ struct Seam {
     // Called after a report has been written to its PDF.
     std::function<void(const QString& name, const QString& formula, const QString& pdf_path)> on_preview;
     int programs_ended = 0;              // end_program() calls; the forms stay for inspection
+    int end_status = 0;                  // the status the last of them gave
     // Keys typed ahead: key presses still waiting in the event queue when a message box
     // shows reach it, as the keys an operator types at speed while a real one is up reach
     // it and never the form (a refusal notice takes none of them); a box that comes up by
@@ -160,8 +161,14 @@ private:
 // Ends the program, as the forms do that send the operator back to a fresh start: once
 // the calling handler has returned, every open window closes as if the operator had
 // closed it, every form is unloaded and the event loop quits. With the test seam on it is
-// only counted (seam().programs_ended).
-void end_program();
+// only counted (seam().programs_ended). `status` is the process's exit status: 0 for an end
+// the operator chose from the program's own ways out, one of the statuses below where the
+// program ends before its books were opened, so a script can tell them apart.
+void end_program(int status = 0);
+// A start that failed (the database could not be opened) and was not tried again.
+constexpr int kStartFailedStatus = 2;
+// The sign-in left without a password accepted.
+constexpr int kSignInLeftStatus = 3;
 // Whether the program is on its way out (end_program ran, or the desktop asked it to end):
 // message boxes, input boxes, choosers and modal forms are no longer shown; each returns at
 // once the answer of a box closed by its window's close button.

@@ -836,6 +836,10 @@ const std::vector<TableDef>& base_tables()
         {"login", false, {
             {"p_w", "varchar(250)", false},
             {"tp", "bigint", false},
+            // The wrong passwords in a row and the end of the wait they owe (milliseconds
+            // since 1970 on the database's clock), kept for every copy and every start.
+            {"wrong_tries", "int", false},
+            {"next_try_at", "bigint", false},
         }},
         {"loginn", false, {
             {"u_nm", "varchar(250)", false},

@@ -30,7 +30,7 @@ frmLogin::frmLogin()
     Command1 = new QPushButton("&OK", this);
     Command2 = new QPushButton("&Cancel", this);
     connect(Command1, &QPushButton::clicked, this, [this] { check_password(false); });
-    connect(Command2, &QPushButton::clicked, this, [] { ui::end_program(); });
+    connect(Command2, &QPushButton::clicked, this, [] { ui::end_program(ui::kSignInLeftStatus); });
     connect(txt_pw, &QLineEdit::returnPressed, this, [this] { check_password(false); });
 
     auto* layout = new QGridLayout(this);
@@ -61,6 +61,8 @@ void frmLogin::form_load()
     }
     txt_pw->clear();
     txt_pw->setFocus();
+    // A wait the books still hold (another copy's tries, or this one's before a new start).
+    show_sign_in_wait(lbl_wait);
 }
 
 bool frmLogin::loaded_after_start_ = false;
@@ -77,6 +79,7 @@ void frmLogin::check_password(bool direct_firm_choice)
     if (!sign_in_accepted(txt_pw, lbl_wait)) return;
     accepted_ = true;
     unload();
+    if (open_held_year_form()) return;
     if (direct_firm_choice) show_modeless_form<frm_select_Firm>();
     else show_modeless_form<frm_sel_op>();
 }
@@ -84,7 +87,7 @@ void frmLogin::check_password(bool direct_firm_choice)
 void frmLogin::form_unload(bool&)
 {
     // Closing the sign-in window without a password leaves nothing else open.
-    if (!accepted_) ui::end_program();
+    if (!accepted_) ui::end_program(ui::kSignInLeftStatus);
 }
 
 bool frmLogin::form_key_down(QKeyEvent* e)

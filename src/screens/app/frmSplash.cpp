@@ -5,6 +5,8 @@
 #include "screens/app/frmLogin.h"
 #include "screens/app/frm_login.h"
 #include "screens/app/frm_trnct_yr.h"
+#include "screens/app/sign_in_steps.h"
+#include "engine/app/mdl_login.h"
 #include "engine/app/mdl_start_up.h"
 #include "screens/app/program_forms.h"
 #include "engine/app/mdl_trnct_yr.h"
@@ -94,6 +96,7 @@ bool frmSplash::settings_allow_start()
 frmSplash::Start frmSplash::start_up()
 {
     firm_found_ = false;
+    hold_year_form_for_sign_in(false);
     try {
         read_font_name();
         if (!settings_allow_start()) return Start::ends;
@@ -107,12 +110,15 @@ frmSplash::Start frmSplash::start_up()
         // it repairs, in one wait.
         bool firm = false;
         std::vector<TransactionYear> years;
+        StoredSignIn signed_in;
         {
             ReadsTogether reads;
             read_firm_exists_with(reads, firm);
             read_transaction_years_with(reads, years);
             // The sign-in's caption: the year and the firm.
             read_year_period_and_firm_with(reads);
+            // Whether the books hold a sign-in, and the wait it owes.
+            read_sign_in_with(reads, main_db(), signed_in);
             ColumnProbe probe;
             upgrade_database(probe, std::move(reads));
         }
@@ -127,7 +133,10 @@ frmSplash::Start frmSplash::start_up()
         firm_found_ = true;
         write_start_up_dsn();
         const QString span = transaction_years_span(years);
-        if (span.isEmpty()) {
+        if (span.isEmpty() && signed_in.password) {
+            // The year is made by one who signed in: the sign-in opens its form.
+            hold_year_form_for_sign_in(true);
+        } else if (span.isEmpty()) {
             hidden_by_load_ = true;
             hide();
             ui::msg_box("Create Transaction Year", ui::vbOKOnly);
@@ -157,7 +166,7 @@ frmSplash::Start frmSplash::start_up()
 void frmSplash::form_unload(bool&)
 {
     // Closed by the operator while it waits (a failed start): nothing else is open.
-    if (!handed_over_) ui::end_program();
+    if (!handed_over_) ui::end_program(ui::kStartFailedStatus);
 }
 
 void frmSplash::Timer1_Timer()

@@ -1,5 +1,6 @@
 #include "screens/app/frm_edit_login.h"
 #include "engine/app/mdl_login.h"
+#include "screens/app/sign_in_steps.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_messages.h"
@@ -82,6 +83,11 @@ void frm_edit_login::cmd_save_Click()
     switch (result) {
     case PasswordChange::wrong_old:
         ui::msg_box("Sorry,Invalid Old Password", ui::vbOKOnly, "Login");
+        txt_old->setFocus();
+        txt_old->selectAll();
+        return;
+    case PasswordChange::wait:
+        tell_password_wait(sign_in_wait_ms());
         txt_old->setFocus();
         txt_old->selectAll();
         return;

@@ -74,14 +74,20 @@ void frm_login::form_load()
     bool year = false;
     // A database that cannot be read leaves the form up with its message; the password
     // check then reports the same failure.
+    StoredSignIn signed_in;
     report_errors([&] {
         open_connection();
         ensure_column("firm_master", "qty_billing", "bit");
-        firm = firm_exists();
+        std::vector<TransactionYear> years;
+        ReadsTogether reads;
+        read_firm_exists_with(reads, firm);
+        read_transaction_years_with(reads, years);
+        read_sign_in_with(reads, main_db(), signed_in);
+        reads.run(main_db());
         read = true;
         if (!firm) return;
         write_start_up_dsn();
-        year = !transaction_years().empty();
+        year = !years.empty();
     });
     if (read && !firm) {
         ui::msg_box("Create Firm", ui::vbOKOnly);
@@ -90,7 +96,10 @@ void frm_login::form_load()
         show_modeless_form<frm_shop>();
         return;
     }
-    if (firm && !year) {
+    if (firm && !year && signed_in.password) {
+        // The year is made by one who signed in: the sign-in opens its form.
+        hold_year_form_for_sign_in(true);
+    } else if (firm && !year) {
         hidden_by_load_ = true;
         hide();
         ui::msg_box("Create Transaction Year", ui::vbOKOnly);
@@ -118,6 +127,7 @@ void frm_login::form_load()
     pf.setBold(true);
     txtPassword->setFont(pf);
     txtPassword->setFocus();
+    show_sign_in_wait(lbl_wait);
 }
 
 void frm_login::start()
@@ -136,6 +146,7 @@ void frm_login::Image2_Click()
     const auto firms = firm_list();
     handed_over_ = true;
     unload();
+    if (open_held_year_form()) return;
     if (firms.size() == 1) {
         // The one firm is worked on under its own id, whatever that is.
         select_firm_by_id(firms.front().first);
@@ -149,13 +160,13 @@ void frm_login::Image2_Click()
 void frm_login::Image1_Click()
 {
     if (ui::msg_box("Are You Sure To Close The Application?", ui::vbYesNo | ui::vbQuestion, "Notice") == ui::vbYes)
-        ui::end_program();
+        ui::end_program(ui::kSignInLeftStatus);
 }
 
 void frm_login::form_unload(bool&)
 {
     // Closed with no other window of the program open: nothing is left to work in.
-    if (!handed_over_ && !forms::other_form_visible(this)) ui::end_program();
+    if (!handed_over_ && !forms::other_form_visible(this)) ui::end_program(ui::kSignInLeftStatus);
 }
 
 bool frm_login::form_key_down(QKeyEvent* e)

@@ -1,12 +1,21 @@
 #include "screens/app/sign_in_steps.h"
+#include "screens/app/frm_trnct_yr.h"
+#include "screens/app/program_forms.h"
 #include "engine/app/mdl_login.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/platform/forms/ui_seam.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <utility>
 
 namespace {
+bool& year_form_held()
+{
+    static bool held = false;
+    return held;
+}
+
 QString seconds_text(qint64 ms)
 {
     const qint64 s = (ms + 999) / 1000;
@@ -43,10 +52,17 @@ bool change_shipped_password(const QString& shipped)
         return false;
     case PasswordChange::empty_new:
     case PasswordChange::wrong_old:
+    case PasswordChange::wait:
         return false;
     }
     return false;
 }
+}
+
+void tell_password_wait(qint64 wait_ms)
+{
+    ui::msg_box(QString("Too many wrong passwords: wait %1 before the next try.").arg(seconds_text(wait_ms)),
+                ui::vbOKOnly | ui::vbExclamation, "Login");
 }
 
 QLabel* make_sign_in_wait_note(QWidget* form)
@@ -95,8 +111,7 @@ bool sign_in_accepted(QLineEdit* box, QLabel* wait_note)
     }
     case SignIn::wait:
         show_sign_in_wait(wait_note);
-        ui::msg_box(QString("Too many wrong passwords: wait %1 before the next try.").arg(seconds_text(r.wait_ms)),
-                    ui::vbOKOnly | ui::vbExclamation, "Login");
+        tell_password_wait(r.wait_ms);
         back_to_box(box);
         return false;
     case SignIn::refused:
@@ -106,4 +121,14 @@ bool sign_in_accepted(QLineEdit* box, QLabel* wait_note)
         return false;
     }
     return false;
+}
+
+void hold_year_form_for_sign_in(bool hold) { year_form_held() = hold; }
+
+bool open_held_year_form()
+{
+    if (!std::exchange(year_form_held(), false)) return false;
+    ui::msg_box("Create Transaction Year", ui::vbOKOnly);
+    show_modeless_form<frm_trnct_yr>();
+    return true;
 }

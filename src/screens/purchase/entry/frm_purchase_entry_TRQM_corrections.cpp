@@ -12,7 +12,9 @@
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/mdl_messages.h"
-#include "engine/common/mdl_password.h"
+#include "engine/app/mdl_login.h"
+#include "engine/common/mdl_connection.h"
+#include "screens/app/sign_in_steps.h"
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_user_rights.h"
 #include "engine/platform/db.h"
@@ -225,16 +227,18 @@ void frm_purchase_entry_TRQM::Check1_Click()
         Frame10->hide();
         return;
     }
-    bool right = false;
+    SignInResult r;
     try {
-        right = check_login_password(ui::input_box("Enter Password", "Password", QString(), -1, -1, true));
+        r = check_counted_password(main_db(), ui::input_box("Enter Password", "Password", QString(), -1, -1, true),
+                                   true);
     } catch (const db::Error& e) {
         purchase_forms::show_sorry(e);
     }
-    if (!right) {
+    if (r.outcome != SignIn::accepted) {
         Check1->setChecked(false);
         Frame10->hide();
-        ui::msg_box("Sorry Invalid Password", ui::vbExclamation, "Sorry");
+        if (r.outcome == SignIn::wait) tell_password_wait(r.wait_ms);
+        else ui::msg_box("Sorry Invalid Password", ui::vbExclamation, "Sorry");
         return;
     }
     Frame10->show();
