@@ -708,22 +708,37 @@ void time_day_book()
 // pages as the statement's (a page near the middle, the last page), each with its memory.
 void time_year_day_book(int scale)
 {
-    frm_main_form_mer* m = menu();
-    m->run_menu_entry("mnu_cash_book_details", frm_main_form_mer::Reach::menu);
-    settle();
+    // Opened twice: the first as the operator has it on a database the machine has not read
+    // lately, the second with its pages in the file cache.
+    double first = 0;
+    for (int open = 0; open < 2; ++open) {
+        if (open == 1) {
+            if (QWidget* w = shown_preview()) w->close();
+            if (auto* f = forms::find<frm_cash_book_details>()) f->unload();
+            settle();
+        }
+        frm_main_form_mer* m = menu();
+        m->run_menu_entry("mnu_cash_book_details", frm_main_form_mer::Reach::menu);
+        settle();
+        auto* f = forms::find<frm_cash_book_details>();
+        if (!f) fail("the day book did not open");
+        f->txt_to_Dt->setFocus();
+        const double ms = until_preview([f] { f->fill_books(); });
+        if (open == 0) {
+            first = ms;
+            continue;
+        }
+        std::printf("  day book of %s to %s (the whole year), Enter in To to the grid (%d rows; totals %s / %s / %s) "
+                    "and its preview shown: %.1f ms the first time, %.1f ms again (%s)\n",
+                    qPrintable(f->txtdate->text()), qPrintable(f->txt_to_Dt->text()), f->MSFlexGrid1->rows() - 1,
+                    qPrintable(f->txt_total_jamaa->text()), qPrintable(f->txt_total_credit->text()),
+                    qPrintable(f->txt_cl_balance->text()), first, ms, qPrintable(memory_since_reset()));
+        figure("day book of the year to its preview, the first time", first);
+        figure("day book of the year to its preview, again", ms);
+    }
     auto* f = forms::find<frm_cash_book_details>();
-    if (!f) fail("the day book did not open");
-    const QString from = f->txtdate->text(), to = f->txt_to_Dt->text();
-    const size_t messages = ui::seam().shown.size();
-    f->txt_to_Dt->setFocus();
-    const double ms = until_preview([f] { f->fill_books(); });
     Grid* grid = f->MSFlexGrid1;
-    std::printf("  day book of %s to %s (the whole year), Enter in To to the grid (%d rows; totals %s / %s / %s) and "
-                "its preview shown: %.1f ms (%s)\n",
-                qPrintable(from), qPrintable(to), grid->rows() - 1, qPrintable(f->txt_total_jamaa->text()),
-                qPrintable(f->txt_total_credit->text()), qPrintable(f->txt_cl_balance->text()), ms,
-                qPrintable(memory_since_reset()));
-    figure("day book of the year to its preview", ms);
+    const size_t messages = ui::seam().shown.size();
     if (QWidget* w = shown_preview()) {
         std::printf("    its preview: %s\n", qPrintable(shown_pages(w)));
         if (report::previewed_report(w)) time_paged_preview(w, "day book of the year", scale, false);

@@ -54,7 +54,7 @@ std::vector<ReadEntry> read_entries(db::Connection& c, qint64 fid, const QDate& 
 // hold in those months, read as a range of that index (`counted`), then the rows without an
 // account (in no total) of any other type. The two never share a type and day.
 const QString kDaySums = "SELECT entr_tp, tr_dt, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS net, "
-                         "SUM(credit) AS cr, SUM(debit) AS db FROM cash_book WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? ";
+                         "SUM(credit) AS cr, SUM(debit) AS db, COUNT(*) AS n FROM cash_book WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? ";
 const QString kTotalsTypes = "(SELECT DISTINCT entr_tp FROM cash_book_totals WHERE fid = ? AND entr_tp <> 0 AND mon >= ? "
                              "AND mon <= ?)";
 
@@ -483,23 +483,28 @@ void LazyDayBook::read_days(Month& m) const
 {
     if (m.balanced) return;
     db::Connection& c = *c_;
+    // Every day's movement of the cash balance, and (its entries being every hand voucher of the
+    // day) the day's entries with their sums, from the one grouped read of the month.
+    std::map<QDate, Money> moves;
+    std::vector<Day> counted;
+    each_day_sum(c, fid_, m.from, m.to, [&](const db::Row& r, bool) {
+        const QDate day = r.date("tr_dt");
+        moves[day] += r.money("net");
+        if (m.counted || r.i64("entr_tp") != 1) return;
+        Day d;
+        d.day = day;
+        d.entries = r.i64("n");
+        if (!r.is_null("cr")) d.credit = r.money("cr");
+        if (!r.is_null("db")) d.debit = r.money("db");
+        counted.push_back(d);
+    });
     if (!m.counted) {
-        m.days_of.clear();
-        for (const db::Row& r : c.query("SELECT tr_dt, COUNT(*) AS n, SUM(credit) AS cr, SUM(debit) AS db FROM cash_book "
-                                        "WHERE fid = ? AND entr_tp = 1 AND tr_dt >= ? AND tr_dt <= ? GROUP BY tr_dt "
-                                        "ORDER BY tr_dt",
-                                        {fid_, m.from, m.to})) {
-            Day d;
-            d.day = r.date("tr_dt");
-            d.entries = r.i64("n");
-            if (!r.is_null("cr")) d.credit = r.money("cr");
-            if (!r.is_null("db")) d.debit = r.money("db");
-            m.days_of.push_back(d);
-        }
+        std::sort(counted.begin(), counted.end(), [](const Day& a, const Day& b) { return a.day < b.day; });
+        m.days_of = std::move(counted);
         m.counted = true;
     }
     // The balance before the month: the books' before its first day, with the rows without an
-    // account from the from date on (cash_book_days' balances), then every day's movement.
+    // account from the from date on (cash_book_days' balances).
     Money balance = journal_totals::balance(c, cash_rows(journal_totals::before(fid_, m.from)));
     if (m.from > from_)
         balance += c.query("SELECT COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS net FROM cash_book WHERE "
@@ -507,8 +512,6 @@ void LazyDayBook::read_days(Month& m) const
                            {fid_, from_, m.from})
                        .front()
                        .money("net");
-    std::map<QDate, Money> moves;
-    each_day_sum(c, fid_, m.from, m.to, [&moves](const db::Row& r, bool) { moves[r.date("tr_dt")] += r.money("net"); });
     auto move = moves.begin();
     qint64 row = m.first_row;
     const qint64 end = m.first_row + m.rows;
