@@ -281,6 +281,14 @@ bool frm_cash_book_details::form_key_down(QKeyEvent* e)
     return false;
 }
 
-void frm_cash_book_details::form_unload(bool& cancel) { unload_to_opener_or_menu(this, cancel); }
+void frm_cash_book_details::form_unload(bool& cancel)
+{
+    unload_to_opener_or_menu(this, cancel);
+    if (cancel) return;
+    // The form is kept for its next opening: the book and the grid's rows go now, not then.
+    MSFlexGrid1->set_rows(1);
+    book_.reset();
+    days_.reset();
+}
 
 void open_day_book() { show_over_opener(forms::get<frm_cash_book_details>()); }
