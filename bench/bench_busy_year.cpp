@@ -25,7 +25,7 @@
 //
 // Each print also tells the program's peak memory while it ran (from the print button to
 // its preview), and the memory it holds with the preview open; YB_BENCH_SKIP "day book"
-// leaves out the day book of one day. The statement's and the ledger's previews count their
+// leaves out the day book of one day, "year's day book" that of the whole year. The statement's and the ledger's previews count their
 // pages at once and lay out the page asked for: their time is to the first page on screen,
 // then to a page near the middle, the page after it, the last page and one near the start,
 // each with the memory, then their pages written to a PDF file (YB_BENCH_PDF_PAGES of them
@@ -702,6 +702,72 @@ void time_day_book()
                 b.worst, qPrintable(pages));
 }
 
+// The day book of the whole year, the period Cash Book Details opens with, as the operator has
+// it: from Enter in the to-date box to the grid shown with its totals and the preview's first
+// page on screen, the memory of that step, then the grid's last row in view and the preview's
+// pages as the statement's (a page near the middle, the last page), each with its memory.
+void time_year_day_book(int scale)
+{
+    // Opened twice: the first as the operator has it on a database the machine has not read
+    // lately, the second with its pages in the file cache.
+    double first = 0;
+    for (int open = 0; open < 2; ++open) {
+        if (open == 1) {
+            if (QWidget* w = shown_preview()) w->close();
+            if (auto* f = forms::find<frm_cash_book_details>()) f->unload();
+            settle();
+        }
+        frm_main_form_mer* m = menu();
+        m->run_menu_entry("mnu_cash_book_details", frm_main_form_mer::Reach::menu);
+        settle();
+        auto* f = forms::find<frm_cash_book_details>();
+        if (!f) fail("the day book did not open");
+        f->txt_to_Dt->setFocus();
+        const double ms = until_preview([f] { f->fill_books(); });
+        if (open == 0) {
+            first = ms;
+            continue;
+        }
+        std::printf("  day book of %s to %s (the whole year), Enter in To to the grid (%d rows; totals %s / %s / %s) "
+                    "and its preview shown: %.1f ms the first time, %.1f ms again (%s)\n",
+                    qPrintable(f->txtdate->text()), qPrintable(f->txt_to_Dt->text()), f->MSFlexGrid1->rows() - 1,
+                    qPrintable(f->txt_total_jamaa->text()), qPrintable(f->txt_total_credit->text()),
+                    qPrintable(f->txt_cl_balance->text()), first, ms, qPrintable(memory_since_reset()));
+        figure("day book of the year to its preview, the first time", first);
+        figure("day book of the year to its preview, again", ms);
+    }
+    auto* f = forms::find<frm_cash_book_details>();
+    Grid* grid = f->MSFlexGrid1;
+    const size_t messages = ui::seam().shown.size();
+    if (QWidget* w = shown_preview()) {
+        std::printf("    its preview: %s\n", qPrintable(shown_pages(w)));
+        if (report::previewed_report(w)) time_paged_preview(w, "day book of the year", scale, false);
+        w->close();
+        settle();
+    } else {
+        std::printf("  day book of the year: no preview\n");
+        print_messages_since(messages);
+    }
+    if (grid->rows() > 1) {
+        reset_peak();
+        const double last = ms_of([grid] {
+            grid->setFocus();
+            grid->set_row(grid->rows() - 1);
+            grid->set_col(1);
+            grid->show_cell(grid->rows() - 1, 1);
+            grid->grab();
+        });
+        const int r = grid->rows() - 1;
+        std::printf("    the grid's last row in view: %.1f ms (%s; row %d: %s | %s | %s)\n", last,
+                    qPrintable(memory_since_reset()), r, qPrintable(grid->text_matrix(r, 0)),
+                    qPrintable(grid->text_matrix(r, 1)), qPrintable(grid->text_matrix(r, 3)));
+        figure("day book of the year, the grid's last row in view", last);
+    }
+    f->unload();
+    settle();
+    std::printf("    the form closed: memory %.0f MB held\n", memory_mb("VmRSS:"));
+}
+
 QString backend_name(const QString& backend) { return backend.startsWith("postgresql") ? "PostgreSQL" : "SQLite"; }
 
 // The year of `scale` on one backend, written when missing, and its screens: what a
@@ -741,6 +807,7 @@ void run_on(const QString& backend, int scale)
         if (!skipped("report steps")) time_ledger_report_steps();
     }
     if (!skipped("day book")) time_day_book();
+    if (!skipped("year's day book")) time_year_day_book(scale);
     forms::unload_all();
     settle();
     reset_connections();

@@ -58,6 +58,36 @@ class TstDayBook : public QObject {
         for (int r = 1; r < grid->rows(); ++r) out << grid->text_matrix(r, col);
         return out;
     }
+    // The cash book's preview (the print button) page by page as it lays them out, the last
+    // first, against the pages of a whole print.
+    static void check_preview_pages(frm_cash_book_details* f, const QStringList& pages)
+    {
+        ui::seam().active = false;
+        f->Command2->click();
+        ui::seam().active = true;
+        QWidget* preview = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && (report::previewed_report(w) || report::previewed_layout(w))) preview = w;
+        QVERIFY(preview);
+        if (report::PagedReport* paged = report::previewed_report(preview)) {
+            QCOMPARE(paged->page_count(), qint64(pages.size()));
+            std::vector<qint64> order{qint64(pages.size()) - 1, qint64(pages.size()) / 2};
+            for (qint64 p = 0; p < qint64(pages.size()); ++p) order.push_back(p);
+            for (const qint64 p : order) {
+                const std::optional<report::PageAt> at = paged->page(p);
+                QVERIFY(at);
+                QCOMPARE(report::page_text(*at->layout, at->index), pages[int(p)] + '\f');
+            }
+        } else {
+            // A book of a few pages is previewed whole, laid out from the same pages.
+            const report::Layout* all = report::previewed_layout(preview);
+            QCOMPARE(qint64(all->pages.size()), qint64(pages.size()));
+            for (int p = 0; p < pages.size(); ++p) QCOMPARE(report::page_text(*all, size_t(p)), pages[p] + '\f');
+        }
+        QPointer<QWidget> open_preview(preview);
+        preview->close();
+        QTRY_VERIFY(!open_preview);
+    }
     // A small book: an opening balance, hand vouchers on 10 and 12 June (one of them a
     // bank voucher with a voucher id), a posting, and rows outside the period.
     void seed_book()
@@ -342,25 +372,98 @@ private slots:
         QStringList pages = printed.split('\f');
         pages.removeLast();
         QVERIFY2(pages.size() > int(report::kPagesPreviewedWhole), qPrintable(QString::number(pages.size())));
-        ui::seam().active = false;
-        f->Command2->click();
-        ui::seam().active = true;
-        QWidget* preview = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && report::previewed_report(w)) preview = w;
-        QVERIFY(preview);
-        report::PagedReport* paged = report::previewed_report(preview);
-        QCOMPARE(paged->page_count(), qint64(pages.size()));
-        std::vector<qint64> order{qint64(pages.size()) - 1, qint64(pages.size()) / 2};
-        for (qint64 p = 0; p < qint64(pages.size()); ++p) order.push_back(p);
-        for (const qint64 p : order) {
-            const std::optional<report::PageAt> at = paged->page(p);
-            QVERIFY(at);
-            QCOMPARE(report::page_text(*at->layout, at->index), pages[int(p)] + '\f');
+        check_preview_pages(f, pages);
+        if (QTest::currentTestFailed()) return;
+    }
+
+    // The book composed as its rows are asked for lists the rows of the whole list: asked in
+    // windows of any size and place (across day groups, months and the parts a busy day is laid
+    // out in), with "Only Cash", a period starting inside a month; its preview's pages are the
+    // print of the scratch rows.
+    void the_rows_asked_for_are_the_whole_list_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<bool>("only_cash");
+        QTest::newRow("the months") << d(5, 1) << false;
+        QTest::newRow("only cash") << d(5, 1) << true;
+        QTest::newRow("from inside a month") << d(5, 21) << false;
+    }
+    void the_rows_asked_for_are_the_whole_list()
+    {
+        QFETCH(QDate, from);
+        QFETCH(bool, only_cash);
+        seed_book();
+        const QDate to = d(7, 31);
+        std::vector<db::Params> rows;
+        const QDate days[] = {d(5, 20), d(5, 31), d(6, 1), d(6, 13), d(7, 2), d(7, 3)};
+        for (int i = 0; i < 2600; ++i) {
+            // 13 June gets 2,100 entries, more than a part of a day's rows.
+            const QDate day = i < 2100 ? d(6, 13) : days[i % 6];
+            const bool in = i % 3 != 0;
+            const Money amount = rs("3.25") + Money(i * 7);
+            rows.push_back({fx->fid, i % 4 ? ramesh : rent, day, in ? db::Param(amount) : db::Param(),
+                            in ? db::Param() : db::Param(amount.times_int(2)), 1, QString("e %1").arg(i),
+                            i % 5 == 0 ? db::Param(qint64(9000 + i)) : db::Param()});
         }
-        QPointer<QWidget> open_preview(preview);
-        preview->close();
-        QTRY_VERIFY(!open_preview);
+        {
+            db::Transaction tx(c());
+            c().insert_rows("cash_book", {"fid", "hd_id", "tr_dt", "credit", "debit", "entr_tp", "prt", "q_id"}, rows);
+            tx.commit();
+        }
+        c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, credit, entr_tp, prt) VALUES (?, NULL, ?, ?, 1, 'loose')",
+                 {fx->fid, d(6, 1), rs("4")});
+        c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, debit, entr_tp, prt) VALUES (?, NULL, ?, ?, 7, 'loose')",
+                 {fx->fid, d(5, 25), rs("2")});
+        const std::vector<DayBookDay> whole = cash_book_days(from, to, only_cash);
+        QStringList expected;
+        const auto line = [](const QDate& day, int kind, const Money& opening, const Money& closing,
+                             const DayBookEntry& e) {
+            return QString("%1|%2|%3|%4|%5|%6|%7|%8")
+                .arg(day.toString(Qt::ISODate))
+                .arg(kind)
+                .arg(opening.to_string(), closing.to_string(), e.particulars)
+                .arg(e.credit ? e.credit->to_string() : "-", e.debit ? e.debit->to_string() : "-")
+                .arg(e.sr_no);
+        };
+        for (const DayBookDay& day : whole) {
+            expected << line(day.day, 0, day.opening, day.closing, {});
+            for (const DayBookEntry& e : day.entries) expected << line(day.day, 1, day.opening, day.closing, e);
+            expected << line(day.day, 2, day.opening, day.closing, {});
+        }
+        const LazyDayBook book(c(), fx->fid, from, to, only_cash);
+        QCOMPARE(book.row_count(), qint64(expected.size()));
+        const auto got = [&](const std::vector<DayBookRow>& rows) {
+            QStringList out;
+            for (const DayBookRow& r : rows)
+                out << line(r.day, int(r.kind), r.opening, r.closing, r.entry);
+            return out;
+        };
+        // The last rows first, then windows of several sizes from every place.
+        QCOMPARE(got(book.rows(book.row_count() - 5, book.row_count() + 3)), expected.mid(expected.size() - 5));
+        for (const qint64 size : {qint64(1), qint64(7), qint64(200), qint64(1500)})
+            for (qint64 first = 0; first < book.row_count(); first += size * 3 + 1)
+                QCOMPARE(got(book.rows(first, first + size - 1)), expected.mid(int(first), int(size)));
+        const std::vector<DayBookDay> again = book.whole();
+        QCOMPARE(int(again.size()), int(whole.size()));
+        QCOMPARE(again.back().closing, whole.back().closing);
+        const DayBookTotals& t = book.totals();
+        QCOMPARE(t.closing, non_posting_balance_upto(to, fx->fid));
+        QCOMPARE(t.credit, voucher_credit_upto(to, fx->fid));
+
+        // The preview's pages, from the last, are the pages of the scratch rows' print.
+        auto* f = open();
+        f->Check2->setChecked(only_cash);
+        ui::seam().reports.clear();
+        run(f, from.toString("dd-MM-yyyy"), to.toString("dd-MM-yyyy"));
+        QCOMPARE(ui::seam().reports.size(), size_t(1));
+        const QString shown = ui::seam().reports.back().text;
+        fill_cash_book(from, to, whole);
+        print_report("cash_book", false, false, 1, f->CrystalReport1, QString());
+        QCOMPARE(shown, ui::seam().reports.back().text);
+        QStringList pages = shown.split('\f');
+        pages.removeLast();
+        check_preview_pages(f, pages);
+        if (QTest::currentTestFailed()) return;
     }
 
     void dates_are_checked()

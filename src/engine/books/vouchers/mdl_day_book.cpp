@@ -17,6 +17,66 @@ QString entry_particulars(const db::Row& r)
     return QString(r.is_null("credit") ? "To-" : "By-") + r.text("hd_nm") + "-" + r.text("prt").trimmed();
 }
 
+struct ReadEntry {
+    QDate day;
+    DayBookEntry entry;
+};
+
+// The listed entries (hand vouchers; with `only_cash` those without a voucher id) of the days
+// from `first` to `last`, in date and sr_no order. They are put in order here: asked of the
+// database in date order they would be read through the date index row by row, not through
+// the index of the entry types.
+std::vector<ReadEntry> read_entries(db::Connection& c, qint64 fid, const QDate& first, const QDate& last,
+                                    bool only_cash)
+{
+    std::vector<ReadEntry> read;
+    for (const db::Row& r :
+         c.query(QString("SELECT c.tr_dt, c.sr_no, c.credit, c.debit, c.prt, h.hd_nm FROM cash_book c "
+                         "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
+                         "WHERE c.fid = ? AND c.entr_tp = 1 AND c.tr_dt >= ? AND c.tr_dt <= ?") +
+                     (only_cash ? " AND c.q_id IS NULL" : ""),
+                 {fid, first, last})) {
+        ReadEntry x{r.date("tr_dt"), {}};
+        x.entry.sr_no = r.i64("sr_no");
+        x.entry.particulars = entry_particulars(r);
+        if (!r.is_null("credit")) x.entry.credit = r.money("credit");
+        if (!r.is_null("debit")) x.entry.debit = r.money("debit");
+        read.push_back(std::move(x));
+    }
+    std::sort(read.begin(), read.end(), [](const ReadEntry& a, const ReadEntry& b) {
+        return a.day != b.day ? a.day < b.day : a.entry.sr_no < b.entry.sr_no;
+    });
+    return read;
+}
+
+// The day-by-day sums of the journal from `first` to `last` grouped by entry type too, so the
+// index of the entry types answers them alone: the rows of each entry type the journal totals
+// hold in those months, read as a range of that index (`counted`), then the rows without an
+// account (in no total) of any other type. The two never share a type and day.
+const QString kDaySums = "SELECT entr_tp, tr_dt, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS net, "
+                         "SUM(credit) AS cr, SUM(debit) AS db, COUNT(*) AS n FROM cash_book WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? ";
+const QString kTotalsTypes = "(SELECT DISTINCT entr_tp FROM cash_book_totals WHERE fid = ? AND entr_tp <> 0 AND mon >= ? "
+                             "AND mon <= ?)";
+
+void each_day_sum(db::Connection& c, qint64 fid, const QDate& first, const QDate& last,
+                  const std::function<void(const db::Row&, bool counted)>& add)
+{
+    const QDate first_month(first.year(), first.month(), 1);
+    const db::Params range{fid, first, last, fid, first_month, last};
+    for (const db::Row& r : c.query(kDaySums + "AND entr_tp IN " + kTotalsTypes + " GROUP BY entr_tp, tr_dt", range))
+        add(r, true);
+    for (const db::Row& r : c.query(kDaySums + "AND hd_id IS NULL AND entr_tp <> 0 AND entr_tp NOT IN " + kTotalsTypes +
+                                        " GROUP BY entr_tp, tr_dt",
+                                    range))
+        add(r, false);
+}
+
+journal_totals::Selection cash_rows(journal_totals::Selection s)
+{
+    s.types = journal_totals::EntryTypes::all_but(0);
+    return s;
+}
+
 }
 
 std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool only_cash, Money* balance_before,
@@ -24,29 +84,8 @@ std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool 
 {
     db::Connection& c = main_db();
     const qint64 fid = book_firm();
-    // The days and their entries. The rows are put in order here: asked of the database
-    // in date order they would be read through the date index row by row, not through
-    // the index of the entry types.
-    struct Read { QDate day; DayBookEntry entry; };
-    std::vector<Read> read;
-    for (const db::Row& r :
-         c.query(QString("SELECT c.tr_dt, c.sr_no, c.credit, c.debit, c.prt, h.hd_nm FROM cash_book c "
-                         "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
-                         "WHERE c.fid = ? AND c.entr_tp = 1 AND c.tr_dt >= ? AND c.tr_dt <= ?") +
-                     (only_cash ? " AND c.q_id IS NULL" : ""),
-                 {fid, from, to})) {
-        Read x{r.date("tr_dt"), {}};
-        x.entry.sr_no = r.i64("sr_no");
-        x.entry.particulars = entry_particulars(r);
-        if (!r.is_null("credit")) x.entry.credit = r.money("credit");
-        if (!r.is_null("debit")) x.entry.debit = r.money("debit");
-        read.push_back(std::move(x));
-    }
-    std::sort(read.begin(), read.end(), [](const Read& a, const Read& b) {
-        return a.day != b.day ? a.day < b.day : a.entry.sr_no < b.entry.sr_no;
-    });
     std::vector<DayBookDay> days;
-    for (Read& x : read) {
+    for (ReadEntry& x : read_entries(c, fid, from, to, only_cash)) {
         if (days.empty() || days.back().day != x.day) days.push_back(DayBookDay{x.day, {}, {}, {}, {}, {}, false, false});
         days.back().entries.push_back(std::move(x.entry));
     }
@@ -60,10 +99,7 @@ std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool 
         return days;
     }
 
-    // Every day's movement of the cash balance, and its hand-voucher sums (grouped by entry
-    // type too, so the index of the entry types answers it alone): the rows of each entry type
-    // the journal totals hold in those months, read as a range of that index, then the rows
-    // without an account (in no total) of any other type. The two never share a type and day.
+    // Every day's movement of the cash balance, and its hand-voucher sums (each_day_sum).
     // They are read from the first of the from date's month, so that the balance before the
     // from date and the totals at the to date come from the same rows: the whole months before
     // from the journal totals, the days after from these rows, as the journal totals sum them,
@@ -74,10 +110,7 @@ std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool 
         bool has_credit = false, has_debit = false;
     };
     std::map<QDate, Movement> moves;
-    const QString sums = "SELECT entr_tp, tr_dt, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS net, "
-                         "SUM(credit) AS cr, SUM(debit) AS db FROM cash_book WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? ";
-    const QString types = "(SELECT DISTINCT entr_tp FROM cash_book_totals WHERE fid = ? AND entr_tp <> 0 AND mon >= ? "
-                          "AND mon <= ?)";
+    const QString sums = kDaySums, types = kTotalsTypes;
     const QDate first_month(from.year(), from.month(), 1);
     const QDate last = totals ? to : days.back().day;
     const db::Params range{fid, first_month, last, fid, first_month, last};
@@ -101,11 +134,7 @@ std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool 
         m.counted_credit += signed_(credit);
         m.counted_debit += signed_(debit);
     };
-    for (const db::Row& r : c.query(sums + "AND entr_tp IN " + types + " GROUP BY entr_tp, tr_dt", range)) add(r, true, 1);
-    for (const db::Row& r : c.query(sums + "AND hd_id IS NULL AND entr_tp <> 0 AND entr_tp NOT IN " + types +
-                                        " GROUP BY entr_tp, tr_dt",
-                                    range))
-        add(r, false, 1);
+    each_day_sum(c, fid, first_month, last, [&](const db::Row& r, bool counted) { add(r, counted, 1); });
     // The rows without an account among the first: taken off the counted sums. ("+ entr_tp"
     // keeps the index of the entry types out: the index of accounts finds the few.)
     for (const db::Row& r : c.query("SELECT entr_tp, tr_dt, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS net, "
@@ -212,15 +241,39 @@ void fill_cash_book(const QDate& from, const QDate& to, const std::vector<DayBoo
 
 namespace {
 
+// The names of the cash book's rows as the report reads them.
+std::shared_ptr<const std::vector<QString>> print_names()
+{
+    return std::make_shared<const std::vector<QString>>(
+        std::vector<QString>{"dt", "srno", "cr", "db", "particulars", "credit_shown", "debit_shown"});
+}
+
+// One row as the design reads the rows of fill_cash_book: an opening row (no credit) shows its
+// opening balance under the credits, a closing row (no debit) its closing balance under the
+// debits, an entry its particulars and amounts.
+db::Row print_row(const std::shared_ptr<const std::vector<QString>>& names, db::Backend backend, DayBookRow::Kind kind,
+                  const QDate& day, const Money& opening, const Money& closing, const DayBookEntry* e)
+{
+    const auto value = [backend](const db::Param& p) { return p.to_variant(backend); };
+    std::vector<QVariant> v;
+    if (kind == DayBookRow::Kind::opening) {
+        v = {value(day), value(0), QVariant(), value(Money()), QString("Opening Balance"), value(opening), value(Money())};
+    } else if (kind == DayBookRow::Kind::closing) {
+        v = {value(day), value(0), value(Money()), QVariant(), QString("Closing Balance"), value(Money()), value(closing)};
+    } else {
+        const QVariant credit = value(e->credit.value_or(Money())), debit = value(e->debit.value_or(Money()));
+        v = {value(day), value(e->sr_no), credit, debit, e->particulars, credit, debit};
+    }
+    return db::Row(names, std::move(v));
+}
+
 // The cash book's rows as the report reads them: each day's opening row, its entries and its
 // closing row, a block of them at a time. The rows and sums of a block are known from the
 // days alone, so every page is counted at once.
 class CashBookSource : public report::PagedSource {
 public:
     explicit CashBookSource(std::shared_ptr<const std::vector<DayBookDay>> days)
-        : days_(std::move(days)),
-          names_(std::make_shared<const std::vector<QString>>(std::vector<QString>{
-              "dt", "srno", "cr", "db", "particulars", "credit_shown", "debit_shown"}))
+        : days_(std::move(days)), names_(print_names())
     {
     }
 
@@ -263,28 +316,16 @@ public:
     report::Batch read(const report::RowsBlock& block, const std::function<void(db::Row&&)>& add) override
     {
         const db::Backend backend = main_db().backend();
-        const auto value = [backend](const db::Param& p) { return p.to_variant(backend); };
         qint64 left = block.rows();
         for (size_t d = size_t(block.at[0]); left > 0 && d < days_->size(); ++d) {
             const DayBookDay& day = (*days_)[d];
             const qint64 rows = qint64(day.entries.size()) + 2;
             for (qint64 i = d == size_t(block.at[0]) ? block.at[1] : 0; left > 0 && i < rows; ++i, --left) {
-                // As the design reads the rows of fill_cash_book: an opening row (no credit)
-                // shows its opening balance under the credits, a closing row (no debit) its
-                // closing balance under the debits, an entry its particulars and amounts.
-                std::vector<QVariant> v;
-                if (i == 0) {
-                    v = {value(day.day), value(0), QVariant(), value(Money()), QString("Opening Balance"),
-                         value(day.opening), value(Money())};
-                } else if (i == rows - 1) {
-                    v = {value(day.day), value(0), value(Money()), QVariant(), QString("Closing Balance"),
-                         value(Money()), value(day.closing)};
-                } else {
-                    const DayBookEntry& e = day.entries[size_t(i - 1)];
-                    const QVariant credit = value(e.credit.value_or(Money())), debit = value(e.debit.value_or(Money()));
-                    v = {value(day.day), value(e.sr_no), credit, debit, e.particulars, credit, debit};
-                }
-                add(db::Row(names_, std::move(v)));
+                const DayBookRow::Kind kind = i == 0          ? DayBookRow::Kind::opening
+                                              : i == rows - 1 ? DayBookRow::Kind::closing
+                                                              : DayBookRow::Kind::entry;
+                add(print_row(names_, backend, kind, day.day, day.opening, day.closing,
+                              kind == DayBookRow::Kind::entry ? &day.entries[size_t(i - 1)] : nullptr));
             }
         }
         return report::Batch::more;
@@ -347,4 +388,312 @@ void fill_day_cash_book(const QDate& from, const QDate& to, const std::vector<Da
     c.insert_rows("temp_cash_book",
                   {"fid", "f_dt", "t_dt", "op_bls", "tranct_date", "particulars", "credit", "debit", "srno"}, out);
     tx.commit();
+}
+
+LazyDayBook::LazyDayBook(db::Connection& c, qint64 fid, const QDate& from, const QDate& to, bool only_cash)
+    : c_(&c), fid_(fid), from_(from), to_(to), only_cash_(only_cash)
+{
+    // The totals under the grid: the books up to the to date, from their first entry.
+    journal_totals::Selection hand = journal_totals::upto(fid, to);
+    hand.types = journal_totals::EntryTypes::only(1);
+    const journal_totals::Sums vouchers = journal_totals::sums(c, hand);
+    totals_.credit = vouchers.credit.value_or(Money());
+    totals_.debit = vouchers.debit.value_or(Money());
+    totals_.closing = journal_totals::balance(c, cash_rows(journal_totals::upto(fid, to)));
+    if (!from.isValid() || !to.isValid() || from > to) return;
+
+    const auto month_at = [this](const QDate& day) -> Month& {
+        const QDate start(day.year(), day.month(), 1);
+        if (months_.empty() || months_.back().to < day) {
+            Month m;
+            m.from = std::max(start, from_);
+            m.to = std::min(start.addMonths(1).addDays(-1), to_);
+            months_.push_back(std::move(m));
+        }
+        return months_.back();
+    };
+    if (only_cash) {
+        // The vouchers without a voucher id are in no total: their days are counted here.
+        for (const db::Row& r : c.query("SELECT tr_dt, COUNT(*) AS n, SUM(credit) AS cr, SUM(debit) AS db FROM cash_book "
+                                        "WHERE fid = ? AND entr_tp = 1 AND tr_dt >= ? AND tr_dt <= ? AND q_id IS NULL "
+                                        "GROUP BY tr_dt ORDER BY tr_dt",
+                                        {fid, from, to})) {
+            Month& m = month_at(r.date("tr_dt"));
+            Day d;
+            d.day = r.date("tr_dt");
+            d.entries = r.i64("n");
+            if (!r.is_null("cr")) d.credit = r.money("cr");
+            if (!r.is_null("db")) d.debit = r.money("db");
+            m.rows += d.entries + 2;
+            m.credit += d.credit;
+            m.debit += d.debit;
+            ++m.days;
+            m.days_of.push_back(d);
+            m.counted = true;
+        }
+    } else {
+        // The listed days, each found by one probe of the index of the entry types.
+        for (const db::Row& r :
+             c.query("WITH RECURSIVE d(x) AS (SELECT MIN(tr_dt) FROM cash_book WHERE fid = ? AND entr_tp = 1 AND "
+                     "tr_dt >= ? AND tr_dt <= ? UNION ALL SELECT (SELECT MIN(c.tr_dt) FROM cash_book c WHERE c.fid = ? "
+                     "AND c.entr_tp = 1 AND c.tr_dt > d.x AND c.tr_dt <= ?) FROM d WHERE d.x IS NOT NULL) "
+                     "SELECT x FROM d WHERE x IS NOT NULL",
+                     {fid, from, to, fid, to})) {
+            Month& m = month_at(r.date("x"));
+            ++m.days;
+            m.rows += 2;
+        }
+        // The months' entries from the journal totals, the rows without an account (in no
+        // total) apart: the index of accounts finds the few.
+        const auto add = [this](const QDate& day, qint64 n, const std::optional<Money>& cr, const std::optional<Money>& db) {
+            const auto m = std::find_if(months_.begin(), months_.end(),
+                                        [&day](const Month& x) { return x.from <= day && day <= x.to; });
+            if (m == months_.end()) return;
+            m->rows += n;
+            m->credit += cr.value_or(Money());
+            m->debit += db.value_or(Money());
+        };
+        journal_totals::Selection listed = journal_totals::period(fid, from, to);
+        listed.types = journal_totals::EntryTypes::only(1);
+        for (const auto& [month, sums] : journal_totals::sums_by_month(c, listed))
+            add(std::max(month, from), sums.rows, sums.credit, sums.debit);
+        for (const db::Row& r : c.query("SELECT tr_dt, COUNT(*) AS n, SUM(credit) AS cr, SUM(debit) AS db FROM cash_book "
+                                        "WHERE fid = ? AND hd_id IS NULL AND +entr_tp = 1 AND tr_dt >= ? AND tr_dt <= ? "
+                                        "GROUP BY tr_dt",
+                                        {fid, from, to}))
+            add(r.date("tr_dt"), r.i64("n"), r.is_null("cr") ? std::nullopt : std::optional(r.money("cr")),
+                r.is_null("db") ? std::nullopt : std::optional(r.money("db")));
+    }
+    for (Month& m : months_) {
+        m.first_row = rows_;
+        rows_ += m.rows;
+    }
+}
+
+LazyDayBook::~LazyDayBook() = default;
+
+LazyDayBook::Month& LazyDayBook::month_of_row(qint64 row) const
+{
+    const auto after = std::upper_bound(months_.begin(), months_.end(), row,
+                                        [](qint64 r, const Month& m) { return r < m.first_row; });
+    return *(after == months_.begin() ? after : after - 1);
+}
+
+void LazyDayBook::read_days(Month& m) const
+{
+    if (m.balanced) return;
+    db::Connection& c = *c_;
+    // Every day's movement of the cash balance, and (its entries being every hand voucher of the
+    // day) the day's entries with their sums, from the one grouped read of the month.
+    std::map<QDate, Money> moves;
+    std::vector<Day> counted;
+    each_day_sum(c, fid_, m.from, m.to, [&](const db::Row& r, bool) {
+        const QDate day = r.date("tr_dt");
+        moves[day] += r.money("net");
+        if (m.counted || r.i64("entr_tp") != 1) return;
+        Day d;
+        d.day = day;
+        d.entries = r.i64("n");
+        if (!r.is_null("cr")) d.credit = r.money("cr");
+        if (!r.is_null("db")) d.debit = r.money("db");
+        counted.push_back(d);
+    });
+    if (!m.counted) {
+        std::sort(counted.begin(), counted.end(), [](const Day& a, const Day& b) { return a.day < b.day; });
+        m.days_of = std::move(counted);
+        m.counted = true;
+    }
+    // The balance before the month: the books' before its first day, with the rows without an
+    // account from the from date on (cash_book_days' balances).
+    Money balance = journal_totals::balance(c, cash_rows(journal_totals::before(fid_, m.from)));
+    if (m.from > from_)
+        balance += c.query("SELECT COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS net FROM cash_book WHERE "
+                           "fid = ? AND hd_id IS NULL AND +entr_tp <> 0 AND tr_dt >= ? AND tr_dt < ?",
+                           {fid_, from_, m.from})
+                       .front()
+                       .money("net");
+    auto move = moves.begin();
+    qint64 row = m.first_row;
+    const qint64 end = m.first_row + m.rows;
+    for (Day& d : m.days_of) {
+        for (; move != moves.end() && move->first < d.day; ++move) balance += move->second;
+        d.opening = balance;
+        if (move != moves.end() && move->first == d.day) balance += (move++)->second;
+        d.closing = balance;
+        // Should the journal have changed since the book opened, the days keep the month's rows.
+        d.first_row = std::min(row, end);
+        row += d.entries + 2;
+    }
+    m.balanced = true;
+}
+
+const std::vector<DayBookEntry>& LazyDayBook::entries_of(const QDate& day) const
+{
+    const auto kept = entries_.find(day.toJulianDay());
+    if (kept != entries_.end()) return kept->second;
+    qint64 held = 0;
+    for (const auto& [d, e] : entries_) held += qint64(e.size());
+    if (entries_.size() >= 8 || held > 20000) entries_.clear();
+    std::vector<DayBookEntry>& out = entries_[day.toJulianDay()];
+    for (ReadEntry& x : read_entries(*c_, fid_, day, day, only_cash_)) out.push_back(std::move(x.entry));
+    return out;
+}
+
+std::vector<DayBookRow> LazyDayBook::rows(qint64 first, qint64 last) const
+{
+    std::vector<DayBookRow> out;
+    first = std::max<qint64>(first, 0);
+    last = std::min(last, rows_ - 1);
+    for (qint64 at = first; at <= last;) {
+        Month& m = month_of_row(at);
+        read_days(m);
+        const auto after = std::upper_bound(m.days_of.begin(), m.days_of.end(), at,
+                                            [](qint64 r, const Day& d) { return r < d.first_row; });
+        if (after == m.days_of.begin() || at >= (after - 1)->first_row + (after - 1)->entries + 2) {
+            // A row the journal no longer has: empty in its place.
+            out.emplace_back();
+            ++at;
+            continue;
+        }
+        const Day& d = *(after - 1);
+        const qint64 day_rows = d.entries + 2;
+        const std::vector<DayBookEntry>* entries = nullptr;
+        for (qint64 i = at - d.first_row; i < day_rows && at <= last; ++i, ++at) {
+            DayBookRow r;
+            r.day = d.day;
+            r.opening = d.opening;
+            r.closing = d.closing;
+            if (i == 0) {
+                r.kind = DayBookRow::Kind::opening;
+            } else if (i == day_rows - 1) {
+                r.kind = DayBookRow::Kind::closing;
+            } else {
+                if (!entries) entries = &entries_of(d.day);
+                if (size_t(i - 1) < entries->size()) r.entry = (*entries)[size_t(i - 1)];
+            }
+            out.push_back(std::move(r));
+        }
+    }
+    return out;
+}
+
+std::vector<DayBookDay> LazyDayBook::whole() const
+{
+    std::vector<DayBookDay> days;
+    for (Month& m : months_) {
+        read_days(m);
+        std::vector<ReadEntry> read = read_entries(*c_, fid_, m.from, m.to, only_cash_);
+        auto x = read.begin();
+        for (const Day& d : m.days_of) {
+            DayBookDay day{d.day, d.opening, {}, d.closing, d.credit, d.debit, false, false};
+            for (; x != read.end() && x->day < d.day; ++x) {}
+            for (; x != read.end() && x->day == d.day; ++x) day.entries.push_back(std::move(x->entry));
+            days.push_back(std::move(day));
+        }
+    }
+    return days;
+}
+
+// The cash book's rows for its preview from a book composed as its pages ask: a block a month,
+// told from the months' counts and sums, split into a block a day (its counts, sums and
+// balances read) before a page of it is laid out.
+class DayBookPages : public report::PagedSource {
+public:
+    explicit DayBookPages(std::shared_ptr<const LazyDayBook> book) : book_(std::move(book)), names_(print_names()) {}
+
+    std::vector<report::RowsBlock> blocks() override
+    {
+        std::vector<report::RowsBlock> out;
+        for (size_t i = 0; i < book_->months_.size(); ++i) {
+            const LazyDayBook::Month& m = book_->months_[i];
+            if (m.rows == 0) continue;
+            report::RowsBlock b;
+            b.runs.push_back(report::Run{{}, m.rows, {{"cr", m.credit}, {"db", m.debit}}});
+            b.at = {qint64(i), -1, 0, 0};
+            b.splits = b.split_first = true;
+            out.push_back(std::move(b));
+        }
+        return out;
+    }
+
+    std::vector<report::RowsBlock> split(const report::RowsBlock& block) override
+    {
+        if (block.at[1] >= 0) return split_day(block);
+        LazyDayBook::Month& m = book_->months_[size_t(block.at[0])];
+        book_->read_days(m);
+        std::vector<report::RowsBlock> out;
+        for (size_t d = 0; d < m.days_of.size(); ++d) {
+            const LazyDayBook::Day& day = m.days_of[d];
+            report::RowsBlock b;
+            b.runs.push_back(report::Run{{}, day.entries + 2, {{"cr", day.credit}, {"db", day.debit}}});
+            b.at = {block.at[0], qint64(d), 0, day.entries + 2};
+            // A busy day is laid out a part at a time, so a page of it lays out the rows about it alone.
+            b.splits = b.split_first = day.entries + 2 > kDayPart;
+            out.push_back(std::move(b));
+        }
+        return out;
+    }
+
+    // A day's rows in parts of kDayPart, each with the sums of its entries (the day's entries read).
+    std::vector<report::RowsBlock> split_day(const report::RowsBlock& block)
+    {
+        if (block.at[2] != 0 || block.at[3] <= kDayPart) return {};
+        const LazyDayBook::Day& day = book_->months_[size_t(block.at[0])].days_of[size_t(block.at[1])];
+        const std::vector<DayBookEntry>& entries = book_->entries_of(day.day);
+        std::vector<report::RowsBlock> out;
+        const qint64 rows = block.at[3];
+        for (qint64 at = 0; at < rows; at += kDayPart) {
+            const qint64 n = std::min(kDayPart, rows - at);
+            Money credit, debit;
+            for (qint64 i = std::max<qint64>(at, 1); i < at + n && i <= qint64(entries.size()); ++i) {
+                credit += entries[size_t(i - 1)].credit.value_or(Money());
+                debit += entries[size_t(i - 1)].debit.value_or(Money());
+            }
+            report::RowsBlock b;
+            b.runs.push_back(report::Run{{}, n, {{"cr", credit}, {"db", debit}}});
+            b.at = {block.at[0], block.at[1], at, n};
+            out.push_back(std::move(b));
+        }
+        return out;
+    }
+
+    report::Batch read(const report::RowsBlock& block, const std::function<void(db::Row&&)>& add) override
+    {
+        const db::Backend backend = book_->c_->backend();
+        LazyDayBook::Month& m = book_->months_[size_t(block.at[0])];
+        book_->read_days(m);
+        const size_t first = block.at[1] >= 0 ? size_t(block.at[1]) : 0;
+        const size_t last = block.at[1] >= 0 ? first + 1 : m.days_of.size();
+        for (size_t d = first; d < last && d < m.days_of.size(); ++d) {
+            const LazyDayBook::Day& day = m.days_of[d];
+            const std::vector<DayBookEntry>& entries = book_->entries_of(day.day);
+            const qint64 rows = qint64(entries.size()) + 2;
+            const qint64 from = block.at[1] >= 0 ? block.at[2] : 0;
+            const qint64 to = block.at[1] >= 0 ? std::min(rows, from + block.at[3]) : rows;
+            for (qint64 i = from; i < to; ++i) {
+                const DayBookRow::Kind kind = i == 0          ? DayBookRow::Kind::opening
+                                              : i == rows - 1 ? DayBookRow::Kind::closing
+                                                              : DayBookRow::Kind::entry;
+                add(print_row(names_, backend, kind, day.day, day.opening, day.closing,
+                              kind == DayBookRow::Kind::entry ? &entries[size_t(i - 1)] : nullptr));
+            }
+        }
+        return report::Batch::more;
+    }
+
+private:
+    static constexpr qint64 kDayPart = 1024;
+    std::shared_ptr<const LazyDayBook> book_;
+    std::shared_ptr<const std::vector<QString>> names_;
+};
+
+std::shared_ptr<report::PagedSource> cash_book_source(std::shared_ptr<const LazyDayBook> book)
+{
+    return std::make_shared<DayBookPages>(std::move(book));
+}
+
+std::optional<db::Row> cash_book_common(const LazyDayBook& book)
+{
+    if (book.empty()) return std::nullopt;
+    return db::Row({"fdt", "tdt"}, {QVariant(book.from()), QVariant(book.to())});
 }

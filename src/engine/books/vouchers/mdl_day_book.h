@@ -4,6 +4,7 @@
 #include <memory>
 #include <QDate>
 #include <QString>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,70 @@ struct DayBookTotals {
 std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool only_cash,
                                        Money* balance_before = nullptr, DayBookTotals* totals = nullptr);
 
+// The cash book of a period of any length as Cash Book Details lists it (cash_book_days'
+// days, each an opening row, its entries and a closing row), its rows composed a day at a
+// time as they are asked for. Opening it reads the listed days (one index probe a day), the
+// months' entries and sums from the journal totals (the rows without an account apart) and the
+// totals under the grid; a month's days get their counts and balances when a row of it is
+// first asked for (one grouped read of the month), a day's entries when a row of it is. With
+// "Only Cash", which the totals cannot tell, the days' counts are read whole when it opens.
+// A database error reaches the caller.
+struct DayBookRow {
+    enum class Kind { opening, entry, closing };
+    Kind kind = Kind::entry;
+    QDate day;
+    Money opening, closing;  // the day's
+    DayBookEntry entry;      // of an entry row
+};
+
+class LazyDayBook {
+public:
+    LazyDayBook(db::Connection& c, qint64 fid, const QDate& from, const QDate& to, bool only_cash);
+    ~LazyDayBook();
+    LazyDayBook(const LazyDayBook&) = delete;
+    LazyDayBook& operator=(const LazyDayBook&) = delete;
+
+    const QDate& from() const { return from_; }
+    const QDate& to() const { return to_; }
+    const DayBookTotals& totals() const { return totals_; }
+    qint64 row_count() const { return rows_; }
+    bool empty() const { return rows_ == 0; }
+    // Rows `first` to `last` (from 0), in order.
+    std::vector<DayBookRow> rows(qint64 first, qint64 last) const;
+    // Every day with its entries (what a print of scratch rows writes), as cash_book_days lists them.
+    std::vector<DayBookDay> whole() const;
+
+private:
+    friend class DayBookPages;
+    struct Day {
+        QDate day;
+        qint64 entries = 0, first_row = 0;
+        Money credit, debit;  // of its listed entries
+        Money opening, closing;
+    };
+    struct Month {
+        QDate from, to;  // within the period
+        qint64 first_row = 0, rows = 0, days = 0;
+        Money credit, debit;
+        bool counted = false, balanced = false;
+        std::vector<Day> days_of;
+    };
+    db::Connection* c_;
+    qint64 fid_;
+    QDate from_, to_;
+    bool only_cash_;
+    DayBookTotals totals_;
+    qint64 rows_ = 0;
+    mutable std::vector<Month> months_;
+    // The entries of the days read last, which the next rows asked for most often take again.
+    mutable std::map<qint64, std::vector<DayBookEntry>> entries_;
+
+    Month& month_of_row(qint64 row) const;
+    // The month's days with their counts and balances.
+    void read_days(Month& m) const;
+    const std::vector<DayBookEntry>& entries_of(const QDate& day) const;
+};
+
 // The journal book: into tmp_cshbk ("By-"/"To-" particulars, numbered in sr_no order).
 // Returns the rows written (0: nothing to print).
 int fill_journal_book(const QDate& from, const QDate& to);
@@ -60,6 +125,10 @@ void fill_cash_book(const QDate& from, const QDate& to, const std::vector<DayBoo
 // as the report of no row has it).
 std::shared_ptr<report::PagedSource> cash_book_source(std::shared_ptr<const std::vector<DayBookDay>> days);
 std::optional<db::Row> cash_book_common(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
+// The same from a cash book composed as its pages ask: a block of rows a month, split into
+// its days when a page of it is laid out, so every page is counted when it opens.
+std::shared_ptr<report::PagedSource> cash_book_source(std::shared_ptr<const LazyDayBook> book);
+std::optional<db::Row> cash_book_common(const LazyDayBook& book);
 // The summary: one tmp_cshbk row per day with its balances and sums. Returns the days.
 int fill_cash_book_summary(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
 // The day cash book into temp_cash_book: every row after the first opening row (whose

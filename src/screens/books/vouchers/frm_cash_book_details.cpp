@@ -123,8 +123,8 @@ void frm_cash_book_details::form_load()
 
 void frm_cash_book_details::clear_results()
 {
-    for (int r = 0; r < MSFlexGrid1->rows(); ++r)
-        for (int c = 0; c < MSFlexGrid1->cols(); ++c) MSFlexGrid1->set_text_matrix(r, c, QString());
+    // The cells emptied, not written first: the rows of a long book are composed only when shown.
+    MSFlexGrid1->clear();
     Frame1->hide();
 }
 
@@ -172,46 +172,45 @@ void frm_cash_book_details::fill_books()
 void frm_cash_book_details::fill_cash_book_grid(const QDate& from, const QDate& to)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    DayBookTotals t;
-    days_ = std::make_shared<const std::vector<DayBookDay>>(cash_book_days(from, to, Check2->isChecked(), nullptr, &t));
+    days_.reset();
+    book_ = std::make_shared<const LazyDayBook>(main_db(), g().current_fid, from, to, Check2->isChecked());
+    const DayBookTotals& t = book_->totals();
     Grid* grid = MSFlexGrid1;
-    int rows = 1;
-    for (const DayBookDay& d : *days_) rows += int(d.entries.size()) + 2;
+    const int rows = 1 + int(book_->row_count());
     grid->set_redraw(false);
+    grid->clear();
+    grid->set_cols(7);
     grid->set_fixed_cols(0);
     grid->set_rows(rows);
     grid->set_fixed_rows(1);
-    int r = 1;
-    for (const DayBookDay& d : *days_) {
-        const QString day = d.day.toString("dd-MM-yyyy");
-        grid->set_text_matrix(r, 0, day);
-        grid->set_text_matrix(r, 1, "Opening Balance");
-        grid->set_text_matrix(r, 2, plain_number_text(d.opening));
-        ++r;
-        const int first = r;
-        for (const DayBookEntry& e : d.entries) {
-            grid->set_text_matrix(r, 0, day);
-            grid->set_text_matrix(r, 1, e.particulars);
-            if (e.credit) grid->set_text_matrix(r, 2, grid_amount(*e.credit));
-            if (e.debit) grid->set_text_matrix(r, 3, grid_amount(*e.debit));
-            grid->set_text_matrix(r, 4, QString::number(e.sr_no));
-            ++r;
-        }
-        if (r > first) {
-            format_grid_range(grid, first, 0, r - 1, 3, [grid] {
-                grid->set_cell_font_name("verdana");
-                grid->set_cell_font_size(10);
-            });
-            format_grid_range(grid, first, 1, r - 1, 1, [grid] { grid->set_cell_font_name("tahoma"); });
-        }
-        grid->set_text_matrix(r, 0, day);
-        grid->set_text_matrix(r, 1, "Closing Balance");
-        grid->set_text_matrix(r, 3, plain_number_text(d.closing));
-        ++r;
+    if (rows > 1) {
+        // The rows are written as the grid comes to them: each day's opening row, its entries
+        // (the date and amounts in Verdana, the particulars in Tahoma) and its closing row.
+        grid->set_row_source(1, rows - 1, [book = book_](int first, int last, Grid::Bulk& b) {
+            int r = first;
+            for (const DayBookRow& row : book->rows(first - 1, last - 1)) {
+                const QString day = row.day.isValid() ? row.day.toString("dd-MM-yyyy") : QString();
+                b.text(r, 0, day);
+                if (row.kind == DayBookRow::Kind::opening) {
+                    b.text(r, 1, "Opening Balance");
+                    b.text(r, 2, plain_number_text(row.opening));
+                } else if (row.kind == DayBookRow::Kind::closing) {
+                    b.text(r, 1, "Closing Balance");
+                    b.text(r, 3, plain_number_text(row.closing));
+                } else {
+                    const DayBookEntry& e = row.entry;
+                    b.text(r, 1, e.particulars);
+                    if (e.credit) b.text(r, 2, grid_amount(*e.credit));
+                    if (e.debit) b.text(r, 3, grid_amount(*e.debit));
+                    if (e.sr_no) b.text(r, 4, QString::number(e.sr_no));
+                    for (int c = 0; c <= 3; ++c) b.font(r, c, c == 1 ? "tahoma" : "verdana", 10);
+                }
+                ++r;
+            }
+        });
     }
     grid->set_col_width(3, 2000);
     grid->set_col_width(4, 0);
-    grid->set_fixed_rows(rows > 1 ? 1 : grid->fixed_rows());
     grid->set_redraw(true);
 
     txt_total_jamaa->setText(grid_amount(t.credit));
@@ -228,6 +227,12 @@ void frm_cash_book_details::fill_cash_book_grid(const QDate& from, const QDate& 
     QApplication::restoreOverrideCursor();
 }
 
+const std::vector<DayBookDay>& frm_cash_book_details::days() const
+{
+    if (!days_) days_ = book_ ? book_->whole() : std::vector<DayBookDay>();
+    return *days_;
+}
+
 void frm_cash_book_details::print(const QString& name)
 {
     print_report(name, false, false, 1, CrystalReport1, QString());
@@ -235,14 +240,15 @@ void frm_cash_book_details::print(const QString& name)
 
 void frm_cash_book_details::Command2_Click()
 {
-    // The cash book's preview reads the days the grid shows.
-    print_paged_report("cash_book", CrystalReport1, cash_book_common(from_, to_, *days_), cash_book_source(days_));
+    // The cash book's preview reads the book the grid shows.
+    if (!book_) return;
+    print_paged_report("cash_book", CrystalReport1, cash_book_common(*book_), cash_book_source(book_));
 }
 
 void frm_cash_book_details::Command1_Click()
 {
     try {
-        fill_day_cash_book(from_, to_, *days_);
+        fill_day_cash_book(from_, to_, days());
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -275,6 +281,14 @@ bool frm_cash_book_details::form_key_down(QKeyEvent* e)
     return false;
 }
 
-void frm_cash_book_details::form_unload(bool& cancel) { unload_to_opener_or_menu(this, cancel); }
+void frm_cash_book_details::form_unload(bool& cancel)
+{
+    unload_to_opener_or_menu(this, cancel);
+    if (cancel) return;
+    // The form is kept for its next opening: the book and the grid's rows go now, not then.
+    MSFlexGrid1->set_rows(1);
+    book_.reset();
+    days_.reset();
+}
 
 void open_day_book() { show_over_opener(forms::get<frm_cash_book_details>()); }

@@ -44,8 +44,8 @@ public:
     void Command2_Click();
     // The cash book of the period into the grid and the total boxes.
     void fill_cash_book_grid(const QDate& from, const QDate& to);
-    // The days the grid shows.
-    const std::vector<DayBookDay>& days() const { return *days_; }
+    // The days the grid shows, every one with its entries (read when first asked for).
+    const std::vector<DayBookDay>& days() const;
 
 protected:
     void form_load() override;
@@ -57,8 +57,10 @@ private:
     void print(const QString& name);
 
     QGridLayout* totals_ = nullptr;
-    // Shared with the preview of the cash book, which reads its rows from them.
-    std::shared_ptr<const std::vector<DayBookDay>> days_ = std::make_shared<const std::vector<DayBookDay>>();
+    // Shared with the grid's rows and the preview of the cash book, which compose their rows
+    // from it as they come to them.
+    std::shared_ptr<const LazyDayBook> book_;
+    mutable std::optional<std::vector<DayBookDay>> days_;
     QDate from_, to_;
 };
 
