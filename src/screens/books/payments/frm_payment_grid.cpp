@@ -159,8 +159,16 @@ PaymentGridForm::PaymentGridForm(ListKind kind) : kind_(kind)
     fc->addWidget(msgflx_s);
     fc->addWidget(cmd_hide);
     fram_cross_check->hide();
+    lbl_cross_checking = new QLabel("Checking the year's bills against the journal ...", this);
+    // Its room is kept while it is hidden: showing or hiding it lays nothing out again (a
+    // long list's grid takes long to lay out).
+    QSizePolicy keeps_room = lbl_cross_checking->sizePolicy();
+    keeps_room.setRetainSizeWhenHidden(true);
+    lbl_cross_checking->setSizePolicy(keeps_room);
+    lbl_cross_checking->hide();
 
     auto* side = new QVBoxLayout;
+    side->addWidget(lbl_cross_checking);
     side->addWidget(fram_cross_check);
     side->addWidget(Frame2);
     side->addWidget(Frame_print_list);
@@ -222,8 +230,7 @@ PaymentGridForm::PaymentGridForm(ListKind kind) : kind_(kind)
 
 void PaymentGridForm::form_unload(bool&)
 {
-    cross_check_timer_->stop();
-    cross_check_.reset();
+    end_cross_check();
     open_main_menu();
 }
 
@@ -269,6 +276,7 @@ void PaymentGridForm::begin_cross_check(bool with_bill_numbers)
     cross_check_numbers_ = with_bill_numbers;
     cross_check_ = std::make_unique<CrossCheck>(g().current_fid);
     cross_check_begun_ = false;
+    lbl_cross_checking->show();
     // Begun once the screen is up, so what it opens with reads the same whatever the year
     // holds; then slice after slice as the loop is free.
     cross_check_timer_->start(kCrossCheckDelayMs);
@@ -298,7 +306,7 @@ bool PaymentGridForm::load_styled(bool with_bill_numbers, ReadsTogether& also)
 void PaymentGridForm::cross_check_step()
 {
     if (!cross_check_) {
-        cross_check_timer_->stop();
+        end_cross_check();
         return;
     }
     cross_check_timer_->setInterval(0);
@@ -315,13 +323,11 @@ void PaymentGridForm::cross_check_step()
         }
         while (!cross_check_->done() && spent.elapsed() < 40) cross_check_->step();
     } catch (const db::Error& e) {
-        cross_check_timer_->stop();
-        cross_check_.reset();
+        end_cross_check();
         show_error(e);
         return;
     }
     if (!cross_check_->done()) return;
-    cross_check_timer_->stop();
     auto add = [](Grid* gr, const std::vector<UnpostedBill>& bills, bool number) {
         for (const UnpostedBill& b : bills) {
             const int r = gr->rows();
@@ -334,8 +340,15 @@ void PaymentGridForm::cross_check_step()
     };
     add(msgflx_p, cross_check_->purchases(), cross_check_numbers_);
     add(msgflx_s, cross_check_->invoices(), true);
-    cross_check_.reset();
+    end_cross_check();
     if (msgflx_p->rows() > 1 || msgflx_s->rows() > 1) fram_cross_check->show();
+}
+
+void PaymentGridForm::end_cross_check()
+{
+    cross_check_timer_->stop();
+    cross_check_.reset();
+    lbl_cross_checking->hide();
 }
 
 void PaymentGridForm::show_banks(const std::vector<Bank>& banks)
