@@ -116,6 +116,9 @@ const IndexDef kIndexes[] = {
     {"ix_daily_entry_amt2_empty", "daily_entry_master", "fid, amt2", "amt2 IS NULL"},
     {"ix_daily_entry_amt3_empty", "daily_entry_master", "fid, amt3", "amt3 IS NULL"},
     {"ix_daily_entry_amt4_empty", "daily_entry_master", "fid, amt4", "amt4 IS NULL"},
+    // The lots still without a quality name, which the purchase entry and the akada print
+    // name as they open: found in this empty index instead of among the year's lots.
+    {"ix_daily_entry_unnamed", "daily_entry_master", "qnm, fid", "qnm IS NULL"},
     // An agent's commissions, for its TDS, and the firm's few TDS-on-commission rows
     // among all its journal rows, for taking TDS back.
     {"ix_commission_master_fid_hd", "commission_master", "fid, hd_id"},
