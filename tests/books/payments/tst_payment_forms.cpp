@@ -202,9 +202,10 @@ private slots:
         f->show_modeless();
         QVERIFY(f->cross_check_running());
         QVERIFY(f->lbl_cross_checking->isVisible());
+        QCOMPARE(f->lbl_cross_checking->text(), QString("Checking the year's bills against the journal ..."));
         QVERIFY(!f->fram_cross_check->isVisible());
         QTRY_VERIFY(!f->cross_check_running());
-        QVERIFY(!f->lbl_cross_checking->isVisible());
+        QVERIFY(f->lbl_cross_checking->text().isEmpty());
         QVERIFY(f->fram_cross_check->isVisible());
         QCOMPARE(f->msgflx_p->rows(), 2);
         QCOMPARE(f->msgflx_p->text_matrix(1, 2), QString("Ramu Traders"));

@@ -40,6 +40,7 @@ using namespace payments;
 namespace {
 // The cross-check begins this long after the load, when the screen has been drawn.
 constexpr int kCrossCheckDelayMs = 100;
+const char* const kCheckingCaption = "Checking the year's bills against the journal ...";
 }
 
 namespace {
@@ -159,13 +160,9 @@ PaymentGridForm::PaymentGridForm(ListKind kind) : kind_(kind)
     fc->addWidget(msgflx_s);
     fc->addWidget(cmd_hide);
     fram_cross_check->hide();
-    lbl_cross_checking = new QLabel("Checking the year's bills against the journal ...", this);
-    // Its room is kept while it is hidden: showing or hiding it lays nothing out again (a
-    // long list's grid takes long to lay out).
-    QSizePolicy keeps_room = lbl_cross_checking->sizePolicy();
-    keeps_room.setRetainSizeWhenHidden(true);
-    lbl_cross_checking->setSizePolicy(keeps_room);
-    lbl_cross_checking->hide();
+    // Empty but while the check runs; its size is fixed once it has its words, so their
+    // coming and going lays nothing out again (a long list's grid takes long to lay out).
+    lbl_cross_checking = new QLabel(this);
 
     auto* side = new QVBoxLayout;
     side->addWidget(lbl_cross_checking);
@@ -276,7 +273,9 @@ void PaymentGridForm::begin_cross_check(bool with_bill_numbers)
     cross_check_numbers_ = with_bill_numbers;
     cross_check_ = std::make_unique<CrossCheck>(g().current_fid);
     cross_check_begun_ = false;
-    lbl_cross_checking->show();
+    lbl_cross_checking->setText(kCheckingCaption);
+    if (lbl_cross_checking->maximumWidth() == QWIDGETSIZE_MAX)
+        lbl_cross_checking->setFixedSize(lbl_cross_checking->sizeHint());
     // Begun once the screen is up, so what it opens with reads the same whatever the year
     // holds; then slice after slice as the loop is free.
     cross_check_timer_->start(kCrossCheckDelayMs);
@@ -348,7 +347,7 @@ void PaymentGridForm::end_cross_check()
 {
     cross_check_timer_->stop();
     cross_check_.reset();
-    lbl_cross_checking->hide();
+    lbl_cross_checking->clear();
 }
 
 void PaymentGridForm::show_banks(const std::vector<Bank>& banks)

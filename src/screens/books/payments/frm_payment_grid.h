@@ -62,7 +62,8 @@ public:
     QLineEdit* txt_per_amt = nullptr;
     QPushButton* cmd_per = nullptr;
     QGroupBox* fram_cross_check = nullptr;
-    // Shown while the check of the year's bills runs: the list is worked meanwhile.
+    // Says so while the check of the year's bills runs (empty otherwise): the list is
+    // worked meanwhile.
     QLabel* lbl_cross_checking = nullptr;
     Grid* msgflx_p = nullptr;
     Grid* msgflx_s = nullptr;
