@@ -1053,18 +1053,9 @@ void measure(const QString& backend, int scale, Table& table)
 
 }
 
-// The offscreen platform's notes on what it cannot do are left out of the figures.
-void quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtDebugMsg || text.startsWith("This plugin does not support") || text.startsWith("QStandardPaths"))
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(quiet);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    busy_year::quiet_offscreen_platform();
     // A child: the program's start, or the screens of one year.
     if (argc == 4 && QByteArray(argv[1]) == "--first-menu")
         return first_menu(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());

@@ -192,18 +192,9 @@ void fill_year(db::Connection& c)
 
 }
 
-// The offscreen platform's notes on what it cannot do are left out of the figures.
-void quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtDebugMsg || text.startsWith("This plugin does not support") || text.startsWith("QStandardPaths"))
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(quiet);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    busy_year::quiet_offscreen_platform();
     QApplication app(argc, argv);
     ui::use_test_seam();
     wire_program();

@@ -293,6 +293,21 @@ std::vector<int> scales_asked()
 
 QString scale_label(int scale) { return QString("%1M").arg(scale); }
 
+namespace {
+void quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtDebugMsg || text.startsWith("This plugin does not support") || text.startsWith("QStandardPaths"))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+}
+
+void quiet_offscreen_platform()
+{
+    qInstallMessageHandler(quiet);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 bool reachable(const QString& backend)
 {
     QString err;

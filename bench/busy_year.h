@@ -51,6 +51,8 @@ QString use_database(const QString& backend, int scale);
 std::pair<QString, QString> database_names(int scale);
 // "1M", "10M": the year's size as the figures name it.
 QString scale_label(int scale);
+// The offscreen platform by default, its notes on what it cannot do left out of the figures.
+void quiet_offscreen_platform();
 // Whether a PostgreSQL server answers at `backend` ("postgresql://...").
 bool reachable(const QString& backend);
 

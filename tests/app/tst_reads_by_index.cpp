@@ -4,6 +4,10 @@
 #include "screens/books/account_statement/frm_all_hds.h"
 #include "screens/books/payments/frm_ddl_cheque.h"
 #include "screens/books/vouchers/frm_voch_entry.h"
+#include "screens/gst/purchase_bill/frm_GST_Purchase.h"
+#include "screens/purchase/verification/frm_verify_bill.h"
+#include "screens/purchase/entry/frm_purchase_entry_TRQM.h"
+#include "screens/purchase/lot_tools/frm_qtwise.h"
 #include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/mdl_connection.h"
@@ -140,6 +144,21 @@ class TstReadsByIndex : public QObject {
             {"journal entry",
              [] { forms::get<frm_main_form_mer>()->run_menu_entry("mnu_gining", frm_main_form_mer::Reach::menu); },
              [] { return is_showing<frm_voch_entry>(); }},
+            // The days of the lots not yet numbered, the largest numbers and the lots to
+            // mend, each looked for among the few such lots.
+            {"purchase verification",
+             [] { forms::get<frm_main_form_mer>()->run_menu_entry("mnu_con", frm_main_form_mer::Reach::menu); },
+             [] { return is_showing<frm_verify_bill>(); }},
+            {"GST purchase bill",
+             [] { forms::get<frm_main_form_mer>()->run_menu_entry("mnu_builty", frm_main_form_mer::Reach::menu); },
+             [] { return is_showing<frm_GST_Purchase>(); }},
+            // The lots without a quality name named as each opens, found among those alone.
+            {"purchase entry",
+             [] { forms::get<frm_main_form_mer>()->run_menu_entry("mnu_wiegt_entry", frm_main_form_mer::Reach::menu); },
+             [] { return is_showing<frm_purchase_entry_TRQM>(); }},
+            {"akada print",
+             [] { forms::get<frm_main_form_mer>()->run_menu_entry("mnu_print_akada", frm_main_form_mer::Reach::menu); },
+             [] { return is_showing<frm_qtwise>(); }},
             // Its look for rows without an amount among the journal included.
             {"account statement",
              [] { forms::get<frm_main_form_mer>()->run_menu_entry("mnu_all_days", frm_main_form_mer::Reach::menu); },

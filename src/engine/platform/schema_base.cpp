@@ -100,6 +100,25 @@ const IndexDef kIndexes[] = {
     // With the agent and the day, the payment lists' check of every bill for its posting
     // reads this index alone.
     {"ix_daily_entry_fid_pur_bill_hd_dt", "daily_entry_master", "fid, purchase_bill_number, hd_id, tranct_date"},
+    // The lots not yet numbered, few among a busy year's: their days and the earliest, which
+    // purchase verification and the GST purchase bills open with, and their weights.
+    {"ix_daily_entry_unnumbered", "daily_entry_master", "fid, tranct_date, hd_id", "purchase_bill_number IS NULL"},
+    // The lots' few unregistered dealers' bill numbers (the largest is the next one's
+    // start) and sale invoice numbers (the largest of the bills'), each read as one entry.
+    {"ix_daily_entry_urd_bill", "daily_entry_master", "fid, urd_bill_no", "urd_bill_no IS NOT NULL"},
+    {"ix_daily_entry_invoice_no", "daily_entry_master", "fid, invoice_number", "invoice_number IS NOT NULL"},
+    // The lots purchase verification mends as it opens (marked removed, an expense amount
+    // empty): its looks for one find none in these empty indexes instead of reading the
+    // firm's lots. The mark or the amount comes with the firm in the key, so the planner
+    // takes them over the firm's index.
+    {"ix_daily_entry_removed", "daily_entry_master", "is_removed, fid", "is_removed = 1"},
+    {"ix_daily_entry_amt1_empty", "daily_entry_master", "fid, amt1", "amt1 IS NULL"},
+    {"ix_daily_entry_amt2_empty", "daily_entry_master", "fid, amt2", "amt2 IS NULL"},
+    {"ix_daily_entry_amt3_empty", "daily_entry_master", "fid, amt3", "amt3 IS NULL"},
+    {"ix_daily_entry_amt4_empty", "daily_entry_master", "fid, amt4", "amt4 IS NULL"},
+    // The lots still without a quality name, which the purchase entry and the akada print
+    // name as they open: found in this empty index instead of among the year's lots.
+    {"ix_daily_entry_unnamed", "daily_entry_master", "qnm, fid", "qnm IS NULL"},
     // An agent's commissions, for its TDS, and the firm's few TDS-on-commission rows
     // among all its journal rows, for taking TDS back.
     {"ix_commission_master_fid_hd", "commission_master", "fid, hd_id"},

@@ -1,5 +1,6 @@
 #include "screens/books/final_accounts/frm_balance_Sheet.h"
 #include "screens/books/payments/frm_bazar_yadi_mer.h"
+#include "screens/books/payments/frm_ddl_cheque.h"
 #include "screens/books/payments/frm_cheque_edit.h"
 #include "screens/books/final_accounts/frm_new_trial_balance.h"
 #include "engine/books/payments/mdl_payment_rows.h"
@@ -15,6 +16,8 @@
 #include "engine/platform/excel/workbook.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -23,6 +26,9 @@
 using seed::d;
 using seed::rs;
 namespace col = payments::col;
+
+using OpenList = std::function<PaymentGridForm*()>;
+Q_DECLARE_METATYPE(OpenList)
 
 // The payables form driven by its keys, from the list to a posted payment and its printed
 // cheque, and the prints of the payment lists and the final accounts on their designs.
@@ -263,6 +269,34 @@ private slots:
         for (int r = 1; r < gr->rows(); ++r)
             if (gr->text_matrix(r, col::name) == "Ramu Traders") listed = gr->text_matrix(r, col::balance);
         QCOMPARE(listed, balance);
+    }
+
+    // Both lists check the year's bills against the journal once they are up, the list
+    // worked meanwhile: the caption says so until the check is done and its panel shows
+    // the bill found without a posting.
+    void the_check_of_the_years_bills_says_it_runs_data()
+    {
+        QTest::addColumn<OpenList>("open");
+        QTest::newRow("Payables") << OpenList([]() -> PaymentGridForm* { return forms::get<frm_bazar_yadi_mer>(); });
+        QTest::newRow("DD Less Issue Cheque") << OpenList([]() -> PaymentGridForm* { return forms::get<frm_ddl_cheque>(); });
+    }
+    void the_check_of_the_years_bills_says_it_runs()
+    {
+        QFETCH(OpenList, open);
+        const qint64 it = fx->db().insert("INSERT INTO item_master (it_nm) VALUES ('Dry Chillies')", {}, "it_id");
+        seed::lot(ramu, d(4, 20), it, 1, rs("100"), 10, {{"purchase_bill_number", 9}});
+        PaymentGridForm* f = open();
+        f->show_modeless();
+        QVERIFY(f->cross_check_running());
+        QVERIFY(f->lbl_cross_checking->isVisible());
+        QCOMPARE(f->lbl_cross_checking->text(), QString("Checking the year's bills against the journal ..."));
+        QVERIFY(!f->fram_cross_check->isVisible());
+        QTRY_VERIFY(!f->cross_check_running());
+        QVERIFY(f->lbl_cross_checking->text().isEmpty());
+        QVERIFY(f->fram_cross_check->isVisible());
+        QCOMPARE(f->msgflx_p->rows(), 2);
+        QCOMPARE(f->msgflx_p->text_matrix(1, 2), QString("Ramu Traders"));
+        f->unload();
     }
 
     void trial_balance_to_balance_sheet()

@@ -150,9 +150,13 @@ std::vector<DdlBill> ddl_bills()
 
 namespace {
 
-// Lots or invoice lines a slice of the cross-check reads: its numbers run from the one
-// after the last slice's to the number this many rows further on.
+// Lots or invoice lines the first slice of the cross-check reads: its numbers run from the
+// first to the number this many rows further on. Each later slice of a list reads twice
+// the rows of the one before, up to the last size: a small year is read in a slice or
+// two, a busy one in a few dozen statements of a few milliseconds each rather than in
+// hundreds, each of which costs a wait over a link.
 constexpr int kCrossCheckSlice = 2000;
+constexpr int kCrossCheckLargestSlice = 16000;
 
 // The first number after `from` (from the first number when none was read yet) and the
 // condition on `column` (of the table as d) that keeps a slice to the numbers from there to
@@ -166,7 +170,7 @@ struct Slice {
     db::Params params;
 };
 
-Slice slice_after(const QString& table, const QString& column, qint64 fid, std::optional<qint64> from)
+Slice slice_after(const QString& table, const QString& column, qint64 fid, std::optional<qint64> from, int rows)
 {
     Slice s;
     const QString after = from ? QString(" AND %1 > ?").arg(column) : QString(" AND %1 IS NOT NULL").arg(column);
@@ -174,7 +178,7 @@ Slice slice_after(const QString& table, const QString& column, qint64 fid, std::
                 QString(" ORDER BY %1 LIMIT 1 OFFSET ?").arg(column);
     s.end_params = {fid};
     if (from) s.end_params.push_back(*from);
-    s.end_params.push_back(kCrossCheckSlice);
+    s.end_params.push_back(rows);
     s.condition = from ? QString(" AND d.%1 > ?").arg(column) : QString(" AND d.%1 IS NOT NULL").arg(column);
     if (from) s.params.push_back(*from);
     // No end: the slice runs to the last number. The bound is a value, not the row's own
@@ -184,6 +188,8 @@ Slice slice_after(const QString& table, const QString& column, qint64 fid, std::
     s.params.push_back(std::numeric_limits<qint64>::max());
     return s;
 }
+
+int next_slice_rows(int rows) { return std::min(rows * 2, kCrossCheckLargestSlice); }
 
 std::optional<qint64> slice_end_of(const db::Rows& rows)
 {
@@ -200,7 +206,7 @@ void sort_bills(std::vector<UnpostedBill>& bills)
 
 }
 
-CrossCheck::CrossCheck(qint64 fid) : fid_(fid) {}
+CrossCheck::CrossCheck(qint64 fid) : fid_(fid), purchase_rows_(kCrossCheckSlice), invoice_rows_(kCrossCheckSlice) {}
 
 void CrossCheck::step()
 {
@@ -224,7 +230,8 @@ void CrossCheck::begin_with(ReadsTogether& reads)
 // A slice of the purchase bills, with its end: one read sent.
 void CrossCheck::add_purchase_slice(ReadsTogether& reads)
 {
-    const Slice slice = slice_after("daily_entry_master", "purchase_bill_number", fid_, purchase_from_);
+    const Slice slice = slice_after("daily_entry_master", "purchase_bill_number", fid_, purchase_from_, purchase_rows_);
+    purchase_rows_ = next_slice_rows(purchase_rows_);
     auto to = std::make_shared<std::optional<qint64>>();
     reads.add(slice.end_sql, slice.end_params, [to](db::Rows&& rows) { *to = slice_end_of(rows); });
     db::Params params{fid_};
@@ -261,7 +268,8 @@ void CrossCheck::add_invoice_slice(ReadsTogether& reads)
             invoices_unnumbered_read_ = true;
         });
     }
-    const Slice slice = slice_after("invoice_details_master", "invoice_number", fid_, invoice_from_);
+    const Slice slice = slice_after("invoice_details_master", "invoice_number", fid_, invoice_from_, invoice_rows_);
+    invoice_rows_ = next_slice_rows(invoice_rows_);
     auto to = std::make_shared<std::optional<qint64>>();
     reads.add(slice.end_sql, slice.end_params, [to](db::Rows&& rows) { *to = slice_end_of(rows); });
     db::Params params{fid_};

@@ -68,9 +68,10 @@ struct UnpostedBill {
 std::vector<UnpostedBill> purchase_bills_without_posting();
 std::vector<UnpostedBill> invoices_without_posting();
 
-// The same two lists read a slice at a time (each step the next few thousand lots or
-// invoice lines, by their numbers), so a screen shows what it opens with before a
-// year's bills have all been checked. The lists come out as the two above give them.
+// The same two lists read a slice at a time (each step the next lots or invoice lines by
+// their numbers: a few thousand first, each later slice of a list twice the one before, up
+// to a few ten thousand), so a screen shows what it opens with before a year's bills have
+// all been checked. The lists come out as the two above give them.
 class CrossCheck {
 public:
     explicit CrossCheck(qint64 fid);
@@ -95,6 +96,7 @@ private:
     bool invoices_unnumbered_read_ = false;
     // The largest number read so far (none yet: nullopt).
     std::optional<qint64> purchase_from_, invoice_from_;
+    int purchase_rows_, invoice_rows_;  // the rows of each list's next slice
     std::vector<UnpostedBill> purchases_, invoices_;
 };
 

@@ -315,9 +315,11 @@ AgentDay agent_lots_of_day(qint64 agent_id, const QDate& date, qint64 item_id, L
 }
 
 namespace {
+// Read from the newest lot back until one of the firm: by the firm's index the planner
+// would sort the firm's every lot for the newest.
 const char* const kRecentLot = "SELECT d.lot_number, d.no_of_bags, d.tranct_date, d.lot_code, d.bkn, d.hd_id, h.hd_nm "
                                "FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id AND h.fid = d.fid "
-                               "WHERE d.fid = ? ORDER BY d.lot_code DESC LIMIT 1";
+                               "WHERE +d.fid = ? ORDER BY d.lot_code DESC LIMIT 1";
 
 std::optional<RecentLot> recent_lot_of(const db::Rows& rows)
 {

@@ -184,12 +184,17 @@ void fix_verify_bill_data(db::Connection& c, qint64 fid)
 }
 
 namespace {
-const char* const kAgentsWithout = "SELECT tranct_date, COUNT(DISTINCT hd_id) AS n FROM daily_entry_master"
-                                   " WHERE fid = ? AND agents_bill_number IS NULL GROUP BY tranct_date";
+// Counted on the days the lots not yet numbered stand on only (the days listed): a busy
+// year's other days are not read.
+const char* const kAgentsWithout =
+    "SELECT tranct_date, COUNT(DISTINCT hd_id) AS n FROM daily_entry_master WHERE fid = ? AND agents_bill_number IS NULL"
+    " AND tranct_date IN (SELECT u.tranct_date FROM daily_entry_master u WHERE u.fid = ? AND"
+    " u.purchase_bill_number IS NULL) GROUP BY tranct_date";
 const char* const kUnpostedDates = "SELECT DISTINCT tranct_date FROM daily_entry_master"
                                    " WHERE fid = ? AND purchase_bill_number IS NULL ORDER BY tranct_date";
 const char* const kEarliest = "SELECT MIN(tranct_date) FROM daily_entry_master WHERE purchase_bill_number IS NULL AND fid = ?";
-const char* const kLargestUrd = "SELECT COALESCE(MAX(urd_bill_no), 0) FROM daily_entry_master WHERE fid = ?";
+const char* const kLargestUrd =
+    "SELECT COALESCE(MAX(urd_bill_no), 0) FROM daily_entry_master WHERE fid = ? AND urd_bill_no IS NOT NULL";
 
 std::vector<PendingDate> pending_dates_of(const db::Rows& without_rows, const db::Rows& date_rows)
 {
@@ -211,7 +216,7 @@ QVariant first_value(const db::Rows& rows) { return rows.empty() ? QVariant() : 
 
 std::vector<PendingDate> pending_dates(db::Connection& c, qint64 fid)
 {
-    const std::vector<db::Rows> rows = c.query_together({{kAgentsWithout, {fid}}, {kUnpostedDates, {fid}}});
+    const std::vector<db::Rows> rows = c.query_together({{kAgentsWithout, {fid, fid}}, {kUnpostedDates, {fid}}});
     return pending_dates_of(rows[0], rows[1]);
 }
 
@@ -241,7 +246,7 @@ void read_verify_opening_with(ReadsTogether& reads, qint64 fid, VerifyOpening& o
 {
     o = VerifyOpening{};
     auto without = std::make_shared<db::Rows>();
-    reads.add(kAgentsWithout, {fid}, [without](db::Rows&& rows) { *without = std::move(rows); });
+    reads.add(kAgentsWithout, {fid, fid}, [without](db::Rows&& rows) { *without = std::move(rows); });
     reads.add(kUnpostedDates, {fid}, [without, &o](db::Rows&& rows) { o.dates = pending_dates_of(*without, rows); });
     reads.add(kEarliest, {fid}, [&o](db::Rows&& rows) { o.earliest = db::to_date(first_value(rows)); });
     reads.add(kLargestUrd, {fid}, [&o](db::Rows&& rows) { o.urd_bill_no = first_value(rows).toLongLong(); });

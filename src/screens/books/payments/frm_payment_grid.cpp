@@ -41,6 +41,7 @@ using namespace payments;
 namespace {
 // The cross-check begins this long after the load, when the screen has been drawn.
 constexpr int kCrossCheckDelayMs = 100;
+const char* const kCheckingCaption = "Checking the year's bills against the journal ...";
 }
 
 namespace {
@@ -160,8 +161,12 @@ PaymentGridForm::PaymentGridForm(ListKind kind) : kind_(kind)
     fc->addWidget(msgflx_s);
     fc->addWidget(cmd_hide);
     fram_cross_check->hide();
+    // Empty but while the check runs; its size is fixed once it has its words, so their
+    // coming and going lays nothing out again (a long list's grid takes long to lay out).
+    lbl_cross_checking = new QLabel(this);
 
     auto* side = new QVBoxLayout;
+    side->addWidget(lbl_cross_checking);
     side->addWidget(fram_cross_check);
     side->addWidget(Frame2);
     side->addWidget(Frame_print_list);
@@ -223,8 +228,7 @@ PaymentGridForm::PaymentGridForm(ListKind kind) : kind_(kind)
 
 void PaymentGridForm::form_unload(bool&)
 {
-    cross_check_timer_->stop();
-    cross_check_.reset();
+    end_cross_check();
     open_main_menu();
 }
 
@@ -272,6 +276,9 @@ void PaymentGridForm::begin_cross_check(bool with_bill_numbers)
     cross_check_numbers_ = with_bill_numbers;
     cross_check_ = std::make_unique<CrossCheck>(g().current_fid);
     cross_check_begun_ = false;
+    lbl_cross_checking->setText(kCheckingCaption);
+    if (lbl_cross_checking->maximumWidth() == QWIDGETSIZE_MAX)
+        lbl_cross_checking->setFixedSize(lbl_cross_checking->sizeHint());
     // Begun once the screen is up, so what it opens with reads the same whatever the year
     // holds; then slice after slice as the loop is free.
     cross_check_timer_->start(kCrossCheckDelayMs);
@@ -301,7 +308,7 @@ bool PaymentGridForm::load_styled(bool with_bill_numbers, ReadsTogether& also)
 void PaymentGridForm::cross_check_step()
 {
     if (!cross_check_) {
-        cross_check_timer_->stop();
+        end_cross_check();
         return;
     }
     cross_check_timer_->setInterval(0);
@@ -318,13 +325,11 @@ void PaymentGridForm::cross_check_step()
         }
         while (!cross_check_->done() && spent.elapsed() < 40) cross_check_->step();
     } catch (const db::Error& e) {
-        cross_check_timer_->stop();
-        cross_check_.reset();
+        end_cross_check();
         show_error(e);
         return;
     }
     if (!cross_check_->done()) return;
-    cross_check_timer_->stop();
     auto add = [](Grid* gr, const std::vector<UnpostedBill>& bills, bool number) {
         for (const UnpostedBill& b : bills) {
             const int r = gr->rows();
@@ -337,8 +342,15 @@ void PaymentGridForm::cross_check_step()
     };
     add(msgflx_p, cross_check_->purchases(), cross_check_numbers_);
     add(msgflx_s, cross_check_->invoices(), true);
-    cross_check_.reset();
+    end_cross_check();
     if (msgflx_p->rows() > 1 || msgflx_s->rows() > 1) fram_cross_check->show();
+}
+
+void PaymentGridForm::end_cross_check()
+{
+    cross_check_timer_->stop();
+    cross_check_.reset();
+    lbl_cross_checking->clear();
 }
 
 void PaymentGridForm::show_banks(const std::vector<Bank>& banks)

@@ -62,6 +62,9 @@ public:
     QLineEdit* txt_per_amt = nullptr;
     QPushButton* cmd_per = nullptr;
     QGroupBox* fram_cross_check = nullptr;
+    // Says so while the check of the year's bills runs (empty otherwise): the list is
+    // worked meanwhile.
+    QLabel* lbl_cross_checking = nullptr;
     Grid* msgflx_p = nullptr;
     Grid* msgflx_s = nullptr;
     QPushButton* cmd_hide = nullptr;
@@ -116,6 +119,8 @@ private:
     void lay_out_cross_check(bool with_bill_numbers);
     void show_banks(const std::vector<payments::Bank>& banks);
     void cross_check_step();
+    // The check stopped (done, failed or the form closing) and its caption hidden.
+    void end_cross_check();
     void move_to_next_cell();
     void grid_key(QKeyEvent* e);
     void grid_double_click(int row, int col);
