@@ -1,4 +1,5 @@
 #include "engine/books/stock/mdl_purchase_average_rate.h"
+#include "engine/books/stock/mdl_kept_weights.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
@@ -57,26 +58,18 @@ PurchaseRateWalk::Sums PurchaseRateWalk::read(const DateSpan& span)
     bills.documents.all_of = journal_totals::doc::purchase_bill;
     bought.purchases = journal_totals::sums(c, bills).debit.value_or(Money());
     if (item_takes_trading_expenses(item_name_)) bought.expenses = trading_expense_debits(span);
-    db::Params q{s.current_fid, item_id_};
-    // A lot whose quintals or kilograms are empty counts what it has.
-    const auto lots = c.first("SELECT SUM(quintal) AS q, SUM(kg) AS kg FROM daily_entry_master "
-                              "WHERE fid = ? AND it_id = ? AND purchase_bill_number IS NOT NULL" +
-                                  span_condition("tranct_date", span, q),
-                              q);
-    // Each sum is taken exactly before the two are put together: the weight left when
-    // every bag of the lots was bought for a party is 0, not a trace of rounding.
-    if (lots) bought.kg = lots->weight("q").times_int(100) + lots->weight("kg");
-    // The bags of those lots bought for a party are the party's: the checked bill posts
-    // their cost to the party, so their weight leaves the average as their cost does.
-    db::Params b{s.current_fid, item_id_};
-    const QVariant for_parties = c.scalar(
-        "SELECT " + bag_weight_sum_sql("b") +
-            " FROM ind_wt_master b INNER JOIN daily_entry_master d ON d.lot_code = b.lot_code AND d.fid = b.fid"
-            " WHERE d.fid = ? AND d.it_id = ? AND d.purchase_bill_number IS NOT NULL AND b.for_buy = 1"
-            " AND b.it_id = d.it_id AND b.tranct_date = d.tranct_date" +
-            span_condition("d.tranct_date", span, b),
-        b);
-    bought.kg -= Weight::from_db(for_parties);
+    // The billed lots' quintals and kilograms, each lot's summed exactly, less the bags of
+    // those lots bought for a party: the party's, as the checked bill posts their cost to
+    // the party, so their weight leaves the average as their cost does. Both from the kept
+    // weights; what is left when every bag was a party's is 0, not a trace of rounding.
+    using schema::WeightSource;
+    const auto [sql, params] = kept_weights::read_span(s.current_fid, item_id_, span);
+    const kept_weights::Sums kept = kept_weights::sums_of(c.query(sql, params));
+    bought.kg = kept_weights::total(kept, WeightSource::lots, [](int) { return true; }).kg -
+                kept_weights::total(kept, WeightSource::bags, [](int k) {
+                    return !kept_weights::bags::own(k) &&
+                           kept_weights::bags::has(k, schema::bag_kind::same_firm | schema::bag_kind::same_item);
+                }).kg;
     return bought;
 }
 
