@@ -108,12 +108,21 @@ bool item_takes_trading_expenses(const QString& item_name) { return item_name ==
 Money trading_expense_debits(const DateSpan& span)
 {
     open_connection();
-    db::Params p{g().current_fid};
-    const QString sql = "SELECT SUM(c.debit) AS dr, SUM(c.credit) AS cr FROM cash_book c "
-                        "INNER JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
-                        "WHERE c.fid = ? AND h.is_expense_account = 1 AND c.p_bl_no IS NOT NULL" +
-                        span_condition("c.tr_dt", span, p);
-    const auto r = main_db().first(sql, p);
+    const qint64 fid = g().current_fid;
+    // The purchase bills' rows of each account of the span, from the journal totals.
+    journal_totals::Selection bills = journal_totals::before(fid, span.before);
+    if (span.from) {
+        bills.from = *span.from;
+        bills.nothing = bills.nothing || !span.from->isValid();
+    }
+    bills.documents.all_of = journal_totals::doc::purchase_bill;
+    const journal_totals::Query by_account = journal_totals::by_account(bills);
+    db::Params p = by_account.params;
+    p.push_back(fid);
+    const auto r = main_db().first("SELECT SUM(s.debit) AS dr, SUM(s.credit) AS cr FROM (" + by_account.sql +
+                                       ") s INNER JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ? "
+                                       "WHERE h.is_expense_account = 1",
+                                   p);
     return r ? r->money("dr") - r->money("cr") : Money();
 }
 
