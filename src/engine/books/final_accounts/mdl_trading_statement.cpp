@@ -267,8 +267,12 @@ std::vector<AccountBalance> group_balances(db::Connection& c, qint64 fid, const 
                                   "ORDER BY MIN(h.hd_nm), h.hd_id",
                                   params);
     std::map<qint64, Money> marked;
+    // The marked rows' own index: on SQLite the date is compared as an expression, so the
+    // planner's statistics do not draw it to the firm's index by date, which reads the
+    // whole year.
+    const QString date = c.backend() == db::Backend::SQLite ? "+tr_dt" : "tr_dt";
     for (const db::Row& r : c.query("SELECT hd_id, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
-                                    "WHERE fid = ? AND jrnl IS NOT NULL AND tr_dt <= ? GROUP BY hd_id",
+                                    "WHERE fid = ? AND jrnl IS NOT NULL AND " + date + " <= ? GROUP BY hd_id",
                                     {fid, to}))
         marked[r.i64("hd_id")] = r.money("cr") - r.money("dr");
     std::vector<AccountBalance> out;

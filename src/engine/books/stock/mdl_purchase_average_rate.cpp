@@ -8,6 +8,7 @@
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/journal/mdl_journal_totals.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 
 PurchaseRateWalk::Sums& PurchaseRateWalk::Sums::operator+=(const Sums& o)
@@ -108,22 +109,26 @@ bool item_takes_trading_expenses(const QString& item_name) { return item_name ==
 Money trading_expense_debits(const DateSpan& span)
 {
     open_connection();
+    db::Connection& c = main_db();
     const qint64 fid = g().current_fid;
-    // The purchase bills' rows of each account of the span, from the journal totals.
+    // Each expense account's purchase-bill rows of the span, from the journal totals: the
+    // whole months from the totals, the days of a month taken in part from the account's
+    // own rows (not every purchase bill's rows of those days).
     journal_totals::Selection bills = journal_totals::before(fid, span.before);
     if (span.from) {
         bills.from = *span.from;
         bills.nothing = bills.nothing || !span.from->isValid();
     }
     bills.documents.all_of = journal_totals::doc::purchase_bill;
-    const journal_totals::Query by_account = journal_totals::by_account(bills);
-    db::Params p = by_account.params;
-    p.push_back(fid);
-    const auto r = main_db().first("SELECT SUM(s.debit) AS dr, SUM(s.credit) AS cr FROM (" + by_account.sql +
-                                       ") s INNER JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ? "
-                                       "WHERE h.is_expense_account = 1",
-                                   p);
-    return r ? r->money("dr") - r->money("cr") : Money();
+    Money total;
+    ReadsTogether reads;
+    for (const db::Row& r : c.query("SELECT hd_id FROM head_master WHERE fid = ? AND is_expense_account = 1", {fid})) {
+        journal_totals::Selection account = bills;
+        account.hd_id = r.i64("hd_id");
+        journal_totals::sums_with(reads, account, [&total](const journal_totals::Sums& x) { total += x.balance(); });
+    }
+    if (!reads.empty()) reads.run(c);
+    return -total;
 }
 
 void mark_expense_account(qint64 hd_id)
