@@ -2,6 +2,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/schema_base.h"
+#include "engine/platform/schema_weight_totals.h"
 #include "support/fixture.h"
 #include <QScopeGuard>
 #include <QtTest>
@@ -40,6 +41,9 @@ class TstSchemaUpgrade : public QObject {
             if (col.identity) identity = col.name;
         }
         QCOMPARE(int(older.columns.size()), int(base->columns.size()) - missing.size());
+        // An older database has no triggers of the kept weights: theirs name the lots from the
+        // bags' table, which SQLite's rename would point at the table dropped below.
+        schema::drop_weight_totals_triggers(c());
         c().exec(QString("ALTER TABLE %1 RENAME TO yb_prev_layout").arg(base->name));
         c().exec(schema::create_table_sql(c().backend(), older));
         c().exec(QString("INSERT INTO %1 (%2) SELECT %2 FROM yb_prev_layout").arg(base->name, kept.join(", ")));

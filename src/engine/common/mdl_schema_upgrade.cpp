@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 #include "engine/platform/schema_journal_totals.h"
+#include "engine/platform/schema_weight_totals.h"
 #include <QSet>
 #include <functional>
 #include <map>
@@ -379,6 +380,7 @@ void run_schema_upgrade(UpgradeCaller caller, const ReadsTogether& also)
     // The journal totals and the triggers that keep them, built afresh from the journal
     // when any is missing (a database restored from an older copy, say).
     schema::ensure_journal_totals(c);
+    schema::ensure_weight_totals(c);
 }
 
 void finish_schema_upgrade()

@@ -3,6 +3,7 @@
 #include "engine/platform/schema_journal_totals.h"
 #include "engine/platform/schema_change_counts.h"
 #include "engine/platform/schema_expense_marks.h"
+#include "engine/platform/schema_weight_totals.h"
 #include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
@@ -328,7 +329,7 @@ struct Catalog {
     QSet<QString> tables, indexes;
     bool citext = true;
     // On a server, the looks of the journal totals and the change counts, read with it.
-    std::optional<db::Rows> totals, counts;
+    std::optional<db::Rows> totals, counts, weights;
 };
 
 // On a server: the tables and indexes, the text type's extension and the looks at the
@@ -343,6 +344,7 @@ std::vector<std::pair<QString, db::Params>> catalog_reads(db::Backend b)
         {"SELECT 1 FROM pg_catalog.pg_extension WHERE extname = 'citext'", {}},
         *journal_totals_look(b),
         change_counts_look(b),
+        *weight_totals_look(b),
     };
 }
 
@@ -353,6 +355,7 @@ Catalog catalog_of(std::vector<db::Rows>& read)
     cat.citext = !read[1].empty();
     cat.totals = std::move(read[2]);
     cat.counts = std::move(read[3]);
+    cat.weights = std::move(read[4]);
     return cat;
 }
 
@@ -452,6 +455,8 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
     if (!c.read_only()) ensure_expense_marks(c);
     if (cat.totals && !made) ensure_journal_totals(c, *cat.totals);
     else ensure_journal_totals(c);
+    if (cat.weights && !made) ensure_weight_totals(c, *cat.weights);
+    else ensure_weight_totals(c);
     ensure_change_counts(c, cat.counts && !made ? &*cat.counts : nullptr);
     QHash<QString, QSet<QString>> totals_columns;
     for (const Wanted& ix : indexes)
@@ -486,6 +491,7 @@ QString schema_signature(db::Backend b)
     for (const RepairIndex& r : line_repair_indexes()) h.addData((QString(r.name) + r.where).toUtf8());
     for (const QString& ddl : journal_totals_ddl(b)) h.addData(ddl.toUtf8());
     for (const QString& ddl : change_counts_ddl(b)) h.addData(ddl.toUtf8());
+    for (const QString& ddl : weight_totals_ddl(b)) h.addData(ddl.toUtf8());
     return QString::fromLatin1(h.result().toHex());
 }
 

@@ -1,6 +1,7 @@
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "engine/books/final_accounts/mdl_declarations.h"
 #include "engine/books/stock/mdl_purchase_average_rate.h"
+#include "engine/books/stock/mdl_kept_weights.h"
 #include "engine/books/stock/mdl_shortage.h"
 #include "engine/books/stock/mdl_stock_ledger.h"
 #include "engine/common/app_state.h"
@@ -106,43 +107,41 @@ struct WeightsByItem {
 WeightsByItem read_weights(db::Connection& c, qint64 fid, const QDate& from, const QDate& to,
                            std::optional<std::pair<qint64, QString>> only = std::nullopt)
 {
+    using schema::WeightSource;
+    namespace kind = schema::line_kind;
     WeightsByItem w;
-    const QString bag = "COALESCE(b.ind_wt, 0) + COALESCE(b.awt, 0) + COALESCE(b.bdwt, 0) + COALESCE(b.plwt, 0)";
     const QString item_is = only ? " AND it_id = ?" : "";
     auto params = [&](db::Params p) {
         if (only) p.push_back(only->first);
         return p;
     };
-    // On SQLite the lot's date is compared as an expression: the period then does not pass
-    // through the join onto the bags' date, where, with the planner's statistics, it drew
-    // the bags to a skip scan of another index and a sort for the grouping.
-    const QString lot_date = c.backend() == db::Backend::SQLite ? "+d.tranct_date" : "d.tranct_date";
-    for (const db::Row& r : c.query(
-             QString("SELECT b.it_id, COALESCE(SUM(CASE WHEN b.is_sr IS NULL THEN %1 END), 0) AS purchases, "
-                     "COALESCE(SUM(%1), 0) AS all_bags FROM ind_wt_master b CROSS JOIN daily_entry_master d "
-                     "WHERE d.purchase_bill_number IS NOT NULL AND %3 >= ? AND %3 <= ? "
-                     "AND b.lot_code = d.lot_code AND b.tranct_date = d.tranct_date AND b.fid = ? "
-                     "AND b.for_buy = 0 AND b.it_id = d.it_id%2 GROUP BY b.it_id")
-                 .arg(bag, only ? " AND b.it_id = ?" : "", lot_date),
-             params({from, to, fid}))) {
-        ItemWeights& f = w.items[r.i64("it_id")];
-        f.purchases = r.weight("purchases");
-        f.purchases_with_credit_notes = r.weight("all_bags");
-    }
-    for (const db::Row& r : c.query("SELECT it_id, SUM(wt) AS kg FROM sales_return_master WHERE fid = ? "
-                                    "AND tranct_date >= ? AND tranct_date <= ? AND invoice_number IS NOT NULL" +
-                                        item_is + " GROUP BY it_id",
-                                    params({fid, from, to})))
-        w.items[r.i64("it_id")].sales_returns = opt_kg(r, "kg");
-    for (const db::Row& r : c.query("SELECT it_id, SUM(CASE WHEN tp NOT IN (3, 8, 11, 12) THEN wt END) AS sales, "
-                                    "SUM(CASE WHEN tp = 8 THEN wt END) AS transfers FROM invoice_details_master "
-                                    "WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ? "
-                                    "AND invoice_number IS NOT NULL" +
-                                        item_is + " GROUP BY it_id",
-                                    params({fid, from, to}))) {
-        ItemWeights& f = w.items[r.i64("it_id")];
-        f.sales = opt_kg(r, "sales");
-        f.branch_transfers = opt_kg(r, "transfers");
+    // The bags, sale lines and returns from the kept weights: the bags of billed lots of
+    // the bag's own item, the invoiced lines and returns.
+    const auto [sql, kept_params] = kept_weights::read(fid, only ? std::optional(only->first) : std::nullopt,
+                                                       " AND dt >= ? AND dt <= ?", {from, to});
+    const kept_weights::Sums kept = kept_weights::sums_of(c.query(sql, kept_params));
+    std::map<qint64, bool> items;
+    for (const kept_weights::Sum& k : kept) items[k.it_id] = true;
+    const auto bag = [](int k, bool with_credit_notes) {
+        return kept_weights::bags::own(k) && kept_weights::bags::has(k, schema::bag_kind::same_item) &&
+               (with_credit_notes || (k & schema::bag_kind::credit_note) == 0);
+    };
+    const auto invoiced = [](int k) { return (k & kind::invoiced) != 0; };
+    const auto sale = [&](int k) {
+        const int tp = kind::tp_class(k);
+        return invoiced(k) && tp == kind::tp_other;
+    };
+    const auto transfer = [&](int k) { return invoiced(k) && kind::tp_class(k) == kind::tp_8; };
+    for (const auto& [it_id, _] : items) {
+        const auto of = [&](WeightSource src, const std::function<bool(int)>& takes) {
+            return kept_weights::total(kept, src, takes, it_id);
+        };
+        ItemWeights& f = w.items[it_id];
+        f.purchases = of(WeightSource::bags, [&](int k) { return bag(k, false); }).kg;
+        f.purchases_with_credit_notes = of(WeightSource::bags, [&](int k) { return bag(k, true); }).kg;
+        f.sales_returns = of(WeightSource::returns, invoiced).or_none();
+        f.sales = of(WeightSource::sales, sale).or_none();
+        f.branch_transfers = of(WeightSource::sales, transfer).or_none();
     }
     for (const db::Row& r : c.query("SELECT it_id, SUM(qty_sent) AS kg FROM prcs_master WHERE fid = ? AND tr_dt >= ? "
                                     "AND tr_dt <= ?" +
@@ -268,8 +267,12 @@ std::vector<AccountBalance> group_balances(db::Connection& c, qint64 fid, const 
                                   "ORDER BY MIN(h.hd_nm), h.hd_id",
                                   params);
     std::map<qint64, Money> marked;
+    // The marked rows' own index: on SQLite the date is compared as an expression, so the
+    // planner's statistics do not draw it to the firm's index by date, which reads the
+    // whole year.
+    const QString date = c.backend() == db::Backend::SQLite ? "+tr_dt" : "tr_dt";
     for (const db::Row& r : c.query("SELECT hd_id, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
-                                    "WHERE fid = ? AND jrnl IS NOT NULL AND tr_dt <= ? GROUP BY hd_id",
+                                    "WHERE fid = ? AND jrnl IS NOT NULL AND " + date + " <= ? GROUP BY hd_id",
                                     {fid, to}))
         marked[r.i64("hd_id")] = r.money("cr") - r.money("dr");
     std::vector<AccountBalance> out;

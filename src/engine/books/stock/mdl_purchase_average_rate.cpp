@@ -1,4 +1,5 @@
 #include "engine/books/stock/mdl_purchase_average_rate.h"
+#include "engine/books/stock/mdl_kept_weights.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
@@ -7,6 +8,7 @@
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/journal/mdl_journal_totals.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 
 PurchaseRateWalk::Sums& PurchaseRateWalk::Sums::operator+=(const Sums& o)
@@ -57,26 +59,18 @@ PurchaseRateWalk::Sums PurchaseRateWalk::read(const DateSpan& span)
     bills.documents.all_of = journal_totals::doc::purchase_bill;
     bought.purchases = journal_totals::sums(c, bills).debit.value_or(Money());
     if (item_takes_trading_expenses(item_name_)) bought.expenses = trading_expense_debits(span);
-    db::Params q{s.current_fid, item_id_};
-    // A lot whose quintals or kilograms are empty counts what it has.
-    const auto lots = c.first("SELECT SUM(quintal) AS q, SUM(kg) AS kg FROM daily_entry_master "
-                              "WHERE fid = ? AND it_id = ? AND purchase_bill_number IS NOT NULL" +
-                                  span_condition("tranct_date", span, q),
-                              q);
-    // Each sum is taken exactly before the two are put together: the weight left when
-    // every bag of the lots was bought for a party is 0, not a trace of rounding.
-    if (lots) bought.kg = lots->weight("q").times_int(100) + lots->weight("kg");
-    // The bags of those lots bought for a party are the party's: the checked bill posts
-    // their cost to the party, so their weight leaves the average as their cost does.
-    db::Params b{s.current_fid, item_id_};
-    const QVariant for_parties = c.scalar(
-        "SELECT " + bag_weight_sum_sql("b") +
-            " FROM ind_wt_master b INNER JOIN daily_entry_master d ON d.lot_code = b.lot_code AND d.fid = b.fid"
-            " WHERE d.fid = ? AND d.it_id = ? AND d.purchase_bill_number IS NOT NULL AND b.for_buy = 1"
-            " AND b.it_id = d.it_id AND b.tranct_date = d.tranct_date" +
-            span_condition("d.tranct_date", span, b),
-        b);
-    bought.kg -= Weight::from_db(for_parties);
+    // The billed lots' quintals and kilograms, each lot's summed exactly, less the bags of
+    // those lots bought for a party: the party's, as the checked bill posts their cost to
+    // the party, so their weight leaves the average as their cost does. Both from the kept
+    // weights; what is left when every bag was a party's is 0, not a trace of rounding.
+    using schema::WeightSource;
+    const auto [sql, params] = kept_weights::read_span(s.current_fid, item_id_, span);
+    const kept_weights::Sums kept = kept_weights::sums_of(c.query(sql, params));
+    bought.kg = kept_weights::total(kept, WeightSource::lots, [](int) { return true; }).kg -
+                kept_weights::total(kept, WeightSource::bags, [](int k) {
+                    return !kept_weights::bags::own(k) &&
+                           kept_weights::bags::has(k, schema::bag_kind::same_firm | schema::bag_kind::same_item);
+                }).kg;
     return bought;
 }
 
@@ -115,13 +109,26 @@ bool item_takes_trading_expenses(const QString& item_name) { return item_name ==
 Money trading_expense_debits(const DateSpan& span)
 {
     open_connection();
-    db::Params p{g().current_fid};
-    const QString sql = "SELECT SUM(c.debit) AS dr, SUM(c.credit) AS cr FROM cash_book c "
-                        "INNER JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
-                        "WHERE c.fid = ? AND h.is_expense_account = 1 AND c.p_bl_no IS NOT NULL" +
-                        span_condition("c.tr_dt", span, p);
-    const auto r = main_db().first(sql, p);
-    return r ? r->money("dr") - r->money("cr") : Money();
+    db::Connection& c = main_db();
+    const qint64 fid = g().current_fid;
+    // Each expense account's purchase-bill rows of the span, from the journal totals: the
+    // whole months from the totals, the days of a month taken in part from the account's
+    // own rows (not every purchase bill's rows of those days).
+    journal_totals::Selection bills = journal_totals::before(fid, span.before);
+    if (span.from) {
+        bills.from = *span.from;
+        bills.nothing = bills.nothing || !span.from->isValid();
+    }
+    bills.documents.all_of = journal_totals::doc::purchase_bill;
+    Money total;
+    ReadsTogether reads;
+    for (const db::Row& r : c.query("SELECT hd_id FROM head_master WHERE fid = ? AND is_expense_account = 1", {fid})) {
+        journal_totals::Selection account = bills;
+        account.hd_id = r.i64("hd_id");
+        journal_totals::sums_with(reads, account, [&total](const journal_totals::Sums& x) { total += x.balance(); });
+    }
+    if (!reads.empty()) reads.run(c);
+    return -total;
 }
 
 void mark_expense_account(qint64 hd_id)

@@ -1,4 +1,5 @@
 #include "engine/books/stock/mdl_stock_ledger.h"
+#include "engine/books/stock/mdl_kept_weights.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_item_lookups.h"
@@ -16,20 +17,6 @@ DateSpan on(const QDate& d) { return {d, d.addDays(1)}; }
 Weight sum_of(const QString& sql, const db::Params& params) { return Weight::from_db(main_db().scalar(sql, params)); }
 Weight first_sum(const db::Rows& rows) { return rows.empty() ? Weight() : Weight::from_db(rows.front().value(0)); }
 
-// The four bag-kind columns are summed apart; the weight is the sum of the four sums.
-Weight bag_weight_of(const db::Rows& rows)
-{
-    Weight kg;
-    if (rows.empty()) return kg;
-    for (const char* col : {"gunny", "andgi", "bodh", "plastic"}) kg += rows.front().weight(col);
-    return kg;
-}
-Weight bag_weight_of(const QString& sql, const db::Params& params) { return bag_weight_of(main_db().query(sql, params)); }
-
-const char* const kBagSums =
-    "SELECT SUM(i.ind_wt) AS gunny, SUM(i.awt) AS andgi, SUM(i.bdwt) AS bodh, SUM(i.plwt) AS plastic "
-    "FROM ind_wt_master i INNER JOIN daily_entry_master d ";
-
 std::pair<QString, db::Params> opening_row_read(qint64 item_id)
 {
     return {"SELECT wt FROM op_stk_master WHERE it_id = ? AND fid = ? AND tr_dt = ? LIMIT 1",
@@ -37,31 +24,21 @@ std::pair<QString, db::Params> opening_row_read(qint64 item_id)
 }
 Weight opening_row_of(const db::Rows& rows) { return rows.empty() ? Weight() : rows.front().weight("wt"); }
 
-// Own bags (for_buy 0) of posted lots, the lot matched by date, agent, firm and lot code.
-std::pair<QString, db::Params> purchases(qint64 item_id, const DateSpan& s)
+// The terms the kept weights hold, of the item's rows in the span: own bags (for_buy 0) of
+// billed lots whose firm and agent are the bag's; sale lines and returns other than of kind 3
+// (or of no kind); the declared shortages.
+void take_kept_terms(const kept_weights::Sums& kept, StockWalk::Terms& t)
 {
-    db::Params p{item_id, g().current_fid};
-    QString sql = QString(kBagSums) +
-                  "ON d.tranct_date = i.tranct_date AND d.hd_id = i.hd_id AND d.fid = i.fid AND d.lot_code = i.lot_code "
-                  "WHERE i.it_id = ? AND i.fid = ? AND i.for_buy = 0 AND d.purchase_bill_number IS NOT NULL";
-    sql += span_condition("i.tranct_date", s, p);
-    return {sql, p};
-}
-
-std::pair<QString, db::Params> sales(qint64 item_id, const DateSpan& s)
-{
-    db::Params p{item_id, g().current_fid};
-    QString sql = "SELECT SUM(wt) FROM invoice_details_master WHERE it_id = ? AND fid = ? AND tp <> 3";
-    sql += span_condition("tranct_date", s, p);
-    return {sql, p};
-}
-
-std::pair<QString, db::Params> sales_returns(qint64 item_id, const DateSpan& s)
-{
-    db::Params p{item_id, g().current_fid};
-    QString sql = "SELECT SUM(wt) FROM sales_return_master WHERE it_id = ? AND fid = ? AND tp <> 3";
-    sql += span_condition("tranct_date", s, p);
-    return {sql, p};
+    using schema::WeightSource;
+    namespace kind = schema::line_kind;
+    const auto counted = [](int k) { return kind::tp_class(k) != kind::tp_3 && kind::tp_class(k) != kind::tp_none; };
+    t.purchases = kept_weights::total(kept, WeightSource::bags, [](int k) {
+                      return kept_weights::bags::own(k) &&
+                             kept_weights::bags::has(k, schema::bag_kind::same_firm | schema::bag_kind::same_agent);
+                  }).kg;
+    t.sales = kept_weights::total(kept, WeightSource::sales, counted).kg;
+    t.sales_returns = kept_weights::total(kept, WeightSource::returns, counted).kg;
+    t.shortage = kept_weights::total(kept, WeightSource::shortages, [](int) { return true; }).kg;
 }
 
 // Production rows name their items; an item whose name changed no longer sees the rows
@@ -87,14 +64,6 @@ Weight production_sent(const QString& item_name, const DateSpan& s)
     return sum_of(sql, p);
 }
 
-std::pair<QString, db::Params> shortage(qint64 item_id, const DateSpan& s)
-{
-    db::Params p{item_id, g().current_fid};
-    QString sql = "SELECT SUM(s_wt) FROM shortage_master WHERE it_id = ? AND fid = ?";
-    sql += span_condition("tr_dt", s, p);
-    return {sql, p};
-}
-
 QString item_name_of(qint64 item_id)
 {
     item_details_by_id(item_id);
@@ -110,9 +79,8 @@ void add_terms_reads(ReadsTogether& reads, qint64 item_id, const DateSpan& s, St
     const auto add = [&reads](const std::pair<QString, db::Params>& read, std::function<void(db::Rows&&)> take) {
         reads.add(read.first, read.second, std::move(take));
     };
-    add(purchases(item_id, s), [&t](db::Rows&& r) { t.purchases = bag_weight_of(r); });
-    add(sales(item_id, s), [&t](db::Rows&& r) { t.sales = first_sum(r); });
-    add(sales_returns(item_id, s), [&t](db::Rows&& r) { t.sales_returns = first_sum(r); });
+    add(kept_weights::read_span(g().current_fid, item_id, s),
+        [&t](db::Rows&& r) { take_kept_terms(kept_weights::sums_of(r), t); });
     if (item_row)
         add({"SELECT it_nm, hsn, uom FROM item_master WHERE it_id = ?", {item_id}}, [](db::Rows&& r) {
             AppState& st = g();
@@ -128,7 +96,6 @@ void add_terms_reads(ReadsTogether& reads, qint64 item_id, const DateSpan& s, St
     const QString name = "COALESCE((SELECT it_nm FROM item_master WHERE it_id = ?), '')";
     add(production("sent_it_nm", name, {item_id}, s), [&t](db::Rows&& r) { t.production_out = first_sum(r); });
     add(production("received_it_nm", name, {item_id}, s), [&t](db::Rows&& r) { t.production_in = first_sum(r); });
-    add(shortage(item_id, s), [&t](db::Rows&& r) { t.shortage = first_sum(r); });
     if (opening_row && !*opening_row)
         add(opening_row_read(item_id), [opening_row](db::Rows&& r) { *opening_row = opening_row_of(r); });
 }
@@ -144,16 +111,11 @@ StockWalk::Terms terms_of(qint64 item_id, const DateSpan& s, std::optional<Weigh
     return t;
 }
 
-// Day purchases: the bag is joined to its lot by date and lot code only; `lot_condition`
-// picks own purchases or transfers received.
-Weight day_bag_weight(qint64 item_id, const QDate& date, const char* lot_condition)
+// The item's kept weights of one day.
+kept_weights::Sums day_sums(qint64 item_id, const QDate& date)
 {
-    const QString sql = QString(kBagSums) +
-                        "ON d.tranct_date = i.tranct_date AND d.lot_code = i.lot_code "
-                        "WHERE i.it_id = ? AND i.fid = ? AND i.tranct_date = ? AND i.for_buy = 0 "
-                        "AND d.purchase_bill_number IS NOT NULL AND " +
-                        lot_condition;
-    return bag_weight_of(sql, {item_id, g().current_fid, date});
+    const auto [sql, params] = kept_weights::read_day(g().current_fid, item_id, date);
+    return kept_weights::sums_of(main_db().query(sql, params));
 }
 
 }
@@ -248,18 +210,28 @@ StockIn stock_in_on_date(qint64 item_id, const QDate& date)
     AppState& s = g();
     StockIn in;
     open_connection();
+    using schema::WeightSource;
+    namespace kind = schema::bag_kind;
+    // Day purchases: a bag met by its lot on date and lot code alone; own purchases are
+    // lots of a type other than 6 (not of none), transfers received lots of type 6.
+    const kept_weights::Sums day = day_sums(item_id, date);
+    const auto lot_type = [](int k) { return k & kind::lot_type_mask; };
     s.day_own_purchase_qty = 0;
-    in.own_purchase = day_bag_weight(item_id, date, "d.type <> 6 AND i.is_sr IS NULL").to_double();
+    in.own_purchase = kept_weights::total(day, WeightSource::bags, [&](int k) {
+                          return kept_weights::bags::own(k) && (k & kind::credit_note) == 0 &&
+                                 lot_type(k) == kind::lot_type_other;
+                      }).kg.to_double();
     s.day_own_purchase_qty = in.own_purchase;
     s.day_transfer_qty = 0;
-    in.transfer_in = day_bag_weight(item_id, date, "d.type = 6").to_double();
+    in.transfer_in = kept_weights::total(day, WeightSource::bags, [&](int k) {
+                         return kept_weights::bags::own(k) && lot_type(k) == kind::lot_type_transfer;
+                     }).kg.to_double();
     s.day_transfer_qty = in.transfer_in;
     s.day_production_in_qty = 0;
     in.production_in = production_received(item_name_of(item_id), on(date)).to_double();
     s.day_production_in_qty = in.production_in;
     s.day_sales_return_qty = 0;
-    in.sales_return = sum_of("SELECT SUM(wt) FROM sales_return_master WHERE it_id = ? AND fid = ? AND tranct_date = ?",
-                             {item_id, s.current_fid, date}).to_double();
+    in.sales_return = kept_weights::total(day, WeightSource::returns, [](int) { return true; }).kg.to_double();
     s.day_sales_return_qty = in.sales_return;
     return in;
 }
@@ -269,14 +241,17 @@ StockOut stock_out_on_date(qint64 item_id, const QDate& date)
     AppState& s = g();
     StockOut out;
     open_connection();
+    using schema::WeightSource;
+    namespace kind = schema::line_kind;
+    const kept_weights::Sums day = day_sums(item_id, date);
     s.day_sales_qty = 0;
-    out.sales = sum_of("SELECT SUM(wt) FROM invoice_details_master "
-                       "WHERE it_id = ? AND fid = ? AND tranct_date = ? AND tp <> 3 AND tp <> 8",
-                       {item_id, s.current_fid, date}).to_double();
+    out.sales = kept_weights::total(day, WeightSource::sales, [](int k) {
+                    const int tp = kind::tp_class(k);
+                    return tp != kind::tp_3 && tp != kind::tp_8 && tp != kind::tp_none;
+                }).kg.to_double();
     s.day_transfer_qty = 0;
-    out.transfer_out = sum_of("SELECT SUM(wt) FROM invoice_details_master "
-                              "WHERE it_id = ? AND fid = ? AND tranct_date = ? AND tp = 8",
-                              {item_id, s.current_fid, date}).to_double();
+    out.transfer_out =
+        kept_weights::total(day, WeightSource::sales, [](int k) { return kind::tp_class(k) == kind::tp_8; }).kg.to_double();
     s.day_transfer_qty = out.transfer_out;
     s.production_out_qty = 0;
     out.production_out = production_sent(item_name_of(item_id), on(date)).to_double();

@@ -1,0 +1,295 @@
+#include "engine/books/stock/mdl_stock_ledger.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/schema_weight_totals.h"
+#include "engine/purchase/entry/mdl_purchase_entry.h"
+#include "books/stock_seed.h"
+#include "support/fixture.h"
+#include <QtTest>
+#include <functional>
+
+using seed::Bag;
+using seed::d;
+
+// The kept weights against the rows they sum: after every kind of write to a lot, its bags,
+// a sale line, a return or a shortage (a save, a re-save, a delete, a restore) the kept
+// weights equal the rows summed afresh; a database without them builds them once; a write
+// a replica applies moves them too.
+class TstKeptWeights : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 other_fid = 0;
+    qint64 chilli = 0, dal = 0, agent = 0;
+    const QDate day = d(5, 10);
+
+    db::Connection& c() { return main_db(); }
+
+    // What the rebuild found wrong (and put right), one text a row; empty when every kept
+    // row agreed with the rows.
+    QStringList differences()
+    {
+        QStringList out;
+        for (const schema::WeightDifference& x : schema::rebuild_weight_totals(c()))
+            out << QString("%1/%2/%3/%4/%5: kept %6 (%7 rows), rows %8 (%9 rows)")
+                       .arg(x.fid).arg(x.it_id).arg(x.date).arg(x.src).arg(x.cls)
+                       .arg(x.kept.to_string(4)).arg(x.kept_count).arg(x.rows.to_string(4)).arg(x.rows_count);
+        return out;
+    }
+
+    LotKeys keys(qint64 lot_number)
+    {
+        LotKeys k;
+        k.date = day;
+        k.agent_id = agent;
+        k.item_id = chilli;
+        k.lot_number = lot_number;
+        k.type = 1;
+        return k;
+    }
+    qint64 saved_lot(qint64 lot_number, const std::vector<double>& weights)
+    {
+        return save_lot_with_bags(keys(lot_number), QString::number(weights.size()), Money(7500), "", weights).lot_code;
+    }
+    void bill(qint64 lot_code, db::Param bill_no)
+    {
+        c().exec("UPDATE daily_entry_master SET purchase_bill_number = ? WHERE lot_code = ?", {bill_no, lot_code});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        other_fid = fx->add_firm("Other Traders", "Hubli", false);
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        stock_seed::clear();
+        chilli = stock_seed::item("Byadgi Chilli");
+        dal = stock_seed::item("Tur Dal");
+        agent = seed::account("Ramu Agent", 1, 21);
+        QCOMPARE(differences(), QStringList());
+    }
+
+    void kept_after_every_write_data()
+    {
+        QTest::addColumn<int>("scenario");
+        QTest::newRow("a lot saved, billed, its bag re-saved, the lot deleted and restored") << 0;
+        QTest::newRow("a lot's kind, agent, item, date and firm changed under its bags") << 1;
+        QTest::newRow("bags written, moved, re-saved as a whole and deleted") << 2;
+        QTest::newRow("sale lines and returns saved, re-saved, deleted and restored") << 3;
+        QTest::newRow("shortages declared, their weight written, deleted") << 4;
+    }
+    void kept_after_every_write()
+    {
+        QFETCH(int, scenario);
+        std::vector<std::pair<const char*, std::function<void()>>> steps;
+        qint64 lot = 0;
+        qint64 bag = 0;
+        switch (scenario) {
+        case 0:
+            steps = {
+                {"saved unbilled", [&] { lot = saved_lot(7, {50.5, 49.25, 60}); }},
+                {"billed", [&] { bill(lot, 11); }},
+                {"a bag re-weighed", [&] {
+                     const qint64 sr = c().scalar("SELECT MIN(sr_no) FROM ind_wt_master WHERE lot_code = ?", {lot}).toLongLong();
+                     correct_bag_weight(sr, lot, day, 47.7);
+                 }},
+                {"a second lot billed with it", [&] { bill(saved_lot(8, {30}), 11); }},
+                {"the bill's lots unbilled at once", [&] {
+                     c().exec("UPDATE daily_entry_master SET purchase_bill_number = NULL WHERE purchase_bill_number = 11");
+                 }},
+                {"billed again", [&] { c().exec("UPDATE daily_entry_master SET purchase_bill_number = 12"); }},
+                {"the lot kept aside", [&] {
+                     c().exec("CREATE TEMPORARY TABLE kept_lot AS SELECT * FROM daily_entry_master WHERE lot_code = ?", {lot});
+                 }},
+                {"its bill's lots and bags deleted", [&] {
+                     db::Transaction tx(c());
+                     c().exec("DELETE FROM ind_wt_master WHERE lot_code IN (SELECT lot_code FROM daily_entry_master "
+                              "WHERE purchase_bill_number = 12)");
+                     c().exec("DELETE FROM daily_entry_master WHERE purchase_bill_number = 12");
+                     tx.commit();
+                 }},
+                {"the lot row restored without its bags", [&] {
+                     c().exec("INSERT INTO daily_entry_master SELECT * FROM kept_lot");
+                     c().exec("DROP TABLE kept_lot");
+                 }},
+            };
+            break;
+        case 1:
+            steps = {
+                {"billed lot of two bags", [&] {
+                     lot = stock_seed::lot(agent, day, chilli, 5, 1, 150);
+                     seed::bag(lot, Bag::gunny, 100);
+                     seed::bag(lot, Bag::andgi, 50, 1);
+                 }},
+                {"a transfer received", [&] { c().exec("UPDATE daily_entry_master SET type = 6 WHERE lot_code = ?", {lot}); }},
+                {"of no type", [&] { c().exec("UPDATE daily_entry_master SET type = NULL WHERE lot_code = ?", {lot}); }},
+                {"another agent's", [&] {
+                     c().exec("UPDATE daily_entry_master SET hd_id = ? WHERE lot_code = ?", {seed::account("Somu", 1, 21), lot});
+                 }},
+                {"another item", [&] { c().exec("UPDATE daily_entry_master SET it_id = ? WHERE lot_code = ?", {dal, lot}); }},
+                {"another firm", [&] { c().exec("UPDATE daily_entry_master SET fid = ? WHERE lot_code = ?", {other_fid, lot}); }},
+                {"another day than its bags", [&] {
+                     c().exec("UPDATE daily_entry_master SET tranct_date = ? WHERE lot_code = ?", {d(5, 11), lot});
+                 }},
+                {"its weight changed", [&] {
+                     c().exec("UPDATE daily_entry_master SET quintal = 3, kg = 12.5, tranct_date = ? WHERE lot_code = ?",
+                              {day, lot});
+                 }},
+                {"deleted before its bags", [&] {
+                     c().exec("DELETE FROM daily_entry_master WHERE lot_code = ?", {lot});
+                     c().exec("DELETE FROM ind_wt_master WHERE lot_code = ?", {lot});
+                 }},
+            };
+            break;
+        case 2:
+            steps = {
+                {"bags of a billed lot", [&] {
+                     lot = stock_seed::lot(agent, day, chilli, 6, 1, 200);
+                     bag = seed::bag(lot, Bag::gunny, 100.3);
+                     seed::bag(lot, Bag::bodh, 30, 0, {{"is_sr", 1}});
+                     seed::bag(lot, Bag::plastic, 20, 0, {{"for_buy", db::Param()}});
+                 }},
+                {"a bag bought for a party", [&] { c().exec("UPDATE ind_wt_master SET for_buy = 1 WHERE sr_no = ?", {bag}); }},
+                {"a bag of another item and agent", [&] {
+                     c().exec("UPDATE ind_wt_master SET it_id = ?, hd_id = NULL WHERE sr_no = ?", {dal, bag});
+                 }},
+                {"a bag's kinds weighed over", [&] {
+                     c().exec("UPDATE ind_wt_master SET ind_wt = 10.05, awt = 5, bdwt = NULL, plwt = 0.1 WHERE sr_no = ?", {bag});
+                 }},
+                {"a bag moved to another lot", [&] {
+                     const qint64 other = stock_seed::lot(agent, day, chilli, 9, 1, 10);
+                     c().exec("UPDATE ind_wt_master SET lot_code = ? WHERE sr_no = ?", {other, bag});
+                 }},
+                {"the lot's bags written again", [&] {
+                     c().exec("DELETE FROM ind_wt_master WHERE lot_code = ?", {lot});
+                     seed::bags(lot, 3, Bag::gunny, 33.3);
+                 }},
+                {"every bag deleted", [&] { c().exec("DELETE FROM ind_wt_master"); }},
+            };
+            break;
+        case 3:
+            steps = {
+                {"lines of every kind", [&] {
+                     for (const db::Param& tp : {db::Param(1), db::Param(3), db::Param(8), db::Param(11), db::Param(12), db::Param()})
+                         stock_seed::sale(chilli, day, tp, 10.5);
+                     stock_seed::sale(chilli, day, 1, 0);
+                     stock_seed::sales_return(chilli, day, 1, 4.25);
+                     stock_seed::sales_return(chilli, day, db::Param(), 2);
+                 }},
+                {"invoiced", [&] {
+                     c().exec("UPDATE invoice_details_master SET invoice_number = 40 WHERE tp = 1");
+                     c().exec("UPDATE sales_return_master SET invoice_number = 41");
+                 }},
+                {"re-saved with other kinds and weights", [&] {
+                     c().exec("UPDATE invoice_details_master SET tp = 8, wt = wt + 1.1 WHERE tp = 1");
+                     c().exec("UPDATE sales_return_master SET wt = NULL WHERE tp = 1");
+                 }},
+                {"moved to another day, item and firm", [&] {
+                     c().exec("UPDATE invoice_details_master SET tranct_date = ?, it_id = ? WHERE tp = 3", {d(6, 1), dal});
+                     c().exec("UPDATE sales_return_master SET fid = ? WHERE tp IS NULL", {other_fid});
+                 }},
+                {"the lines kept aside and deleted", [&] {
+                     c().exec("CREATE TEMPORARY TABLE kept_lines AS SELECT * FROM invoice_details_master");
+                     c().exec("DELETE FROM invoice_details_master");
+                     c().exec("DELETE FROM sales_return_master WHERE tp = 1");
+                 }},
+                {"restored", [&] {
+                     c().exec("INSERT INTO invoice_details_master SELECT * FROM kept_lines");
+                     c().exec("DROP TABLE kept_lines");
+                 }},
+            };
+            break;
+        case 4:
+            steps = {
+                {"declared without a weight", [&] {
+                     stock_seed::shortage(chilli, day, 2, db::Param());
+                     stock_seed::shortage(chilli, d(5, 11), 2, 1.5);
+                 }},
+                {"the weight written as the stock ledger writes it", [&] {
+                     c().exec("UPDATE shortage_master SET s_wt = ? WHERE tr_dt = ? AND it_id = ? AND fid = ?",
+                              {Weight::from_text("3.75"), day, chilli, fx->fid});
+                 }},
+                {"deleted", [&] { c().exec("DELETE FROM shortage_master WHERE tr_dt = ?", {day}); }},
+            };
+            break;
+        }
+        for (const auto& [what, step] : steps) {
+            step();
+            QVERIFY2(differences().isEmpty(), what);
+        }
+    }
+
+    // The figures read through the kept weights are the rows' own, for a lot billed after
+    // its bags were weighed and for the day's own purchases.
+    void figures_follow_the_writes()
+    {
+        stock_seed::opening_stock(chilli, 1000);
+        const qint64 lot = saved_lot(3, {50, 40.5});
+        QCOMPARE(closing_stock_weight_upto(chilli, day), Weight::kg(1000));
+        bill(lot, 21);
+        QCOMPARE(closing_stock_weight_upto(chilli, day), Weight::from_text("1090.5"));
+        QCOMPARE(stock_in_on_date(chilli, day).own_purchase, 90.5);
+        stock_seed::sale(chilli, day, 1, 30);
+        QCOMPARE(closing_stock_weight_upto(chilli, day), Weight::from_text("1060.5"));
+        bill(lot, db::Param());
+        QCOMPARE(closing_stock_weight_upto(chilli, day), Weight::kg(970));
+        QCOMPARE(stock_in_on_date(chilli, day).own_purchase, 0.0);
+        QCOMPARE(delete_lot_by_code(lot), LotChange::done);
+        QCOMPARE(closing_stock_weight_upto(chilli, day), Weight::kg(970));
+    }
+
+    // A database whose kept weights were dropped (or never made), or whose triggers are an
+    // earlier version's, builds them from the rows at the next opening; one put wrong behind
+    // the triggers' back is reported and put right by the rebuild.
+    void older_database_builds_them_once_and_rebuild_mends()
+    {
+        const qint64 lot = stock_seed::lot(agent, day, chilli, 5, 1, 150);
+        seed::bag(lot, Bag::gunny, 150);
+        stock_seed::sale(chilli, day, 1, 20);
+        const Weight closing = closing_stock_weight_upto(chilli, day);
+        schema::drop_weight_totals_triggers(c());
+        c().exec("DROP TABLE stock_weight_totals");
+        stock_seed::sale(chilli, day, 1, 5);   // written by an older version
+        reset_connections();
+        open_connection();
+        QCOMPARE(differences(), QStringList());
+        QCOMPARE(closing_stock_weight_upto(chilli, day), closing - Weight::kg(5));
+
+        if (c().is_sqlite()) {
+            c().exec("DROP TRIGGER invoice_details_master_weights_ai");
+            c().exec("CREATE TRIGGER invoice_details_master_weights_ai AFTER INSERT ON invoice_details_master BEGIN SELECT 1; END");
+        } else {
+            c().exec("ALTER TABLE invoice_details_master DISABLE TRIGGER invoice_details_master_weights");
+        }
+        stock_seed::sale(chilli, day, 1, 7);
+        reset_connections();
+        open_connection();
+        QCOMPARE(differences(), QStringList());
+        stock_seed::sale(chilli, day, 1, 3);
+        QCOMPARE(differences(), QStringList());
+
+        c().exec("UPDATE stock_weight_totals SET wt = wt + 1 WHERE src = ?", {int(schema::WeightSource::sales)});
+        QCOMPARE(differences().size(), 1);
+        QCOMPARE(differences(), QStringList());
+    }
+
+    // A row a replica's apply writes (session replication role "replica") moves them too.
+    void a_replica_apply_moves_them()
+    {
+        if (c().is_sqlite()) QSKIP("a server's replication");
+        try {
+            c().exec("SET session_replication_role = replica");
+        } catch (const db::Error&) {
+            QSKIP("the test's login may not take a replica's role");
+        }
+        stock_seed::sale(chilli, day, 1, 12);
+        c().exec("RESET session_replication_role");
+        QCOMPARE(differences(), QStringList());
+    }
+};
+
+QTEST_MAIN(TstKeptWeights)
+#include "tst_kept_weights.moc"
