@@ -165,17 +165,6 @@ template <typename F> bool showing()
     return f && f->isVisible() && !f->is_unloading();
 }
 
-void session(const busy_year::Year& y)
-{
-    AppState& s = g();
-    s.current_fid = s.fid_arg = y.fid;
-    s.firm_name = "Busy Traders";
-    s.current_yr_id = y.yr_id;
-    s.year_from = QDate(2017, 4, 1);
-    s.year_to = QDate(2018, 3, 31);
-    s.current_user_id = 1;
-    set_all_rights(true);
-}
 
 frm_main_form_mer* menu()
 {
@@ -299,7 +288,7 @@ void time_firm_chooser(const busy_year::Year& y)
     Best chooser, alone;
     for (int i = 0; i < kOpens; ++i) {
         forms::unload_all();
-        session(y);
+        busy_year::take_the_year(y);
         auto* f = forms::get<frm_select_Firm>();
         f->show_modeless();
         settle();
@@ -309,7 +298,7 @@ void time_firm_chooser(const busy_year::Year& y)
     for (int i = 0; i < kOpens; ++i) {
         if (auto* m = forms::find<frm_main_form_mer>()) m->unload();
         forms::unload_all();
-        session(y);
+        busy_year::take_the_year(y);
         settle();
         alone.add(ms_of([] { open_main_menu(); }));
     }
@@ -787,11 +776,11 @@ void run_on(const QString& backend, int scale)
     std::printf("%s, the year of scale %d: firm %lld, %lld journal rows\n", qPrintable(backend_name(backend)), scale,
                 y.fid, y.rows);
     std::fflush(stdout);
-    session(y);
+    busy_year::take_the_year(y);
     if (!skipped("screens")) {
         time_road_in();
         time_firm_chooser(y);
-        session(y);
+        busy_year::take_the_year(y);
         time_menu_screen<frm_voch_entry>("journal entry (\"Ginning Bill\")", "mnu_gining");
         time_menu_screen<frm_grtr1>("GSTR-1", "Mnu_gstr1");
         time_menu_screen<frm_ddl_cheque>("DD-less cheques", "mnu_ddl");

@@ -75,17 +75,6 @@ void fail(const QString& text)
     std::exit(1);
 }
 
-void session(const busy_year::Year& y)
-{
-    AppState& s = g();
-    s.current_fid = s.fid_arg = y.fid;
-    s.firm_name = "Busy Traders";
-    s.current_yr_id = y.yr_id;
-    s.year_from = QDate(2017, 4, 1);
-    s.year_to = QDate(2018, 3, 31);
-    s.current_user_id = 1;
-    set_all_rights(true);
-}
 
 // The entries measured, in menu order: items and keys that open a form of this build
 // (a key that does what an item does is that item's).
@@ -210,10 +199,10 @@ int run_entries(int argc, char** argv, const QString& backend, int scale, int fr
             y = busy_year::write(main_db(), scale);
             std::printf("generated the year: %lld journal rows\n", y.rows);
         }
-        session(y);
+        busy_year::take_the_year(y);
         const std::vector<const MenuEntry*> entries = entries_measured();
         for (int i = from; i < int(entries.size()); ++i) {
-            session(y);
+            busy_year::take_the_year(y);
             run_entry(i, *entries[i]);
         }
     } catch (const db::Error& e) {

@@ -1,6 +1,8 @@
 #include "busy_year.h"
 #include "journal_data.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_user_rights.h"
 #include "engine/platform/money.h"
 #include "engine/platform/settings.h"
 #include <QDate>
@@ -300,6 +302,18 @@ void quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
         return;
     std::fprintf(stderr, "%s\n", qPrintable(text));
 }
+}
+
+void take_the_year(const Year& y)
+{
+    AppState& s = g();
+    s.current_fid = s.fid_arg = y.fid;
+    s.firm_name = "Busy Traders";
+    s.current_yr_id = y.yr_id;
+    s.year_from = QDate(2017, 4, 1);
+    s.year_to = QDate(2018, 3, 31);
+    s.current_user_id = 1;
+    set_all_rights(true);
 }
 
 void quiet_offscreen_platform()

@@ -51,6 +51,9 @@ QString use_database(const QString& backend, int scale);
 std::pair<QString, QString> database_names(int scale);
 // "1M", "10M": the year's size as the figures name it.
 QString scale_label(int scale);
+// The program's session on the year, as the operator has it after choosing the firm: its
+// firm and year current, the operator signed in with every right.
+void take_the_year(const Year& y);
 // The offscreen platform by default, its notes on what it cannot do left out of the figures.
 void quiet_offscreen_platform();
 // Whether a PostgreSQL server answers at `backend` ("postgresql://...").
