@@ -144,6 +144,48 @@ private slots:
         QVERIFY(ds::summary_days(c(), fx->fid, d(6, 1), d(6, 30)).empty());
     }
 
+    // A bill row on or just past the period's edges, across a month's end, of another firm
+    // or without an account: the days listed and the sums they carry.
+    void summary_days_edges_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<bool>("other_firm");
+        QTest::addColumn<bool>("with_account");
+        QTest::addColumn<QStringList>("days");
+        QTest::addColumn<QString>("credit");
+        QTest::newRow("first day") << d(4, 25) << false << true << QStringList{"25-04-2017", "01-05-2017"} << "150";
+        QTest::newRow("day before") << d(4, 24) << false << true << QStringList{"01-05-2017"} << "100";
+        QTest::newRow("month's last day")
+            << d(4, 30) << false << true << QStringList{"30-04-2017", "01-05-2017"} << "150";
+        QTest::newRow("with the month's first day")
+            << d(5, 1) << false << true << QStringList{"01-05-2017"} << "150";
+        QTest::newRow("last day") << d(5, 5) << false << true << QStringList{"01-05-2017", "05-05-2017"} << "150";
+        QTest::newRow("day after") << d(5, 6) << false << true << QStringList{"01-05-2017"} << "100";
+        QTest::newRow("other firm") << d(4, 30) << true << true << QStringList{"01-05-2017"} << "100";
+        QTest::newRow("no account") << d(5, 5) << false << false << QStringList{"01-05-2017", "05-05-2017"} << "150";
+    }
+    void summary_days_edges()
+    {
+        QFETCH(QDate, day);
+        QFETCH(bool, other_firm);
+        QFETCH(bool, with_account);
+        QFETCH(QStringList, days);
+        QFETCH(QString, credit);
+        purchase_bill(d(5, 1), 1, "100", "100");
+        c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, credit, entr_tp, p_bl_no) VALUES (?, ?, ?, ?, 0, 77)",
+                 {other_firm ? other_fid : fx->fid, with_account ? db::Param(acc.agent) : db::Param(), day, rs("50")});
+        QStringList listed;
+        Money credits, debits;
+        for (const ds::Day& one : ds::summary_days(c(), fx->fid, d(4, 25), d(5, 5))) {
+            listed << one.date.toString("dd-MM-yyyy");
+            credits += one.credit;
+            debits += one.debit;
+        }
+        QCOMPARE(listed, days);
+        QCOMPARE(credits, Money::from_text(credit));
+        QCOMPARE(debits, rs("100"));
+    }
+
     // The drill's balance text runs the purchase and sales texts together; the invoice list
     // sums each invoice of the day.
     void drill_sides()

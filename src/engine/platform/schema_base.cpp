@@ -222,9 +222,19 @@ const IndexDef kIndexes[] = {
     // firm's whole year of sale lines).
     {"ix_invoice_details_fid_tp_no_dt", "invoice_details_master", "fid, tp, invoice_number, tranct_date"},
     // The bill-posting rows of a period by day (the day summary's days and kinds), without
-    // reading the hand vouchers around them.
-    {"ix_cash_book_documents", "cash_book", "fid, tr_dt, entr_tp",
+    // reading the hand vouchers around them; with the columns the kinds look at, so a year's
+    // days come from the index alone and not one table read a row.
+    {"ix_cash_book_documents_kinds", "cash_book",
+     "fid, tr_dt, entr_tp, far_pay, p_bl_no, inv_no, pca_sales, v_bl_no, k_bl_no, sr_inv_no",
      "p_bl_no IS NOT NULL OR inv_no IS NOT NULL OR v_bl_no IS NOT NULL OR k_bl_no IS NOT NULL OR sr_inv_no IS NOT NULL"},
+    // The day summary's sums by day: only the rows it sums, with their amounts. It names every
+    // column of the sums' condition (each the same in every row) so the planner takes it, read
+    // alone, over the entry types' index.
+    {"ix_cash_book_day_sums", "cash_book", "fid, entr_tp, tr_dt, credit, debit, far_pay, is_commission_tds",
+     "entr_tp = 0 AND far_pay IS NULL AND is_commission_tds IS NULL"},
+    // The day summary's own-purchase days among the year's lots.
+    {"ix_daily_entry_own_purchase_days", "daily_entry_master", "fid, tranct_date",
+     "purchase_bill_number IS NOT NULL AND buy <> 1"},
     // The pending lines (typed, not yet saved) of every copy: a copy's start finds those of
     // copies that have ended among them, not among the year's lines.
     {"ix_invoice_details_pending", "invoice_details_master", "pending_copy", "pending_copy IS NOT NULL"},
@@ -257,7 +267,8 @@ namespace {
 const char* const kSupersededIndexes[] = {"ix_cash_book_q_id",          "ix_cash_book_p_bl_no",
                                           "ix_ind_wt_fid_it_dt",        "ix_cash_book_fid_hd_dt_amt",
                                           "ix_daily_entry_fid_pur_bill", "ix_cash_book_p_bl_no_fid",
-                                          "ix_cash_book_inv_no_fid_dt", "ix_invoice_details_fid_no"};
+                                          "ix_cash_book_inv_no_fid_dt", "ix_invoice_details_fid_no",
+                                          "ix_cash_book_documents"};
 }
 
 const std::vector<ZeroRepair>& zero_repairs()
