@@ -141,6 +141,10 @@ const IndexDef kIndexes[] = {
     // The few year-end closing and journal-marked rows, which the final accounts leave out.
     {"ix_cash_book_jrnl", "cash_book", "fid, hd_id, tr_dt", "jrnl IS NOT NULL"},
     {"ix_ind_wt_party", "ind_wt_master", "party_id", "party_id IS NOT NULL"},
+    // The bags bought for a party, among which the PCA bill looks for its first day to bill
+    // rather than walking the firm's lots (most lots have no such bag). The mark is keyed too,
+    // so the planner counts it against the wide bag index that also begins with the firm.
+    {"ix_ind_wt_for_buy", "ind_wt_master", "fid, for_buy, lot_code", "for_buy = 1"},
     {"ix_daily_entry_party", "daily_entry_master", "party_id", "party_id IS NOT NULL"},
     {"ix_daily_entry_hid", "daily_entry_master", "hid", "hid IS NOT NULL"},
     {"ix_daily_entry_exp1", "daily_entry_master", "exp1", "exp1 IS NOT NULL"},
