@@ -6,6 +6,7 @@
 #include "screens/books/vouchers/frm_voch_entry.h"
 #include "screens/gst/purchase_bill/frm_GST_Purchase.h"
 #include "screens/purchase/verification/frm_verify_bill.h"
+#include "screens/purchase/pca/frm_buying_bill.h"
 #include "screens/purchase/entry/frm_purchase_entry_TRQM.h"
 #include "screens/purchase/lot_tools/frm_qtwise.h"
 #include "engine/common/app_state.h"
@@ -159,6 +160,10 @@ class TstReadsByIndex : public QObject {
             {"akada print",
              [] { forms::get<frm_main_form_mer>()->run_menu_entry("mnu_print_akada", frm_main_form_mer::Reach::menu); },
              [] { return is_showing<frm_qtwise>(); }},
+            // The first day with a lot to bill, looked for among the bags bought for a party.
+            {"PCA bill",
+             [] { forms::get<frm_main_form_mer>()->run_menu_entry("mnu_comm_bill", frm_main_form_mer::Reach::menu); },
+             [] { return is_showing<frm_buying_bill>(); }},
             // Its look for rows without an amount among the journal included.
             {"account statement",
              [] { forms::get<frm_main_form_mer>()->run_menu_entry("mnu_all_days", frm_main_form_mer::Reach::menu); },

@@ -141,6 +141,15 @@ const IndexDef kIndexes[] = {
     // The few year-end closing and journal-marked rows, which the final accounts leave out.
     {"ix_cash_book_jrnl", "cash_book", "fid, hd_id, tr_dt", "jrnl IS NOT NULL"},
     {"ix_ind_wt_party", "ind_wt_master", "party_id", "party_id IS NOT NULL"},
+    // The posted lots whose weights are still to be worked from their bags (the purchase lists
+    // reweigh them as they open): few once the lots are weighed. Keyed as the index of the
+    // firm's posted lots is, so the planner takes this smaller one for the same look.
+    {"ix_daily_entry_weights_due", "daily_entry_master", "fid, purchase_bill_number, lot_code",
+     "purchase_bill_number IS NOT NULL AND (kg >= 100 OR wt_set IS NULL)"},
+    // The bags bought for a party, among which the PCA bill looks for its first day to bill
+    // rather than walking the firm's lots (most lots have no such bag). The mark is keyed too,
+    // so the planner counts it against the wide bag index that also begins with the firm.
+    {"ix_ind_wt_for_buy", "ind_wt_master", "fid, for_buy, lot_code", "for_buy = 1"},
     {"ix_daily_entry_party", "daily_entry_master", "party_id", "party_id IS NOT NULL"},
     {"ix_daily_entry_hid", "daily_entry_master", "hid", "hid IS NOT NULL"},
     {"ix_daily_entry_exp1", "daily_entry_master", "exp1", "exp1 IS NOT NULL"},

@@ -10,6 +10,7 @@
 #include "purchase/purchase_seed.h"
 #include "support/fixture.h"
 #include "support/refusing_trigger.h"
+#include "support/rows_read.h"
 #include "support/seed_year.h"
 #include <QtTest>
 
@@ -106,6 +107,41 @@ private slots:
         QCOMPARE(weight(unposted), QString("0/2550.5/-1"));
         QCOMPARE(weight(bagless), QString("3/150/-1"));
         QCOMPARE(reweigh_posted_lots(c(), fx->fid), 0);
+    }
+
+    // Looking for the posted lots due reads each lot's own bags, not every bag of the firm
+    // for each lot, and nothing lot by lot where the firm keeps no bags at all.
+    void posted_lots_due_read_by_index_data()
+    {
+        QTest::addColumn<int>("bags");
+        QTest::addColumn<qint64>("most_per_lot");
+        QTest::newRow("no bag in the firm") << 0 << qint64(0);
+        QTest::newRow("bags of a weighed lot") << 300 << qint64(30);
+    }
+    void posted_lots_due_read_by_index()
+    {
+        QFETCH(int, bags);
+        QFETCH(qint64, most_per_lot);
+        const qint64 agent = seed::account("Ravi Traders", 1, 21, "Rerovo");
+        const auto posted_lots = [&](int n) {
+            for (int i = 0; i < n; ++i)
+                seed::lot(agent, vat_day, chillies, 1, Money(1000), 3, {{"purchase_bill_number", 5}});
+        };
+        if (bags > 0) {
+            const qint64 weighed = seed::lot(agent, vat_day, chillies, 1, Money(1000), 3,
+                                             {{"purchase_bill_number", 5}, {"quintal", 3}, {"kg", 0}, {"wt_set", 1}});
+            seed::bags(weighed, bags, seed::Bag::gunny, 1);
+        }
+        const auto reads = [&] {
+            ReadCounter counter;
+            reweigh_posted_lots(c(), fx->fid);
+            return counter.count();
+        };
+        posted_lots(5);
+        const qint64 few = reads();
+        posted_lots(40);
+        const qint64 many = reads();
+        QVERIFY2(many - few <= 40 * most_per_lot, qPrintable(QString("%1 then %2").arg(few).arg(many)));
     }
 
     void chopada_by_era_data()

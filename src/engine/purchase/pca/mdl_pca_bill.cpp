@@ -315,20 +315,23 @@ void total_the_bill(Sheet& s, const BillState& bill, const LotRates& rates, Seco
 // --- Loads ---------------------------------------------------------------------------------
 
 namespace {
-const char* const kFirstBillingDate = "SELECT MIN(d.tranct_date) AS dt FROM daily_entry_master d JOIN ind_wt_master w"
-                                      " ON w.fid = d.fid AND w.lot_code = d.lot_code WHERE d.billed IS NULL"
-                                      " AND d.purchase_bill_number IS NOT NULL AND w.for_buy = 1 AND d.fid = ?";
+// Found from the firm's bags bought for a party (few, and indexed apart), each lot then
+// looked up by its code (+d.fid keeps the planner from walking the firm's lots by day for
+// the least day, which reads every lot of the year when none is to bill).
+const char* const kFirstBillingDate = "SELECT MIN(d.tranct_date) AS dt FROM daily_entry_master d WHERE +d.fid = ?"
+                                      " AND d.billed IS NULL AND d.purchase_bill_number IS NOT NULL AND d.lot_code IN"
+                                      " (SELECT w.lot_code FROM ind_wt_master w WHERE w.fid = ? AND w.for_buy = 1)";
 }
 
 QDate first_billing_date(db::Connection& c, qint64 fid)
 {
-    const auto r = c.first(kFirstBillingDate, {fid});
+    const auto r = c.first(kFirstBillingDate, {fid, fid});
     return r ? r->date("dt") : QDate();
 }
 
 void read_first_billing_date_with(ReadsTogether& reads, qint64 fid, QDate& date)
 {
-    reads.add(kFirstBillingDate, {fid},
+    reads.add(kFirstBillingDate, {fid, fid},
               [&date](db::Rows&& rows) { date = rows.empty() ? QDate() : rows.front().date("dt"); });
 }
 

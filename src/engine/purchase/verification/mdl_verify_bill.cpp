@@ -147,9 +147,13 @@ int write_weights(db::Connection& c, const db::Rows& lots)
     return int(repairs.size());
 }
 
+// A lot's bags are found by its code (+i.fid: by the firm, the planner would read every bag
+// of the firm for each lot).
+const QString kLotBagsWeightSql =
+    "(SELECT " + bag_weight_sum_sql("i") + " FROM ind_wt_master i WHERE i.lot_code = d.lot_code AND +i.fid = d.fid) AS w";
+
 const QString kLotWeightsSql =
-    "SELECT d.lot_code, d.quintal, d.kg, d.wt_set, (SELECT " + bag_weight_sum_sql("i") +
-    " FROM ind_wt_master i WHERE i.lot_code = d.lot_code AND i.fid = d.fid) AS w FROM daily_entry_master d WHERE ";
+    "SELECT d.lot_code, d.quintal, d.kg, d.wt_set, " + kLotBagsWeightSql + " FROM daily_entry_master d WHERE ";
 
 }
 
@@ -264,10 +268,8 @@ VerifyOpening read_verify_opening(db::Connection& c, qint64 fid)
 void read_unposted_weights_with(ReadsTogether& reads, qint64 fid, db::Rows& lots)
 {
     // A lot of 100 kg or more is weighed again whatever it was marked: its mark read as unset.
-    reads.add("SELECT d.lot_code, d.quintal, d.kg, CASE WHEN d.kg >= 100 THEN NULL ELSE d.wt_set END AS wt_set, (SELECT " +
-                  bag_weight_sum_sql("i") +
-                  " FROM ind_wt_master i WHERE i.lot_code = d.lot_code AND i.fid = d.fid) AS w FROM daily_entry_master d "
-                  "WHERE d.fid = ? AND d.purchase_bill_number IS NULL",
+    reads.add("SELECT d.lot_code, d.quintal, d.kg, CASE WHEN d.kg >= 100 THEN NULL ELSE d.wt_set END AS wt_set, " +
+                  kLotBagsWeightSql + " FROM daily_entry_master d WHERE d.fid = ? AND d.purchase_bill_number IS NULL",
               {fid}, [&lots](db::Rows&& rows) { lots = std::move(rows); });
 }
 
@@ -293,22 +295,28 @@ int reweigh_unposted_lots(db::Connection& c, qint64 fid)
 }
 
 namespace {
-const QString kPostedLotsDue = kLotWeightsSql +
-                               "d.fid = ? AND d.purchase_bill_number IS NOT NULL AND (d.kg >= 100 OR d.wt_set IS NULL)"
-                               " AND EXISTS (SELECT 1 FROM ind_wt_master b WHERE b.lot_code = d.lot_code AND b.fid = d.fid)";
+// The posted lots due are few once weighed (their own partial index holds them); a firm that
+// keeps no bags at all has none, whatever its lots: the look for a bag of the firm comes
+// first, as the outer of the join, so the lots are not read when it finds none.
+const QString kPostedLotsDue =
+    "SELECT d.lot_code, d.quintal, d.kg, d.wt_set, " + kLotBagsWeightSql +
+    " FROM (SELECT 1 AS kept WHERE EXISTS (SELECT 1 FROM ind_wt_master f WHERE f.fid = ?)) g"
+    " CROSS JOIN daily_entry_master d WHERE d.fid = ? AND d.purchase_bill_number IS NOT NULL"
+    " AND (d.kg >= 100 OR d.wt_set IS NULL)"
+    " AND EXISTS (SELECT 1 FROM ind_wt_master b WHERE b.lot_code = d.lot_code AND +b.fid = d.fid)";
 }
 
 int reweigh_posted_lots(db::Connection& c, qint64 fid)
 {
     db::Transaction tx(c);
-    const int written = write_weights(c, c.query(kPostedLotsDue, {fid}));
+    const int written = write_weights(c, c.query(kPostedLotsDue, {fid, fid}));
     tx.commit();
     return written;
 }
 
 void read_posted_weights_with(ReadsTogether& reads, qint64 fid, db::Rows& lots)
 {
-    reads.add(kPostedLotsDue, {fid}, [&lots](db::Rows&& rows) { lots = std::move(rows); });
+    reads.add(kPostedLotsDue, {fid, fid}, [&lots](db::Rows&& rows) { lots = std::move(rows); });
 }
 
 int reweigh_lots(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_codes)
