@@ -150,11 +150,13 @@ Money trading_expense_debits(const DateSpan& span)
 std::map<QDate, Money> trading_expense_debits_by_day(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
     std::map<QDate, Money> out;
-    for (const db::Row& r : c.query("SELECT tr_dt, SUM(debit) AS d, SUM(credit) AS cr FROM cash_book "
-                                    "WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? AND p_bl_no IS NOT NULL AND hd_id IN "
-                                    "(SELECT hd_id FROM head_master WHERE fid = ? AND is_expense_account = 1) "
-                                    "GROUP BY tr_dt",
-                                    {fid, from, to, fid}))
+    // The few expense accounts first, then each one's rows by its own index (CROSS JOIN keeps
+    // SQLite from reading the firm's every purchase-bill row of the period instead).
+    for (const db::Row& r : c.query("SELECT b.tr_dt, SUM(b.debit) AS d, SUM(b.credit) AS cr FROM head_master h "
+                                    "CROSS JOIN cash_book b WHERE h.fid = ? AND h.is_expense_account = 1 "
+                                    "AND b.fid = h.fid AND b.hd_id = h.hd_id AND b.tr_dt >= ? AND b.tr_dt <= ? "
+                                    "AND b.p_bl_no IS NOT NULL GROUP BY b.tr_dt",
+                                    {fid, from, to}))
         out[r.date("tr_dt")] = r.money("d") - r.money("cr");
     return out;
 }
