@@ -152,11 +152,47 @@ void run_at(int scale)
     reset_connections();
 }
 
+// A year prepared elsewhere (YB_STOCK_LEDGER_FOLDER: its folder with cnI.ini; the item
+// YB_STOCK_LEDGER_ITEM, "Dry Chillies" unless set): the ledger of the item's whole year,
+// each run timed, the first on a database not read yet.
+void run_on_year(const QString& folder, const QString& item_name)
+{
+    reset_connections();
+    platform::set_program_folder(folder);
+    try {
+        open_connection();
+        db::Connection& c = main_db();
+        const auto year = c.first("SELECT yr_fr, yr_to FROM trnct_master ORDER BY yr_fr LIMIT 1");
+        const auto firm = c.first("SELECT fid FROM head_master WHERE hd_nm = ? ORDER BY hd_id LIMIT 1",
+                                  {item_name + " Purchase and Sales A/c"});
+        if (!year || !firm) fail("the year or the item's account is missing");
+        AppState& s = g();
+        s.current_fid = firm->i64("fid");
+        s.current_yr_id = 1;
+        s.year_from = year->date("yr_fr");
+        s.year_to = year->date("yr_to");
+        for (int i = 0; i < kRuns; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger(item_name, s.year_from, s.year_to);
+            std::printf("stock ledger of %s's year in %s (%zu rows with the total), run %d: %.0f ms\n",
+                        qPrintable(item_name), qPrintable(folder), ledger.rows.size(), i + 1, t.nsecsElapsed() / 1e6);
+        }
+    } catch (const db::Error& e) {
+        fail(e.text());
+    }
+    reset_connections();
+}
+
 }
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (const QString folder = qEnvironmentVariable("YB_STOCK_LEDGER_FOLDER"); !folder.isEmpty()) {
+        run_on_year(folder, qEnvironmentVariable("YB_STOCK_LEDGER_ITEM", "Dry Chillies"));
+        return 0;
+    }
     for (const int scale : busy_year::scales_asked()) run_at(scale);
     return 0;
 }

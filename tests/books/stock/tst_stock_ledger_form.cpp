@@ -1,4 +1,6 @@
 #include "screens/books/stock/frm_stock_ledger.h"
+#include "engine/books/stock/mdl_purchase_average_rate.h"
+#include "engine/books/stock/mdl_stock_day_values.h"
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
 #include "engine/books/stock/mdl_stock_ledger_print.h"
 #include "engine/common/mdl_form_openers.h"
@@ -392,6 +394,53 @@ private slots:
         QCOMPARE(r->money("sale_val").to_string(), QString("-3.00"));
         QCOMPARE(r->text("cls_qty"), QString("-1-50.0"));
         QCOMPARE(r->money("cls_val").to_string(), QString("1250.00"));
+    }
+
+    // The item whose cost takes the trading expenses: each ledger day's purchase value and
+    // rate take that day's expense rows and those of the days before it, never a
+    // neighbour's, on the period's edges and on days between the ledger's days.
+    void each_day_takes_its_own_expenses_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("May") << d(5, 1) << d(5, 31);
+        QTest::newRow("from a ledger day to a ledger day") << d(5, 10) << d(5, 31);
+        QTest::newRow("ending on a day with expenses alone") << d(5, 1) << d(5, 11);
+    }
+    void each_day_takes_its_own_expenses()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        qint64 dry_acc = 0;
+        const qint64 dry = item_with_account("Dry Chillies", &dry_acc);
+        const qint64 expense = seed::account("Purchase Commission Account", 3, 9);
+        fx->db().exec("UPDATE head_master SET is_expense_account = 1 WHERE hd_id = ?", {expense});
+        int bill = 20;
+        for (const auto& [day, kg, amount] : {std::tuple{d(5, 10), 1000.0, "50000"}, std::tuple{d(5, 31), 400.0, "22000"}}) {
+            const qint64 lot = stock_seed::lot(agent, day, dry, ++bill, 1, kg);
+            seed::bags(lot, 4, Bag::gunny, kg / 4);
+            seed::debit(day, dry_acc, rs(amount), 0, {{"p_bl_no", bill}});
+        }
+        // Expenses before the period, on both ledger days, between them, and after the period.
+        for (const auto& [day, amount] : {std::pair{d(4, 30), "700"}, std::pair{d(5, 10), "1000"}, std::pair{d(5, 11), "300"},
+                                          std::pair{d(5, 31), "450"}, std::pair{d(6, 1), "900"}})
+            seed::debit(day, expense, rs(amount), 0, {{"p_bl_no", 90}});
+        seed::credit(d(5, 10), expense, rs("125"), 0, {{"p_bl_no", 91}});
+
+        const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger("Dry Chillies", from, to);
+        QCOMPARE(ledger.outcome, stock_ledger::Ledger::Outcome::rows);
+        QVERIFY(ledger.rows.size() >= 2);
+        for (size_t i = 0; i + 1 < ledger.rows.size(); ++i) {
+            const stock_ledger::Row& r = ledger.rows[i];
+            const QDate day = QDate::fromString(r[stock_ledger::c_date].text, "dd-MM-yyyy");
+            QVERIFY(day >= from && day <= to);
+            // What the day's own reads give.
+            const Money value = stock_day_values(dry_acc, day, dry).pur_val_on_a_day;
+            const Money rate = purchase_average_rate_upto(day, dry);
+            QVERIFY(value > rs("22000"));
+            QCOMPARE(r[stock_ledger::c_pur_value].text, value.to_string(2));
+            QCOMPARE(r[stock_ledger::c_avg_rate].text, rate.times(100, 0, Money::Rounding::HalfEven).to_string(2));
+        }
     }
 
     void print_before_any_item_adds_no_rows()

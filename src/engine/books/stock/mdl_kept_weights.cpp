@@ -26,13 +26,31 @@ std::pair<QString, db::Params> read_day(qint64 fid, qint64 it_id, const QDate& d
     return read(fid, it_id, " AND dt = ?", {day});
 }
 
+namespace {
+Sum sum_of(const db::Row& r)
+{
+    return {r.i64("it_id"), schema::WeightSource(r.i64("src")), int(r.i64("cls")), Weight::from_units(r.i64("wt")),
+            r.i64("n")};
+}
+}
+
 Sums sums_of(const db::Rows& rows)
 {
     Sums out;
     out.reserve(rows.size());
-    for (const db::Row& r : rows)
-        out.push_back({r.i64("it_id"), schema::WeightSource(r.i64("src")), int(r.i64("cls")),
-                       Weight::from_units(r.i64("wt")), r.i64("n")});
+    for (const db::Row& r : rows) out.push_back(sum_of(r));
+    return out;
+}
+
+std::map<QDate, Sums> by_day(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to)
+{
+    std::map<QDate, Sums> out;
+    for (const db::Row& r :
+         c.query(QString("SELECT dt, it_id, src, cls, CAST(SUM(wt) AS BIGINT) AS wt, CAST(SUM(n) AS BIGINT) AS n FROM %1 "
+                         "WHERE fid = ? AND it_id = ? AND dt >= ? AND dt <= ? GROUP BY dt, it_id, src, cls")
+                     .arg(schema::kWeightTotals),
+                 {fid, it_id, from, to}))
+        out[r.date("dt")].push_back(sum_of(r));
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/platform/schema_weight_totals.h"
 #include "engine/platform/weight.h"
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ std::pair<QString, db::Params> read(qint64 fid, std::optional<qint64> it_id, con
 std::pair<QString, db::Params> read_span(qint64 fid, std::optional<qint64> it_id, const DateSpan& span);
 std::pair<QString, db::Params> read_day(qint64 fid, qint64 it_id, const QDate& day);
 Sums sums_of(const db::Rows& rows);
+// The sums of one item's rows of each day from `from` to `to` (both taken), in one read.
+std::map<QDate, Sums> by_day(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to);
 
 // The weight of the sums of one source (and item, when given) whose kind `takes`, and
 // whether any of their rows had a weight (a SUM over none of them is NULL).

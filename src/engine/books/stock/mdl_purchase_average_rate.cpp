@@ -46,6 +46,11 @@ void PurchaseRateWalk::load_item()
 
 PurchaseRateWalk::Sums PurchaseRateWalk::read(const DateSpan& span)
 {
+    if (span.from && days_from_.isValid() && *span.from >= days_from_ && span.before <= days_to_.addDays(1)) {
+        Sums bought;
+        for (auto d = days_.lower_bound(*span.from); d != days_.end() && d->first < span.before; ++d) bought += d->second;
+        return bought;
+    }
     const AppState& s = g();
     open_connection();
     db::Connection& c = main_db();
@@ -63,15 +68,26 @@ PurchaseRateWalk::Sums PurchaseRateWalk::read(const DateSpan& span)
     // those lots bought for a party: the party's, as the checked bill posts their cost to
     // the party, so their weight leaves the average as their cost does. Both from the kept
     // weights; what is left when every bag was a party's is 0, not a trace of rounding.
-    using schema::WeightSource;
     const auto [sql, params] = kept_weights::read_span(s.current_fid, item_id_, span);
-    const kept_weights::Sums kept = kept_weights::sums_of(c.query(sql, params));
-    bought.kg = kept_weights::total(kept, WeightSource::lots, [](int) { return true; }).kg -
-                kept_weights::total(kept, WeightSource::bags, [](int k) {
-                    return !kept_weights::bags::own(k) &&
-                           kept_weights::bags::has(k, schema::bag_kind::same_firm | schema::bag_kind::same_item);
-                }).kg;
+    bought.kg = bought_weight(kept_weights::sums_of(c.query(sql, params)));
     return bought;
+}
+
+Weight bought_weight(const kept_weights::Sums& kept)
+{
+    using schema::WeightSource;
+    return kept_weights::total(kept, WeightSource::lots, [](int) { return true; }).kg -
+           kept_weights::total(kept, WeightSource::bags, [](int k) {
+               return !kept_weights::bags::own(k) &&
+                      kept_weights::bags::has(k, schema::bag_kind::same_firm | schema::bag_kind::same_item);
+           }).kg;
+}
+
+void PurchaseRateWalk::take_days(const QDate& from, const QDate& to, std::map<QDate, Sums> days)
+{
+    days_from_ = from;
+    days_to_ = to;
+    days_ = std::move(days);
 }
 
 Money PurchaseRateWalk::rate_of(const Sums& bought)
@@ -129,6 +145,20 @@ Money trading_expense_debits(const DateSpan& span)
     }
     if (!reads.empty()) reads.run(c);
     return -total;
+}
+
+std::map<QDate, Money> trading_expense_debits_by_day(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
+{
+    std::map<QDate, Money> out;
+    // The few expense accounts first, then each one's rows by its own index (CROSS JOIN keeps
+    // SQLite from reading the firm's every purchase-bill row of the period instead).
+    for (const db::Row& r : c.query("SELECT b.tr_dt, SUM(b.debit) AS d, SUM(b.credit) AS cr FROM head_master h "
+                                    "CROSS JOIN cash_book b WHERE h.fid = ? AND h.is_expense_account = 1 "
+                                    "AND b.fid = h.fid AND b.hd_id = h.hd_id AND b.tr_dt >= ? AND b.tr_dt <= ? "
+                                    "AND b.p_bl_no IS NOT NULL GROUP BY b.tr_dt",
+                                    {fid, from, to}))
+        out[r.date("tr_dt")] = r.money("d") - r.money("cr");
+    return out;
 }
 
 void mark_expense_account(qint64 hd_id)

@@ -4,6 +4,11 @@
 #include "engine/platform/weight.h"
 #include <QDate>
 #include <QString>
+#include <map>
+#include <vector>
+
+namespace db { class Connection; }
+namespace kept_weights { struct Sum; }
 
 // The average cost of one kilogram of an item bought up to a date, by which the stock
 // ledger and the trading account value stock. The cost is the item's purchase-and-sales
@@ -41,6 +46,9 @@ public:
         Weight kg;              // billed lots, less their bags bought for a party
         Sums& operator+=(const Sums& o);
     };
+    // What was bought on each day from `from` to `to` (a day missing bought nothing), read
+    // at once by the caller: a run of dates within them is summed from these, not read.
+    void take_days(const QDate& from, const QDate& to, std::map<QDate, Sums> days);
 
 private:
     Sums read(const DateSpan& span);
@@ -54,7 +62,13 @@ private:
     Money opening_balance_;     // credit minus debit of the account before the year
     Weight opening_kg_;
     RunningSums<Sums> sums_;
+    QDate days_from_, days_to_;
+    std::map<QDate, Sums> days_;
 };
+
+// The weight the average rate takes of the kept weights of a run of dates: the billed lots
+// less their bags bought for a party.
+Weight bought_weight(const std::vector<kept_weights::Sum>& kept);
 
 // Whether the item's cost takes in the trading expenses: "Dry Chillies", compared
 // exactly (the database would also take "dry chillies").
@@ -63,6 +77,8 @@ bool item_takes_trading_expenses(const QString& item_name);
 // (is_expense_account = 1) dated in the span, of the rows that belong to a purchase bill
 // (p_bl_no): the expense part of the average rate, and of the stock ledger's day values.
 Money trading_expense_debits(const DateSpan& span);
+// The same of each day from `from` to `to` (both taken) in one read; a day missing is 0.
+std::map<QDate, Money> trading_expense_debits_by_day(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
 
 // Trading expense accounts: the accounts whose postings enter the average purchase rate.
 // A marked account always stands in group 9 (Direct Expenses). Both write through the

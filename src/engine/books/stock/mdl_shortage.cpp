@@ -26,3 +26,18 @@ Money shortage_percent_on(qint64 item_id, const QDate& date)
     close_connection();
     return s.shortage_percent;
 }
+
+std::map<QDate, ShortageDay> shortage_days_of_period(db::Connection& c, qint64 fid, qint64 item_id, const QDate& from,
+                                                     const QDate& to)
+{
+    std::map<QDate, ShortageDay> out;
+    for (const db::Row& r : c.query("SELECT tr_dt, shrtg_per FROM shortage_master WHERE it_id = ? AND fid = ? "
+                                    "AND tr_dt >= ? AND tr_dt <= ?",
+                                    {item_id, fid, from, to})) {
+        // The day's first row decides, as the day's own read takes it.
+        const auto [day, first] = out.try_emplace(r.date("tr_dt"));
+        if (first && !r.is_null("shrtg_per")) day->second.percent = Money::from_double(r.dbl("shrtg_per"));
+        ++day->second.rows;
+    }
+    return out;
+}

@@ -1,6 +1,9 @@
 #pragma once
 #include "engine/platform/money.h"
 #include <QDate>
+#include <map>
+
+namespace db { class Connection; }
 
 // The shortage of an item: the weight the firm's stock loses, declared per item and date
 // in shortage_master (the percentage by the shortage declaration, the weight by the
@@ -13,3 +16,11 @@ double total_shortage(qint64 item_id);
 // The shortage percentage declared for the item on the date, held to four decimals.
 // Sets shortage_percent.
 Money shortage_percent_on(qint64 item_id, const QDate& date);
+// The same percentage of every day from `from` to `to` (both taken) with a row, and the
+// day's rows, in one read; they set nothing.
+struct ShortageDay {
+    Money percent;
+    qint64 rows = 0;
+};
+std::map<QDate, ShortageDay> shortage_days_of_period(db::Connection& c, qint64 fid, qint64 item_id, const QDate& from,
+                                                     const QDate& to);

@@ -1,6 +1,9 @@
 #pragma once
 #include "engine/platform/money.h"
 #include <QDate>
+#include <map>
+
+namespace db { class Connection; }
 
 // The money of one day's movements on an item's purchase-and-sales account, split by the
 // marks the posting bills leave on their journal rows. Every sum is over the current
@@ -16,8 +19,16 @@ struct StockDayValues {
     Money self_sale_val_on_a_date;      // credits without a PCA, production, purchase-return or transfer mark
     Money Prch_return_val_on_a_date;    // credits of purchase returns
     Money prcscredit;                   // credits of production postings
+    Money billed_debits;                // debits of purchase bills (p_bl_no filled), the average rate's cost
 };
 
 // `hid` is the item's account, `item_id` the item (its name decides the expense part
 // and is left in found_item_name).
 StockDayValues stock_day_values(qint64 hid, const QDate& dt, qint64 item_id);
+
+// The same values of every day from `from` to `to` (both taken) that has rows of the account
+// or expenses, in one read; `expenses` holds the day's expense part (empty for an item that
+// takes none). A day missing from the answer has every value 0.
+std::map<QDate, StockDayValues> stock_day_values_of_period(db::Connection& c, qint64 fid, qint64 hid,
+                                                           const QDate& from, const QDate& to,
+                                                           const std::map<QDate, Money>& expenses);

@@ -137,9 +137,30 @@ Weight StockWalk::Terms::stock(Weight opening_row) const
 }
 
 StockWalk::StockWalk(qint64 item_id)
-    : item_id_(item_id),
-      terms_([this, item_id](const DateSpan& span) { return terms_of(item_id, span, &opening_row_); })
+    : item_id_(item_id), terms_([this](const DateSpan& span) { return read(span); })
 {
+}
+
+StockWalk::Terms StockWalk::read(const DateSpan& span)
+{
+    if (span.from && days_from_.isValid() && *span.from >= days_from_ && span.before <= days_to_.addDays(1)) {
+        Terms t;
+        for (auto d = days_.lower_bound(*span.from); d != days_.end() && d->first < span.before; ++d) t += d->second;
+        return t;
+    }
+    return terms_of(item_id_, span, &opening_row_);
+}
+
+void StockWalk::take_days(const QDate& from, const QDate& to, std::map<QDate, Terms> days)
+{
+    days_from_ = from;
+    days_to_ = to;
+    days_ = std::move(days);
+}
+
+void StockWalk::shortage_written(const QDate& day, Weight shortage)
+{
+    if (days_from_.isValid() && day >= days_from_ && day <= days_to_) days_[day].shortage = shortage;
 }
 
 Weight StockWalk::opening_row()
@@ -205,33 +226,76 @@ void closing_stock_upto_later(qint64 item_id, const QDate& date,
 
 Weight closing_stock_weight_upto(qint64 item_id, const QDate& date) { return StockWalk(item_id).closing_weight_upto(date); }
 
-StockIn stock_in_on_date(qint64 item_id, const QDate& date)
+namespace {
+
+// A day's figures from its kept weights and its production rows.
+StockIn stock_in_of(const kept_weights::Sums& day, Weight production_in)
 {
-    AppState& s = g();
-    StockIn in;
-    open_connection();
     using schema::WeightSource;
     namespace kind = schema::bag_kind;
     // Day purchases: a bag met by its lot on date and lot code alone; own purchases are
     // lots of a type other than 6 (not of none), transfers received lots of type 6.
-    const kept_weights::Sums day = day_sums(item_id, date);
     const auto lot_type = [](int k) { return k & kind::lot_type_mask; };
-    s.day_own_purchase_qty = 0;
+    StockIn in;
     in.own_purchase = kept_weights::total(day, WeightSource::bags, [&](int k) {
                           return kept_weights::bags::own(k) && (k & kind::credit_note) == 0 &&
                                  lot_type(k) == kind::lot_type_other;
                       }).kg.to_double();
-    s.day_own_purchase_qty = in.own_purchase;
-    s.day_transfer_qty = 0;
     in.transfer_in = kept_weights::total(day, WeightSource::bags, [&](int k) {
                          return kept_weights::bags::own(k) && lot_type(k) == kind::lot_type_transfer;
                      }).kg.to_double();
-    s.day_transfer_qty = in.transfer_in;
-    s.day_production_in_qty = 0;
-    in.production_in = production_received(item_name_of(item_id), on(date)).to_double();
-    s.day_production_in_qty = in.production_in;
-    s.day_sales_return_qty = 0;
+    in.production_in = production_in.to_double();
     in.sales_return = kept_weights::total(day, WeightSource::returns, [](int) { return true; }).kg.to_double();
+    return in;
+}
+
+StockOut stock_out_of(const kept_weights::Sums& day, Weight production_out)
+{
+    using schema::WeightSource;
+    namespace kind = schema::line_kind;
+    StockOut out;
+    out.sales = kept_weights::total(day, WeightSource::sales, [](int k) {
+                    const int tp = kind::tp_class(k);
+                    return tp != kind::tp_3 && tp != kind::tp_8 && tp != kind::tp_none;
+                }).kg.to_double();
+    out.transfer_out =
+        kept_weights::total(day, WeightSource::sales, [](int k) { return kind::tp_class(k) == kind::tp_8; }).kg.to_double();
+    out.production_out = production_out.to_double();
+    return out;
+}
+
+// The item's production of each day of a period, received or sent, by the item's name.
+std::map<QDate, Weight> production_by_day(db::Connection& c, qint64 fid, qint64 item_id, const char* column,
+                                          const QDate& from, const QDate& to)
+{
+    const char* quantity = QString(column) == "received_it_nm" ? "qty_rcd" : "qty_sent";
+    std::map<QDate, Weight> out;
+    for (const db::Row& r : c.query(QString("SELECT tr_dt, SUM(%1) AS q FROM prcs_master WHERE %2 = "
+                                            "COALESCE((SELECT it_nm FROM item_master WHERE it_id = ?), '') AND fid = ? "
+                                            "AND tr_dt >= ? AND tr_dt <= ? GROUP BY tr_dt")
+                                        .arg(quantity, column),
+                                    {item_id, fid, from, to}))
+        out[r.date("tr_dt")] = r.weight("q");
+    return out;
+}
+
+template <class T>
+T on_day(const std::map<QDate, T>& m, const QDate& d)
+{
+    const auto it = m.find(d);
+    return it == m.end() ? T() : it->second;
+}
+
+}
+
+StockIn stock_in_on_date(qint64 item_id, const QDate& date)
+{
+    AppState& s = g();
+    open_connection();
+    const StockIn in = stock_in_of(day_sums(item_id, date), production_received(item_name_of(item_id), on(date)));
+    s.day_own_purchase_qty = in.own_purchase;
+    s.day_transfer_qty = in.transfer_in;
+    s.day_production_in_qty = in.production_in;
     s.day_sales_return_qty = in.sales_return;
     return in;
 }
@@ -239,23 +303,36 @@ StockIn stock_in_on_date(qint64 item_id, const QDate& date)
 StockOut stock_out_on_date(qint64 item_id, const QDate& date)
 {
     AppState& s = g();
-    StockOut out;
     open_connection();
-    using schema::WeightSource;
-    namespace kind = schema::line_kind;
-    const kept_weights::Sums day = day_sums(item_id, date);
-    s.day_sales_qty = 0;
-    out.sales = kept_weights::total(day, WeightSource::sales, [](int k) {
-                    const int tp = kind::tp_class(k);
-                    return tp != kind::tp_3 && tp != kind::tp_8 && tp != kind::tp_none;
-                }).kg.to_double();
-    s.day_transfer_qty = 0;
-    out.transfer_out =
-        kept_weights::total(day, WeightSource::sales, [](int k) { return kind::tp_class(k) == kind::tp_8; }).kg.to_double();
+    const StockOut out = stock_out_of(day_sums(item_id, date), production_sent(item_name_of(item_id), on(date)));
     s.day_transfer_qty = out.transfer_out;
-    s.production_out_qty = 0;
-    out.production_out = production_sent(item_name_of(item_id), on(date)).to_double();
     s.production_out_qty = out.production_out;
     s.day_sales_qty = out.sales;
+    return out;
+}
+
+std::map<QDate, StockDay> stock_days_of_period(db::Connection& c, qint64 fid, qint64 item_id, const QDate& from,
+                                               const QDate& to, std::map<QDate, kept_weights::Sums>* kept,
+                                               StockWalk* walk)
+{
+    std::map<QDate, kept_weights::Sums> days = kept_weights::by_day(c, fid, item_id, from, to);
+    const std::map<QDate, Weight> received = production_by_day(c, fid, item_id, "received_it_nm", from, to);
+    const std::map<QDate, Weight> sent = production_by_day(c, fid, item_id, "sent_it_nm", from, to);
+    std::map<QDate, StockDay> out;
+    for (QDate d = from; d <= to; d = d.addDays(1)) {
+        const auto k = days.find(d);
+        const kept_weights::Sums none;
+        const kept_weights::Sums& day = k == days.end() ? none : k->second;
+        if (k == days.end() && !received.count(d) && !sent.count(d)) continue;
+        out[d] = {stock_in_of(day, on_day(received, d)), stock_out_of(day, on_day(sent, d))};
+    }
+    if (walk) {
+        std::map<QDate, StockWalk::Terms> terms;
+        for (const auto& [d, k] : days) take_kept_terms(k, terms[d]);
+        for (const auto& [d, w] : received) terms[d].production_in = w;
+        for (const auto& [d, w] : sent) terms[d].production_out = w;
+        walk->take_days(from, to, std::move(terms));
+    }
+    if (kept) *kept = std::move(days);
     return out;
 }

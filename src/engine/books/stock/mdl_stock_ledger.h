@@ -6,7 +6,14 @@
 #include "engine/platform/weight.h"
 #include <QDate>
 #include <functional>
+#include <map>
+#include <vector>
 #include <optional>
+
+namespace kept_weights {
+struct Sum;
+using Sums = std::vector<Sum>;
+}
 
 // How much of one item the current firm holds, in kilograms. Stock is never stored:
 // every answer is derived afresh from the item's opening-stock row, the weighed bags of
@@ -42,6 +49,19 @@ struct StockOut {
     double transfer_out = 0;    // kind 8, stock transfers sent
     double production_out = 0;  // production sent on the date
 };
+
+// The day figures of every day from `from` to `to` (both taken), as the two above give
+// them, in a few reads; a day missing from the answer has none. They set none of the shared
+// values. The kept weights read, by day, are left in `kept` when given, and the walk
+// given is handed the days' terms (StockWalk::take_days).
+struct StockDay {
+    StockIn in;
+    StockOut out;
+};
+class StockWalk;
+std::map<QDate, StockDay> stock_days_of_period(db::Connection& c, qint64 fid, qint64 item_id, const QDate& from,
+                                               const QDate& to, std::map<QDate, kept_weights::Sums>* kept = nullptr,
+                                               StockWalk* walk = nullptr);
 
 // Stock before the date. Sets opening_qty, and production_out_qty to the production
 // sent before the date.
@@ -91,10 +111,19 @@ public:
         Weight stock(Weight opening_row) const;
     };
 
+    // The terms of each day from `from` to `to` (a day missing has none), read at once by
+    // the caller: a run of dates within them is summed from these, not read. A day's
+    // shortage written before the day is taken in is told by shortage_written.
+    void take_days(const QDate& from, const QDate& to, std::map<QDate, Terms> days);
+    void shortage_written(const QDate& day, Weight shortage);
+
 private:
     Weight opening_row();
+    Terms read(const DateSpan& span);
 
     qint64 item_id_;
     std::optional<Weight> opening_row_;
     RunningSums<Terms> terms_;
+    QDate days_from_, days_to_;
+    std::map<QDate, Terms> days_;
 };

@@ -1,4 +1,5 @@
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
+#include "engine/books/stock/mdl_kept_weights.h"
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/books/stock/mdl_sales_elsewhere.h"
 #include "engine/books/stock/mdl_shortage.h"
@@ -13,6 +14,7 @@
 #include "engine/common/mdl_report.h"
 #include "engine/platform/db.h"
 #include <map>
+#include <type_traits>
 
 namespace stock_ledger {
 
@@ -172,8 +174,34 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
     const std::map<QDate, Money> sold_elsewhere = sales_elsewhere_by_day(c, s.current_fid, item, from, to);
     std::vector<Filling> rows;
     rows.reserve(size_t(n) + 1);
+    // Every day's figures of the period in a few reads before the days are worked: the
+    // account's journal by day, the kept weights and production by day, the declared
+    // percentages; the average rate's walk sums its days from the same reads.
+    const qint64 fid = s.current_fid;
+    item_details_by_id(item);
+    const bool with_expenses = item_takes_trading_expenses(g().found_item_name);
+    const std::map<QDate, Money> expenses =
+        with_expenses ? trading_expense_debits_by_day(c, fid, from, to) : std::map<QDate, Money>();
+    const std::map<QDate, StockDayValues> day_values = stock_day_values_of_period(c, fid, head, from, to, expenses);
     StockWalk stock(item);
     PurchaseRateWalk rates(item);
+    std::map<QDate, kept_weights::Sums> kept;
+    const std::map<QDate, StockDay> stock_days = stock_days_of_period(c, fid, item, from, to, &kept, &stock);
+    const std::map<QDate, ShortageDay> shortages = shortage_days_of_period(c, fid, item, from, to);
+    {
+        std::map<QDate, PurchaseRateWalk::Sums> bought;
+        for (const auto& [d, v] : day_values) {
+            bought[d].purchases = v.billed_debits;
+            const auto e = expenses.find(d);
+            if (e != expenses.end()) bought[d].expenses = e->second;
+        }
+        for (const auto& [d, k] : kept) bought[d].kg = bought_weight(k);
+        rates.take_days(from, to, std::move(bought));
+    }
+    const auto on_day = [](const auto& by_day, const QDate& d) {
+        const auto it = by_day.find(d);
+        return it == by_day.end() ? typename std::decay_t<decltype(by_day)>::mapped_type() : it->second;
+    };
     for (int i = 0; i < n; ++i) {
         const QDate d = dates[size_t(i)];
         advance(i + 1, n);
@@ -189,10 +217,11 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
         // What came in. The transfers received are read before stock_out_on_date
         // replaces day_transfer_qty with the transfers sent.
         // The day figures are exact weights handed over as doubles.
-        const StockIn in = stock_in_on_date(item, d);
+        const StockDay day = on_day(stock_days, d);
+        const StockIn& in = day.in;
         const Weight own_purchase = Weight::from_double(in.own_purchase);
         const Weight transfers_in = Weight::from_double(in.transfer_in);
-        const StockDayValues money = stock_day_values(head, d, item);
+        const StockDayValues money = on_day(day_values, d);
         r.weight(c_purch_wt, own_purchase, Colour::blue);
         r.weight(c_production_in, Weight::from_double(in.production_in));
         r.money(c_pur_value, own_purchase > Weight() ? money.pur_val_on_a_day : Money(), Colour::blue);
@@ -207,7 +236,7 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
         if (r.value[c_sales_ret_value] > Money()) ledger.widths[c_sales_ret_value] = 1000;
 
         // What went out; day_transfer_qty is now the transfers sent.
-        const StockOut out = stock_out_on_date(item, d);
+        const StockOut& out = day.out;
         const Weight transfers_out = Weight::from_double(out.transfer_out);
         r.weight(c_own_sales_wt, Weight::from_double(out.sales));
         // The day's own sales: what the item's account took, and what bills put on other
@@ -226,12 +255,17 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
 
         // The declared percentage of the day's own purchases and transfers sent; the
         // weight is written before the closing (and the later openings) are read.
-        const Money percent = shortage_percent_on(item, d);
+        const ShortageDay shortage = on_day(shortages, d);
+        const Money percent = shortage.percent;
         if (percent > Money()) {
             const Weight kg = (transfers_out + own_purchase).percent(percent, 2, kHalfEven);
             r.weight(c_shortage, kg, Colour::blue);
-            c.exec("UPDATE shortage_master SET s_wt = ? WHERE tr_dt = ? AND it_id = ? AND fid = ?",
-                   {kg, d, item, s.current_fid});
+            // Only rows whose weight moves are written (a second run writes nothing).
+            c.exec("UPDATE shortage_master SET s_wt = ? WHERE tr_dt = ? AND it_id = ? AND fid = ? "
+                   "AND (s_wt IS NULL OR s_wt <> ?)",
+                   {kg, d, item, fid, kg});
+            // Every row of the day now holds the weight.
+            stock.shortage_written(d, kg.times_int(shortage.rows));
         }
 
         // Closing, valued at the average rate up to the day.
