@@ -225,6 +225,11 @@ const IndexDef kIndexes[] = {
     // reading the hand vouchers around them.
     {"ix_cash_book_documents", "cash_book", "fid, tr_dt, entr_tp",
      "p_bl_no IS NOT NULL OR inv_no IS NOT NULL OR v_bl_no IS NOT NULL OR k_bl_no IS NOT NULL OR sr_inv_no IS NOT NULL"},
+    // The journal book's rows (postings without a document) by day and number: its rows
+    // counted and summed, and read a page's block at a time, without reading the postings
+    // of the bills, which are nearly all the postings of a busy year.
+    {"ix_cash_book_journal_book", "cash_book", "fid, tr_dt, sr_no, credit, debit",
+     "entr_tp = 0 AND p_bl_no IS NULL AND inv_no IS NULL AND v_bl_no IS NULL AND k_bl_no IS NULL AND sr_inv_no IS NULL"},
     // The pending lines (typed, not yet saved) of every copy: a copy's start finds those of
     // copies that have ended among them, not among the year's lines.
     {"ix_invoice_details_pending", "invoice_details_master", "pending_copy", "pending_copy IS NOT NULL"},
