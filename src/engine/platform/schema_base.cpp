@@ -226,9 +226,10 @@ const IndexDef kIndexes[] = {
     {"ix_cash_book_documents", "cash_book", "fid, tr_dt, entr_tp",
      "p_bl_no IS NOT NULL OR inv_no IS NOT NULL OR v_bl_no IS NOT NULL OR k_bl_no IS NOT NULL OR sr_inv_no IS NOT NULL"},
     // The journal book's rows (postings without a document) by day and number: its rows
-    // counted and summed, and read a page's block at a time, without reading the postings
-    // of the bills, which are nearly all the postings of a busy year.
-    {"ix_cash_book_journal_book", "cash_book", "fid, tr_dt, sr_no, credit, debit",
+    // counted and summed from the index alone, and read a page's block at a time, without
+    // reading the postings of the bills, which are nearly all the postings of a busy year.
+    // Led as the index of the entry types is, so the planner takes this one, which covers.
+    {"ix_cash_book_journal_book", "cash_book", "fid, entr_tp, tr_dt, sr_no, credit, debit",
      "entr_tp = 0 AND p_bl_no IS NULL AND inv_no IS NULL AND v_bl_no IS NULL AND k_bl_no IS NULL AND sr_inv_no IS NULL"},
     // The pending lines (typed, not yet saved) of every copy: a copy's start finds those of
     // copies that have ended among them, not among the year's lines.
