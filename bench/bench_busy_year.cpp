@@ -25,7 +25,8 @@
 //
 // Each print also tells the program's peak memory while it ran (from the print button to
 // its preview), and the memory it holds with the preview open; YB_BENCH_SKIP "day book"
-// leaves out the day book of one day, "year's day book" that of the whole year. The statement's and the ledger's previews count their
+// leaves out the day book of one day, "year's day book" that of the whole year, "journal book"
+// the journal book of the year. The statement's and the ledger's previews count their
 // pages at once and lay out the page asked for: their time is to the first page on screen,
 // then to a page near the middle, the page after it, the last page and one near the start,
 // each with the memory, then their pages written to a PDF file (YB_BENCH_PDF_PAGES of them
@@ -757,6 +758,45 @@ void time_year_day_book(int scale)
     std::printf("    the form closed: memory %.0f MB held\n", memory_mb("VmRSS:"));
 }
 
+// Journal Book Printing of the whole year: Enter in To to its preview's first page, then the
+// pages about the middle and the last (each with the memory); nothing is previewed when the
+// year has no posting without a document.
+void time_journal_book(int scale)
+{
+    frm_main_form_mer* m = menu();
+    m->run_menu_entry("mnu_jrnl_prnt", frm_main_form_mer::Reach::menu);
+    settle();
+    auto* f = forms::find<frm_cash_book_details>();
+    if (!f) fail("the journal book did not open");
+    f->txt_to_Dt->setFocus();
+    // Without a preview to wait for, the time of the key itself.
+    ui::seam().active = false;
+    reset_peak();
+    QElapsedTimer t;
+    t.start();
+    f->fill_books();
+    double ms = t.nsecsElapsed() / 1e6;
+    while (!shown_preview() && t.elapsed() < 2000) QApplication::processEvents();
+    if (shown_preview()) {
+        settle();
+        ms = t.nsecsElapsed() / 1e6;
+    }
+    ui::seam().active = true;
+    std::printf("  journal book of %s to %s, Enter in To to its preview: %.1f ms (%s)\n", qPrintable(f->txtdate->text()),
+                qPrintable(f->txt_to_Dt->text()), ms, qPrintable(memory_since_reset()));
+    figure("journal book of the year to its preview", ms);
+    if (QWidget* w = shown_preview()) {
+        std::printf("    its preview: %s\n", qPrintable(shown_pages(w)));
+        if (report::previewed_report(w)) time_paged_preview(w, "journal book of the year", scale, false);
+        w->close();
+        settle();
+    } else {
+        std::printf("    no preview (no posting without a document in the year)\n");
+    }
+    f->unload();
+    settle();
+}
+
 QString backend_name(const QString& backend) { return backend.startsWith("postgresql") ? "PostgreSQL" : "SQLite"; }
 
 // The year of `scale` on one backend, written when missing, and its screens: what a
@@ -797,6 +837,7 @@ void run_on(const QString& backend, int scale)
     }
     if (!skipped("day book")) time_day_book();
     if (!skipped("year's day book")) time_year_day_book(scale);
+    if (!skipped("journal book")) time_journal_book(scale);
     forms::unload_all();
     settle();
     reset_connections();

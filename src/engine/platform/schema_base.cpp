@@ -244,6 +244,12 @@ const IndexDef kIndexes[] = {
     // The day summary's own-purchase days among the year's lots.
     {"ix_daily_entry_own_purchase_days", "daily_entry_master", "fid, tranct_date",
      "purchase_bill_number IS NOT NULL AND buy <> 1"},
+    // The journal book's rows (postings without a document) by day and number: its rows
+    // counted and summed from the index alone, and read a page's block at a time, without
+    // reading the postings of the bills, which are nearly all the postings of a busy year.
+    // Led as the index of the entry types is, so the planner takes this one, which covers.
+    {"ix_cash_book_journal_book", "cash_book", "fid, entr_tp, tr_dt, sr_no, credit, debit",
+     "entr_tp = 0 AND p_bl_no IS NULL AND inv_no IS NULL AND v_bl_no IS NULL AND k_bl_no IS NULL AND sr_inv_no IS NULL"},
     // The pending lines (typed, not yet saved) of every copy: a copy's start finds those of
     // copies that have ended among them, not among the year's lines.
     {"ix_invoice_details_pending", "invoice_details_master", "pending_copy", "pending_copy IS NOT NULL"},

@@ -65,6 +65,11 @@ class TstDayBook : public QObject {
         ui::seam().active = false;
         f->Command2->click();
         ui::seam().active = true;
+        check_shown_preview(pages);
+    }
+    // The preview on screen, page by page as it lays them out, against the pages of a print.
+    static void check_shown_preview(const QStringList& pages)
+    {
         QWidget* preview = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && (report::previewed_report(w) || report::previewed_layout(w))) preview = w;
@@ -87,6 +92,14 @@ class TstDayBook : public QObject {
         QPointer<QWidget> open_preview(preview);
         preview->close();
         QTRY_VERIFY(!open_preview);
+    }
+    // Rows of the journal (firm, account, date, credit, debit, entry type, particulars and
+    // `last`) in one transaction.
+    void insert_journal_rows(const QString& last, const std::vector<db::Params>& rows)
+    {
+        db::Transaction tx(c());
+        c().insert_rows("cash_book", {"fid", "hd_id", "tr_dt", "credit", "debit", "entr_tp", "prt", last}, rows);
+        tx.commit();
     }
     // A small book: an opening balance, hand vouchers on 10 and 12 June (one of them a
     // bank voucher with a voucher id), a posting, and rows outside the period.
@@ -215,6 +228,7 @@ private slots:
         QVERIFY(f->Check1->isHidden());
         run(f, "01-06-2017", "30-06-2017");
         QCOMPARE(ui::seam().reports.back().name, QString("cash_book"));
+        QCOMPARE(fill_journal_book(d(6, 1), d(6, 30)), 3);
         const db::Rows j = c().query("SELECT * FROM tmp_cshbk ORDER BY srno");
         QCOMPARE(int(j.size()), 3);  // the posting without a link, then the adjustment's two rows
         QCOMPARE(j[0].text("prt"), QString("By-Rent-"));
@@ -223,6 +237,57 @@ private slots:
         QCOMPARE(j[2].money("db"), rs("600"));
         QVERIFY(j[2].is_null("cr"));
         QCOMPARE(j[2].i64("srno"), 3);
+    }
+
+    // The journal book's preview, composed as its pages are asked for, shows the pages of the
+    // whole print of its scratch rows: rows entered out of date order, a day of more rows than
+    // a block (read in parts), days of one row, a period starting after the first rows, and
+    // only the postings of no document, of the firm.
+    void the_journal_book_preview_is_its_whole_print_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("the whole book") << d(6, 1) << d(6, 30);
+        QTest::newRow("from inside it") << d(6, 13) << d(6, 25);
+    }
+    void the_journal_book_preview_is_its_whole_print()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        std::vector<db::Params> rows;
+        const QDate days[] = {d(6, 20), d(6, 12), d(6, 14), d(6, 25), d(6, 13), d(6, 1)};
+        for (int i = 0; i < 6000; ++i) {
+            // 14 June gets 4,500 rows, more than the report lays out as one block.
+            const QDate day = i % 4 ? d(6, 14) : days[i / 4 % 6];
+            const bool in = i % 3 != 0;
+            const Money amount = rs("2.75") + Money(i * 3);
+            rows.push_back({fx->fid, i % 5 ? ramesh : rent, day, in ? db::Param(amount) : db::Param(),
+                            in ? db::Param() : db::Param(amount.times_int(3)), 0, QString("j %1").arg(i),
+                            i % 997 == 0 ? db::Param(qint64(70 + i)) : db::Param()});
+        }
+        insert_journal_rows("inv_no", rows);
+        seed::credit(d(6, 30), ramesh, rs("11"), 0, {{"prt", "last"}});
+        seed::credit(d(6, 14), ramesh, rs("5"), 1, {{"prt", "hand"}});
+        seed::credit(d(6, 14), ramesh, rs("5"), 0, {}, other_fid);
+        auto* f = open(true);
+        ui::seam().reports.clear();
+        run(f, from.toString("dd-MM-yyyy"), to.toString("dd-MM-yyyy"));
+        QCOMPARE(ui::seam().reports.size(), size_t(1));
+        const QString shown = ui::seam().reports.back().text;
+        QVERIFY(fill_journal_book(from, to) > 0);
+        print_report("cash_book", false, false, 1, f->CrystalReport1, QString());
+        QCOMPARE(shown, ui::seam().reports.back().text);
+        QStringList pages = shown.split('\f');
+        pages.removeLast();
+        QVERIFY2(pages.size() > int(report::kPagesPreviewedWhole), qPrintable(QString::number(pages.size())));
+        ui::seam().active = false;
+        run(f, from.toString("dd-MM-yyyy"), to.toString("dd-MM-yyyy"));
+        ui::seam().active = true;
+        // Laid out a few pages at a time, not printed whole first.
+        bool paged = false;
+        for (QWidget* w : QApplication::topLevelWidgets()) paged = paged || (w->isVisible() && report::previewed_report(w));
+        QVERIFY(paged);
+        check_shown_preview(pages);
     }
 
     // Journal rows without an account (older books have some) move the cash balance of their
@@ -350,11 +415,7 @@ private slots:
                             in ? db::Param() : db::Param(amount.times_int(4)), 1, QString("line %1").arg(i),
                             i % 7 == 0 ? db::Param(qint64(5000 + i)) : db::Param()});
         }
-        {
-            db::Transaction tx(c());
-            c().insert_rows("cash_book", {"fid", "hd_id", "tr_dt", "credit", "debit", "entr_tp", "prt", "q_id"}, rows);
-            tx.commit();
-        }
+        insert_journal_rows("q_id", rows);
         auto* f = open();
         f->Check2->setChecked(only_cash);
         ui::seam().reports.clear();
@@ -405,11 +466,7 @@ private slots:
                             in ? db::Param() : db::Param(amount.times_int(2)), 1, QString("e %1").arg(i),
                             i % 5 == 0 ? db::Param(qint64(9000 + i)) : db::Param()});
         }
-        {
-            db::Transaction tx(c());
-            c().insert_rows("cash_book", {"fid", "hd_id", "tr_dt", "credit", "debit", "entr_tp", "prt", "q_id"}, rows);
-            tx.commit();
-        }
+        insert_journal_rows("q_id", rows);
         c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, credit, entr_tp, prt) VALUES (?, NULL, ?, ?, 1, 'loose')",
                  {fx->fid, d(6, 1), rs("4")});
         c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, debit, entr_tp, prt) VALUES (?, NULL, ?, ?, 7, 'loose')",

@@ -6,6 +6,7 @@
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_report.h"
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace {
@@ -205,22 +206,31 @@ void write_cshbk(const std::vector<db::Params>& rows)
 
 }
 
+namespace {
+
+// The journal book's rows: the postings of no document (the index of the journal book holds
+// just these), the account's name beside each.
+const QString kJournalRows = "SELECT c.tr_dt, c.sr_no, c.prt, c.credit, c.debit, h.hd_nm FROM cash_book c "
+                             "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid ";
+const QString kJournalKind = "c.fid = ? AND c.tr_dt >= ? AND c.tr_dt <= ? AND c.entr_tp = 0 AND c.p_bl_no IS NULL "
+                             "AND c.inv_no IS NULL AND c.v_bl_no IS NULL AND c.k_bl_no IS NULL AND c.sr_inv_no IS NULL";
+
+QString journal_particulars(const db::Row& r)
+{
+    return (r.is_null("debit") ? "By-" : "To-") + r.text("hd_nm") + "-" + r.text("prt");
+}
+
+}
+
 int fill_journal_book(const QDate& from, const QDate& to)
 {
-    const db::Rows rows = main_db().query(
-        "SELECT c.tr_dt, c.prt, c.credit, c.debit, h.hd_nm FROM cash_book c "
-        "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
-        "WHERE c.fid = ? AND c.tr_dt >= ? AND c.tr_dt <= ? AND c.entr_tp = 0 AND c.p_bl_no IS NULL "
-        "AND c.inv_no IS NULL AND c.v_bl_no IS NULL AND c.k_bl_no IS NULL AND c.sr_inv_no IS NULL ORDER BY c.sr_no",
-        {book_firm(), from, to});
+    const db::Rows rows = main_db().query(kJournalRows + "WHERE " + kJournalKind + " ORDER BY c.sr_no", {book_firm(), from, to});
     std::vector<db::Params> out;
     int n = 0;
-    for (const db::Row& r : rows) {
-        const QString name = r.text("hd_nm") + "-" + r.text("prt");
-        out.push_back({book_firm(), from, to, r.date("tr_dt"), Money(), (r.is_null("debit") ? "By-" : "To-") + name,
+    for (const db::Row& r : rows)
+        out.push_back({book_firm(), from, to, r.date("tr_dt"), Money(), journal_particulars(r),
                        r.is_null("credit") ? db::Param() : db::Param(r.money("credit")),
                        r.is_null("debit") ? db::Param() : db::Param(r.money("debit")), ++n, Money()});
-    }
     write_cshbk(out);
     return n;
 }
@@ -696,4 +706,114 @@ std::optional<db::Row> cash_book_common(const LazyDayBook& book)
 {
     if (book.empty()) return std::nullopt;
     return db::Row({"fdt", "tdt"}, {QVariant(book.from()), QVariant(book.to())});
+}
+
+namespace {
+
+// The journal book's rows as the report orders them (by date, then by number), a block at a
+// time: a block is whole days of at most kBlock rows, or the part of a busy day after a number;
+// its address is {first day, the number its rows come after on that day, last day}.
+class JournalBookSource : public report::PagedSource {
+public:
+    struct Day {
+        QDate day;
+        qint64 rows = 0;
+        Money credit, debit;
+    };
+    JournalBookSource(db::Connection& c, qint64 fid, std::vector<Day> days)
+        : c_(&c), fid_(fid), days_(std::move(days)), names_(print_names())
+    {
+    }
+
+    std::vector<report::RowsBlock> blocks() override
+    {
+        std::vector<report::RowsBlock> out;
+        for (const Day& d : days_) {
+            if (out.empty() || out.back().rows() + d.rows > kBlock) {
+                out.push_back(block(d.day, kBefore, d.day, 0, Money(), Money()));
+                out.back().splits = d.rows > kBlock;
+            }
+            report::RowsBlock& b = out.back();
+            b.at[2] = d.day.toJulianDay();
+            b.runs.back().rows += d.rows;
+            b.runs.back().sums[0].second += d.credit;
+            b.runs.back().sums[1].second += d.debit;
+        }
+        return out;
+    }
+
+    // A busy day's block in parts of kBlock rows, their sums read from the index.
+    std::vector<report::RowsBlock> split(const report::RowsBlock& b) override
+    {
+        if (b.at[0] != b.at[2]) return {};
+        const QDate day = QDate::fromJulianDay(b.at[0]);
+        std::vector<report::RowsBlock> out;
+        qint64 after = b.at[1];
+        for (const db::Row& r : c_->query("SELECT c.sr_no, c.credit, c.debit FROM cash_book c WHERE " + kJournalKind +
+                                              " AND c.sr_no > ? ORDER BY c.sr_no",
+                                          {fid_, day, day, after})) {
+            if (out.empty() || out.back().rows() == kBlock) out.push_back(block(day, after, day, 0, Money(), Money()));
+            report::Run& run = out.back().runs.back();
+            ++run.rows;
+            if (!r.is_null("credit")) run.sums[0].second += r.money("credit");
+            if (!r.is_null("debit")) run.sums[1].second += r.money("debit");
+            after = r.i64("sr_no");
+        }
+        return out;
+    }
+
+    report::Batch read(const report::RowsBlock& b, const std::function<void(db::Row&&)>& add) override
+    {
+        const auto value = [this](const db::Param& p) { return p.to_variant(c_->backend()); };
+        const QDate first = QDate::fromJulianDay(b.at[0]);
+        for (const db::Row& r :
+             c_->query(kJournalRows + "WHERE " + kJournalKind + " AND (c.tr_dt > ? OR c.sr_no > ?) ORDER BY c.tr_dt, c.sr_no LIMIT ?",
+                       {fid_, first, QDate::fromJulianDay(b.at[2]), first, b.at[1], b.rows()})) {
+            const QVariant credit = r.is_null("credit") ? QVariant() : value(r.money("credit"));
+            const QVariant debit = r.is_null("debit") ? QVariant() : value(r.money("debit"));
+            add(db::Row(names_, {value(r.date("tr_dt")), value(r.i64("sr_no")), credit, debit, journal_particulars(r),
+                                 credit, debit}));
+        }
+        return report::Batch::more;
+    }
+
+private:
+    static constexpr qint64 kBlock = 1024;
+    static constexpr qint64 kBefore = std::numeric_limits<qint64>::min();
+    db::Connection* c_;
+    qint64 fid_;
+    std::vector<Day> days_;
+    std::shared_ptr<const std::vector<QString>> names_;
+
+    static report::RowsBlock block(const QDate& first, qint64 after, const QDate& last, qint64 rows, const Money& cr,
+                                   const Money& db)
+    {
+        report::RowsBlock b;
+        b.at = {first.toJulianDay(), after, last.toJulianDay(), 0};
+        b.runs.push_back(report::Run{{}, rows, {{"cr", cr}, {"db", db}}});
+        return b;
+    }
+};
+
+}
+
+JournalBook journal_book(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
+{
+    std::vector<JournalBookSource::Day> days;
+    JournalBook out;
+    for (const db::Row& r : c.query("SELECT c.tr_dt, COUNT(*) AS n, SUM(c.credit) AS cr, SUM(c.debit) AS db FROM cash_book c "
+                                    "WHERE " + kJournalKind + " GROUP BY c.tr_dt ORDER BY c.tr_dt",
+                                    {fid, from, to})) {
+        JournalBookSource::Day d;
+        d.day = r.date("tr_dt");
+        d.rows = r.i64("n");
+        if (!r.is_null("cr")) d.credit = r.money("cr");
+        if (!r.is_null("db")) d.debit = r.money("db");
+        out.rows += d.rows;
+        days.push_back(d);
+    }
+    if (out.rows == 0) return out;
+    out.common = db::Row({"fdt", "tdt"}, {QVariant(from), QVariant(to)});
+    out.source = std::make_shared<JournalBookSource>(c, fid, std::move(days));
+    return out;
 }

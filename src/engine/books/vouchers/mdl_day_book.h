@@ -116,6 +116,16 @@ private:
 // The journal book: into tmp_cshbk ("By-"/"To-" particulars, numbered in sr_no order).
 // Returns the rows written (0: nothing to print).
 int fill_journal_book(const QDate& from, const QDate& to);
+// The same journal book for its preview, composed as its pages ask for them: the rows are
+// counted and summed by day when it opens (the index of the journal book's rows alone), and a
+// block of them read by date and number when a page of it is laid out. Each row is as the report
+// "cash_book" reads the rows fill_journal_book writes.
+struct JournalBook {
+    qint64 rows = 0;  // 0: nothing to print
+    std::optional<db::Row> common;
+    std::shared_ptr<report::PagedSource> source;
+};
+JournalBook journal_book(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
 // The cash book of the days into tmp_cshbk: an opening row, the entries and a closing
 // row per day, as the report "cash_book" reads them.
 void fill_cash_book(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);

@@ -152,7 +152,9 @@ void frm_cash_book_details::fill_books()
     to_ = date_in_box(txt_to_Dt);
     try {
         if (g().journal_print_mode) {
-            if (fill_journal_book(from_, to_) > 0) print("cash_book");
+            // Its preview composes the pages as they are shown, not from the scratch rows.
+            JournalBook book = journal_book(main_db(), g().current_fid, from_, to_);
+            if (book.rows > 0) print_paged_report("cash_book", CrystalReport1, std::move(book.common), std::move(book.source));
         } else if (Check1->isChecked()) {
             MSFlexGrid1->set_cols(7);
             if (fill_cash_book_summary(from_, to_, cash_book_days(from_, to_, false)) > 0) print("cash_book_smry");
