@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/money.h"
 #include <QColor>
 #include <QDate>
@@ -308,3 +309,8 @@ struct AppState {
 AppState& app_state();
 // Short name used throughout the forms.
 inline AppState& g() { return app_state(); }
+
+// The books of the session: the current-year connection, the current firm and year and
+// the signed-in user. The screens and the program's session hand it to the engine; an
+// engine routine is given its books and never asks for these itself.
+Books session_books();
