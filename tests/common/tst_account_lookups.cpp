@@ -78,82 +78,79 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, found);
-        g().found_head_id = 12345;
-        QCOMPARE(head_id_by_name(name), found ? ram : 0);
-        QCOMPARE(g().found_head_id, found ? ram : 0);
-        g().found_head_id = 12345;
-        QCOMPARE(head_id_by_name_escaped(name), found ? ram : 0);
-        g().found_party_id = 12345;
-        QCOMPARE(head_id_and_type_by_name(name, fx->fid), found ? ram : 0);
-        QCOMPARE(g().found_party_id, found ? ram : 0);
+        const Books b = session_books();
+        const qint64 found_head_id = head_id_by_name(b, name);
+        QCOMPARE(found_head_id, found ? ram : 0);
+        QCOMPARE(head_id_by_name_escaped(b, name), found ? ram : 0);
+        const qint64 found_party_id = head_id_and_type_by_name(b, name);
+        QCOMPARE(found_party_id, found ? ram : 0);
     }
 
     // From the firm's kept list: the same accounts as the database's lookup, an account made
     // on another connection since the list was read asked of the database.
     void listed_by_name()
     {
-        QCOMPARE(listed_head_id_by_name("RAM'S traders"), ram);
-        QCOMPARE(g().found_head_id, ram);
-        QCOMPARE(listed_head_id_by_name("Only Elsewhere"), qint64(0));
-        QCOMPARE(listed_head_id_by_name("Nobody"), qint64(0));
+        QCOMPARE(listed_head_id_by_name(session_books(), "RAM'S traders"), ram);
+        QCOMPARE(listed_head_id_by_name(session_books(), "Only Elsewhere"), qint64(0));
+        QCOMPARE(listed_head_id_by_name(session_books(), "Nobody"), qint64(0));
         db::Connection other("yb_lookups_other", fx->db().target(), false);
         const qint64 late = other.insert("INSERT INTO head_master (fid, hd_nm, tp) VALUES (?,?,1)", {fx->fid, "Late Party"},
                                          "hd_id");
-        QCOMPARE(listed_head_id_by_name("late party"), late);
+        QCOMPARE(listed_head_id_by_name(session_books(), "late party"), late);
         other.exec("DELETE FROM head_master WHERE hd_id = ?", {late});
     }
 
     void by_name_and_place()
     {
-        QCOMPARE(head_id_by_name_and_place("Ram's Traders", "byadgi"), ram);
-        QCOMPARE(head_id_by_name_and_place("Ram's Traders", "Hubli"), qint64(0));
-        QCOMPARE(g().found_head_id, qint64(0));
-        QCOMPARE(head_id_and_type_by_name("Only Elsewhere", other_fid), theirs);
+        QCOMPARE(head_id_by_name_and_place(session_books(), "Ram's Traders", "byadgi"), ram);
+        QCOMPARE(head_id_by_name_and_place(session_books(), "Ram's Traders", "Hubli"), qint64(0));
+        QCOMPARE(head_id_and_type_by_name(session_books().of_firm(other_fid), "Only Elsewhere"), theirs);
     }
 
     void name_and_place_by_id()
     {
-        QCOMPARE(head_name_by_id(ram, fx->fid), QString("Ram's Traders"));
-        QCOMPARE(head_name_by_id(theirs, fx->fid), QString());
-        QCOMPARE(g().found_name_by_id, QString());
+        const Books b = session_books();
+        QCOMPARE(head_name_by_id(b, ram), QString("Ram's Traders"));
+        QCOMPARE(head_name_by_id(b, theirs), QString());
 
-        g().found_party_place = "before";
-        head_place_and_mobile(bare);
-        QCOMPARE(g().found_party_place, QString("before"));
-        head_place_and_mobile(ram);
-        QCOMPARE(g().found_party_place, QString("Byadgi"));
-        head_place_and_mobile(theirs);
-        QCOMPARE(g().found_party_place, QString("Byadgi"));
+        QString found_party_place = "before";
+        found_party_place = head_place_and_mobile(b, bare).value_or(found_party_place);
+        QCOMPARE(found_party_place, QString("before"));
+        found_party_place = head_place_and_mobile(b, ram).value_or(found_party_place);
+        QCOMPARE(found_party_place, QString("Byadgi"));
+        found_party_place = head_place_and_mobile(b, theirs).value_or(found_party_place);
+        QCOMPARE(found_party_place, QString("Byadgi"));
     }
 
     void head_details()
     {
-        load_head_details(ram, fx->fid);
-        QCOMPARE(g().found_head_name, QString("Ram's Traders"));
-        QCOMPARE(g().found_head_place, QString("Byadgi"));
-        QCOMPARE(g().found_head_address, QString("Main Road"));
-        QCOMPARE(g().found_head_state, QString("Karnataka"));
-        QCOMPARE(g().found_head_gstn, QString("29ABCDE1234F1Z5"));
+        const Books b = session_books();
+        HeadDetails d = load_head_details(b, ram);
+        QCOMPARE(d.found_head_name, QString("Ram's Traders"));
+        QCOMPARE(d.found_head_place, QString("Byadgi"));
+        QCOMPARE(d.found_head_address, QString("Main Road"));
+        QCOMPARE(d.found_head_state, QString("Karnataka"));
+        QCOMPARE(d.found_head_gstn, QString("29ABCDE1234F1Z5"));
 
-        load_head_details(bare, fx->fid);
-        QCOMPARE(g().found_head_name, QString("Bare Party"));
-        QCOMPARE(g().found_head_place, QString(" --"));
-        QCOMPARE(g().found_head_address, QString(" --"));
-        QCOMPARE(g().found_head_state, QString());
-        QCOMPARE(g().found_head_gstn, QString());
+        d = load_head_details(b, bare, d);
+        QCOMPARE(d.found_head_name, QString("Bare Party"));
+        QCOMPARE(d.found_head_place, QString(" --"));
+        QCOMPARE(d.found_head_address, QString(" --"));
+        QCOMPARE(d.found_head_state, QString());
+        QCOMPARE(d.found_head_gstn, QString());
 
         // Another firm's id: name, place and address stay, state and GSTN are emptied.
-        load_head_details(ram, fx->fid);
-        load_head_details(theirs, fx->fid);
-        QCOMPARE(g().found_head_name, QString("Ram's Traders"));
-        QCOMPARE(g().found_head_place, QString("Byadgi"));
-        QCOMPARE(g().found_head_state, QString());
-        QCOMPARE(g().found_head_gstn, QString());
+        d = load_head_details(b, ram, d);
+        d = load_head_details(b, theirs, d);
+        QCOMPARE(d.found_head_name, QString("Ram's Traders"));
+        QCOMPARE(d.found_head_place, QString("Byadgi"));
+        QCOMPARE(d.found_head_state, QString());
+        QCOMPARE(d.found_head_gstn, QString());
 
-        QCOMPARE(head_tin_by_id(ram), QString("29123456789"));
-        QCOMPARE(head_tin_by_id(theirs), QString("29999"));  // any firm
-        QCOMPARE(head_tin_by_id(bare), QString("----"));
-        QCOMPARE(head_tin_by_id(999999), QString("----"));
+        QCOMPARE(head_tin_by_id(session_books(), ram), QString("29123456789"));
+        QCOMPARE(head_tin_by_id(session_books(), theirs), QString("29999"));  // any firm
+        QCOMPARE(head_tin_by_id(session_books(), bare), QString("----"));
+        QCOMPARE(head_tin_by_id(session_books(), 999999), QString("----"));
     }
 
     void voucher_head()
@@ -161,59 +158,58 @@ private slots:
         auto& c = fx->db();
         c.exec("INSERT INTO daily_master (v_no, fid, hd_id) VALUES (?,?,?)", {17.0, fx->fid, ram});
         c.exec("INSERT INTO daily_master (v_no, fid, hd_id) VALUES (?,?,?)", {18.0, other_fid, theirs});
-        load_voucher_head(17);
-        QCOMPARE(g().voucher_head_id, ram);
-        QCOMPARE(g().found_head_name, QString("Ram's Traders"));
-        QCOMPARE(g().account_place, QString("Byadgi"));
+        const Books b = session_books();
+        VoucherHead v = load_voucher_head(b, 17);
+        QCOMPARE(v.voucher_head_id, ram);
+        QCOMPARE(v.found_head_name, QString("Ram's Traders"));
+        QCOMPARE(v.account_place, QString("Byadgi"));
 
-        load_voucher_head(18);  // another firm's voucher
-        QCOMPARE(g().voucher_head_id, qint64(0));
-        QCOMPARE(g().found_head_name, QString("Ram's Traders"));
+        v = load_voucher_head(b, 18, v);  // another firm's voucher
+        QCOMPARE(v.voucher_head_id, qint64(0));
+        QCOMPARE(v.found_head_name, QString("Ram's Traders"));
         QVERIFY(ui::seam().shown.empty());
 
         // A database failure is shown here, not passed on.
         {
             db::Transaction tx(c);
             c.exec("DROP TABLE daily_master");
-            load_voucher_head(17);
+            v = load_voucher_head(b, 17, v);
             tx.rollback();
         }
-        QCOMPARE(g().voucher_head_id, qint64(0));
+        QCOMPARE(v.voucher_head_id, qint64(0));
         QCOMPARE(int(ui::seam().shown.size()), 1);
         QCOMPARE(ui::seam().last()->title, QString("Error"));
         QCOMPARE(ui::seam().last()->flags, int(ui::vbCritical));
-        load_voucher_head(17);
-        QCOMPARE(g().voucher_head_id, ram);
+        v = load_voucher_head(b, 17, v);
+        QCOMPARE(v.voucher_head_id, ram);
     }
 
     void id_by_value()
     {
         auto& c = fx->db();
         const qint64 it = c.insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Dry Chillies"}, "it_id");
-        QCOMPARE(lookup_id_by_value("item_master", "it_nm", "dry chillies", "it_id"), it);
-        QCOMPARE(lookup_id_by_value("item_master", "it_nm", "Cotton", "it_id"), qint64(0));
-        QCOMPARE(g().found_item_id, qint64(0));
-        QVERIFY_THROWS_EXCEPTION(db::Error, lookup_id_by_value("item_master; DROP TABLE x", "it_nm", "a", "it_id"));
+        QCOMPARE(lookup_id_by_value(session_books(), "item_master", "it_nm", "dry chillies", "it_id"), it);
+        QCOMPARE(lookup_id_by_value(session_books(), "item_master", "it_nm", "Cotton", "it_id"), qint64(0));
+        QVERIFY_THROWS_EXCEPTION(db::Error, lookup_id_by_value(session_books(), "item_master; DROP TABLE x", "it_nm", "a", "it_id"));
     }
 
     void system_account_created_once()
     {
         auto& c = fx->db();
-        QCOMPARE(head_id_by_name("VAT Account"), qint64(0));
-        const qint64 first = head_id_by_name_or_create("VAT Account");
+        QCOMPARE(head_id_by_name(session_books(), "VAT Account"), qint64(0));
+        const qint64 first = head_id_by_name_or_create(session_books(), "VAT Account");
         QVERIFY(first > 0);
-        QCOMPARE(g().found_head_id, first);
-        QCOMPARE(head_id_by_name_or_create("Vat Account"), first);
+        QCOMPARE(head_id_by_name_or_create(session_books(), "Vat Account"), first);
         QCOMPARE(count_named("VAT Account"), qint64(1));
         auto row = c.first("SELECT hd_nm, tp, gr_id, pls FROM head_master WHERE hd_id = ?", {first});
         QCOMPARE(row->text("hd_nm"), QString("VAT Account"));
         QCOMPARE(row->i64("tp"), qint64(100));
         QCOMPARE(row->i64("gr_id"), group_ids::others);
         QVERIFY(row->is_null("pls"));
-        QCOMPARE(head_id_by_name("vat account"), first);
+        QCOMPARE(head_id_by_name(session_books(), "vat account"), first);
 
         // A name only another firm has gives this firm an account of its own.
-        const qint64 mine = head_id_by_name_or_create("Only Elsewhere");
+        const qint64 mine = head_id_by_name_or_create(session_books(), "Only Elsewhere");
         QVERIFY(mine != theirs);
         QCOMPARE(c.scalar("SELECT fid FROM head_master WHERE hd_id = ?", {mine}).toLongLong(), fx->fid);
     }
@@ -232,12 +228,12 @@ private slots:
         QFETCH(QString, name);
         QFETCH(qint64, group);
         QFETCH(qint64, tp);
-        const qint64 id = group < 0 ? head_id_by_name_or_create_tp3(name) : head_id_by_name_or_create_in_group(name, group);
+        const qint64 id = group < 0 ? head_id_by_name_or_create_tp3(session_books(), name) : head_id_by_name_or_create_in_group(session_books(), name, group);
         auto row = fx->db().first("SELECT tp, gr_id FROM head_master WHERE hd_id = ?", {id});
         QCOMPARE(row->i64("tp"), tp);
         QCOMPARE(row->i64("gr_id"), group < 0 ? group_ids::others : group);
         // Asked again, even in another group, the account is found and left as it is.
-        QCOMPARE(head_id_by_name_or_create_in_group(name.toUpper(), 15), id);
+        QCOMPARE(head_id_by_name_or_create_in_group(session_books(), name.toUpper(), 15), id);
         QCOMPARE(count_named(name), qint64(1));
         QCOMPARE(fx->db().scalar("SELECT gr_id FROM head_master WHERE hd_id = ?", {id}).toLongLong(),
                  group < 0 ? group_ids::others : group);
@@ -248,7 +244,7 @@ private slots:
     {
         const qint64 seeded = fx->db().insert("INSERT INTO head_master (fid, hd_nm, tp, prct) VALUES (?,?,3,0)",
                                               {fx->fid, "Dry Chillies Purchase And Sales A/c"}, "hd_id");
-        QCOMPARE(head_id_by_name_or_create_tp3("Dry Chillies Purchase and Sales A/c"), seeded);
+        QCOMPARE(head_id_by_name_or_create_tp3(session_books(), "Dry Chillies Purchase and Sales A/c"), seeded);
         QCOMPARE(count_named("Dry Chillies Purchase and Sales A/c"), qint64(1));
     }
 

@@ -86,16 +86,6 @@ struct AppState {
 
     // Account lookups
     qint64 found_head_id = 0;
-    qint64 found_party_id = 0;
-    QString found_name_by_id;
-    QString found_party_place;
-    QString found_head_name;
-    QString found_head_place;
-    QString found_head_address;
-    QString found_head_state;
-    QString found_head_gstn;
-    QString found_head_tin;
-    qint64 voucher_head_id = 0;
     qint64 found_group_id = 0;
     QString found_group_name;
     qint64 found_sub_group_id = 0;

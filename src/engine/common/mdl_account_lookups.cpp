@@ -1,7 +1,5 @@
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/platform/operator_seam.h"
@@ -164,103 +162,86 @@ void settle_with_heads(const db::Connection& c, qint64 fid)
     heads_ahead_for(c, fid);
 }
 
-qint64 head_id_by_name(const QString& name)
+qint64 head_id_by_name(const Books& b, const QString& name) { return head_of_firm_named(b.db, b.fid, name).value_or(0); }
+
+qint64 listed_head_id_by_name(const Books& b, const QString& name)
 {
-    g().found_head_id = 0;
-    g().found_head_id = head_of_firm_named(main_db(), g().current_fid, name).value_or(0);
-    return g().found_head_id;
+    const auto r = master_lists::listed_account(b.db, b.fid, name);
+    return r ? r->i64("hd_id") : 0;
 }
 
-qint64 listed_head_id_by_name(const QString& name)
+qint64 head_id_by_name_and_place(const Books& b, const QString& name, const QString& place)
 {
-    AppState& s = g();
-    s.found_head_id = 0;
-    if (const auto r = master_lists::listed_account(main_db(), s.current_fid, name)) s.found_head_id = r->i64("hd_id");
-    return s.found_head_id;
+    auto row = b.db.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ? ORDER BY hd_id",
+                          {b.fid, name, place});
+    return row ? row->i64("hd_id") : 0;
 }
 
-qint64 head_id_by_name_and_place(const QString& name, const QString& place)
+qint64 head_id_and_type_by_name(const Books& b, const QString& name) { return head_id_by_name(b, name); }
+
+QString head_name_by_id(const Books& b, qint64 hd_id)
 {
-    g().found_head_id = 0;
-    auto row = main_db().first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ? ORDER BY hd_id",
-                               {g().current_fid, name, place});
-    if (row) g().found_head_id = row->i64("hd_id");
-    return g().found_head_id;
+    auto row = b.db.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, b.fid});
+    return row ? row->text("hd_nm") : QString();
 }
 
-qint64 head_id_and_type_by_name(const QString& name, qint64 fid)
+std::optional<QString> head_place_and_mobile(const Books& b, qint64 hd_id)
 {
-    g().found_party_id = 0;
-    g().found_party_id = head_of_firm_named(main_db(), fid, name).value_or(0);
-    return g().found_party_id;
+    auto row = b.db.first("SELECT pls FROM head_master WHERE hd_id = ? AND fid = ? AND pls IS NOT NULL", {hd_id, b.fid});
+    if (!row) return std::nullopt;
+    return row->text("pls");
 }
 
-QString head_name_by_id(qint64 hd_id, qint64 fid)
+HeadDetails load_head_details(const Books& b, qint64 hd_id, HeadDetails before)
 {
-    g().found_name_by_id.clear();
-    auto row = main_db().first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, fid});
-    if (row) g().found_name_by_id = row->text("hd_nm");
-    return g().found_name_by_id;
+    return load_head_details_from(
+        b.db.first("SELECT hd_nm, pls, add1, st, gstn FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, b.fid}),
+        std::move(before));
 }
 
-void head_place_and_mobile(qint64 hd_id)
+HeadDetails load_head_details_from(const std::optional<db::Row>& row, HeadDetails before)
 {
-    auto row = main_db().first("SELECT pls FROM head_master WHERE hd_id = ? AND fid = ? AND pls IS NOT NULL",
-                               {hd_id, g().current_fid});
-    if (row) g().found_party_place = row->text("pls");
+    HeadDetails d = std::move(before);
+    d.found_head_state.clear();
+    d.found_head_gstn.clear();
+    if (!row) return d;
+    d.found_head_name = row->text("hd_nm");
+    d.found_head_place = row->is_null("pls") ? " --" : row->text("pls");
+    d.found_head_address = row->is_null("add1") ? " --" : row->text("add1");
+    d.found_head_state = row->text("st");
+    d.found_head_gstn = row->text("gstn");
+    return d;
 }
 
-void load_head_details(qint64 hd_id, qint64 fid)
+QString head_tin_by_id(const Books& b, qint64 hd_id)
 {
-    load_head_details_from(
-        main_db().first("SELECT hd_nm, pls, add1, st, gstn FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, fid}));
+    auto row = b.db.first("SELECT tin FROM head_master WHERE hd_id = ?", {hd_id});
+    return row && !row->is_null("tin") ? row->text("tin") : QString("----");
 }
 
-void load_head_details_from(const std::optional<db::Row>& row)
+VoucherHead load_voucher_head(const Books& b, qint64 v_no, VoucherHead before)
 {
-    AppState& s = g();
-    s.found_head_state.clear();
-    s.found_head_gstn.clear();
-    if (!row) return;
-    s.found_head_name = row->text("hd_nm");
-    s.found_head_place = row->is_null("pls") ? " --" : row->text("pls");
-    s.found_head_address = row->is_null("add1") ? " --" : row->text("add1");
-    s.found_head_state = row->text("st");
-    s.found_head_gstn = row->text("gstn");
-}
-
-QString head_tin_by_id(qint64 hd_id)
-{
-    g().found_head_tin = "----";
-    auto row = main_db().first("SELECT tin FROM head_master WHERE hd_id = ?", {hd_id});
-    if (row && !row->is_null("tin")) g().found_head_tin = row->text("tin");
-    return g().found_head_tin;
-}
-
-void load_voucher_head(qint64 v_no)
-{
-    AppState& s = g();
-    s.voucher_head_id = 0;
+    VoucherHead v = std::move(before);
+    v.voucher_head_id = 0;
     try {
-        auto row = main_db().first("SELECT hd_id FROM daily_master WHERE fid = ? AND v_no = ?", {s.current_fid, v_no});
-        if (!row) return;
-        s.voucher_head_id = row->i64("hd_id");
-        load_head_details(s.voucher_head_id, s.current_fid);
-        place_of_head(s.voucher_head_id, s.current_fid);
+        auto row = b.db.first("SELECT hd_id FROM daily_master WHERE fid = ? AND v_no = ?", {b.fid, v_no});
+        if (!row) return v;
+        v.voucher_head_id = row->i64("hd_id");
+        static_cast<HeadDetails&>(v) = load_head_details(b, v.voucher_head_id, std::move(static_cast<HeadDetails&>(v)));
+        v.account_place = place_of_head(v.voucher_head_id, b.fid);
     } catch (const db::Error& e) {
         show_error(e);
     }
+    return v;
 }
 
-qint64 lookup_id_by_value(const QString& table, const QString& column, const QString& value,
+qint64 lookup_id_by_value(const Books& b, const QString& table, const QString& column, const QString& value,
                           const QString& result_column)
 {
-    g().found_item_id = 0;
-    auto row = main_db().first("SELECT " + db::checked_identifier(result_column) + " FROM " +
-                                   db::checked_identifier(table) + " WHERE " + db::checked_identifier(column) + " = ?",
-                               {value});
-    if (row) g().found_item_id = row->i64(result_column);
-    return g().found_item_id;
+    auto row = b.db.first("SELECT " + db::checked_identifier(result_column) + " FROM " + db::checked_identifier(table) +
+                              " WHERE " + db::checked_identifier(column) + " = ?",
+                          {value});
+    return row ? row->i64(result_column) : 0;
 }
 
 qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, int tp, qint64 gr_id)
@@ -314,44 +295,30 @@ qint64 make_head_unless_named(db::Connection& c, qint64 fid, const QString& name
     return *id;
 }
 
-qint64 head_id_by_name_or_create(const QString& name)
+qint64 head_id_by_name_or_create(const Books& b, const QString& name)
 {
-    g().found_head_id = 0;
-    g().found_head_id = find_or_create_head(main_db(), g().current_fid, name, 100, group_ids::others);
-    return g().found_head_id;
+    return find_or_create_head(b.db, b.fid, name, 100, group_ids::others);
 }
 
-qint64 head_id_by_name_or_create_tp3(const QString& name)
+qint64 head_id_by_name_or_create_tp3(const Books& b, const QString& name)
 {
-    g().found_head_id = 0;
-    g().found_head_id = find_or_create_head(main_db(), g().current_fid, name, 3, group_ids::others);
-    return g().found_head_id;
+    return find_or_create_head(b.db, b.fid, name, 3, group_ids::others);
 }
 
-qint64 cash_account_id() { return head_id_by_name_or_create_tp3(kCashAccount); }
+qint64 cash_account_id(const Books& b) { return head_id_by_name_or_create_tp3(b, kCashAccount); }
 
-qint64 make_cash_account()
-{
-    g().found_head_id = 0;
-    g().found_head_id = make_head_unless_named(main_db(), g().current_fid, kCashAccount, 3, group_ids::others);
-    return g().found_head_id;
-}
+qint64 make_cash_account(const Books& b) { return make_head_unless_named(b.db, b.fid, kCashAccount, 3, group_ids::others); }
 
-void cash_account_read_with(ReadsTogether& reads, std::function<void(qint64)> found)
+void cash_account_read_with(const Books& b, ReadsTogether& reads, std::function<void(qint64)> found)
 {
-    const qint64 fid = g().current_fid;
-    reads.add(by_name_sql, {fid, QString(kCashAccount)}, [fid, found = std::move(found)](db::Rows&& rows) {
-        const qint64 id = rows.empty() ? 0 : rows.front().i64("hd_id");
-        if (id > 0 && g().current_fid == fid) g().found_head_id = id;
-        found(id);
+    reads.add(by_name_sql, {b.fid, QString(kCashAccount)}, [found = std::move(found)](db::Rows&& rows) {
+        found(rows.empty() ? 0 : rows.front().i64("hd_id"));
     });
 }
 
-qint64 head_id_by_name_or_create_in_group(const QString& name, qint64 gid)
+qint64 head_id_by_name_or_create_in_group(const Books& b, const QString& name, qint64 gid)
 {
-    g().found_head_id = 0;
-    g().found_head_id = find_or_create_head(main_db(), g().current_fid, name, 3, gid);
-    return g().found_head_id;
+    return find_or_create_head(b.db, b.fid, name, 3, gid);
 }
 
 QStringList head_names_like(db::Connection& c, qint64 fid, const QString& prefix, quint64 since)

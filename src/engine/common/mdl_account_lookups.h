@@ -1,12 +1,13 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-// Accounts (head_master) by name or id. Each lookup leaves its answer in the named
-// value of the global state, as the forms read it, and also returns it. Names match
+// Accounts (head_master) by name or id, in the books given. Each lookup returns its
+// answer, named below as the forms know it. Names match
 // without regard to letter case ("VAT Account" and "Vat Account" are one account);
 // nothing is trimmed here: callers trim what the operator typed. When several rows
 // match, the one with the smallest id is taken.
@@ -14,13 +15,13 @@
 // The place shown for an account without one.
 inline constexpr const char* kNoPlace = "-----";
 
-// found_head_id: the current firm's account of that name; 0 when none.
-qint64 head_id_by_name(const QString& name);
-inline qint64 head_id_by_name_escaped(const QString& name) { return head_id_by_name(name); }
+// found_head_id: the firm's account of that name; 0 when none.
+qint64 head_id_by_name(const Books& b, const QString& name);
+inline qint64 head_id_by_name_escaped(const Books& b, const QString& name) { return head_id_by_name(b, name); }
 // The same from the firm's cached account list (a name it lacks is asked of the database):
 // for a name the screen has just listed from the database.
-qint64 listed_head_id_by_name(const QString& name);
-// The firm's account of that name on a given connection; sets no global value.
+qint64 listed_head_id_by_name(const Books& b, const QString& name);
+// The firm's account of that name on a given connection.
 std::optional<qint64> head_of_firm_named(const db::Connection& c, qint64 fid, const QString& name);
 // Within a transaction: prefetches the firm's accounts of these names and ids in one
 // statement (pipelined on a server) and keeps what it found for the rest of the
@@ -41,50 +42,64 @@ std::vector<qint64> heads_not_read_ahead(const db::Connection& c, qint64 fid, co
 // Waits for what the transaction pipelined, the accounts prefetched among it: a look-up in
 // them later waits for nothing (not for the writes sent after this).
 void settle_with_heads(const db::Connection& c, qint64 fid);
-// found_head_id: the current firm's account of that name and place; 0 when none.
-qint64 head_id_by_name_and_place(const QString& name, const QString& place);
+// found_head_id: the firm's account of that name and place; 0 when none.
+qint64 head_id_by_name_and_place(const Books& b, const QString& name, const QString& place);
 // found_party_id: the firm's account of that name; 0 when none.
-qint64 head_id_and_type_by_name(const QString& name, qint64 fid);
+qint64 head_id_and_type_by_name(const Books& b, const QString& name);
 // found_name_by_id: the name of the firm's account; "" when none.
-QString head_name_by_id(qint64 hd_id, qint64 fid);
-// found_party_place: the place of the current firm's account; kept as it was when
-// the account has none or does not exist.
-void head_place_and_mobile(qint64 hd_id);
-// found_head_name/place/address/state/gstn. Place and address read " --" when
-// empty in the database; state and GSTN are emptied first, the others are kept
-// when the firm has no such account.
-void load_head_details(qint64 hd_id, qint64 fid);
+QString head_name_by_id(const Books& b, qint64 hd_id);
+// found_party_place: the place of the firm's account; none when the account has none or
+// does not exist (the caller keeps the place it had).
+std::optional<QString> head_place_and_mobile(const Books& b, qint64 hd_id);
+// An account's details as the bills show them. Place and address read " --" when empty in
+// the database.
+struct HeadDetails {
+    QString found_head_name;
+    QString found_head_place;
+    QString found_head_address;
+    QString found_head_state;
+    QString found_head_gstn;
+};
+// The firm's account's details. When the firm has no such account, `before` (what the
+// caller showed) with its state and GSTN emptied.
+HeadDetails load_head_details(const Books& b, qint64 hd_id, HeadDetails before = {});
 // The same from the account's row as read already (hd_nm, pls, add1, st, gstn); none: the
 // account does not exist.
-void load_head_details_from(const std::optional<db::Row>& row);
+HeadDetails load_head_details_from(const std::optional<db::Row>& row, HeadDetails before = {});
 // found_head_tin: the TIN of the account (ids are unique over all firms); "----"
 // when the account has none or does not exist.
-QString head_tin_by_id(qint64 hd_id);
-// voucher_head_id: the account of the current firm's daily_master voucher; then the
-// account's details and its place (account_place). Shows a database error itself.
-void load_voucher_head(qint64 v_no);
+QString head_tin_by_id(const Books& b, qint64 hd_id);
+// The account of a daily_master voucher (voucher_head_id), its details and its place
+// (account_place).
+struct VoucherHead : HeadDetails {
+    qint64 voucher_head_id = 0;
+    QString account_place;
+};
+// The firm's voucher's account: voucher_head_id 0 and the rest of `before` kept when the
+// firm has no such voucher. Shows a database error itself (and gives voucher_head_id 0).
+VoucherHead load_voucher_head(const Books& b, qint64 v_no, VoucherHead before = {});
 // found_item_id: `result_column` of the first row of `table` whose `column` equals
 // `value` (compared as text); 0 when none. Table and column names come from code.
-qint64 lookup_id_by_value(const QString& table, const QString& column, const QString& value,
+qint64 lookup_id_by_value(const Books& b, const QString& table, const QString& column, const QString& value,
                           const QString& result_column);
 
-// System accounts, created on first use for the current firm. found_head_id is the
-// existing account of that name or the new one.
-qint64 head_id_by_name_or_create(const QString& name);                    // tp 100, group "Others"
-qint64 head_id_by_name_or_create_tp3(const QString& name);                // tp 3, group "Others"
-qint64 head_id_by_name_or_create_in_group(const QString& name, qint64 gid);  // tp 3, that group
+// System accounts, created on first use for the firm: found_head_id, the existing account
+// of that name or the new one.
+qint64 head_id_by_name_or_create(const Books& b, const QString& name);                    // tp 100, group "Others"
+qint64 head_id_by_name_or_create_tp3(const Books& b, const QString& name);                // tp 3, group "Others"
+qint64 head_id_by_name_or_create_in_group(const Books& b, const QString& name, qint64 gid);  // tp 3, that group
 
-// The current firm's "Cash Account", made (tp 3, group "Others") when the firm has none:
+// The firm's "Cash Account", made (tp 3, group "Others") when the firm has none:
 // every form that offers cash as an account (Journal Entry, Cash/Bank Transaction) finds
 // it here, so a new firm has it whichever form opens first.
 inline constexpr const char* kCashAccount = "Cash Account";
-qint64 cash_account_id();
-// The current firm's "Cash Account" made unless it has one by now (a look found none): its
-// id, set in found_head_id.
-qint64 make_cash_account();
+qint64 cash_account_id(const Books& b);
+// The firm's "Cash Account" made unless it has one by now (a look found none): its id
+// (found_head_id).
+qint64 make_cash_account(const Books& b);
 // The look for it added to a step's reads (one wait for all): `found` is given its id, 0
 // when the firm has none yet (cash_account_id() then makes it).
-void cash_account_read_with(ReadsTogether& reads, std::function<void(qint64)> found);
+void cash_account_read_with(const Books& b, ReadsTogether& reads, std::function<void(qint64)> found);
 
 // The firm's account of that name, added with `tp` and `gr_id` when it has none.
 // Runs in a transaction locked on head_master (joining the caller's), so two

@@ -83,8 +83,7 @@ QString closing_balance_caption(qint64 hd_id, const QDate& date)
 {
     open_connection();
     const Money balance = journal_totals::balance(main_db(), journal_totals::upto(g().current_fid, date, hd_id));
-    load_head_details(hd_id, g().current_fid);
-    const QString head = "Closing Balance Of " + g().found_head_name + " : ";
+    const QString head = "Closing Balance Of " + load_head_details(session_books(), hd_id).found_head_name + " : ";
     if (balance >= Money()) return head + format_00_00(balance) + " Cr";
     return head + format_00_00(-balance) + " Dr";
 }

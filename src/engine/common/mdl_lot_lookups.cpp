@@ -73,8 +73,7 @@ qint64 head_id_of_lot(qint64 lot_code)
 void load_head_details_of_lot(qint64 lot_code)
 {
     head_id_of_lot(lot_code);
-    load_head_details(g().lot_head_id, g().current_fid);
-    g().lot_head_name = g().found_head_name;
+    g().lot_head_name = load_head_details(session_books(), g().lot_head_id).found_head_name;
 }
 
 bool lot_number_taken(qint64 lot_number, qint64 agent_id, const QDate& date, qint64 except_lot_code)

@@ -43,7 +43,7 @@ std::vector<TaxComputationRow> compute_tax_computation(const QDate& as_on)
     {
         db::Transaction tx(c, {"head_master"});
         for (size_t i = 0; i < kAccounts.size(); ++i)
-            heads[i] = head_id_by_name_or_create_in_group(kAccounts[i].name, group_ids::others);
+            heads[i] = head_id_by_name_or_create_in_group(session_books(), kAccounts[i].name, group_ids::others);
         tx.commit();
     }
 

@@ -855,11 +855,11 @@ void gst_bill_template::show_pending_lines(const std::vector<Line>& pending, con
 {
     try {
         if (head) {
-            load_head_details_from(listed_account(main_db(), Context::current(), head->hid));
+            const HeadDetails d = load_head_details_from(listed_account(main_db(), Context::current(), head->hid));
             filling_ = true;
-            txt_party_nm->setText(g().found_head_name);
-            txt_state->setText(g().found_head_state);
-            txt_gstn->setText(g().found_head_gstn);
+            txt_party_nm->setText(d.found_head_name);
+            txt_state->setText(d.found_head_state);
+            txt_gstn->setText(d.found_head_gstn);
             txt_hd_id->setText(QString::number(head->hid));
             if (head->date.isValid()) txt_date->setText(head->date.toString("dd-MM-yyyy"));
             filling_ = false;
@@ -1079,14 +1079,14 @@ void gst_bill_template::show_lorry(const Lorry& lo)
 
 void gst_bill_template::show_party(qint64 hid, const QDate& date, const std::vector<Line>& lines)
 {
-    load_head_details_from(listed_account(main_db(), Context::current(), hid));
-    txt_party_nm->setText(g().found_head_name);
-    txt_state->setText(g().found_head_state);
+    const HeadDetails d = load_head_details_from(listed_account(main_db(), Context::current(), hid));
+    txt_party_nm->setText(d.found_head_name);
+    txt_state->setText(d.found_head_state);
     // The state's code shows with it, as when the party is chosen.
-    const std::optional<QString> code = listed_state_code(main_db(), g().found_head_state);
+    const std::optional<QString> code = listed_state_code(main_db(), d.found_head_state);
     txt_state_code->setText(code.value_or(QString()));
     txt_code->setText(code.value_or(QString()));
-    txt_gstn->setText(g().found_head_gstn);
+    txt_gstn->setText(d.found_head_gstn);
     if (date.isValid()) txt_date->setText(date.toString("dd-MM-yyyy"));
     for (const Line& l : lines) {
         if (l.tax.sgst_rate) txt_sgst->setText(format_00_00(*l.tax.sgst_rate));

@@ -326,7 +326,7 @@ bool frmNewArrival::save_checks_pass()
         return false;
     }
     if (cmb_dlr_type->currentText() == "Registered Dealer" && !txt_tin->text().trimmed().isEmpty()) {
-        if (!tin_questions_pass(txt_tin, head_id_by_name(txtfirstName->text().trimmed()))) return false;
+        if (!tin_questions_pass(txt_tin, head_id_by_name(session_books(), txtfirstName->text().trimmed()))) return false;
     }
     if (group_id_by_name(cmb_grp->currentText()) == 0) {
         ui::msg_box("Not a Valid Group!Select From List!!", ui::vbExclamation, "Sorry");

@@ -69,7 +69,7 @@ void frm_Edit_other_Accounts::cmd_save_Click()
     if (!check_required_field(txt_Save_As, "Name to be Saved As")) return;
     try {
         // The entry chosen from the list; a name typed and not chosen is the firm's account of that name.
-        const qint64 id = names_->id() != 0 ? names_->id() : head_id_by_name(cmb_select->text());
+        const qint64 id = names_->id() != 0 ? names_->id() : head_id_by_name(session_books(), cmb_select->text());
         const bool keep_place = txt_pls->text().trimmed() == kNoPlace;
         if (id == 0 || !rename_account(id, txt_Save_As->text(), txt_pls->text(), keep_place)) {
             ui::msg_box("Select the Account From the List", ui::vbOKOnly, "Notice");

@@ -143,7 +143,7 @@ void vat_bill_template::recall(bool by_enter)
         db::Connection& c = main_db();
         const Context ctx = Context::current();
         if (return_mode_) {
-            const qint64 hid = head_id_by_name(txt_party_nm->text().trimmed());
+            const qint64 hid = head_id_by_name(session_books(), txt_party_nm->text().trimmed());
             if (hid == 0) {
                 ui::msg_box("Enter Party Name, And Then Enter Invoice Number.    ", ui::vbOKOnly);
                 txt_party_nm->setFocus();
@@ -449,7 +449,7 @@ void vat_bill_template::cmd_sls_smry_Click()
 {
     qint64 hid = 0;
     if (!attempt([&] {
-            if (!txt_party_nm->text().isEmpty()) hid = head_id_by_name(txt_party_nm->text());
+            if (!txt_party_nm->text().isEmpty()) hid = head_id_by_name(session_books(), txt_party_nm->text());
         }))
         return;
     if (hid == 0) {

@@ -722,7 +722,7 @@ private slots:
     // that row's own particulars.
     void journal_cash_payment_shows_its_particulars()
     {
-        cash_account_id();
+        cash_account_id(session_books());
         save_journal_voucher(fx->db(), d(12, 1),
                              {{"Cash Account", "500", "bags bought", ""}, {"Ramu", "", "bags bought", "500"}}, false);
         const Ledger l = fill_ledger(request(Fill::period));

@@ -645,9 +645,9 @@ qint64 find_statement_account(const QString& name, const QString& place)
             "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls IS NULL ORDER BY hd_id", {s.current_fid, name});
         if (id.isValid() && !id.isNull()) s.found_head_id = id.toLongLong();
     } else {
-        head_id_by_name_and_place(name, place);
+        s.found_head_id = head_id_by_name_and_place(session_books(), name, place);
     }
-    if (s.found_head_id == 0) head_id_by_name(name);
+    if (s.found_head_id == 0) s.found_head_id = head_id_by_name(session_books(), name);
     return s.found_head_id;
 }
 

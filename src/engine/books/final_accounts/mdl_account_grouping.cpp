@@ -25,7 +25,7 @@ qint64 class_parties_by_type(bool reset)
 
 GroupingResult save_account_group(const QString& account_name, const QString& group_name)
 {
-    const qint64 hd_id = head_id_by_name(account_name.trimmed());
+    const qint64 hd_id = head_id_by_name(session_books(), account_name.trimmed());
     if (account_name.trimmed().isEmpty() || hd_id == 0) return GroupingResult::unknown_account;
     const qint64 gid = group_id_by_name(group_name.trimmed());
     if (gid == 0) return GroupingResult::unknown_group;

@@ -18,7 +18,7 @@ RemunerationResult post_remuneration(const QString& partner_name, Money amount)
     const AppState& s = g();
     db::Connection& c = main_db();
     db::Transaction t(c);
-    const qint64 partner = head_id_by_name_escaped(partner_name.trimmed());
+    const qint64 partner = head_id_by_name_escaped(session_books(), partner_name.trimmed());
     if (partner == 0 || partner_name.trimmed().isEmpty()) return RemunerationResult::unknown_partner;
     const qint64 expense = find_or_create_head(c, s.current_fid, kRemunerationAccount, 3, group_ids::indirect_expenses);
     posting::Posting p;

@@ -379,7 +379,7 @@ void draw_item(db::Connection& c, Statement& st, const TradedItem& item, qint64 
         row.cells[0] = name;
         const ItemWeights bp_kg = weights.of(bp.i64("it_id"), name);
         w.s_weight(row, bp_kg.sales, true);
-        const qint64 bp_account = name.isEmpty() ? 0 : head_id_by_name_escaped(item_account_name(name));
+        const qint64 bp_account = name.isEmpty() ? 0 : head_id_by_name_escaped(session_books(), item_account_name(name));
         if (bp_account != 0)
             w.s_amount(row, item_journal_figures(fid, bp_account, from, to).sales, elsewhere_of(elsewhere, bp.i64("it_id")));
     }
@@ -493,7 +493,7 @@ Statement trading_statement(const QDate& from, const QDate& to, StatementAhead& 
     ShownTotal pwt, swt;
     std::vector<qint64> item_accounts;
     for (const TradedItem& item : items) {
-        const qint64 hd_id = head_id_by_name_escaped(item_account_name(item.it_nm));
+        const qint64 hd_id = head_id_by_name_escaped(session_books(), item_account_name(item.it_nm));
         if (hd_id == 0) continue;
         item_accounts.push_back(hd_id);
         draw_item(c, st, item, hd_id, from, to, weights, elsewhere, p, pwt, s, swt);

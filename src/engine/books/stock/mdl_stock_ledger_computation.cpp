@@ -152,7 +152,7 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
     AppState& s = g();
     ledger.item_id = item_id_by_name(item_name);
     item_details_by_id(ledger.item_id);
-    ledger.head_id = head_id_by_name_escaped(item_name + " Purchase and Sales A/c");
+    ledger.head_id = g().found_head_id = head_id_by_name_escaped(session_books(), item_name + " Purchase and Sales A/c");
     const qint64 item = ledger.item_id;
     const qint64 head = ledger.head_id;
 

@@ -40,6 +40,6 @@ std::optional<OpeningBalance> opening_balance_of(qint64 hd_id)
 qint64 account_by_name_and_place(const QString& name, const QString& place)
 {
     g().found_head_id = 0;
-    if (head_id_by_name_and_place(name, place) > 0) return g().found_head_id;
-    return head_id_by_name(name);
+    if (const qint64 id = head_id_by_name_and_place(session_books(), name, place); id > 0) return id;
+    return head_id_by_name(session_books(), name);
 }

@@ -134,14 +134,14 @@ Money debit_of_k_bill(qint64 k_bl_no, const QDate& date)
 Money packing_credit_of_k_bill(qint64 k_bl_no, qint64 fid, const QDate& date)
 {
     g().k_bill_packing_credit = Money();
-    const qint64 account = head_id_by_name_or_create("Packing Account");
+    const qint64 account = g().found_head_id = head_id_by_name_or_create(session_books(), "Packing Account");
     return g().k_bill_packing_credit = first_credit("k_bl_no", k_bl_no, date, account, fid);
 }
 
 Money vat_credit_of_k_bill(qint64 k_bl_no, qint64 fid, const QDate& date)
 {
     g().k_bill_vat_credit = Money();
-    const qint64 account = head_id_by_name_or_create("Vat Account");
+    const qint64 account = g().found_head_id = head_id_by_name_or_create(session_books(), "Vat Account");
     return g().k_bill_vat_credit = first_credit("k_bl_no", k_bl_no, date, account, fid);
 }
 
@@ -149,7 +149,7 @@ Money buying_commission_of_invoice(qint64 inv_no, const QDate& date)
 {
     g().invoice_buying_commission = Money();
     // The account belongs to the current firm, so its rows need no firm condition.
-    const qint64 account = head_id_by_name_or_create("Commission Account(buying)");
+    const qint64 account = g().found_head_id = head_id_by_name_or_create(session_books(), "Commission Account(buying)");
     return g().invoice_buying_commission = first_credit("inv_no", inv_no, date, account, std::nullopt);
 }
 
@@ -247,7 +247,7 @@ std::vector<QStringList> commission_bill_rows(qint64 buyer_id, const QDate& date
         whole[r.i64("lot_no")] = {r.i64("ttl") != 0, r.weight("wt"), r.i64("bgs"), r.money("rt")};
 
     // The bills' journal rows of the date: the buyer's debit and the round-off.
-    const qint64 round_off = head_id_by_name_escaped("Round Off Account");
+    const qint64 round_off = g().found_head_id = head_id_by_name_escaped(session_books(), "Round Off Account");
     struct BillFigures {
         std::optional<Money> debit;
         std::optional<Money> round_off;

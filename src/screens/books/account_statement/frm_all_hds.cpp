@@ -822,7 +822,7 @@ void frm_all_hds::cmd_transfer_Click()
         if (!check_right(Right::cash_ed)) return;
         // The source is found as the fills find the ledger's account, by name and place.
         const qint64 from = ledger::find_statement_account(Combo1->text(), txtpls->text());
-        const qint64 to = head_id_by_name_escaped(cmb_transfer_to->currentText().trimmed());
+        const qint64 to = g().found_head_id = head_id_by_name_escaped(session_books(), cmb_transfer_to->currentText().trimmed());
         switch (move_account_entries(from, to)) {
         case MoveResult::account_missing:
             return;
@@ -847,7 +847,7 @@ void frm_all_hds::show_commission_tds()
     report_errors([&] {
         if (!check_right(Right::cash_ed)) return;
         if (ui::msg_box("Do You Want To Delete TDS On Commission?", ui::vbYesNo | ui::vbQuestion) != ui::vbYes) return;
-        tds_hd_id_ = head_id_by_name_or_create("TDS On Commission");
+        tds_hd_id_ = g().found_head_id = head_id_by_name_or_create(session_books(), "TDS On Commission");
         tds_postings_ = list_commission_tds(tds_hd_id_);
         Grid* grid = MSFlexGrid2;
         grid->clear();

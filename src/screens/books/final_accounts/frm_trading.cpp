@@ -510,7 +510,7 @@ void frm_trading::MSFlexGrid1_RightClick(int row, int col)
 void frm_trading::cmb_names_Click()
 {
     try {
-        const qint64 hd = head_id_by_name_escaped(cmb_names->currentText());
+        const qint64 hd = head_id_by_name_escaped(session_books(), cmb_names->currentText());
         group_id_of_head(hd);
         if (g().found_group_id != 0) group_name_by_id(g().found_group_id);
         cmb_grp->setEditText(g().found_group_name);
@@ -523,7 +523,7 @@ void frm_trading::cmb_grp_Click()
 {
     if (!check_right(Right::party_ed)) return;
     try {
-        const qint64 hd = head_id_by_name_escaped(cmb_names->currentText());
+        const qint64 hd = head_id_by_name_escaped(session_books(), cmb_names->currentText());
         const qint64 gr = group_id_by_name(cmb_grp->currentText());
         if (hd == 0) {
             ui::msg_box("Select Account", ui::vbInformation, "Sorry");

@@ -115,7 +115,7 @@ bool cheque_issue_form::cmd_chq_Click()
         return false;
     }
     try {
-        const qint64 party = head_id_by_name(Combo1->currentText());
+        const qint64 party = head_id_by_name(session_books(), Combo1->currentText());
         print_report(cheque_layout_name(g().current_fid, position + 1), false, false, 1, CrystalReport1,
                      cheque_formula(party, date, g().current_fid, read_leading_number(Text2->text()),
                                     cheque_number(Text1->text())));
@@ -140,8 +140,8 @@ void cheque_issue_form::cmd_save_Click()
         return;
     }
     try {
-        cheque.bank_id = head_id_by_name(txt_nm->currentText());
-        cheque.party_id = head_id_by_name(Combo1->currentText());
+        cheque.bank_id = head_id_by_name(session_books(), txt_nm->currentText());
+        cheque.party_id = head_id_by_name(session_books(), Combo1->currentText());
         cheque.cheque_no = Text1->text().trimmed();
         cheque.amount = read_leading_number(Text2->text());
         cheque.bill_no = paid_bill();
@@ -188,13 +188,14 @@ void frm_issue_cheque::load_presets()
     const AppState& s = g();
     txt_paid_dt->setText(s.drill_bill_date.toString("dd-MM-yyyy"));
     Text2->setText(format_00_00(s.cheque_amount));
+    HeadDetails head;
     try {
-        load_head_details(s.drill_head_id, s.current_fid);
+        head = load_head_details(session_books(), s.drill_head_id);
     } catch (const db::Error& e) {
         show_error(e);
         return;
     }
-    Combo1->setCurrentText(g().found_head_name);
+    Combo1->setCurrentText(head.found_head_name);
 }
 
 qint64 frm_issue_cheque::paid_bill() const { return g().drill_bill_number; }

@@ -212,21 +212,20 @@ qint64 cash_voucher_form::look_up_bill(QLineEdit* account_box, QLineEdit* id_box
     Text3->clear();
     const qint64 bill = read_leading_whole_number(Text1->text(), Money::Rounding::HalfAwayFromZero);
     if (bill <= 0) return 0;
-    load_voucher_head(bill);
-    const AppState& s = g();
-    if (s.voucher_head_id < 1) {
+    const VoucherHead v = load_voucher_head(session_books(), bill);
+    if (v.voucher_head_id < 1) {
         ui::msg_box("No Such Losam Bill", ui::vbInformation);
         Text1->clear();
         return 0;
     }
-    account_box->setText(s.found_head_name + "-" + s.account_place);
-    id_box->setText(QString::number(s.voucher_head_id));
+    account_box->setText(v.found_head_name + "-" + v.account_place);
+    id_box->setText(QString::number(v.voucher_head_id));
     try {
-        Text3->setText(format_00_00(bill_balance_left(losam_bill_balance(s.voucher_head_id, bill), grid_lines(), bill)));
+        Text3->setText(format_00_00(bill_balance_left(losam_bill_balance(v.voucher_head_id, bill), grid_lines(), bill)));
     } catch (const db::Error& e) {
         show_error(e);
     }
-    return s.voucher_head_id;
+    return v.voucher_head_id;
 }
 
 bool cash_voucher_form::bill_payment_fits(Money amount) const

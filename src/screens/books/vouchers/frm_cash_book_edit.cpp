@@ -220,8 +220,8 @@ void frm_cash_book_edit::Text5_KeyPress()
     try {
         // A place the list shows for an account without one names no place.
         found = place.trimmed().isEmpty() || place == "*-*-*" || place == kNoPlace
-                    ? head_id_by_name(Text5->text().trimmed())
-                    : head_id_by_name_and_place(Text5->text().trimmed(), place);
+                    ? head_id_by_name(session_books(), Text5->text().trimmed())
+                    : head_id_by_name_and_place(session_books(), Text5->text().trimmed(), place);
         if (Check2->isChecked()) {
             if (found <= 0) return;
             journal::change_day_account(main_db(), date_in_box(txt_date), read_leading_whole_number(txt_current_hid->text()),

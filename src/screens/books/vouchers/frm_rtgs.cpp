@@ -94,7 +94,7 @@ void frm_rtgs::lay_out_entry_line()
 void frm_rtgs::add_opening_reads(ReadsTogether& reads)
 {
     cash_account_missing_ = true;
-    cash_account_read_with(reads, [this](qint64 id) { cash_account_missing_ = id <= 0; });
+    cash_account_read_with(session_books(), reads, [this](qint64 id) { cash_account_missing_ = id <= 0; });
 }
 
 void frm_rtgs::form_load()
@@ -103,7 +103,7 @@ void frm_rtgs::form_load()
     // Cash is one of the accounts a line credits: a new firm has it from the first load.
     if (!cash_account_missing_) return;
     try {
-        make_cash_account();
+        make_cash_account(session_books());
     } catch (const db::Error& e) {
         show_error(e);
     }

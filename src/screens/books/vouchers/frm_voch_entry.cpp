@@ -228,7 +228,10 @@ void frm_voch_entry::reset_voucher()
     bool read = false;
     ReadsTogether reads;
     read_year_period_and_firm_with(reads);
-    cash_account_read_with(reads, [&cash_account_missing](qint64 id) { cash_account_missing = id <= 0; });
+    cash_account_read_with(session_books(), reads, [&cash_account_missing](qint64 id) {
+        cash_account_missing = id <= 0;
+        if (id > 0) g().found_head_id = id;
+    });
     last_voucher_summary_with(reads, [&last_voucher](const std::optional<QString>& s) { last_voucher = s; });
     try {
         open_connection();
@@ -250,7 +253,7 @@ void frm_voch_entry::reset_voucher()
     set_grid_headers_4(MSFlexGrid1, "Account Name", "Credit Amount", "Particulars", "Debit Amount");
     if (read && cash_account_missing) {
         try {
-            make_cash_account();
+            g().found_head_id = make_cash_account(session_books());
         } catch (const db::Error& e) {
             show_error(e);
         }
@@ -278,7 +281,7 @@ void frm_voch_entry::txt_nm_Enter()
 {
     if (txt_nm->text().isEmpty()) return;
     try {
-        head_id_by_name_escaped(txt_nm->text());
+        g().found_head_id = head_id_by_name_escaped(session_books(), txt_nm->text());
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -293,7 +296,7 @@ void frm_voch_entry::lst_nms_Accepted()
     if (!check_valid_date_tint_form(MaskEdBox1, this)) return;
     if (!check_required_field(txt_nm, "Account Name")) return;
     try {
-        head_id_by_name_escaped(txt_nm->text());
+        g().found_head_id = head_id_by_name_escaped(session_books(), txt_nm->text());
         show_closing_balance(g().found_head_id, date_in_box(MaskEdBox1), lbl_closing_bal);
     } catch (const db::Error& e) {
         show_error(e);
@@ -358,7 +361,7 @@ void frm_voch_entry::add_line()
         return;
     }
     try {
-        if (head_id_by_name_escaped(txt_nm->text()) == 0) {
+        if ((g().found_head_id = head_id_by_name_escaped(session_books(), txt_nm->text())) == 0) {
             ui::msg_box(posting::kSelectProperAccount);
             txt_nm->setFocus();
             return;

@@ -813,7 +813,7 @@ void frm_lot_details::txt_date_Enter()
 
 void frm_lot_details::find_item() { listed_item_id_by_name(cmb_item->currentText()); }
 
-void frm_lot_details::find_agent() { listed_head_id_by_name(cmb_commission_agents_name->currentText().trimmed()); }
+void frm_lot_details::find_agent() { g().found_head_id = listed_head_id_by_name(session_books(), cmb_commission_agents_name->currentText().trimmed()); }
 
 void frm_lot_details::cmb_item_Click()
 {

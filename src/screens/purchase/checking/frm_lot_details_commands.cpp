@@ -339,7 +339,7 @@ void frm_lot_details::cmd_cancel_Click()
     const qint64 number = read_leading_whole_number(txt_bill_number->text());
     if (ui::msg_box("Are You sure to Cancel This Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
     if (number <= 0) return;
-    const qint64 agent = head_id_by_name(cmb_commission_agents_name->currentText());
+    const qint64 agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
     if (!report_errors([&] { cancel_checked_bill(main_db(), g().current_fid, number, agent, g().current_user_id); }))
         return;
     show_saved_message();
@@ -370,7 +370,7 @@ void frm_lot_details::cmd_delete_Click()
     const qint64 number = read_leading_whole_number(txt_bill_number->text());
     if (ui::msg_box("Are You sure to Delete This Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
     if (number <= 0) return;
-    const qint64 agent = head_id_by_name(cmb_commission_agents_name->currentText());
+    const qint64 agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
     const BillScope s{date_in_box(txt_op_date), g().current_fid, g().current_user_id};
     if (!report_errors([&] { delete_checked_bill(main_db(), s, number, agent, grid_lot_codes()); })) return;
     show_saved_message();
@@ -393,7 +393,7 @@ void frm_lot_details::cmd_forced_delete_Click()
         show_error("Enter Valid Date");
         return;
     }
-    const qint64 agent = head_id_by_name(Combo2->currentText());
+    const qint64 agent = g().found_head_id = head_id_by_name(session_books(), Combo2->currentText());
     bool found = false;
     if (!report_errors([&] {
             found = forced_delete_bill(main_db(), g().current_fid, agent, day, read_leading_whole_number(Text4->text()),
@@ -441,7 +441,7 @@ void frm_lot_details::MaskEdBox1_Enter()
     check_masked_date(MaskEdBox1);
     const QDate new_date = date_in_box(MaskEdBox1);
     if (!new_date.isValid()) return;
-    const qint64 agent = head_id_by_name(cmb_commission_agents_name->currentText());
+    const qint64 agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
     const qint64 number = read_leading_whole_number(txt_bill_number->text());
     if (!report_errors([&] { redate_checked_bill(main_db(), scope(), grid_lot_codes(), new_date, number, agent); }))
         return;
@@ -466,7 +466,7 @@ void frm_lot_details::txt_nm_Enter()
     if (ui::msg_box("Are You sure to Transfer This Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
     BillMove m;
     m.scope = {date_in_box(txt_op_date), g().current_fid, g().current_user_id};
-    m.agent = head_id_by_name(cmb_commission_agents_name->currentText());
+    m.agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
     m.lot_codes = grid_lot_codes();
     m.target_name = txt_nm->text();
     m.p_bl_no = read_leading_whole_number(txt_bill_number->text());
@@ -504,7 +504,7 @@ void frm_lot_details::cmd_item_edit_Click()
         if (txt_bill_number->text().isEmpty()) txt_bill_number->setText(QString::number(*billed));
         const std::vector<qint64> before = grid_lot_codes();
         if (ui::msg_box("Are You sure to Cancel This Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
-        const qint64 agent = head_id_by_name(cmb_commission_agents_name->currentText());
+        const qint64 agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
         if (!report_errors([&] { cancel_checked_bill(main_db(), g().current_fid, *billed, agent, g().current_user_id); }))
             return;
         // The bill's lots move whatever the reload after the cancellation shows.
@@ -573,7 +573,7 @@ void frm_lot_details::Command8_Click()
         ui::msg_box(kLotNotInList, ui::vbCritical);
         return;
     }
-    const qint64 party = head_id_by_name(cmb_p_name->text());
+    const qint64 party = g().found_head_id = head_id_by_name(session_books(), cmb_p_name->text());
     if (party == 0) {
         ui::msg_box(posting::kSelectProperAccount);
         cmb_p_name->setFocus();
@@ -592,7 +592,7 @@ void frm_lot_details::Command13_Click()
     if (ui::msg_box("Do You Want To Transfer All Lots Of This Customer?   ", ui::vbYesNo | ui::vbQuestion) != ui::vbYes)
         return;
     if (!check_required_field(cmb_p_name, "Part Name")) return;
-    const qint64 party = head_id_by_name(cmb_p_name->text());
+    const qint64 party = g().found_head_id = head_id_by_name(session_books(), cmb_p_name->text());
     if (party == 0) {
         ui::msg_box(posting::kSelectProperAccount);
         cmb_p_name->setFocus();
@@ -642,7 +642,7 @@ void frm_lot_details::txt_tin_Enter()
     const QString tin = txt_tin->text();
     report_errors([&] {
         if (!tin.trimmed().isEmpty()) {
-            const qint64 agent = head_id_by_name(cmb_commission_agents_name->currentText());
+            const qint64 agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
             if (tin_used_by_other_head(tin, agent)) {
                 ui::msg_box("Sorry Duplicate TIN. It is Being used for " + g().duplicate_tin_head_name,
                             ui::vbExclamation, "Notice");
@@ -655,7 +655,7 @@ void frm_lot_details::txt_tin_Enter()
             txt_tin->setFocus();
             return;
         }
-        const qint64 agent = head_id_by_name(cmb_commission_agents_name->currentText());
+        const qint64 agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
         if (store_agent_tin(main_db(), agent, tin, g().current_user_id))
             ui::msg_box("TIN Updated", ui::vbInformation, "Notice");
     });
@@ -664,7 +664,7 @@ void frm_lot_details::txt_tin_Enter()
 void frm_lot_details::txt_pan_Enter()
 {
     report_errors([&] {
-        const qint64 agent = head_id_by_name(cmb_commission_agents_name->currentText());
+        const qint64 agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
         if (store_agent_pan(main_db(), agent, txt_pan->text(), g().current_user_id))
             ui::msg_box("PAN Updated", ui::vbInformation, "Notice");
     });

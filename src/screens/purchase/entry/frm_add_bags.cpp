@@ -244,7 +244,7 @@ void frm_add_bags::find_lot()
 {
     if (!check_number_box(txt_lot_number) || !date_valid()) return;
     try {
-        head_id_by_name_escaped(txt_nm->text());
+        g().found_head_id = head_id_by_name_escaped(session_books(), txt_nm->text());
         const std::optional<FoundLot> lot =
             ::find_lot(date_in_box(txt_date), g().found_head_id, read_leading_whole_number(txt_lot_number->text()));
         if (!lot) {

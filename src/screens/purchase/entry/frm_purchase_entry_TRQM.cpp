@@ -980,7 +980,7 @@ void frm_purchase_entry_TRQM::lst_nms_highlight()
         txt_pls->clear();
         QListWidgetItem* it = lst_nms->currentItem();
         if (!it) return;
-        head_id_by_name(it->text());
+        g().found_head_id = head_id_by_name(session_books(), it->text());
         show_agent_address(g().found_head_id);
     } catch (const db::Error& e) {
         purchase_forms::show_sorry(e);
@@ -1032,7 +1032,7 @@ void frm_purchase_entry_TRQM::lst_nms_Enter()
             choosing_agent_ = false;
         }
         lst_nms->hide();
-        head_id_by_name(txt_nm->text().trimmed());
+        g().found_head_id = head_id_by_name(session_books(), txt_nm->text().trimmed());
         if (bill_expenses_needed()) return;
         show_agent_address(g().found_head_id);
         msgflx_lots->set_rows(1);
@@ -1092,7 +1092,7 @@ void frm_purchase_entry_TRQM::fill_agent_lots(Fill caller)
         reset_agent_totals();
         item_id_by_name(cmb_item->currentText());
         lst_nms->hide();
-        head_id_by_name(txt_nm->text().trimmed());
+        g().found_head_id = head_id_by_name(session_books(), txt_nm->text().trimmed());
         msgflx_lots->cancel_editor();
         msgflx_lots->set_rows(1);
         if (masked_date_is_blank(txt_date)) {

@@ -168,7 +168,7 @@ void frm_purchase_entry_TRQM::cmd_cancel_Click()
             ui::msg_box("Enter Valid Date", ui::vbOKOnly, "Error");
             return;
         }
-        const qint64 agent = head_id_by_name(txt_nm->text().trimmed());
+        const qint64 agent = g().found_head_id = head_id_by_name(session_books(), txt_nm->text().trimmed());
         const LotChange result = cancel_lot_by_number(date, agent, read_leading_whole_number(txt_cancel_lot->text()));
         if (result != LotChange::done) {
             show_lot_change_refusal(result);

@@ -175,7 +175,7 @@ void frm_purchase_entry_TRQM::accept_lot_cell()
         item_id_by_name(cmb_item->currentText());
         const QString text = txt_lot_entry->text();
         const QDate date = entry_date();
-        if (head_id_by_name(txt_nm->text()) == 0) {
+        if ((g().found_head_id = head_id_by_name(session_books(), txt_nm->text())) == 0) {
             unknown_agent();
             txt_nm->setFocus(Qt::OtherFocusReason);
             return;
@@ -450,7 +450,7 @@ void frm_purchase_entry_TRQM::Command4_Click()
 std::optional<LotKeys> frm_purchase_entry_TRQM::lot_keys(qint64 agent_id, qint64 lot_number)
 {
     const QString party = cmb_party->currentText().trimmed();
-    const qint64 party_id = party.isEmpty() ? 0 : std::max<qint64>(head_id_and_type_by_name(party, g().current_fid), 0);
+    const qint64 party_id = party.isEmpty() ? 0 : std::max<qint64>(head_id_and_type_by_name(session_books(), party), 0);
     if ((Check1->isChecked() || !party.isEmpty()) && party_id == 0) {
         ui::msg_box(kUnknownBuyingParty, ui::vbExclamation, "Sorry");
         cmb_party->setFocus(Qt::OtherFocusReason);
@@ -515,7 +515,7 @@ void frm_purchase_entry_TRQM::cmd_save_Click()
         focus_entry_cell(col_bags);
         return;
     }
-    if (head_id_by_name(txt_nm->text()) == 0) {
+    if ((g().found_head_id = head_id_by_name(session_books(), txt_nm->text())) == 0) {
         unknown_agent();
         txt_nm->setFocus(Qt::OtherFocusReason);
         return;
@@ -541,7 +541,7 @@ bool frm_purchase_entry_TRQM::total_weight_step()
         ui::msg_box("Enter Weight", ui::vbOKOnly, "Error");
         return false;
     }
-    if (head_id_by_name(txt_nm->text()) == 0) {
+    if ((g().found_head_id = head_id_by_name(session_books(), txt_nm->text())) == 0) {
         unknown_agent();
         txt_nm->setFocus(Qt::OtherFocusReason);
         return false;
@@ -555,7 +555,7 @@ bool frm_purchase_entry_TRQM::total_weight_step()
 
 void frm_purchase_entry_TRQM::Command1_Click()
 {
-    const qint64 agent = head_id_by_name(txt_nm->text());
+    const qint64 agent = g().found_head_id = head_id_by_name(session_books(), txt_nm->text());
     const QDate date = entry_date();
     const qint64 lot_number = whole_count(Frame1.lot_number);
     if (lot_number_is_repeated(lot_number, agent, date, nullptr, this, entry_row_lot_code_)) {
@@ -683,7 +683,7 @@ void frm_purchase_entry_TRQM::cmd_save_wt_Click()
             wrong_entry("Enter Lot No");
             return;
         }
-        if (head_id_by_name(txt_nm->text()) == 0) {
+        if ((g().found_head_id = head_id_by_name(session_books(), txt_nm->text())) == 0) {
             unknown_agent();
             txt_nm->setFocus(Qt::OtherFocusReason);
             return;

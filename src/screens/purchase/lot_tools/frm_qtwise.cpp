@@ -353,7 +353,7 @@ void frm_qtwise::lst_nms_Enter()
     qint64 agent = 0;
     if (!report_errors([&] {
             open_connection();
-            agent = head_id_by_name_escaped(txt_nm->text());
+            agent = g().found_head_id = head_id_by_name_escaped(session_books(), txt_nm->text());
         }))
         return;
     list(QualityListKind::by_agent, agent);

@@ -541,7 +541,7 @@ void frm_buying_bill::cmb_commission_agents_name_Click()
         txt_agnts_bill_number->clear();
         write(Box::cmn_rate, "2");
         cmd_ok->setEnabled(true);
-        const qint64 party = head_id_by_name(cmb_commission_agents_name->currentText().trimmed());
+        const qint64 party = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText().trimmed());
         const QStringList codes = pca::party_paise_codes(main_db(), g().current_fid, bill_date(), party);
         cmb_dec->clear();
         for (const QString& code : codes)
@@ -567,7 +567,7 @@ void frm_buying_bill::load_party(bool whole_day)
     show_sheet();
     const QDate day = bill_date();
     const pca::LotRates rates = day_rates(day);
-    const qint64 party = head_id_by_name(cmb_commission_agents_name->currentText().trimmed());
+    const qint64 party = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText().trimmed());
     pca::PartyLotsRequest req{day, s.current_fid, party, s.found_item_id, std::nullopt};
     if (!whole_day) req.paise_code = cmb_dec->currentText();
     const pca::PartyLots read = pca::party_lots(main_db(), req);
@@ -631,7 +631,7 @@ void frm_buying_bill::txt_ltcd_Enter()
         }
         if (!entry->first_bag_party) {
             // The firm's own lot goes to the bill only marked for the bill's party.
-            const qint64 party = head_id_by_name_escaped(cmb_commission_agents_name->currentText());
+            const qint64 party = g().found_head_id = head_id_by_name_escaped(session_books(), cmb_commission_agents_name->currentText());
             if (party <= 0) {
                 ui::msg_box(posting::kSelectProperAccount, ui::vbInformation, "Sorry");
                 cmb_commission_agents_name->setFocus();
@@ -708,7 +708,7 @@ void frm_buying_bill::cmd_ok_Click()
 {
     AppState& s = g();
     if (!check_number_boxes(this)) return;
-    const qint64 party = head_id_by_name(cmb_commission_agents_name->currentText());
+    const qint64 party = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
     if (ui::msg_box(kWantToSave, ui::vbYesNo, "Notice") != ui::vbYes) return;
     const bool take_next = proposal_shown_ && read_leading_whole_number(txt_inv_no->text()) == proposed_number_;
     const qint64 number = read_leading_whole_number(txt_inv_no->text());
@@ -860,7 +860,7 @@ void frm_buying_bill::Command9_Click()
 {
     report_errors([&] {
         const AppState& s = g();
-        const qint64 party = head_id_by_name(cmb_commission_agents_name->currentText());
+        const qint64 party = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
         pca::fill_agents_bill(main_db(), s.current_fid, party, bill_date(), grid_rows());
         print_report("agents_bill", false, false, 1, CrystalReport1, QString());
     });

@@ -37,11 +37,13 @@ void frm_check_multiple_bill_nos::form_load()
         const qint64 fid = g().current_fid;
         const auto repeated = repeated_agent_bill_numbers(main_db(), fid);
         MSFlexGrid1->set_rows(int(repeated.size()) + 1);
+        const Books books = session_books().of_firm(fid);
+        HeadDetails head;   // a bill's account the firm lacks shows the one before
         for (size_t i = 0; i < repeated.size(); ++i) {
             const int r = int(i) + 1;
-            load_head_details(repeated[i].hd_id, fid);
+            head = load_head_details(books, repeated[i].hd_id, std::move(head));
             MSFlexGrid1->set_text_matrix(r, 0, QString::number(r));
-            MSFlexGrid1->set_text_matrix(r, 1, g().found_head_name);
+            MSFlexGrid1->set_text_matrix(r, 1, head.found_head_name);
             MSFlexGrid1->set_text_matrix(r, 2, QString::number(repeated[i].billno));
             MSFlexGrid1->set_text_matrix(r, 3, QString::number(repeated[i].count));
             rows_ = r;

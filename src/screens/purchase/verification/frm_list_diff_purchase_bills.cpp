@@ -52,6 +52,8 @@ void frm_list_diff_purchase_bills::load_bills()
         for (int c = 0; c < 8; ++c) msgflx_list->set_col_width(c, widths[c]);
         fit_grid_width_600(msgflx_list);
         msgflx_list->set_rows(int(bills_.size()) + 1);
+        const Books books = session_books();
+        HeadDetails head;   // a bill's account the firm lacks shows the one before
         for (size_t i = 0; i < bills_.size(); ++i) {
             const DiffBill& b = bills_[i];
             const int r = int(i) + 1;
@@ -64,8 +66,8 @@ void frm_list_diff_purchase_bills::load_bills()
             msgflx_list->set_text_matrix(r, 4, format_00_00(difference));
             if (!difference.is_zero()) color_grid_row(msgflx_list, r, QColor(255, 197, 197));
             if (b.hd_id > 0) {
-                load_head_details(b.hd_id, s.current_fid);
-                msgflx_list->set_text_matrix(r, 1, g().found_head_name);
+                head = load_head_details(books, b.hd_id, std::move(head));
+                msgflx_list->set_text_matrix(r, 1, head.found_head_name);
                 msgflx_list->set_text_matrix(r, 7, QString::number(b.hd_id));
             }
             msgflx_list->set_text_matrix(r, 5, QString::number(b.p_bl_no));

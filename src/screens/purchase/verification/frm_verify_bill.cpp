@@ -485,8 +485,9 @@ void frm_verify_bill::fill_list(const std::optional<QString>& name)
     });
     if (!built) return;
     if (list.weight_mismatch) {
-        trapped([&] { load_head_details(*list.weight_mismatch, g().current_fid); });
-        ui::msg_box(g().found_head_name, ui::vbOKOnly);
+        HeadDetails head;
+        trapped([&] { head = load_head_details(session_books(), *list.weight_mismatch); });
+        ui::msg_box(head.found_head_name, ui::vbOKOnly);
         return;
     }
     if (list.rows.empty()) return;

@@ -167,7 +167,7 @@ void frm_cons_bill::build()
     party_ahead_ = new TypeAheadBox(cmb_p_names, lst_nms, TypeAheadKind::heads, this);
     connect(party_ahead_, &TypeAheadBox::accepted, this, [this] {
         report_errors([this] {
-            const qint64 id = head_id_by_name(cmb_p_names->text());
+            const qint64 id = head_id_by_name(session_books(), cmb_p_names->text());
             if (const auto r = main_db().first("SELECT pls FROM head_master WHERE hd_id = ? AND fid = ?",
                                                {id, g().current_fid}))
                 txt_to->setText(r->text("pls"));
@@ -318,7 +318,7 @@ bool frm_cons_bill::number_is_numeric()
     return false;
 }
 
-qint64 frm_cons_bill::party_id() const { return head_id_by_name(cmb_p_names->text().trimmed()); }
+qint64 frm_cons_bill::party_id() const { return head_id_by_name(session_books(), cmb_p_names->text().trimmed()); }
 
 // ---- The lines -----------------------------------------------------------------------------
 

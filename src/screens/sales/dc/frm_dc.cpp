@@ -295,7 +295,7 @@ void frm_dc::freight_changed()
 qint64 frm_dc::party_id() const
 {
     if (party_id_ > 0) return party_id_;
-    return head_id_by_name(txt_party_nm->text().trimmed());
+    return head_id_by_name(session_books(), txt_party_nm->text().trimmed());
 }
 
 void frm_dc::cmd_print_Click()

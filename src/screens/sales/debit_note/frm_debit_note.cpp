@@ -212,7 +212,7 @@ void frm_debit_note::amount_left(int k)
 {
     QLineEdit* amount = txt_dn_amt[size_t(k)];
     qint64 id = 0;
-    if (!report_errors([&] { id = head_id_by_name(txt_dn_ac[size_t(k)]->text()); })) return;
+    if (!report_errors([&] { id = head_id_by_name(session_books(), txt_dn_ac[size_t(k)]->text()); })) return;
     const Money value = read_leading_number(amount->text());
     if (value.is_zero() || id > 0) {
         txt_dn_hid[size_t(k)]->setText(QString::number(id));
@@ -256,7 +256,7 @@ void frm_debit_note::clear_note()
 void frm_debit_note::party_accepted()
 {
     qint64 id = 0;
-    if (!report_errors([&] { id = head_id_by_name_and_place(txt_party_nm->text().trimmed(), txt_pls->text().trimmed()); }))
+    if (!report_errors([&] { id = head_id_by_name_and_place(session_books(), txt_party_nm->text().trimmed(), txt_pls->text().trimmed()); }))
         return;
     if (id == 0) {
         ui::msg_box("Sorry,This Account is not Created In Party Account Section.Edit The Name and Address",
@@ -308,12 +308,12 @@ vdn::Note frm_debit_note::screen_note() const
 {
     vdn::Note n;
     n.date = read_typed_date(txt_date->text());
-    n.hid = head_id_by_name_and_place(txt_party_nm->text().trimmed(), txt_pls->text().trimmed());
+    n.hid = head_id_by_name_and_place(session_books(), txt_party_nm->text().trimmed(), txt_pls->text().trimmed());
     for (int k = 0; k < vdn::kExpenses; ++k) {
         vdn::Expense& e = n.expenses[size_t(k)];
         e.account = txt_dn_ac[size_t(k)]->text();
         e.hd_id = read_leading_whole_number(txt_dn_hid[size_t(k)]->text());
-        if (e.hd_id == 0 && !e.account.trimmed().isEmpty()) e.hd_id = head_id_by_name(e.account);
+        if (e.hd_id == 0 && !e.account.trimmed().isEmpty()) e.hd_id = head_id_by_name(session_books(), e.account);
         e.amount = read_leading_number(txt_dn_amt[size_t(k)]->text());
         n.particulars[size_t(k)] = txt_prt[size_t(k)]->text();
     }

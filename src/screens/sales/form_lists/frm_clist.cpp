@@ -127,7 +127,7 @@ void frm_clist::print_list()
     r.kind = kind_;
     r.f_list = f_list_;
     if (!txt_party_nm->text().trimmed().isEmpty() &&
-        !report_errors([&] { r.hid = head_id_by_name(txt_party_nm->text()); }))
+        !report_errors([&] { r.hid = head_id_by_name(session_books(), txt_party_nm->text()); }))
         return;
     const bill::PrintChoice p = form_lists::print_choice(r);
     print_report(p.report, false, false, p.copies, CrystalReport1, p.formula, {{"list_title", lbl_title->text()}});

@@ -173,7 +173,7 @@ void frm_pro_inv::cmd_sls_smry_Click()
 {
     if (txt_party_nm->text().isEmpty()) return;
     qint64 hid = 0;
-    if (!attempt([&] { hid = head_id_by_name_escaped(txt_party_nm->text()); }) || hid == 0) return;
+    if (!attempt([&] { hid = head_id_by_name_escaped(session_books(), txt_party_nm->text()); }) || hid == 0) return;
     show_print(vat_bill::proforma_party_print(hid, g().current_fid));
 }
 
