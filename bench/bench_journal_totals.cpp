@@ -228,12 +228,13 @@ int main(int argc, char** argv)
             traded.push_back({r.i64("it_id"), c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ?",
                                                        {f.fid, trading::item_account_name(r.text("it_nm"))})
                                                   .toLongLong()});
+        const Books books = session_books();
         const std::pair<const char*, std::function<void(qint64, qint64)>> parts[] = {
             {"journal figures", [&](qint64, qint64 hd) {
                  trading::item_journal_figures(f.fid, hd, g().year_from, g().year_to); }},
             {"opening balance", [&](qint64, qint64 hd) { head_opening_balance(hd, g().year_from, f.fid); }},
             {"opening stock weight", [&](qint64 it, qint64) {
-                 item_stock_weight_on_date(g().year_from.addDays(-1), f.fid, it); }},
+                 item_stock_weight_on_date(books, g().year_from.addDays(-1), f.fid, it); }},
             {"weight figures (the statement reads them for all items at once)", [&](qint64 it, qint64) {
                  trading::item_weight_figures(f.fid, it, QString(), g().year_from, g().year_to); }},
             {"closing stock", [](qint64 it, qint64) { closing_stock_upto(it, g().year_to); }},

@@ -133,14 +133,15 @@ int main(int argc, char** argv)
                       "WHERE c.q_id = ? AND c.hd_id <> ? AND c.fid = ? "
                       "ORDER BY CASE WHEN c.debit IS NULL THEN 1 ELSE 0 END, c.debit DESC, c.sr_no",
                    {voucher_ids[0], 0, 1});
+        const Books books = session_books();
+        QString q_id_particulars;
         const double particulars_ms = best_mean_ms([&](int i) {
             const qint64 q = voucher_ids[size_t(i)];
             auto r = c.first("SELECT fid, hd_id FROM cash_book WHERE q_id = ? ORDER BY sr_no LIMIT 1", {q});
-            g().current_fid = r->i64("fid");
-            particulars_by_q_id(q, r->i64("hd_id"), 0);
+            q_id_particulars = particulars_by_q_id(books.of_firm(r->i64("fid")), q, r->i64("hd_id"), 0).q_id_particulars;
         });
         std::printf("  %d vouchers, best of %d: %.3f ms per call (with the lookup of the voucher's firm); e.g. \"%s\"\n",
-                    kCalls, kRuns, particulars_ms, qPrintable(g().q_id_particulars));
+                    kCalls, kRuns, particulars_ms, qPrintable(q_id_particulars));
         std::printf("\n");
     } catch (const db::Error& e) {
         fail(e.text());

@@ -120,13 +120,14 @@ void run_at(int scale)
                     "rows): %zu lines, best of %d: %.1f ms\n",
                     kItems, bags, journal_rows, lines, kRuns, ms);
         // Where the time goes, over every item.
+        const Books books = session_books();
         const std::pair<const char*, std::function<void(qint64, qint64, const QString&)>> parts[] = {
             {"journal figures", [](qint64, qint64 hd, const QString&) {
                  trading::item_journal_figures(kFirm, hd, g().year_from, g().year_to); }},
             {"weight figures", [](qint64 it, qint64, const QString& nm) {
                  trading::item_weight_figures(kFirm, it, nm, g().year_from, g().year_to); }},
-            {"opening stock weight", [](qint64 it, qint64, const QString&) {
-                 item_stock_weight_on_date(g().year_from.addDays(-1), kFirm, it); }},
+            {"opening stock weight", [&books](qint64 it, qint64, const QString&) {
+                 item_stock_weight_on_date(books, g().year_from.addDays(-1), kFirm, it); }},
             {"closing stock", [](qint64 it, qint64, const QString&) { closing_stock_upto(it, g().year_to); }},
             {"average purchase rate", [](qint64 it, qint64, const QString&) {
                  purchase_average_rate_upto(g().year_to, it); }},

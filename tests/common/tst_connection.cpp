@@ -1,3 +1,4 @@
+#include "engine/app/mdl_start_up.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"
@@ -14,8 +15,7 @@ class TstConnection : public QObject {
 
     struct FlagReader {
         const char* name;
-        void (*read)();
-        bool AppState::*field;
+        bool (*read)();
         const char* section;
         const char* key;
         const char* word;
@@ -23,13 +23,13 @@ class TstConnection : public QObject {
     static const FlagReader* readers()
     {
         static const FlagReader r[] = {
-            {"trd", read_trd_flag, &AppState::trd_new_flag, "TRD", "NEW", "YES"},
-            {"ind_wt", read_ind_wt_flag, &AppState::ind_wt_flag, "IND", "WT", "YES"},
-            {"rmc", read_rmc_flag, &AppState::rmc_flag, "RMC", "NEED", "YES"},
-            {"hubli", read_hubli_flag, &AppState::hubli_flag, "HUBLI", "REQ", "YES"},
-            {"three_digits", read_three_digits_flag, &AppState::three_digits_flag, "DIGITS", "THREE", "YES"},
-            {"cash_old", read_cash_old_flag, &AppState::cash_old_flag, "CASH", "REQ", "OLD"},
-            {"tri", read_tri_flag, &AppState::tri_flag, "TRI", "NEW", "YES"},
+            {"trd", read_trd_flag, "TRD", "NEW", "YES"},
+            {"ind_wt", read_ind_wt_flag, "IND", "WT", "YES"},
+            {"rmc", read_rmc_flag, "RMC", "NEED", "YES"},
+            {"hubli", read_hubli_flag, "HUBLI", "REQ", "YES"},
+            {"three_digits", read_three_digits_flag, "DIGITS", "THREE", "YES"},
+            {"cash_old", read_cash_old_flag, "CASH", "REQ", "OLD"},
+            {"tri", read_tri_flag, "TRI", "NEW", "YES"},
         };
         return r;
     }
@@ -262,23 +262,18 @@ private slots:
         const FlagReader& r = readers()[which];
         const QString section = QString("[%1]\r\n").arg(r.section);
         fx->write_ini(value.isNull() ? section : section + r.key + "=" + value + "\r\n");
-        g().*r.field = !on;
-        r.read();
-        QCOMPARE(g().*r.field, on);
+        QCOMPARE(r.read(), on);
         // Read afresh each time: a changed file counts at the next read.
         fx->write_ini(section + r.key + "=" + (on ? "no" : r.word) + "\r\n");
-        r.read();
-        QCOMPARE(g().*r.field, !on);
+        QCOMPARE(r.read(), !on);
     }
 
     void font_name_read_as_written()
     {
         fx->write_ini("[FONT]\r\nNAME=Nudi 01 e\r\n");
-        read_font_name();
-        QCOMPARE(g().font_name, QString("Nudi 01 e"));
+        QCOMPARE(read_font_name(), QString("Nudi 01 e"));
         fx->write_ini(QString());
-        read_font_name();
-        QCOMPARE(g().font_name, QString());
+        QCOMPARE(read_font_name(), QString());
     }
 
     void mode_flag_only_turns_on()

@@ -82,13 +82,9 @@ private slots:
     void standard_texts()
     {
         QCOMPARE(msg_details_saved(), QString("Details Saved Successfully"));
-        QCOMPARE(g().details_saved_text, QString("Details Saved Successfully"));
-        msg_confirm_save();
-        QCOMPARE(g().confirm_save_text, QString("Are You Sure to Save These Details?"));
-        msg_date_empty();
-        QCOMPARE(g().date_empty_text, QString("Date Can not Be Empty"));
-        msg_invalid_date();
-        QCOMPARE(g().invalid_date_text, QString("Invalid Date Entered"));
+        QCOMPARE(msg_confirm_save(), QString("Are You Sure to Save These Details?"));
+        QCOMPARE(msg_date_empty(), QString("Date Can not Be Empty"));
+        QCOMPARE(msg_invalid_date(), QString("Invalid Date Entered"));
     }
 
     void msgbox_shows_the_text_until_enter()

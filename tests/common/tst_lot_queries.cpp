@@ -43,17 +43,17 @@ private slots:
         seed::bags(bodh_only, 2, Bag::bodh, 35.5);
         const qint64 no_bags = seed::lot(agent, d(5, 2), 3, 13, rs("4500"), 2);
 
-        QCOMPARE(lot_weight_on_date(mixed, d(5, 2)), 102.75);
-        QCOMPARE(g().found_lot_weight, 102.75);
-        QCOMPARE(lot_weight_on_date(mixed, d(5, 4)), 0.0);
-        QCOMPARE(lot_weight_in_firm(mixed), 101.75);
-        QCOMPARE(lot_weight(mixed), 103.75);
-        QCOMPARE(lot_weight(bodh_only), 71.0);
+        const double found_lot_weight = lot_weight_on_date(session_books(), mixed, d(5, 2));
+        QCOMPARE(found_lot_weight, 102.75);
+        QCOMPARE(lot_weight_on_date(session_books(), mixed, d(5, 4)), 0.0);
+        QCOMPARE(lot_weight_in_firm(session_books(), mixed), 101.75);
+        QCOMPARE(lot_weight(session_books(), mixed), 103.75);
+        QCOMPARE(lot_weight(session_books(), bodh_only), 71.0);
         // A lot without bags weighs 0, also straight after a lot that had weight.
-        QCOMPARE(lot_weight(no_bags), 0.0);
-        QCOMPARE(g().found_lot_weight, 0.0);
-        QCOMPARE(lot_weight_in_firm(no_bags), 0.0);
-        QCOMPARE(lot_weight_on_date(no_bags, d(5, 2)), 0.0);
+        const double no_lot_weight = lot_weight(session_books(), no_bags);
+        QCOMPARE(no_lot_weight, 0.0);
+        QCOMPARE(lot_weight_in_firm(session_books(), no_bags), 0.0);
+        QCOMPARE(lot_weight_on_date(session_books(), no_bags, d(5, 2)), 0.0);
     }
 
     void unknown_lots_never_show_the_previous_lot()
@@ -66,31 +66,37 @@ private slots:
         fx->db().exec("UPDATE daily_entry_master SET lot_number = NULL WHERE lot_code = ?", {no_number});
         const qint64 missing = lot + null_bags + no_number + 1000;
 
-        QCOMPARE(lot_bags(lot).value_or(-1), 25);
-        QVERIFY(!lot_bags(missing));
-        QCOMPARE(g().found_lot_bags, 0);
-        QCOMPARE(lot_bags_on_date(lot, d(5, 2)).value_or(-1), 25);
-        QVERIFY(!lot_bags_on_date(lot, d(5, 3)));
-        QCOMPARE(g().found_lot_bags, 0);
-        QCOMPARE(lot_bags_on_date(null_bags, d(5, 2)).value_or(-1), 0);
-        QCOMPARE(lot_bags(null_bags).value_or(-1), 0);
+        QCOMPARE(lot_bags(session_books(), lot).value_or(-1), 25);
+        const std::optional<qint64> missing_bags = lot_bags(session_books(), missing);
+        QVERIFY(!missing_bags);
+        QCOMPARE(missing_bags.value_or(0), 0);
+        QCOMPARE(lot_bags_on_date(session_books(), lot, d(5, 2)).value_or(-1), 25);
+        const std::optional<qint64> bags_of_no_date = lot_bags_on_date(session_books(), lot, d(5, 3));
+        QVERIFY(!bags_of_no_date);
+        QCOMPARE(bags_of_no_date.value_or(0), 0);
+        QCOMPARE(lot_bags_on_date(session_books(), null_bags, d(5, 2)).value_or(-1), 0);
+        QCOMPARE(lot_bags(session_books(), null_bags).value_or(-1), 0);
 
-        QCOMPARE(lot_rate_on_date(lot, d(5, 2)).value_or(Money()), rs("4500.5"));
-        QCOMPARE(g().found_lot_rate, rs("4500.5"));
-        QVERIFY(!lot_rate_on_date(lot, d(5, 3)));
-        QCOMPARE(g().found_lot_rate, Money());
+        const std::optional<Money> found_lot_rate = lot_rate_on_date(session_books(), lot, d(5, 2));
+        QCOMPARE(found_lot_rate.value_or(Money()), rs("4500.5"));
+        const std::optional<Money> rate_of_no_date = lot_rate_on_date(session_books(), lot, d(5, 3));
+        QVERIFY(!rate_of_no_date);
+        QCOMPARE(rate_of_no_date.value_or(Money()), Money());
 
-        QVERIFY(load_lot_rate_and_number(lot));
-        QCOMPARE(g().found_lot_rate, rs("4500.5"));
-        QCOMPARE(g().found_lot_date, d(5, 2));
-        QCOMPARE(g().found_lot_number, 11);
-        QVERIFY(!load_lot_rate_and_number(no_number));  // a lot without a lot number is not found
-        QCOMPARE(g().found_lot_rate, Money());
-        QVERIFY(!g().found_lot_date.isValid());
-        QCOMPARE(g().found_lot_number, 0);
-        QVERIFY(load_lot_rate_and_number(lot));
-        QVERIFY(!load_lot_rate_and_number(missing));
-        QCOMPARE(g().found_lot_number, 0);
+        const auto numbered = load_lot_rate_and_number(session_books(), lot);
+        QVERIFY(numbered);
+        QCOMPARE(numbered->found_lot_rate, rs("4500.5"));
+        QCOMPARE(numbered->found_lot_date, d(5, 2));
+        QCOMPARE(numbered->found_lot_number, 11);
+        const auto unnumbered = load_lot_rate_and_number(session_books(), no_number);
+        QVERIFY(!unnumbered);  // a lot without a lot number is not found
+        QCOMPARE(unnumbered.value_or(LotRateAndNumber{}).found_lot_rate, Money());
+        QVERIFY(!unnumbered.value_or(LotRateAndNumber{}).found_lot_date.isValid());
+        QCOMPARE(unnumbered.value_or(LotRateAndNumber{}).found_lot_number, 0);
+        QVERIFY(load_lot_rate_and_number(session_books(), lot));
+        const auto unknown = load_lot_rate_and_number(session_books(), missing);
+        QVERIFY(!unknown);
+        QCOMPARE(unknown.value_or(LotRateAndNumber{}).found_lot_number, 0);
     }
 
     void weight_left_for_cost_sheets()
@@ -98,18 +104,19 @@ private slots:
         const qint64 agent = seed::account("Agent");
         const qint64 lot = seed::lot(agent, d(5, 2), 3, 1, rs("4500"), 3);
         seed::bags(lot, 3, Bag::gunny, 50);
-        QCOMPARE(lot_padatal_bags(lot), 0);
-        QCOMPARE(lot_weight_left_for_padatal(lot), 150.0);
+        QCOMPARE(lot_padatal_bags(session_books(), lot), 0);
+        QCOMPARE(lot_weight_left_for_padatal(session_books(), lot).found_padatal_weight_left, 150.0);
         fx->db().exec("INSERT INTO pdtl_master (lot_code, bgs, wt) VALUES (?, ?, ?)", {lot, 1.0, 50.0});
-        QCOMPARE(lot_padatal_bags(lot), 1);
-        QCOMPARE(g().found_padatal_bags, 1);
-        QCOMPARE(lot_weight_left_for_padatal(lot), 100.0);
-        QCOMPARE(g().found_lot_weight, 150.0);
+        const qint64 found_padatal_bags = lot_padatal_bags(session_books(), lot);
+        QCOMPARE(found_padatal_bags, 1);
+        const PadatalWeightLeft left = lot_weight_left_for_padatal(session_books(), lot);
+        QCOMPARE(left.found_padatal_weight_left, 100.0);
+        QCOMPARE(left.found_lot_weight, 150.0);
         fx->db().exec("INSERT INTO pdtl_master (lot_code, bgs, wt) VALUES (?, ?, ?)", {lot, 2.0, 100.0});
-        QCOMPARE(lot_weight_left_for_padatal(lot), 0.0);
-        QCOMPARE(lot_padatal_bags(lot), 3);
+        QCOMPARE(lot_weight_left_for_padatal(session_books(), lot).found_padatal_weight_left, 0.0);
+        QCOMPARE(lot_padatal_bags(session_books(), lot), 3);
         fx->db().exec("INSERT INTO pdtl_master (lot_code, bgs, wt) VALUES (?, ?, ?)", {lot, 0.0, 5.0});
-        QCOMPARE(lot_weight_left_for_padatal(lot), -5.0);
+        QCOMPARE(lot_weight_left_for_padatal(session_books(), lot).found_padatal_weight_left, -5.0);
     }
 
     void purchase_bill_figures()
@@ -125,23 +132,20 @@ private slots:
         seed::bag(l1, Bag::andgi, 20, 0, {{"tranct_date", d(6, 5)}});  // counted with its lot, whatever its date
         seed::bag(l2, Bag::plastic, 30);
         seed::bag(l3, Bag::gunny, 1000);                               // a lot of another date
-        QCOMPARE(purchase_bill_weight(77, d(6, 1)), 150.0);
-        QCOMPARE(g().found_bill_weight, 150.0);
-        QCOMPARE(purchase_bill_weight(78, d(6, 1)), 0.0);
+        const double found_bill_weight = purchase_bill_weight(session_books(), 77, d(6, 1));
+        QCOMPARE(found_bill_weight, 150.0);
+        QCOMPARE(purchase_bill_weight(session_books(), 78, d(6, 1)), 0.0);
         g().current_fid = other_fid;
-        QCOMPARE(purchase_bill_weight(77, d(6, 1)), 0.0);
-        QCOMPARE(agents_bill_of_purchase_bill(77), 0);
+        QCOMPARE(purchase_bill_weight(session_books(), 77, d(6, 1)), 0.0);
+        QCOMPARE(agents_bill_of_purchase_bill(session_books(), 77), 0);
         g().current_fid = fx->fid;
-        QCOMPARE(agents_bill_of_purchase_bill(77), 501);
-        QCOMPARE(g().found_agents_bill_number, 501);
-        QCOMPARE(extr_of_purchase_bill(77), rs("12.5"));
-        QCOMPARE(extr_of_purchase_bill(79), Money());
-        QCOMPARE(g().found_bill_extr, Money());
-        QCOMPARE(extr_of_party_on_date(agent, d(6, 1)), rs("12.5"));
-        QCOMPARE(extr_of_party_on_date(agent, d(6, 3)), Money());
-        QCOMPARE(party_bags_on_date_vat(agent, d(6, 1)), 15);
-        QCOMPARE(party_bags_on_date_vat(agent, d(6, 4)), 0);
-        QCOMPARE(g().found_party_bags, 0);
+        QCOMPARE(agents_bill_of_purchase_bill(session_books(), 77), 501);
+        QCOMPARE(extr_of_purchase_bill(session_books(), 77), rs("12.5"));
+        QCOMPARE(extr_of_purchase_bill(session_books(), 79), Money());
+        QCOMPARE(extr_of_party_on_date(session_books(), agent, d(6, 1)), rs("12.5"));
+        QCOMPARE(extr_of_party_on_date(session_books(), agent, d(6, 3)), Money());
+        QCOMPARE(party_bags_on_date_vat(session_books(), agent, d(6, 1)), 15);
+        QCOMPARE(party_bags_on_date_vat(session_books(), agent, d(6, 4)), 0);
     }
 
     void buying_totals_by_paisa()
@@ -260,30 +264,30 @@ private slots:
         fx->db().exec("INSERT INTO shrtg_mstr (tr_dt, fid, it_id, wt) VALUES (?, ?, ?, ?)", {d(3, 31), fx->fid, item, 125.5});
         fx->db().exec("INSERT INTO shrtg_mstr (tr_dt, fid, it_id, wt) VALUES (?, ?, ?, ?)", {d(3, 31), fx->fid, 4, 60.0});
 
-        QCOMPARE(item_stock_weight_on_date(d(4, 30), fx->fid, item), 1000.0);
-        QCOMPARE(item_stock_weight_on_date(d(5, 1), fx->fid, item), 1185.0);
-        QCOMPARE(item_stock_weight_on_date(d(5, 4), fx->fid, item), 1085.0);
-        QCOMPARE(g().found_item_stock, 1085.0);
-        QCOMPARE(item_stock_weight_on_date(d(6, 9), fx->fid, item), 1285.0);
+        QCOMPARE(item_stock_weight_on_date(session_books(), d(4, 30), fx->fid, item).found_item_stock, 1000.0);
+        QCOMPARE(item_stock_weight_on_date(session_books(), d(5, 1), fx->fid, item).found_item_stock, 1185.0);
+        const double found_item_stock = item_stock_weight_on_date(session_books(), d(5, 4), fx->fid, item).found_item_stock;
+        QCOMPARE(found_item_stock, 1085.0);
+        QCOMPARE(item_stock_weight_on_date(session_books(), d(6, 9), fx->fid, item).found_item_stock, 1285.0);
         QVERIFY(ui::seam().shown.empty());
         // The day of the last invoice: the item's own shortage, announced; stock may go negative.
-        QCOMPARE(item_stock_weight_on_date(d(6, 10), fx->fid, item), 1285.0 - 5000 - 125.5);
-        QCOMPARE(g().found_last_invoice_date, d(6, 10));
+        const ItemStock last_day = item_stock_weight_on_date(session_books(), d(6, 10), fx->fid, item);
+        QCOMPARE(last_day.found_item_stock, 1285.0 - 5000 - 125.5);
+        QCOMPARE(last_day.found_last_invoice_date, d(6, 10));
         QCOMPARE(ui::seam().shown.size(), size_t(1));
         QCOMPARE(ui::seam().last()->text, QString("Shortage=125.5 kgs"));
         QCOMPARE(ui::seam().last()->flags, int(ui::vbOKOnly));
-        QCOMPARE(item_stock_weight_on_date(d(6, 11), fx->fid, item), 1285.0 - 5000);
+        QCOMPARE(item_stock_weight_on_date(session_books(), d(6, 11), fx->fid, item).found_item_stock, 1285.0 - 5000);
         QCOMPARE(ui::seam().shown.size(), size_t(1));
         // An item with nothing at all.
-        QCOMPARE(item_stock_weight_on_date(d(6, 1), fx->fid, 9), 0.0);
-        QCOMPARE(last_invoice_date_in_year(), d(6, 10));
+        QCOMPARE(item_stock_weight_on_date(session_books(), d(6, 1), fx->fid, 9).found_item_stock, 0.0);
+        QCOMPARE(last_invoice_date_in_year(session_books()), d(6, 10));
     }
 
     void last_invoice_date_resets_without_invoices()
     {
-        g().found_last_invoice_date = d(6, 10);
-        QVERIFY(!last_invoice_date_in_year().isValid());
-        QVERIFY(!g().found_last_invoice_date.isValid());
+        const QDate found_last_invoice_date = last_invoice_date_in_year(session_books());
+        QVERIFY(!found_last_invoice_date.isValid());
     }
 };
 

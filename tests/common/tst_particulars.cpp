@@ -94,16 +94,16 @@ private slots:
                  {party, rs("10767.5")}, {sales, -rs("10500")}, {commission, -rs("5")}, {cess, -rs("262.5")}})
             seed::voucher(d(5, 1), 0, {{hd, amount}}, {{"p_bl_no", 41}});
         seed::credit(d(5, 1), cash, rs("1"), 0, {{"p_bl_no", 41}}, other_fid);  // another firm's bill 41
-        QCOMPARE(particulars_by_p_bl_no(41, party, 0),
+        const QString p_bl_no_particulars = particulars_by_p_bl_no(session_books(), 41, party, 0);
+        QCOMPARE(p_bl_no_particulars,
                  QString("Chilli Purchase And Sales A/c 10500.00 Cess Account 262.50 Commission Account 05.00"));
-        QCOMPARE(g().p_bl_no_particulars, particulars_by_p_bl_no(41, party, 0));
+        QCOMPARE(p_bl_no_particulars, particulars_by_p_bl_no(session_books(), 41, party, 0));
         // By credit: the credit row first; rows without credit after it.
-        QCOMPARE(particulars_by_p_bl_no(41, sales, 1).section(' ', 0, 2), QString("Ravi Traders 10767.50"));
+        QCOMPARE(particulars_by_p_bl_no(session_books(), 41, sales, 1).section(' ', 0, 2), QString("Ravi Traders 10767.50"));
         // A document with no account but the statement's own.
         seed::credit(d(5, 2), party, rs("5"), 0, {{"inv_no", 7}});
-        g().inv_no_particulars = "stale";
-        QCOMPARE(particulars_by_inv_no(7, party, 0), QString());
-        QCOMPARE(g().inv_no_particulars, QString());
+        const QString inv_no_particulars = particulars_by_inv_no(session_books(), 7, party, 0);
+        QCOMPARE(inv_no_particulars, QString());
     }
 
     void particulars_of_each_link_data()
@@ -117,31 +117,33 @@ private slots:
         const db::Param number = link == "sr_inv_no" ? db::Param(QString("53")) : db::Param(53);
         seed::debit(d(5, 3), party, rs("1234.5"), 0, {{link, number}});
         seed::credit(d(5, 3), sales, rs("1234.5"), 0, {{link, number}});
-        using Routine = QString (*)(qint64, qint64, int);
-        const std::map<QString, std::pair<Routine, QString AppState::*>> routines = {
-            {"inv_no", {particulars_by_inv_no, &AppState::inv_no_particulars}},
-            {"k_bl_no", {particulars_by_k_bl_no, &AppState::k_bl_no_particulars}},
-            {"v_bl_no", {particulars_by_v_bl_no, &AppState::v_bl_no_particulars}},
-            {"sr_inv_no", {particulars_by_sr_inv_no, &AppState::sr_inv_no_particulars}},
-            {"debit_note_no", {particulars_by_debit_note_no, &AppState::debit_note_no_particulars}},
+        using Routine = QString (*)(const Books&, qint64, qint64, int);
+        const std::map<QString, Routine> routines = {
+            {"inv_no", particulars_by_inv_no},
+            {"k_bl_no", particulars_by_k_bl_no},
+            {"v_bl_no", particulars_by_v_bl_no},
+            {"sr_inv_no", particulars_by_sr_inv_no},
+            {"debit_note_no", particulars_by_debit_note_no},
         };
-        const auto [routine, value] = routines.at(link);
-        QCOMPARE(routine(53, sales, 0), QString("Ravi Traders 1234.50"));
-        QCOMPARE(g().*value, QString("Ravi Traders 1234.50"));
-        QCOMPARE(routine(54, sales, 0), QString());
+        const Routine routine = routines.at(link);
+        QCOMPARE(routine(session_books(), 53, sales, 0), QString("Ravi Traders 1234.50"));
+        QCOMPARE(routine(session_books(), 54, sales, 0), QString());
     }
 
     void particulars_of_vouchers()
     {
         const qint64 one = seed::voucher(d(6, 1), 1, {{cash, rs("5000")}, {party, -rs("5000")}});
-        QCOMPARE(particulars_by_q_id(one, party, 1), QString("Cash"));
-        QCOMPARE(g().q_id_particulars_count, 1);
+        const QIdParticulars single = particulars_by_q_id(session_books(), one, party, 1);
+        QCOMPARE(single.q_id_particulars, QString("Cash"));
+        QCOMPARE(single.q_id_particulars_count, 1);
         const qint64 a = seed::account("A"), b = seed::account("B");
         const qint64 three = seed::voucher(d(6, 2), 1, {{cash, rs("1500")}, {a, -rs("1000")}, {b, -rs("495")}, {party, -rs("5")}});
-        QCOMPARE(particulars_by_q_id(three, cash, 0), QString("A 1000.00 B 495.00 Ravi Traders 05.00"));
-        QCOMPARE(g().q_id_particulars_count, 3);
-        QCOMPARE(particulars_by_q_id(three + 100, cash, 0), QString());
-        QCOMPARE(g().q_id_particulars_count, 0);
+        const QIdParticulars many = particulars_by_q_id(session_books(), three, cash, 0);
+        QCOMPARE(many.q_id_particulars, QString("A 1000.00 B 495.00 Ravi Traders 05.00"));
+        QCOMPARE(many.q_id_particulars_count, 3);
+        const QIdParticulars none = particulars_by_q_id(session_books(), three + 100, cash, 0);
+        QCOMPARE(none.q_id_particulars, QString());
+        QCOMPARE(none.q_id_particulars_count, 0);
     }
 };
 

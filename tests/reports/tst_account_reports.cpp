@@ -306,10 +306,10 @@ private slots:
         c().exec("INSERT INTO invoice_details_master (fid, it_id, tranct_date, tp, invoice_number, wt) "
                  "VALUES (?, 9, ?, 1, 1, 0)",
                  {fx->fid, d(2, 20)});
-        QCOMPARE(item_stock_weight_on_date(d(2, 20), fx->fid, 7), 93.0);
-        QCOMPARE(item_stock_weight_on_date(d(2, 20), fx->fid, 8), 95.0);
+        QCOMPARE(item_stock_weight_on_date(session_books(), d(2, 20), fx->fid, 7).found_item_stock, 93.0);
+        QCOMPARE(item_stock_weight_on_date(session_books(), d(2, 20), fx->fid, 8).found_item_stock, 95.0);
         QCOMPARE(ui::seam().shown.back().text, QString("Shortage=5 kgs"));
-        QCOMPARE(item_stock_weight_on_date(d(2, 19), fx->fid, 8), 100.0);
+        QCOMPARE(item_stock_weight_on_date(session_books(), d(2, 19), fx->fid, 8).found_item_stock, 100.0);
     }
 
     // Opening credit 100.00, credits 50.00 and debits 30.00 -> 120.00 Credit; a debit of

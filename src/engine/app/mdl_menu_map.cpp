@@ -78,7 +78,7 @@ B key(const char* name, const QKeySequence& k, const char* target = "")
 std::function<void(MenuEntry&)> local_sales(int kind_when_flagged)
 {
     return [kind_when_flagged](MenuEntry& e) {
-        read_ind_wt_flag();
+        g().ind_wt_flag = read_ind_wt_flag();
         if (g().ind_wt_flag) {
             e.values = MenuValues{};
             e.values.sale_bill_type = kind_when_flagged;
@@ -245,7 +245,7 @@ std::vector<MenuEntry> build_table()
         item("mnu_repo_main", "mnu_repo_trial", "Trial Balance", "frm_khate").key(Qt::Key_F11),
         item("mnu_repo_main", "mnu_repo_trnd", "Trading Account", "frm_trading").key(Qt::Key_F12)
             .decide([](MenuEntry& e) {
-                read_trd_flag();
+                g().trd_new_flag = read_trd_flag();
                 e.target = g().trd_new_flag ? "frm_new_trading" : "frm_trading";
             }),
         item("mnu_repo_main", "mnu_tds_details", "TDS Details", "frm_new_tds"),

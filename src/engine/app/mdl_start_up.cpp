@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <QProcess>
 
+void set_mode_flag() { g().mode_flag = true; }
+
 bool firm_exists()
 {
     bool found = false;

@@ -10,6 +10,9 @@
 // windows: the start-up form's checks and column additions, the firm list, the year-id
 // repairs of the start chooser and the companion sales program.
 
+// mode_flag: the session's forms work in their full mode from here on (it only turns on).
+void set_mode_flag();
+
 bool firm_exists();
 // The same read added to a step's reads (one wait for all): `found` takes its answer.
 void read_firm_exists_with(ReadsTogether& reads, bool& found);

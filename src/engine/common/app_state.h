@@ -72,10 +72,6 @@ struct AppState {
     QString recent_backup_text;     // last purchase, sale and cash-voucher days: "P-1503 S-1403 Cash-1503"
 
     // Standard texts kept by msg_details_saved and its siblings
-    QString details_saved_text;
-    QString confirm_save_text;
-    QString date_empty_text;
-    QString invalid_date_text;
 
     // Weight texts (weight_to_quintals)
     double weight_quintals = 0;
@@ -168,31 +164,9 @@ struct AppState {
     qint64 found_commission_lot_bags = 0;
     double found_commission_lot_weight = 0;
     Money found_commission_lot_rate;
-    double found_lot_weight = 0;
-    qint64 found_lot_bags = 0;
-    Money found_lot_rate;
-    QDate found_lot_date;
-    qint64 found_lot_number = 0;
-    qint64 found_padatal_bags = 0;
-    double found_padatal_weight_left = 0;
-    qint64 found_party_bags = 0;
-    double found_bill_weight = 0;
-    qint64 found_agents_bill_number = 0;
-    Money found_bill_extr;
-    Money found_party_extr;
-    double found_item_stock = 0;
-    QDate found_last_invoice_date;
     qint64 statement_voucher_id = 0;
     QString voucher_debit_text;
     QString voucher_credit_text;
-    QString p_bl_no_particulars;
-    QString inv_no_particulars;
-    QString k_bl_no_particulars;
-    QString v_bl_no_particulars;
-    QString sr_inv_no_particulars;
-    QString debit_note_no_particulars;
-    QString q_id_particulars;
-    qint64 q_id_particulars_count = 0;
 
     // Main menu: the values an item sets before its working form loads, and the hub's modes
     bool sales_return_mode = false;     // the sale and export bill forms open for a sales return

@@ -286,12 +286,11 @@ db::Connection& old_db()
     return *p.old;
 }
 
-void read_font_name() { g().font_name = settings::read("FONT", "NAME"); }
-void read_trd_flag() { g().trd_new_flag = settings::read_flag("TRD", "NEW", "YES"); }
-void read_ind_wt_flag() { g().ind_wt_flag = settings::read_flag("IND", "WT", "YES"); }
-void read_rmc_flag() { g().rmc_flag = settings::read_flag("RMC", "NEED", "YES"); }
-void read_hubli_flag() { g().hubli_flag = settings::read_flag("HUBLI", "REQ", "YES"); }
-void read_three_digits_flag() { g().three_digits_flag = settings::read_flag("DIGITS", "THREE", "YES"); }
-void read_cash_old_flag() { g().cash_old_flag = settings::read_flag("CASH", "REQ", "OLD"); }
-void read_tri_flag() { g().tri_flag = settings::read_flag("TRI", "NEW", "YES"); }
-void set_mode_flag() { g().mode_flag = true; }
+QString read_font_name() { return settings::read("FONT", "NAME"); }
+bool read_trd_flag() { return settings::read_flag("TRD", "NEW", "YES"); }
+bool read_ind_wt_flag() { return settings::read_flag("IND", "WT", "YES"); }
+bool read_rmc_flag() { return settings::read_flag("RMC", "NEED", "YES"); }
+bool read_hubli_flag() { return settings::read_flag("HUBLI", "REQ", "YES"); }
+bool read_three_digits_flag() { return settings::read_flag("DIGITS", "THREE", "YES"); }
+bool read_cash_old_flag() { return settings::read_flag("CASH", "REQ", "OLD"); }
+bool read_tri_flag() { return settings::read_flag("TRI", "NEW", "YES"); }

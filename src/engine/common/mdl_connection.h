@@ -42,12 +42,21 @@ void set_catalog_names(const QString& current, const QString& previous);
 // Drops both pooled connections (tests, backup restore).
 void reset_connections();
 
-void read_font_name();
-void read_trd_flag();
-void read_ind_wt_flag();
-void read_rmc_flag();
-void read_hubli_flag();
-void read_three_digits_flag();
-void read_cash_old_flag();
-void read_tri_flag();
-void set_mode_flag();
+// The settings the forms read afresh each time (a changed file counts at the next read);
+// each returns the value the session keeps under its name.
+// font_name: FONT/NAME as written.
+QString read_font_name();
+// trd_new_flag: TRD/NEW is YES.
+bool read_trd_flag();
+// ind_wt_flag: IND/WT is YES.
+bool read_ind_wt_flag();
+// rmc_flag: RMC/NEED is YES.
+bool read_rmc_flag();
+// hubli_flag: HUBLI/REQ is YES.
+bool read_hubli_flag();
+// three_digits_flag: DIGITS/THREE is YES.
+bool read_three_digits_flag();
+// cash_old_flag: CASH/REQ is OLD.
+bool read_cash_old_flag();
+// tri_flag: TRI/NEW is YES.
+bool read_tri_flag();

@@ -1,5 +1,4 @@
 #include "engine/common/mdl_messages.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_bill_common.h"
 #include "engine/platform/db.h"
 #include "engine/platform/error_path.h"
@@ -26,10 +25,10 @@ void show_saved_as(const QString& document)
     ui::msg_box("Saved As " + document + ".", ui::vbOKOnly | ui::vbExclamation, "Success");
 }
 
-QString msg_details_saved() { return g().details_saved_text = "Details Saved Successfully"; }
-QString msg_confirm_save() { return g().confirm_save_text = "Are You Sure to Save These Details?"; }
-QString msg_date_empty() { return g().date_empty_text = "Date Can not Be Empty"; }
-QString msg_invalid_date() { return g().invalid_date_text = "Invalid Date Entered"; }
+QString msg_details_saved() { return "Details Saved Successfully"; }
+QString msg_confirm_save() { return "Are You Sure to Save These Details?"; }
+QString msg_date_empty() { return "Date Can not Be Empty"; }
+QString msg_invalid_date() { return "Invalid Date Entered"; }
 
 void show_error(const QString& text) { ui::msg_box(text, ui::vbOKOnly | ui::vbCritical, "Error"); }
 

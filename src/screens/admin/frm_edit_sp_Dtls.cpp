@@ -188,7 +188,7 @@ void frm_edit_sp_Dtls::form_load()
         }));
         return;
     }
-    read_font_name();
+    g().font_name = read_font_name();
     loading_ = true;
     Combo1->clear();
     for (const auto& [fid, name] : firms) Combo1->addItem(name, fid);
@@ -287,7 +287,7 @@ void frm_edit_sp_Dtls::Command2_Click()
         {txt_state, "State"},           {txt_tin, "TIN"}};
     for (const auto& [field, caption] : required)
         if (!check_required_field(field, caption)) return;
-    read_rmc_flag();
+    g().rmc_flag = read_rmc_flag();
     if (cmb_filling_tp->currentIndex() < 0) cmb_filling_tp->setCurrentIndex(0);
     if (!firm_tin_accepted(txt_tin->text(), g().rmc_flag)) {
         show_msgbox_dialog("Initial 2 Didits of TIN Must Be 29");

@@ -153,7 +153,7 @@ void frm_shop::form_load()
 {
     try {
         open_connection();
-        read_font_name();
+        g().font_name = read_font_name();
         close_connection();
     } catch (const db::Error& e) {
         show_error(e);

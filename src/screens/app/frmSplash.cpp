@@ -8,6 +8,7 @@
 #include "screens/app/sign_in_steps.h"
 #include "engine/app/mdl_login.h"
 #include "engine/app/mdl_start_up.h"
+#include "engine/common/app_state.h"
 #include "screens/app/program_forms.h"
 #include "engine/app/mdl_trnct_yr.h"
 #include "screens/admin/frm_shop.h"
@@ -98,7 +99,7 @@ frmSplash::Start frmSplash::start_up()
     firm_found_ = false;
     hold_year_form_for_sign_in(false);
     try {
-        read_font_name();
+        g().font_name = read_font_name();
         if (!settings_allow_start()) return Start::ends;
         open_connection();
         // A database that cannot be written is opened for reading, and said so once, here.

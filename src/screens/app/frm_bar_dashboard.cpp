@@ -1,5 +1,6 @@
 #include "screens/app/frm_bar_dashboard.h"
 #include "screens/admin/frm_sql_backup.h"
+#include "engine/app/mdl_start_up.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_firm_year.h"
@@ -144,8 +145,8 @@ void frm_bar_dashboard::form_load()
     });
     txt_country->setText("India");
 
-    read_ind_wt_flag();
-    read_cash_old_flag();
+    g().ind_wt_flag = read_ind_wt_flag();
+    g().cash_old_flag = read_cash_old_flag();
     set_mode_flag();
     set_up_session_user();
     report_errors([&s] { load_year_period(s.current_yr_id); });

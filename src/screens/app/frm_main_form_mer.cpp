@@ -4,6 +4,7 @@
 #include "screens/app/frm_select_Firm.h"
 #include "engine/app/mdl_menu_map.h"
 #include "engine/common/mdl_schema_upgrade.h"
+#include "engine/app/mdl_start_up.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_firm_year.h"
@@ -234,9 +235,9 @@ void frm_main_form_mer::form_load()
     s.returns_screen_flag = false;
     lblgstn->setText(s.firm_gstn);
 
-    read_ind_wt_flag();
+    g().ind_wt_flag = read_ind_wt_flag();
     set_mode_flag();
-    read_cash_old_flag();
+    g().cash_old_flag = read_cash_old_flag();
     set_up_session_user();
 
     s.show_menu_on_close = true;

@@ -199,7 +199,7 @@ void frmNewArrival::form_load()
         read_state_names_with(reads, states);
         open_connection();
         reads.run(main_db());
-        read_rmc_flag();
+        g().rmc_flag = read_rmc_flag();
         // The market-committee edition keeps no Kannada names or buyer codes.
         for (QWidget* w : {txt_kan_name, txt_kan_pls, txt_mcd}) {
             w->setVisible(!s.rmc_flag);

@@ -1,5 +1,6 @@
 #include "screens/returns/frm_grtr1.h"
 #include "engine/returns/mdl_return_files.h"
+#include "engine/app/mdl_start_up.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -182,8 +183,8 @@ void frm_grtr1::form_load()
     set_back_color(Frame1, QColor(217, 217, 217));
     txt_country->setText("India");
 
-    read_ind_wt_flag();
-    read_cash_old_flag();
+    g().ind_wt_flag = read_ind_wt_flag();
+    g().cash_old_flag = read_cash_old_flag();
     set_mode_flag();
     set_up_session_user();
     report_errors([&s] { load_year_period(s.current_yr_id); });

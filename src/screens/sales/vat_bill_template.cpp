@@ -715,7 +715,7 @@ void vat_bill_template::caclculate_total()
     if (in_totals_) return;
     in_totals_ = true;
     try {
-        read_rmc_flag();
+        g().rmc_flag = read_rmc_flag();
         const Bill b = screen_bill();
         show_totals(bill_totals(b, g().rmc_flag, preview_mode_, family().rules), b);
     } catch (const std::exception& e) {

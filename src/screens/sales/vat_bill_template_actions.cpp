@@ -233,7 +233,7 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
         }
     }
     if (!check_number_boxes(this)) return SaveOutcome::refused;
-    read_rmc_flag();
+    g().rmc_flag = read_rmc_flag();
     SaveRequest req;
     req.bill = screen_bill();
     req.rmc = g().rmc_flag;
@@ -359,7 +359,7 @@ void vat_bill_template::cmd_sal_ret_Click()
     caclculate_total();
     if (!ask("Want To Save These Details?", ui::vbYesNo, "Notice")) return;
     if (!check_number_boxes(this)) return;
-    read_rmc_flag();
+    g().rmc_flag = read_rmc_flag();
     ReturnRequest req;
     req.bill = screen_bill();
     req.rmc = g().rmc_flag;

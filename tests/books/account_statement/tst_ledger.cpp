@@ -657,16 +657,17 @@ private slots:
             if (r.i64("entr_tp") == 0) {
                 if (r.i64("p_bl_no") > 0)
                     expected = (debit ? "Purchase " : "") + prt + "(" +
-                               particulars_by_p_bl_no(r.i64("p_bl_no"), s.ramu, flag) + ")";
-                else if (r.i64("inv_no") > 0) expected = particulars_by_inv_no(r.i64("inv_no"), s.ramu, flag);
-                else if (r.i64("k_bl_no") > 0) expected = particulars_by_k_bl_no(r.i64("k_bl_no"), s.ramu, flag);
-                else if (!r.is_null("q_id")) expected = particulars_by_q_id(r.i64("q_id"), s.ramu, flag);
+                               particulars_by_p_bl_no(session_books(), r.i64("p_bl_no"), s.ramu, flag) + ")";
+                else if (r.i64("inv_no") > 0) expected = particulars_by_inv_no(session_books(), r.i64("inv_no"), s.ramu, flag);
+                else if (r.i64("k_bl_no") > 0) expected = particulars_by_k_bl_no(session_books(), r.i64("k_bl_no"), s.ramu, flag);
+                else if (!r.is_null("q_id")) expected = particulars_by_q_id(session_books(), r.i64("q_id"), s.ramu, flag).q_id_particulars;
                 else expected = prt;
             } else if (r.i64("entr_tp") == 1) {
                 if (r.i64("q_id") > 0) {
-                    const QString list = particulars_by_q_id(r.i64("q_id"), s.ramu, flag);
+                    const QIdParticulars found = particulars_by_q_id(session_books(), r.i64("q_id"), s.ramu, flag);
+                    const QString list = found.q_id_particulars;
                     if (!debit) expected = "Received From " + list + " " + prt;
-                    else if (g().q_id_particulars_count == 1) expected = "Payment-" + list + " " + prt;
+                    else if (found.q_id_particulars_count == 1) expected = "Payment-" + list + " " + prt;
                     else expected = "Payment Made To Multple Accounts (" + list + ") " + prt;
                 } else {
                     expected = (debit ? "Payment By Cash-" : "Cash-") + prt;

@@ -1,3 +1,4 @@
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_chili_account.h"
 #include "purchase/padatal_seed.h"
 #include "engine/purchase/lot_tools/mdl_lot_tools.h"
@@ -234,8 +235,8 @@ private slots:
                          .arg(l.bags_left)
                          .arg(l.weight_left.to_double())
                          .arg(l.rate.to_string(2), l.amount.to_string(2));
-            QCOMPARE(l.bags_left, *lot_bags(l.lot_code) - lot_padatal_bags(l.lot_code));
-            QCOMPARE(l.weight_left, lot_weight_left_for_padatal(l.lot_code));
+            QCOMPARE(l.bags_left, *lot_bags(session_books(), l.lot_code) - lot_padatal_bags(session_books(), l.lot_code));
+            QCOMPARE(l.weight_left, lot_weight_left_for_padatal(session_books(), l.lot_code).found_padatal_weight_left);
         }
         QCOMPARE(shown, (QStringList{"Anil|02-06|3|120.5|13000.00|15665.00", "Anil|03-06|2|0|900.00|0.00",
                                      "Bhima|01-06|4|250|1500.00|3750.00"}));

@@ -336,7 +336,7 @@ void draw_item(db::Connection& c, Statement& st, const TradedItem& item, qint64 
     StatementRow& r1 = w.next_row(item.it_id, item.it_nm);
     r1.cells[0] = item.it_nm;
     r1.cells[1] = "Op Balance";
-    w.p_weight(r1, Weight::from_double(item_stock_weight_on_date(from.addDays(-1), fid, item.it_id)), true);
+    w.p_weight(r1, Weight::from_double(item_stock_weight_on_date(session_books(), from.addDays(-1), fid, item.it_id).found_item_stock), true);
     w.p_amount(r1, -head_opening_balance(hd_id, from, fid));
 
     StatementRow& r2 = w.next_row(item.it_id, item.it_nm);

@@ -69,7 +69,7 @@ Statement compute_statement(db::Connection& db, qint64 fid, const QDate& from, c
     // The opening row of a block: the stock at the end of the day before the period, and
     // the account's balance before it with a debit balance shown positive.
     auto opening = [&](int row, const Block& b) {
-        const Weight kg = Weight::from_double(item_stock_weight_on_date(from.addDays(-1), fid, b.item_id));
+        const Weight kg = Weight::from_double(item_stock_weight_on_date(session_books(), from.addDays(-1), fid, b.item_id).found_item_stock);
         const Money value = -head_opening_balance(b.head_id, from, fid);
         c[row][2] = weight_to_quintals(kg);
         pwt.add(kg);

@@ -413,7 +413,7 @@ void frm_lot_details::cmd_ok_Click()
     if (!report_errors([&] {
             settled = forms::save_settled(main_db(), this, again, screen_state(),
                                           [&] { r = save_checked_bill(main_db(), b); });
-            if (settled) stored_agents_bill = agents_bill_of_purchase_bill(settled->number);
+            if (settled) stored_agents_bill = agents_bill_of_purchase_bill(session_books(), settled->number);
         }))
         return;
     if (settled) {
