@@ -112,7 +112,7 @@ int main(int argc, char** argv)
                     kRuns, details_ms);
 
         const double list_ms = best_of_ms(kRuns, [&] {
-            const auto parties = payments::payables_list(QString(), g().year_to, Money(-1000000000));
+            const auto parties = payments::payables_list(session_books(), QString(), g().year_to, Money(-1000000000));
             n = parties.size();
             fill(int(parties.size()), [&](int r, int col) {
                 return col == 1 ? parties[r].name : col == 2 ? format_00_00(parties[r].balance) : QString();

@@ -215,7 +215,7 @@ int main(int argc, char** argv)
             n = s.liabilities.size() + s.assets.size();
         });
         std::printf("balance sheet: %zu lines, best of %d: %.1f ms\n", n, kRuns, ms);
-        ms = best_of_ms(kRuns, [&] { n = payments::payables_list(QString(), g().year_to, Money(-1000000000)).size(); });
+        ms = best_of_ms(kRuns, [&] { n = payments::payables_list(session_books(), QString(), g().year_to, Money(-1000000000)).size(); });
         std::printf("payables list: %zu parties, best of %d: %.1f ms\n", n, kRuns, ms);
         ms = best_of_ms(kRuns, [&] {
             const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
