@@ -723,7 +723,7 @@ private slots:
     void journal_cash_payment_shows_its_particulars()
     {
         cash_account_id();
-        save_journal_voucher(fx->db(), d(12, 1),
+        save_journal_voucher(session_books().on(fx->db()), d(12, 1),
                              {{"Cash Account", "500", "bags bought", ""}, {"Ramu", "", "bags bought", "500"}}, false);
         const Ledger l = fill_ledger(request(Fill::period));
         QCOMPARE(shown(l.rows.back(), l.columns), QString("01-12-2017 | bags bought |  | 500.00 | 4506.00"));

@@ -120,7 +120,7 @@ class TstYearEndBooks : public QObject {
 
         sale(QDate(2017, 6, 10), 17, 830, rs("13530.09"));
 
-        save_cash_entries(c, g().year_to, {{"Ravi Traders", Money(50000), Money(), party, 0, "Cash Received"}});
+        save_cash_entries(session_books().on(c), g().year_to, {{"Ravi Traders", Money(50000), Money(), party, 0, "Cash Received"}});
     }
 
     static QStringList texts(const std::vector<balance_sheet::Line>& lines)

@@ -453,7 +453,7 @@ private slots:
         QVERIFY2(before.filter("Input SGST 00.00").size() > 0, qPrintable(before.join('\n')));
         run_schema_upgrade(UpgradeCaller::dashboard);
         finish_schema_upgrade();
-        delete_amountless_journal_rows();
+        delete_amountless_journal_rows(session_books());
         QCOMPARE(statements(), before);
         QCOMPARE(count("cash_book", "hd_id = ?", {other}), 0);
     }

@@ -353,7 +353,7 @@ void frm_all_hds::load_window()
         Option1->setVisible(false);
         style_form(this);
         // The account names, the journal's amountless rows and its latest date, in one wait.
-        const StatementOpening opening = statement_opening(s.fid_arg, s.year_to);
+        const StatementOpening opening = statement_opening(session_books().of_firm(s.fid_arg));
         fill_head_names(cmb_transfer_to, opening.head_names);
         cmb_transfer_to->setCurrentIndex(-1);
         cmb_transfer_to->clearEditText();
@@ -681,7 +681,7 @@ void frm_all_hds::open_purchase_bill(const LineKeys& keys)
 {
     AppState& s = g();
     // The bill is looked up first, so a bill that is gone leaves the ledger in view.
-    const auto lot = find_purchase_bill_lot(keys.p_bl_no, s.current_fid);
+    const auto lot = find_purchase_bill_lot(session_books(), keys.p_bl_no);
     if (!lot) {
         ui::msg_box("Purchase Bill No " + QString::number(keys.p_bl_no) + " Is Not Found.",
                     ui::vbOKOnly | ui::vbInformation, "Sorry");
@@ -717,7 +717,7 @@ void frm_all_hds::show_transfer_entry(qint64 sr_no, bool from_statement)
     txt_csh_sr_no->setText(QString::number(sr_no));
     // The journal row's account, place and particulars; the cash book's journal
     // maintenance routines (load_entry_account, load_entry_particulars) read the same.
-    const EntryForTransfer entry = read_entry_for_transfer(sr_no);
+    const EntryForTransfer entry = read_entry_for_transfer(session_books(), sr_no);
     txt_old_nm->setText(entry.name);
     txt_old_pls->setText(entry.place);
     if (from_statement) {
@@ -740,7 +740,7 @@ void frm_all_hds::show_day_entries(const QDate& date, qint64 sr_no)
     fram_day_entries->setVisible(false);
     grid->clear();
     grid->set_rows(1);
-    const std::vector<DayEntry> entries = read_day_entries(date, sr_no);
+    const std::vector<DayEntry> entries = read_day_entries(session_books(), date, sr_no);
     if (!entries.empty()) {
         grid->set_rows(int(entries.size()) + 1);
         grid->set_cols(8);
@@ -810,7 +810,7 @@ void frm_all_hds::cmd_mnth_print_Click()
         const auto text = [&](int c) { return c < msgflx_mnth->cols() ? msgflx_mnth->text_matrix(r, c) : QString(); };
         rows.push_back({text(0), read_leading_number(text(1)), read_leading_number(text(2))});
     }
-    if (!report_errors([&] { write_month_summary(rows, shown_hd_id_); })) return;
+    if (!report_errors([&] { write_month_summary(session_books(), rows, shown_hd_id_); })) return;
     print_report("ind_account_smry", false, false, 1, CrystalReport1, QString());
 }
 
@@ -823,7 +823,7 @@ void frm_all_hds::cmd_transfer_Click()
         // The source is found as the fills find the ledger's account, by name and place.
         const qint64 from = ledger::find_statement_account(Combo1->text(), txtpls->text());
         const qint64 to = head_id_by_name_escaped(cmb_transfer_to->currentText().trimmed());
-        switch (move_account_entries(from, to)) {
+        switch (move_account_entries(session_books(), from, to)) {
         case MoveResult::account_missing:
             return;
         case MoveResult::same_account:
@@ -848,7 +848,7 @@ void frm_all_hds::show_commission_tds()
         if (!check_right(Right::cash_ed)) return;
         if (ui::msg_box("Do You Want To Delete TDS On Commission?", ui::vbYesNo | ui::vbQuestion) != ui::vbYes) return;
         tds_hd_id_ = head_id_by_name_or_create("TDS On Commission");
-        tds_postings_ = list_commission_tds(tds_hd_id_);
+        tds_postings_ = list_commission_tds(session_books(), tds_hd_id_);
         Grid* grid = MSFlexGrid2;
         grid->clear();
         grid->set_cols(4);
@@ -884,7 +884,7 @@ void frm_all_hds::Label5_Click()
         if (ui::msg_box(question, ui::vbYesNo | ui::vbQuestion) != ui::vbYes) return;
         if (ui::msg_box(question, ui::vbYesNo | ui::vbQuestion) != ui::vbYes) return;
         if (!check_right(Right::cash_ed)) return;
-        delete_commission_tds(tds_hd_id_, tds_postings_);
+        delete_commission_tds(session_books(), tds_hd_id_, tds_postings_);
         tds_postings_.clear();
         show_saved_message();
         Frame_tds->setVisible(false);
