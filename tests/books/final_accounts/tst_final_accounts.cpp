@@ -202,7 +202,7 @@ private slots:
         seed::debit(d(9, 30), debtor, rs("123456.5"));
         seed::debit(d(3, 31), debtor, rs("0"));
         seed::credit(QDate(2019, 1, 5), debtor, rs("7"));  // another year's January
-        const std::vector<SummaryRow> rows = monthly_summary_rows(debtor);
+        const std::vector<SummaryRow> rows = monthly_summary_rows(session_books(), debtor);
         QCOMPARE(int(rows.size()), 17);
         auto row = [&](int r) { return QStringList{rows[r][0], rows[r][1], rows[r][2]}.join("|"); };
         QCOMPARE(row(0), QString("Month|               Creidt|                Debit"));
@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(row(15), QString("Grand Total|1505.00|125956.50"));
         QCOMPARE(row(16), QString("Closing Balance||124451.50"));
 
-        const std::vector<SummaryRow> none = monthly_summary_rows(loose + 1000);
+        const std::vector<SummaryRow> none = monthly_summary_rows(session_books(), loose + 1000);
         QCOMPARE(QStringList({none[14][0], none[14][1], none[14][2]}).join("|"), QString("Opening Balance||00.00"));
         QCOMPARE(QStringList({none[16][0], none[16][1], none[16][2]}).join("|"), QString("Closing Balance||00.00"));
     }

@@ -439,7 +439,7 @@ private slots:
                 r.to = g().year_to;
                 r.from_text = r.from.toString("dd-MM-yyyy");
                 r.detailed = true;
-                const ledger::Ledger l = ledger::fill_ledger(r);
+                const ledger::Ledger l = ledger::fill_ledger(session_books(), r);
                 for (const ledger::Row& row : l.rows) {
                     QStringList cells;
                     for (int i = 0; i <= ledger::col_debit; ++i) cells << row.cells[size_t(i)];
