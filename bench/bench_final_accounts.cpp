@@ -121,7 +121,7 @@ int main(int argc, char** argv)
         std::printf("payables listing of every account: %zu parties, best of %d: %.1f ms\n", n, kRuns, list_ms);
 
         const double bs_ms = best_of_ms(kRuns, [&] {
-            const auto sheet = balance_sheet::compute();
+            const auto sheet = balance_sheet::compute(session_books());
             n = sheet.liabilities.size() + sheet.assets.size();
             fill(int(sheet.liabilities.size()), [&](int r, int col) { return sheet.liabilities[r][col]; });
         });

@@ -174,7 +174,7 @@ private slots:
 
     void balance_sheet_against_hand_figures()
     {
-        const balance_sheet::Sheet s = balance_sheet::compute();
+        const balance_sheet::Sheet s = balance_sheet::compute(session_books());
         QCOMPARE(texts(s.liabilities),
                  (QStringList{"P and L Account|||", "|Sales|4000.00|", "|Rent|-700.00|3300.00",
                               "Capital Account|||", "|Capital|10000.00|10000.00",
@@ -189,7 +189,7 @@ private slots:
     void balance_sheet_of_empty_books()
     {
         seed::clear_tables({"cash_book"});
-        const balance_sheet::Sheet s = balance_sheet::compute();
+        const balance_sheet::Sheet s = balance_sheet::compute(session_books());
         QCOMPARE(texts(s.liabilities), QStringList{"|||"});
         QCOMPARE(texts(s.assets), (QStringList{"Cash In Hand|||00.00", "|||"}));
     }
