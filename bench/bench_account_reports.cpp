@@ -78,7 +78,7 @@ int main(int argc, char** argv)
 
         std::vector<payments::PartyBalance> parties;
         const double list_ms = best_of_ms(kRuns, [&] {
-            parties = payments::receivables_list(QString(), g().year_to, Money(-1000000000));
+            parties = payments::receivables_list(session_books(), QString(), g().year_to, Money(-1000000000));
             grid.set_redraw(false);
             grid.set_rows(1 + int(parties.size()));
             for (int r = 0; r < int(parties.size()); ++r) {

@@ -127,7 +127,7 @@ int main(int argc, char** argv)
         int saves = 0;
         const double save_ms = best_ms([&] {
             ++saves;
-            save_journal_voucher(c, day,
+            save_journal_voucher(session_books().on(c), day,
                                  {{"Account 2", "1000", "rent", ""},
                                   {"Account 7", "500", "rent", ""},
                                   {"Account 12", "", "rent", "1200"},
@@ -144,7 +144,7 @@ int main(int argc, char** argv)
                    "WHERE c.fid = ? AND c.tr_dt = ? AND c.entr_tp = 1 ORDER BY c.sr_no",
                    {fid, day});
         const double day_ms = best_ms([&] {
-            listed = entries_of_day(day, EntrySet::hand_vouchers);
+            listed = entries_of_day(session_books(), day, EntrySet::hand_vouchers);
             paint_entries(&grid, EntryGrid::cash_book, listed);
         });
         std::printf("cash book editor, %s: %d rows listed and painted, best of %d: %.2f ms\n",
@@ -161,7 +161,7 @@ int main(int argc, char** argv)
                    "SELECT entr_tp, tr_dt, SUM(credit), SUM(debit) FROM cash_book "
                    "WHERE fid = ? AND entr_tp <> 0 AND tr_dt >= ? AND tr_dt <= ? GROUP BY entr_tp, tr_dt",
                    {fid, s.year_from, s.year_to});
-        const double year_ms = best_ms([&] { days = cash_book_days(s.year_from, s.year_to, false); });
+        const double year_ms = best_ms([&] { days = cash_book_days(session_books(), s.year_from, s.year_to, false); });
         int entries = 0;
         for (const DayBookDay& d : days) entries += int(d.entries.size());
         std::printf("a year's cash book read: %d days, %d entries, closing %s, best of %d: %.1f ms\n", int(days.size()),
@@ -169,7 +169,7 @@ int main(int argc, char** argv)
         auto* form = forms::get<frm_cash_book_details>();
         const double grid_ms = best_ms([&] { form->fill_cash_book_grid(s.year_from, s.year_to); }, 3);
         std::printf("a year's cash book filled into the day book's grid with its totals, best of 3: %.0f ms\n", grid_ms);
-        const double copy_ms = best_ms([&] { fill_cash_book(s.year_from, s.year_to, form->days()); }, 2);
+        const double copy_ms = best_ms([&] { fill_cash_book(session_books(), s.year_from, s.year_to, form->days()); }, 2);
         std::printf("the same book written to tmp_cshbk for its print, best of 2: %.0f ms\n", copy_ms);
     } catch (const db::Error& e) {
         fail(e.text());

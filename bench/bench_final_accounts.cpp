@@ -112,7 +112,7 @@ int main(int argc, char** argv)
                     kRuns, details_ms);
 
         const double list_ms = best_of_ms(kRuns, [&] {
-            const auto parties = payments::payables_list(QString(), g().year_to, Money(-1000000000));
+            const auto parties = payments::payables_list(session_books(), QString(), g().year_to, Money(-1000000000));
             n = parties.size();
             fill(int(parties.size()), [&](int r, int col) {
                 return col == 1 ? parties[r].name : col == 2 ? format_00_00(parties[r].balance) : QString();
@@ -121,7 +121,7 @@ int main(int argc, char** argv)
         std::printf("payables listing of every account: %zu parties, best of %d: %.1f ms\n", n, kRuns, list_ms);
 
         const double bs_ms = best_of_ms(kRuns, [&] {
-            const auto sheet = balance_sheet::compute();
+            const auto sheet = balance_sheet::compute(session_books());
             n = sheet.liabilities.size() + sheet.assets.size();
             fill(int(sheet.liabilities.size()), [&](int r, int col) { return sheet.liabilities[r][col]; });
         });

@@ -211,11 +211,11 @@ int main(int argc, char** argv)
         double ms = best_of_ms(kRuns, [&] { n = tb_details::all_accounts(g().year_from, g().year_to).listed.size(); });
         std::printf("trial balance details of every account: %zu accounts, best of %d: %.1f ms\n", n, kRuns, ms);
         ms = best_of_ms(kRuns, [&] {
-            const auto s = balance_sheet::compute();
+            const auto s = balance_sheet::compute(session_books());
             n = s.liabilities.size() + s.assets.size();
         });
         std::printf("balance sheet: %zu lines, best of %d: %.1f ms\n", n, kRuns, ms);
-        ms = best_of_ms(kRuns, [&] { n = payments::payables_list(QString(), g().year_to, Money(-1000000000)).size(); });
+        ms = best_of_ms(kRuns, [&] { n = payments::payables_list(session_books(), QString(), g().year_to, Money(-1000000000)).size(); });
         std::printf("payables list: %zu parties, best of %d: %.1f ms\n", n, kRuns, ms);
         ms = best_of_ms(kRuns, [&] {
             const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);

@@ -196,7 +196,7 @@ int main(int argc, char** argv)
         for (auto [fill, detailed, what] : {std::tuple{ledger::Fill::period, false, "Enter in the To box"},
                                             std::tuple{ledger::Fill::ascending, true, "\" 0  to  9\" Detailed"}}) {
             ledger::Ledger l;
-            const double ms = best_ms([&] { l = ledger::fill_ledger(request(one, fill, detailed)); });
+            const double ms = best_ms([&] { l = ledger::fill_ledger(session_books(), request(one, fill, detailed)); });
             std::printf("one account's year, %s: %zu grid rows, queries and composition best of %d: %.1f ms\n", what,
                         l.rows.size(), kRuns, ms);
         }
@@ -208,7 +208,7 @@ int main(int argc, char** argv)
         for (auto [fill, detailed, what] : {std::tuple{ledger::Fill::period, false, "Enter in the To box"},
                                             std::tuple{ledger::Fill::ascending, true, "\" 0  to  9\" Detailed"}}) {
             ledger::Ledger l;
-            const double query_ms = best_ms([&] { l = ledger::fill_ledger(request(big_hd, fill, detailed)); }, 3);
+            const double query_ms = best_ms([&] { l = ledger::fill_ledger(session_books(), request(big_hd, fill, detailed)); }, 3);
             const double grid_ms = best_ms([&] { write_ledger_grid(&grid, l); }, 3);
             std::printf("%d-line account, %s: %zu grid rows, queries %.0f ms, grid fill %.0f ms\n", kBigLines, what,
                         l.rows.size(), query_ms, grid_ms);

@@ -94,11 +94,11 @@ private slots:
         seed::debit(d(4, 8), expense, rs("90"), 0, {{"inv_no", 5}});
         seed::debit(d(4, 9), anand, rs("5000"), 0, {{"inv_no", 9}}, other_fid);  // another firm
 
-        const auto list = payments::receivables_list(place, as_on, rs(above.toLatin1().constData()));
+        const auto list = payments::receivables_list(session_books(), place, as_on, rs(above.toLatin1().constData()));
         QCOMPARE(listed(list), expected);
         for (const payments::PartyBalance& p : list)
             QCOMPARE(debit_balance_upto(fx->fid, p.hd_id, as_on), p.balance);
-        QCOMPARE(payments::receivable_places(), (QStringList{"Byadgi", "Hubli"}));
+        QCOMPARE(payments::receivable_places(session_books()), (QStringList{"Byadgi", "Hubli"}));
     }
 
     // A group of marked and unmarked accounts stands in both lists; Add marks all of it.

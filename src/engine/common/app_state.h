@@ -228,13 +228,8 @@ struct AppState {
     QDate cash_book_edit_date;          // the voucher date F8 of the cash voucher forms hands to the cash book editor
     bool local_typing_on = false;       // local-language typing as the forms last switched it (F11; the account forms switch it as the focus moves between their Kannada and English boxes)
     bool hide_on_close = false;         // a closing working form only hides itself
-    Money credit_total_result;          // posting_credit_since_year_start
     // (drill_head_id and drill_bill_date, the party and date of a bill a list opens, are above and below)
     Money cheque_amount;                // the bill total the checked agent bill hands to the cheque form
-    QString entry_account_name;         // load_entry_account: the row's account
-    QString entry_account_place;
-    qint64 entry_account_id = 0;
-    QString entry_particulars;          // load_entry_particulars
 
     // The GST dashboard of quantity-billing firms
     bool tax_inclusive_rates = false;   // the current firm's rates include the tax (is_tax_incl)

@@ -179,7 +179,7 @@ class TstLedger : public QObject {
                 if (detailed && fill == Fill::period) continue;
                 const Request r = request(fill, kind, detailed, from, to);
                 QVERIFY(LazyLedger::serves(r));
-                const Ledger whole = fill_ledger(r);
+                const Ledger whole = fill_ledger(session_books(), r);
                 QVERIFY(!whole.rows.empty() || kind == 3 || fill == Fill::tds_only);
                 // Detailed, the vouchers of more than two rows show their other rows.
                 if (detailed && fill != Fill::period && kind == 0 && fill != Fill::tds_only)
@@ -187,7 +187,7 @@ class TstLedger : public QObject {
                                         [](const Row& row) { return row.kind == RowKind::detail; }));
                 // Lines counted from a month's start, from its end, and from the start of their day.
                 for (const qint64 near : {qint64(2000), qint64(3), qint64(0)})
-                    compare_blocks(whole, LazyLedger(r, near),
+                    compare_blocks(whole, LazyLedger(session_books(), r, near),
                                    QString("fill %1 kind %2%3 near %4")
                                        .arg(int(fill))
                                        .arg(kind)
@@ -217,7 +217,7 @@ private slots:
 
     void ledger_of_the_period()
     {
-        const Ledger l = fill_ledger(request(Fill::period));
+        const Ledger l = fill_ledger(session_books(), request(Fill::period));
         QCOMPARE(l.columns, 14);
         const QStringList expected{
             "01-05-2017 | Opening Balance | 750.00 |  | 750.00",
@@ -276,7 +276,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QStringList, dates);
         for (Fill fill : {Fill::period, Fill::ascending, Fill::descending, Fill::by_kind}) {
-            const Ledger l = fill_ledger(request(fill, kind));
+            const Ledger l = fill_ledger(session_books(), request(fill, kind));
             QStringList got;
             for (const Row& r : l.rows) got << r.cells[col_date];
             QCOMPARE(got, dates);
@@ -308,7 +308,7 @@ private slots:
         if (before.startsWith('-')) seed::debit(d(4, 9), hd, rs(qPrintable(before.mid(1))));
         Request r = request(Fill::period);
         r.hd_id = hd;
-        const Ledger l = fill_ledger(r);
+        const Ledger l = fill_ledger(session_books(), r);
         QCOMPARE(shown(l), rows);
         QCOMPARE(QStringList({l.credit_total_text(), l.debit_total_text(), l.closing_text(),
                               l.closing_under_debit() ? "debit" : "credit"})
@@ -323,7 +323,7 @@ private slots:
 
     void ledger_in_date_order()
     {
-        const Ledger l = fill_ledger(request(Fill::ascending));
+        const Ledger l = fill_ledger(session_books(), request(Fill::ascending));
         QCOMPARE(l.columns, 13);
         const QStringList expected{
             "01-05-2017 | Opening Balance | 750.00 |  | 750.00",
@@ -389,7 +389,7 @@ private slots:
             // The views list hand entries only.
             fx->db().exec("UPDATE cash_book SET entr_tp = 1 WHERE fid = ?", {g().current_fid});
         }
-        const Ledger l = fill_ledger(r);
+        const Ledger l = fill_ledger(session_books(), r);
         QStringList got;
         for (const Row& row : l.rows)
             if (row.kind == RowKind::line) got << row.cells[col_particulars];
@@ -399,7 +399,7 @@ private slots:
 
     void detailed_vouchers_keep_their_keys()
     {
-        const Ledger l = fill_ledger(request(Fill::ascending, 0, true));
+        const Ledger l = fill_ledger(session_books(), request(Fill::ascending, 0, true));
         QStringList got;
         for (const Row& r : l.rows)
             got << (r.kind == RowKind::detail ? "  " : "") + r.cells[col_date] + " | " + r.cells[col_particulars] +
@@ -442,8 +442,8 @@ private slots:
 
     void newest_first()
     {
-        const Ledger asc = fill_ledger(request(Fill::ascending, 0, true));
-        const Ledger dec = fill_ledger(request(Fill::descending, 0, true));
+        const Ledger asc = fill_ledger(session_books(), request(Fill::ascending, 0, true));
+        const Ledger dec = fill_ledger(session_books(), request(Fill::descending, 0, true));
         QCOMPARE(dec.rows.size(), asc.rows.size());
         QStringList got;
         for (size_t i = 0; i < 6; ++i) got << shown(dec.rows[i], dec.columns);
@@ -460,13 +460,13 @@ private slots:
         QCOMPARE(shown(dec.rows.back(), dec.columns), QString("02-05-2017 | 200 Commission--commission 12 |  |  | 5750.00"));
         QCOMPARE(dec.closing_text(), asc.closing_text());
         // A kind other than all keeps the date order.
-        const Ledger bank = fill_ledger(request(Fill::descending, 3));
+        const Ledger bank = fill_ledger(session_books(), request(Fill::descending, 3));
         QCOMPARE(bank.rows[1].cells[col_date], QString("01-09-2017"));
     }
 
     void ledger_by_kind()
     {
-        const Ledger l = fill_ledger(request(Fill::by_kind));
+        const Ledger l = fill_ledger(session_books(), request(Fill::by_kind));
         QCOMPARE(l.columns, 12);
         QCOMPARE(l.headings().size(), 12);
         QStringList texts;
@@ -506,7 +506,7 @@ private slots:
         QFETCH(int, fill);
         QFETCH(QStringList, rows);
         QFETCH(QStringList, totals);
-        const Ledger l = fill_ledger(request(Fill(fill)));
+        const Ledger l = fill_ledger(session_books(), request(Fill(fill)));
         QCOMPARE(l.columns, 12);
         QCOMPARE(shown(l), rows);
         QCOMPARE((QStringList{l.credit_total_text(), l.debit_total_text(), l.period_credit_text(),
@@ -571,11 +571,11 @@ private slots:
                 for (const auto& [from, to] : {std::pair{d(4, 1), d(3, 31)}, std::pair{d(6, 12), d(1, 20)}}) {
                     Request r = request(fill, kind, true, from, to);
                     r.hd_id = bank;
-                    const Ledger whole = fill_ledger(r);
+                    const Ledger whole = fill_ledger(session_books(), r);
                     QVERIFY(std::any_of(whole.rows.begin(), whole.rows.end(),
                                         [](const Row& row) { return row.kind == RowKind::detail; }));
                     for (const qint64 near : {qint64(2000), qint64(0)})
-                        compare_blocks(whole, LazyLedger(r, near),
+                        compare_blocks(whole, LazyLedger(session_books(), r, near),
                                        QString("fill %1 kind %2 from %3 near %4")
                                            .arg(int(fill))
                                            .arg(kind)
@@ -607,7 +607,7 @@ private slots:
                                           {"debit", rs("7")},
                                           {"prt", "stray"},
                                           {"p_bl_no", 1000}});
-        const LazyLedger lazy(request(Fill::period));
+        const LazyLedger lazy(session_books(), request(Fill::period));
         const int n = lazy.row_count();
         QVERIFY(n > kBillsSeeded);
         std::vector<Row> short_blocks;
@@ -644,8 +644,8 @@ private slots:
         const db::Rows rows = fx->db().query(
             "SELECT * FROM cash_book WHERE fid = ? AND hd_id = ? AND tr_dt >= ? AND tr_dt <= ? ORDER BY tr_dt, sr_no",
             {fid, s.ramu, d(5, 1), d(3, 31)});
-        const Ledger period = fill_ledger(request(Fill::period));
-        const Ledger ordered = fill_ledger(request(Fill::ascending));
+        const Ledger period = fill_ledger(session_books(), request(Fill::period));
+        const Ledger ordered = fill_ledger(session_books(), request(Fill::ascending));
         QCOMPARE(period.rows.size(), rows.size() + 1);
         for (size_t i = 0; i < rows.size(); ++i) {
             const db::Row& r = rows[i];
@@ -724,9 +724,9 @@ private slots:
     void journal_cash_payment_shows_its_particulars()
     {
         cash_account_id(session_books());
-        save_journal_voucher(fx->db(), d(12, 1),
+        save_journal_voucher(session_books().on(fx->db()), d(12, 1),
                              {{"Cash Account", "500", "bags bought", ""}, {"Ramu", "", "bags bought", "500"}}, false);
-        const Ledger l = fill_ledger(request(Fill::period));
+        const Ledger l = fill_ledger(session_books(), request(Fill::period));
         QCOMPARE(shown(l.rows.back(), l.columns), QString("01-12-2017 | bags bought |  | 500.00 | 4506.00"));
     }
 
@@ -751,7 +751,7 @@ private slots:
                                         {party, rs("0.75"), own}});
         Request r = request(Fill::ascending);
         r.hd_id = party;
-        const Ledger l = fill_ledger(r);
+        const Ledger l = fill_ledger(session_books(), r);
         QCOMPARE(l.rows.back().cells[col_particulars], text);
         QCOMPARE("To " + voucher_debit_side_text(q) + "-r", text);
     }
@@ -760,14 +760,14 @@ private slots:
     {
         const qint64 hubli = seed::account("Ramu", 1, 22, "Hubli");
         const qint64 no_place = seed::account("Ramu", 1, 22, QString(), {{"pls", db::Param()}});
-        QCOMPARE(find_statement_account("Ramu", "Hubli"), hubli);
+        QCOMPARE(find_statement_account(session_books(), "Ramu", "Hubli"), hubli);
         QCOMPARE(g().found_head_id, hubli);
-        QCOMPARE(find_statement_account("Ramu", "Byadgi"), s.ramu);
+        QCOMPARE(find_statement_account(session_books(), "Ramu", "Byadgi"), s.ramu);
         // The list shows "-----" for the account without a place.
-        QCOMPARE(find_statement_account("Ramu", "-----"), no_place);
+        QCOMPARE(find_statement_account(session_books(), "Ramu", "-----"), no_place);
         // A place no account has: the first of the name.
-        QCOMPARE(find_statement_account("Ramu", "Dharwad"), s.ramu);
-        QCOMPARE(find_statement_account("Nobody", "Byadgi"), qint64(0));
+        QCOMPARE(find_statement_account(session_books(), "Ramu", "Dharwad"), s.ramu);
+        QCOMPARE(find_statement_account(session_books(), "Nobody", "Byadgi"), qint64(0));
     }
 };
 

@@ -310,7 +310,7 @@ private slots:
         r.from = QDate(2017, 4, 1);
         r.to = QDate(2018, 3, 31);
         r.from_text = "01-04-2017";
-        const ledger::LazyLedger led(r);
+        const ledger::LazyLedger led(session_books(), r);
         QVERIFY(led.row_count() >= kBills);
         for (const auto& [first, last] : {std::pair{0, led.row_count() - 1}, std::pair{1003, 2400}}) {
             const std::vector<ledger::Row> whole = led.rows(first, last);
@@ -352,7 +352,7 @@ private slots:
         r.to = QDate(2018, 3, 31);
         r.from_text = from;
         r.fill = ledger::Fill(fill);
-        const ledger::LazyLedger whole(r);
+        const ledger::LazyLedger whole(session_books(), r);
         const std::vector<ledger::Row> rows = whole.rows(0, whole.row_count() - 1, false);
         QVERIFY(rows.size() > 500);
         QCOMPARE(rows.front().kind == ledger::RowKind::opening, from != "01-04-2017");
@@ -361,7 +361,7 @@ private slots:
             shown.push_back(shown.back() + read_leading_number(row.cells[ledger::col_credit]) -
                             read_leading_number(row.cells[ledger::col_debit]));
         // A month's last lines are counted from its end, the others from their day's start.
-        const ledger::LazyLedger fresh(r, 20);
+        const ledger::LazyLedger fresh(session_books(), r, 20);
         for (int k = int(rows.size()) - 1; k >= 0; k -= 37) {
             const std::optional<Money> before = fresh.shown_before(k);
             QVERIFY2(before && *before == shown[size_t(k)], qPrintable(QString("row %1").arg(k)));
@@ -370,7 +370,7 @@ private slots:
         QCOMPARE(fresh.shown_before(int(rows.size())), std::optional<Money>());
         r.detailed = true;
         r.fill = ledger::Fill::by_kind;
-        QCOMPARE(ledger::LazyLedger(r).shown_before(5), std::optional<Money>());
+        QCOMPARE(ledger::LazyLedger(session_books(), r).shown_before(5), std::optional<Money>());
     }
 
     // Rows the database fails to give are never printed or exported as empty rows: the

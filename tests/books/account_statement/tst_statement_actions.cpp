@@ -62,18 +62,18 @@ private slots:
         for (auto [fid, hd] : {std::pair{g().current_fid, here}, std::pair{other_fid, there}})
             c().insert_row("cash_book", {{"fid", fid}, {"hd_id", hd}, {"tr_dt", d(5, 1)}, {"credit", amount(credit)},
                                          {"debit", amount(debit)}, {"entr_tp", 1}});
-        QCOMPARE(delete_amountless_journal_rows(), qint64(deleted ? 2 : 0));
+        QCOMPARE(delete_amountless_journal_rows(session_books()), qint64(deleted ? 2 : 0));
         QCOMPARE(count("1 = 1"), qint64(deleted ? 0 : 2));
     }
 
     void default_to_date()
     {
-        QCOMPARE(default_statement_to_date(g().current_fid, d(3, 31)), d(3, 31));
+        QCOMPARE(default_statement_to_date(session_books()), d(3, 31));
         const qint64 hd = seed::account("Ramu", 1);
         seed::credit(d(9, 9), hd, rs("5"));
         seed::credit(QDate(2018, 4, 12), hd, rs("5"));
         seed::credit(QDate(2018, 5, 1), seed::account("Ramu", 1, 22, "Byadgi", {}, other_fid), rs("5"), 0, {}, other_fid);
-        QCOMPARE(default_statement_to_date(g().current_fid, d(3, 31)), QDate(2018, 4, 12));
+        QCOMPARE(default_statement_to_date(session_books()), QDate(2018, 4, 12));
     }
 
     // The window's opening read: the amountless rows go as delete_amountless_journal_rows
@@ -90,7 +90,7 @@ private slots:
         const auto amount = [](const QString& t) { return t.isEmpty() ? db::Param() : db::Param(rs(qPrintable(t))); };
         c().insert_row("cash_book", {{"fid", g().current_fid}, {"hd_id", hd}, {"tr_dt", d(12, 1)},
                                      {"credit", amount(credit)}, {"debit", amount(debit)}, {"entr_tp", 1}});
-        const StatementOpening o = statement_opening(g().current_fid, d(3, 31));
+        const StatementOpening o = statement_opening(session_books());
         QCOMPARE(o.deleted, qint64(deleted ? 1 : 0));
         QCOMPARE(o.to_date, deleted ? d(9, 9) : d(12, 1));
         QVERIFY(o.head_names.contains("Ramu"));
@@ -209,8 +209,8 @@ private slots:
     {
         g().year_from = d(4, 1);
         g().year_to = d(3, 31);
-        write_month_summary({{"April", rs("10"), Money()}, {"X", Money(), Money()}}, 5);
-        write_month_summary({{" April ", rs("100.50"), rs("20")}, {"Closing Balance", rs("80.50"), Money()}}, 9);
+        write_month_summary(session_books(), {{"April", rs("10"), Money()}, {"X", Money(), Money()}}, 5);
+        write_month_summary(session_books(), {{" April ", rs("100.50"), rs("20")}, {"Closing Balance", rs("80.50"), Money()}}, 9);
         const db::Rows rows = c().query("SELECT * FROM tmp_mnth ORDER BY prt");
         QCOMPARE(int(rows.size()), 2);
         QCOMPARE(rows[0].text("prt"), QString("April"));
@@ -234,13 +234,13 @@ private slots:
         seed::credit(d(6, 1), a2, rs("9"));
         seed::credit(d(6, 1), there, rs("11"), 0, {}, other_fid);
 
-        QCOMPARE(move_account_entries(a, a), MoveResult::same_account);
-        QCOMPARE(move_account_entries(0, b), MoveResult::account_missing);
-        QVERIFY_THROWS_EXCEPTION(posting::PostingError, move_account_entries(a, there));
+        QCOMPARE(move_account_entries(session_books(), a, a), MoveResult::same_account);
+        QCOMPARE(move_account_entries(session_books(), 0, b), MoveResult::account_missing);
+        QVERIFY_THROWS_EXCEPTION(posting::PostingError, move_account_entries(session_books(), a, there));
         QCOMPARE(count("edit_id IS NOT NULL"), qint64(0));
 
         qint64 moved = 0;
-        QCOMPARE(move_account_entries(a, b, &moved), MoveResult::moved);
+        QCOMPARE(move_account_entries(session_books(), a, b, &moved), MoveResult::moved);
         QCOMPARE(moved, qint64(3));
         QCOMPARE(count("hd_id = ?", {a}), qint64(0));
         QCOMPARE(count("hd_id = ? AND edit_id = 7", {b}), qint64(3));
@@ -272,7 +272,7 @@ private slots:
         const qint64 there = seed::account("TDS On Commission", 100, 24, "Byadgi", {}, other_fid);
         seed::credit(d(5, 2), there, rs("20"), 0, {{"p_bl_no", 12}, {"q_id", own}}, other_fid);
 
-        const std::vector<TdsPosting> listed = list_commission_tds(tds);
+        const std::vector<TdsPosting> listed = list_commission_tds(session_books(), tds);
         QStringList seen;
         for (const TdsPosting& p : listed)
             seen << p.date.toString("dd-MM") + " " + (p.credit ? p.credit->to_string(2) : "-") + " " +
@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(seen, (QStringList{"02-05 20.00 " + QString::number(own), "03-05 5.00 " + QString::number(second),
                                     "04-05 10.00 " + QString::number(shared), "06-05 4.00 none"}));
 
-        QCOMPARE(delete_commission_tds(tds, listed), qint64(2 + 2 + 2 + 1));
+        QCOMPARE(delete_commission_tds(session_books(), tds, listed), qint64(2 + 2 + 2 + 1));
         QCOMPARE(count("q_id IN (?, ?) AND fid = ?", {own, second, g().current_fid}), qint64(0));
         // The bill's own rows stay; its TDS rows go.
         QCOMPARE(count("q_id = ?", {shared}), qint64(2));
@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(count("sr_no = ?", {loose}), qint64(0));
         QCOMPARE(count("hd_id = ? AND p_bl_no IS NULL", {tds}), qint64(1));
         QCOMPARE(count("fid = ?", {other_fid}), qint64(1));
-        QVERIFY(list_commission_tds(tds).empty());
+        QVERIFY(list_commission_tds(session_books(), tds).empty());
     }
 
     void purchase_bill_lots()
@@ -297,11 +297,11 @@ private slots:
         seed::lot(agent, d(7, 1), 1, 3, rs("100"), 2, {{"purchase_bill_number", 21}, {"agents_bill_number", "102/17"}, {"type", 2}});
         seed::lot(agent, d(7, 1), 1, 4, rs("100"), 2, {{"purchase_bill_number", 21}, {"agents_bill_number", "x"}, {"type", 1}});
         seed::lot(agent, d(7, 1), 1, 5, rs("100"), 2, {{"purchase_bill_number", 22}}, other_fid);
-        const auto lot = find_purchase_bill_lot(21, g().current_fid);
+        const auto lot = find_purchase_bill_lot(session_books(), 21);
         QVERIFY(lot);
         QCOMPARE(lot->type, qint64(2));
         QCOMPARE(lot->agents_bill_number, QString("102/17"));
-        QVERIFY(!find_purchase_bill_lot(22, g().current_fid));
+        QVERIFY(!find_purchase_bill_lot(session_books(), 22));
     }
 };
 

@@ -88,7 +88,7 @@ private slots:
         QFETCH(QStringList, after);
         const qint64 q = three_rows ? s.q_three : s.q_bank;
         const qint64 hd = account == "Ramu" ? s.ramu : s.sbi;
-        QCOMPARE(int(revise_entry_amount(row_of(q, hd), debit ? posting::Side::debit : posting::Side::credit,
+        QCOMPARE(int(revise_entry_amount(session_books(), row_of(q, hd), debit ? posting::Side::debit : posting::Side::credit,
                                          rs(qPrintable(amount)))),
                  result);
         QCOMPARE(voucher_rows(c(), q), after);
@@ -97,16 +97,16 @@ private slots:
     void zero_amount_is_refused()
     {
         QVERIFY_THROWS_EXCEPTION(posting::PostingError,
-                                 revise_entry_amount(row_of(s.q_bank, s.ramu), posting::Side::debit, Money()));
+                                 revise_entry_amount(session_books(), row_of(s.q_bank, s.ramu), posting::Side::debit, Money()));
         QCOMPARE(voucher_rows(c(), s.q_bank), (QStringList{"Ramu:-/500.00", "SBI:500.00/-"}));
     }
 
     void date_and_delete_take_the_whole_voucher()
     {
-        QCOMPARE(move_entry(row_of(s.q_three, s.kiran), d(9, 30)), qint64(3));
+        QCOMPARE(move_entry(session_books(), row_of(s.q_three, s.kiran), d(9, 30)), qint64(3));
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM cash_book WHERE q_id = ? AND tr_dt = ?", {s.q_three, d(9, 30)}).toLongLong(),
                  qint64(3));
-        QCOMPARE(delete_entry(row_of(s.q_bank, s.sbi)), qint64(2));
+        QCOMPARE(delete_entry(session_books(), row_of(s.q_bank, s.sbi)), qint64(2));
         QVERIFY(voucher_rows(c(), s.q_bank).isEmpty());
         QCOMPARE(voucher_rows(c(), s.q_three).size(), 3);
     }
@@ -116,13 +116,13 @@ private slots:
     {
         const qint64 hubli_ramu = seed::account("Ramu", 1, 22, "Hubli");
         const qint64 plain = seed::account("Ramu", 1, 22, "");
-        QCOMPARE(account_by_name_and_place("Ramu", "Hubli"), hubli_ramu);
-        QCOMPARE(account_by_name_and_place("Ramu", "Byadgi"), s.ramu);
-        QCOMPARE(account_by_name_and_place("Ramu", "-----"), plain);
-        QCOMPARE(account_by_name_and_place("Ramu", "Dharwad"), qint64(0));
+        QCOMPARE(account_by_name_and_place(session_books(), "Ramu", "Hubli"), hubli_ramu);
+        QCOMPARE(account_by_name_and_place(session_books(), "Ramu", "Byadgi"), s.ramu);
+        QCOMPARE(account_by_name_and_place(session_books(), "Ramu", "-----"), plain);
+        QCOMPARE(account_by_name_and_place(session_books(), "Ramu", "Dharwad"), qint64(0));
 
         const qint64 row = row_of(s.q_three, s.ramu);
-        transfer_entry(row, hubli_ramu, "  Ramu's share ");
+        transfer_entry(session_books(), row, hubli_ramu, "  Ramu's share ");
         const auto moved = c().first("SELECT hd_id, prt, edit_id, q_id, credit FROM cash_book WHERE sr_no = ?", {row});
         QCOMPARE(moved->i64("hd_id"), hubli_ramu);
         QCOMPARE(moved->text("prt"), QString("Ramu's share"));
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(c().scalar("SELECT hd_id FROM cash_book WHERE q_id = ? AND debit = ?", {s.q_three, rs("400")}).toLongLong(),
                  s.sbi);
         // The other firm's account of that name is no account of this firm.
-        QVERIFY_THROWS_EXCEPTION(posting::PostingError, transfer_entry(row, s.other_firm_ramu, "x"));
+        QVERIFY_THROWS_EXCEPTION(posting::PostingError, transfer_entry(session_books(), row, s.other_firm_ramu, "x"));
         QCOMPARE(c().scalar("SELECT hd_id FROM cash_book WHERE sr_no = ?", {row}).toLongLong(), hubli_ramu);
     }
 
@@ -195,7 +195,7 @@ private slots:
     {
         QFETCH(bool, detailed);
         QFETCH(QStringList, particulars);
-        const ledger::Ledger led = fill_month_ledger(g().current_fid, s.ramu, d(9, 1), d(9, 30), "01-09-2017", detailed);
+        const ledger::Ledger led = fill_month_ledger(session_books(), s.ramu, d(9, 1), d(9, 30), "01-09-2017", detailed);
         QStringList texts;
         for (const ledger::Row& r : led.rows) texts << r.cells[ledger::col_particulars];
         QCOMPARE(texts, particulars);
@@ -283,7 +283,7 @@ private slots:
             {"02-05-2017", " As Per Details ", "", "12a", "-", "", ""},
             {"", "as per details", "x", "", "", "", ""},
         };
-        write_ledger_print(lines, h);
+        write_ledger_print(session_books(), lines, h);
         const db::Rows rows = c().query("SELECT tr_dt, prt, credit, debit, run_cb, cls_c, cls_d, ttl_c, ttl_d, hid "
                                         "FROM tmp_hd_dtls");
         QCOMPARE(rows.size(), size_t(3));
@@ -302,14 +302,14 @@ private slots:
             QCOMPARE(r.value("ttl_c").toDouble(), credits.toDouble());
         }
         // A second print replaces the rows.
-        write_ledger_print({}, h);
+        write_ledger_print(session_books(), {}, h);
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM tmp_hd_dtls").toLongLong(), qint64(0));
     }
 
     void interest_print()
     {
         PrintHeader h{s.ramu, d(4, 1), d(5, 1), rs("1500"), rs("200"), "1300.00"};
-        write_interest_print({{"01-04-2017", "Opening Balance", "1500.00", "", "1500.00", "10", "4.93"},
+        write_interest_print(session_books(), {{"01-04-2017", "Opening Balance", "1500.00", "", "1500.00", "10", "4.93"},
                               {"11-04-2017", "paid", "", "200", "1300.00", "20", "8.55"}},
                              h);
         const db::Rows rows = c().query("SELECT credit, debit, bal, prd, int_amt, its_c, its_d, ttl_c FROM tmp_hd_dtls_loan");

@@ -103,8 +103,8 @@ private slots:
     void remuneration_posts_a_voucher()
     {
         const qint64 partner = seed::account("Suresh Partner", 3, 1);
-        QCOMPARE(post_remuneration("Suresh Partner", rs("1500")), RemunerationResult::posted);
-        QCOMPARE(post_remuneration("suresh partner ", rs("250.75")), RemunerationResult::posted);
+        QCOMPARE(post_remuneration(session_books(), "Suresh Partner", rs("1500")), RemunerationResult::posted);
+        QCOMPARE(post_remuneration(session_books(), "suresh partner ", rs("250.75")), RemunerationResult::posted);
         QCOMPARE(count("SELECT COUNT(*) FROM head_master WHERE hd_nm = ? AND gr_id = 15 AND tp = 3 AND fid = ?",
                        {kRemunerationAccount, fx->fid}),
                  1);
@@ -146,7 +146,7 @@ private slots:
         QFETCH(int, result);
         seed::account("Suresh Partner", 3, 1);
         seed::account("Ravi Partner", 3, 1, "Hubli", {}, other_fid);
-        QCOMPARE(int(post_remuneration(name, Money::from_text(amount))), result);
+        QCOMPARE(int(post_remuneration(session_books(), name, Money::from_text(amount))), result);
         QCOMPARE(count("SELECT COUNT(*) FROM cash_book"), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM head_master WHERE hd_nm = ?", {kRemunerationAccount}), 0);
     }
@@ -164,8 +164,8 @@ private slots:
         const qint64 foreign = seed::account("Foreign Buyer", 2, 0, "Hubli", {{"gr_id", db::Param()}}, other_fid);
         auto group_of = [](qint64 id) { return main_db().scalar("SELECT gr_id FROM head_master WHERE hd_id = ?", {id}); };
 
-        QCOMPARE(class_parties_by_type(false), 4);
-        QCOMPARE(class_parties_by_type(false), 0);
+        QCOMPARE(class_parties_by_type(session_books(), false), 4);
+        QCOMPARE(class_parties_by_type(session_books(), false), 0);
         QCOMPARE(group_of(seller).toLongLong(), 21);
         QCOMPARE(group_of(creditor).toLongLong(), 21);
         QCOMPARE(group_of(buyer).toLongLong(), 22);
@@ -174,7 +174,7 @@ private slots:
         QVERIFY(group_of(rent).isNull());
         QVERIFY(group_of(foreign).isNull());
 
-        class_parties_by_type(true);
+        class_parties_by_type(session_books(), true);
         QCOMPARE(group_of(by_hand).toLongLong(), 22);
         QVERIFY(group_of(rent).isNull());
         QVERIFY(group_of(foreign).isNull());
@@ -208,7 +208,7 @@ private slots:
         const qint64 rent = seed::account("Rent", 3, 0, "Byadgi", {{"gr_id", db::Param()}});
         seed::account("Hubli Rent", 3, 0, "Hubli", {{"gr_id", db::Param()}}, other_fid);
 
-        QCOMPARE(int(save_account_group(account, group)), result);
+        QCOMPARE(int(save_account_group(session_books(), account, group)), result);
         const auto r = main_db().first("SELECT gr_id, sub_gr_id, edit_id FROM head_master WHERE hd_id = ?", {rent});
         if (result == int(GroupingResult::saved)) {
             QCOMPARE(r->i64("gr_id"), gid);

@@ -174,7 +174,7 @@ private slots:
 
     void balance_sheet_against_hand_figures()
     {
-        const balance_sheet::Sheet s = balance_sheet::compute();
+        const balance_sheet::Sheet s = balance_sheet::compute(session_books());
         QCOMPARE(texts(s.liabilities),
                  (QStringList{"P and L Account|||", "|Sales|4000.00|", "|Rent|-700.00|3300.00",
                               "Capital Account|||", "|Capital|10000.00|10000.00",
@@ -189,7 +189,7 @@ private slots:
     void balance_sheet_of_empty_books()
     {
         seed::clear_tables({"cash_book"});
-        const balance_sheet::Sheet s = balance_sheet::compute();
+        const balance_sheet::Sheet s = balance_sheet::compute(session_books());
         QCOMPARE(texts(s.liabilities), QStringList{"|||"});
         QCOMPARE(texts(s.assets), (QStringList{"Cash In Hand|||00.00", "|||"}));
     }
@@ -202,7 +202,7 @@ private slots:
         seed::debit(d(9, 30), debtor, rs("123456.5"));
         seed::debit(d(3, 31), debtor, rs("0"));
         seed::credit(QDate(2019, 1, 5), debtor, rs("7"));  // another year's January
-        const std::vector<SummaryRow> rows = monthly_summary_rows(debtor);
+        const std::vector<SummaryRow> rows = monthly_summary_rows(session_books(), debtor);
         QCOMPARE(int(rows.size()), 17);
         auto row = [&](int r) { return QStringList{rows[r][0], rows[r][1], rows[r][2]}.join("|"); };
         QCOMPARE(row(0), QString("Month|               Creidt|                Debit"));
@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(row(15), QString("Grand Total|1505.00|125956.50"));
         QCOMPARE(row(16), QString("Closing Balance||124451.50"));
 
-        const std::vector<SummaryRow> none = monthly_summary_rows(loose + 1000);
+        const std::vector<SummaryRow> none = monthly_summary_rows(session_books(), loose + 1000);
         QCOMPARE(QStringList({none[14][0], none[14][1], none[14][2]}).join("|"), QString("Opening Balance||00.00"));
         QCOMPARE(QStringList({none[16][0], none[16][1], none[16][2]}).join("|"), QString("Closing Balance||00.00"));
     }

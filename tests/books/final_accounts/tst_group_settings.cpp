@@ -65,7 +65,7 @@ private slots:
         if (auto* f = forms::find<frm_grp>()) f->unload();
         seed::begin_test(fx->fid);
         set_all_rights(true);
-        gs::restore_defaults();
+        gs::restore_defaults(session_books());
         seed::account("Canara Bank", 1, 1);
         seed::account("Rent", 1, 15);
         seed::account("Ramu Traders", 1, 21);
@@ -79,7 +79,7 @@ private slots:
     {
         main_db().exec("UPDATE group_master SET crpos = NULL WHERE gid = 21");
         QStringList rows;
-        for (const gs::GroupRow& r : gs::groups_in_use(fx->fid)) {
+        for (const gs::GroupRow& r : gs::groups_in_use(session_books())) {
             const gs::Placement& p = r.placement;
             rows << QString::number(r.gid) + " " + r.gnm + "|" +
                         QStringList{p.pandl, p.balshtcr, p.crpos, p.balshtdr, p.drpos}.join(",");

@@ -55,7 +55,7 @@ private slots:
     void trading_transfer_pairs_and_check()
     {
         const trading::Statement st = statement();
-        const trading::ClosingResult r = trading::post_trading_account(st.rows, st.txt_grsf);
+        const trading::ClosingResult r = trading::post_trading_account(session_books(), st.rows, st.txt_grsf);
         QCOMPARE(int(r.outcome), int(trading::ClosingResult::Outcome::posted));
         QCOMPARE(r.pairs, 12);
         QVERIFY(r.balanced);
@@ -80,7 +80,7 @@ private slots:
         const trading::Statement again = statement();
         QCOMPARE(again.txt_grsf, st.txt_grsf);
         QCOMPARE(again.txt_net, st.txt_net);
-        const trading::ClosingResult twice = trading::post_trading_account(again.rows, again.txt_grsf);
+        const trading::ClosingResult twice = trading::post_trading_account(session_books(), again.rows, again.txt_grsf);
         QCOMPARE(int(twice.outcome), int(trading::ClosingResult::Outcome::already_finalized));
         QCOMPARE(closing_rows().size(), 24);
     }
@@ -97,7 +97,7 @@ private slots:
         QFETCH(QString, account);
         const trading::Statement st = statement();
         main_db().exec("UPDATE head_master SET hd_nm = 'Gone' WHERE hd_nm = ?", {account});
-        const trading::ClosingResult r = trading::post_trading_account(st.rows, st.txt_grsf);
+        const trading::ClosingResult r = trading::post_trading_account(session_books(), st.rows, st.txt_grsf);
         QCOMPARE(int(r.outcome), int(trading::ClosingResult::Outcome::missing_account));
         QCOMPARE(r.missing_account, account);
         QVERIFY(closing_rows().isEmpty());
@@ -107,8 +107,8 @@ private slots:
     void profit_and_loss_finalisation_and_resave()
     {
         const trading::Statement st = statement();
-        QVERIFY(!trading::profit_and_loss_finalized());
-        trading::ClosingResult r = trading::post_profit_and_loss(st.incomes, st.expenses, st.txt_net, false);
+        QVERIFY(!trading::profit_and_loss_finalized(session_books()));
+        trading::ClosingResult r = trading::post_profit_and_loss(session_books(), st.incomes, st.expenses, st.txt_net, false);
         QCOMPARE(r.pairs, 4);
         QVERIFY(r.balanced);
         const QString prt = " Being Transfered To Profit And Loss Account";
@@ -117,11 +117,11 @@ private slots:
                               "Profit and Loss Account C 1200.00" + prt, "Commission Received D 1200.00" + prt,
                               "Rent C 2000.00" + prt, "Profit and Loss Account D 2000.00" + prt,
                               "Salary C 3000.00" + prt, "Profit and Loss Account D 3000.00" + prt}));
-        QVERIFY(trading::profit_and_loss_finalized());
+        QVERIFY(trading::profit_and_loss_finalized(session_books()));
 
         // Resaving replaces the earlier vouchers; the trading transfer stays.
         seed::voucher(g().year_to, 1, {{y.hamali, Money(10)}, {y.rent, Money(-10)}}, {{"jrnl", 1}});
-        r = trading::post_profit_and_loss(st.incomes, st.expenses, st.txt_net, true);
+        r = trading::post_profit_and_loss(session_books(), st.incomes, st.expenses, st.txt_net, true);
         QVERIFY(r.balanced);
         QCOMPARE(closing_rows().size(), 10);
     }
@@ -129,7 +129,7 @@ private slots:
     void gross_loss_posts_the_other_way()
     {
         std::vector<trading::ProfitLine> incomes{{"By Gross Profit", "-250.00"}};
-        const trading::ClosingResult r = trading::post_profit_and_loss(incomes, {}, "-250.00", false);
+        const trading::ClosingResult r = trading::post_profit_and_loss(session_books(), incomes, {}, "-250.00", false);
         QVERIFY(r.balanced);
         const QString prt = " Being Transfered To Profit And Loss Account";
         QCOMPARE(closing_rows(), QStringList({"Trading Account C 250.00" + prt, "Profit and Loss Account D 250.00" + prt}));
@@ -138,16 +138,16 @@ private slots:
     void delete_finalized_removes_the_firms_closing_rows_only()
     {
         const trading::Statement st = statement();
-        trading::post_trading_account(st.rows, st.txt_grsf);
-        trading::post_profit_and_loss(st.incomes, st.expenses, st.txt_net, false);
+        trading::post_trading_account(session_books(), st.rows, st.txt_grsf);
+        trading::post_profit_and_loss(session_books(), st.incomes, st.expenses, st.txt_net, false);
         seed::credit(g().year_to, y.rent, Money(5), 1, {{"jrnl", 2}});
         seed::credit(d(3, 30), y.rent, Money(5), 1, {{"jrnl", 1}});
         seed::credit(g().year_to, y.rent, Money(5), 0, {{"jrnl", 1}});
         seed::credit(g().year_to, y.rent, Money(5), 1, {{"jrnl", 1}}, other_fid);
-        QCOMPARE(trading::delete_closing_rows(), qint64(32));
+        QCOMPARE(trading::delete_closing_rows(session_books()), qint64(32));
         QVERIFY(closing_rows().isEmpty());
         QCOMPARE(count("SELECT COUNT(*) FROM cash_book WHERE jrnl IS NOT NULL"), qint64(4));
-        QVERIFY(!trading::trading_account_finalized());
+        QVERIFY(!trading::trading_account_finalized(session_books()));
     }
 
     void grid_transfer_data()
@@ -169,7 +169,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(QStringList, rows);
         const trading::Statement st = statement();
-        const trading::ClosingResult r = trading::post_grid_transfer(" Hamali ", st.rows[size_t(row)], column);
+        const trading::ClosingResult r = trading::post_grid_transfer(session_books(), " Hamali ", st.rows[size_t(row)], column);
         QCOMPARE(r.pairs, rows.size() / 2);
         QStringList got = closing_rows();
         got.sort();
@@ -182,7 +182,7 @@ private slots:
         const trading::Statement st = statement();
         seed::account("Elsewhere", 3, 9, "Hubli", {}, other_fid);
         for (const QString& name : {QString("  "), QString("Elsewhere")}) {
-            const trading::ClosingResult r = trading::post_grid_transfer(name, st.rows[1], 3);
+            const trading::ClosingResult r = trading::post_grid_transfer(session_books(), name, st.rows[1], 3);
             QCOMPARE(int(r.outcome), int(trading::ClosingResult::Outcome::missing_account));
         }
         QVERIFY(closing_rows().isEmpty());
@@ -190,7 +190,7 @@ private slots:
 
     void marking_an_item_non_trading()
     {
-        trading::mark_non_trading("Dal", y.dal);
+        trading::mark_non_trading(session_books(), "Dal", y.dal);
         QCOMPARE(count("SELECT is_trading FROM item_master WHERE it_id = ?", {y.dal}), qint64(0));
         QCOMPARE(count("SELECT COUNT(*) FROM declared_values WHERE it_id = ?", {y.dal}), qint64(0));
         QCOMPARE(count("SELECT gr_id FROM head_master WHERE hd_id = ?", {y.dal_ac}), qint64(9));
@@ -206,7 +206,7 @@ private slots:
         trading::Statement st = statement();
         st.expenses.push_back({"Rent ", "12.50"});
         st.expenses.push_back({"Postage", "5"});
-        trading::stage_trading_print(st);
+        trading::stage_trading_print(session_books(), st);
         QCOMPARE(count("SELECT COUNT(*) FROM tmp_trd"), qint64(st.rows.size() + 1));
         const auto total = main_db().first("SELECT p_wt, s_wt, it_nm, p_amt, srno FROM tmp_trd WHERE it_id = 99");
         QVERIFY(total);
@@ -224,7 +224,7 @@ private slots:
                                      "3:Rent =12.50|=0.00", "4:Postage=5.00|=0.00"}));
         // A second print leaves nothing of the first.
         st.expenses.resize(1);
-        trading::stage_trading_print(st);
+        trading::stage_trading_print(session_books(), st);
         QCOMPARE(count("SELECT COUNT(*) FROM tmp_pl"), qint64(2));
     }
 };

@@ -185,10 +185,10 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(QString, balance);
         seed::debit(d(6, 1), y.rent, Money(7), 1, {}, fx->add_firm("Third", "Hubli", false));
-        QCOMPARE(head_balance_outside_journal(date, g().current_fid, y.rent), Money::from_text(balance));
+        QCOMPARE(head_balance_outside_journal(session_books(), date, y.rent), Money::from_text(balance));
         QCOMPARE(g().found_balance, Money::from_text(balance));
-        set_head_is_pl(y.rent);
-        set_head_is_trading_acc(y.salary);
+        set_head_is_pl(session_books(), y.rent);
+        set_head_is_trading_acc(session_books(), y.salary);
         QCOMPARE(main_db().scalar("SELECT COALESCE(is_pl, 0) * 10 + COALESCE(is_trading_acc, 0) FROM head_master "
                                   "WHERE hd_id = ?", {y.rent}).toInt(), 10);
         QCOMPARE(main_db().scalar("SELECT COALESCE(is_pl, 0) * 10 + COALESCE(is_trading_acc, 0) FROM head_master "

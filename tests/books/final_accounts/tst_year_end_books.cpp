@@ -120,7 +120,7 @@ class TstYearEndBooks : public QObject {
 
         sale(QDate(2017, 6, 10), 17, 830, rs("13530.09"));
 
-        save_cash_entries(c, g().year_to, {{"Ravi Traders", Money(50000), Money(), party, 0, "Cash Received"}});
+        save_cash_entries(session_books().on(c), g().year_to, {{"Ravi Traders", Money(50000), Money(), party, 0, "Cash Received"}});
     }
 
     static QStringList texts(const std::vector<balance_sheet::Line>& lines)
@@ -290,10 +290,10 @@ private slots:
         if (finalised) {
             const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
             QCOMPARE(st.txt_grsf, QString("20583.25"));
-            QVERIFY(trading::post_trading_account(st.rows, st.txt_grsf).balanced);
-            QVERIFY(trading::post_profit_and_loss(st.incomes, st.expenses, st.txt_net, false).balanced);
+            QVERIFY(trading::post_trading_account(session_books(), st.rows, st.txt_grsf).balanced);
+            QVERIFY(trading::post_profit_and_loss(session_books(), st.incomes, st.expenses, st.txt_net, false).balanced);
         }
-        const balance_sheet::Sheet s = balance_sheet::compute();
+        const balance_sheet::Sheet s = balance_sheet::compute(session_books());
         QCOMPARE(texts(s.liabilities), liabilities);
         QCOMPARE(texts(s.assets), assets);
     }
@@ -395,7 +395,7 @@ private slots:
         QVERIFY2(rows.contains("|Purchases|9-00.0|85629.22|||"), qPrintable(rows.join('\n')));
         QVERIFY2(rows.contains("||||Closing @ 98.45|3-00.0|29536.00"), qPrintable(rows.join('\n')));
         QCOMPARE(st.txt_grsf, QString("31227.00"));
-        QVERIFY(trading::post_trading_account(st.rows, st.txt_grsf).balanced);
+        QVERIFY(trading::post_trading_account(session_books(), st.rows, st.txt_grsf).balanced);
         QCOMPARE(c.scalar("SELECT COUNT(*) FROM cash_book WHERE fid = ? AND jrnl = 1 AND prt = ? AND debit = ?",
                           {fid, "Being Closing @ 98.45 Amount of Dry Chillies", Money(29536)})
                      .toInt(),
@@ -556,7 +556,7 @@ private slots:
         QCOMPARE(sold[stock_ledger::c_cls_stk].text, closing.section('|', 5, 5));
         QCOMPARE(ledger.rows.back()[stock_ledger::c_own_sales_value].text, sales.section('|', 6, 6));
 
-        const trading::ClosingResult closed = trading::post_trading_account(st.rows, st.txt_grsf);
+        const trading::ClosingResult closed = trading::post_trading_account(session_books(), st.rows, st.txt_grsf);
         QVERIFY(closed.balanced);
         QVERIFY(closing_rows().contains("Sales @ 5% D 24000.00"));
         QCOMPARE(head_balance_upto(g().year_to, fid, sales_at_5), Money());

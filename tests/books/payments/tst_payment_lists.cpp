@@ -131,9 +131,9 @@ private slots:
         QFETCH(QString, at_least);
         QFETCH(QStringList, listed);
         const Money min = rs(qPrintable(at_least));
-        const std::vector<PartyBalance> got = list == "balance"    ? account_balance_list(place, as_on, min)
-                                              : list == "payables" ? payables_list(place, as_on, min)
-                                                                   : stemless_list(as_on, min);
+        const std::vector<PartyBalance> got = list == "balance"    ? account_balance_list(session_books(), place, as_on, min)
+                                              : list == "payables" ? payables_list(session_books(), place, as_on, min)
+                                                                   : stemless_list(session_books(), as_on, min);
         QCOMPARE(names(got), listed);
     }
 
@@ -143,10 +143,10 @@ private slots:
         seed::debit(d(6, 1), somu, rs("0.75"), 0, {{"is_ignore", rs("1")}});
         seed::credit(d(6, 1), somu, rs("10"), 0, {{"inv_no", 1}});
         for (const QDate& as_on : {d(4, 10), d(4, 30), d(5, 25), d(6, 1), d(3, 31)}) {
-            const auto balances = account_balance_list("Byadgi", as_on, rs("-1000000"));
+            const auto balances = account_balance_list(session_books(), "Byadgi", as_on, rs("-1000000"));
             QVERIFY(!balances.empty());
             for (const PartyBalance& p : balances) QCOMPARE(p.balance, head_balance_upto(as_on, fx->fid, p.hd_id));
-            const auto payables = payables_list("", as_on, rs("-1000000"));
+            const auto payables = payables_list(session_books(), "", as_on, rs("-1000000"));
             QVERIFY(!payables.empty());
             for (const PartyBalance& p : payables)
                 QCOMPARE(p.balance, credit_balance_upto(fx->fid, p.hd_id, as_on));
@@ -170,11 +170,11 @@ private slots:
         seed::credit(d(4, 12), somu, rs("99"), 0, {{"p_bl_no", 25}, {"ddl_tp", 0}});
         seed::credit(d(4, 12), somu, rs("99"), 0, {{"p_bl_no", 26}, {"ddl_tp", 1}}, other_fid);
         QStringList got;
-        for (const DdlBill& b : ddl_bills()) got << QString("%1/%2:%3").arg(b.name).arg(b.p_bl_no).arg(b.amount.to_string(2));
+        for (const DdlBill& b : ddl_bills(session_books())) got << QString("%1/%2:%3").arg(b.name).arg(b.p_bl_no).arg(b.amount.to_string(2));
         QCOMPARE(got, (QStringList{"Ramu Traders/21:700.00", "Ramu Traders/22:50.00", "Somu & Sons/24:-25.00"}));
 
-        QCOMPARE(remove_ddl_bill(ramu, 22), 1);
-        QCOMPARE(int(ddl_bills().size()), 2);
+        QCOMPARE(remove_ddl_bill(session_books(), ramu, 22), 1);
+        QCOMPARE(int(ddl_bills(session_books()).size()), 2);
     }
 
     // A numbered bill or invoice without its journal row on its own date is listed; a
@@ -200,19 +200,19 @@ private slots:
         seed::debit(d(4, 15), debtor, rs("1"), 0, {{"inv_no", 11}});
 
         QStringList bills;
-        for (const UnpostedBill& b : purchase_bills_without_posting())
+        for (const UnpostedBill& b : purchase_bills_without_posting(session_books()))
             bills << QString("%1/%2/%3").arg(b.name).arg(b.number).arg(b.date.toString("dd-MM"));
         QCOMPARE(bills, (QStringList{"Ramu Traders/8/11-04", "Somu & Sons/30/12-04", "Somu & Sons/31/13-04"}));
-        const std::vector<UnpostedBill> invoices = invoices_without_posting();
+        const std::vector<UnpostedBill> invoices = invoices_without_posting(session_books());
         QCOMPARE(int(invoices.size()), 1);
         QCOMPARE(invoices[0].number, qint64(12));
 
-        QCOMPARE(unnumber_purchase_bill(ramu, 8, d(4, 11)), UnnumberResult::posted);
-        QCOMPARE(unnumber_purchase_bill(somu, 30, d(4, 12)), UnnumberResult::done);
+        QCOMPARE(unnumber_purchase_bill(session_books(), ramu, 8, d(4, 11)), UnnumberResult::posted);
+        QCOMPARE(unnumber_purchase_bill(session_books(), somu, 30, d(4, 12)), UnnumberResult::done);
         QCOMPARE(main_db().scalar("SELECT COUNT(*) FROM daily_entry_master WHERE purchase_bill_number IS NULL "
                                   "AND agents_bill_number IS NULL").toInt(), 2);
         QCOMPARE(main_db().scalar("SELECT COUNT(*) FROM daily_entry_master WHERE purchase_bill_number = 30").toInt(), 1);
-        QCOMPARE(int(purchase_bills_without_posting().size()), 2);
+        QCOMPARE(int(purchase_bills_without_posting(session_books()).size()), 2);
     }
 
     // A year's bills are checked a slice of a few thousand lots at a time: bills whose lots
@@ -221,7 +221,7 @@ private slots:
     void cross_check_across_its_slices()
     {
         seed_sliced_year();
-        CrossCheck check(fx->fid);
+        CrossCheck check(session_books());
         int steps = 0;
         while (!check.done()) {
             check.step();
@@ -233,12 +233,12 @@ private slots:
             for (const UnpostedBill& b : bills) out << b.number;
             return out;
         };
-        const std::vector<UnpostedBill> purchases = purchase_bills_without_posting();
+        const std::vector<UnpostedBill> purchases = purchase_bills_without_posting(session_books());
         // In date order (a bill is dated by its number, modulo 90 days).
         QCOMPARE(numbers(purchases), (QList<qint64>{1, 666, 667, 668, 800}));
         QCOMPARE(numbers(check.purchases()), numbers(purchases));
-        QCOMPARE(numbers(invoices_without_posting()), (QList<qint64>{1, 2000, 2001, 2002, 2100, 0}));
-        QCOMPARE(numbers(check.invoices()), numbers(invoices_without_posting()));
+        QCOMPARE(numbers(invoices_without_posting(session_books())), (QList<qint64>{1, 2000, 2001, 2002, 2100, 0}));
+        QCOMPARE(numbers(check.invoices()), numbers(invoices_without_posting(session_books())));
     }
 
     // The first slice of both lists goes in one wait with any other read; the check goes on
@@ -246,10 +246,10 @@ private slots:
     void cross_check_begun_with_other_reads()
     {
         seed_sliced_year();
-        CrossCheck check(fx->fid);
+        CrossCheck check(session_books());
         ReadsTogether reads;
         QStringList places;
-        read_creditor_places_with(reads, places);
+        read_creditor_places_with(session_books(), reads, places);
         check.begin_with(reads);
         const quint64 before = main_db().round_trips();
         reads.run(main_db());
@@ -273,10 +273,10 @@ private slots:
     void banks_places_batches_and_cheques()
     {
         const qint64 od = seed::account("SBI OD", 1, 3);
-        QCOMPARE(int(banks().size()), 2);
-        QCOMPARE(banks()[0].hd_id, bank);
-        QCOMPARE(banks()[1].hd_id, od);
-        QCOMPARE(creditor_places(), (QStringList{"Byadgi", "Hubli"}));
+        QCOMPARE(int(banks(session_books()).size()), 2);
+        QCOMPARE(banks(session_books())[0].hd_id, bank);
+        QCOMPARE(banks(session_books())[1].hd_id, od);
+        QCOMPARE(creditor_places(session_books()), (QStringList{"Byadgi", "Hubli"}));
 
         seed::debit(d(6, 1), ramu, rs("100"), 1, {{"chno", "715"}, {"batch_no", 4}});
         seed::credit(d(6, 1), bank, rs("100"), 1, {{"chno", "715"}});
@@ -290,9 +290,9 @@ private slots:
         seed::debit(d(6, 1), somu, -rs("80"), 1, {{"chno", "717"}});
         seed::debit(d(6, 1), somu, rs("0"), 1, {{"chno", "719"}});
         seed::debit(d(6, 1), somu, rs("90"), 1, {{"chno", "AB718"}});
-        QCOMPARE(batches_of_date(d(6, 1)), (std::vector<qint64>{3, 4}));
-        QVERIFY(batches_of_date(d(6, 2)).empty());
-        const std::vector<DayCheque> cheques = cheques_of_date(d(6, 1));
+        QCOMPARE(batches_of_date(session_books(), d(6, 1)), (std::vector<qint64>{3, 4}));
+        QVERIFY(batches_of_date(session_books(), d(6, 2)).empty());
+        const std::vector<DayCheque> cheques = cheques_of_date(session_books(), d(6, 1));
         QCOMPARE(int(cheques.size()), 3);
         QCOMPARE(cheques[0].name, QString("Ramu Traders"));
         QCOMPARE(cheques[1].cheque_no, QString("716"));
@@ -303,14 +303,14 @@ private slots:
     void list_flags()
     {
         main_db().insert_row("daily_entry_master", {{"fid", fx->fid}, {"hd_id", somu}, {"tranct_date", d(4, 1)}});
-        QCOMPARE(set_commission_agents(), 6);  // every creditor and debtor, Idle Party included
-        QCOMPARE(remove_farmers(), 1);
+        QCOMPARE(set_commission_agents(session_books()), 6);  // every creditor and debtor, Idle Party included
+        QCOMPARE(remove_farmers(session_books()), 1);
         QCOMPARE(main_db().scalar("SELECT pmt FROM head_master WHERE hd_id = ?", {farmer}).toInt(), 0);
-        QCOMPARE(take_off_list(somu), 1);
-        QCOMPARE(restore_agents(), 1);
+        QCOMPARE(take_off_list(session_books(), somu), 1);
+        QCOMPARE(restore_agents(session_books()), 1);
         QCOMPARE(main_db().scalar("SELECT pmt FROM head_master WHERE hd_id = ?", {somu}).toInt(), 1);
         // Somu is back on the payables list by the flag alone.
-        QVERIFY(names(payables_list("Byadgi", d(5, 31), rs("0.01"))).contains("Somu & Sons:2500.75"));
+        QVERIFY(names(payables_list(session_books(), "Byadgi", d(5, 31), rs("0.01"))).contains("Somu & Sons:2500.75"));
     }
 };
 

@@ -57,7 +57,7 @@ private slots:
     void payables_rows_and_batches()
     {
         seed::debit(d(6, 1), ramu, rs("1"), 1, {{"batch_no", 7}}, other_fid);  // another firm's batch
-        const auto posted = post_payment_list(list_of({
+        const auto posted = post_payment_list(session_books(), list_of({
             {ramu, "Ramu Traders", "1000.50", "715", "Cheque No-000715", "True"},
             {somu, "Somu & Sons", "250.00", "", "", "True"},       // no cheque number
             {somu, "Somu & Sons", "0.00", "716", "", "True"},      // nothing to pay
@@ -105,10 +105,10 @@ private slots:
                  QString("Cheque No : 717"));
         QCOMPARE(main_db().scalar("SELECT hd_id FROM cash_book WHERE chno = '718' AND debit IS NOT NULL").toLongLong(), ramu);
 
-        const auto later = post_payment_list(list_of({{somu, "Somu & Sons", "5", "9", "", "True"}}, "AB"));
+        const auto later = post_payment_list(session_books(), list_of({{somu, "Somu & Sons", "5", "9", "", "True"}}, "AB"));
         QCOMPARE(later[0].batch_no, qint64(4));
         QCOMPARE(count("chno = 'AB9' AND prt = 'Cheque No : AB9'"), qint64(2));
-        QCOMPARE(batches_of_date(d(6, 1)), (std::vector<qint64>{1, 2, 3, 4}));
+        QCOMPARE(batches_of_date(session_books(), d(6, 1)), (std::vector<qint64>{1, 2, 3, 4}));
     }
 
     void refusals_data()
@@ -136,7 +136,7 @@ private slots:
         const PaymentList l = list_of({{ramu, "Ramu Traders", "100", "800", "", "True"},
                                        {0, second_name, "200", second_cheque, "", "True"}});
         try {
-            post_payment_list(l);
+            post_payment_list(session_books(), l);
             QFAIL("the save went through");
         } catch (const PaymentRefused& e) {
             QCOMPARE(e.text(), message);
@@ -150,13 +150,13 @@ private slots:
     void one_cheque_for_one_partys_bills()
     {
         seed::voucher(d(5, 1), 1, {{bank, rs("10")}, {ramu, -rs("10")}}, {{"chno", "AB5"}, {"bnk_id", bank}});
-        const auto posted = post_payment_list(list_of({{ramu, "Ramu Traders", "321.00", "100069", "", "True"},
+        const auto posted = post_payment_list(session_books(), list_of({{ramu, "Ramu Traders", "321.00", "100069", "", "True"},
                                                        {somu, "Somu & Sons", "40", "100070", "", "True"},
                                                        {0, "Ramu Traders", "150.00", "100069", "", "True"}}));
         QCOMPARE(int(posted.size()), 3);
         QCOMPARE(count("chno = '100069' AND hd_id = ? AND debit IS NOT NULL", {ramu}), qint64(2));
         QCOMPARE(count("chno = '100069' AND hd_id = ? AND credit IS NOT NULL", {bank}), qint64(2));
-        const auto again = post_payment_list(list_of({{ramu, "Ramu Traders", "5", "5", "", "True"},
+        const auto again = post_payment_list(session_books(), list_of({{ramu, "Ramu Traders", "5", "5", "", "True"},
                                                       {ramu, "Ramu Traders", "6", "5", "", "True"}}, "ab"));
         QCOMPARE(int(again.size()), 2);
     }
@@ -170,7 +170,7 @@ private slots:
         seed::credit(d(4, 11), somu, rs("50"), 0, {{"p_bl_no", 22}, {"ddl_tp", 1}});
         PaymentList l = list_of({{ramu, "Ramu Traders", "700.00", "900", "Cheque No-000900", "True", 21}});
         l.kind = ListKind::ddl;
-        const auto posted = post_payment_list(l);
+        const auto posted = post_payment_list(session_books(), l);
         QCOMPARE(int(posted.size()), 1);
         QCOMPARE(count("p_bl_no = 21 AND ddl_paid = 1"), qint64(2));
         QCOMPARE(count("p_bl_no = 22 AND ddl_paid IS NULL"), qint64(1));
@@ -186,7 +186,7 @@ private slots:
             QVERIFY(r.is_null("ddl_paid"));
         }
         QCOMPARE(rows[1].i64("batch_no"), qint64(1));
-        QCOMPARE(int(ddl_bills().size()), 1);
+        QCOMPARE(int(ddl_bills(session_books()).size()), 1);
     }
 
     // Two copies posting payments of one firm and date at once never share a batch number.

@@ -228,7 +228,7 @@ private slots:
         QVERIFY(f->Check1->isHidden());
         run(f, "01-06-2017", "30-06-2017");
         QCOMPARE(ui::seam().reports.back().name, QString("cash_book"));
-        QCOMPARE(fill_journal_book(d(6, 1), d(6, 30)), 3);
+        QCOMPARE(fill_journal_book(session_books(), d(6, 1), d(6, 30)), 3);
         const db::Rows j = c().query("SELECT * FROM tmp_cshbk ORDER BY srno");
         QCOMPARE(int(j.size()), 3);  // the posting without a link, then the adjustment's two rows
         QCOMPARE(j[0].text("prt"), QString("By-Rent-"));
@@ -274,7 +274,7 @@ private slots:
         run(f, from.toString("dd-MM-yyyy"), to.toString("dd-MM-yyyy"));
         QCOMPARE(ui::seam().reports.size(), size_t(1));
         const QString shown = ui::seam().reports.back().text;
-        QVERIFY(fill_journal_book(from, to) > 0);
+        QVERIFY(fill_journal_book(session_books(), from, to) > 0);
         print_report("cash_book", false, false, 1, f->CrystalReport1, QString());
         QCOMPARE(shown, ui::seam().reports.back().text);
         QStringList pages = shown.split('\f');
@@ -349,7 +349,7 @@ private slots:
         g().found_balance = g().found_credit_total = g().found_debit_total = Money();
         Money before;
         DayBookTotals t;
-        const std::vector<DayBookDay> days = cash_book_days(from, to, false, &before, &t);
+        const std::vector<DayBookDay> days = cash_book_days(session_books(), from, to, false, &before, &t);
         QCOMPARE(before, expected_before);
         QCOMPARE(g().found_balance, t.closing);
         QCOMPARE(g().found_credit_total, t.credit);
@@ -423,7 +423,7 @@ private slots:
         QCOMPARE(ui::seam().reports.size(), size_t(1));
         QCOMPARE(ui::seam().reports.back().name, QString("cash_book"));
         const QString shown = ui::seam().reports.back().text;
-        fill_cash_book(date_in_box(f->txtdate), date_in_box(f->txt_to_Dt), f->days());
+        fill_cash_book(session_books(), date_in_box(f->txtdate), date_in_box(f->txt_to_Dt), f->days());
         print_report("cash_book", false, false, 1, f->CrystalReport1, QString());
         const QString printed = ui::seam().reports.back().text;
         QCOMPARE(shown, printed);
@@ -471,7 +471,7 @@ private slots:
                  {fx->fid, d(6, 1), rs("4")});
         c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, debit, entr_tp, prt) VALUES (?, NULL, ?, ?, 7, 'loose')",
                  {fx->fid, d(5, 25), rs("2")});
-        const std::vector<DayBookDay> whole = cash_book_days(from, to, only_cash);
+        const std::vector<DayBookDay> whole = cash_book_days(session_books(), from, to, only_cash);
         QStringList expected;
         const auto line = [](const QDate& day, int kind, const Money& opening, const Money& closing,
                              const DayBookEntry& e) {
@@ -514,7 +514,7 @@ private slots:
         run(f, from.toString("dd-MM-yyyy"), to.toString("dd-MM-yyyy"));
         QCOMPARE(ui::seam().reports.size(), size_t(1));
         const QString shown = ui::seam().reports.back().text;
-        fill_cash_book(from, to, whole);
+        fill_cash_book(session_books(), from, to, whole);
         print_report("cash_book", false, false, 1, f->CrystalReport1, QString());
         QCOMPARE(shown, ui::seam().reports.back().text);
         QStringList pages = shown.split('\f');

@@ -335,8 +335,7 @@ private slots:
         seed::credit(QDate(2017, 3, 30), ramesh, rs("999"), 0);       // nor last year's postings
         if (tds_before) seed::debit(d(4, 12), ramesh, rs("1"), 0, {{"is_ginning_tds", 1}});
         const qint64 before = count("1 = 1");
-        const JournalVoucherSave r = save_journal_voucher(
-            c(), d(6, 1), {{"Ramesh Traders", amount, "rent", ""}, {"Ginning Charges", "", "rent", amount}}, true);
+        const JournalVoucherSave r = save_journal_voucher(session_books().on(c()), d(6, 1), {{"Ramesh Traders", amount, "rent", ""}, {"Ginning Charges", "", "rent", amount}}, true);
         QCOMPARE(r.tds, rs(qPrintable(tds)));
         QCOMPARE(count("1 = 1"), before + 2 + (tds == "0" ? 0 : 2));
         if (tds != "0") {

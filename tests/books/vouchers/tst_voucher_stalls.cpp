@@ -52,16 +52,16 @@ private slots:
     {
         if (kind == "cash")
             return [this, on] {
-                save_cash_entries(c(), on, {{"Ramesh Traders", Money(), Money(1000), ramesh, 0, "paid"},
+                save_cash_entries(session_books().on(c()), on, {{"Ramesh Traders", Money(), Money(1000), ramesh, 0, "paid"},
                                             {"Ginning Charges", Money(500), Money(), rent, 0, "rent"}});
             };
         if (kind == "multiple")
             return [this, on] {
-                save_multiple_entry_voucher(c(), on, {{"State Bank", Money(1500), Money(), bank, 0, "rent"},
+                save_multiple_entry_voucher(session_books().on(c()), on, {{"State Bank", Money(1500), Money(), bank, 0, "rent"},
                                                       {"Ramesh Traders", Money(), Money(1000), ramesh, 0, "rent"},
                                                       {"Ginning Charges", Money(), Money(500), rent, 0, "rent"}});
             };
-        return [this, on, tds = kind == "tds"] { save_journal_voucher(c(), on, rent_voucher(), tds); };
+        return [this, on, tds = kind == "tds"] { save_journal_voucher(session_books().on(c()), on, rent_voucher(), tds); };
     }
 
     void a_save_stalled_at_each_wait_data()

@@ -439,7 +439,7 @@ private slots:
                 r.to = g().year_to;
                 r.from_text = r.from.toString("dd-MM-yyyy");
                 r.detailed = true;
-                const ledger::Ledger l = ledger::fill_ledger(r);
+                const ledger::Ledger l = ledger::fill_ledger(session_books(), r);
                 for (const ledger::Row& row : l.rows) {
                     QStringList cells;
                     for (int i = 0; i <= ledger::col_debit; ++i) cells << row.cells[size_t(i)];
@@ -453,7 +453,7 @@ private slots:
         QVERIFY2(before.filter("Input SGST 00.00").size() > 0, qPrintable(before.join('\n')));
         run_schema_upgrade(UpgradeCaller::dashboard);
         finish_schema_upgrade();
-        delete_amountless_journal_rows();
+        delete_amountless_journal_rows(session_books());
         QCOMPARE(statements(), before);
         QCOMPARE(count("cash_book", "hd_id = ?", {other}), 0);
     }

@@ -292,11 +292,11 @@ private slots:
         const qint64 hari = seed::account("Hari Ginning", 1, 22);
         seed::account("Ginning Rent", 3, 24);
         seed::account("Cash Sales", 3, 24);
-        save_journal_voucher(c(), day("05-06-2016"), {{"Ganesh Ginning", "1200", "", ""}, {"Ginning Rent", "", "", "1200"}},
+        save_journal_voucher(session_books().on(c()), day("05-06-2016"), {{"Ganesh Ginning", "1200", "", ""}, {"Ginning Rent", "", "", "1200"}},
                              true);
-        save_journal_voucher(c(), day("01-05-2016"), {{"Hari Ginning", "1000", "", ""}, {"Ginning Rent", "", "", "1000"}},
+        save_journal_voucher(session_books().on(c()), day("01-05-2016"), {{"Hari Ginning", "1000", "", ""}, {"Ginning Rent", "", "", "1000"}},
                              true);
-        save_journal_voucher(c(), day("15-06-2016"),
+        save_journal_voucher(session_books().on(c()), day("15-06-2016"),
                              {{"Hari Ginning", "", "", "300"}, {"Cash Sales", "", "", "200"}, {"Ginning Rent", "500", "", ""}},
                              true);
 

@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(posted.filter("|Dr|0.00|").size(), 2);
         run_schema_upgrade(UpgradeCaller::dashboard);
         finish_schema_upgrade();
-        delete_amountless_journal_rows();
+        delete_amountless_journal_rows(session_books());
         QCOMPARE(voucher_rows(q_id), posted);
     }
 

@@ -635,20 +635,19 @@ std::vector<int> Ledger::widths() const
     return w;
 }
 
-qint64 find_statement_account(const QString& name, const QString& place)
+qint64 find_statement_account(const Books& b, const QString& name, const QString& place)
 {
-    AppState& s = g();
-    s.found_head_id = 0;
+    qint64 found_head_id = 0;
     if (place == QLatin1String(kNoPlace)) {
         // The list shows "-----" for an account without a place.
-        const QVariant id = main_db().scalar(
-            "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls IS NULL ORDER BY hd_id", {s.current_fid, name});
-        if (id.isValid() && !id.isNull()) s.found_head_id = id.toLongLong();
+        const QVariant id = b.db.scalar(
+            "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls IS NULL ORDER BY hd_id", {b.fid, name});
+        if (id.isValid() && !id.isNull()) found_head_id = id.toLongLong();
     } else {
-        s.found_head_id = head_id_by_name_and_place(session_books(), name, place);
+        found_head_id = head_id_by_name_and_place(b, name, place);
     }
-    if (s.found_head_id == 0) s.found_head_id = head_id_by_name(session_books(), name);
-    return s.found_head_id;
+    if (found_head_id == 0) found_head_id = head_id_by_name(b, name);
+    return found_head_id;
 }
 
 namespace {
@@ -843,10 +842,9 @@ bool newest_first(const Request& r) { return r.fill == Fill::descending && r.kin
 
 }
 
-Ledger fill_ledger(const Request& r)
+Ledger fill_ledger(const Books& b, const Request& r)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     Ledger led;
     led.fill = r.fill;
     led.hd_id = r.hd_id;
@@ -1360,11 +1358,11 @@ struct LazyLedger::Lines {
 
 bool LazyLedger::serves(const Request&) { return true; }
 
-LazyLedger::LazyLedger(const Request& r, qint64 near_month_ends) : lines_(std::make_unique<Lines>())
+LazyLedger::LazyLedger(const Books& b, const Request& r, qint64 near_month_ends)
+    : c_(&b.db), lines_(std::make_unique<Lines>())
 {
     lines_->near_ends = near_month_ends;
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     Ledger& led = summary_;
     Lines& L = *lines_;
     led.fill = r.fill;
@@ -1468,7 +1466,7 @@ std::optional<Money> LazyLedger::shown_before(int first) const
     const qint64 line = first - (L.opening ? 1 : 0);
     if (line >= L.count) return std::nullopt;
     Money before;
-    L.read(main_db(), line, 1, &before);
+    L.read(*c_, line, 1, &before);
     return before;
 }
 
@@ -1485,14 +1483,14 @@ std::vector<Row> LazyLedger::rows(int first, int last, bool with_keys) const
     if (first == 0 && L.opening) out.push_back(*L.opening);
     if (last < shift) return out;
     if (L.detailed) {
-        L.detailed_rows(main_db(), std::max(first - shift, 0), last - shift, with_keys, out);
+        L.detailed_rows(*c_, std::max(first - shift, 0), last - shift, with_keys, out);
         return out;
     }
     // The lines asked for, in date order: "9  to 0" counts its rows from the newest line.
     qint64 from = std::max(first - shift, 0), to = last - shift;
     const bool reversed = newest_first(r);
     if (reversed) std::tie(from, to) = std::pair{L.count - 1 - to, L.count - 1 - from};
-    db::Connection& c = main_db();
+    db::Connection& c = *c_;
     const bool with_balance = has_balance_column(r.fill);
     Money balance;
     std::vector<Line> lines;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/money.h"
 #include <QDate>
 #include <QString>
@@ -102,8 +103,9 @@ struct Ledger {
     std::vector<int> widths() const;
 };
 
-// The ledger of the request, composed whole. A database error reaches the caller.
-Ledger fill_ledger(const Request& request);
+// The ledger of the request (its firm, account and period) read from the books' database,
+// composed whole. A database error reaches the caller.
+Ledger fill_ledger(const Books& b, const Request& request);
 
 // The ledger of a request of any length, composed a block of rows at a time, in every fill.
 // Opening it reads the journal totals (per account and month) for the totals, the closing balance and where
@@ -124,7 +126,7 @@ public:
     static bool serves(const Request& request);
     // Lines up to `near_month_ends` from either end of a month are read counting from that
     // end; further in, a month is first read a day a row (a test asks for fewer).
-    explicit LazyLedger(const Request& request, qint64 near_month_ends = 2000);
+    LazyLedger(const Books& b, const Request& request, qint64 near_month_ends = 2000);
     ~LazyLedger();
     LazyLedger(const LazyLedger&) = delete;
     LazyLedger& operator=(const LazyLedger&) = delete;
@@ -142,16 +144,19 @@ public:
     // without reading the rows before; none for a ledger with detail rows or listing its
     // newest line first.
     std::optional<Money> shown_before(int first) const;
+    // The database its rows are read from (the books' it was opened on).
+    db::Connection& connection() const { return *c_; }
 
 private:
     struct Lines;
+    db::Connection* c_;
     Ledger summary_;
     std::unique_ptr<Lines> lines_;
 };
 
-// The account a fill shows: the current firm's account of that name and place, else
-// the first of that name. The place "-----" stands for an account without a place.
-// Sets found_head_id; 0 when the firm has no account of that name.
-qint64 find_statement_account(const QString& name, const QString& place);
+// found_head_id: the account a fill shows, the books' firm's account of that name and
+// place, else the first of that name. The place "-----" stands for an account without a
+// place. 0 when the firm has no account of that name.
+qint64 find_statement_account(const Books& b, const QString& name, const QString& place);
 
 }

@@ -1,7 +1,5 @@
 #include "engine/books/account_statement/mdl_monthly_summary.h"
-#include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/db.h"
 #include <optional>
@@ -15,16 +13,16 @@ QString cell(const std::optional<Money>& m) { return m ? format_00_00(*m) : QStr
 
 }
 
-std::vector<SummaryRow> monthly_summary_rows(qint64 hd_id)
+std::vector<SummaryRow> monthly_summary_rows(const Books& b, qint64 hd_id)
 {
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     std::array<std::optional<Money>, 12> cr, dr;
     // One grouped query over the year's rows: April is position 0, March 11.
     const QString month = db::month_of(c, "tr_dt");
     for (const db::Row& r : c.query("SELECT " + month + " AS m, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
                                     "WHERE hd_id = ? AND fid = ? AND tr_dt >= ? AND tr_dt <= ? GROUP BY " + month,
-                                    {hd_id, fid, g().year_from, g().year_to})) {
+                                    {hd_id, fid, b.year_from, b.year_to})) {
         const int m = int(r.i64("m"));
         if (m < 1 || m > 12) continue;
         const int pos = (m + 8) % 12;
@@ -43,7 +41,7 @@ std::vector<SummaryRow> monthly_summary_rows(qint64 hd_id)
     }
     rows.push_back({"", format_00_00(total_cr), format_00_00(total_dr)});
 
-    const Money opening = read_leading_number(format_00_00(head_opening_balance(hd_id, g().year_from, fid)));
+    const Money opening = read_leading_number(format_00_00(head_opening_balance(hd_id, b.year_from, fid)));
     if (opening > Money())
         rows.push_back({"Opening Balance", format_00_00(opening), ""});
     else

@@ -1,7 +1,6 @@
 #include "engine/books/account_statement/mdl_statement.h"
 #include "engine/platform/files.h"
 #include <QSaveFile>
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_excel_export.h"
 #include "engine/common/mdl_format.h"
@@ -31,16 +30,15 @@ std::optional<Money> opt_money(const QVariant& v)
 
 }
 
-qint64 delete_amountless_journal_rows()
+qint64 delete_amountless_journal_rows(const Books& b)
 {
-    open_connection();
-    return journal::delete_amountless_rows(main_db());
+    return journal::delete_amountless_rows(b.db);
 }
 
-StatementOpening statement_opening(qint64 fid, const QDate& year_to)
+StatementOpening statement_opening(const Books& b)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     // The rows delete_amountless_rows takes, looked for first: over a journal in order the
     // opening writes nothing.
     std::vector<std::pair<QString, db::Params>> reads{
@@ -53,21 +51,20 @@ StatementOpening statement_opening(qint64 fid, const QDate& year_to)
     for (const db::Row& r : rows[1]) out.head_names << r.text("hd_nm");
     if (std::all_of(rows.begin() + 2, rows.end(), [](const db::Rows& found) { return found.empty(); })) {
         const QDate d = rows[0].empty() ? QDate() : db::to_date(rows[0].front().value("latest"));
-        out.to_date = d.isValid() ? d : year_to;
+        out.to_date = d.isValid() ? d : b.year_to;
         return out;
     }
     // The latest date may have been an amountless row's.
     out.deleted = journal::delete_amountless_rows(c);
-    out.to_date = default_statement_to_date(fid, year_to);
+    out.to_date = default_statement_to_date(b);
     return out;
 }
 
-QDate default_statement_to_date(qint64 fid, const QDate& year_to)
+QDate default_statement_to_date(const Books& b)
 {
-    open_connection();
-    const QVariant latest = main_db().scalar("SELECT MAX(tr_dt) FROM cash_book WHERE fid = ?", {fid});
+    const QVariant latest = b.db.scalar("SELECT MAX(tr_dt) FROM cash_book WHERE fid = ?", {b.fid});
     const QDate d = db::to_date(latest);
-    return d.isValid() ? d : year_to;
+    return d.isValid() ? d : b.year_to;
 }
 
 qint64 whole_number_of_cell(const QString& text)
@@ -86,13 +83,12 @@ LineAction line_action(const LineKeys& k, int column, const QDate& gst_start_dat
     return LineAction::nothing;
 }
 
-std::optional<PurchaseBillLot> find_purchase_bill_lot(qint64 purchase_bill_no, qint64 fid)
+std::optional<PurchaseBillLot> find_purchase_bill_lot(const Books& b, qint64 purchase_bill_no)
 {
-    open_connection();
-    const auto row = main_db().first(
+    const auto row = b.db.first(
         "SELECT type, agents_bill_number, bill_form FROM daily_entry_master WHERE purchase_bill_number = ? AND fid = ? "
         "ORDER BY lot_code LIMIT 1",
-        {purchase_bill_no, fid});
+        {purchase_bill_no, b.fid});
     if (!row) return std::nullopt;
     return PurchaseBillLot{row->i64("type"), row->text("agents_bill_number"), row->text("bill_form")};
 }
@@ -114,22 +110,20 @@ QString invoice_formula(qint64 invoice_no, qint64 fid, qint64 hd_id, const QDate
            " and  {invoice_Details_master.tranct_date}=" + report::date_literal(date);
 }
 
-EntryForTransfer read_entry_for_transfer(qint64 sr_no)
+EntryForTransfer read_entry_for_transfer(const Books& b, qint64 sr_no)
 {
-    open_connection();
-    const auto row = main_db().first(
+    const auto row = b.db.first(
         "SELECT h.hd_nm, h.pls, c.prt FROM cash_book c LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
         "WHERE c.sr_no = ? AND c.fid = ?",
-        {sr_no, g().current_fid});
+        {sr_no, b.fid});
     if (!row) return {};
     return {row->text("hd_nm"), row->text("pls"), row->text("prt")};
 }
 
-std::vector<DayEntry> read_day_entries(const QDate& date, qint64 sr_no)
+std::vector<DayEntry> read_day_entries(const Books& b, const QDate& date, qint64 sr_no)
 {
-    open_connection();
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     const auto voucher = sr_no > 0 ? c.first("SELECT q_id FROM cash_book WHERE sr_no = ? AND fid = ?", {sr_no, fid})
                                    : std::nullopt;
     const std::optional<qint64> q_id = voucher ? optional_id(voucher->value("q_id")) : std::nullopt;
@@ -210,38 +204,34 @@ void write_ledger_csv(const QString& path, int count, const std::function<QStrin
     if (!f.commit()) throw failed();
 }
 
-void write_month_summary(const std::vector<MonthRow>& rows, qint64 hd_id)
+void write_month_summary(const Books& b, const std::vector<MonthRow>& rows, qint64 hd_id)
 {
-    open_connection();
-    db::Connection& c = main_db();
-    const AppState& s = g();
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     clear_table("tmp_mnth");
     for (const MonthRow& r : rows)
         c.exec("INSERT INTO tmp_mnth (fid, fdt, tdt, prt, credit, debit, hd_id) VALUES (?, ?, ?, ?, ?, ?, ?)",
-               {s.current_fid, s.year_from, s.year_to, r.caption.trimmed(), r.credit, r.debit, hd_id});
+               {b.fid, b.year_from, b.year_to, r.caption.trimmed(), r.credit, r.debit, hd_id});
     tx.commit();
 }
 
-MoveResult move_account_entries(qint64 from_hd_id, qint64 to_hd_id, qint64* moved_rows)
+MoveResult move_account_entries(const Books& b, qint64 from_hd_id, qint64 to_hd_id, qint64* moved_rows)
 {
     if (moved_rows) *moved_rows = 0;
     if (from_hd_id <= 0 || to_hd_id <= 0) return MoveResult::account_missing;
     if (from_hd_id == to_hd_id) return MoveResult::same_account;
-    open_connection();
-    const qint64 n = journal::move_account_rows(main_db(), from_hd_id, to_hd_id);
+    const qint64 n = journal::move_account_rows(b.db, from_hd_id, to_hd_id);
     if (moved_rows) *moved_rows = n;
     return MoveResult::moved;
 }
 
-std::vector<TdsPosting> list_commission_tds(qint64 tds_hd_id)
+std::vector<TdsPosting> list_commission_tds(const Books& b, qint64 tds_hd_id)
 {
-    open_connection();
     std::vector<TdsPosting> out;
-    for (const db::Row& r : main_db().query(
+    for (const db::Row& r : b.db.query(
              "SELECT tr_dt, credit, q_id, sr_no FROM cash_book WHERE hd_id = ? AND fid = ? AND p_bl_no IS NOT NULL "
              "ORDER BY tr_dt, sr_no",
-             {tds_hd_id, g().current_fid})) {
+             {tds_hd_id, b.fid})) {
         TdsPosting p;
         p.date = r.date("tr_dt");
         p.credit = opt_money(r.value("credit"));
@@ -252,13 +242,12 @@ std::vector<TdsPosting> list_commission_tds(qint64 tds_hd_id)
     return out;
 }
 
-qint64 delete_commission_tds(qint64 tds_hd_id, const std::vector<TdsPosting>& postings)
+qint64 delete_commission_tds(const Books& b, qint64 tds_hd_id, const std::vector<TdsPosting>& postings)
 {
     std::vector<qint64> vouchers, lone_rows;
     for (const TdsPosting& p : postings) {
         if (p.q_id) vouchers.push_back(*p.q_id);
         else lone_rows.push_back(p.sr_no);
     }
-    open_connection();
-    return journal::delete_commission_tds(main_db(), tds_hd_id, vouchers, lone_rows);
+    return journal::delete_commission_tds(b.db, tds_hd_id, vouchers, lone_rows);
 }

@@ -3,6 +3,7 @@
 // This folder holds the account statement: an account's ledger, its monthly view and the
 // tools of the statement window.
 
+#include "engine/common/books.h"
 #include "engine/platform/money.h"
 #include <QDate>
 #include <QString>
@@ -19,9 +20,9 @@
 
 // Deletes the journal rows of every firm that carry no amount (a 0 on one side and
 // nothing on the other), in one transaction. Returns how many went.
-qint64 delete_amountless_journal_rows();
-// The latest journal date of the firm, or `year_to` when it has none.
-QDate default_statement_to_date(qint64 fid, const QDate& year_to);
+qint64 delete_amountless_journal_rows(const Books& b);
+// The latest journal date of the books' firm, or the year's last day when it has none.
+QDate default_statement_to_date(const Books& b);
 // What the window reads as it opens, in one wait where the journal is in order: the
 // firm's account names, the amountless rows deleted (as delete_amountless_journal_rows:
 // how many went) and then the default last date (default_statement_to_date).
@@ -30,7 +31,7 @@ struct StatementOpening {
     qint64 deleted = 0;
     QDate to_date;
 };
-StatementOpening statement_opening(qint64 fid, const QDate& year_to);
+StatementOpening statement_opening(const Books& b);
 
 // --- Opening a ledger line ------------------------------------------------------
 
@@ -63,14 +64,14 @@ enum class LineAction {
 };
 LineAction line_action(const LineKeys& keys, int column, const QDate& gst_start_date);
 
-// The purchase bill's first lot of the current firm: the bill's type and the agent's
+// The purchase bill's first lot of the books' firm: the bill's type and the agent's
 // own bill number; nullopt when no lot carries that purchase bill number.
 struct PurchaseBillLot {
     qint64 type = 0;
     QString agents_bill_number;
     QString bill_form;   // the GST purchase screen that wrote the bill; empty on older bills
 };
-std::optional<PurchaseBillLot> find_purchase_bill_lot(qint64 purchase_bill_no, qint64 fid);
+std::optional<PurchaseBillLot> find_purchase_bill_lot(const Books& b, qint64 purchase_bill_no);
 
 // Selection formulas of the day's purchase bills of an account ("Purchase_bill") and of
 // one sale invoice ("invoice_Multiple").
@@ -84,7 +85,7 @@ struct EntryForTransfer {
     QString place;
     QString particulars;
 };
-EntryForTransfer read_entry_for_transfer(qint64 sr_no);
+EntryForTransfer read_entry_for_transfer(const Books& b, qint64 sr_no);
 
 // The hand-entry rows of a date that the day-entries frame lists: the voucher's rows of
 // that date when the line has a voucher, else the line's own row when it is a hand entry
@@ -99,7 +100,7 @@ struct DayEntry {
     std::optional<qint64> q_id;
     std::optional<qint64> v_bl_no;
 };
-std::vector<DayEntry> read_day_entries(const QDate& date, qint64 sr_no);
+std::vector<DayEntry> read_day_entries(const Books& b, const QDate& date, qint64 sr_no);
 
 // --- Exports --------------------------------------------------------------------
 
@@ -130,14 +131,14 @@ struct MonthRow {
 };
 // Replaces this copy's rows of tmp_mnth with the summary's rows (year period, account),
 // in one transaction.
-void write_month_summary(const std::vector<MonthRow>& rows, qint64 hd_id);
+void write_month_summary(const Books& b, const std::vector<MonthRow>& rows, qint64 hd_id);
 
 // --- Corrections ----------------------------------------------------------------
 
 enum class MoveResult { moved, account_missing, same_account };
-// Moves every journal row of the current firm's account `from_hd_id` to `to_hd_id`,
+// Moves every journal row of the books' firm's account `from_hd_id` to `to_hd_id`,
 // stamped with the current user. Refuses accounts that are missing (0) or the same.
-MoveResult move_account_entries(qint64 from_hd_id, qint64 to_hd_id, qint64* moved_rows = nullptr);
+MoveResult move_account_entries(const Books& b, qint64 from_hd_id, qint64 to_hd_id, qint64* moved_rows = nullptr);
 
 // A posting of TDS deducted on commission: the TDS account's row that carries a
 // purchase bill number.
@@ -147,11 +148,11 @@ struct TdsPosting {
     std::optional<qint64> q_id;
     qint64 sr_no = 0;
 };
-std::vector<TdsPosting> list_commission_tds(qint64 tds_hd_id);
+std::vector<TdsPosting> list_commission_tds(const Books& b, qint64 tds_hd_id);
 // Deletes the listed postings in one transaction: a voucher of its own goes whole; of a
 // voucher shared with another posting only the TDS account's rows and the rows marked as
 // TDS on commission go. Returns the rows deleted.
-qint64 delete_commission_tds(qint64 tds_hd_id, const std::vector<TdsPosting>& postings);
+qint64 delete_commission_tds(const Books& b, qint64 tds_hd_id, const std::vector<TdsPosting>& postings);
 
 // --- Templates ------------------------------------------------------------------
 

@@ -48,30 +48,27 @@ DayAction day_action(int column, const QString& cell_text)
     }
 }
 
-journal::AmountResult revise_entry_amount(qint64 sr_no, posting::Side side, Money amount)
+journal::AmountResult revise_entry_amount(const Books& b, qint64 sr_no, posting::Side side, Money amount)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     const journal::AmountResult r = journal::revise_amount(c, sr_no, side, amount);
     tx.commit();
     return r;
 }
 
-qint64 move_entry(qint64 sr_no, const QDate& date)
+qint64 move_entry(const Books& b, qint64 sr_no, const QDate& date)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     const qint64 n = journal::move_entry_date(c, sr_no, date);
     tx.commit();
     return n;
 }
 
-qint64 delete_entry(qint64 sr_no)
+qint64 delete_entry(const Books& b, qint64 sr_no)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     const qint64 n = journal::delete_entry_or_voucher(c, sr_no);
     tx.commit();
@@ -80,21 +77,20 @@ qint64 delete_entry(qint64 sr_no)
 
 // --- Moving one row to another account ----------------------------------------------
 
-qint64 account_by_name_and_place(const QString& name, const QString& place)
+qint64 account_by_name_and_place(const Books& b, const QString& name, const QString& place)
 {
     const QString p = place.trimmed();
     const bool no_place = p.isEmpty() || p == QLatin1String(kNoPlace);
-    const auto row = main_db().first(
+    const auto row = b.db.first(
         no_place ? "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND COALESCE(pls, '') = '' ORDER BY hd_id"
                  : "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ? ORDER BY hd_id",
-        no_place ? db::Params{g().current_fid, name} : db::Params{g().current_fid, name, p});
+        no_place ? db::Params{b.fid, name} : db::Params{b.fid, name, p});
     return row ? row->i64("hd_id") : 0;
 }
 
-void transfer_entry(qint64 sr_no, qint64 to_hd_id, const QString& particulars)
+void transfer_entry(const Books& b, qint64 sr_no, qint64 to_hd_id, const QString& particulars)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     journal::change_entry_account(c, sr_no, to_hd_id, particulars.trimmed());
     tx.commit();
@@ -144,10 +140,10 @@ ledger::Request month_ledger_request(qint64 fid, qint64 hd_id, const QDate& from
     return r;
 }
 
-ledger::Ledger fill_month_ledger(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to,
+ledger::Ledger fill_month_ledger(const Books& b, qint64 hd_id, const QDate& from, const QDate& to,
                                  const QString& from_text, bool detailed)
 {
-    ledger::Ledger led = ledger::fill_ledger(month_ledger_request(fid, hd_id, from, to, from_text, detailed));
+    ledger::Ledger led = ledger::fill_ledger(b, month_ledger_request(b.fid, hd_id, from, to, from_text, detailed));
     // A line's keys stand on its last detail line too, where the month view leaves them.
     for (size_t i = 0; i < led.rows.size(); ++i) {
         if (led.rows[i].kind != ledger::RowKind::line) continue;
@@ -259,18 +255,18 @@ const QStringList& ledger_print_header_columns()
     return columns;
 }
 
-db::Params ledger_print_header(const PrintHeader& h)
+db::Params ledger_print_header(qint64 fid, const PrintHeader& h)
 {
     const bool debit = debit_side(h);
     const double closing = read_leading_number(h.closing_text).to_double();
     const std::optional<double> cls_c = debit ? std::nullopt : std::optional<double>(closing);
     const std::optional<double> cls_d = debit ? std::optional<double>(closing) : std::nullopt;
-    return {g().current_fid, h.hid, h.from, h.to, h.credits.to_double(), h.debits.to_double(), cls_c, cls_d};
+    return {fid, h.hid, h.from, h.to, h.credits.to_double(), h.debits.to_double(), cls_c, cls_d};
 }
 
-void insert_ledger_print_rows(db::Connection& c, const std::vector<PrintLine>& lines, const PrintHeader& h)
+void insert_ledger_print_rows(db::Connection& c, qint64 fid, const std::vector<PrintLine>& lines, const PrintHeader& h)
 {
-    const db::Params header = ledger_print_header(h);
+    const db::Params header = ledger_print_header(fid, h);
     std::vector<db::Params> rows = ledger_print_rows(lines);
     for (db::Params& r : rows) r.insert(r.end(), header.begin(), header.end());
     c.insert_rows("tmp_hd_dtls", ledger_print_columns() + ledger_print_header_columns(), rows);
@@ -289,27 +285,24 @@ PrintLine PrintLines::line(const QString& date, const QString& particulars, cons
     return l;
 }
 
-void write_ledger_print(const std::vector<PrintLine>& lines, const PrintHeader& h)
+void write_ledger_print(const Books& b, const std::vector<PrintLine>& lines, const PrintHeader& h)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     clear_table("tmp_hd_dtls");
-    insert_ledger_print_rows(c, lines, h);
+    insert_ledger_print_rows(c, b.fid, lines, h);
     tx.commit();
 }
 
-LedgerPrintRows::LedgerPrintRows(const PrintHeader& h) : header_(h)
+LedgerPrintRows::LedgerPrintRows(const Books& b, const PrintHeader& h) : c_(b.db), fid_(b.fid), header_(h)
 {
-    open_connection();
     clear_table("tmp_hd_dtls");
 }
 
 void LedgerPrintRows::add(const std::vector<PrintLine>& lines)
 {
-    db::Connection& c = main_db();
-    db::Transaction tx(c);
-    insert_ledger_print_rows(c, lines, header_);
+    db::Transaction tx(c_);
+    insert_ledger_print_rows(c_, fid_, lines, header_);
     tx.commit();
 }
 
@@ -346,7 +339,7 @@ public:
     report::Batch read(const report::RowsBlock& block, const std::function<void(db::Row&&)>& add) override
     {
         // A transaction of another's under way: its reads are its own.
-        if (main_db().transaction_depth() > 0) return report::Batch::later;
+        if (ledger_->connection().transaction_depth() > 0) return report::Batch::later;
         const size_t b = size_t(block.at[0] / kBlock);
         // Without the balance column, the sum the print runs on: what the lines before show,
         // from the ledger's running balance, else read from the blocks before (their rows not
@@ -382,7 +375,7 @@ private:
                                        text(ledger::col_debit), text(ledger::col_balance)));
         }
         if (b + 1 < running_.size()) running_[b + 1] = print.running();
-        const db::Backend backend = main_db().backend();
+        const db::Backend backend = ledger_->connection().backend();
         for (const db::Params& p : ledger_print_rows(lines)) {
             std::vector<QVariant> values;
             values.reserve(p.size());
@@ -400,22 +393,21 @@ std::shared_ptr<report::PagedSource> ledger_print_source(std::shared_ptr<const l
     return std::make_shared<LedgerPrintSource>(std::move(ledger), rows, columns);
 }
 
-db::Row ledger_print_common(const PrintHeader& h)
+db::Row ledger_print_common(const Books& b, const PrintHeader& h)
 {
     const bool debit = debit_side(h);
     const double closing = read_leading_number(h.closing_text).to_double();
     const auto account =
-        main_db().first("SELECT hd_nm, pls FROM head_master WHERE hd_id = ? AND fid = ?", {h.hid, g().current_fid});
+        b.db.first("SELECT hd_nm, pls FROM head_master WHERE hd_id = ? AND fid = ?", {h.hid, b.fid});
     return db::Row({"fdt", "tdt", "ttl_c", "ttl_d", "cls_c", "cls_d", "hd_nm", "pls"},
                    {QVariant(h.from), QVariant(h.to), QVariant(h.credits.to_double()), QVariant(h.debits.to_double()),
                     debit ? QVariant() : QVariant(closing), debit ? QVariant(closing) : QVariant(),
                     account ? account->value("hd_nm") : QVariant(), account ? account->value("pls") : QVariant()});
 }
 
-void write_interest_print(const std::vector<PrintLine>& lines, const PrintHeader& h)
+void write_interest_print(const Books& b, const std::vector<PrintLine>& lines, const PrintHeader& h)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     clear_table("tmp_hd_dtls_loan");
     const bool debit = debit_side(h);
@@ -427,7 +419,7 @@ void write_interest_print(const std::vector<PrintLine>& lines, const PrintHeader
     for (const PrintLine& l : lines) {
         const std::optional<Money> bal =
             l.balance.isEmpty() ? std::nullopt : std::optional<Money>(read_leading_number(l.balance));
-        rows.push_back({g().current_fid, h.hid, dmy_or_null(tool_date_of(l.date)), l.particulars, text_or_null(l.credit),
+        rows.push_back({b.fid, h.hid, dmy_or_null(tool_date_of(l.date)), l.particulars, text_or_null(l.credit),
                         text_or_null(l.debit), bal, text_or_null(l.days), text_or_null(l.interest), h.from, h.to,
                         format_00_00(h.credits), format_00_00(h.debits), closing_c, closing_d});
     }

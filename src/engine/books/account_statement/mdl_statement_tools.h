@@ -27,21 +27,21 @@ DayAction day_action(int column, const QString& cell_text);
 // A new amount for the row's side: the amount revision of the journal (both rows of a
 // two-row voucher; its rule or refusal for more rows). 0 or less is refused with
 // posting::PostingError ("Enter Amount.").
-journal::AmountResult revise_entry_amount(qint64 sr_no, posting::Side side, Money amount);
+journal::AmountResult revise_entry_amount(const Books& b, qint64 sr_no, posting::Side side, Money amount);
 // The row, with its whole voucher when it has one, to another date. Returns the rows moved.
-qint64 move_entry(qint64 sr_no, const QDate& date);
+qint64 move_entry(const Books& b, qint64 sr_no, const QDate& date);
 // The row, or its whole voucher. Returns the rows deleted.
-qint64 delete_entry(qint64 sr_no);
+qint64 delete_entry(const Books& b, qint64 sr_no);
 
 // --- Moving one row to another account ----------------------------------------------
 
-// The account a typed name stands for: the current firm's account of that name and
+// The account a typed name stands for: the books' firm's account of that name and
 // place ("-----" or empty: an account without a place). 0 when none.
-qint64 account_by_name_and_place(const QString& name, const QString& place);
+qint64 account_by_name_and_place(const Books& b, const QString& name, const QString& place);
 // The row goes to the account with new particulars (stored as typed, trimmed), stamped
 // with the current user; its voucher's other rows stay. An account that is not the
 // firm's is refused (posting::PostingError).
-void transfer_entry(qint64 sr_no, qint64 to_hd_id, const QString& particulars);
+void transfer_entry(const Books& b, qint64 sr_no, qint64 to_hd_id, const QString& particulars);
 
 // --- The ledger of one month ------------------------------------------------------
 
@@ -60,7 +60,7 @@ std::optional<std::pair<QDate, QDate>> month_period(int row, const QString& name
 // voucher ("By ..."/"To ...", "By Cash"/"To Cash", the particulars of a bill posting),
 // with "Detailed" one line per other row of a voucher of more than two rows; each
 // line's keys also on its last detail line. The texts are read set-based.
-ledger::Ledger fill_month_ledger(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to,
+ledger::Ledger fill_month_ledger(const Books& b, qint64 hd_id, const QDate& from, const QDate& to,
                                  const QString& from_text, bool detailed);
 // The request of that ledger: without "Detailed" its rows are the request's rows as they
 // stand (ledger::LazyLedger reads them a block at a time).
@@ -120,7 +120,7 @@ QString ledger_report_name(const PrintHeader& h);  // "ind_Account_dr" or "ind_A
 // Replaces the ledger print's scratch rows (tmp_hd_dtls) with one per line, in one
 // transaction: "As Per Details" (trimmed) put in brackets, amounts and the running
 // balance by their leading numbers, the closing balance under its side.
-void write_ledger_print(const std::vector<PrintLine>& lines, const PrintHeader& h);
+void write_ledger_print(const Books& b, const std::vector<PrintLine>& lines, const PrintHeader& h);
 // The same a batch of lines at a time, for a statement whose lines are read a block at a
 // time: the scratch rows are emptied when it is made and each batch is written in a
 // transaction of its own, so the database is never held for the whole reading. Each row
@@ -128,10 +128,12 @@ void write_ledger_print(const std::vector<PrintLine>& lines, const PrintHeader& 
 // balance) as it is written.
 class LedgerPrintRows {
 public:
-    explicit LedgerPrintRows(const PrintHeader& h);
+    LedgerPrintRows(const Books& b, const PrintHeader& h);
     void add(const std::vector<PrintLine>& lines);
 
 private:
+    db::Connection& c_;
+    qint64 fid_;
     PrintHeader header_;
 };
 // The statement's print straight from its ledger, for its preview: the lines read a block at
@@ -142,10 +144,10 @@ private:
 // statement neither written out nor laid out whole.
 std::shared_ptr<report::PagedSource> ledger_print_source(std::shared_ptr<const ledger::LazyLedger> ledger, int rows,
                                                          int columns);
-db::Row ledger_print_common(const PrintHeader& h);
+db::Row ledger_print_common(const Books& b, const PrintHeader& h);
 
 // The same for the interest sheet (tmp_hd_dtls_loan): the cells as texts, the balance
 // by its leading number.
-void write_interest_print(const std::vector<PrintLine>& lines, const PrintHeader& h);
+void write_interest_print(const Books& b, const std::vector<PrintLine>& lines, const PrintHeader& h);
 
 }

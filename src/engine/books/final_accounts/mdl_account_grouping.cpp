@@ -1,11 +1,9 @@
 #include "engine/books/final_accounts/mdl_account_grouping.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include <utility>
 
-qint64 class_parties_by_type(bool reset)
+qint64 class_parties_by_type(const Books& b, bool reset)
 {
     static constexpr std::pair<int, qint64> kRules[] = {
         {1, group_ids::sundry_creditors},
@@ -13,25 +11,25 @@ qint64 class_parties_by_type(bool reset)
         {6, group_ids::sundry_creditors},
         {5, group_ids::sundry_debtors},
     };
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     const QString sql = QString("UPDATE head_master SET gr_id = ? WHERE tp = ? AND fid = ?") +
                         (reset ? "" : " AND gr_id IS NULL");
     db::Transaction t(c);
     qint64 changed = 0;
-    for (const auto& [tp, gid] : kRules) changed += c.exec(sql, {gid, tp, g().current_fid});
+    for (const auto& [tp, gid] : kRules) changed += c.exec(sql, {gid, tp, b.fid});
     t.commit();
     return changed;
 }
 
-GroupingResult save_account_group(const QString& account_name, const QString& group_name)
+GroupingResult save_account_group(const Books& b, const QString& account_name, const QString& group_name)
 {
-    const qint64 hd_id = head_id_by_name(session_books(), account_name.trimmed());
+    const qint64 hd_id = head_of_firm_named(b.db, b.fid, account_name.trimmed()).value_or(0);
     if (account_name.trimmed().isEmpty() || hd_id == 0) return GroupingResult::unknown_account;
     const qint64 gid = group_id_by_name(group_name.trimmed());
     if (gid == 0) return GroupingResult::unknown_group;
     const qint64 sub_gid = sub_group_id_by_name(kOthersSubGroup);
     if (sub_gid == 0) return GroupingResult::unknown_sub_group;
-    main_db().exec("UPDATE head_master SET gr_id = ?, sub_gr_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
-                   {gid, sub_gid, g().current_user_id, hd_id, g().current_fid});
+    b.db.exec("UPDATE head_master SET gr_id = ?, sub_gr_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
+              {gid, sub_gid, b.user_id, hd_id, b.fid});
     return GroupingResult::saved;
 }

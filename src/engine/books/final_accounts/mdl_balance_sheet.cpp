@@ -1,7 +1,6 @@
 #include "engine/books/final_accounts/mdl_balance_sheet.h"
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
-#include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
@@ -64,14 +63,14 @@ void add_side_total(std::vector<Line>& lines)
 
 }
 
-Sheet compute()
+Sheet compute(const Books& b)
 {
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     std::vector<Account> accounts;
     // The journal is summed by account first (from the journal totals), then the few sums
     // meet their accounts.
-    const journal_totals::Query sums = journal_totals::by_account(journal_totals::upto(fid, g().year_to));
+    const journal_totals::Query sums = journal_totals::by_account(journal_totals::upto(fid, b.year_to));
     db::Params params = sums.params;
     params.push_back(fid);
     for (const db::Row& r : c.query("SELECT h.hd_id, h.hd_nm, h.gr_id, s.credit AS cr, s.debit AS dr FROM (" +
@@ -162,21 +161,21 @@ Sheet compute()
     const Money debtors = net_of_group(group_ids::sundry_debtors, SheetSide::assets);
     if (!debtors.is_zero()) sheet.assets.push_back({"Sundry Debtors", "", "", format_00_00(debtors)});
     add_unplaced_blocks(sheet.assets, SheetSide::assets);
-    sheet.assets.push_back({"Cash In Hand", "", "", format_00_00(non_posting_balance_upto(g().year_to, fid))});
+    sheet.assets.push_back({"Cash In Hand", "", "", format_00_00(non_posting_balance_upto(b.year_to, fid))});
     add_side_total(sheet.assets);
     return sheet;
 }
 
-void print(const Sheet& sheet, report::ReportControl& control)
+void print(const Books& b, const Sheet& sheet, report::ReportControl& control)
 {
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     {
         db::Transaction tx(c);
         clear_table("tmp_lia");
         clear_table("tmp_asset");
         clear_table("for_final");
-        c.insert_row("for_final", {{"fid", fid}, {"dt", g().year_to}});
+        c.insert_row("for_final", {{"fid", fid}, {"dt", b.year_to}});
         for (const auto& [table, lines] : {std::pair{"tmp_lia", &sheet.liabilities}, std::pair{"tmp_asset", &sheet.assets}})
             for (size_t i = 0; i + 1 < lines->size(); ++i) {
                 const Line& l = (*lines)[i];

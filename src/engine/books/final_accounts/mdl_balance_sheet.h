@@ -1,11 +1,12 @@
 #pragma once
+#include "engine/common/books.h"
 #include <QString>
 #include <array>
 #include <vector>
 
 namespace report { class ReportControl; }
 
-// The balance sheet of the current firm up to the last day of the financial year, as the
+// The balance sheet of the books' firm up to the last day of the financial year, as the
 // texts of its two grids: the liabilities (the profit and loss block first, then the
 // credit-side groups by their position, the one "Sundry Creditors" line, the accounts that
 // no group places, and the total) and the assets (the debit-side groups by position,
@@ -25,10 +26,10 @@ struct Sheet {
     std::vector<Line> assets;
 };
 
-Sheet compute();
+Sheet compute(const Books& b);
 
 // Writes the sides (total lines left out) to the scratch tables tmp_lia and tmp_asset and
 // the year's last day to for_final, then prints "balance_sheet_std" in landscape.
-void print(const Sheet& sheet, report::ReportControl& control);
+void print(const Books& b, const Sheet& sheet, report::ReportControl& control);
 
 }

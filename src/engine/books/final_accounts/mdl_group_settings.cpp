@@ -1,5 +1,4 @@
 #include "engine/books/final_accounts/mdl_group_settings.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/platform/db.h"
@@ -18,13 +17,13 @@ bool flag_set(const QString& text) { return number(text) == 1; }
 bool is_flag(const QString& text) { const qint64 n = number(text); return n == 0 || n == 1; }
 }
 
-std::vector<GroupRow> groups_in_use(qint64 fid)
+std::vector<GroupRow> groups_in_use(const Books& b)
 {
-    const db::Rows rows = main_db().query(
+    const db::Rows rows = b.db.query(
         "SELECT g.gid, g.gnm, g.pandl, g.balshtcr, g.crpos, g.balshtdr, g.drpos FROM group_master g "
         "WHERE EXISTS (SELECT 1 FROM head_master h WHERE h.fid = ? AND h.gr_id = g.gid) "
         "ORDER BY g.gnm, g.gid",
-        {fid});
+        {b.fid});
     std::vector<GroupRow> out;
     out.reserve(rows.size());
     for (const db::Row& r : rows)
@@ -53,15 +52,15 @@ bool placement_valid(const Placement& p)
     return is_flag(p.pandl) && is_flag(p.balshtcr) && is_flag(p.balshtdr);
 }
 
-void save_placement(qint64 gid, const Placement& p)
+void save_placement(const Books& b, qint64 gid, const Placement& p)
 {
-    main_db().exec("UPDATE group_master SET pandl = ?, balshtcr = ?, crpos = ?, drpos = ?, balshtdr = ? WHERE gid = ?",
+    b.db.exec("UPDATE group_master SET pandl = ?, balshtcr = ?, crpos = ?, drpos = ?, balshtdr = ? WHERE gid = ?",
                    {number(p.pandl), number(p.balshtcr), number(p.crpos), number(p.drpos), number(p.balshtdr), gid});
 }
 
-void restore_defaults()
+void restore_defaults(const Books& b)
 {
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     const auto& groups = standard_account_groups();
     for (const GroupPlacement& s : groups)

@@ -1,8 +1,9 @@
 #pragma once
+#include "engine/common/books.h"
 #include <QString>
 #include <vector>
 
-// Group settings: where the groups that the current firm's accounts use go in the final
+// Group settings: where the groups that the books' firm's accounts use go in the final
 // statements. Groups are shared by every firm, so a change applies to all of them.
 namespace group_settings {
 
@@ -20,7 +21,7 @@ struct GroupRow {
 };
 
 // The groups that at least one account of the firm uses, by name.
-std::vector<GroupRow> groups_in_use(qint64 fid);
+std::vector<GroupRow> groups_in_use(const Books& b);
 
 // A row after an edit: "To P&L" 1 empties both balance-sheet flags and positions; then a
 // balance-sheet flag of 1 empties "To P&L".
@@ -35,10 +36,10 @@ bool editor_text_acceptable(const QString& text, bool position);
 bool placement_valid(const Placement& p);
 
 // Writes the whole row of group `gid` (an unknown id changes nothing).
-void save_placement(qint64 gid, const Placement& p);
+void save_placement(const Books& b, qint64 gid, const Placement& p);
 
 // Puts every standard group found by its name back to its standard placement and
 // deletes the groups of the unused standard ids, in one transaction.
-void restore_defaults();
+void restore_defaults(const Books& b);
 
 }

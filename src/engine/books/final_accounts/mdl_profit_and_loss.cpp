@@ -7,22 +7,23 @@
 
 namespace {
 
-void set_flag(const char* column, qint64 hd_id)
+void set_flag(const Books& b, const char* column, qint64 hd_id)
 {
     ensure_column("head_master", column, "bit");
-    main_db().exec(QString("UPDATE head_master SET %1 = 1 WHERE hd_id = ?").arg(column), {hd_id});
+    b.db.exec(QString("UPDATE head_master SET %1 = 1 WHERE hd_id = ?").arg(column), {hd_id});
 }
 
 }
 
-void set_head_is_pl(qint64 hd_id) { set_flag("is_pl", hd_id); }
+void set_head_is_pl(const Books& b, qint64 hd_id) { set_flag(b, "is_pl", hd_id); }
 
-void set_head_is_trading_acc(qint64 hd_id) { set_flag("is_trading_Acc", hd_id); }
+void set_head_is_trading_acc(const Books& b, qint64 hd_id) { set_flag(b, "is_trading_Acc", hd_id); }
 
-Money head_balance_outside_journal(const QDate& date, qint64 fid, qint64 hd_id)
+Money head_balance_outside_journal(const Books& b, const QDate& date, qint64 hd_id)
 {
     // Every row from the journal totals, less the few marked jrnl (the year-end closing).
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     const std::optional<db::Row> marked =
         c.first("SELECT SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book WHERE fid = ? AND hd_id = ? "
                 "AND tr_dt <= ? AND jrnl IS NOT NULL",

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/money.h"
 #include <QDate>
 
@@ -9,9 +10,9 @@
 // single account. Account ids are unique over all firms.
 
 // is_pl = 1 on the account (the column is added first when an older database lacks it).
-void set_head_is_pl(qint64 hd_id);
+void set_head_is_pl(const Books& b, qint64 hd_id);
 // is_trading_Acc = 1 on the account (likewise).
-void set_head_is_trading_acc(qint64 hd_id);
+void set_head_is_trading_acc(const Books& b, qint64 hd_id);
 // Credits minus debits of the firm's rows of the account dated up to `date` that carry
 // no jrnl mark; from the first row, with no lower date bound. Sets found_balance.
-Money head_balance_outside_journal(const QDate& date, qint64 fid, qint64 hd_id);
+Money head_balance_outside_journal(const Books& b, const QDate& date, qint64 hd_id);

@@ -1,31 +1,28 @@
 #include "engine/books/final_accounts/mdl_remuneration.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_posting.h"
 
-QString remuneration_particulars()
+QString remuneration_particulars(const Books& b)
 {
-    const AppState& s = g();
-    return "Net Remuneration for the Period " + QString::number(s.year_from.year()) + "-" +
-           QString::number(s.year_to.year() % 100).rightJustified(2, '0');
+    return "Net Remuneration for the Period " + QString::number(b.year_from.year()) + "-" +
+           QString::number(b.year_to.year() % 100).rightJustified(2, '0');
 }
 
-RemunerationResult post_remuneration(const QString& partner_name, Money amount)
+RemunerationResult post_remuneration(const Books& b, const QString& partner_name, Money amount)
 {
     if (amount <= Money()) return RemunerationResult::no_amount;
-    const AppState& s = g();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction t(c);
     const qint64 partner = head_id_by_name_escaped(session_books(), partner_name.trimmed());
     if (partner == 0 || partner_name.trimmed().isEmpty()) return RemunerationResult::unknown_partner;
-    const qint64 expense = find_or_create_head(c, s.current_fid, kRemunerationAccount, 3, group_ids::indirect_expenses);
+    const qint64 expense = find_or_create_head(c, b.fid, kRemunerationAccount, 3, group_ids::indirect_expenses);
     posting::Posting p;
-    p.date = s.year_to;
+    p.date = b.year_to;
     p.entr_tp = 0;
     p.voucher = posting::VoucherId::fresh;
-    p.common = {{"prt", remuneration_particulars()}, {"is_remu", 1}};
+    p.common = {{"prt", remuneration_particulars(b)}, {"is_remu", 1}};
     p.lines = {posting::Line::credit(partner, amount), posting::Line::debit(expense, amount)};
     posting::post(c, p);
     t.commit();

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/money.h"
 #include <QString>
 
@@ -8,12 +9,12 @@
 
 inline constexpr const char* kRemunerationAccount = "Remuneration To Parteners";
 
-// "Net Remuneration for the Period 2017-18" for the current financial year.
-QString remuneration_particulars();
+// "Net Remuneration for the Period 2017-18" for the books' financial year.
+QString remuneration_particulars(const Books& b);
 
 enum class RemunerationResult { posted, no_amount, unknown_partner };
 
-// Posts the amount for the current firm's account of that name, in one transaction.
+// Posts the amount for the books' firm's account of that name, in one transaction.
 // An amount not above 0 posts nothing; a name the firm has no account of is refused
 // before anything is written.
-RemunerationResult post_remuneration(const QString& partner_name, Money amount);
+RemunerationResult post_remuneration(const Books& b, const QString& partner_name, Money amount);

@@ -1,6 +1,5 @@
 #include "engine/books/final_accounts/mdl_trading_closing.h"
 #include "engine/books/final_accounts/mdl_declarations.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_connection.h"
@@ -25,12 +24,11 @@ struct Pair {
     QString prt;
 };
 
-void post_pairs(db::Connection& c, const std::vector<Pair>& pairs)
+void post_pairs(const Books& b, const std::vector<Pair>& pairs)
 {
-    const AppState& s = g();
     for (const Pair& pr : pairs) {
         posting::Posting p;
-        p.date = s.year_to;
+        p.date = b.year_to;
         p.entr_tp = 1;
         p.voucher = posting::VoucherId::fresh;
         p.common = {{"prt", pr.prt}, {"jrnl", 1}};
@@ -38,7 +36,7 @@ void post_pairs(db::Connection& c, const std::vector<Pair>& pairs)
         const Money amount = pr.amount.abs();
         p.lines = {posting::Line::credit(swapped ? pr.debit_hd : pr.credit_hd, amount),
                    posting::Line::debit(swapped ? pr.credit_hd : pr.debit_hd, amount)};
-        posting::post(c, p);
+        posting::post(b.db, p);
     }
 }
 
@@ -47,25 +45,25 @@ void add_pair(std::vector<Pair>& pairs, qint64 credit_hd, qint64 debit_hd, Money
     if (!amount.is_zero()) pairs.push_back({credit_hd, debit_hd, amount, prt});
 }
 
-std::optional<qint64> account_named(db::Connection& c, const QString& name)
+std::optional<qint64> account_named(const Books& b, const QString& name)
 {
     if (name.trimmed().isEmpty()) return std::nullopt;
-    return head_of_firm_named(c, g().current_fid, name.trimmed());
+    return head_of_firm_named(b.db, b.fid, name.trimmed());
 }
 
-qint64 closing_account(db::Connection& c, const char* name)
+qint64 closing_account(const Books& b, const char* name)
 {
-    return find_or_create_head(c, g().current_fid, name, 3, group_ids::others);
+    return find_or_create_head(b.db, b.fid, name, 3, group_ids::others);
 }
 
-bool has_closing_rows(const char* account)
+bool has_closing_rows(const Books& b, const char* account)
 {
-    db::Connection& c = main_db();
-    const std::optional<qint64> hd = account_named(c, account);
+    db::Connection& c = b.db;
+    const std::optional<qint64> hd = account_named(b, account);
     if (!hd) return false;
     return c.first("SELECT 1 FROM cash_book WHERE fid = ? AND hd_id = ? AND jrnl = 1 AND entr_tp = 1 AND tr_dt = ? "
                    "LIMIT 1",
-                   {g().current_fid, *hd, g().year_to})
+                   {b.fid, *hd, b.year_to})
         .has_value();
 }
 
@@ -81,19 +79,19 @@ const QString& cell(const StatementRow& row, int column) { return row.cells[size
 
 }  // namespace
 
-bool trading_account_finalized() { return has_closing_rows(kTradingAccount); }
-bool profit_and_loss_finalized() { return has_closing_rows(kProfitAndLossAccount); }
+bool trading_account_finalized(const Books& b) { return has_closing_rows(b, kTradingAccount); }
+bool profit_and_loss_finalized(const Books& b) { return has_closing_rows(b, kProfitAndLossAccount); }
 
-ClosingResult post_trading_account(const std::vector<StatementRow>& rows, const QString& gross_profit)
+ClosingResult post_trading_account(const Books& b, const std::vector<StatementRow>& rows, const QString& gross_profit)
 {
     ClosingResult result;
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction t(c);
-    if (trading_account_finalized()) {
+    if (trading_account_finalized(b)) {
         result.outcome = ClosingResult::Outcome::already_finalized;
         return result;
     }
-    const qint64 trading = closing_account(c, kTradingAccount);
+    const qint64 trading = closing_account(b, kTradingAccount);
     std::vector<Pair> pairs;
     for (const StatementRow& row : rows) {
         if (text_value(cell(row, 7)) <= Money()) continue;
@@ -103,7 +101,7 @@ ClosingResult post_trading_account(const std::vector<StatementRow>& rows, const 
         // A by-product row carries no item name: its sales went to its own account.
         const QString item = cell(row, 9).trimmed().isEmpty() ? cell(row, 0).trimmed() : cell(row, 9).trimmed();
         const QString name = item_account_name(item);
-        const std::optional<qint64> account = item.isEmpty() ? std::nullopt : account_named(c, name);
+        const std::optional<qint64> account = item.isEmpty() ? std::nullopt : account_named(b, name);
         if (!account) return missing(name);
         add_pair(pairs, *account, trading, bought, "Being " + cell(row, 1).trimmed() + " Of " + item);
         // What of the sales stands on other accounts is taken from them; the rest from the item's.
@@ -117,25 +115,26 @@ ClosingResult post_trading_account(const std::vector<StatementRow>& rows, const 
         if (text_value(cell(row, 7)) > Money()) continue;
         const Money amount = text_value(cell(row, 3));
         if (amount.is_zero()) continue;
-        const std::optional<qint64> account = account_named(c, cell(row, 1));
+        const std::optional<qint64> account = account_named(b, cell(row, 1));
         if (!account) return missing(cell(row, 1));
         add_pair(pairs, *account, trading, amount, "Expenses Being Transferred");
     }
-    post_pairs(c, pairs);
+    post_pairs(b, pairs);
     t.commit();
     result.pairs = int(pairs.size());
-    result.balanced = head_balance_upto(g().year_to, g().current_fid, trading) == text_value(gross_profit);
+    result.balanced = head_balance_upto(b.year_to, b.fid, trading) == text_value(gross_profit);
     return result;
 }
 
-ClosingResult post_profit_and_loss(const std::vector<ProfitLine>& incomes, const std::vector<ProfitLine>& expenses,
-                                   const QString& net_profit, bool replace_earlier)
+ClosingResult post_profit_and_loss(const Books& b, const std::vector<ProfitLine>& incomes,
+                                   const std::vector<ProfitLine>& expenses, const QString& net_profit,
+                                   bool replace_earlier)
 {
     ClosingResult result;
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction t(c);
-    const qint64 trading = closing_account(c, kTradingAccount);
-    const qint64 pl = closing_account(c, kProfitAndLossAccount);
+    const qint64 trading = closing_account(b, kTradingAccount);
+    const qint64 pl = closing_account(b, kProfitAndLossAccount);
 
     std::vector<Pair> pairs;
     for (size_t i = 0; i < incomes.size(); ++i) {
@@ -146,14 +145,14 @@ ClosingResult post_profit_and_loss(const std::vector<ProfitLine>& incomes, const
             continue;
         }
         if (amount.is_zero()) continue;
-        const std::optional<qint64> account = account_named(c, line.name);
+        const std::optional<qint64> account = account_named(b, line.name);
         if (!account) return missing(line.name);
         add_pair(pairs, pl, *account, amount, kToProfitAndLoss);
     }
     for (const ProfitLine& line : expenses) {
         const Money amount = text_value(line.amount);
         if (amount.is_zero()) continue;
-        const std::optional<qint64> account = account_named(c, line.name);
+        const std::optional<qint64> account = account_named(b, line.name);
         if (!account) return missing(line.name);
         add_pair(pairs, *account, pl, amount, kToProfitAndLoss);
     }
@@ -161,80 +160,79 @@ ClosingResult post_profit_and_loss(const std::vector<ProfitLine>& incomes, const
     if (replace_earlier) {
         const db::Rows earlier = c.query("SELECT DISTINCT q_id FROM cash_book WHERE fid = ? AND hd_id = ? AND jrnl = 1 "
                                          "AND entr_tp = 1 AND tr_dt = ? AND q_id IS NOT NULL",
-                                         {g().current_fid, pl, g().year_to});
+                                         {b.fid, pl, b.year_to});
         for (const db::Row& r : earlier) {
             posting::Posting p;
-            p.date = g().year_to;
+            p.date = b.year_to;
             p.remove.q_id = r.i64("q_id");
             posting::post(c, p);
         }
     }
-    post_pairs(c, pairs);
+    post_pairs(b, pairs);
     t.commit();
     result.pairs = int(pairs.size());
-    result.balanced = head_balance_upto(g().year_to, g().current_fid, pl) == text_value(net_profit);
+    result.balanced = head_balance_upto(b.year_to, b.fid, pl) == text_value(net_profit);
     return result;
 }
 
-qint64 delete_closing_rows()
+qint64 delete_closing_rows(const Books& b)
 {
     posting::Posting p;
-    p.date = g().year_to;
+    p.date = b.year_to;
     p.remove.where = {{"jrnl", 1}, {"entr_tp", 1}};
-    p.remove.from = p.remove.to = g().year_to;
-    db::Connection& c = main_db();
+    p.remove.from = p.remove.to = b.year_to;
+    db::Connection& c = b.db;
     db::Transaction t(c);
     const qint64 removed = posting::post(c, p).removed;
     t.commit();
     return removed;
 }
 
-ClosingResult post_grid_transfer(const QString& account_name, const StatementRow& row, int column)
+ClosingResult post_grid_transfer(const Books& b, const QString& account_name, const StatementRow& row, int column)
 {
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction t(c);
-    const std::optional<qint64> account = account_named(c, account_name);
+    const std::optional<qint64> account = account_named(b, account_name);
     if (!account) return missing(account_name);
-    const qint64 trading = closing_account(c, kTradingAccount);
+    const qint64 trading = closing_account(b, kTradingAccount);
     const Money amount = text_value(cell(row, column));
     std::vector<Pair> pairs;
     if (column == 3)
         add_pair(pairs, *account, trading, amount, "Being " + cell(row, 1).trimmed() + " Of " + cell(row, 0).trimmed());
     else if (column == 6)
         add_pair(pairs, trading, *account, amount, "Being " + cell(row, 4).trimmed() + " Amount");
-    post_pairs(c, pairs);
+    post_pairs(b, pairs);
     t.commit();
     ClosingResult result;
     result.pairs = int(pairs.size());
     return result;
 }
 
-void mark_non_trading(const QString& item_name, qint64 it_id)
+void mark_non_trading(const Books& b, const QString& item_name, qint64 it_id)
 {
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction t(c);
     c.exec("UPDATE item_master SET is_trading = 0 WHERE it_nm = ?", {item_name});
-    delete_declared_values(c, g().current_fid, it_id);
-    if (const std::optional<qint64> account = account_named(c, item_account_name(item_name)))
+    delete_declared_values(c, b.fid, it_id);
+    if (const std::optional<qint64> account = account_named(b, item_account_name(item_name)))
         c.exec("UPDATE head_master SET gr_id = ? WHERE hd_id = ? AND fid = ?",
-               {group_ids::direct_expenses, *account, g().current_fid});
+               {group_ids::direct_expenses, *account, b.fid});
     t.commit();
 }
 
-void stage_trading_print(const Statement& st)
+void stage_trading_print(const Books& b, const Statement& st)
 {
-    const AppState& s = g();
-    const qint64 fid = s.current_fid;
+    const qint64 fid = b.fid;
     std::vector<db::Params> trd;
     auto add_trd = [&](const StatementRow& r) {
         trd.push_back({fid, text_value(r.cells[7]).units() / 10000, r.cells[0].trimmed(), r.cells[1].trimmed(),
                        r.cells[2], text_value(r.cells[3]), r.cells[4].trimmed(), r.cells[5], text_value(r.cells[6]),
-                       s.year_from, s.year_to, qint64(trd.size() + 1)});
+                       b.year_from, b.year_to, qint64(trd.size() + 1)});
     };
     for (const StatementRow& r : st.rows) add_trd(r);
     if (st.rows.empty()) add_trd(StatementRow());
     trd.push_back({fid, 99, QString(""), QString(""), st.txt_pwt, Money(), QString(""), st.txt_swt, Money(),
-                   s.year_from, s.year_to, qint64(trd.size() + 1)});
+                   b.year_from, b.year_to, qint64(trd.size() + 1)});
 
     std::vector<db::Params> pl;
     const size_t lines = std::max(st.expenses.size(), st.incomes.size());
@@ -242,10 +240,10 @@ void stage_trading_print(const Statement& st)
         const ProfitLine none;
         const ProfitLine& e = i < st.expenses.size() ? st.expenses[i] : none;
         const ProfitLine& in = i < st.incomes.size() ? st.incomes[i] : none;
-        pl.push_back({fid, s.year_from, s.year_to, qint64(i + 1), e.name, text_value(e.amount), in.name,
+        pl.push_back({fid, b.year_from, b.year_to, qint64(i + 1), e.name, text_value(e.amount), in.name,
                       text_value(in.amount)});
     }
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction t(c);
     clear_table("tmp_trd");
     c.insert_rows("tmp_trd",

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include <QString>
 #include <vector>
@@ -27,11 +28,11 @@ struct ClosingResult {
 inline constexpr const char* kTradingAlreadyFinalized =
     "Trading Account Already Finalized. Use Delete Finalized First";
 
-// Whether "Trading Account" of the current firm carries closing rows of the year's end.
-bool trading_account_finalized();
-// Whether "Profit and Loss Account" of the current firm carries closing rows of the
+// Whether "Trading Account" of the books' firm carries closing rows of the year's end.
+bool trading_account_finalized(const Books& b);
+// Whether "Profit and Loss Account" of the books' firm carries closing rows of the
 // year's end (an earlier finalisation).
-bool profit_and_loss_finalized();
+bool profit_and_loss_finalized(const Books& b);
 
 // Transfers the statement's rows to "Trading Account": for each item row (an item id
 // in column 7) its purchase-side amount (column 3) from the item's account, then its
@@ -40,32 +41,32 @@ bool profit_and_loss_finalized();
 // to those accounts; then each direct-expense row's amount (column 3) from the account
 // named in column 1. Refused while "Trading Account" carries closing rows.
 // `gross_profit` is the shown gross profit, which the balance is checked against.
-ClosingResult post_trading_account(const std::vector<StatementRow>& rows, const QString& gross_profit);
+ClosingResult post_trading_account(const Books& b, const std::vector<StatementRow>& rows, const QString& gross_profit);
 
 // Transfers the gross profit ("By Gross Profit", the first income line) from "Trading
 // Account", every other income line to and every expense line from "Profit and Loss
 // Account"; with `replace_earlier` the vouchers of the earlier finalisation go first,
 // in the same transaction. `net_profit` is the shown net profit.
-ClosingResult post_profit_and_loss(const std::vector<ProfitLine>& incomes, const std::vector<ProfitLine>& expenses,
+ClosingResult post_profit_and_loss(const Books& b, const std::vector<ProfitLine>& incomes, const std::vector<ProfitLine>& expenses,
                                    const QString& net_profit, bool replace_earlier);
 
-// Removes every closing row of the current firm dated the year's end; returns how many.
-qint64 delete_closing_rows();
+// Removes every closing row of the books' firm dated the year's end; returns how many.
+qint64 delete_closing_rows(const Books& b);
 
 // The transfer of one amount of the statement between the account named by
 // `account_name` (trimmed) and "Trading Account": column 3 credits the account, column
 // 6 debits it. Particulars "Being <col 1> Of <col 0>" or "Being <col 4> Amount".
 // An empty or zero amount posts nothing (pairs 0).
-ClosingResult post_grid_transfer(const QString& account_name, const StatementRow& row, int column);
+ClosingResult post_grid_transfer(const Books& b, const QString& account_name, const StatementRow& row, int column);
 
 // Takes the item out of the trading account: is_trading 0 on the item of that name,
 // the firm's declaration of `it_id` removed and the firm's account "<name> Purchase and
 // Sales A/c" moved to the direct expenses; in one transaction.
-void mark_non_trading(const QString& item_name, qint64 it_id);
+void mark_non_trading(const Books& b, const QString& item_name, qint64 it_id);
 
 // Fills the print's scratch tables from the statement: tmp_trd, one row per statement
 // row and a totals row (it_id 99) with the two weight totals as shown; tmp_pl, the
 // expense and income lines paired by position. Both dated with the financial year.
-void stage_trading_print(const Statement& st);
+void stage_trading_print(const Books& b, const Statement& st);
 
 }

@@ -1,16 +1,14 @@
 #include "engine/books/page_numbers/mdl_page_numbers.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"
 
 namespace page_numbers {
 
-std::vector<PageRow> page_number_list(qint64 fid)
+std::vector<PageRow> page_number_list(const Books& b)
 {
-    open_connection();
-    const db::Rows rows = main_db().query(
+    const db::Rows rows = b.db.query(
         "SELECT h.hd_id, h.hd_nm, h.page_no FROM head_master h WHERE h.fid = ? AND EXISTS "
         "(SELECT 1 FROM cash_book c WHERE c.hd_id = h.hd_id AND c.fid = h.fid) ORDER BY h.hd_nm, h.hd_id",
-        {fid});
+        {b.fid});
     std::vector<PageRow> out;
     out.reserve(rows.size());
     for (const db::Row& r : rows) {
@@ -23,13 +21,12 @@ std::vector<PageRow> page_number_list(qint64 fid)
     return out;
 }
 
-qint64 save_page_numbers(qint64 fid, const std::vector<qint64>& hd_ids, qint64 page_no)
+qint64 save_page_numbers(const Books& b, const std::vector<qint64>& hd_ids, qint64 page_no)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     qint64 n = 0;
-    for (qint64 id : hd_ids) n += c.exec("UPDATE head_master SET page_no = ? WHERE hd_id = ? AND fid = ?", {page_no, id, fid});
+    for (qint64 id : hd_ids) n += c.exec("UPDATE head_master SET page_no = ? WHERE hd_id = ? AND fid = ?", {page_no, id, b.fid});
     tx.commit();
     return n;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // This folder holds the ledger page numbers of the firm's accounts.
 
+#include "engine/common/books.h"
 #include "engine/platform/money.h"
 #include <QString>
 #include <optional>
@@ -18,10 +19,10 @@ struct PageRow {
     QString name;
     std::optional<qint64> page_no;
 };
-std::vector<PageRow> page_number_list(qint64 fid);
+std::vector<PageRow> page_number_list(const Books& b);
 
 // Gives every listed account of the firm the page number, in one transaction. Returns
 // the accounts changed.
-qint64 save_page_numbers(qint64 fid, const std::vector<qint64>& hd_ids, qint64 page_no);
+qint64 save_page_numbers(const Books& b, const std::vector<qint64>& hd_ids, qint64 page_no);
 
 }

@@ -1,6 +1,5 @@
 #include "engine/books/payments/mdl_cheque_issue.h"
 #include "engine/common/journal/mdl_journal_removals.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_amount_in_words.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/report/report_formula.h"
@@ -14,9 +13,10 @@ qint64 cheque_number(const QString& typed)
     return ok && n > 0 ? n : 0;
 }
 
-qint64 issue_cheque(db::Connection& c, const ChequeIssue& q)
+qint64 issue_cheque(const Books& b, const ChequeIssue& q)
 {
-    const qint64 fid = g().current_fid;
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     const qint64 number = cheque_number(q.cheque_no);
     posting::Posting p;
     p.date = q.date;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/db.h"
 #include <QDate>
 #include <QString>
@@ -31,7 +32,7 @@ qint64 cheque_number(const QString& typed);
 // Proper Account."), an amount not above 0, a cheque number already used on that bank
 // (kChequeAlreadyIssued), a bill already marked paid (kBillAlreadyPaid). Returns the
 // voucher id.
-qint64 issue_cheque(db::Connection& c, const ChequeIssue& cheque);
+qint64 issue_cheque(const Books& b, const ChequeIssue& cheque);
 
 // The record-selection formula that picks the cheque's party row, built from parsed
 // values only.

@@ -1,8 +1,5 @@
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/common/journal/mdl_journal_removals.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
-#include "engine/common/mdl_firm_year.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/platform/db.h"
 #include <algorithm>
@@ -30,13 +27,12 @@ enum class Rows { all, not_ignored, receivable };
 // before the financial year lists nobody.
 // The sums come from the journal totals, and the few rows marked is_ignore are summed apart
 // (from their own small index) and taken off.
-std::vector<PartyBalance> listed_balances(const QString& account_filter, db::Params params, const QDate& as_on,
+std::vector<PartyBalance> listed_balances(const Books& b, const QString& account_filter, db::Params params, const QDate& as_on,
                                           Rows rows, Money at_least)
 {
-    load_year_period(g().current_yr_id);
-    if (!as_on.isValid() || (g().year_from.isValid() && as_on < g().year_from)) return {};
-    const qint64 fid = g().current_fid;
-    const db::Connection& c = main_db();
+    if (!as_on.isValid() || (b.year_from.isValid() && as_on < b.year_from)) return {};
+    const qint64 fid = b.fid;
+    const db::Connection& c = b.db;
     const journal_totals::Query any = journal_totals::by_account(journal_totals::every_row(fid));
     const journal_totals::Query dated = journal_totals::by_account(journal_totals::upto(fid, as_on));
     db::Params all = any.params;
@@ -75,14 +71,14 @@ std::vector<PartyBalance> listed_balances(const QString& account_filter, db::Par
 
 }
 
-std::vector<PartyBalance> account_balance_list(const QString& place, const QDate& as_on, Money at_least)
+std::vector<PartyBalance> account_balance_list(const Books& b, const QString& place, const QDate& as_on, Money at_least)
 {
-    return listed_balances("h.gr_id IN (21, 22) AND h.pls = ?", {place}, as_on, Rows::all, at_least);
+    return listed_balances(b, "h.gr_id IN (21, 22) AND h.pls = ?", {place}, as_on, Rows::all, at_least);
 }
 
 namespace {
 
-std::vector<PartyBalance> bill_parties(const QString& place, const QDate& as_on, Money at_least, Rows rows)
+std::vector<PartyBalance> bill_parties(const Books& b, const QString& place, const QDate& as_on, Money at_least, Rows rows)
 {
     QString filter = QString("h.gr_id IN (21, 22) AND ") + kBillPartyCondition;
     db::Params params;
@@ -90,36 +86,36 @@ std::vector<PartyBalance> bill_parties(const QString& place, const QDate& as_on,
         filter += " AND h.pls = ?";
         params.push_back(place);
     }
-    return listed_balances(filter, params, as_on, rows, at_least);
+    return listed_balances(b, filter, params, as_on, rows, at_least);
 }
 
 }
 
-std::vector<PartyBalance> payables_list(const QString& place, const QDate& as_on, Money at_least)
+std::vector<PartyBalance> payables_list(const Books& b, const QString& place, const QDate& as_on, Money at_least)
 {
-    return bill_parties(place, as_on, at_least, Rows::not_ignored);
+    return bill_parties(b, place, as_on, at_least, Rows::not_ignored);
 }
 
-std::vector<PartyBalance> receivables_list(const QString& place, const QDate& as_on, Money above)
+std::vector<PartyBalance> receivables_list(const Books& b, const QString& place, const QDate& as_on, Money above)
 {
-    return bill_parties(place, as_on, above, Rows::receivable);
+    return bill_parties(b, place, as_on, above, Rows::receivable);
 }
 
-QStringList receivable_places()
+QStringList receivable_places(const Books& b)
 {
     QStringList places;
-    for (const db::Row& r : main_db().query(
+    for (const db::Row& r : b.db.query(
              QString("SELECT DISTINCT h.pls FROM head_master h WHERE h.fid = ? AND h.gr_id IN (21, 22) AND "
                      "h.pls IS NOT NULL AND EXISTS (SELECT 1 FROM cash_book a WHERE a.fid = h.fid AND "
                      "a.hd_id = h.hd_id) AND ") + kBillPartyCondition + " ORDER BY h.pls",
-             {g().current_fid}))
+             {b.fid}))
         places << r.text("pls");
     return places;
 }
 
-std::vector<PartyBalance> stemless_list(const QDate& as_on, Money at_least)
+std::vector<PartyBalance> stemless_list(const Books& b, const QDate& as_on, Money at_least)
 {
-    return listed_balances("h.is_stemless = 1", {}, as_on, Rows::not_ignored, at_least);
+    return listed_balances(b, "h.is_stemless = 1", {}, as_on, Rows::not_ignored, at_least);
 }
 
 Money list_total(const std::vector<PartyBalance>& parties)
@@ -129,17 +125,17 @@ Money list_total(const std::vector<PartyBalance>& parties)
     return total.round(2);
 }
 
-std::vector<DdlBill> ddl_bills()
+std::vector<DdlBill> ddl_bills(const Books& b)
 {
     // The journal's few unpaid DD-less rows are read through their own index; the firm is
     // checked on those rows (an index led by the firm would read its whole journal).
-    const db::Connection& c = main_db();
+    const db::Connection& c = b.db;
     const db::Rows found = c.query(
         "SELECT h.hd_id, h.hd_nm, c.p_bl_no, SUM(c.credit) AS amount "
         "FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
         "WHERE +c.fid = ? AND c.ddl_tp = 1 AND c.ddl_paid IS NULL "
         "GROUP BY h.hd_id, h.hd_nm, c.p_bl_no ORDER BY " + db::text_order(c, "h.hd_nm") + ", h.hd_id, c.p_bl_no",
-        {g().current_fid});
+        {b.fid});
     std::vector<DdlBill> out;
     for (const db::Row& r : found) {
         const Money amount = r.money("amount");
@@ -206,13 +202,13 @@ void sort_bills(std::vector<UnpostedBill>& bills)
 
 }
 
-CrossCheck::CrossCheck(qint64 fid) : fid_(fid), purchase_rows_(kCrossCheckSlice), invoice_rows_(kCrossCheckSlice) {}
+CrossCheck::CrossCheck(const Books& b) : c_(b.db), fid_(b.fid), purchase_rows_(kCrossCheckSlice), invoice_rows_(kCrossCheckSlice) {}
 
 void CrossCheck::step()
 {
     ReadsTogether reads;
     step_with(reads);
-    reads.run(main_db());
+    reads.run(c_);
 }
 
 void CrossCheck::step_with(ReadsTogether& reads)
@@ -295,30 +291,30 @@ std::vector<UnpostedBill> CrossCheck::invoices() const
     return out;
 }
 
-std::vector<UnpostedBill> purchase_bills_without_posting()
+std::vector<UnpostedBill> purchase_bills_without_posting(const Books& b)
 {
-    CrossCheck check(g().current_fid);
+    CrossCheck check(b);
     while (!check.done()) check.step();
     return check.purchases();
 }
 
-std::vector<UnpostedBill> invoices_without_posting()
+std::vector<UnpostedBill> invoices_without_posting(const Books& b)
 {
-    CrossCheck check(g().current_fid);
+    CrossCheck check(b);
     while (!check.done()) check.step();
     return check.invoices();
 }
 
-UnnumberResult unnumber_purchase_bill(qint64 agent, qint64 bill_no, const QDate& date)
+UnnumberResult unnumber_purchase_bill(const Books& b, qint64 agent, qint64 bill_no, const QDate& date)
 {
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
     const QVariant posted = c.scalar("SELECT 1 FROM cash_book WHERE fid = ? AND hd_id = ? AND p_bl_no = ? LIMIT 1",
-                                     {g().current_fid, agent, bill_no});
+                                     {b.fid, agent, bill_no});
     if (posted.isValid()) return UnnumberResult::posted;
     c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, agents_bill_number = NULL "
            "WHERE fid = ? AND purchase_bill_number = ? AND tranct_date = ?",
-           {g().current_fid, bill_no, date});
+           {b.fid, bill_no, date});
     tx.commit();
     return UnnumberResult::done;
 }
@@ -343,26 +339,26 @@ std::vector<Bank> banks_of(const db::Rows& rows)
 }
 }
 
-QStringList creditor_places() { return places_of(main_db().query(kCreditorPlaces, {g().current_fid})); }
+QStringList creditor_places(const Books& b) { return places_of(b.db.query(kCreditorPlaces, {b.fid})); }
 
-void read_creditor_places_with(ReadsTogether& reads, QStringList& places)
+void read_creditor_places_with(const Books& b, ReadsTogether& reads, QStringList& places)
 {
-    reads.add(kCreditorPlaces, {g().current_fid}, [&places](db::Rows&& rows) { places = places_of(rows); });
+    reads.add(kCreditorPlaces, {b.fid}, [&places](db::Rows&& rows) { places = places_of(rows); });
 }
 
-std::vector<Bank> banks() { return banks_of(main_db().query(kBanks, {g().current_fid})); }
+std::vector<Bank> banks(const Books& b) { return banks_of(b.db.query(kBanks, {b.fid})); }
 
-void read_banks_with(ReadsTogether& reads, std::vector<Bank>& banks)
+void read_banks_with(const Books& b, ReadsTogether& reads, std::vector<Bank>& banks)
 {
-    reads.add(kBanks, {g().current_fid}, [&banks](db::Rows&& rows) { banks = banks_of(rows); });
+    reads.add(kBanks, {b.fid}, [&banks](db::Rows&& rows) { banks = banks_of(rows); });
 }
 
-std::vector<qint64> batches_of_date(const QDate& date)
+std::vector<qint64> batches_of_date(const Books& b, const QDate& date)
 {
     std::vector<qint64> out;
-    for (const db::Row& r : main_db().query("SELECT DISTINCT batch_no FROM cash_book WHERE fid = ? AND tr_dt = ? "
+    for (const db::Row& r : b.db.query("SELECT DISTINCT batch_no FROM cash_book WHERE fid = ? AND tr_dt = ? "
                                             "AND batch_no IS NOT NULL ORDER BY batch_no",
-                                            {g().current_fid, date}))
+                                            {b.fid, date}))
         out.push_back(r.i64("batch_no"));
     return out;
 }
@@ -379,45 +375,45 @@ bool is_cheque_number(const QString& chno)
 }
 }
 
-std::vector<DayCheque> cheques_of_date(const QDate& date)
+std::vector<DayCheque> cheques_of_date(const Books& b, const QDate& date)
 {
     std::vector<DayCheque> out;
-    for (const db::Row& r : main_db().query(
+    for (const db::Row& r : b.db.query(
              "SELECT h.hd_nm, c.debit, c.chno, c.sr_no FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id "
              "AND h.fid = c.fid WHERE c.fid = ? AND c.tr_dt = ? AND c.debit > ? AND c.chno IS NOT NULL ORDER BY c.sr_no",
-             {g().current_fid, date, Money()}))
+             {b.fid, date, Money()}))
         if (is_cheque_number(r.text("chno")))
             out.push_back({r.text("hd_nm"), r.money("debit"), r.text("chno"), r.i64("sr_no")});
     return out;
 }
 
-int restore_agents()
+int restore_agents(const Books& b)
 {
-    return int(main_db().exec("UPDATE head_master SET pmt = 1 WHERE hd_id IN "
+    return int(b.db.exec("UPDATE head_master SET pmt = 1 WHERE hd_id IN "
                               "(SELECT DISTINCT hd_id FROM daily_entry_master WHERE fid = ?)",
-                              {g().current_fid}));
+                              {b.fid}));
 }
 
-int remove_farmers()
+int remove_farmers(const Books& b)
 {
-    return int(main_db().exec("UPDATE head_master SET pmt = 0 WHERE fid = ? AND hd_knm IS NOT NULL",
-                              {g().current_fid}));
+    return int(b.db.exec("UPDATE head_master SET pmt = 0 WHERE fid = ? AND hd_knm IS NOT NULL",
+                              {b.fid}));
 }
 
-int set_commission_agents()
+int set_commission_agents(const Books& b)
 {
-    return int(main_db().exec("UPDATE head_master SET pmt = 1 WHERE fid = ? AND gr_id IN (21, 22)",
-                              {g().current_fid}));
+    return int(b.db.exec("UPDATE head_master SET pmt = 1 WHERE fid = ? AND gr_id IN (21, 22)",
+                              {b.fid}));
 }
 
-int take_off_list(qint64 hd_id)
+int take_off_list(const Books& b, qint64 hd_id)
 {
-    return int(main_db().exec("UPDATE head_master SET pmt = 0 WHERE fid = ? AND hd_id = ?", {g().current_fid, hd_id}));
+    return int(b.db.exec("UPDATE head_master SET pmt = 0 WHERE fid = ? AND hd_id = ?", {b.fid, hd_id}));
 }
 
-int remove_ddl_bill(qint64 hd_id, qint64 p_bl_no)
+int remove_ddl_bill(const Books& b, qint64 hd_id, qint64 p_bl_no)
 {
-    return int(journal::take_bill_off_dd_less_list(main_db(), g().current_fid, hd_id, p_bl_no));
+    return int(journal::take_bill_off_dd_less_list(b.db, b.fid, hd_id, p_bl_no));
 }
 
 }

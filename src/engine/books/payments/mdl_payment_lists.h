@@ -2,6 +2,7 @@
 // This folder holds the payments: payment lists and their prints, cheques issued and
 // edited, and the payment grid.
 
+#include "engine/common/books.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/money.h"
 #include <QDate>
@@ -14,7 +15,7 @@
 // pay with their balances (each list one grouped query over the journal), the DD-less
 // bills, the bills and invoices that have no journal posting, the banks, the batches of a
 // day, the day's cheques, and the list flag pmt of the accounts. Everything works on the
-// current firm; texts and numbers go in as bound parameters.
+// firm of the books given; texts and numbers go in as bound parameters.
 namespace payments {
 
 struct PartyBalance {
@@ -26,21 +27,21 @@ struct PartyBalance {
 // "Account Balance": the sundry creditors and debtors of the place that have journal rows,
 // with their balance up to the date over every row (head_balance_upto), those at or above
 // `at_least`, by name.
-std::vector<PartyBalance> account_balance_list(const QString& place, const QDate& as_on, Money at_least);
+std::vector<PartyBalance> account_balance_list(const Books& b, const QString& place, const QDate& as_on, Money at_least);
 // The payables list (Enter in "Amount Above"): the sundry creditors and debtors of the
 // place (every place when empty) that have a journal row of a bill or invoice, or are kept
 // on the list (pmt 1), with the balance credit_balance_upto gives: credits up to the date
 // less every debit, rows marked is_ignore left out.
-std::vector<PartyBalance> payables_list(const QString& place, const QDate& as_on, Money at_least);
+std::vector<PartyBalance> payables_list(const Books& b, const QString& place, const QDate& as_on, Money at_least);
 // The receivables list, its mirror: the same parties, with the balance debit_balance_upto
 // gives (debits up to the date less every credit, every row), those whose amount is above
 // `above`, by name.
-std::vector<PartyBalance> receivables_list(const QString& place, const QDate& as_on, Money above);
+std::vector<PartyBalance> receivables_list(const Books& b, const QString& place, const QDate& as_on, Money above);
 // The places of the parties the receivables list takes that have journal rows, ascending.
-QStringList receivable_places();
+QStringList receivable_places(const Books& b);
 // The stemless charges list: the accounts marked is_stemless = 1 that have journal rows,
 // whatever their group or place, with the credit_balance_upto balance.
-std::vector<PartyBalance> stemless_list(const QDate& as_on, Money at_least);
+std::vector<PartyBalance> stemless_list(const Books& b, const QDate& as_on, Money at_least);
 // A list date before the financial year lists nobody (each list above is then empty).
 
 // The listed balances' sum, rounded to two places.
@@ -55,7 +56,7 @@ struct DdlBill {
     qint64 p_bl_no = 0;
     Money amount;
 };
-std::vector<DdlBill> ddl_bills();
+std::vector<DdlBill> ddl_bills(const Books& b);
 
 // A purchase bill (the agent, the bill number and the lots' date) or an invoice (the party,
 // the invoice number and its date) that has no journal row of its account, number and date.
@@ -65,8 +66,8 @@ struct UnpostedBill {
     qint64 number = 0;
     QDate date;
 };
-std::vector<UnpostedBill> purchase_bills_without_posting();
-std::vector<UnpostedBill> invoices_without_posting();
+std::vector<UnpostedBill> purchase_bills_without_posting(const Books& b);
+std::vector<UnpostedBill> invoices_without_posting(const Books& b);
 
 // The same two lists read a slice at a time (each step the next lots or invoice lines by
 // their numbers: a few thousand first, each later slice of a list twice the one before, up
@@ -74,7 +75,7 @@ std::vector<UnpostedBill> invoices_without_posting();
 // all been checked. The lists come out as the two above give them.
 class CrossCheck {
 public:
-    explicit CrossCheck(qint64 fid);
+    explicit CrossCheck(const Books& b);
     bool done() const { return purchases_done_ && invoices_done_; }
     // Reads the next slice (the purchase bills' until they are done, then the invoices'),
     // the slice and where it ends in one wait.
@@ -91,6 +92,7 @@ public:
 private:
     void add_purchase_slice(ReadsTogether& reads);
     void add_invoice_slice(ReadsTogether& reads);
+    db::Connection& c_;
     qint64 fid_;
     bool purchases_done_ = false, invoices_done_ = false;
     bool invoices_unnumbered_read_ = false;
@@ -104,12 +106,12 @@ private:
 // bill of that date, so verification numbers and posts them again. A bill that has any
 // journal row of its agent and number is left as it is (posted).
 enum class UnnumberResult { done, posted };
-UnnumberResult unnumber_purchase_bill(qint64 agent, qint64 bill_no, const QDate& date);
+UnnumberResult unnumber_purchase_bill(const Books& b, qint64 agent, qint64 bill_no, const QDate& date);
 
 // The places of the sundry creditors that have a TIN and a place.
-QStringList creditor_places();
+QStringList creditor_places(const Books& b);
 // The same with a step's other reads (one wait for all).
-void read_creditor_places_with(ReadsTogether& reads, QStringList& places);
+void read_creditor_places_with(const Books& b, ReadsTogether& reads, QStringList& places);
 
 // The banks the cheques are drawn on: the accounts of the bank groups (1 to 3) in account
 // order. A bank's position in this list, from 1, names its cheque layout.
@@ -117,11 +119,11 @@ struct Bank {
     qint64 hd_id = 0;
     QString name;
 };
-std::vector<Bank> banks();
-void read_banks_with(ReadsTogether& reads, std::vector<Bank>& banks);
+std::vector<Bank> banks(const Books& b);
+void read_banks_with(const Books& b, ReadsTogether& reads, std::vector<Bank>& banks);
 
 // The batch numbers saved on a day, ascending.
-std::vector<qint64> batches_of_date(const QDate& date);
+std::vector<qint64> batches_of_date(const Books& b, const QDate& date);
 
 // The cheques of a day: the rows with a debit above 0 and a cheque number above 0 (the
 // party rows of the payments), in the order they were written.
@@ -131,18 +133,18 @@ struct DayCheque {
     QString cheque_no;
     qint64 sr_no = 0;
 };
-std::vector<DayCheque> cheques_of_date(const QDate& date);
+std::vector<DayCheque> cheques_of_date(const Books& b, const QDate& date);
 
 // The list flag pmt. Each returns the number of accounts changed.
 // F4: every account with purchase entries kept on the list.
-int restore_agents();
+int restore_agents(const Books& b);
 // "Remove Farmers": the accounts with a local-language name taken off.
-int remove_farmers();
+int remove_farmers(const Books& b);
 // "Set Commission Agents": every sundry creditor and debtor kept on.
-int set_commission_agents();
+int set_commission_agents(const Books& b);
 // A name removed from the payables list.
-int take_off_list(qint64 hd_id);
+int take_off_list(const Books& b, qint64 hd_id);
 // A bill removed from the DD-less list: its rows of the party no longer count as DD-less.
-int remove_ddl_bill(qint64 hd_id, qint64 p_bl_no);
+int remove_ddl_bill(const Books& b, qint64 hd_id, qint64 p_bl_no);
 
 }

@@ -59,11 +59,11 @@ QString cheque_list_formula(const QDate& from, const QDate& to, qint64 fid, cons
                   batch);
 }
 
-int stamp_bank_on_day_cheques(qint64 bank_id, const QDate& date)
+int stamp_bank_on_day_cheques(const Books& b, qint64 bank_id, const QDate& date)
 {
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c);
-    const qint64 fid = g().current_fid;
+    const qint64 fid = b.fid;
     const db::Rows vouchers = c.query("SELECT DISTINCT q_id FROM cash_book WHERE q_id IS NOT NULL AND hd_id = ? "
                                       "AND tr_dt = ? AND chno IS NOT NULL AND fid = ?",
                                       {bank_id, date, fid});
@@ -73,10 +73,10 @@ int stamp_bank_on_day_cheques(qint64 bank_id, const QDate& date)
     return int(vouchers.size());
 }
 
-int fill_payment_list_print(const std::vector<ListedPayment>& rows, Money above, const QDate& list_date)
+int fill_payment_list_print(const Books& b, const std::vector<ListedPayment>& rows, Money above, const QDate& list_date)
 {
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     db::Transaction tx(c);
     clear_table("tmp_yadi_mer");
     int written = 0;
@@ -97,11 +97,11 @@ int fill_payment_list_print(const std::vector<ListedPayment>& rows, Money above,
     return written;
 }
 
-int fill_bill_wise(const std::vector<QString>& names, const QDate& as_of)
+int fill_bill_wise(const Books& books, const std::vector<QString>& names, const QDate& as_of)
 {
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
-    const QDate from = g().year_from;
+    db::Connection& c = books.db;
+    const qint64 fid = books.fid;
+    const QDate from = books.year_from;
     // The parties' openings and rows in two grouped reads instead of two queries a party.
     std::map<QString, qint64> ids;
     for (const db::Row& r : c.query("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? ORDER BY hd_id DESC", {fid}))

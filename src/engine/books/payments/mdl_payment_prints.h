@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/money.h"
 #include <QDate>
 #include <QString>
@@ -25,7 +26,7 @@ QString cheque_list_formula(const QDate& from, const QDate& to, qint64 fid, cons
 // Names the bank on every row of the firm's vouchers that have a row of the bank on that
 // date with a cheque number, in one transaction. Returns the number of vouchers; 0 means
 // no cheque was issued on the bank that day (nothing written).
-int stamp_bank_on_day_cheques(qint64 bank_id, const QDate& date);
+int stamp_bank_on_day_cheques(const Books& b, qint64 bank_id, const QDate& date);
 
 // One grid row of the payment list print, as its cells read.
 struct ListedPayment {
@@ -37,11 +38,11 @@ struct ListedPayment {
 };
 // Refills tmp_yadi_mer with the rows whose amount is above the threshold (the account
 // found by name, 0 when none). Returns the rows written.
-int fill_payment_list_print(const std::vector<ListedPayment>& rows, Money above, const QDate& list_date);
+int fill_payment_list_print(const Books& b, const std::vector<ListedPayment>& rows, Money above, const QDate& list_date);
 
 // Refills tmpyadi with each named party's bills not yet covered by its payments (first in,
 // first out, from the opening balance before the year through the rows up to `as_of`),
 // one party per name in the given order. Returns the rows written.
-int fill_bill_wise(const std::vector<QString>& names, const QDate& as_of);
+int fill_bill_wise(const Books& b, const std::vector<QString>& names, const QDate& as_of);
 
 }

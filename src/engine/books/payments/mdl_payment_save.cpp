@@ -144,9 +144,9 @@ std::vector<PostedPayment> post_payment_list(db::Connection& c, qint64 fid, cons
     return db::run_save(c, [&] { return post_payment_list_once(c, fid, list); });
 }
 
-std::vector<PostedPayment> post_payment_list(const PaymentList& list)
+std::vector<PostedPayment> post_payment_list(const Books& b, const PaymentList& list)
 {
-    return post_payment_list(main_db(), g().current_fid, list);
+    return post_payment_list(b.db, b.fid, list);
 }
 
 }

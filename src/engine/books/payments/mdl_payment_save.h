@@ -59,7 +59,7 @@ struct PostedPayment {
 // than the one it was issued to before on the bank (kChequeAlreadyIssued, then a line that
 // names the rows and the parties). Returns the payments posted, in grid order.
 std::vector<PostedPayment> post_payment_list(db::Connection& c, qint64 fid, const PaymentList& list);
-// The same on the current-year database and the current firm.
-std::vector<PostedPayment> post_payment_list(const PaymentList& list);
+// The same on the books' database and firm.
+std::vector<PostedPayment> post_payment_list(const Books& b, const PaymentList& list);
 
 }

@@ -1,5 +1,4 @@
 #include "engine/books/vouchers/mdl_cash_voucher.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/mdl_account_lookups.h"
@@ -52,10 +51,11 @@ const char* const kBillBalance = "SELECT COALESCE(SUM(credit), 0) - COALESCE(SUM
 // with the rows. Then the checks: the posting's (nothing
 // written when one refuses), and every bill the lines pay stays within its balance. Returns
 // the voucher id taken ahead (0: none, or on SQLite, where the posting takes its own).
-qint64 lock_and_check(db::Connection& c, db::Transaction& tx, const posting::Posting& p,
+qint64 lock_and_check(const Books& b, db::Transaction& tx, const posting::Posting& p,
                       const std::vector<CashVoucherLine>& lines)
 {
-    const qint64 fid = g().current_fid;
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     tx.stores();
     tx.lock("cash_book", fid);
     std::vector<qint64> ids;
@@ -82,9 +82,9 @@ qint64 lock_and_check(db::Connection& c, db::Transaction& tx, const posting::Pos
 }
 }
 
-Money losam_bill_balance(qint64 hd_id, qint64 bill_no)
+Money losam_bill_balance(const Books& b, qint64 hd_id, qint64 bill_no)
 {
-    return Money::from_db(main_db().scalar(kBillBalance, {g().current_fid, hd_id, bill_no}));
+    return Money::from_db(b.db.scalar(kBillBalance, {b.fid, hd_id, bill_no}));
 }
 
 Money bill_balance_left(Money balance, const std::vector<CashVoucherLine>& lines, qint64 bill_no)
@@ -94,8 +94,9 @@ Money bill_balance_left(Money balance, const std::vector<CashVoucherLine>& lines
     return balance;
 }
 
-qint64 save_multiple_entry_voucher(db::Connection& c, const QDate& date, const std::vector<CashVoucherLine>& lines)
+qint64 save_multiple_entry_voucher(const Books& b, const QDate& date, const std::vector<CashVoucherLine>& lines)
 {
+    db::Connection& c = b.db;
     posting::Posting p = posting_of(date, lines);
     int debits = 0;
     for (const CashVoucherLine& l : lines) debits += l.debit.is_zero() ? 0 : 1;
@@ -103,7 +104,7 @@ qint64 save_multiple_entry_voucher(db::Connection& c, const QDate& date, const s
     return db::run_save(c, [&] {
         posting::Posting posted = p;
         db::Transaction tx(c);
-        posting::given_voucher_sent_ahead(posted, lock_and_check(c, tx, posted, lines));
+        posting::given_voucher_sent_ahead(posted, lock_and_check(b, tx, posted, lines));
         const qint64 q_id = posting::post(c, posted).q_id;
         posting::clean_cash_account(c);
         tx.commit();
@@ -111,15 +112,16 @@ qint64 save_multiple_entry_voucher(db::Connection& c, const QDate& date, const s
     });
 }
 
-void save_cash_entries(db::Connection& c, const QDate& date, const std::vector<CashVoucherLine>& lines)
+void save_cash_entries(const Books& b, const QDate& date, const std::vector<CashVoucherLine>& lines)
 {
+    db::Connection& c = b.db;
     posting::Posting p = posting_of(date, lines);
     p.voucher = posting::VoucherId::none;
     p.balance = posting::Balance::single_sided_cash;
     db::run_save(c, [&] {
         posting::Posting posted = p;
         db::Transaction tx(c);
-        lock_and_check(c, tx, posted, lines);
+        lock_and_check(b, tx, posted, lines);
         posted.sent_ahead = true;
         posting::post(c, posted);
         tx.commit();

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/db.h"
 #include <QDate>
 #include <QString>
@@ -25,7 +26,7 @@ CashVoucherTotals cash_voucher_totals(const std::vector<CashVoucherLine>& lines)
 
 // The open balance of a companion-program bill: credits less debits of the account's
 // rows carrying the bill number.
-Money losam_bill_balance(qint64 hd_id, qint64 bill_no);
+Money losam_bill_balance(const Books& b, qint64 hd_id, qint64 bill_no);
 // What a new line may still pay on the bill: its balance less the debits of the voucher's
 // lines that already pay it.
 Money bill_balance_left(Money balance, const std::vector<CashVoucherLine>& lines, qint64 bill_no);
@@ -41,9 +42,9 @@ inline constexpr const char* kStartVoucherAfresh =
 // debit that pays a bill; then the cash clean-up; one transaction. Refused (nothing
 // written, posting::PostingError): unknown accounts, amounts not above 0, unequal totals,
 // and a bill paid beyond its balance (kPayingMoreThanBill). Returns the voucher id.
-qint64 save_multiple_entry_voucher(db::Connection& c, const QDate& date, const std::vector<CashVoucherLine>& lines);
+qint64 save_multiple_entry_voucher(const Books& b, const QDate& date, const std::vector<CashVoucherLine>& lines);
 
 // The cash-entries voucher: one entry type 1 row per line, each standing alone (cash
 // keeps no rows), without a voucher id, far_pay and v_bl_no on a debit that pays a bill;
 // no balance is asked for and no clean-up runs. The same refusals but the balance.
-void save_cash_entries(db::Connection& c, const QDate& date, const std::vector<CashVoucherLine>& lines);
+void save_cash_entries(const Books& b, const QDate& date, const std::vector<CashVoucherLine>& lines);

@@ -11,8 +11,6 @@
 
 namespace {
 
-qint64 book_firm() { return g().current_fid; }
-
 QString entry_particulars(const db::Row& r)
 {
     return QString(r.is_null("credit") ? "To-" : "By-") + r.text("hd_nm") + "-" + r.text("prt").trimmed();
@@ -80,11 +78,11 @@ journal_totals::Selection cash_rows(journal_totals::Selection s)
 
 }
 
-std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool only_cash, Money* balance_before,
-                                       DayBookTotals* totals)
+std::vector<DayBookDay> cash_book_days(const Books& b, const QDate& from, const QDate& to, bool only_cash,
+                                       Money* balance_before, DayBookTotals* totals)
 {
-    db::Connection& c = main_db();
-    const qint64 fid = book_firm();
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     std::vector<DayBookDay> days;
     for (ReadEntry& x : read_entries(c, fid, from, to, only_cash)) {
         if (days.empty() || days.back().day != x.day) days.push_back(DayBookDay{x.day, {}, {}, {}, {}, {}, false, false});
@@ -158,7 +156,6 @@ std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool 
         credit += move->second.counted_credit;
         debit += move->second.counted_debit;
     }
-    g().found_balance_before = balance;
     if (balance_before) *balance_before = balance;
     Money closing = balance;
     for (auto m = move; m != moves.end() && m->first <= to; ++m) {
@@ -195,9 +192,9 @@ const QStringList kCshbk{"fid", "fdt", "tdt", "dt", "op", "prt", "cr", "db", "sr
 
 db::Param opt(const std::optional<Money>& m) { return m ? db::Param(*m) : db::Param(); }
 
-void write_cshbk(const std::vector<db::Params>& rows)
+void write_cshbk(const Books& b, const std::vector<db::Params>& rows)
 {
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     clear_table("tmp_cshbk");
     db::Transaction tx(c);
     c.insert_rows("tmp_cshbk", kCshbk, rows);
@@ -222,31 +219,31 @@ QString journal_particulars(const db::Row& r)
 
 }
 
-int fill_journal_book(const QDate& from, const QDate& to)
+int fill_journal_book(const Books& b, const QDate& from, const QDate& to)
 {
-    const db::Rows rows = main_db().query(kJournalRows + "WHERE " + kJournalKind + " ORDER BY c.sr_no", {book_firm(), from, to});
+    const db::Rows rows = b.db.query(kJournalRows + "WHERE " + kJournalKind + " ORDER BY c.sr_no", {b.fid, from, to});
     std::vector<db::Params> out;
     int n = 0;
     for (const db::Row& r : rows)
-        out.push_back({book_firm(), from, to, r.date("tr_dt"), Money(), journal_particulars(r),
+        out.push_back({b.fid, from, to, r.date("tr_dt"), Money(), journal_particulars(r),
                        r.is_null("credit") ? db::Param() : db::Param(r.money("credit")),
                        r.is_null("debit") ? db::Param() : db::Param(r.money("debit")), ++n, Money()});
-    write_cshbk(out);
+    write_cshbk(b, out);
     return n;
 }
 
-void fill_cash_book(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days)
+void fill_cash_book(const Books& b, const QDate& from, const QDate& to, const std::vector<DayBookDay>& days)
 {
     std::vector<db::Params> out;
     for (const DayBookDay& d : days) {
         // Opening rows carry no credit, closing rows no debit: the design tells them so.
-        out.push_back({book_firm(), from, to, d.day, d.opening, db::Param(), db::Param(), Money(), 0, db::Param()});
+        out.push_back({b.fid, from, to, d.day, d.opening, db::Param(), db::Param(), Money(), 0, db::Param()});
         for (const DayBookEntry& e : d.entries)
-            out.push_back({book_firm(), from, to, d.day, d.opening, e.particulars, e.credit.value_or(Money()),
+            out.push_back({b.fid, from, to, d.day, d.opening, e.particulars, e.credit.value_or(Money()),
                            e.debit.value_or(Money()), e.sr_no, db::Param()});
-        out.push_back({book_firm(), from, to, d.day, d.opening, db::Param(), Money(), db::Param(), 0, d.closing});
+        out.push_back({b.fid, from, to, d.day, d.opening, db::Param(), Money(), db::Param(), 0, d.closing});
     }
-    write_cshbk(out);
+    write_cshbk(b, out);
 }
 
 namespace {
@@ -282,8 +279,8 @@ db::Row print_row(const std::shared_ptr<const std::vector<QString>>& names, db::
 // days alone, so every page is counted at once.
 class CashBookSource : public report::PagedSource {
 public:
-    explicit CashBookSource(std::shared_ptr<const std::vector<DayBookDay>> days)
-        : days_(std::move(days)), names_(print_names())
+    CashBookSource(db::Backend backend, std::shared_ptr<const std::vector<DayBookDay>> days)
+        : backend_(backend), days_(std::move(days)), names_(print_names())
     {
     }
 
@@ -325,7 +322,7 @@ public:
 
     report::Batch read(const report::RowsBlock& block, const std::function<void(db::Row&&)>& add) override
     {
-        const db::Backend backend = main_db().backend();
+        const db::Backend backend = backend_;
         qint64 left = block.rows();
         for (size_t d = size_t(block.at[0]); left > 0 && d < days_->size(); ++d) {
             const DayBookDay& day = (*days_)[d];
@@ -343,15 +340,16 @@ public:
 
 private:
     static constexpr qint64 kBlock = 1024;
+    db::Backend backend_;
     std::shared_ptr<const std::vector<DayBookDay>> days_;
     std::shared_ptr<const std::vector<QString>> names_;
 };
 
 }
 
-std::shared_ptr<report::PagedSource> cash_book_source(std::shared_ptr<const std::vector<DayBookDay>> days)
+std::shared_ptr<report::PagedSource> cash_book_source(const Books& b, std::shared_ptr<const std::vector<DayBookDay>> days)
 {
-    return std::make_shared<CashBookSource>(std::move(days));
+    return std::make_shared<CashBookSource>(b.db.backend(), std::move(days));
 }
 
 std::optional<db::Row> cash_book_common(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days)
@@ -360,27 +358,27 @@ std::optional<db::Row> cash_book_common(const QDate& from, const QDate& to, cons
     return db::Row({"fdt", "tdt"}, {QVariant(from), QVariant(to)});
 }
 
-int fill_cash_book_summary(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days)
+int fill_cash_book_summary(const Books& b, const QDate& from, const QDate& to, const std::vector<DayBookDay>& days)
 {
     std::vector<db::Params> out;
     for (const DayBookDay& d : days)
-        out.push_back({book_firm(), from, to, d.day, d.opening, db::Param(),
+        out.push_back({b.fid, from, to, d.day, d.opening, db::Param(),
                        opt(d.has_credit ? std::optional(d.credit_total) : std::nullopt),
                        opt(d.has_debit ? std::optional(d.debit_total) : std::nullopt), db::Param(), d.closing});
-    write_cshbk(out);
+    write_cshbk(b, out);
     return int(days.size());
 }
 
-void fill_day_cash_book(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days)
+void fill_day_cash_book(const Books& b, const QDate& from, const QDate& to, const std::vector<DayBookDay>& days)
 {
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     clear_table("temp_cash_book");
     if (days.empty()) return;
     const QString f_dt = from.toString("dd-MM-yyyy"), t_dt = to.toString("dd-MM-yyyy");
     const Money opening = days.front().opening;
     std::vector<db::Params> out;
     auto add = [&](const QDate& day, const QString& particulars, const QString& credit, const QString& debit) {
-        out.push_back({book_firm(), f_dt, t_dt, opening, day, particulars,
+        out.push_back({b.fid, f_dt, t_dt, opening, day, particulars,
                        credit.isEmpty() ? db::Param() : db::Param(credit),
                        debit.isEmpty() ? db::Param() : db::Param(debit), qint64(out.size() + 1)});
     };

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/db.h"
 #include "engine/platform/report/report_paged.h"
 #include <memory>
@@ -46,7 +47,7 @@ struct DayBookTotals {
 // `balance_before`, if given, receives the cash balance before `from`, and `totals` the
 // totals of the books at `to`, read with the days (the days of from's month before it
 // and the period's own rows once, the months before from the journal totals).
-std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool only_cash,
+std::vector<DayBookDay> cash_book_days(const Books& b, const QDate& from, const QDate& to, bool only_cash,
                                        Money* balance_before = nullptr, DayBookTotals* totals = nullptr);
 
 // The cash book of a period of any length as Cash Book Details lists it (cash_book_days'
@@ -115,7 +116,7 @@ private:
 
 // The journal book: into tmp_cshbk ("By-"/"To-" particulars, numbered in sr_no order).
 // Returns the rows written (0: nothing to print).
-int fill_journal_book(const QDate& from, const QDate& to);
+int fill_journal_book(const Books& b, const QDate& from, const QDate& to);
 // The same journal book for its preview, composed as its pages ask for them: the rows are
 // counted and summed by day when it opens (the index of the journal book's rows alone), and a
 // block of them read by date and number when a page of it is laid out. Each row is as the report
@@ -128,20 +129,20 @@ struct JournalBook {
 JournalBook journal_book(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
 // The cash book of the days into tmp_cshbk: an opening row, the entries and a closing
 // row per day, as the report "cash_book" reads them.
-void fill_cash_book(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
+void fill_cash_book(const Books& b, const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
 // The same cash book for its preview, from the days already read rather than from scratch
 // rows written and read back: a block of rows at a time, each row as the report "cash_book"
 // reads the rows fill_cash_book writes. The common row holds the period (none without a day,
 // as the report of no row has it).
-std::shared_ptr<report::PagedSource> cash_book_source(std::shared_ptr<const std::vector<DayBookDay>> days);
+std::shared_ptr<report::PagedSource> cash_book_source(const Books& b, std::shared_ptr<const std::vector<DayBookDay>> days);
 std::optional<db::Row> cash_book_common(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
 // The same from a cash book composed as its pages ask: a block of rows a month, split into
 // its days when a page of it is laid out, so every page is counted when it opens.
 std::shared_ptr<report::PagedSource> cash_book_source(std::shared_ptr<const LazyDayBook> book);
 std::optional<db::Row> cash_book_common(const LazyDayBook& book);
 // The summary: one tmp_cshbk row per day with its balances and sums. Returns the days.
-int fill_cash_book_summary(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
+int fill_cash_book_summary(const Books& b, const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
 // The day cash book into temp_cash_book: every row after the first opening row (whose
 // amount is the report's opening balance); later days' balances are kept whatever their
 // sign, entries with their amounts above 0.
-void fill_day_cash_book(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
+void fill_day_cash_book(const Books& b, const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/db.h"
 #include <QDate>
 #include <QString>
@@ -24,31 +25,37 @@ struct JournalEntry {
     QString chno;                 // "" when NULL
 };
 
-// Which rows of a date of the current firm.
+// Which rows of a date of the books' firm.
 enum class EntrySet {
     hand_vouchers,   // entry type 1 (the cash book editor)
     journal,         // entry type 0 without a document link (the journal editor)
     bill_payments,   // far_pay 1, any entry type (the cash book editor's F1)
 };
-std::vector<JournalEntry> entries_of_day(const QDate& date, EntrySet set);
+std::vector<JournalEntry> entries_of_day(const Books& b, const QDate& date, EntrySet set);
 // Entry type 1 rows of the date: the one with that sr_no, or those of that voucher.
-std::vector<JournalEntry> hand_entry_of_day(const QDate& date, qint64 sr_no);
-std::vector<JournalEntry> hand_voucher_of_day(const QDate& date, qint64 q_id);
+std::vector<JournalEntry> hand_entry_of_day(const Books& b, const QDate& date, qint64 sr_no);
+std::vector<JournalEntry> hand_voucher_of_day(const Books& b, const QDate& date, qint64 q_id);
 // The latest date of the firm's hand-voucher rows; invalid when it has none.
-QDate latest_hand_voucher_date();
+QDate latest_hand_voucher_date(const Books& b);
 
 // An amount as the editing grids show it: two decimals, no digit before the point below
 // 1 (0.5 shows as .50), no grouping.
 QString grid_amount(Money amount);
 
-// Row routines over one row of the current firm, named by sr_no.
-// entry_account_name, entry_account_place, entry_account_id (emptied first).
-void load_entry_account(qint64 sr_no);
+// Row routines over one row of the books' firm, named by sr_no.
+// The row's account: entry_account_name, entry_account_place, entry_account_id (empty
+// texts and 0 when the row or its account is not the firm's).
+struct EntryAccount {
+    QString entry_account_name;
+    QString entry_account_place;
+    qint64 entry_account_id = 0;
+};
+EntryAccount load_entry_account(const Books& b, qint64 sr_no);
 // The row's account becomes the given account of the firm; edit_id is stamped.
-void set_entry_account(qint64 sr_no, qint64 hd_id);
+void set_entry_account(const Books& b, qint64 sr_no, qint64 hd_id);
 // Whether the row has a voucher id; an sr_no below 1 answers false without reading.
-bool find_entry_voucher_id(qint64 sr_no);
-// entry_particulars (emptied first).
-void load_entry_particulars(qint64 sr_no);
+bool find_entry_voucher_id(const Books& b, qint64 sr_no);
+// entry_particulars: the row's particulars ("" when none or no such row).
+QString load_entry_particulars(const Books& b, qint64 sr_no);
 // The row's particulars become the text as typed; edit_id is stamped.
-void set_entry_particulars(qint64 sr_no, const QString& text);
+void set_entry_particulars(const Books& b, qint64 sr_no, const QString& text);

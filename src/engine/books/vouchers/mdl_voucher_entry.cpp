@@ -39,10 +39,11 @@ namespace {
 //  2. the checks (nothing written when one refuses), then the number lock (the server reads
 //     the first wait's reads again under it), the rows, the cash clean-up and the TDS rows,
 //     sent with COMMIT.
-JournalVoucherSave save_journal_voucher_once(db::Connection& c, const QDate& date,
+JournalVoucherSave save_journal_voucher_once(const Books& b, const QDate& date,
                                              const std::vector<JournalVoucherLine>& lines, bool deduct_rent_tds)
 {
-    const qint64 fid = g().current_fid;
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     QStringList names{kCashAccount};
     if (deduct_rent_tds) names << kTdsOnRentAccount;
     std::optional<QString> party;  // the first line's account, as the grid names it
@@ -105,10 +106,9 @@ JournalVoucherSave save_journal_voucher_once(db::Connection& c, const QDate& dat
         Money year_credit = cleaned ? Money() : asked.credit();
         const bool ginning_before = !cleaned && asked.ginning_before();
         // This voucher's own credits to the party count, as they are written above.
-        if (!cleaned && date >= g().year_from)
+        if (!cleaned && date >= b.year_from)
             for (const posting::Line& l : p.lines)
                 if (l.hd_id == party_id && l.side == posting::Side::credit) year_credit += l.amount;
-        g().credit_total_result = year_credit;
         Money base = year_credit;
         if (ginning_before) {
             base = Money();
@@ -133,8 +133,8 @@ JournalVoucherSave save_journal_voucher_once(db::Connection& c, const QDate& dat
 }
 }
 
-JournalVoucherSave save_journal_voucher(db::Connection& c, const QDate& date,
+JournalVoucherSave save_journal_voucher(const Books& b, const QDate& date,
                                         const std::vector<JournalVoucherLine>& lines, bool deduct_rent_tds)
 {
-    return db::run_save(c, [&] { return save_journal_voucher_once(c, date, lines, deduct_rent_tds); });
+    return db::run_save(b.db, [&] { return save_journal_voucher_once(b, date, lines, deduct_rent_tds); });
 }

@@ -2,6 +2,7 @@
 // This folder holds the vouchers: cash book, journal and voucher entry, RTGS, opening
 // balances, their editors and the day book.
 
+#include "engine/common/books.h"
 #include "engine/platform/db.h"
 #include <QDate>
 #include <QString>
@@ -51,5 +52,5 @@ struct JournalVoucherSave {
 // written): a negative amount, an account name that is not the firm's ("Select Proper
 // Account."), unequal totals ("Debit And Credit Totals Do Not Match."); line() is the
 // index into `lines`.
-JournalVoucherSave save_journal_voucher(db::Connection& c, const QDate& date,
+JournalVoucherSave save_journal_voucher(const Books& b, const QDate& date,
                                         const std::vector<JournalVoucherLine>& lines, bool deduct_rent_tds);

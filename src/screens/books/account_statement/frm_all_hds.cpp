@@ -353,7 +353,7 @@ void frm_all_hds::load_window()
         Option1->setVisible(false);
         style_form(this);
         // The account names, the journal's amountless rows and its latest date, in one wait.
-        const StatementOpening opening = statement_opening(s.fid_arg, s.year_to);
+        const StatementOpening opening = statement_opening(session_books().of_firm(s.fid_arg));
         fill_head_names(cmb_transfer_to, opening.head_names);
         cmb_transfer_to->setCurrentIndex(-1);
         cmb_transfer_to->clearEditText();
@@ -533,7 +533,7 @@ void frm_all_hds::run_fill(ledger::Fill fill)
 {
     report_errors([&] {
         if (!begin_fill(true, true)) return;
-        const qint64 hd_id = ledger::find_statement_account(Combo1->text(), txtpls->text());
+        const qint64 hd_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
         const bool hourglass = fill == ledger::Fill::ascending || fill == ledger::Fill::descending;
         if (hourglass) QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
@@ -554,7 +554,7 @@ void frm_all_hds::Combo1_Click()
     }
     report_errors([&] {
         if (!begin_fill(false, false)) return;
-        const qint64 hd_id = ledger::find_statement_account(Combo1->text(), txtpls->text());
+        const qint64 hd_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
         if (fram_mnth->isHidden()) {
             shown_hd_id_ = hd_id;
             show_month_summary(hd_id);
@@ -585,10 +585,10 @@ void frm_all_hds::fill_and_show(ledger::Fill fill, qint64 hd_id)
     r.fill = fill;
     if (ledger::LazyLedger::serves(r)) {
         // A long account's ledger shows at once: its rows are composed as they come into view.
-        lazy_ = std::make_shared<const ledger::LazyLedger>(r);
+        lazy_ = std::make_shared<const ledger::LazyLedger>(session_books(), r);
         shown_ = lazy_->summary();
     } else {
-        shown_ = ledger::fill_ledger(r);
+        shown_ = ledger::fill_ledger(session_books(), r);
     }
     show_ledger(hd_id);
 }
@@ -681,7 +681,7 @@ void frm_all_hds::open_purchase_bill(const LineKeys& keys)
 {
     AppState& s = g();
     // The bill is looked up first, so a bill that is gone leaves the ledger in view.
-    const auto lot = find_purchase_bill_lot(keys.p_bl_no, s.current_fid);
+    const auto lot = find_purchase_bill_lot(session_books(), keys.p_bl_no);
     if (!lot) {
         ui::msg_box("Purchase Bill No " + QString::number(keys.p_bl_no) + " Is Not Found.",
                     ui::vbOKOnly | ui::vbInformation, "Sorry");
@@ -717,7 +717,7 @@ void frm_all_hds::show_transfer_entry(qint64 sr_no, bool from_statement)
     txt_csh_sr_no->setText(QString::number(sr_no));
     // The journal row's account, place and particulars; the cash book's journal
     // maintenance routines (load_entry_account, load_entry_particulars) read the same.
-    const EntryForTransfer entry = read_entry_for_transfer(sr_no);
+    const EntryForTransfer entry = read_entry_for_transfer(session_books(), sr_no);
     txt_old_nm->setText(entry.name);
     txt_old_pls->setText(entry.place);
     if (from_statement) {
@@ -740,7 +740,7 @@ void frm_all_hds::show_day_entries(const QDate& date, qint64 sr_no)
     fram_day_entries->setVisible(false);
     grid->clear();
     grid->set_rows(1);
-    const std::vector<DayEntry> entries = read_day_entries(date, sr_no);
+    const std::vector<DayEntry> entries = read_day_entries(session_books(), date, sr_no);
     if (!entries.empty()) {
         grid->set_rows(int(entries.size()) + 1);
         grid->set_cols(8);
@@ -810,7 +810,7 @@ void frm_all_hds::cmd_mnth_print_Click()
         const auto text = [&](int c) { return c < msgflx_mnth->cols() ? msgflx_mnth->text_matrix(r, c) : QString(); };
         rows.push_back({text(0), read_leading_number(text(1)), read_leading_number(text(2))});
     }
-    if (!report_errors([&] { write_month_summary(rows, shown_hd_id_); })) return;
+    if (!report_errors([&] { write_month_summary(session_books(), rows, shown_hd_id_); })) return;
     print_report("ind_account_smry", false, false, 1, CrystalReport1, QString());
 }
 
@@ -821,9 +821,9 @@ void frm_all_hds::cmd_transfer_Click()
     report_errors([&] {
         if (!check_right(Right::cash_ed)) return;
         // The source is found as the fills find the ledger's account, by name and place.
-        const qint64 from = ledger::find_statement_account(Combo1->text(), txtpls->text());
+        const qint64 from = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
         const qint64 to = g().found_head_id = head_id_by_name_escaped(session_books(), cmb_transfer_to->currentText().trimmed());
-        switch (move_account_entries(from, to)) {
+        switch (move_account_entries(session_books(), from, to)) {
         case MoveResult::account_missing:
             return;
         case MoveResult::same_account:
@@ -848,7 +848,7 @@ void frm_all_hds::show_commission_tds()
         if (!check_right(Right::cash_ed)) return;
         if (ui::msg_box("Do You Want To Delete TDS On Commission?", ui::vbYesNo | ui::vbQuestion) != ui::vbYes) return;
         tds_hd_id_ = g().found_head_id = head_id_by_name_or_create(session_books(), "TDS On Commission");
-        tds_postings_ = list_commission_tds(tds_hd_id_);
+        tds_postings_ = list_commission_tds(session_books(), tds_hd_id_);
         Grid* grid = MSFlexGrid2;
         grid->clear();
         grid->set_cols(4);
@@ -884,7 +884,7 @@ void frm_all_hds::Label5_Click()
         if (ui::msg_box(question, ui::vbYesNo | ui::vbQuestion) != ui::vbYes) return;
         if (ui::msg_box(question, ui::vbYesNo | ui::vbQuestion) != ui::vbYes) return;
         if (!check_right(Right::cash_ed)) return;
-        delete_commission_tds(tds_hd_id_, tds_postings_);
+        delete_commission_tds(session_books(), tds_hd_id_, tds_postings_);
         tds_postings_.clear();
         show_saved_message();
         Frame_tds->setVisible(false);
@@ -935,7 +935,7 @@ void frm_all_hds::msgflx_day_entries_DblClick()
                 return;
             }
             const auto side = action == DayAction::credit ? posting::Side::credit : posting::Side::debit;
-            if (revise_entry_amount(sr_no, side, amount) == journal::AmountResult::refused_multiple) {
+            if (revise_entry_amount(session_books(), sr_no, side, amount) == journal::AmountResult::refused_multiple) {
                 ui::msg_box(journal::kMultipleDebitEntry, ui::vbOKOnly | ui::vbInformation, "Sorry");
                 return;
             }
@@ -943,14 +943,14 @@ void frm_all_hds::msgflx_day_entries_DblClick()
         }
         case DayAction::remove:
             if (!ask_yes_no("Are You Sure to Delete This Row?")) return;
-            delete_entry(sr_no);
+            delete_entry(session_books(), sr_no);
             break;
         case DayAction::move_date: {
             gr->set_cell_fore_color(kEditedOlive);
             const QDate old_date = QDate::fromString(gr->text_matrix(r, day_date).trimmed(), "dd-MM-yyyy");
             if (ask_yes_no("Are You Sure to Change the Date?")) {
                 const QDate d = ask_new_date(old_date);
-                if (d.isValid() && d != old_date) move_entry(sr_no, d);
+                if (d.isValid() && d != old_date) move_entry(session_books(), sr_no, d);
             }
             break;
         }
@@ -966,10 +966,10 @@ void frm_all_hds::save_transfer()
     report_errors([&] {
         // The chosen list entry's account, else the account of the typed name and the place shown.
         qint64 to = to_names_->id();
-        if (to <= 0) to = statement_tools::account_by_name_and_place(Text5->text(), txt_id->text());
+        if (to <= 0) to = statement_tools::account_by_name_and_place(session_books(), Text5->text(), txt_id->text());
         if (to <= 0) return;
         if (!check_right(Right::cash_ed)) return;
-        statement_tools::transfer_entry(read_leading_whole_number(txt_csh_sr_no->text()), to, txt_edit_prt->text());
+        statement_tools::transfer_entry(session_books(), read_leading_whole_number(txt_csh_sr_no->text()), to, txt_edit_prt->text());
         show_saved_message();
         fram_update_hid->setVisible(false);
         Combo1_Click();
@@ -1004,17 +1004,17 @@ void frm_all_hds::msgflx_mnth_KeyPress(int key_ascii)
         }
         fram_mnth->setVisible(false);
         if (!begin_fill(false, false)) return;
-        const qint64 hd_id = ledger::find_statement_account(Combo1->text(), txtpls->text());
+        const qint64 hd_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
         const ledger::Request month = month_ledger_request(s.current_fid, hd_id, date_in_box(txt_fr_dt),
                                                            date_in_box(txt_to_Dt), txt_fr_dt->text(),
                                                            Check2->isChecked());
         // Detailed, the month's view puts a line's keys on its last detail row too: it is
         // composed whole (a month of the account).
         if (ledger::LazyLedger::serves(month) && !month.detailed) {
-            lazy_ = std::make_shared<const ledger::LazyLedger>(month);
+            lazy_ = std::make_shared<const ledger::LazyLedger>(session_books(), month);
             shown_ = lazy_->summary();
         } else {
-            shown_ = fill_month_ledger(month.fid, month.hd_id, month.from, month.to, month.from_text, month.detailed);
+            shown_ = fill_month_ledger(session_books().of_firm(month.fid), month.hd_id, month.from, month.to, month.from_text, month.detailed);
         }
         show_ledger(hd_id);
         txt_to_Dt->setFocus();
@@ -1025,7 +1025,7 @@ qint64 frm_all_hds::print_account() const
 {
     // The account of the name and the place shown, found as the statement finds it ("-----"
     // marks an account without a place; a place left empty finds the account by its name).
-    return ledger::find_statement_account(Combo1->text(), txtpls->text());
+    return ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
 }
 
 statement_tools::PrintHeader frm_all_hds::print_header() const
@@ -1053,7 +1053,7 @@ void frm_all_hds::Command1_Click()
         if (shown_lazily() && rows > 0 && !ui::seam().active) {
             // The preview reads the statement as the grid does, a block at a time as it lays
             // out the page in view: any page shows at once, and nothing holds them all.
-            print_paged_report(ledger_report_name(h), CrystalReport1, ledger_print_common(h),
+            print_paged_report(ledger_report_name(h), CrystalReport1, ledger_print_common(session_books(), h),
                                ledger_print_source(lazy_, rows, shown_.columns));
             return;
         }
@@ -1065,7 +1065,7 @@ void frm_all_hds::Command1_Click()
             // Read from the ledger a block at a time, as the grid reads it, and written a
             // block at a time: the statement's rows are never all held.
             constexpr int kBlock = 4096;
-            LedgerPrintRows out(h);
+            LedgerPrintRows out(session_books(), h);
             std::vector<PrintLine> lines;
             for (int first = 0; first < rows; first += kBlock) {
                 if (!progress->step(first, rows)) return;
@@ -1090,7 +1090,7 @@ void frm_all_hds::Command1_Click()
             }
             rethrow_rows_failure(MSFlexGrid1);
             if (!progress->step(rows, rows, "Writing the statement's rows")) return;
-            write_ledger_print(lines, h);
+            write_ledger_print(session_books(), lines, h);
         }
         progress.reset();
         print_report(ledger_report_name(h), false, false, 1, CrystalReport1, QString());
@@ -1148,7 +1148,7 @@ void frm_all_hds::Command2_Click()
         for (int r = 1; r < MSFlexGrid1->rows(); ++r)
             lines.push_back({cell(r, ledger::col_date), filled_cell(r, ledger::col_particulars), cell(r, ledger::col_credit),
                              cell(r, ledger::col_debit), cell(r, 11), cell(r, 12), cell(r, 13)});
-        write_interest_print(lines, h);
+        write_interest_print(session_books(), lines, h);
         print_report("ind_account_ln", false, false, 1, CrystalReport1, QString());
     });
 }

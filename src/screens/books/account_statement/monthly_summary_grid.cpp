@@ -1,6 +1,7 @@
 #include "screens/books/account_statement/monthly_summary_grid.h"
 #include "screens/common/grid_routines.h"
 #include "screens/platform/forms/grid.h"
+#include "engine/common/app_state.h"
 #include <QColor>
 #include <QTableView>
 #include <QWidget>
@@ -8,7 +9,7 @@
 void fill_monthly_summary(qint64 hd_id, Grid* grid, QWidget* frame)
 {
     if (frame) frame->hide();
-    const std::vector<SummaryRow> rows = monthly_summary_rows(hd_id);
+    const std::vector<SummaryRow> rows = monthly_summary_rows(session_books(), hd_id);
     grid->clear();
     grid->set_cols(3);
     grid->set_rows(int(rows.size()));

@@ -57,7 +57,7 @@ void frm_Cls_Account::form_load()
     setWindowState(windowState() | Qt::WindowMaximized);
     try {
         // Parties get their group by type; only an operator who may regroup changes rows.
-        if (has_right(Right::party_ed)) class_parties_by_type(false);
+        if (has_right(Right::party_ed)) class_parties_by_type(session_books(), false);
         fill_group_list(cmb_grp);
     } catch (const db::Error& e) {
         show_error(e);
@@ -88,7 +88,7 @@ void frm_Cls_Account::Command1_Click()
     cmb_sub_grp->setEditText(kOthersSubGroup);
     if (!check_right(Right::party_ed)) return;
     try {
-        switch (save_account_group(Combo1->currentText(), cmb_grp->currentText())) {
+        switch (save_account_group(session_books(), Combo1->currentText(), cmb_grp->currentText())) {
         case GroupingResult::saved: break;
         case GroupingResult::unknown_account:
             ui::msg_box(kSelectAccount, ui::vbExclamation, "Error");
@@ -115,7 +115,7 @@ void frm_Cls_Account::reset_party_groups()
 {
     if (!check_right(Right::party_ed)) return;
     try {
-        class_parties_by_type(true);
+        class_parties_by_type(session_books(), true);
     } catch (const db::Error& e) {
         show_error(e);
     }

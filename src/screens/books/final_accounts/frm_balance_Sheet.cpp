@@ -62,7 +62,7 @@ void frm_balance_Sheet::form_load()
     setWindowState(windowState() | Qt::WindowMaximized);
     style_form(this);
     try {
-        sheet_ = balance_sheet::compute();
+        sheet_ = balance_sheet::compute(session_books());
     } catch (const db::Error& e) {
         show_error(e);
     }
@@ -92,7 +92,7 @@ bool frm_balance_Sheet::form_key_down(QKeyEvent* e)
 void frm_balance_Sheet::Command1_Click()
 {
     try {
-        balance_sheet::print(sheet_, CrystalReport1);
+        balance_sheet::print(session_books(), sheet_, CrystalReport1);
     } catch (const db::Error& e) {
         show_error(e);
     }

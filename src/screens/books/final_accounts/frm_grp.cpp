@@ -76,7 +76,7 @@ void frm_grp::form_load()
     grid->set_rows(1);
     std::vector<group_settings::GroupRow> rows;
     try {
-        rows = group_settings::groups_in_use(g().current_fid);
+        rows = group_settings::groups_in_use(session_books());
     } catch (const db::Error& e) {
         show_error(e);
     }
@@ -106,7 +106,7 @@ void frm_grp::Command1_Click()
 {
     if (!check_right(Right::party_ed)) return;
     try {
-        group_settings::restore_defaults();
+        group_settings::restore_defaults(session_books());
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -182,7 +182,7 @@ void frm_grp::save_row(int r)
     }
     if (!check_right(Right::party_ed)) return;
     try {
-        group_settings::save_placement(grid->text_matrix(r, kGid).toLongLong(), p);
+        group_settings::save_placement(session_books(), grid->text_matrix(r, kGid).toLongLong(), p);
     } catch (const db::Error& e) {
         show_error(e);
     }

@@ -69,7 +69,7 @@ void frm_remunuration_to_parteners::post_amount()
     if (amount <= Money()) return;
     if (!check_right(Right::cash)) return;
     try {
-        if (post_remuneration(txt_name->text(), amount) == RemunerationResult::unknown_partner) {
+        if (post_remuneration(session_books(), txt_name->text(), amount) == RemunerationResult::unknown_partner) {
             ui::msg_box(kSelectAccount, ui::vbExclamation);
             txt_name->setFocus();
             return;

@@ -561,7 +561,7 @@ void frm_trading::MSFlexGrid1_DblClick(int row, int col)
                         "Are You Sure") != ui::vbYes)
             return;
         try {
-            trading::mark_non_trading(item, trading::text_value(cells.cells[7]).units() / 10000);
+            trading::mark_non_trading(session_books(), item, trading::text_value(cells.cells[7]).units() / 10000);
         } catch (const db::Error& e) {
             show_error(e);
             return;
@@ -580,7 +580,7 @@ void frm_trading::MSFlexGrid1_DblClick(int row, int col)
         if (!check_right(Right::cash)) return;
         trading::ClosingResult r;
         try {
-            r = trading::post_grid_transfer(cmb_names->currentText(), cells, col);
+            r = trading::post_grid_transfer(session_books(), cmb_names->currentText(), cells, col);
         } catch (const db::Error& e) {
             show_error(e);
             return;
@@ -599,7 +599,7 @@ void frm_trading::cmd_trading_Click()
     if (!check_right(Right::cash)) return;
     trading::ClosingResult r;
     try {
-        r = trading::post_trading_account(statement_.rows, txt_grsf->text());
+        r = trading::post_trading_account(session_books(), statement_.rows, txt_grsf->text());
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -621,7 +621,7 @@ void frm_trading::Command2_Click()
     if (!check_right(Right::cash)) return;
     bool replace = false;
     try {
-        replace = trading::profit_and_loss_finalized();
+        replace = trading::profit_and_loss_finalized(session_books());
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -638,7 +638,7 @@ void frm_trading::Command2_Click()
         return;
     trading::ClosingResult r;
     try {
-        r = trading::post_profit_and_loss(statement_.incomes, statement_.expenses, txt_net->text(), replace);
+        r = trading::post_profit_and_loss(session_books(), statement_.incomes, statement_.expenses, txt_net->text(), replace);
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -660,7 +660,7 @@ void frm_trading::cmd_del_finalized_Click()
             ui::vbYes)
             return;
     try {
-        trading::delete_closing_rows();
+        trading::delete_closing_rows(session_books());
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -675,7 +675,7 @@ void frm_trading::cmd_print_Click()
     shown.txt_pwt = txt_pwt->text();
     shown.txt_swt = txt_swt->text();
     try {
-        trading::stage_trading_print(shown);
+        trading::stage_trading_print(session_books(), shown);
     } catch (const db::Error& e) {
         show_error(e);
         return;

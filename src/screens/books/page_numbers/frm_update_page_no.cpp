@@ -114,7 +114,7 @@ void frm_update_page_no::show_page_list()
     others_ = false;
     reset_grid();
     std::vector<page_numbers::PageRow> rows;
-    if (!report_errors([&] { rows = page_numbers::page_number_list(g().current_fid); })) return;
+    if (!report_errors([&] { rows = page_numbers::page_number_list(session_books()); })) return;
     if (rows.empty()) return;
     msgflx->set_redraw(false);
     msgflx->set_rows(int(rows.size()) + 1);
@@ -180,7 +180,7 @@ void frm_update_page_no::cmd_update_Click()
             if (id > 0) ids.push_back(id);
         }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = report_errors([&] { page_numbers::save_page_numbers(g().current_fid, ids, page); });
+    const bool ok = report_errors([&] { page_numbers::save_page_numbers(session_books(), ids, page); });
     QApplication::restoreOverrideCursor();
     if (!ok) return;
     show_saved_message();

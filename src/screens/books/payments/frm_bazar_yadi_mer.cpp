@@ -91,7 +91,7 @@ void frm_bazar_yadi_mer::form_load()
     // The places with the load's reads: one wait.
     ReadsTogether reads;
     QStringList places;
-    read_creditor_places_with(reads, places);
+    read_creditor_places_with(session_books(), reads, places);
     const bool read = load_styled(true, reads);
     setWindowState(windowState() | Qt::WindowMaximized);
     set_key_preview(true);
@@ -139,9 +139,9 @@ bool frm_bazar_yadi_mer::fill(Fill kind)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const Money at_least = read_leading_number(txt_filter->text());
         const QString place = cmb_places->currentText();
-        parties = kind == Fill::payables ? payables_list(place, as_on, at_least)
-                  : kind == Fill::balances ? account_balance_list(place, as_on, at_least)
-                                           : stemless_list(as_on, at_least);
+        parties = kind == Fill::payables ? payables_list(session_books(), place, as_on, at_least)
+                  : kind == Fill::balances ? account_balance_list(session_books(), place, as_on, at_least)
+                                           : stemless_list(session_books(), as_on, at_least);
         QApplication::restoreOverrideCursor();
     } catch (const db::Error& e) {
         QApplication::restoreOverrideCursor();
@@ -209,7 +209,7 @@ void frm_bazar_yadi_mer::remove_row(int row)
     if (ui::msg_box("Want To Remove this Name from Payment List?", ui::vbYesNo, "Notice") == ui::vbNo) return;
     Grid* gr = MSFlexGrid1;
     try {
-        take_off_list(read_leading_whole_number(gr->text_matrix(row, col::hd_id)));
+        take_off_list(session_books(), read_leading_whole_number(gr->text_matrix(row, col::hd_id)));
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -233,7 +233,7 @@ void frm_bazar_yadi_mer::unnumber_purchase_bill(int row)
             "ORDER BY lot_code LIMIT 1",
             {g().current_fid, bill, date});
         if (!agent.isValid()) return;
-        if (payments::unnumber_purchase_bill(agent.toLongLong(), bill, date) == UnnumberResult::posted) {
+        if (payments::unnumber_purchase_bill(session_books(), agent.toLongLong(), bill, date) == UnnumberResult::posted) {
             ui::msg_box("This Bill is Posted.", ui::vbInformation, "Notice");
             return;
         }
@@ -248,7 +248,7 @@ void frm_bazar_yadi_mer::Command2_Click()
 {
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        remove_farmers();
+        remove_farmers(session_books());
         QApplication::restoreOverrideCursor();
     } catch (const db::Error& e) {
         QApplication::restoreOverrideCursor();
@@ -268,7 +268,7 @@ void frm_bazar_yadi_mer::txt_date_Enter()
 void frm_bazar_yadi_mer::Command3_Click()
 {
     try {
-        set_commission_agents();
+        set_commission_agents(session_books());
     } catch (const db::Error& e) {
         show_error(e);
         return;

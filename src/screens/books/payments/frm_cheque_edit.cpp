@@ -59,7 +59,7 @@ void frm_cheque_edit::txt_date_Enter()
     Grid* gr = MSFlexGrid1;
     std::vector<payments::DayCheque> cheques;
     try {
-        cheques = payments::cheques_of_date(date);
+        cheques = payments::cheques_of_date(session_books(), date);
     } catch (const db::Error& e) {
         show_error(e);
         return;

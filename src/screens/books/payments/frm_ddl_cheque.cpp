@@ -63,7 +63,7 @@ void frm_ddl_cheque::cmd_ddl_Click()
     MSFlexGrid1->set_col_width(col::till_today, 2000);
     std::vector<DdlBill> bills;
     try {
-        bills = ddl_bills();
+        bills = ddl_bills(session_books());
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -107,7 +107,7 @@ void frm_ddl_cheque::remove_row(int row)
 {
     if (ui::msg_box("Want To Remove this Name from Payment List?", ui::vbYesNo, "Notice") == ui::vbNo) return;
     try {
-        remove_ddl_bill(read_leading_whole_number(MSFlexGrid1->text_matrix(row, col::hd_id)),
+        remove_ddl_bill(session_books(), read_leading_whole_number(MSFlexGrid1->text_matrix(row, col::hd_id)),
                         read_leading_whole_number(MSFlexGrid1->text_matrix(row, col::this_year_ob)));
     } catch (const db::Error& e) {
         show_error(e);

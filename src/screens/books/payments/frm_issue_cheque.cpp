@@ -146,7 +146,7 @@ void cheque_issue_form::cmd_save_Click()
         cheque.amount = read_leading_number(Text2->text());
         cheque.bill_no = paid_bill();
         cheque.mark_bill = cheque.bill_no != 0;
-        issue_cheque(main_db(), cheque);
+        issue_cheque(session_books(), cheque);
     } catch (const posting::PostingError& e) {
         ui::msg_box(e.text());
         return;

@@ -274,7 +274,7 @@ void PaymentGridForm::lay_out_cross_check(bool with_bill_numbers)
 void PaymentGridForm::begin_cross_check(bool with_bill_numbers)
 {
     cross_check_numbers_ = with_bill_numbers;
-    cross_check_ = std::make_unique<CrossCheck>(g().current_fid);
+    cross_check_ = std::make_unique<CrossCheck>(session_books());
     cross_check_begun_ = false;
     lbl_cross_checking->setText(kCheckingCaption);
     if (lbl_cross_checking->maximumWidth() == QWIDGETSIZE_MAX)
@@ -288,7 +288,7 @@ bool PaymentGridForm::load_styled(bool with_bill_numbers, ReadsTogether& also)
 {
     read_year_period_and_firm_with(also);
     std::vector<Bank> bank_list;
-    read_banks_with(also, bank_list);
+    read_banks_with(session_books(), also, bank_list);
     bool read = true;
     try {
         open_connection();
@@ -553,7 +553,7 @@ void PaymentGridForm::txt_paid_dt_LostFocus()
     const QDate date = date_in_box(txt_paid_dt);
     if (!date.isValid()) return;
     try {
-        for (qint64 b : batches_of_date(date)) cmb_batch->addItem(QString::number(b));
+        for (qint64 b : batches_of_date(session_books(), date)) cmb_batch->addItem(QString::number(b));
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -609,7 +609,7 @@ void PaymentGridForm::cmd_save_Click()
                              gr->text_matrix(r, col::particulars), gr->text_matrix(r, col::ac_pay),
                              read_leading_whole_number(gr->text_matrix(r, col::this_year_ob))});
     try {
-        post_payment_list(list);
+        post_payment_list(session_books(), list);
     } catch (const PaymentRefused& e) {
         ui::msg_box(e.text(), ui::vbInformation, "Notice");
         return;
@@ -639,7 +639,7 @@ void PaymentGridForm::cmd_chq_Click()
         return;
     }
     try {
-        if (stamp_bank_on_day_cheques(bank, paid) == 0) {
+        if (stamp_bank_on_day_cheques(session_books(), bank, paid) == 0) {
             ui::msg_box("Cheque Is Not Issued.");
             return;
         }
@@ -701,7 +701,7 @@ void PaymentGridForm::cmd_print_Click()
         rows.push_back({gr->text_matrix(r, col::name), gr->text_matrix(r, col::amount), gr->text_matrix(r, col::tds),
                         gr->text_matrix(r, col::balance), gr->text_matrix(r, col::to_pay)});
     try {
-        fill_payment_list_print(rows, read_leading_number(Text4->text()), date);
+        fill_payment_list_print(session_books(), rows, read_leading_number(Text4->text()), date);
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -720,7 +720,7 @@ void PaymentGridForm::Command1_Click()
     for (int r = 1; r < MSFlexGrid1->rows(); ++r) names.push_back(MSFlexGrid1->text_matrix(r, col::name));
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        fill_bill_wise(names, date);
+        fill_bill_wise(session_books(), names, date);
         QApplication::restoreOverrideCursor();
     } catch (const db::Error& e) {
         QApplication::restoreOverrideCursor();
@@ -820,7 +820,7 @@ bool PaymentGridForm::form_key_down(QKeyEvent* e)
         return true;
     case Qt::Key_F4:
         try {
-            restore_agents();
+            restore_agents(session_books());
             ui::msg_box("Accounts restored.   ");
         } catch (const db::Error& err) {
             show_error(err);

@@ -1,4 +1,5 @@
 #include "screens/books/vouchers/cash_book_grid.h"
+#include "engine/common/app_state.h"
 #include "screens/common/grid_routines.h"
 #include "screens/platform/forms/grid.h"
 #include <QWidget>
@@ -97,12 +98,12 @@ void clear_voucher_grid(QWidget* frame, Grid* grid)
 void fill_voucher_grid_by_entry(QWidget* frame, Grid* grid, const QDate& date, qint64 sr_no)
 {
     clear_voucher_grid(frame, grid);
-    fill_voucher_grid(frame, grid, hand_entry_of_day(date, sr_no));
+    fill_voucher_grid(frame, grid, hand_entry_of_day(session_books(), date, sr_no));
 }
 
 void fill_voucher_grid_by_voucher(QWidget* frame, Grid* grid, const QDate& date, qint64 q_id)
 {
     clear_voucher_grid(frame, grid);
-    fill_voucher_grid(frame, grid, hand_voucher_of_day(date, q_id));
+    fill_voucher_grid(frame, grid, hand_voucher_of_day(session_books(), date, q_id));
 }
 

@@ -221,7 +221,7 @@ qint64 cash_voucher_form::look_up_bill(QLineEdit* account_box, QLineEdit* id_box
     account_box->setText(v.found_head_name + "-" + v.account_place);
     id_box->setText(QString::number(v.voucher_head_id));
     try {
-        Text3->setText(format_00_00(bill_balance_left(losam_bill_balance(v.voucher_head_id, bill), grid_lines(), bill)));
+        Text3->setText(format_00_00(bill_balance_left(losam_bill_balance(session_books(), v.voucher_head_id, bill), grid_lines(), bill)));
     } catch (const db::Error& e) {
         show_error(e);
     }

@@ -157,7 +157,8 @@ void frm_cash_book_details::fill_books()
             if (book.rows > 0) print_paged_report("cash_book", CrystalReport1, std::move(book.common), std::move(book.source));
         } else if (Check1->isChecked()) {
             MSFlexGrid1->set_cols(7);
-            if (fill_cash_book_summary(from_, to_, cash_book_days(from_, to_, false)) > 0) print("cash_book_smry");
+            const Books books = session_books();
+            if (fill_cash_book_summary(books, from_, to_, cash_book_days(books, from_, to_, false)) > 0) print("cash_book_smry");
         } else {
             MSFlexGrid1->set_cols(7);
             fill_cash_book_grid(from_, to_);
@@ -250,7 +251,7 @@ void frm_cash_book_details::Command2_Click()
 void frm_cash_book_details::Command1_Click()
 {
     try {
-        fill_day_cash_book(from_, to_, days());
+        fill_day_cash_book(session_books(), from_, to_, days());
     } catch (const db::Error& e) {
         show_error(e);
         return;

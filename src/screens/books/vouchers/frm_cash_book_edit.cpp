@@ -137,7 +137,7 @@ void frm_cash_book_edit::form_load()
     set_back_color(Check2, kPanelColour);
     try {
         if (!date_in_box(txt_date).isValid()) {
-            const QDate latest = latest_hand_voucher_date();
+            const QDate latest = latest_hand_voucher_date(session_books());
             if (latest.isValid()) txt_date->setText(latest.toString("dd-MM-yyyy"));
         }
     } catch (const db::Error& e) {
@@ -178,7 +178,7 @@ void frm_cash_book_edit::list_bill_payments()
     MSFlexGrid1->hide();
     std::vector<JournalEntry> rows;
     try {
-        rows = entries_of_day(date, EntrySet::bill_payments);
+        rows = entries_of_day(session_books(), date, EntrySet::bill_payments);
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -205,8 +205,9 @@ void frm_cash_book_edit::open_account_panel(int row)
     for (QLineEdit* b : {txt_sr_No, txt_csh_sr_no}) b->clear();
     txt_sr_No->setText(grid->text_matrix(row, 0));
     txt_csh_sr_no->setText(grid->text_matrix(row, 5));
-    if (!fill_account_panel(grid, row, {Text5, txt_old_nm, txt_old_pls, txt_id, txt_edit_prt})) return;
-    txt_current_hid->setText(QString::number(g().entry_account_id));
+    const std::optional<qint64> account = fill_account_panel(grid, row, {Text5, txt_old_nm, txt_old_pls, txt_id, txt_edit_prt});
+    if (!account) return;
+    txt_current_hid->setText(QString::number(*account));
     lst_nms->hide();
     fram_update_hid->show();
     Text5->setFocus();

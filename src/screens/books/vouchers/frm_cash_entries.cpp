@@ -125,7 +125,7 @@ void frm_cash_entries::save_lines(const QDate& date, const std::vector<CashVouch
     // A bill number typed on a credit line reaches no row.
     for (CashVoucherLine& l : rows)
         if (l.debit.is_zero()) l.bill_no = 0;
-    save_cash_entries(main_db(), date, rows);
+    save_cash_entries(session_books(), date, rows);
 }
 
 bool frm_cash_entries::form_key_down(QKeyEvent* e)

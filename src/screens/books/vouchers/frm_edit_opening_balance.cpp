@@ -73,7 +73,7 @@ void frm_edit_opening_balance::list_balances()
     grid->hide();
     std::vector<OpeningBalance> rows;
     try {
-        rows = opening_balances();
+        rows = opening_balances(session_books());
     } catch (const db::Error& e) {
         show_error(e);
         return;

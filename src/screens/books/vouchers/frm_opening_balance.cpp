@@ -104,8 +104,9 @@ void frm_opening_balance::choose()
 {
     cmb->setFocus();
     try {
-        const qint64 hd_id = account_by_name_and_place(cmb->text().trimmed(), txt_id->text().trimmed());
-        if (const auto b = opening_balance_of(hd_id)) {
+        const Books books = session_books();
+        const qint64 hd_id = account_by_name_and_place(books, cmb->text().trimmed(), txt_id->text().trimmed());
+        if (const auto b = opening_balance_of(books, hd_id)) {
             List1->setCurrentRow(b->credit ? 0 : 1);
             Text1->setText(plain_number_text(b->credit ? *b->credit : b->debit.value_or(Money())));
         }
@@ -120,7 +121,7 @@ void frm_opening_balance::Command1_Click()
 {
     if (!check_number_box(Text1)) return;
     try {
-        const qint64 hd_id = account_by_name_and_place(cmb->text().trimmed(), txt_id->text().trimmed());
+        const qint64 hd_id = account_by_name_and_place(session_books(), cmb->text().trimmed(), txt_id->text().trimmed());
         if (hd_id <= 0) {
             ui::msg_box(posting::kSelectProperAccount);
             cmb->setFocus();

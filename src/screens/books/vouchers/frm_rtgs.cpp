@@ -194,7 +194,7 @@ void frm_rtgs::Calclulate_total()
 
 void frm_rtgs::save_lines(const QDate& date, const std::vector<CashVoucherLine>& lines)
 {
-    save_multiple_entry_voucher(main_db(), date, lines);
+    save_multiple_entry_voucher(session_books(), date, lines);
 }
 
 bool frm_rtgs::form_key_down(QKeyEvent* e)

@@ -430,7 +430,7 @@ void frm_voch_entry::cmd_save_Click()
     }
     const AppState& s = g();
     try {
-        save_journal_voucher(main_db(), date, grid_lines(), s.firm_is_tds && s.voucher_special_mode);
+        save_journal_voucher(session_books(), date, grid_lines(), s.firm_is_tds && s.voucher_special_mode);
     } catch (const posting::PostingError& e) {
         ui::msg_box(e.text());
         if (e.line() >= 0) {

@@ -20,24 +20,26 @@
 
 qint64 grid_sr_no(Grid* grid, int row) { return read_leading_whole_number(grid->text_matrix(row, 5)); }
 
-bool fill_account_panel(Grid* grid, int row, const AccountPanelBoxes& boxes)
+std::optional<qint64> fill_account_panel(Grid* grid, int row, const AccountPanelBoxes& boxes)
 {
     for (QLineEdit* b : {boxes.name, boxes.old_name, boxes.old_place, boxes.place}) b->clear();
     const qint64 sr_no = grid_sr_no(grid, row);
+    EntryAccount account;
+    QString particulars;
     try {
-        load_entry_account(sr_no);
-        load_entry_particulars(sr_no);
+        const Books books = session_books();
+        account = load_entry_account(books, sr_no);
+        particulars = load_entry_particulars(books, sr_no);
     } catch (const db::Error& e) {
         show_error(e);
-        return false;
+        return std::nullopt;
     }
-    const AppState& s = g();
-    boxes.old_name->setText(s.entry_account_name);
-    boxes.name->setText(s.entry_account_name);
-    boxes.old_place->setText(s.entry_account_place);
-    boxes.place->setText(s.entry_account_place);
-    boxes.particulars->setText(s.entry_particulars);
-    return true;
+    boxes.old_name->setText(account.entry_account_name);
+    boxes.name->setText(account.entry_account_name);
+    boxes.old_place->setText(account.entry_account_place);
+    boxes.place->setText(account.entry_account_place);
+    boxes.particulars->setText(particulars);
+    return account.entry_account_id;
 }
 
 void mark_cell_under_revision(Grid* grid, int row, int col)
@@ -136,7 +138,7 @@ DayListing list_day_on_grid(Grid* grid, QLineEdit* date_box, EntrySet set, Entry
     }
     std::vector<JournalEntry> rows;
     try {
-        rows = entries_of_day(date, set);
+        rows = entries_of_day(session_books(), date, set);
     } catch (const db::Error& e) {
         show_error(e);
         return DayListing::failed;

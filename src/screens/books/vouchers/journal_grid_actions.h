@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
 #include "screens/books/vouchers/cash_book_grid.h"
 #include <QString>
@@ -36,8 +37,9 @@ struct AccountPanelBoxes {
     QLineEdit* particulars;
 };
 // Fills the panel with the row's account and particulars (the sr_no in column 5 of the
-// grid's row), the panel's boxes emptied first. A database failure is told, and false.
-bool fill_account_panel(Grid* grid, int row, const AccountPanelBoxes& boxes);
+// grid's row), the panel's boxes emptied first. Returns the row's account id (0 when the
+// row has none of the firm's); a database failure is told, and none.
+std::optional<qint64> fill_account_panel(Grid* grid, int row, const AccountPanelBoxes& boxes);
 
 // What a double-click on a row's cell does in a journal editor: column 0 deletes the row
 // (delete_entry, after delete_question was answered Yes), 1 moves it to another date

@@ -167,7 +167,7 @@ void frm_sun_db::refill_lists()
         lst_all->addItems(groups.unselected);
         lst_selected->clear();
         lst_selected->addItems(groups.selected);
-        const QStringList places = payments::receivable_places();
+        const QStringList places = payments::receivable_places(session_books());
         if (places.isEmpty()) return;
         lst_pls->clear();
         for (const QString& p : places) {
@@ -201,7 +201,7 @@ bool frm_sun_db::read_as_on(QDate& as_on)
 bool frm_sun_db::append_place(const QString& place, const QDate& as_on, Money& total)
 {
     return receivables_busy([&] {
-        const auto parties = payments::receivables_list(place, as_on, read_leading_number(Text2->text()));
+        const auto parties = payments::receivables_list(session_books(), place, as_on, read_leading_number(Text2->text()));
         Grid* gr = MSFlexGrid1;
         ProgressBar1->setMaximum(std::max<int>(1, int(parties.size())));
         ProgressBar1->setValue(0);
