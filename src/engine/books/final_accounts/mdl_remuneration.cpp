@@ -15,7 +15,7 @@ RemunerationResult post_remuneration(const Books& b, const QString& partner_name
     if (amount <= Money()) return RemunerationResult::no_amount;
     db::Connection& c = b.db;
     db::Transaction t(c);
-    const qint64 partner = head_id_by_name_escaped(session_books(), partner_name.trimmed());
+    const qint64 partner = head_id_by_name_escaped(b, partner_name.trimmed());
     if (partner == 0 || partner_name.trimmed().isEmpty()) return RemunerationResult::unknown_partner;
     const qint64 expense = find_or_create_head(c, b.fid, kRemunerationAccount, 3, group_ids::indirect_expenses);
     posting::Posting p;
