@@ -87,9 +87,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, place);
         QFETCH(bool, exists);
-        QCOMPARE(::kannada_name_exists(name, place), exists);
+        QCOMPARE(::kannada_name_exists(session_books(), name, place), exists);
         g().current_fid = other_firm;
-        QVERIFY(!::kannada_name_exists(name, place));
+        QVERIFY(!::kannada_name_exists(session_books(), name, place));
     }
 
     void proposals_data()

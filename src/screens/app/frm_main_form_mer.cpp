@@ -270,11 +270,11 @@ void frm_main_form_mer::form_load()
 void frm_main_form_mer::load_tds_commission_rates(const std::optional<std::optional<TdsRates>>& read)
 {
     AppState& s = g();
-    auto rates = read ? *read : load_tds_rates();
+    auto rates = read ? *read : load_tds_rates(session_books());
     if (!rates) {
         hide();
         forms::get<frm_tds_rates>()->show_modal();
-        rates = load_tds_rates();
+        rates = load_tds_rates(session_books());
     }
     if (rates) {
         s.tds_commission_minimum = (*rates)[0].round(2, Money::Rounding::HalfEven);

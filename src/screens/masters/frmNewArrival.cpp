@@ -292,7 +292,7 @@ bool frmNewArrival::save_checks_pass()
     if (!check_required_field(txtcity, "City")) return false;
     const QString kan_name = txt_kan_name->text().trimmed();
     const QString kan_place = txt_kan_pls->text().trimmed();
-    if (!kan_name.isEmpty() && kannada_name_exists(kan_name, kan_place)) {
+    if (!kan_name.isEmpty() && kannada_name_exists(session_books(), kan_name, kan_place)) {
         ui::msg_box("Sorry,This Kannada Name Already Exists!", ui::vbInformation, "Duplicate Entry");
         return false;
     }
