@@ -381,7 +381,7 @@ void frmNewArrival::cmdsave_Click()
         recasing_name_ = true;
         txtfirstName->setText(proper_case(txtfirstName->text()));
         recasing_name_ = false;
-        const PartyInsertOutcome out = insert_party(p);
+        const PartyInsertOutcome out = insert_party(session_books(), p);
         if (out.result == PartyInsertResult::duplicate_party) {
             ui::msg_box("Details Of this Party are already Saved", ui::vbExclamation, "Notice");
             txtfirstName->setFocus();
