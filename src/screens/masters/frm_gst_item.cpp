@@ -337,8 +337,8 @@ void frm_gst_item::cmd_save_Click()
     try {
         if (id != 0) {
             if (Check2->isChecked()) {
-                apply_to_all_items(fields(false));
-            } else if (!update_gst_item(id, fields(false))) {
+                apply_to_all_items(session_books(), fields(false));
+            } else if (!update_gst_item(session_books(), id, fields(false))) {
                 ui::msg_box("This Item Is No Longer In The Item List.", ui::vbExclamation, "Error");
                 reload();
                 return;
@@ -349,7 +349,7 @@ void frm_gst_item::cmd_save_Click()
         }
         open_connection();
         if (is_duplicate_entry("item_master", "it_nm", txt_item_name->text().trimmed(), txt_item_name)) return;
-        if (!create_gst_item(fields(true))) {
+        if (!create_gst_item(session_books(), fields(true))) {
             // Another workstation added the name since the test above.
             is_duplicate_entry("item_master", "it_nm", txt_item_name->text().trimmed(), txt_item_name);
             return;
@@ -373,7 +373,7 @@ void frm_gst_item::save_titles()
         return;
     }
     try {
-        if (!save_item_titles(id, txt_first_title->text().trimmed(), txt_second->text().trimmed())) {
+        if (!save_item_titles(session_books(), id, txt_first_title->text().trimmed(), txt_second->text().trimmed())) {
             ui::msg_box("This Item Is No Longer In The Item List.", ui::vbExclamation, "Error");
             reload();
             return;
@@ -396,7 +396,7 @@ void frm_gst_item::cmd_delete_Click()
     QStringList usage;
     DeleteItemResult result;
     try {
-        result = delete_item(id, &usage);
+        result = delete_item(session_books(), id, &usage);
     } catch (const db::Error& e) {
         if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbOKOnly);
         return;
