@@ -1068,7 +1068,7 @@ void frm_purchase_entry_TRQM::txt_nm_GotFocus()
             txt_date->setFocus(Qt::OtherFocusReason);
             return;
         }
-        load_rates_of_date(date);
+        load_rates_of_date(session_books(), g().found_item_id, date);
         fram_wt_dtls->hide();
         txt_nm->clear();
     } catch (const std::exception& e) {
