@@ -113,6 +113,13 @@ std::optional<QString> item_name_of(const Books& b, qint64 it_id)
     return row->text("it_nm");
 }
 
+QStringList item_names_by_id(const Books& b)
+{
+    QStringList out;
+    for (const db::Row& r : b.db.query("SELECT it_nm FROM item_master ORDER BY it_id")) out << r.text("it_nm");
+    return out;
+}
+
 QStringList item_names_like(const Books& b, const QString& prefix)
 {
     open_connection();
@@ -204,6 +211,29 @@ qint64 apply_to_all_items(const Books& b, const GstItemFields& f)
     open_connection();
     return b.db.exec("UPDATE item_master SET uom = ?, typ = ?, hsn = ?, sgst = ?, igst = ?, cgst = ?, is_trading = ?",
                           {f.uom, f.typ, f.hsn, f.sgst, f.igst, f.cgst, f.is_trading});
+}
+
+std::vector<GstItemRow> gst_item_rows(const Books& b, bool all_items)
+{
+    open_connection();
+    std::vector<GstItemRow> out;
+    for (const db::Row& r : b.db.query(all_items ? "SELECT * FROM item_master ORDER BY it_id"
+                                                 : "SELECT * FROM item_master WHERE is_trading = 1 ORDER BY it_id")) {
+        const auto money = [&r](const char* column) {
+            return r.is_null(column) ? std::nullopt : std::optional<Money>(r.money(column));
+        };
+        out.push_back({r.i64("it_id"), r.text("it_nm"), r.text("typ"), r.text("hsn"), r.text("uom"),
+                       r.text("category_name"), money("sgst"), money("cgst"), money("igst"),
+                       r.is_null("ob_qty") ? std::nullopt : std::optional<double>(r.dbl("ob_qty")), r.flag("is_trading")});
+    }
+    return out;
+}
+
+QString item_code_of(const Books& b, qint64 it_id)
+{
+    open_connection();
+    const auto r = b.db.first("SELECT item_code FROM item_master WHERE it_id = ?", {it_id});
+    return r ? r->text("item_code") : QString();
 }
 
 bool save_item_titles(const Books& b, qint64 it_id, const QString& first_title, const QString& second_title)

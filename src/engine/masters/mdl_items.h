@@ -28,6 +28,8 @@ int item_name_length_limit();
 qint64 item_id_of(const Books& b, const QString& name);
 // The stored name of an item; nullopt when there is no such item.
 std::optional<QString> item_name_of(const Books& b, qint64 it_id);
+// Every item's name, by id.
+QStringList item_names_by_id(const Books& b);
 // Item names that begin with `prefix` (taken literally), in the order the database
 // returns them: the list of near namesakes shown while a new name is typed.
 QStringList item_names_like(const Books& b, const QString& prefix);
@@ -67,6 +69,18 @@ bool update_gst_item(const Books& b, qint64 it_id, const GstItemFields& f);
 // Gives every item the unit, type, HSN code, three rates and trading flag of `f`;
 // names, opening stock, categories, codes and titles stay. Returns the rows changed.
 qint64 apply_to_all_items(const Books& b, const GstItemFields& f);
+// One item as the GST item master lists it; a NULL rate or opening quantity is nullopt.
+struct GstItemRow {
+    qint64 it_id = 0;
+    QString name, typ, hsn, uom, category;
+    std::optional<Money> sgst, cgst, igst;
+    std::optional<double> ob_qty;
+    bool is_trading = false;
+};
+// Every item, or only the trading items, by id.
+std::vector<GstItemRow> gst_item_rows(const Books& b, bool all_items);
+// The item's code; empty when there is no such item.
+QString item_code_of(const Books& b, qint64 it_id);
 // The two title texts of an item. False when there is no such item.
 bool save_item_titles(const Books& b, qint64 it_id, const QString& first_title, const QString& second_title);
 
