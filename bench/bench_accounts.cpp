@@ -123,7 +123,7 @@ int main(int argc, char** argv)
         const qint64 cess = last_protected_account_id();
         report("merge: 20,000 journal rows and 2,000 lots",
                ms([&] {
-                   if (merge_accounts(ids[0], ids[2], cess) != AccountMergeResult::merged) fail("merge refused");
+                   if (merge_accounts(session_books(), ids[0], ids[2], cess) != AccountMergeResult::merged) fail("merge refused");
                }),
                2000);
         if (c.scalar("SELECT count(*) FROM cash_book WHERE hd_id = ?", {ids[0]}).toLongLong() != 0)

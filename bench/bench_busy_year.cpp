@@ -929,7 +929,7 @@ int first_menu(int argc, char** argv, const QString& backend, int scale)
     busy_year::use_database(backend, scale);
     // The TDS rates stored, as on a year in use: the menu's load asks for none.
     open_connection();
-    if (!load_tds_rates()) save_tds_rates({Money(100000), Money(5), Money(), Money(), Money(), Money(), Money(), Money()});
+    if (!load_tds_rates(session_books())) save_tds_rates(session_books(), {Money(100000), Money(5), Money(), Money(), Money(), Money(), Money(), Money()});
     reset_connections();
     app.installEventFilter(new FirstMenu);
     return run_startup(app);

@@ -2,6 +2,7 @@
 // vouchers of two rows, 5,000 as cash rows) over 2,000 accounts with short codes, checked
 // and saved in one go. Prints the best time of a few saves.
 #include "journal_data.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"
@@ -61,8 +62,9 @@ int main(int argc, char** argv)
         }
 
         int written = 0;
+        const Books books = session_books();
         const double ms = best_of_ms(kRuns, [&] {
-            const excel_import::SaveResult r = excel_import::save_day_book(grid, {1, kRangeRows});
+            const excel_import::SaveResult r = excel_import::save_day_book(books, grid, {1, kRangeRows});
             if (r.refused()) fail(r.errors.join("\n"));
             written = r.written;
         });

@@ -99,7 +99,7 @@ double menu_reopened_ms()
 void time_menu(const char* what)
 {
     // The rates are stored: the load asks for none.
-    if (!load_tds_rates()) save_tds_rates({Money(100000), Money(5), Money(), Money(), Money(), Money(), Money(), Money()});
+    if (!load_tds_rates(session_books())) save_tds_rates(session_books(), {Money(100000), Money(5), Money(), Money(), Money(), Money(), Money(), Money()});
     menu_reopened_ms();
     double best = 1e18;
     for (int i = 0; i < kRuns; ++i) best = std::min(best, menu_reopened_ms());

@@ -120,7 +120,7 @@ private slots:
         TdsRates r{};
         r[0] = Money(5000);
         r[1] = Money(5);
-        save_tds_rates(r);
+        save_tds_rates(session_books(), r);
     }
     void cleanupTestCase()
     {

@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(dialogs.value(0), QString("Information For TDS"));
         QCOMPARE(shown_messages(), QStringList({"Success: Details Saved Successfully",
                                           "RESTART: Enter Market Rates For All Commodities"}));
-        const auto rates = load_tds_rates();
+        const auto rates = load_tds_rates(session_books());
         QVERIFY(rates);
         QCOMPARE((*rates)[0], Money(5000));
         QCOMPARE((*rates)[1], Money(5));

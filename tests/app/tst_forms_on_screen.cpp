@@ -313,7 +313,7 @@ class TstFormsOnScreen : public QObject {
         storage_ = seed::account(kStorage, 3, 9, "");
         seed::account("Cash Account", 3, 24, "");
         c().exec("INSERT INTO login (p_w) VALUES (?)", {hash_password("secret")});
-        save_tds_rates({Money(10000), Money(1), Money(10000), Money(1), Money(10000), Money(1), Money(10000), Money(1)});
+        save_tds_rates(session_books(), {Money(10000), Money(1), Money(10000), Money(1), Money(10000), Money(1), Money(10000), Money(1)});
         c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", chilli_}, {"tr_dt", QDate(2017, 4, 1)},
                                        {"cmn", rs("1.5")}, {"asf", rs("0.1")}, {"cess", Money(1)}, {"vat", Money(4)},
                                        {"bagpkng", Money(2)}, {"wtf", rs("0.50")}, {"ankhml", Money(1)},

@@ -1,4 +1,5 @@
 #include "screens/app/frm_main_form_mer.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_form_openers.h"
 #include "engine/masters/mdl_tds_rates.h"
 #include "screens/masters/frmNewArrival.h"
@@ -126,7 +127,7 @@ private slots:
         close_all();
         every_form::seed_year(fx->fid);
         // The TDS rates are in: the menu comes up without asking for them.
-        save_tds_rates(TdsRates{});
+        save_tds_rates(session_books(), TdsRates{});
         every_form::administrator();
     }
     void cleanup() { close_all(); }

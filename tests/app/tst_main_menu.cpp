@@ -79,7 +79,7 @@ class TstMainMenu : public QObject {
         TdsRates r;
         r[0] = Money::from_text(minimum);
         r[1] = Money::from_text(rate);
-        save_tds_rates(r);
+        save_tds_rates(session_books(), r);
     }
 
     // The state a loaded menu leaves for the single operator.

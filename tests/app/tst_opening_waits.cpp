@@ -89,7 +89,7 @@ private slots:
         TdsRates rates;
         rates[0] = Money(5000);
         rates[1] = Money(5);
-        save_tds_rates(rates);
+        save_tds_rates(session_books(), rates);
     }
 
     void cleanupTestCase()

@@ -277,7 +277,7 @@ private slots:
             TdsRates rates;
             rates[0] = Money(20000);
             rates[1] = Money::from_text("5");
-            save_tds_rates(rates);
+            save_tds_rates(session_books(), rates);
             reset_connections();
             platform::set_program_folder(QString());
         }

@@ -1,4 +1,5 @@
 #include "engine/common/app_state.h"
+#include "engine/masters/mdl_account_reads.h"
 #include "engine/masters/mdl_losam.h"
 #include "screens/masters/losam_boxes.h"
 #include "engine/masters/mdl_remove_special.h"
@@ -17,6 +18,7 @@ class TstAccountLists : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
     qint64 other_firm = 0;
+    qint64 ramesh = 0, no_place = 0, ravi = 0;
 
 private slots:
     void initTestCase()
@@ -26,13 +28,13 @@ private slots:
         other_firm = fx->add_firm("Other Firm", "Hubli", false);
         seed::begin_test(fx->fid);
         const QString kn_byadgi = QString::fromUtf8("ಬ್ಯಾಡಗಿ");
-        seed::account("Ramesh", 1, 22, "Byadgi", {{"add1", "Main Road"}, {"hd_knm", QString::fromUtf8("ರಮೇಶ")}, {"k_pls", kn_byadgi}});
+        ramesh = seed::account("Ramesh", 1, 22, "Byadgi", {{"add1", "Main Road"}, {"hd_knm", QString::fromUtf8("ರಮೇಶ")}, {"k_pls", kn_byadgi}});
         seed::account("Suresh", 1, 22, "Byadgi", {{"add1", "Main Road"}, {"k_pls", kn_byadgi}});
         seed::account("Mahesh", 1, 21, "Byadgi_North", {{"add1", "50% Lane"}});
         seed::account("O'Neil", 1, 21, "O'Fallon");
-        seed::account("No Place", 3, 24, QString(), {{"pls", db::Param()}, {"add1", ""}});
+        no_place = seed::account("No Place", 3, 24, QString(), {{"pls", db::Param()}, {"add1", ""}});
         seed::account("Empty Place", 3, 24, "");
-        seed::account("Ravi", 1, 22, "Hospet", {{"add1", "Market Yard"}, {"k_pls", QString::fromUtf8("ಹೊಸಪೇಟೆ")}},
+        ravi = seed::account("Ravi", 1, 22, "Hospet", {{"add1", "Market Yard"}, {"k_pls", QString::fromUtf8("ಹೊಸಪೇಟೆ")}},
                       other_firm);
     }
     void cleanupTestCase() { fx.reset(); }
@@ -70,6 +72,28 @@ private slots:
         QCOMPARE(list.font().pointSize(), kind == "kannada" ? 14 : 10);
     }
 
+    // The address panels list the stored lines in order and skip a NULL one (an empty text
+    // is a line); the account is found by its id whichever firm it is of.
+    void address_lines_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("address and place") << "ramesh" << QStringList{"Main Road", "Byadgi"};
+        QTest::newRow("an empty line, no place") << "no place" << QStringList{""};
+        QTest::newRow("another firm's account") << "ravi" << QStringList{"Market Yard", "Hospet"};
+    }
+    void address_lines()
+    {
+        QFETCH(QString, account);
+        QFETCH(QStringList, lines);
+        const qint64 id = account == "ramesh" ? ramesh : account == "ravi" ? ravi : no_place;
+        const auto address = account_address(session_books(), id);
+        QVERIFY(address);
+        QCOMPARE(address->lines(), lines);
+        QCOMPARE(address->place.has_value(), account != "no place");
+        QVERIFY(!account_address(session_books(), ravi + 1000));
+    }
+
     void kannada_name_exists_data()
     {
         QTest::addColumn<QString>("name");
@@ -87,9 +111,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, place);
         QFETCH(bool, exists);
-        QCOMPARE(::kannada_name_exists(name, place), exists);
+        QCOMPARE(::kannada_name_exists(session_books(), name, place), exists);
         g().current_fid = other_firm;
-        QVERIFY(!::kannada_name_exists(name, place));
+        QVERIFY(!::kannada_name_exists(session_books(), name, place));
     }
 
     void proposals_data()

@@ -133,7 +133,7 @@ private slots:
         name_everywhere(from);
         name_everywhere(to);
         const auto before_from = references(from);
-        QCOMPARE(merge_accounts(from, to, cess), AccountMergeResult::merged);
+        QCOMPARE(merge_accounts(session_books(), from, to, cess), AccountMergeResult::merged);
         for (const auto& [column, n] : references(from)) QVERIFY2(n == 0, qPrintable(column));
         for (const auto& [column, n] : references(to)) QVERIFY2(n == 2 * before_from.at(column), qPrintable(column));
         QCOMPARE(before_from.at("cash_book.hd_id"), qint64(2));
@@ -155,7 +155,7 @@ private slots:
         c().exec("ALTER TABLE p_reg RENAME TO p_reg_away");
         bool failed = false;
         try {
-            merge_accounts(from, to, cess);
+            merge_accounts(session_books(), from, to, cess);
         } catch (const db::Error&) {
             failed = true;
         }

@@ -68,7 +68,7 @@ private slots:
 
     void merge_moves_the_firms_records_and_journal()
     {
-        QCOMPARE(merge_items("Chilli Old", "Chilli"), MergeResult::merged);
+        QCOMPARE(merge_items(session_books(), "Chilli Old", "Chilli"), MergeResult::merged);
         for (const char* t : {"daily_entry_master", "ind_wt_master", "invoice_details_master", "sales_return_master"}) {
             QCOMPARE(rows_of(t, from, fx->fid), qint64(0));
             QVERIFY(rows_of(t, to, fx->fid) > 0);
@@ -88,7 +88,7 @@ private slots:
     void merge_makes_the_to_account_when_missing()
     {
         c().exec("DELETE FROM head_master WHERE hd_id = ?", {to_acc});
-        QCOMPARE(merge_items("Chilli Old", "Chilli"), MergeResult::merged);
+        QCOMPARE(merge_items(session_books(), "Chilli Old", "Chilli"), MergeResult::merged);
         const auto acc = c().first("SELECT hd_id, tp, gr_id FROM head_master WHERE hd_nm = ? AND fid = ?",
                                    {"Chilli Purchase and Sales A/c", fx->fid});
         QVERIFY(acc);
@@ -103,7 +103,7 @@ private slots:
         c().exec("ALTER TABLE sales_return_master RENAME TO sales_return_gone");
         bool failed = false;
         try {
-            merge_items("Chilli Old", "Chilli");
+            merge_items(session_books(), "Chilli Old", "Chilli");
         } catch (const db::Error&) {
             failed = true;
         }

@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(shown_messages(), (QStringList{"Success: New Item Added Successfully",
                                                 ui::app_title() + ": Duplicate Entry.    ",
                                                 ui::app_title() + ": Duplicate Entry.    "}));
-        QVERIFY(!add_item("  jeera ", Money(0), false));
+        QVERIFY(!add_item(session_books(), "  jeera ", Money(0), false));
         QCOMPARE(accounts_named("Jeera Purchase and Sales A/c", fx->fid), qint64(1));
     }
 
@@ -139,7 +139,7 @@ private slots:
         const qint64 jeera = count("SELECT it_id FROM item_master WHERE it_nm = 'Jeera'");
         QVERIFY(jeera > 0);
         QCOMPARE(item_id_by_name(" Jeera "), jeera);
-        QCOMPARE(item_id_of(" jeera "), jeera);
+        QCOMPARE(item_id_of(session_books(), " jeera "), jeera);
         g().found_item_id = 0;
         QVERIFY(load_item_flags_by_name(" Jeera "));
         QCOMPARE(g().found_item_id, jeera);
@@ -148,7 +148,7 @@ private slots:
         const qint64 cumin = item("Cumin");
         GstItemFields fields;
         fields.name = " Cumin Seed ";
-        QVERIFY(update_gst_item(cumin, fields));
+        QVERIFY(update_gst_item(session_books(), cumin, fields));
         QCOMPARE(c().scalar("SELECT it_nm FROM item_master WHERE it_id = ?", {cumin}).toString(), QString("Cumin Seed"));
         c().insert_row("daily_entry_master", {{"fid", fx->fid}, {"it_id", jeera}, {"tranct_date", QDate(2017, 6, 1)}});
 
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(shown_messages(), QStringList{"Success: New Item Added Successfully"});
         QCOMPARE(c().scalar("SELECT it_nm FROM item_master").toString(), name);
         QCOMPARE(accounts_named(name + " Purchase and Sales A/c", fx->fid), qint64(1));
-        QVERIFY_THROWS_EXCEPTION(db::Error, add_item(name + pepper, Money(0), false));
+        QVERIFY_THROWS_EXCEPTION(db::Error, add_item(session_books(), name + pepper, Money(0), false));
     }
 
     // A name longer than the item and its account can hold: a paste is cut to what fits,
@@ -199,13 +199,13 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM head_master"), qint64(1));
 
         try {
-            add_item(QString(10000, 'q'), Money(0), false);
+            add_item(session_books(), QString(10000, 'q'), Money(0), false);
             QFAIL("a 10,000-character item name was stored");
         } catch (const db::Error& e) {
             QVERIFY2(e.text().contains("it_nm"), qPrintable(e.text()));
         }
         // Short enough for the item, too long for its account: neither is written.
-        QVERIFY_THROWS_EXCEPTION(db::Error, add_item(QString(240, 'r'), Money(0), false));
+        QVERIFY_THROWS_EXCEPTION(db::Error, add_item(session_books(), QString(240, 'r'), Money(0), false));
         QCOMPARE(count("SELECT count(*) FROM item_master"), qint64(1));
         QCOMPARE(count("SELECT count(*) FROM head_master"), qint64(1));
     }
@@ -215,9 +215,9 @@ private slots:
     void create_keeps_an_existing_account()
     {
         seed::account("Jeera Purchase And Sales A/c", 3, 24);
-        QVERIFY(add_item("Jeera", Money(0), false));
+        QVERIFY(add_item(session_books(), "Jeera", Money(0), false));
         QCOMPARE(count("SELECT count(*) FROM head_master WHERE fid = ?", {fx->fid}), qint64(1));
-        QVERIFY(!add_item(" JEERA ", Money(0), false));
+        QVERIFY(!add_item(session_books(), " JEERA ", Money(0), false));
         QCOMPARE(count("SELECT count(*) FROM item_master"), qint64(1));
     }
 
@@ -270,7 +270,7 @@ private slots:
     void rename_with_empty_rate_keeps_the_rate()
     {
         const qint64 id = item("Jeera", Money(5));
-        QVERIFY(rename_item(id, "Cumin", std::nullopt));
+        QVERIFY(rename_item(session_books(), id, "Cumin", std::nullopt));
         QCOMPARE(c().first("SELECT tax_rt FROM item_master WHERE it_id = ?", {id})->money("tax_rt"), Money(5));
     }
 
@@ -280,7 +280,7 @@ private slots:
         const qint64 id = item("Jeera");
         const qint64 old_acc = seed::account("Jeera Purchase and Sales A/c", 3, 24);
         seed::account("Cumin Purchase and Sales A/c", 3, 24);
-        QVERIFY(rename_item(id, "Cumin", Money(0)));
+        QVERIFY(rename_item(session_books(), id, "Cumin", Money(0)));
         QCOMPARE(c().scalar("SELECT hd_nm FROM head_master WHERE hd_id = ?", {old_acc}).toString(),
                  QString("Jeera Purchase and Sales A/c"));
         QCOMPARE(accounts_named("Cumin Purchase and Sales A/c", fx->fid), qint64(1));
@@ -342,16 +342,16 @@ private slots:
         seed::account("Jeera Purchase and Sales A/c", 3, 24);
         c().exec(QString("INSERT INTO %1 (fid, it_id) VALUES (?, ?)").arg(table), {fx->fid, id});
         QStringList usage;
-        QCOMPARE(delete_item(id, &usage), DeleteItemResult::in_use);
+        QCOMPARE(delete_item(session_books(), id, &usage), DeleteItemResult::in_use);
         QCOMPARE(usage, QStringList{label});
         QCOMPARE(count("SELECT count(*) FROM item_master"), qint64(1));
 
         c().exec(QString("DELETE FROM %1").arg(table));
-        QCOMPARE(delete_item(id), DeleteItemResult::deleted);
+        QCOMPARE(delete_item(session_books(), id), DeleteItemResult::deleted);
         QCOMPARE(count("SELECT count(*) FROM item_master"), qint64(0));
         // The journal may still name the account.
         QCOMPARE(accounts_named("Jeera Purchase and Sales A/c", fx->fid), qint64(1));
-        QCOMPARE(delete_item(id), DeleteItemResult::not_found);
+        QCOMPARE(delete_item(session_books(), id), DeleteItemResult::not_found);
     }
 };
 

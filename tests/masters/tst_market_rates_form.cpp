@@ -215,7 +215,7 @@ private slots:
             e.date = date;
             e.rates = rates;
             e.lstbag = 3;
-            save_market_rates(e);
+            save_market_rates(session_books(), e);
         }
         c().exec("UPDATE rate_master SET tds = NULL, anpkng = NULL WHERE it_id = ?", {it});
         c().exec("UPDATE item_master SET lstbag = 3");

@@ -31,6 +31,8 @@ class TstOpeningStock : public QObject {
     {
         g().current_fid = fid;
         g().current_yr_id = yr;
+        g().year_from = yr == year_1819 ? QDate(2018, 4, 1) : QDate(2017, 4, 1);
+        g().year_to = g().year_from.addYears(1).addDays(-1);
     }
     static void settle()
     {
@@ -65,12 +67,12 @@ private slots:
 
     void save_replaces_the_row_of_the_year_only()
     {
-        save_opening_stock(chilli, {10, 1000});
-        save_opening_stock(chilli, {12, 1250.5});
+        save_opening_stock(session_books(), chilli, {10, 1000});
+        save_opening_stock(session_books(), chilli, {12, 1250.5});
         use(firm_a, year_1819);
-        save_opening_stock(chilli, {3, 300});
+        save_opening_stock(session_books(), chilli, {3, 300});
         use(firm_b, year_1718);
-        save_opening_stock(chilli, {7, 700});
+        save_opening_stock(session_books(), chilli, {7, 700});
 
         const db::Rows a = stock_rows(firm_a);
         QCOMPARE(int(a.size()), 2);
@@ -87,9 +89,9 @@ private slots:
     void form_shows_and_saves_the_stock()
     {
         use(firm_a, year_1819);
-        save_opening_stock(chilli, {4, 410});
+        save_opening_stock(session_books(), chilli, {4, 410});
         use(firm_a, year_1718);
-        save_opening_stock(chilli, {2, 200});
+        save_opening_stock(session_books(), chilli, {2, 200});
         use(firm_a, year_1819);
 
         auto* f = forms::get<frm_chili_op>();

@@ -607,7 +607,7 @@ private slots:
         const auto r = c().first("SELECT hd_knm, k_pls FROM head_master WHERE hd_nm = 'New Party'");
         QCOMPARE(r->text("hd_knm"), QString::fromUtf8("ಮಂಜುನಾಥ"));
         QCOMPARE(r->text("k_pls"), QString::fromUtf8("ಹಾವೇರಿ"));
-        QVERIFY(kannada_name_exists(QString::fromUtf8("ಮಂಜುನಾಥ"), QString::fromUtf8("ಹಾವೇರಿ")));
+        QVERIFY(kannada_name_exists(session_books(), QString::fromUtf8("ಮಂಜುನಾಥ"), QString::fromUtf8("ಹಾವೇರಿ")));
         // The same Kannada name and place again is refused.
         fill(f, {{"name", "Other Party"}, {"kan_name", QString::fromUtf8("ಮಂಜುನಾಥ")},
                  {"kan_place", QString::fromUtf8("ಹಾವೇರಿ")}});

@@ -49,7 +49,7 @@ class TstRates : public QObject {
         e.yr = yr;
         e.town = town;
         e.rates = rates;
-        return save_market_rates(e);
+        return save_market_rates(session_books(), e);
     }
     void add_town_row(const QString& table, qint64 fid, qint64 it_id, const QDate& date, Money wtf)
     {
@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(row->i64("yr"), qint64(2018));
         QCOMPARE(row->i64("mnth"), qint64(3));
         QCOMPARE(row->date("tr_dt"), d);
-        QCOMPARE(g().found_item_id, it);
+        QCOMPARE(s.it_id, it);
     }
 
     void new_commodity_gets_item_and_account()
@@ -102,7 +102,7 @@ private slots:
         e.new_item_tax_rate = Money(5);
         e.lstbag = 2;
         e.rates = rates_from(1);
-        const MarketRatesSaved s = save_market_rates(e);
+        const MarketRatesSaved s = save_market_rates(session_books(), e);
         QVERIFY(s.item_created);
         const auto item = c().first("SELECT * FROM item_master WHERE it_id = ?", {s.it_id});
         QCOMPARE(item->text("it_nm"), QString("Cotton"));
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE fid = ?", {g().current_fid}).toInt(), 1);
 
         e.commodity = "Kapas";
-        const MarketRatesSaved k = save_market_rates(e);
+        const MarketRatesSaved k = save_market_rates(session_books(), e);
         QVERIFY(k.item_created);
         const auto acc = c().first("SELECT * FROM head_master WHERE hd_nm = ?", {"Kapas Purchase and Sales A/c"});
         QVERIFY(acc);
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(acc->i64("tp"), qint64(3));
         QCOMPARE(acc->i64("gr_id"), qint64(24));
         // Saving again under the typed name finds the item: no second item or account.
-        QVERIFY(!save_market_rates(e).item_created);
+        QVERIFY(!save_market_rates(session_books(), e).item_created);
         QCOMPARE(c().scalar("SELECT count(*) FROM item_master").toInt(), 2);
         QCOMPARE(c().scalar("SELECT count(*) FROM head_master").toInt(), 2);
     }
@@ -192,8 +192,8 @@ private slots:
         const int before = count("rate_master", it);
 
         g().found_item_id = it;
-        load_rates_of_date(wanted);
-        load_rates_of_date(wanted);   // the second load finds the copy
+        load_rates_of_date(session_books(), it, wanted);
+        load_rates_of_date(session_books(), it, wanted);   // the second load finds the copy
         const int added = count("rate_master", it) - before;
         QCOMPARE(added, expected_base == 1 ? 0 : 1);
         const auto row = c().first("SELECT * FROM rate_master WHERE fid = ? AND it_id = ? AND tr_dt = ?",
@@ -239,7 +239,7 @@ private slots:
         save("Dry Chillies", date, r);
         g().item_igst = Money(7);
         g().found_item_id = it;
-        load_rates_of_date(date);
+        load_rates_of_date(session_books(), it, date);
         QCOMPARE(g().rate_bagfhml, farmer);
         QCOMPARE(g().rate_bagkhml, sales);
         QCOMPARE(g().rate_anfhml, r.at("anfhml"));
@@ -256,8 +256,8 @@ private slots:
         ui::seam().on_modal = [&](Form*) { ++opened; };
         const QDate wanted(2018, 2, 14);
         g().found_item_id = it;
-        load_rates_of_date(wanted);
-        load_rates_of_date(wanted);
+        load_rates_of_date(session_books(), it, wanted);
+        load_rates_of_date(session_books(), it, wanted);
         QCOMPARE(opened, 0);
         QVERIFY(!forms::find<frm_market_rates>());
         QVERIFY(ui::seam().shown.empty());
@@ -285,7 +285,7 @@ private slots:
         QCOMPARE(s.item_igst, Money(5));
         QCOMPARE(s.found_item_id, it);
 
-        load_rates_of_date(QDate(2018, 3, 1));
+        load_rates_of_date(session_books(), it, QDate(2018, 3, 1));
         QCOMPARE(count_on("rate_master", it, QDate(2018, 3, 1)), 1);
         QCOMPARE(c().first("SELECT cmn FROM rate_master WHERE fid = ? AND tr_dt = ?", {g().current_fid, QDate(2018, 3, 1)})
                      ->money("cmn"),
@@ -304,9 +304,9 @@ private slots:
         g().rate_anpkng = Money(11);
         g().rate_tds = Money(10);
         g().rate_anfhml = Money(12);
-        QVERIFY(load_hubli_rates(QDate(2018, 2, 10)));
+        QVERIFY(load_hubli_rates(session_books(), it, QDate(2018, 2, 10)));
         QCOMPARE(count_on("hubli_rates", it, QDate(2018, 2, 10)), 2);
-        QVERIFY(load_hubli_rates(QDate(2018, 2, 10)));
+        QVERIFY(load_hubli_rates(session_books(), it, QDate(2018, 2, 10)));
         QCOMPARE(count_on("hubli_rates", it, QDate(2018, 2, 10)), 2);
         const AppState& s = g();
         QCOMPARE(s.rate_bagpkng, Money(7));
@@ -329,7 +329,7 @@ private slots:
         add_town_row("hubli_rates", other_fid, it, QDate(2018, 2, 1), Money(8));
         g().found_item_id = it;
         g().rate_wtf = Money(4);
-        QVERIFY(!load_hubli_rates(QDate(2018, 2, 1)));
+        QVERIFY(!load_hubli_rates(session_books(), it, QDate(2018, 2, 1)));
         QCOMPARE(shown_messages(), QStringList{"No Information: Please Enter Hubli Market Rates"});
         QCOMPARE(ui::seam().programs_ended, 0);
         QCOMPARE(g().rate_wtf, Money(4));
@@ -343,11 +343,11 @@ private slots:
         add_town_row("gadag_rates", g().current_fid, it, QDate(2018, 1, 1), Money(5));
         g().found_item_id = it;
         g().rate_wtf = Money(4);
-        QVERIFY(!load_gadag_rates(QDate(2018, 2, 1)));
+        QVERIFY(!load_gadag_rates(session_books(), it, QDate(2018, 2, 1)));
         QCOMPARE(shown_messages(), QStringList{"Notice: No Market Rate Details for the Year And Month You Entered"});
         QCOMPARE(g().rate_wtf, Money(4));
         QCOMPARE(c().scalar("SELECT count(*) FROM gadag_rates").toInt(), 2);   // never carried forward
-        QVERIFY(load_gadag_rates(QDate(2018, 1, 1)));
+        QVERIFY(load_gadag_rates(session_books(), it, QDate(2018, 1, 1)));
         QCOMPARE(g().rate_wtf, Money(5));
         QCOMPARE(g().rate_bagfwtf, Money(5));
         QCOMPARE(g().rate_bagkhml, Money(6));

@@ -1,4 +1,5 @@
 #include "engine/common/mdl_connection.h"
+#include "engine/common/app_state.h"
 #include "screens/masters/frm_update_states.h"
 #include "engine/masters/mdl_items.h"
 #include "engine/platform/operator_seam.h"
@@ -88,8 +89,8 @@ private slots:
     {
         seed::account("Ravi", 1, 22, "Hubli", {{"st", "Karnatka"}});
         seed::account("Ravi", 1, 22, "Hubli", {{"st", "Karnatka"}}, firm_b);
-        QCOMPARE(map_state_name("Karnatka", "Karnataka"), qint64(2));
-        QCOMPARE(map_state_name("Karnatka", "Karnataka"), qint64(0));
+        QCOMPARE(map_state_name(session_books(), "Karnatka", "Karnataka"), qint64(2));
+        QCOMPARE(map_state_name(session_books(), "Karnatka", "Karnataka"), qint64(0));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "engine/common/mdl_connection.h"
+#include "engine/common/app_state.h"
 #include "screens/masters/frm_tds_rates.h"
 #include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
@@ -66,7 +67,7 @@ private slots:
         auto* f = forms::get<frm_tds_rates>();
         QVERIFY(c().table_exists("tds_rates"));
         QCOMPARE(shown(f), QStringList(8, QString()));
-        QVERIFY(!load_tds_rates());
+        QVERIFY(!load_tds_rates(session_books()));
         QVERIFY(ui::seam().shown.empty());
     }
 
@@ -197,7 +198,7 @@ private slots:
         type_and_save(QStringList(8, "8"));
         type_and_save(QStringList(8, "8"));
         QCOMPARE(stored_rows(), 1);
-        const auto rates = load_tds_rates();
+        const auto rates = load_tds_rates(session_books());
         QVERIFY(rates);
         for (Money m : *rates) QCOMPARE(m, Money(8));
     }
@@ -233,7 +234,7 @@ private slots:
         forms::get<frm_tds_rates>()->show_modal();
         QVERIFY(driven);
         QCOMPARE(stored_rows(), 1);
-        QCOMPARE(load_tds_rates()->at(0), Money(10));
+        QCOMPARE(load_tds_rates(session_books())->at(0), Money(10));
     }
 
     void keys()

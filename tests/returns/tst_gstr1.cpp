@@ -207,9 +207,9 @@ class TstGstr1 : public QObject {
         p.gr_id = 22;
         const qint64 id = insert_party(c(), {fid ? fid : fx->fid, 1, QDate(2017, 3, 31)}, p).hd_id;
         if (QString(country) != "India") {
-            PartyDetails details = *load_party_details(id);
+            PartyDetails details = *load_party_details(session_books(), id);
             details.country = country;
-            save_party_details(details, 22);
+            save_party_details(session_books(), details, 22);
         }
         return id;
     }

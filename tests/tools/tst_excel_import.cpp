@@ -222,7 +222,7 @@ private slots:
         QVERIFY(file.errors.isEmpty());
         QCOMPARE(file.grid.size(), size_t(3));
         QCOMPARE(file.grid[1], shown);
-        const excel_import::SaveResult r = excel_import::save_opening_balance_rows(file.grid);
+        const excel_import::SaveResult r = excel_import::save_opening_balance_rows(session_books(), file.grid);
         QVERIFY(!r.refused());
         QCOMPARE(journal(), written);
         QCOMPARE(count("SELECT count(*) FROM cash_book WHERE new_entry = 1"), qint64(written.size()));
@@ -255,7 +255,7 @@ private slots:
         const excel_import::OpeningBalanceFile file = excel_import::read_opening_balance_file(text);
         QCOMPARE(file.errors, load_errors);
         if (!load_errors.isEmpty()) return;
-        QCOMPARE(excel_import::save_opening_balance_rows(file.grid).errors, save_errors);
+        QCOMPARE(excel_import::save_opening_balance_rows(session_books(), file.grid).errors, save_errors);
         QCOMPARE(count("SELECT count(*) FROM head_master"), 0);
         QCOMPARE(count("SELECT count(*) FROM cash_book"), 0);
     }
@@ -358,14 +358,14 @@ private slots:
             {"RM", "9", "", "two dates", "10", "", "05-04-2017", "D"},
             {"RM", "9", "", "two dates", "", "10", "06-04-2017", "D"},
         };
-        const excel_import::SaveResult r = excel_import::save_day_book(grid, {0, 9});
+        const excel_import::SaveResult r = excel_import::save_day_book(session_books(), grid, {0, 9});
         QCOMPARE(r.errors, QStringList({"Row 2: No Account Has The Short Code \"XX\"",
                                         "Row 3: Several Accounts Have The Short Code \"TW\"",
                                         "Row 4: Credit Is Not Valid", "Row 5: Date Is Not Valid",
                                         "Row 6: Voucher Number Is Not Valid",
                                         "Voucher 8: Credits 10.00 And Debits 00.00 Do Not Match (Rows 7)",
                                         "Voucher 9: Its Rows Have More Than One Date (Rows 8, 9)"}));
-        QCOMPARE(excel_import::save_day_book(grid, {0, 99}).errors,
+        QCOMPARE(excel_import::save_day_book(session_books(), grid, {0, 99}).errors,
                  QStringList({"The Rows To Save Must Lie Between 0 And 9."}));
         QCOMPARE(count("SELECT count(*) FROM cash_book"), 0);
 
@@ -386,8 +386,8 @@ private slots:
                                          {"RM", "", "", "b", "20", "", "06-04-2017", ""}};
         {
             RefusedInserts refused(c(), "cash_book", "NEW.credit = 200000");
-            QVERIFY_THROWS_EXCEPTION(db::Error, excel_import::save_day_book(grid, {0, 1}));
-            QVERIFY_THROWS_EXCEPTION(db::Error, excel_import::save_opening_balance_rows(
+            QVERIFY_THROWS_EXCEPTION(db::Error, excel_import::save_day_book(session_books(), grid, {0, 1}));
+            QVERIFY_THROWS_EXCEPTION(db::Error, excel_import::save_opening_balance_rows(session_books(),
                                                     {{}, {"Ramesh", "10.00", ""}, {"New One", "20.00", ""}}));
         }
         QCOMPARE(count("SELECT count(*) FROM cash_book"), 0);

@@ -52,6 +52,12 @@ void update_firm_details(qint64 fid, const FirmDetailValues& values)
     main_db().exec("UPDATE firm_master SET " + sets.join(", ") + " WHERE fid = ?", params);
 }
 
+bool firm_rates_include_tax(const Books& b)
+{
+    const auto r = b.db.first("SELECT is_tax_incl FROM firm_master WHERE fid = ?", {b.fid});
+    return r && r->flag("is_tax_incl");
+}
+
 QString firm_option_column(FirmOption option)
 {
     switch (option) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 #include <vector>
+#include "engine/common/books.h"
 #include "engine/platform/db.h"
 
 // The stored details and options of an existing firm (firm_master), as the firm details
@@ -35,6 +36,9 @@ void update_firm_details(qint64 fid, const FirmDetailValues& values);
 
 // The four firm options, each stored the moment its switch changes.
 enum class FirmOption { is_tds, is_cash_old, qty_billing, is_tax_incl };
+// Whether the books' firm bills at rates that include the tax (is_tax_incl); false when
+// the firm has no row.
+bool firm_rates_include_tax(const Books& b);
 QString firm_option_column(FirmOption option);
 void set_firm_option(qint64 fid, FirmOption option, bool on);
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/common/mdl_bill_common.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 // The GST bill family without widgets: bill kinds and their codes, the arithmetic of
@@ -454,6 +456,14 @@ std::optional<qint64> eway_used_by(db::Connection& c, const Context& ctx, const 
 
 // The distinct delivery addresses of a party's earlier bills (every firm).
 std::vector<std::array<QString, 4>> delivery_addresses(db::Connection& c, const Family& fam, qint64 hid);
+// The distinct non-empty values of a lorry column (transporter, lorry_number) of the
+// family's bills, in order: the books' firm's, or every firm's where the family's lorries
+// are shared.
+QStringList lorry_column_values(const Books& b, const Family& fam, const QString& column);
+// The owner and driver stored with the lorry number (trimmed) on the latest such bill;
+// nullopt when no bill has it.
+std::optional<std::pair<QString, QString>> lorry_owner_and_driver(const Books& b, const Family& fam,
+                                                                  const QString& lorry_number);
 
 // ---- Master data the bill repairs ---------------------------------------------------------
 

@@ -1392,6 +1392,37 @@ std::optional<Item> item_by_code(db::Connection& c, const QString& code)
     return item_of(*r);
 }
 
+QStringList lorry_column_values(const Books& b, const Family& fam, const QString& column)
+{
+    const QString col = db::checked_identifier(column);
+    QString sql = "SELECT DISTINCT " + col + " AS v FROM " + db::checked_identifier(fam.lorry_table) + " WHERE " + col +
+                  " IS NOT NULL";
+    db::Params p;
+    if (!fam.lorries_of_every_firm) {
+        sql += " AND fid = ?";
+        p.push_back(b.fid);
+    }
+    QStringList out;
+    for (const db::Row& r : b.db.query(sql + " ORDER BY v", p))
+        if (!r.text("v").isEmpty()) out << r.text("v");
+    return out;
+}
+
+std::optional<std::pair<QString, QString>> lorry_owner_and_driver(const Books& b, const Family& fam,
+                                                                  const QString& lorry_number)
+{
+    QString sql = "SELECT owner_name, driver_name FROM " + db::checked_identifier(fam.lorry_table) +
+                  " WHERE lorry_number = ?";
+    db::Params p{lorry_number.trimmed()};
+    if (!fam.lorries_of_every_firm) {
+        sql += " AND fid = ?";
+        p.push_back(b.fid);
+    }
+    const auto r = b.db.first(sql + " ORDER BY " + db::checked_identifier(fam.lorry_key) + " DESC LIMIT 1", p);
+    if (!r) return std::nullopt;
+    return std::pair{r->text("owner_name"), r->text("driver_name")};
+}
+
 std::optional<QString> state_code_of(db::Connection& c, const QString& state)
 {
     const QString name = state.simplified();

@@ -1,7 +1,6 @@
 #include "engine/masters/mdl_account_merge.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 
 const std::vector<AccountColumns>& account_columns()
 {
@@ -32,16 +31,15 @@ const std::vector<AccountColumns>& account_columns()
 
 qint64 last_protected_account_id() { return head_id_by_name_or_create(session_books(), "Purchase Cess Account"); }
 
-AccountMergeResult merge_accounts(qint64 from_id, qint64 to_id, qint64 protected_up_to)
+AccountMergeResult merge_accounts(const Books& b, qint64 from_id, qint64 to_id, qint64 protected_up_to)
 {
     if (from_id <= protected_up_to) return AccountMergeResult::protected_from;
     if (to_id <= protected_up_to) return AccountMergeResult::protected_to;
     if (from_id == to_id) return AccountMergeResult::same_account;
-    const AppState& s = g();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"head_master"});
     const auto of_firm = [&](qint64 id) {
-        return c.scalar("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {id, s.current_fid}).isValid();
+        return c.scalar("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {id, b.fid}).isValid();
     };
     if (!of_firm(from_id)) return AccountMergeResult::protected_from;
     if (!of_firm(to_id)) return AccountMergeResult::protected_to;
@@ -56,9 +54,9 @@ AccountMergeResult merge_accounts(qint64 from_id, qint64 to_id, qint64 protected
         }
         if (t.stamp_edit) {
             sets << "edit_id = ?";
-            params.push_back(s.current_user_id);
+            params.push_back(b.user_id);
         }
-        params.push_back(s.current_fid);
+        params.push_back(b.fid);
         for (const QString& col : t.columns) {
             hits << col + " = ?";
             params.push_back(from_id);
@@ -67,7 +65,7 @@ AccountMergeResult merge_accounts(qint64 from_id, qint64 to_id, qint64 protected
                    hits.join(" OR ") + ")",
                params);
     }
-    c.exec("DELETE FROM head_master WHERE hd_id = ? AND fid = ?", {from_id, s.current_fid});
+    c.exec("DELETE FROM head_master WHERE hd_id = ? AND fid = ?", {from_id, b.fid});
     tx.commit();
     return AccountMergeResult::merged;
 }

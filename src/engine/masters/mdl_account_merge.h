@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include <QStringList>
 #include <vector>
 
@@ -30,4 +31,4 @@ enum class AccountMergeResult {
 // transaction, so a failure leaves nothing moved. Refused, with nothing written, when an
 // account is not above `protected_up_to` or not the current firm's, or both are one
 // account.
-AccountMergeResult merge_accounts(qint64 from_id, qint64 to_id, qint64 protected_up_to);
+AccountMergeResult merge_accounts(const Books& b, qint64 from_id, qint64 to_id, qint64 protected_up_to);

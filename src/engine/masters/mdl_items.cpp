@@ -1,10 +1,8 @@
 #include "engine/masters/mdl_items.h"
 #include "engine/common/journal/mdl_journal_removals.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_connection.h"
-#include "engine/common/mdl_firm_year.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_item_lookups.h"
@@ -100,35 +98,42 @@ int item_name_length_limit()
     return std::min(item, account);
 }
 
-qint64 item_id_of(const QString& name)
+qint64 item_id_of(const Books& b, const QString& name)
 {
     open_connection();
-    const auto row = item_row_by_name(main_db(), name);
+    const auto row = item_row_by_name(b.db, name);
     return row ? row->i64("it_id") : 0;
 }
 
-std::optional<QString> item_name_of(qint64 it_id)
+std::optional<QString> item_name_of(const Books& b, qint64 it_id)
 {
     open_connection();
-    const auto row = main_db().first("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id});
+    const auto row = b.db.first("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id});
     if (!row) return std::nullopt;
     return row->text("it_nm");
 }
 
-QStringList item_names_like(const QString& prefix)
+QStringList item_names_by_id(const Books& b)
+{
+    QStringList out;
+    for (const db::Row& r : b.db.query("SELECT it_nm FROM item_master ORDER BY it_id")) out << r.text("it_nm");
+    return out;
+}
+
+QStringList item_names_like(const Books& b, const QString& prefix)
 {
     open_connection();
     QStringList out;
     for (const db::Row& r :
-         main_db().query("SELECT it_nm FROM item_master WHERE it_nm LIKE ? ESCAPE '\\'", {db::like_prefix(prefix.trimmed())}))
+         b.db.query("SELECT it_nm FROM item_master WHERE it_nm LIKE ? ESCAPE '\\'", {db::like_prefix(prefix.trimmed())}))
         out << r.text("it_nm");
     return out;
 }
 
-std::optional<qint64> add_item(const QString& typed_name, Money tax_rt, bool stock_in_nos)
+std::optional<qint64> add_item(const Books& b, const QString& typed_name, Money tax_rt, bool stock_in_nos)
 {
     open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kItemLock});
     // The name stored is the name compared: " Jeera" must not pass as a second Jeera.
     const QString name = typed_name.trimmed();
@@ -136,15 +141,15 @@ std::optional<qint64> add_item(const QString& typed_name, Money tax_rt, bool sto
     const qint64 id = c.insert_row("item_master",
                                    {{"it_nm", name}, {"tax_rt", tax_rt}, {"stk", stock_in_nos ? 1.0 : 0.0}},
                                    "it_id");
-    ensure_item_account(c, g().current_fid, name);
+    ensure_item_account(c, b.fid, name);
     tx.commit();
     return id;
 }
 
-bool rename_item(qint64 it_id, const QString& new_name, std::optional<Money> tax_rt)
+bool rename_item(const Books& b, qint64 it_id, const QString& new_name, std::optional<Money> tax_rt)
 {
     open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kItemLock, "head_master"});
     const auto old = c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id});
     if (!old) return false;
@@ -158,10 +163,10 @@ bool rename_item(qint64 it_id, const QString& new_name, std::optional<Money> tax
     return true;
 }
 
-std::optional<qint64> create_gst_item(const GstItemFields& f)
+std::optional<qint64> create_gst_item(const Books& b, const GstItemFields& f)
 {
     open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kItemLock});
     const QString name = f.name.trimmed();
     if (name_taken(c, name)) return std::nullopt;
@@ -179,15 +184,15 @@ std::optional<qint64> create_gst_item(const GstItemFields& f)
                                     {"category_name", f.category},
                                     {"item_code", f.item_code}},
                                    "it_id");
-    ensure_item_account(c, g().current_fid, name);
+    ensure_item_account(c, b.fid, name);
     tx.commit();
     return id;
 }
 
-bool update_gst_item(qint64 it_id, const GstItemFields& f)
+bool update_gst_item(const Books& b, qint64 it_id, const GstItemFields& f)
 {
     open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kItemLock, "head_master"});
     const auto old = c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id});
     if (!old) return false;
@@ -201,17 +206,40 @@ bool update_gst_item(qint64 it_id, const GstItemFields& f)
     return true;
 }
 
-qint64 apply_to_all_items(const GstItemFields& f)
+qint64 apply_to_all_items(const Books& b, const GstItemFields& f)
 {
     open_connection();
-    return main_db().exec("UPDATE item_master SET uom = ?, typ = ?, hsn = ?, sgst = ?, igst = ?, cgst = ?, is_trading = ?",
+    return b.db.exec("UPDATE item_master SET uom = ?, typ = ?, hsn = ?, sgst = ?, igst = ?, cgst = ?, is_trading = ?",
                           {f.uom, f.typ, f.hsn, f.sgst, f.igst, f.cgst, f.is_trading});
 }
 
-bool save_item_titles(qint64 it_id, const QString& first_title, const QString& second_title)
+std::vector<GstItemRow> gst_item_rows(const Books& b, bool all_items)
 {
     open_connection();
-    return main_db().exec("UPDATE item_master SET ft = ?, st = ? WHERE it_id = ?", {first_title, second_title, it_id}) > 0;
+    std::vector<GstItemRow> out;
+    for (const db::Row& r : b.db.query(all_items ? "SELECT * FROM item_master ORDER BY it_id"
+                                                 : "SELECT * FROM item_master WHERE is_trading = 1 ORDER BY it_id")) {
+        const auto money = [&r](const char* column) {
+            return r.is_null(column) ? std::nullopt : std::optional<Money>(r.money(column));
+        };
+        out.push_back({r.i64("it_id"), r.text("it_nm"), r.text("typ"), r.text("hsn"), r.text("uom"),
+                       r.text("category_name"), money("sgst"), money("cgst"), money("igst"),
+                       r.is_null("ob_qty") ? std::nullopt : std::optional<double>(r.dbl("ob_qty")), r.flag("is_trading")});
+    }
+    return out;
+}
+
+QString item_code_of(const Books& b, qint64 it_id)
+{
+    open_connection();
+    const auto r = b.db.first("SELECT item_code FROM item_master WHERE it_id = ?", {it_id});
+    return r ? r->text("item_code") : QString();
+}
+
+bool save_item_titles(const Books& b, qint64 it_id, const QString& first_title, const QString& second_title)
+{
+    open_connection();
+    return b.db.exec("UPDATE item_master SET ft = ?, st = ? WHERE it_id = ?", {first_title, second_title, it_id}) > 0;
 }
 
 QStringList item_usage(db::Connection& c, qint64 it_id)
@@ -229,10 +257,10 @@ QStringList item_usage(db::Connection& c, qint64 it_id)
     return out;
 }
 
-DeleteItemResult delete_item(qint64 it_id, QStringList* usage)
+DeleteItemResult delete_item(const Books& b, qint64 it_id, QStringList* usage)
 {
     open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kItemLock});
     if (!c.first("SELECT it_id FROM item_master WHERE it_id = ?", {it_id})) return DeleteItemResult::not_found;
     const QStringList used = item_usage(c, it_id);
@@ -255,10 +283,10 @@ std::optional<QString> item_workbook_path(const QString& typed_name)
     return path;
 }
 
-ImportResult import_items(const std::vector<QStringList>& rows)
+ImportResult import_items(const Books& b, const std::vector<QStringList>& rows)
 {
     open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     ImportResult result;
     db::Transaction tx(c, {kItemLock, "head_master"});
     for (const QStringList& cells : rows) {
@@ -281,17 +309,17 @@ ImportResult import_items(const std::vector<QStringList>& rows)
                                      {"is_trading", true},
                                      {"category_name", "-"},
                                      {"item_code", "-"}});
-        ensure_item_account(c, g().current_fid, name);
+        ensure_item_account(c, b.fid, name);
         ++result.added;
     }
     tx.commit();
     return result;
 }
 
-MergeResult merge_items(const QString& from_name, const QString& to_name)
+MergeResult merge_items(const Books& b, const QString& from_name, const QString& to_name)
 {
     open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"head_master"});
     const auto id_of = [&c](const QString& name) -> qint64 {
         const auto row = item_row_by_name(c, name);
@@ -303,7 +331,7 @@ MergeResult merge_items(const QString& from_name, const QString& to_name)
     if (to == 0) return MergeResult::to_not_found;
     if (from == to) return MergeResult::same_item;
 
-    const qint64 fid = g().current_fid;
+    const qint64 fid = b.fid;
     for (const char* table : {"daily_entry_master", "ind_wt_master", "invoice_details_master", "sales_return_master"})
         c.exec(QStringLiteral("UPDATE %1 SET it_id = ? WHERE it_id = ? AND fid = ?").arg(table), {to, from, fid});
 
@@ -320,52 +348,48 @@ MergeResult merge_items(const QString& from_name, const QString& to_name)
     return MergeResult::merged;
 }
 
-QStringList account_states()
+QStringList account_states(const Books& b)
 {
     open_connection();
     QStringList out;
-    for (const db::Row& r : main_db().query("SELECT DISTINCT st FROM head_master WHERE st IS NOT NULL")) out << r.text("st");
+    for (const db::Row& r : b.db.query("SELECT DISTINCT st FROM head_master WHERE st IS NOT NULL")) out << r.text("st");
     return out;
 }
 
-QStringList gst_state_names()
+QStringList gst_state_names(const Books& b)
 {
     open_connection();
     ensure_states_table();
     QStringList out;
-    for (const db::Row& r : main_db().query("SELECT DISTINCT state_name FROM states")) out << r.text("state_name");
+    for (const db::Row& r : b.db.query("SELECT DISTINCT state_name FROM states")) out << r.text("state_name");
     return out;
 }
 
-qint64 map_state_name(const QString& from, const QString& to)
+qint64 map_state_name(const Books& b, const QString& from, const QString& to)
 {
     open_connection();
-    return main_db().exec("UPDATE head_master SET st = ? WHERE st = ?", {to, from});
+    return b.db.exec("UPDATE head_master SET st = ? WHERE st = ?", {to, from});
 }
 
-QDate opening_stock_date()
-{
-    load_year_period(g().current_yr_id);
-    return g().year_from.addDays(-1);
-}
+QDate opening_stock_date(const Books& b) { return b.year_from.addDays(-1); }
 
-std::optional<OpeningStock> load_opening_stock(qint64 it_id)
+std::optional<OpeningStock> load_opening_stock(const Books& b, qint64 it_id)
 {
     open_connection();
-    const auto row = main_db().first("SELECT bgs, wt FROM op_stk_master WHERE it_id = ? AND fid = ? ORDER BY tr_dt DESC",
-                                     {it_id, g().current_fid});
+    const auto row = b.db.first("SELECT bgs, wt FROM op_stk_master WHERE it_id = ? AND fid = ? ORDER BY tr_dt DESC",
+                                     {it_id, b.fid});
     if (!row) return std::nullopt;
     return OpeningStock{row->dbl("bgs"), row->dbl("wt")};
 }
 
-void save_opening_stock(qint64 it_id, const OpeningStock& stock)
+void save_opening_stock(const Books& b, qint64 it_id, const OpeningStock& stock)
 {
-    const QDate date = opening_stock_date();
+    const QDate date = opening_stock_date(b);
     open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"op_stk_master"});
-    c.exec("DELETE FROM op_stk_master WHERE tr_dt = ? AND fid = ? AND it_id = ?", {date, g().current_fid, it_id});
+    c.exec("DELETE FROM op_stk_master WHERE tr_dt = ? AND fid = ? AND it_id = ?", {date, b.fid, it_id});
     c.insert_row("op_stk_master",
-                 {{"tr_dt", date}, {"wt", stock.weight}, {"fid", g().current_fid}, {"it_id", it_id}, {"bgs", stock.bags}});
+                 {{"tr_dt", date}, {"wt", stock.weight}, {"fid", b.fid}, {"it_id", it_id}, {"bgs", stock.bags}});
     tx.commit();
 }

@@ -1,8 +1,5 @@
 #include "engine/masters/mdl_party_account.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dealer_types.h"
-#include "engine/common/mdl_firm_year.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_posting.h"
 
@@ -29,12 +26,7 @@ bool kannada_party_exists(db::Connection& c, qint64 fid, const QString& name, co
 
 }
 
-PartyInsertContext current_party_context()
-{
-    AppState& s = g();
-    load_year_period(s.current_yr_id);
-    return {s.current_fid, s.current_user_id, s.year_from.addDays(-1)};
-}
+PartyInsertContext party_insert_context(const Books& b) { return {b.fid, b.user_id, b.year_from.addDays(-1)}; }
 
 PartyInsertOutcome insert_party(db::Connection& c, const PartyInsertContext& ctx, const NewParty& p)
 {
@@ -93,22 +85,16 @@ PartyInsertOutcome insert_party(db::Connection& c, const PartyInsertContext& ctx
     return {PartyInsertResult::saved, hd_id};
 }
 
-PartyInsertOutcome insert_party(const NewParty& p)
-{
-    const PartyInsertContext ctx = current_party_context();
-    return insert_party(main_db(), ctx, p);
-}
+PartyInsertOutcome insert_party(const Books& b, const NewParty& p) { return insert_party(b.db, party_insert_context(b), p); }
 
 Money opening_balance_amount(const QString& text) { return read_leading_number(text); }
 
-qint64 get_hd_id_by_name_and_place(const QString& name, const QString& place, qint64 fid)
+qint64 get_hd_id_by_name_and_place(db::Connection& c, const QString& name, const QString& place, qint64 fid)
 {
-    g().found_head_id = 0;
-    const QVariant v = main_db().scalar(
-        "SELECT hd_id FROM head_master WHERE hd_nm = ? AND fid = ? AND pls = ? ORDER BY hd_id LIMIT 1",
-        {name, fid, place});
-    if (v.isValid()) g().found_head_id = v.toLongLong();
-    return g().found_head_id;
+    const QVariant v =
+        c.scalar("SELECT hd_id FROM head_master WHERE hd_nm = ? AND fid = ? AND pls = ? ORDER BY hd_id LIMIT 1",
+                 {name, fid, place});
+    return v.isValid() ? v.toLongLong() : 0;
 }
 
 namespace {
@@ -122,16 +108,16 @@ QStringList state_names_of(const db::Rows& rows)
 }
 }
 
-QStringList state_names() { return state_names_of(main_db().query(kStateNames)); }
+QStringList state_names(const Books& b) { return state_names_of(b.db.query(kStateNames)); }
 
 void read_state_names_with(ReadsTogether& reads, QStringList& names)
 {
     reads.add(kStateNames, {}, [&names](db::Rows&& rows) { names = state_names_of(rows); });
 }
 
-std::optional<QString> state_of_place(const QString& place)
+std::optional<QString> state_of_place(const Books& b, const QString& place)
 {
-    const auto r = main_db().first("SELECT st FROM head_master WHERE pls = ? AND st IS NOT NULL AND st <> '' "
+    const auto r = b.db.first("SELECT st FROM head_master WHERE pls = ? AND st IS NOT NULL AND st <> '' "
                                    "ORDER BY hd_id LIMIT 1",
                                    {place.trimmed()});
     if (!r) return std::nullopt;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
@@ -30,8 +31,8 @@ struct PartyInsertContext {
     qint64 user_id = 0;
     QDate opening_date;
 };
-// The current firm, user and year (reloaded).
-PartyInsertContext current_party_context();
+// The books' firm, user and the day before their year.
+PartyInsertContext party_insert_context(const Books& b);
 
 enum class PartyInsertResult {
     saved,
@@ -51,17 +52,17 @@ struct PartyInsertOutcome {
 // 0 is written with it (replacing the account's opening balance of that date) through the
 // posting service, in the same transaction: a failure anywhere leaves neither.
 PartyInsertOutcome insert_party(db::Connection& c, const PartyInsertContext& ctx, const NewParty& p);
-PartyInsertOutcome insert_party(const NewParty& p);
+PartyInsertOutcome insert_party(const Books& b, const NewParty& p);
 
 // The opening balance typed: the number at the start of the text (0 when none).
 Money opening_balance_amount(const QString& text);
 
 // found_head_id: the firm's account of exactly that name and place; 0 when none.
-qint64 get_hd_id_by_name_and_place(const QString& name, const QString& place, qint64 fid);
+qint64 get_hd_id_by_name_and_place(db::Connection& c, const QString& name, const QString& place, qint64 fid);
 
 // The state names of the GST state table, each once, by name.
-QStringList state_names();
+QStringList state_names(const Books& b);
 // The same with a step's other reads (one wait for all).
 void read_state_names_with(ReadsTogether& reads, QStringList& names);
 // The state of the first account (of any firm) at that place that has one.
-std::optional<QString> state_of_place(const QString& place);
+std::optional<QString> state_of_place(const Books& b, const QString& place);

@@ -1,8 +1,7 @@
 #include "engine/masters/mdl_party_details.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dealer_types.h"
 #include "engine/common/mdl_format.h"
+#include "engine/platform/db.h"
 
 namespace {
 
@@ -31,11 +30,11 @@ const QStringList& dealer_type_names()
 
 int dealer_type_position(const QString& text) { return int(dealer_type_names().indexOf(text)); }
 
-std::optional<PartyDetails> load_party_details(qint64 hd_id)
+std::optional<PartyDetails> load_party_details(const Books& b, qint64 hd_id)
 {
-    const auto r = main_db().first("SELECT h.*, g.gnm AS group_name FROM head_master h "
+    const auto r = b.db.first("SELECT h.*, g.gnm AS group_name FROM head_master h "
                                    "LEFT JOIN group_master g ON g.gid = h.gr_id WHERE h.hd_id = ? AND h.fid = ?",
-                                   {hd_id, g().current_fid});
+                                   {hd_id, b.fid});
     if (!r) return std::nullopt;
     PartyDetails d;
     d.hd_id = r->i64("hd_id");
@@ -75,22 +74,21 @@ qint64 saved_account_type(qint64 tp, const QString& buyer_code)
     return buyer_code.trimmed().isEmpty() ? 1 : 2;
 }
 
-bool other_account_has_name_and_place(qint64 hd_id, const QString& name, const QString& place)
+bool other_account_has_name_and_place(const Books& b, qint64 hd_id, const QString& name, const QString& place)
 {
-    return main_db()
+    return b.db
         .scalar("SELECT 1 FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ? AND hd_id <> ? LIMIT 1",
-                {g().current_fid, name.trimmed(), place.trimmed(), hd_id})
+                {b.fid, name.trimmed(), place.trimmed(), hd_id})
         .isValid();
 }
 
-PartyDetailsSave save_party_details(const PartyDetails& d, qint64 gr_id)
+PartyDetailsSave save_party_details(const Books& b, const PartyDetails& d, qint64 gr_id)
 {
-    const AppState& s = g();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"head_master"});
-    const auto current = c.first("SELECT tp FROM head_master WHERE hd_id = ? AND fid = ?", {d.hd_id, s.current_fid});
+    const auto current = c.first("SELECT tp FROM head_master WHERE hd_id = ? AND fid = ?", {d.hd_id, b.fid});
     if (!current) return PartyDetailsSave::no_account;
-    if (other_account_has_name_and_place(d.hd_id, d.name, d.place)) return PartyDetailsSave::duplicate_party;
+    if (other_account_has_name_and_place(b, d.hd_id, d.name, d.place)) return PartyDetailsSave::duplicate_party;
     const auto number = [](const QString& t) { return read_leading_whole_number(QString(t).remove(' ')); };
     c.exec("UPDATE head_master SET hd_nm = ?, tin = ?, pls = ?, pmt = ?, gr_id = ?, cst = ?, add1 = ?, add2 = ?, "
            "st = ?, pan = ?, mob = ?, ph_off = ?, ph_res = ?, eml = ?, fax = ?, hd_knm = ?, k_pls = ?, tp = ?, "
@@ -101,8 +99,8 @@ PartyDetailsSave save_party_details(const PartyDetails& d, qint64 gr_id)
             d.mobile.trimmed(), d.ph_off.trimmed(), d.ph_res.trimmed(), d.email.trimmed(), d.short_code.trimmed(),
             d.kannada_name.trimmed(), d.kannada_place.trimmed(), saved_account_type(current->i64("tp"), d.buyer_code),
             number(d.ln_no), number(d.ln_ordr), d.ifsc.trimmed(), d.dealer_type, d.ac_no.trimmed(), tax_id_param(d.gstn),
-            d.bank.trimmed(), d.country.trimmed(), d.buyer_code.trimmed(), s.current_user_id, d.hd_id,
-            s.current_fid});
+            d.bank.trimmed(), d.country.trimmed(), d.buyer_code.trimmed(), b.user_id, d.hd_id,
+            b.fid});
     tx.commit();
     return PartyDetailsSave::saved;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -27,14 +28,14 @@ const QStringList& dealer_type_names();
 int dealer_type_position(const QString& text);
 
 // The current firm's account; nullopt when there is none.
-std::optional<PartyDetails> load_party_details(qint64 hd_id);
+std::optional<PartyDetails> load_party_details(const Books& b, qint64 hd_id);
 
 // The account type a save leaves: a party (tp 1, 2 or 5) becomes 2 with a buyer code and
 // 1 without; any other account keeps its type.
 qint64 saved_account_type(qint64 tp, const QString& buyer_code);
 
 // Whether another account of the current firm has that (trimmed) name and place.
-bool other_account_has_name_and_place(qint64 hd_id, const QString& name, const QString& place);
+bool other_account_has_name_and_place(const Books& b, qint64 hd_id, const QString& name, const QString& place);
 
 enum class PartyDetailsSave { saved, no_account, duplicate_party };
 // Writes every detail back to the current firm's account `d.hd_id` in one statement
@@ -42,4 +43,4 @@ enum class PartyDetailsSave { saved, no_account, duplicate_party };
 // text), edit_id the current user. Refused, with nothing written, when the firm has no
 // such account or another account has the name and place; the check runs with the
 // update, serialised against other writers of head_master.
-PartyDetailsSave save_party_details(const PartyDetails& d, qint64 gr_id);
+PartyDetailsSave save_party_details(const Books& b, const PartyDetails& d, qint64 gr_id);

@@ -1,34 +1,33 @@
 #include "engine/masters/mdl_party_lines.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 
-void set_missing_line_numbers()
+void set_missing_line_numbers(const Books& b)
 {
-    main_db().exec("UPDATE head_master SET ln_no = 0, ln_ordr = 0 WHERE ln_no IS NULL");
+    b.db.exec("UPDATE head_master SET ln_no = 0, ln_ordr = 0 WHERE ln_no IS NULL");
 }
 
-bool firm_has_line_numbers()
+bool firm_has_line_numbers(const Books& b)
 {
-    return main_db().scalar("SELECT 1 FROM head_master WHERE fid = ? LIMIT 1", {g().current_fid}).isValid();
+    return b.db.scalar("SELECT 1 FROM head_master WHERE fid = ? LIMIT 1", {b.fid}).isValid();
 }
 
-std::vector<LineRow> line_rows()
+std::vector<LineRow> line_rows(const Books& b)
 {
     std::vector<LineRow> out;
-    for (const db::Row& r : main_db().query("SELECT hd_id, ln_no, ln_ordr, hd_nm, pls FROM head_master "
+    for (const db::Row& r : b.db.query("SELECT hd_id, ln_no, ln_ordr, hd_nm, pls FROM head_master "
                                             "WHERE fid = ? AND tp <> 100 AND tp <> 3 "
                                             "ORDER BY ln_no, ln_ordr, hd_id",
-                                            {g().current_fid}))
+                                            {b.fid}))
         out.push_back({r.i64("hd_id"), r.i64("ln_no"), r.i64("ln_ordr"), r.text("hd_nm"), r.text("pls")});
     return out;
 }
 
-void update_line_numbers(const std::vector<LineRow>& rows)
+void update_line_numbers(const Books& b, const std::vector<LineRow>& rows)
 {
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     for (const LineRow& r : rows)
         c.exec("UPDATE head_master SET ln_no = ?, ln_ordr = ? WHERE hd_id = ? AND fid = ?",
-               {r.ln_no, r.ln_ordr, r.hd_id, g().current_fid});
+               {r.ln_no, r.ln_ordr, r.hd_id, b.fid});
     tx.commit();
 }

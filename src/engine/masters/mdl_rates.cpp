@@ -23,26 +23,26 @@ db::Param param_of(const db::Row& row, const QString& column)
     return db::Param(row.value(column));
 }
 
-// The current firm's row of the item on the date.
-std::pair<QString, db::Params> rate_row_read(const QString& table, qint64 it_id, const QDate& date)
+// The firm's row of the item on the date.
+std::pair<QString, db::Params> rate_row_read(const QString& table, qint64 fid, qint64 it_id, const QDate& date)
 {
     return {"SELECT * FROM " + db::checked_identifier(table) + " WHERE tr_dt = ? AND it_id = ? AND fid = ?",
-            {date, it_id, g().current_fid}};
+            {date, it_id, fid}};
 }
 
-std::optional<db::Row> rate_row_of_date(db::Connection& c, const QString& table, qint64 it_id, const QDate& date)
+std::optional<db::Row> rate_row_of_date(const Books& b, const QString& table, qint64 it_id, const QDate& date)
 {
-    const auto [sql, params] = rate_row_read(table, it_id, date);
-    return c.first(sql, params);
+    const auto [sql, params] = rate_row_read(table, b.fid, it_id, date);
+    return b.db.first(sql, params);
 }
 
-// The current firm's row of the item at its latest date.
-std::pair<QString, db::Params> latest_rate_row_read(const QString& table, qint64 it_id)
+// The firm's row of the item at its latest date.
+std::pair<QString, db::Params> latest_rate_row_read(const QString& table, qint64 fid, qint64 it_id)
 {
     const QString t = db::checked_identifier(table);
     return {"SELECT * FROM " + t + " WHERE fid = ? AND it_id = ? AND tr_dt = (SELECT MAX(tr_dt) FROM " + t +
                 " WHERE fid = ? AND it_id = ?)",
-            {g().current_fid, it_id, g().current_fid, it_id}};
+            {fid, it_id, fid, it_id}};
 }
 
 // Adds a copy of `source` dated `date`; `columns` are taken from it unchanged.
@@ -77,11 +77,11 @@ void add_rate_row(db::Connection& c, const QString& table, qint64 fid, qint64 it
 // Copies the firm's latest row of the item to `date` unless the date has its own row.
 // Returns false when the firm has no row of the item to copy. With `or_defaults`, an
 // item the firm has no rates of gets the default rates for the date instead.
-bool copy_latest_row(const QString& table, const QStringList& columns, qint64 it_id, const QDate& date,
+bool copy_latest_row(const Books& b, const QString& table, const QStringList& columns, qint64 it_id, const QDate& date,
                      bool or_defaults = false)
 {
     open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     // Two workstations loading the same date add one row between them: under the number
     // lock, sent with the reads of the date's own row and the latest. A rate row is no
     // document: the copy and its COMMIT go in one wait.
@@ -89,11 +89,11 @@ bool copy_latest_row(const QString& table, const QStringList& columns, qint64 it
     tx.lock(table);
     std::optional<db::Row> own, latest;
     ReadsTogether reads;
-    const auto [own_sql, own_params] = rate_row_read(table, it_id, date);
+    const auto [own_sql, own_params] = rate_row_read(table, b.fid, it_id, date);
     reads.add(own_sql, own_params, [&own](db::Rows&& rows) {
         if (!rows.empty()) own = std::move(rows.front());
     });
-    const auto [latest_sql, latest_params] = latest_rate_row_read(table, it_id);
+    const auto [latest_sql, latest_params] = latest_rate_row_read(table, b.fid, it_id);
     reads.add(latest_sql, latest_params, [&latest](db::Rows&& rows) {
         if (!rows.empty()) latest = std::move(rows.front());
     });
@@ -103,7 +103,7 @@ bool copy_latest_row(const QString& table, const QStringList& columns, qint64 it
         return true;
     }
     if (latest) add_copy(c, table, *latest, columns, date);
-    else if (or_defaults) add_default_rates(c, g().current_fid, it_id, date);
+    else if (or_defaults) add_default_rates(c, b.fid, it_id, date);
     else return false;
     tx.commit_in_one_wait();
     close_connection();
@@ -178,7 +178,7 @@ QString rate_town_table(RateTown town) { return town == RateTown::Hubli ? "hubli
 
 int rate_row_month(const QDate& date) { return date.month(); }
 
-MarketRatesSaved save_market_rates(const MarketRatesEntry& entry)
+MarketRatesSaved save_market_rates(const Books& b, const MarketRatesEntry& entry)
 {
     const QString name = entry.commodity.trimmed();
     if (name.isEmpty()) throw db::Error("Enter Item Name");
@@ -186,7 +186,7 @@ MarketRatesSaved save_market_rates(const MarketRatesEntry& entry)
     const QString table = entry.town ? rate_town_table(*entry.town) : QString("rate_master");
 
     open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     MarketRatesSaved saved;
     db::Transaction tx(c, {"item_master", table});
 
@@ -198,25 +198,24 @@ MarketRatesSaved save_market_rates(const MarketRatesEntry& entry)
         const qint64 group = entry.group_name.isEmpty() ? 0 : item_group_id_by_name(entry.group_name);
         saved.it_id = c.insert("INSERT INTO item_master (it_nm, grp_id, lstbag, tax_rt) VALUES (?, ?, ?, ?)",
                                {name, group, entry.lstbag.value_or(0), entry.new_item_tax_rate}, "it_id");
-        find_or_create_head(c, g().current_fid, item_account_name(name), 3, group_ids::others);
+        find_or_create_head(c, b.fid, item_account_name(name), 3, group_ids::others);
         saved.item_created = true;
     }
 
     c.exec("DELETE FROM " + table + " WHERE tr_dt = ? AND it_id = ? AND fid = ?",
-           {entry.date, saved.it_id, g().current_fid});
-    add_rate_row(c, table, g().current_fid, saved.it_id, entry.date, entry.yr, entry.rates);
+           {entry.date, saved.it_id, b.fid});
+    add_rate_row(c, table, b.fid, saved.it_id, entry.date, entry.yr, entry.rates);
     tx.commit();
     close_connection();
-    g().found_item_id = saved.it_id;
     return saved;
 }
 
-std::optional<std::map<QString, std::optional<Money>>> last_rates_of_item(qint64 it_id)
+std::optional<std::map<QString, std::optional<Money>>> last_rates_of_item(const Books& b, qint64 it_id)
 {
     open_connection();
-    const auto row = main_db().first(
+    const auto row = b.db.first(
         "SELECT * FROM rate_master WHERE it_id = ? AND fid = ? AND tr_dt IS NOT NULL ORDER BY tr_dt DESC LIMIT 1",
-        {it_id, g().current_fid});
+        {it_id, b.fid});
     close_connection();
     if (!row) return std::nullopt;
     std::map<QString, std::optional<Money>> rates;
@@ -225,11 +224,11 @@ std::optional<std::map<QString, std::optional<Money>>> last_rates_of_item(qint64
     return rates;
 }
 
-ItemRateSettings item_rate_settings(const QString& name)
+ItemRateSettings item_rate_settings(const Books& b, const QString& name)
 {
     ItemRateSettings s;
     open_connection();
-    const auto row = item_row_by_name(main_db(), name);
+    const auto row = item_row_by_name(b.db, name);
     close_connection();
     if (!row) return s;
     s.found = true;
@@ -242,19 +241,19 @@ ItemRateSettings item_rate_settings(const QString& name)
     return s;
 }
 
-int set_item_inventory_flag(const QString& name, bool on)
+int set_item_inventory_flag(const Books& b, const QString& name, bool on)
 {
     open_connection();
     const qint64 changed =
-        main_db().exec("UPDATE item_master SET is_trading = ? WHERE it_nm = ?", {on ? 1 : 0, name.trimmed()});
+        b.db.exec("UPDATE item_master SET is_trading = ? WHERE it_nm = ?", {on ? 1 : 0, name.trimmed()});
     close_connection();
     return int(changed);
 }
 
-void set_sales_tax_of_all_items(Money vat, Money cst)
+void set_sales_tax_of_all_items(const Books& b, Money vat, Money cst)
 {
     open_connection();
-    main_db().exec("UPDATE item_master SET vat = ?, cst = ?", {vat, cst});
+    b.db.exec("UPDATE item_master SET vat = ?, cst = ?", {vat, cst});
     close_connection();
 }
 
@@ -263,20 +262,20 @@ void add_default_rates(db::Connection& c, qint64 fid, qint64 it_id, const QDate&
     add_rate_row(c, "rate_master", fid, it_id, date, date.year(), default_market_rates());
 }
 
-void copy_latest_rates_to_date(qint64 it_id, const QDate& date)
+void copy_latest_rates_to_date(const Books& b, qint64 it_id, const QDate& date)
 {
-    copy_latest_row("rate_master", rate_columns(), it_id, date, true);
+    copy_latest_row(b, "rate_master", rate_columns(), it_id, date, true);
 }
 
-bool copy_latest_town_rates_to_date(qint64 it_id, const QDate& date)
+bool copy_latest_town_rates_to_date(const Books& b, qint64 it_id, const QDate& date)
 {
-    if (copy_latest_row("hubli_rates", town_rate_columns(), it_id, date)) return true;
+    if (copy_latest_row(b, "hubli_rates", town_rate_columns(), it_id, date)) return true;
     ui::msg_box("Please Enter Hubli Market Rates", ui::vbOKOnly | ui::vbInformation, "No Information");
     return false;
 }
 
 namespace {
-// A rate row of the date into the rate values of g().
+// A rate row of the date into the session's rate values, which the bill computations read.
 void take_rates_of_date(const db::Row& r, const QDate& date)
 {
     AppState& s = g();
@@ -307,43 +306,35 @@ void take_rates_of_date(const db::Row& r, const QDate& date)
 }
 }
 
-void load_rates_of_date(const QDate& date)
+void load_rates_of_date(const Books& b, qint64 it_id, const QDate& date)
 {
-    AppState& s = g();
-    const qint64 item = s.found_item_id;
     open_connection();
     // The date's row and the item's IGST in one wait.
     ReadsTogether reads;
     bool found = false;
-    read_rates_of_date_with(reads, date, found);
-    reads.run(main_db());
-    if (!found) load_missing_rates_of_date(date);
+    read_rates_of_date_with(b, reads, it_id, date, found);
+    reads.run(b.db);
+    if (!found) load_missing_rates_of_date(b, it_id, date);
     close_connection();
-    s.found_item_id = item;
 }
 
-void load_missing_rates_of_date(const QDate& date)
+void load_missing_rates_of_date(const Books& b, qint64 it_id, const QDate& date)
 {
-    AppState& s = g();
-    const qint64 item = s.found_item_id;
-    copy_latest_rates_to_date(item, date);
+    copy_latest_rates_to_date(b, it_id, date);
     open_connection();
-    s.found_item_id = item;
     ReadsTogether reads;
     bool found = false;
-    read_rates_of_date_with(reads, date, found);
-    reads.run(main_db());
+    read_rates_of_date_with(b, reads, it_id, date, found);
+    reads.run(b.db);
     if (!found) throw db::Error("No Market Rates of the Item for " + date.toString("dd-MM-yyyy"));
     close_connection();
-    s.found_item_id = item;
 }
 
-void read_rates_of_date_with(ReadsTogether& reads, const QDate& date, bool& found)
+void read_rates_of_date_with(const Books& b, ReadsTogether& reads, qint64 it_id, const QDate& date, bool& found)
 {
-    AppState& s = g();
-    const qint64 item = s.found_item_id;
+    const qint64 item = it_id;
     found = false;
-    const auto [sql, params] = rate_row_read("rate_master", item, date);
+    const auto [sql, params] = rate_row_read("rate_master", b.fid, item, date);
     reads.add(sql, params, [date, &found](db::Rows&& rows) {
         if (rows.empty()) return;
         found = true;
@@ -354,9 +345,9 @@ void read_rates_of_date_with(ReadsTogether& reads, const QDate& date, bool& foun
     });
 }
 
-void read_rates_of_day_with(ReadsTogether& reads, const QDate& date, RatesOfDay& day)
+void read_rates_of_day_with(const Books& b, ReadsTogether& reads, const QDate& date, RatesOfDay& day)
 {
-    const qint64 fid = g().current_fid;
+    const qint64 fid = b.fid;
     day = RatesOfDay{};
     day.date = date;
     reads.add("SELECT * FROM rate_master WHERE tr_dt = ? AND fid = ?", {date, fid}, [&day](db::Rows&& rows) {
@@ -379,15 +370,15 @@ bool take_rates_of_day(const RatesOfDay& day, qint64 it_id)
     return true;
 }
 
-bool load_hubli_rates(const QDate& date)
+bool load_hubli_rates(const Books& b, qint64 it_id, const QDate& date)
 {
-    const qint64 item = g().found_item_id;
+    const qint64 item = it_id;
     open_connection();
-    auto row = rate_row_of_date(main_db(), "hubli_rates", item, date);
+    auto row = rate_row_of_date(b, "hubli_rates", item, date);
     if (!row) {
-        if (!copy_latest_town_rates_to_date(item, date)) return false;
+        if (!copy_latest_town_rates_to_date(b, item, date)) return false;
         open_connection();
-        row = rate_row_of_date(main_db(), "hubli_rates", item, date);
+        row = rate_row_of_date(b, "hubli_rates", item, date);
         if (!row) return false;
     }
     apply_town_row(*row);
@@ -395,11 +386,11 @@ bool load_hubli_rates(const QDate& date)
     return true;
 }
 
-bool load_gadag_rates(const QDate& date)
+bool load_gadag_rates(const Books& b, qint64 it_id, const QDate& date)
 {
     try {
         open_connection();
-        const auto row = rate_row_of_date(main_db(), "gadag_rates", g().found_item_id, date);
+        const auto row = rate_row_of_date(b, "gadag_rates", it_id, date);
         close_connection();
         if (!row) {
             ui::msg_box("No Market Rate Details for the Year And Month You Entered", ui::vbOKOnly, "Notice");

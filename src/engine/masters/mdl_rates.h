@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
@@ -56,15 +57,15 @@ struct MarketRatesSaved {
     bool item_created = false;
 };
 
-// Saves one date's rates of an item for the current firm, in one transaction: a
+// Saves one date's rates of an item for the books' firm, in one transaction: a
 // commodity that is no item yet is created with its purchase-and-sales account, the
 // item's lstbag is set, and the firm's row of the item and date in rate_master (or in
 // the town's table) is replaced by the new one. Throws db::Error; then nothing stays.
-MarketRatesSaved save_market_rates(const MarketRatesEntry& entry);
+MarketRatesSaved save_market_rates(const Books& b, const MarketRatesEntry& entry);
 
-// The current firm's latest rate row of the item (largest tr_dt): every rate column
+// The books' firm's latest rate row of the item (largest tr_dt): every rate column
 // with its value, nullopt for a NULL. nullopt when the firm has no row of the item.
-std::optional<std::map<QString, std::optional<Money>>> last_rates_of_item(qint64 it_id);
+std::optional<std::map<QString, std::optional<Money>>> last_rates_of_item(const Books& b, qint64 it_id);
 
 // The item's own settings that the market rates form shows and keeps.
 struct ItemRateSettings {
@@ -76,12 +77,12 @@ struct ItemRateSettings {
     std::optional<Money> vat;     // sales VAT, nullopt when NULL
     std::optional<Money> cst;     // sales CST, nullopt when NULL
 };
-ItemRateSettings item_rate_settings(const QString& name);
+ItemRateSettings item_rate_settings(const Books& b, const QString& name);
 
 // is_trading of the items of that name. Returns the number of items changed.
-int set_item_inventory_flag(const QString& name, bool on);
+int set_item_inventory_flag(const Books& b, const QString& name, bool on);
 // vat and cst of every item (the VAT-era sale bills read them per item).
-void set_sales_tax_of_all_items(Money vat, Money cst);
+void set_sales_tax_of_all_items(const Books& b, Money vat, Money cst);
 
 // --- Carrying rates forward --------------------------------------------------------
 
@@ -89,49 +90,49 @@ void set_sales_tax_of_all_items(Money vat, Money cst);
 // year and month those of the date. Writes through `c`; the caller's transaction holds it.
 void add_default_rates(db::Connection& c, qint64 fid, qint64 it_id, const QDate& date);
 
-// Adds a rate_master row dated `date` for the current firm and the item, copied from
+// Adds a rate_master row dated `date` for the books' firm and the item, copied from
 // the firm's row of the item's latest date (before or after `date`); an item the firm
 // has no rates of yet gets the default rates (default_market_rates) for the date. Adds
 // nothing when the date already has a row. Shows nothing: an operator who is to enter
 // rates is sent to the market rates form by the screen that wants it.
-void copy_latest_rates_to_date(qint64 it_id, const QDate& date);
-// The same for the current firm's Hubli rates. With no Hubli rates of the item it
+void copy_latest_rates_to_date(const Books& b, qint64 it_id, const QDate& date);
+// The same for the firm's Hubli rates. With no Hubli rates of the item it
 // shows "Please Enter Hubli Market Rates" and returns false.
-bool copy_latest_town_rates_to_date(qint64 it_id, const QDate& date);
+bool copy_latest_town_rates_to_date(const Books& b, qint64 it_id, const QDate& date);
 
 // --- The rates of a date --------------------------------------------------------------
 
-// The current firm's rates of `found_item_id` on `date` into the rate values of g()
-// (rate_anfhml ... rate_plstkhml, rate_tds) and the item's igst into item_igst; a date
-// without a row first gets the latest rates copied to it, or the default rates when the
-// firm has none of the item. For a date before 10-01-2016 the bag hamali of both bills
-// reads 3.50. Opens no window; found_item_id is the same item afterwards. A database
-// error is thrown to the caller.
-void load_rates_of_date(const QDate& date);
+// The books' firm's rates of the item `it_id` on `date` into the rate values of the session
+// (rate_anfhml ... rate_plstkhml, rate_tds) and the item's igst into item_igst, which the
+// bill computations read; a date without a row first gets the latest rates copied to it,
+// or the default rates when the firm has none of the item. For a date before 10-01-2016
+// the bag hamali of both bills reads 3.50. Opens no window. A database error is thrown
+// to the caller.
+void load_rates_of_date(const Books& b, qint64 it_id, const QDate& date);
 // The same for a date found without its row (by a read of the day's rates): the row is made,
 // then read.
-void load_missing_rates_of_date(const QDate& date);
+void load_missing_rates_of_date(const Books& b, qint64 it_id, const QDate& date);
 // The same read with a step's other reads, when the date has its row: `found` tells, once
 // they are run, whether it had (else load_rates_of_date makes it).
-void read_rates_of_date_with(ReadsTogether& reads, const QDate& date, bool& found);
-// The current firm's rates of every item on one date, read with a step's other reads (a list
+void read_rates_of_date_with(const Books& b, ReadsTogether& reads, qint64 it_id, const QDate& date, bool& found);
+// The books' firm's rates of every item on one date, read with a step's other reads (a list
 // of the day's bills over several items waits once for all of them).
 struct RatesOfDay {
     QDate date;
     std::map<qint64, db::Row> rows;   // by item: the date's row
     std::map<qint64, Money> igst;     // by item, for the items with a row
 };
-void read_rates_of_day_with(ReadsTogether& reads, const QDate& date, RatesOfDay& day);
-// The item's rates of that day into the rate values of g(), as load_rates_of_date takes them;
+void read_rates_of_day_with(const Books& b, ReadsTogether& reads, const QDate& date, RatesOfDay& day);
+// The item's rates of that day into the rate values of the session, as load_rates_of_date takes them;
 // false, nothing changed, when the day has no row of the item (load_rates_of_date makes it).
 bool take_rates_of_day(const RatesOfDay& day, qint64 it_id);
-// The current firm's Hubli rates of found_item_id on `date` over a part of the rate
+// The books' firm's Hubli rates of the item on `date` over a part of the rate
 // values (bag packing, weighman and weighing fee, commission, VAT, cess, association
 // fee, sales-bill bag hamali); the others keep the values of the last
 // load_rates_of_date. A date without a row gets the latest Hubli rates copied to it.
 // False, values unchanged, when the firm has no Hubli rates of the item.
-bool load_hubli_rates(const QDate& date);
-// The same from the current firm's Gadag rates, never carried forward: a date without
+bool load_hubli_rates(const Books& b, qint64 it_id, const QDate& date);
+// The same from the firm's Gadag rates, never carried forward: a date without
 // a row shows "No Market Rate Details for the Year And Month You Entered" and gives
 // false; a database error is shown and gives false.
-bool load_gadag_rates(const QDate& date);
+bool load_gadag_rates(const Books& b, qint64 it_id, const QDate& date);

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include <QString>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct PartyNameRow {
 };
 // The current firm's accounts of groups 21 and 22 (creditors and debtors) by name, each
 // with its proposal.
-std::vector<PartyNameRow> party_name_proposals();
+std::vector<PartyNameRow> party_name_proposals(const Books& b);
 // Stores every non-empty proposal (trimmed) as its account's name, stamped with the
 // user, in one transaction; returns how many rows were written.
-int save_party_name_proposals(const std::vector<PartyNameRow>& rows);
+int save_party_name_proposals(const Books& b, const std::vector<PartyNameRow>& rows);

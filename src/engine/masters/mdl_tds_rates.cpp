@@ -8,12 +8,12 @@ namespace {
 const char* const kColumns[8] = {"m_com", "c_tds", "m_gin", "gin_tds", "m_strg", "st_tda", "m_lrfr", "lr_tds"};
 }
 
-std::optional<TdsRates> load_tds_rates()
+std::optional<TdsRates> load_tds_rates(const Books& b)
 {
     std::optional<TdsRates> rates;
     ReadsTogether reads;
     read_tds_rates_with(reads, rates);
-    reads.run(main_db());
+    reads.run(b.db);
     return rates;
 }
 
@@ -31,11 +31,11 @@ void read_tds_rates_with(ReadsTogether& reads, std::optional<TdsRates>& rates)
               });
 }
 
-void save_tds_rates(const TdsRates& rates)
+void save_tds_rates(const Books& b, const TdsRates& rates)
 {
     open_connection();
     ensure_tds_rates_table("TDS_Rates");
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     // The lock keeps two copies saving together from leaving two rows.
     db::Transaction tx(c, {"tds_rates"});
     c.exec("DELETE FROM tds_rates");

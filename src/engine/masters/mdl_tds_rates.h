@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/money.h"
 #include <array>
@@ -11,9 +12,9 @@
 using TdsRates = std::array<Money, 8>;
 
 // The stored row (creating the table when missing); nullopt while none is stored.
-std::optional<TdsRates> load_tds_rates();
+std::optional<TdsRates> load_tds_rates(const Books& b);
 // The same read added to a step's reads (one wait for all): `rates` takes its answer.
 void read_tds_rates_with(ReadsTogether& reads, std::optional<TdsRates>& rates);
 // Replaces the stored row with `rates` in one transaction: afterwards the table holds
 // exactly this row, also when two copies save at once; on failure the old row stays.
-void save_tds_rates(const TdsRates& rates);
+void save_tds_rates(const Books& b, const TdsRates& rates);

@@ -1,5 +1,4 @@
 #include "engine/returns/mdl_tax_computation.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_connection.h"
@@ -35,10 +34,10 @@ constexpr std::array<TaxAccount, 7> kAccounts{{
 
 }
 
-std::vector<TaxComputationRow> compute_tax_computation(const QDate& as_on)
+std::vector<TaxComputationRow> compute_tax_computation(const Books& books, const QDate& as_on)
 {
     open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = books.db;
     std::array<qint64, kAccounts.size()> heads{};
     {
         db::Transaction tx(c, {"head_master"});
@@ -50,7 +49,7 @@ std::vector<TaxComputationRow> compute_tax_computation(const QDate& as_on)
     std::vector<TaxComputationRow> rows;
     for (size_t i = 0; i < kAccounts.size(); ++i) {
         const TaxAccount& a = kAccounts[i];
-        const Money b = head_balance_upto(as_on, g().current_fid, heads[i]);
+        const Money b = head_balance_upto(as_on, books.fid, heads[i]);
         TaxComputationRow row{a.label, QString(), QString()};
         switch (a.side) {
         case Side::cash:

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/money.h"
 #include <QDate>
 #include <QString>
@@ -14,8 +15,8 @@ struct TaxComputationRow {
     QString available;      // column 2, "00.00" or empty
 };
 
-// The seven account rows in their fixed order. An account the current firm lacks is
+// The seven account rows in their fixed order. An account the books' firm lacks is
 // created first (type 3, group "Others"), the seven look-ups in one transaction; each
 // balance is credit minus debit of the account's rows dated on or before `as_on`.
 // Throws db::Error.
-std::vector<TaxComputationRow> compute_tax_computation(const QDate& as_on);
+std::vector<TaxComputationRow> compute_tax_computation(const Books& books, const QDate& as_on);

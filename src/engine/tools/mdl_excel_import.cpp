@@ -1,9 +1,7 @@
 #include "engine/tools/mdl_excel_import.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
-#include "engine/common/mdl_firm_year.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
@@ -107,13 +105,13 @@ private:
 
 // A new account of the firm from the column values given, with the placeholders and
 // defaults every imported account shares.
-qint64 add_imported_account(db::Connection& c, const Values& own)
+qint64 add_imported_account(const Books& b, const Values& own)
 {
-    Values v{{"fid", g().current_fid}, {"tp", 1}, {"sub_gr_id", 1}, {"mob", "--"}, {"eml", "--"}, {"tlk", "--"},
+    Values v{{"fid", b.fid}, {"tp", 1}, {"sub_gr_id", 1}, {"mob", "--"}, {"eml", "--"}, {"tlk", "--"},
              {"hd_knm", "--"}, {"k_pls", "--"}, {"ln_no", 0}, {"ln_ordr", 0},
-             {"entry_id", g().current_user_id > 0 ? db::Param(g().current_user_id) : db::Param()}};
+             {"entry_id", b.user_id > 0 ? db::Param(b.user_id) : db::Param()}};
     v.insert(v.end(), own.begin(), own.end());
-    return c.insert_row("head_master", v, "hd_id");
+    return b.db.insert_row("head_master", v, "hd_id");
 }
 
 }
@@ -137,11 +135,11 @@ QString clean_account_name(const QString& name)
     return proper_case(strip_special_chars(name.trimmed())).trimmed();
 }
 
-SaveResult save_categories(const Rows& grid)
+SaveResult save_categories(const Books& b, const Rows& grid)
 {
     SaveResult result;
     open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"category_master"});
     QSet<QString> seen;
     for (int r = 0; r < int(grid.size()); ++r) {
@@ -161,7 +159,7 @@ SaveResult save_categories(const Rows& grid)
     return result;
 }
 
-SaveResult save_workbook_accounts(const Rows& grid)
+SaveResult save_workbook_accounts(const Books& b, const Rows& grid)
 {
     SaveResult result;
     struct Planned {
@@ -193,8 +191,8 @@ SaveResult save_workbook_accounts(const Rows& grid)
     if (result.refused()) return result;
 
     open_connection();
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     db::Transaction tx(c, {"head_master"});
     QHash<QString, qint64> groups;
     for (const Planned& p : planned) {
@@ -205,7 +203,7 @@ SaveResult save_workbook_accounts(const Rows& grid)
         const QStringList& x = p.cells;
         if (!groups.contains(x[12])) groups.insert(x[12], group_id_by_name(x[12]));
         const qint64 gid = groups.value(x[12]);
-        add_imported_account(c, {{"hd_nm", p.name},
+        add_imported_account(b, {{"hd_nm", p.name},
                                  {"pls", proper_case(x[7])},
                                  {"tin", x[2]},
                                  {"gr_id", gid >= 1 ? gid : group_ids::others},
@@ -265,7 +263,7 @@ OpeningBalanceFile read_opening_balance_file(const QByteArray& utf8_text)
     return file;
 }
 
-SaveResult save_opening_balance_rows(const Rows& grid)
+SaveResult save_opening_balance_rows(const Books& books, const Rows& grid)
 {
     SaveResult result;
     struct Balance {
@@ -293,15 +291,14 @@ SaveResult save_opening_balance_rows(const Rows& grid)
     if (result.refused()) return result;
 
     open_connection();
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
-    load_year_period(g().current_yr_id);
+    db::Connection& c = books.db;
+    const qint64 fid = books.fid;
     const QDate opening = posting::opening_balance_date();
     db::Transaction tx(c, {"head_master", "cash_book"});
     for (const Balance& b : balances) {
         qint64 hd_id = head_of_firm_named(c, fid, b.name).value_or(0);
         if (hd_id <= 0) {
-            hd_id = add_imported_account(c, {{"hd_nm", b.name}, {"pls", "--"}, {"tin", "--"},
+            hd_id = add_imported_account(books, {{"hd_nm", b.name}, {"pls", "--"}, {"tin", "--"},
                                              {"gr_id", group_ids::others}, {"pmt", 0}, {"st", "--"},
                                              {"add1", "--"}, {"add2", "--"}, {"ph_off", "--"},
                                              {"ph_res", "--"}, {"fax", "--"}, {"cst", "--"}, {"pan", "--"}});
@@ -320,7 +317,7 @@ RowRange day_book_range(const QString& first_text, const QString& last_text)
             int(read_leading_whole_number(last_text, Money::Rounding::HalfEven))};
 }
 
-SaveResult save_day_book(const Rows& grid, const RowRange& range)
+SaveResult save_day_book(const Books& b, const Rows& grid, const RowRange& range)
 {
     SaveResult result;
     if (range.last < range.first) return result;
@@ -329,8 +326,8 @@ SaveResult save_day_book(const Rows& grid, const RowRange& range)
         return result;
     }
     open_connection();
-    db::Connection& c = main_db();
-    ShortCodes codes(c, g().current_fid);
+    db::Connection& c = b.db;
+    ShortCodes codes(c, b.fid);
     JournalPlan plan;
     struct VoucherCheck {
         Money credits, debits;
@@ -400,12 +397,12 @@ SaveResult save_day_book(const Rows& grid, const RowRange& range)
     return result;
 }
 
-SaveResult save_account_statement(const Rows& grid)
+SaveResult save_account_statement(const Books& b, const Rows& grid)
 {
     SaveResult result;
     open_connection();
-    db::Connection& c = main_db();
-    const auto hamali = head_of_firm_named(c, g().current_fid, "Hamali Account");
+    db::Connection& c = b.db;
+    const auto hamali = head_of_firm_named(c, b.fid, "Hamali Account");
     if (!hamali) {
         result.errors << "There Is No Account \"Hamali Account\" In This Firm: Nothing Was Saved.";
         return result;
@@ -436,10 +433,10 @@ SaveResult save_account_statement(const Rows& grid)
     return result;
 }
 
-qint64 delete_cash_book()
+qint64 delete_cash_book(const Books& b)
 {
     open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
     const qint64 n = journal::delete_all_but_opening_balances(c);
     tx.commit();

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/money.h"
 #include <QByteArray>
 #include <QString>
@@ -47,13 +48,13 @@ struct SaveResult {
 
 // Categories (cat.xlsx): the first cell of every row, trimmed, as a category with cat_id
 // 1. Empty names, and names stored already or earlier in the sheet, are skipped.
-SaveResult save_categories(const Rows& grid);
+SaveResult save_categories(const Books& b, const Rows& grid);
 
 // Accounts (ob.xlsx, two heading rows): from row 2 on, each row with a name that the firm
 // has no account of (by the cleaned name it is stored under) becomes an account with its
 // PAN, TIN, CST number, address, place, state, phone, group (by name, else "Others") and
 // short code; the others are skipped.
-SaveResult save_workbook_accounts(const Rows& grid);
+SaveResult save_workbook_accounts(const Books& b, const Rows& grid);
 
 // The opening-balance file as the grid shows it: row 0 empty, file line i in row i (name,
 // credit and debit as "00.00" where they are numbers, the debit as in the file, the rest
@@ -69,7 +70,7 @@ OpeningBalanceFile read_opening_balance_file(const QByteArray& utf8_text);
 // Opening balances from that grid: each named row's account (added with placeholder
 // details when the firm has none) gets its balance of the opening date replaced: the
 // credit when above 0, else the debit; a debit of 0 only removes the earlier balance.
-SaveResult save_opening_balance_rows(const Rows& grid);
+SaveResult save_opening_balance_rows(const Books& b, const Rows& grid);
 
 // The range of grid rows the two boxes of the day book name: their leading numbers,
 // a half to the even neighbour.
@@ -84,14 +85,14 @@ RowRange day_book_range(const QString& first_text, const QString& last_text);
 // one voucher number become one voucher under a new voucher id (entry type 0); the other
 // rows are single-sided cash rows (entry type 1, no voucher). Rows without an amount are
 // passed over. An empty range (last below first) writes nothing.
-SaveResult save_day_book(const Rows& grid, const RowRange& range);
+SaveResult save_day_book(const Books& b, const Rows& grid, const RowRange& range);
 
 // Account statement (acst.xlsx): from row 1 on, each debit above 0 as a cash row (entry
 // type 1) of the firm's account "Hamali Account", dated by column 0, particulars column 3.
-SaveResult save_account_statement(const Rows& grid);
+SaveResult save_account_statement(const Books& b, const Rows& grid);
 
 // Every journal row of the firm but its opening balances, in one transaction. Returns
 // the rows deleted.
-qint64 delete_cash_book();
+qint64 delete_cash_book(const Books& b);
 
 }

@@ -1,4 +1,5 @@
 #include "screens/app/frm_bar_dashboard.h"
+#include "engine/admin/mdl_firm_details.h"
 #include "screens/admin/frm_sql_backup.h"
 #include "engine/app/mdl_start_up.h"
 #include "engine/common/app_state.h"
@@ -139,10 +140,7 @@ void frm_bar_dashboard::form_load()
 
     // The rates of the firm being worked on, not of whichever firm comes first.
     s.tax_inclusive_rates = false;
-    report_errors([&s] {
-        const auto r = main_db().first("SELECT is_tax_incl FROM firm_master WHERE fid = ?", {s.current_fid});
-        s.tax_inclusive_rates = r && r->flag("is_tax_incl");
-    });
+    report_errors([&s] { s.tax_inclusive_rates = firm_rates_include_tax(session_books()); });
     txt_country->setText("India");
 
     g().ind_wt_flag = read_ind_wt_flag();

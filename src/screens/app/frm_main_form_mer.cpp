@@ -1,4 +1,5 @@
 #include "screens/app/frm_main_form_mer.h"
+#include "engine/masters/mdl_account_reads.h"
 #include "engine/common/mdl_sms.h"
 #include "screens/common/sms_boxes.h"
 #include "screens/app/frm_select_Firm.h"
@@ -58,9 +59,6 @@ QString with_mnemonic(const QString& caption, QSet<QChar>& used)
 // Shows a database or other failure of a step of the load and lets the load go on: the
 // menu must still come up in a usable state.
 void load_step(const std::function<void()>& step) { report_errors(step); }
-
-const char* const kPlacesRead =
-    "SELECT DISTINCT pls FROM head_master WHERE fid = ? AND pls IS NOT NULL AND TRIM(pls) <> '' ORDER BY pls";
 
 
 }
@@ -220,13 +218,13 @@ void frm_main_form_mer::form_load()
     // The TDS rates, the places the menu shows and the year and firm its styling shows are
     // read in the upgrade's first wait.
     std::optional<TdsRates> rates;
-    std::optional<db::Rows> places;
+    std::optional<QStringList> places;
     load_step([&] {
         open_connection();
         ReadsTogether also;
         read_tds_rates_with(also, rates);
         read_year_period_and_firm_with(also);
-        also.add(kPlacesRead, {s.current_fid}, [&places](db::Rows&& rows) { places = std::move(rows); });
+        read_firm_places_with(session_books(), also, places);
         run_schema_upgrade(UpgradeCaller::main_menu, also);
         close_connection();
     });
@@ -271,11 +269,11 @@ void frm_main_form_mer::form_load()
 void frm_main_form_mer::load_tds_commission_rates(const std::optional<std::optional<TdsRates>>& read)
 {
     AppState& s = g();
-    auto rates = read ? *read : load_tds_rates();
+    auto rates = read ? *read : load_tds_rates(session_books());
     if (!rates) {
         hide();
         forms::get<frm_tds_rates>()->show_modal();
-        rates = load_tds_rates();
+        rates = load_tds_rates(session_books());
     }
     if (rates) {
         s.tds_commission_minimum = (*rates)[0].round(2, Money::Rounding::HalfEven);
@@ -283,13 +281,13 @@ void frm_main_form_mer::load_tds_commission_rates(const std::optional<std::optio
     }
 }
 
-void frm_main_form_mer::load_places(const std::optional<db::Rows>& read)
+void frm_main_form_mer::load_places(const std::optional<QStringList>& read)
 {
     cmb_pls->clear();
     open_connection();
-    const db::Rows rows = read ? *read : main_db().query(kPlacesRead, {g().current_fid});
+    const QStringList places = read ? *read : firm_places(session_books());
     close_connection();
-    for (const db::Row& r : rows) cmb_pls->addItem(r.text("pls"));
+    cmb_pls->addItems(places);
     cmb_pls->setCurrentIndex(-1);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "screens/masters/frm_tds_rates.h"
 #include "engine/platform/db.h"
+#include <QStringList>
 #include <optional>
 #include "screens/platform/forms/form.h"
 #include "engine/platform/report/report_control.h"
@@ -69,7 +70,7 @@ private:
     void apply_menu_visibility();
     void label_menu_entries();
     // The places and the TDS rates as read with the upgrade (nullopt: not read, read now).
-    void load_places(const std::optional<db::Rows>& read);
+    void load_places(const std::optional<QStringList>& read);
     void load_tds_commission_rates(const std::optional<std::optional<TdsRates>>& read);
     void cmb_pls_Click();
 

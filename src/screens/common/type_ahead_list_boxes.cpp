@@ -2,7 +2,10 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/common/form_style.h"
+#include "engine/common/mdl_list_reads.h"
 #include "engine/common/mdl_master_lists.h"
+#include "engine/masters/mdl_account_reads.h"
+#include "engine/masters/mdl_items.h"
 #include "engine/platform/schema_change_counts.h"
 #include "screens/platform/forms/form.h"
 #include <QComboBox>
@@ -19,10 +22,6 @@ enum class Show {
     when_found_else_keep, // visible when found, untouched otherwise
     never,             // hidden while filling and left hidden
 };
-
-// An account with at least one journal row of its firm: one probe of the journal's
-// account index, however many rows the account has.
-const char* kHasJournalRows = "EXISTS (SELECT 1 FROM cash_book c WHERE c.fid = h.fid AND c.hd_id = h.hd_id)";
 
 void clear_list(QListWidget* l)
 {
@@ -97,10 +96,11 @@ private:
     std::shared_ptr<const db::Rows> rows_;
 };
 
-const db::Rows& whole_list(QListWidget* box, const QString& sql, const db::Params& params, const QStringList& tables)
+// The list `key` names, kept for the box: `read` reads it (and keeps it under the cache key
+// it is given) when the box has none, or the one it has is out of date.
+using KeptRead = std::function<std::shared_ptr<const db::Rows>(const Books&, const QString& cache_key)>;
+const db::Rows& whole_list(QListWidget* box, const QString& key, const KeptRead& read)
 {
-    QString key = sql;
-    for (const db::Param& p : params) key += "|" + p.to_variant(db::Backend::SQLite).toString();
     open_connection();
     db::Cache& cache = main_db().cache();
     const QString cache_key = "whole_list:" + QString::number(quintptr(box)) + ":" + key;
@@ -113,7 +113,7 @@ const db::Rows& whole_list(QListWidget* box, const QString& sql, const db::Param
         kept->setObjectName(QString());
         kept->deleteLater();
     }
-    return *(new WholeList(box, key, schema::read_to_keep(main_db(), cache_key, sql, params, tables)))->rows();
+    return *(new WholeList(box, key, read(session_books(), cache_key)))->rows();
 }
 
 // The journal's accounts (those of the firm with journal rows) whose names begin with the
@@ -121,11 +121,9 @@ const db::Rows& whole_list(QListWidget* box, const QString& sql, const db::Param
 void fill_cash_book_heads(const QString& prefix, bool with_place, QListWidget* names, QListWidget* places,
                           QListWidget* ids)
 {
-    const QString cols = with_place ? "h.hd_nm, h.pls" : "h.hd_nm, h.hd_id";
-    const db::Rows& rows = whole_list(names,
-                                      "SELECT DISTINCT " + cols + " FROM head_master h WHERE h.fid = ? AND " +
-                                          kHasJournalRows + " ORDER BY " + cols,
-                                      {g().current_fid}, {"head_master", "cash_book"});
+    const db::Rows& rows = whole_list(
+        names, QString("journal_accounts:%1|%2").arg(with_place ? "pls" : "hd_id").arg(g().current_fid),
+        [with_place](const Books& b, const QString& key) { return journal_accounts_kept(b, with_place, key); });
     begin(names, places, ids, Show::always);
     for (const db::Row& r : rows) {
         if (!r.text("hd_nm").startsWith(prefix, Qt::CaseInsensitive)) continue;
@@ -165,12 +163,12 @@ const SourceDef& source_def(DistinctSource s)
 // The source's distinct values, read whole once for the box and filtered by the prefix.
 void fill_distinct(DistinctSource source, const QString& prefix, QListWidget* list, Show show)
 {
-    const QString table = db::checked_identifier(distinct_source_table(source));
-    const QString column = db::checked_identifier(distinct_source_column(source));
-    const db::Rows& rows = whole_list(list,
-                                      "SELECT DISTINCT " + column + " AS req_fld FROM " + table + " WHERE " + column +
-                                          " IS NOT NULL ORDER BY req_fld",
-                                      {}, {table});
+    const QString table = distinct_source_table(source);
+    const QString column = distinct_source_column(source);
+    const db::Rows& rows = whole_list(list, "distinct:" + table + "." + column,
+                                      [&table, &column](const Books& b, const QString& key) {
+                                          return distinct_values_kept(b, table, column, key);
+                                      });
     begin(list, nullptr, nullptr, show);
     for (const db::Row& r : rows)
         if (r.text("req_fld").startsWith(prefix, Qt::CaseInsensitive)) list->addItem(r.text("req_fld"));
@@ -283,20 +281,7 @@ void list_particulars_like(const QString& prefix, QListWidget* list)
 {
     begin(list, nullptr, nullptr, Show::when_found);
     open_connection();
-    // The particulars are walked in order from the prefix on, one distinct value at a
-    // time, in one statement: each step is a seek in the index of the particulars, however
-    // many rows share a value. The texts that begin with the prefix stand together in that
-    // order.
-    QStringList particulars;
-    for (const db::Row& r : main_db().query(
-             "WITH RECURSIVE walk(prt, n) AS (SELECT (SELECT prt FROM cash_book WHERE prt >= ? ORDER BY prt LIMIT 1), 1 "
-             "UNION ALL SELECT (SELECT c.prt FROM cash_book c WHERE c.prt > walk.prt ORDER BY c.prt LIMIT 1), n + 1 "
-             "FROM walk WHERE walk.prt IS NOT NULL AND n < 10) SELECT prt FROM walk WHERE prt IS NOT NULL ORDER BY n",
-             {prefix})) {
-        if (!r.text("prt").startsWith(prefix, Qt::CaseInsensitive)) break;
-        particulars << r.text("prt");
-    }
-    fill_list_box(list, particulars, "verdana", 9);
+    fill_list_box(list, particulars_beginning(session_books(), prefix), "verdana", 9);
     finish(list, Show::when_found);
 }
 
@@ -305,8 +290,7 @@ void fill_non_buyer_party_combo(qint64 fid, QWidget* control)
     auto* combo = qobject_cast<QComboBox*>(control);
     if (!combo) return;
     open_connection();
-    for (const db::Row& r : main_db().query("SELECT hd_nm FROM head_master WHERE fid = ? AND tp = 1 ORDER BY hd_nm", {fid}))
-        combo->addItem(r.text("hd_nm"));
+    combo->addItems(non_buyer_party_names(session_books().of_firm(fid)));
     close_connection();
 }
 
@@ -315,8 +299,7 @@ void fill_item_combo(QWidget* control)
     auto* combo = qobject_cast<QComboBox*>(control);
     if (!combo) return;
     open_connection();
-    for (const db::Row& r : main_db().query("SELECT it_nm FROM item_master ORDER BY it_id"))
-        combo->addItem(r.text("it_nm"));
+    combo->addItems(item_names_by_id(session_books()));
     close_connection();
 }
 

@@ -64,20 +64,8 @@ QStringList lorry_values(const gst_bill::Family& fam, const QString& column, con
         kept.erase(it);
         it = kept.end();
     }
-    if (it == kept.end()) {
-        QStringList all;
-        const QString col = db::checked_identifier(column);
-        QString sql = "SELECT DISTINCT " + col + " AS v FROM " + db::checked_identifier(fam.lorry_table) + " WHERE " +
-                      col + " IS NOT NULL";
-        db::Params p;
-        if (!fam.lorries_of_every_firm) {
-            sql += " AND fid = ?";
-            p.push_back(g().current_fid);
-        }
-        for (const db::Row& r : main_db().query(sql + " ORDER BY v", p))
-            if (!r.text("v").isEmpty()) all << r.text("v");
-        it = kept.emplace(column, std::pair{writes, all}).first;
-    }
+    if (it == kept.end())
+        it = kept.emplace(column, std::pair{writes, gst_bill::lorry_column_values(session_books(), fam, column)}).first;
     QStringList out;
     for (const QString& v : it->second.second)
         if (v.startsWith(prefix, Qt::CaseInsensitive)) out << v;
@@ -1188,16 +1176,9 @@ void gst_bill_template::lorry_list_enter()
         txt_l_no->setText(text);
         filling_ = false;
         const gst_bill::Family fam = family();
-        QString sql = "SELECT owner_name, driver_name FROM " + db::checked_identifier(fam.lorry_table) +
-                      " WHERE lorry_number = ?";
-        db::Params p{text.trimmed()};
-        if (!fam.lorries_of_every_firm) {
-            sql += " AND fid = ?";
-            p.push_back(g().current_fid);
-        }
-        if (const auto r = main_db().first(sql + " ORDER BY " + db::checked_identifier(fam.lorry_key) + " DESC LIMIT 1", p)) {
-            txt_own->setText(r->text("owner_name"));
-            txt_dr->setText(r->text("driver_name"));
+        if (const auto people = gst_bill::lorry_owner_and_driver(session_books(), fam, text)) {
+            txt_own->setText(people->first);
+            txt_dr->setText(people->second);
         }
         lst_lorry->hide();
         txt_own->setFocus();

@@ -113,7 +113,7 @@ void take_state_of_place(const QString& place, QComboBox* state, QWidget* next)
 {
     std::optional<QString> found;
     try {
-        found = state_of_place(place);
+        found = state_of_place(session_books(), place);
     } catch (const db::Error& e) {
         show_error(e);
         return;

@@ -292,7 +292,7 @@ bool frmNewArrival::save_checks_pass()
     if (!check_required_field(txtcity, "City")) return false;
     const QString kan_name = txt_kan_name->text().trimmed();
     const QString kan_place = txt_kan_pls->text().trimmed();
-    if (!kan_name.isEmpty() && kannada_name_exists(kan_name, kan_place)) {
+    if (!kan_name.isEmpty() && kannada_name_exists(session_books(), kan_name, kan_place)) {
         ui::msg_box("Sorry,This Kannada Name Already Exists!", ui::vbInformation, "Duplicate Entry");
         return false;
     }
@@ -381,7 +381,7 @@ void frmNewArrival::cmdsave_Click()
         recasing_name_ = true;
         txtfirstName->setText(proper_case(txtfirstName->text()));
         recasing_name_ = false;
-        const PartyInsertOutcome out = insert_party(p);
+        const PartyInsertOutcome out = insert_party(session_books(), p);
         if (out.result == PartyInsertResult::duplicate_party) {
             ui::msg_box("Details Of this Party are already Saved", ui::vbExclamation, "Notice");
             txtfirstName->setFocus();

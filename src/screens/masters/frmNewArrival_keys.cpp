@@ -129,18 +129,18 @@ void frmNewArrival::show_line_panel()
     Grid* grid = MSFlexGrid1;
     std::vector<LineRow> rows;
     try {
-        set_missing_line_numbers();
+        set_missing_line_numbers(session_books());
         grid->cancel_editor();
         grid->set_rows(1);
         grid->set_cols(6);
         set_grid_headers_6(grid, "Sl No", "Line No", "Line Order", "Name", "Place", "");
         const int widths[] = {750, 1000, 1300, 5000, 2500, 0};
         for (int c = 0; c < 6; ++c) grid->set_col_width(c, widths[c]);
-        if (!firm_has_line_numbers()) {
+        if (!firm_has_line_numbers(session_books())) {
             ui::msg_box("No Data Found.     ", ui::vbOKOnly);
             return;
         }
-        rows = line_rows();
+        rows = line_rows(session_books());
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -265,7 +265,7 @@ void frmNewArrival::cmd_lin_update_Click()
         rows.push_back(row);
     }
     try {
-        update_line_numbers(rows);
+        update_line_numbers(session_books(), rows);
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -277,7 +277,7 @@ void frmNewArrival::check_multiple_tin()
 {
     bool shared = false;
     try {
-        shared = !shared_tins().empty();
+        shared = !shared_tins(session_books()).empty();
     } catch (const db::Error& e) {
         show_error(e);
         return;

@@ -1,4 +1,5 @@
 #include "screens/masters/frm_Edit_other_Accounts.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_messages.h"
@@ -44,7 +45,7 @@ frm_Edit_other_Accounts::frm_Edit_other_Accounts()
     using L = QListWidget*;
     names_ = new TypeAheadBox(
         cmb_select, lst_nms,
-        [](const QString& p, L n, L pl, L ids) { fill_account_lists(user_accounts_like(p), n, pl, ids); }, this);
+        [](const QString& p, L n, L pl, L ids) { fill_account_lists(user_accounts_like(session_books(), p), n, pl, ids); }, this);
     connect(names_, &TypeAheadBox::highlighted, this, [this] { txt_pls->setText(names_->place()); });
     connect(names_, &TypeAheadBox::accepted, this, [this] {
         txt_Save_As->setText(cmb_select->text());
@@ -71,7 +72,7 @@ void frm_Edit_other_Accounts::cmd_save_Click()
         // The entry chosen from the list; a name typed and not chosen is the firm's account of that name.
         const qint64 id = names_->id() != 0 ? names_->id() : head_id_by_name(session_books(), cmb_select->text());
         const bool keep_place = txt_pls->text().trimmed() == kNoPlace;
-        if (id == 0 || !rename_account(id, txt_Save_As->text(), txt_pls->text(), keep_place)) {
+        if (id == 0 || !rename_account(session_books(), id, txt_Save_As->text(), txt_pls->text(), keep_place)) {
             ui::msg_box("Select the Account From the List", ui::vbOKOnly, "Notice");
             cmb_select->setFocus();
             return;

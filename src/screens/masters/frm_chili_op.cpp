@@ -70,7 +70,7 @@ void frm_chili_op::lst_item_chosen()
     try {
         const qint64 id = item_id_by_name(txt_item->text().trimmed());
         if (id != 0) {
-            if (const auto stock = load_opening_stock(id)) {
+            if (const auto stock = load_opening_stock(session_books(), id)) {
                 Text1->setText(quantity_text(stock->bags));
                 txt_op_qntl->setText(quantity_text(stock->weight));
             }
@@ -93,7 +93,7 @@ void frm_chili_op::cmb_save_Click()
             txt_item->setFocus();
             return;
         }
-        save_opening_stock(id, {read_leading_number(Text1->text()).to_double(),
+        save_opening_stock(session_books(), id, {read_leading_number(Text1->text()).to_double(),
                                 read_leading_number(txt_op_qntl->text()).to_double()});
     } catch (const db::Error& e) {
         show_error(e);

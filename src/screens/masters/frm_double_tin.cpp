@@ -1,4 +1,5 @@
 #include "screens/masters/frm_double_tin.h"
+#include "engine/common/app_state.h"
 #include "screens/masters/account_form_aids.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
@@ -62,7 +63,7 @@ void frm_double_tin::build_list()
     grid->set_col_width(1, 2500);
     std::vector<SharedTin> tins;
     try {
-        tins = shared_tins();
+        tins = shared_tins(session_books());
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -88,7 +89,7 @@ void frm_double_tin::MSFlexGrid1_Click()
     if (row < 1 || row >= MSFlexGrid1->rows()) return;
     std::vector<TinHolder> holders;
     try {
-        holders = accounts_of_tin(MSFlexGrid1->text_matrix(row, 1));
+        holders = accounts_of_tin(session_books(), MSFlexGrid1->text_matrix(row, 1));
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -114,7 +115,7 @@ void frm_double_tin::Text1_Enter()
         return;
     }
     try {
-        if (!store_tin(holder_ids_[size_t(chosen)], Text1->text())) {
+        if (!store_tin(session_books(), holder_ids_[size_t(chosen)], Text1->text())) {
             ui::msg_box("Select the Account From the List", ui::vbOKOnly, "Notice");
             return;
         }

@@ -98,7 +98,7 @@ void frm_edit_account_nm::load_account(qint64 hd_id)
 {
     std::optional<AccountNameDetails> d;
     try {
-        d = load_account_name_details(hd_id);
+        d = load_account_name_details(session_books(), hd_id);
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -135,7 +135,7 @@ void frm_edit_account_nm::Command1_Click()
             cmb_grp->setFocus();
             return;
         }
-        if (!save_account_name(loaded_id_, Text1->text(), Text2->text(), gr_id, depreciation, Check1->isChecked())) {
+        if (!save_account_name(session_books(), loaded_id_, Text1->text(), Text2->text(), gr_id, depreciation, Check1->isChecked())) {
             ui::msg_box("Select the Account From the List", ui::vbOKOnly, "Notice");
             return;
         }

@@ -115,7 +115,7 @@ frm_edit_per_dtls::frm_edit_per_dtls()
     connect(names_, &TypeAheadBox::accepted, this, [this] { load_account(names_->id()); });
     kannada_names_ = new TypeAheadBox(
         txt_sel_kan_nm, lst_kan_nm,
-        [](const QString& p, L n, L pl, L ids) { fill_account_lists(kannada_accounts_like(p), n, pl, ids); }, this);
+        [](const QString& p, L n, L pl, L ids) { fill_account_lists(kannada_accounts_like(session_books(), p), n, pl, ids); }, this);
     connect(kannada_names_, &TypeAheadBox::highlighted, this,
             [this] { txt_sel_kan_pls->setText(kannada_names_->place()); });
     connect(kannada_names_, &TypeAheadBox::accepted, this, [this] { kannada_name_chosen(); });
@@ -153,7 +153,7 @@ void frm_edit_per_dtls::form_load()
         set_kannada_font(txt_kan_name);
         set_kannada_font(txt_kan_pls);
         cmbstate->clear();
-        cmbstate->addItems(state_names());
+        cmbstate->addItems(state_names(session_books()));
     } catch (const db::Error& e) {
         show_error(e);
     }
@@ -169,7 +169,7 @@ void frm_edit_per_dtls::load_account(qint64 hd_id)
 {
     std::optional<PartyDetails> d;
     try {
-        d = load_party_details(hd_id);
+        d = load_party_details(session_books(), hd_id);
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -222,7 +222,7 @@ void frm_edit_per_dtls::kannada_name_chosen()
     const qint64 id = kannada_names_->id();
     std::optional<PartyDetails> d;
     try {
-        d = load_party_details(id);
+        d = load_party_details(session_books(), id);
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -252,7 +252,7 @@ bool frm_edit_per_dtls::save_checks_pass()
         txt_nm->setFocus();
         return false;
     }
-    if (other_account_has_name_and_place(loaded_id_, txtfirstName->text(), txtcity->text())) {
+    if (other_account_has_name_and_place(session_books(), loaded_id_, txtfirstName->text(), txtcity->text())) {
         ui::msg_box("Details Of this Party are already Saved", ui::vbExclamation, "Notice");
         txtfirstName->setFocus();
         return false;
@@ -294,7 +294,7 @@ void frm_edit_per_dtls::cmdsave_Click()
         d.kannada_place = txt_kan_pls->text();
         d.buyer_code = txt_mcd->text();
         d.in_payment_list = Check1->isChecked();
-        switch (save_party_details(d, g().found_group_id)) {
+        switch (save_party_details(session_books(), d, g().found_group_id)) {
         case PartyDetailsSave::no_account:
             ui::msg_box("Select the Account From the List", ui::vbOKOnly, "Notice");
             return;

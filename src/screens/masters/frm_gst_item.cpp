@@ -37,15 +37,9 @@ enum Col { c_sno, c_name, c_type, c_hsn, c_sgst, c_cgst, c_igst, c_trading, c_id
 
 const QColor kDivider(151, 187, 185);
 
-QString money_cell(const db::Row& r, const char* column)
-{
-    return r.is_null(column) ? QString() : format_00_00(r.money(column));
-}
+QString money_cell(const std::optional<Money>& m) { return m ? format_00_00(*m) : QString(); }
 
-QString number_cell(const db::Row& r, const char* column)
-{
-    return r.is_null(column) ? QString() : QString::number(r.dbl(column), 'g', 15);
-}
+QString number_cell(const std::optional<double>& n) { return n ? QString::number(*n, 'g', 15) : QString(); }
 
 
 }
@@ -227,11 +221,9 @@ void frm_gst_item::reload()
 void frm_gst_item::fill_grid(bool all_items)
 {
     Grid* gr = msgflx_kot;
-    db::Rows rows;
+    std::vector<GstItemRow> rows;
     try {
-        open_connection();
-        rows = main_db().query(all_items ? "SELECT * FROM item_master ORDER BY it_id"
-                                         : "SELECT * FROM item_master WHERE is_trading = 1 ORDER BY it_id");
+        rows = gst_item_rows(session_books(), all_items);
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -240,24 +232,24 @@ void frm_gst_item::fill_grid(bool all_items)
     gr->set_rows(1);
     gr->set_rows(int(rows.size()) + 1);
     for (int i = 0; i < int(rows.size()); ++i) {
-        const db::Row& r = rows[size_t(i)];
+        const GstItemRow& r = rows[size_t(i)];
         const int row = i + 1;
         gr->set_text_matrix(row, c_sno, QString::number(row));
-        gr->set_text_matrix(row, c_name, r.text("it_nm"));
-        gr->set_text_matrix(row, c_type, r.text("typ"));
-        gr->set_text_matrix(row, c_hsn, r.text("hsn"));
-        gr->set_text_matrix(row, c_sgst, money_cell(r, "sgst"));
-        gr->set_text_matrix(row, c_cgst, money_cell(r, "cgst"));
-        gr->set_text_matrix(row, c_igst, money_cell(r, "igst"));
-        gr->set_text_matrix(row, c_trading, r.flag("is_trading") ? ticked_text() : unticked_text());
+        gr->set_text_matrix(row, c_name, r.name);
+        gr->set_text_matrix(row, c_type, r.typ);
+        gr->set_text_matrix(row, c_hsn, r.hsn);
+        gr->set_text_matrix(row, c_sgst, money_cell(r.sgst));
+        gr->set_text_matrix(row, c_cgst, money_cell(r.cgst));
+        gr->set_text_matrix(row, c_igst, money_cell(r.igst));
+        gr->set_text_matrix(row, c_trading, r.is_trading ? ticked_text() : unticked_text());
         gr->set_row(row);
         gr->set_col(c_trading);
         gr->set_cell_font_name("Wingdings");
         gr->set_cell_font_size(14);
-        gr->set_text_matrix(row, c_id, QString::number(r.i64("it_id")));
-        gr->set_text_matrix(row, c_uom, r.text("uom"));
-        gr->set_text_matrix(row, c_category, r.text("category_name"));
-        gr->set_text_matrix(row, c_ob, number_cell(r, "ob_qty"));
+        gr->set_text_matrix(row, c_id, QString::number(r.it_id));
+        gr->set_text_matrix(row, c_uom, r.uom);
+        gr->set_text_matrix(row, c_category, r.category);
+        gr->set_text_matrix(row, c_ob, number_cell(r.ob_qty));
     }
     // The longest item name shows whole.
     widen_cols_to_texts(gr);
@@ -285,9 +277,7 @@ void frm_gst_item::pick_row(int row)
     Check1->setChecked(gr->text_matrix(row, c_trading) == ticked_text());
     txt_ob->setText(gr->text_matrix(row, c_ob));
     try {
-        open_connection();
-        const auto r = main_db().first("SELECT item_code FROM item_master WHERE it_id = ?", {picked_id()});
-        txt_item_code->setText(r ? r->text("item_code") : QString());
+        txt_item_code->setText(item_code_of(session_books(), picked_id()));
     } catch (const db::Error& e) {
         show_error(e);
     }
@@ -337,8 +327,8 @@ void frm_gst_item::cmd_save_Click()
     try {
         if (id != 0) {
             if (Check2->isChecked()) {
-                apply_to_all_items(fields(false));
-            } else if (!update_gst_item(id, fields(false))) {
+                apply_to_all_items(session_books(), fields(false));
+            } else if (!update_gst_item(session_books(), id, fields(false))) {
                 ui::msg_box("This Item Is No Longer In The Item List.", ui::vbExclamation, "Error");
                 reload();
                 return;
@@ -349,7 +339,7 @@ void frm_gst_item::cmd_save_Click()
         }
         open_connection();
         if (is_duplicate_entry("item_master", "it_nm", txt_item_name->text().trimmed(), txt_item_name)) return;
-        if (!create_gst_item(fields(true))) {
+        if (!create_gst_item(session_books(), fields(true))) {
             // Another workstation added the name since the test above.
             is_duplicate_entry("item_master", "it_nm", txt_item_name->text().trimmed(), txt_item_name);
             return;
@@ -373,7 +363,7 @@ void frm_gst_item::save_titles()
         return;
     }
     try {
-        if (!save_item_titles(id, txt_first_title->text().trimmed(), txt_second->text().trimmed())) {
+        if (!save_item_titles(session_books(), id, txt_first_title->text().trimmed(), txt_second->text().trimmed())) {
             ui::msg_box("This Item Is No Longer In The Item List.", ui::vbExclamation, "Error");
             reload();
             return;
@@ -396,7 +386,7 @@ void frm_gst_item::cmd_delete_Click()
     QStringList usage;
     DeleteItemResult result;
     try {
-        result = delete_item(id, &usage);
+        result = delete_item(session_books(), id, &usage);
     } catch (const db::Error& e) {
         if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbOKOnly);
         return;

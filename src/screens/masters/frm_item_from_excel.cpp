@@ -1,4 +1,5 @@
 #include "screens/masters/frm_item_from_excel.h"
+#include "engine/common/app_state.h"
 #include "screens/common/grid_routines.h"
 #include "screens/common/form_style.h"
 #include "engine/masters/mdl_items.h"
@@ -91,7 +92,7 @@ void frm_item_from_excel::cmd_save_Click()
     }
     ImportResult result;
     try {
-        result = import_items(rows);
+        result = import_items(session_books(), rows);
     } catch (const db::Error& e) {
         show_error(e);
         return;

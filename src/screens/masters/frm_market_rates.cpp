@@ -263,7 +263,7 @@ void frm_market_rates::cmb_item_Click()
     try {
         const QString name = cmb_item->currentText().trimmed();
         item_id_by_name(name);
-        const ItemRateSettings item = item_rate_settings(name);
+        const ItemRateSettings item = item_rate_settings(session_books(), name);
         // The hidden box keeps the item's stored last bag kind, which the save writes back.
         txt_lst_bg->setText(item.found ? QString::number(item.lstbag) : QString());
         // Items made by the GST item master or the import carry no group.
@@ -282,7 +282,7 @@ void frm_market_rates::Command3_Click()
     if (!check_required_field(cmb_item, "Item")) return;
     try {
         const qint64 it_id = item_id_by_name(cmb_item->currentText().trimmed());
-        if (const auto last = last_rates_of_item(it_id)) {
+        if (const auto last = last_rates_of_item(session_books(), it_id)) {
             for (const auto& [column, value] : *last) {
                 QLineEdit* b = rate_box(column);
                 if (!b) continue;
@@ -290,7 +290,7 @@ void frm_market_rates::Command3_Click()
                 else b->setText(column == "tds" ? QString("10.00") : QString());
             }
         }
-        const ItemRateSettings item = item_rate_settings(cmb_item->currentText());
+        const ItemRateSettings item = item_rate_settings(session_books(), cmb_item->currentText());
         if (item.vat) txt_svat->setText(plain_number_text(*item.vat));
         if (item.cst) txt_cst->setText(plain_number_text(*item.cst));
     } catch (const db::Error& e) {
@@ -331,11 +331,13 @@ void frm_market_rates::Command1_Click()
 
     MarketRatesSaved saved;
     try {
-        saved = save_market_rates(entry);
+        saved = save_market_rates(session_books(), entry);
     } catch (const db::Error& e) {
         show_error(e.text());
         return;
     }
+    // The item saved is the current item of the forms that opened this one.
+    g().found_item_id = saved.it_id;
     if (saved.item_created)
         ui::msg_box("Item Created Successfully", ui::vbOKOnly | ui::vbInformation, "Success");
     // The rates are saved: a list that cannot be read again is told, and so is the save.
@@ -352,14 +354,14 @@ void frm_market_rates::Check1_Click()
 {
     const QString name = cmb_item->currentText().trimmed();
     try {
-        if (name.isEmpty() || !item_rate_settings(name).found) {
+        if (name.isEmpty() || !item_rate_settings(session_books(), name).found) {
             // Nothing would change: say so rather than report a save.
             Check1->setChecked(!Check1->isChecked());
             ui::msg_box("Choose an Item First", ui::vbOKOnly | ui::vbExclamation, "Sorry");
             cmb_item->setFocus();
             return;
         }
-        set_item_inventory_flag(name, Check1->isChecked());
+        set_item_inventory_flag(session_books(), name, Check1->isChecked());
     } catch (const db::Error& e) {
         show_error(e.text());
         return;
@@ -371,7 +373,7 @@ void frm_market_rates::cmd_sales_Click()
 {
     if (!check_number_box(txt_svat) || !check_number_box(txt_cst)) return;
     try {
-        set_sales_tax_of_all_items(read_leading_number(txt_svat->text()), read_leading_number(txt_cst->text()));
+        set_sales_tax_of_all_items(session_books(), read_leading_number(txt_svat->text()), read_leading_number(txt_cst->text()));
     } catch (const db::Error& e) {
         show_error(e.text());
         return;

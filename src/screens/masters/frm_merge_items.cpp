@@ -1,4 +1,5 @@
 #include "screens/masters/frm_merge_items.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "screens/common/item_lookup_boxes.h"
 #include "engine/common/mdl_messages.h"
@@ -62,14 +63,15 @@ void frm_merge_items::Command1_Click()
     const QString from = cmb_from->currentText();
     const QString to = cmb_to->currentText();
     try {
-        if (item_id_of(from) == 0) return refuse(no_such_item_text, cmb_from);
-        if (item_id_of(to) == 0) return refuse(no_such_item_text, cmb_to);
-        if (item_id_of(from) == item_id_of(to)) return refuse("From And To Are The Same Item", cmb_to);
+        const Books b = session_books();
+        if (item_id_of(b, from) == 0) return refuse(no_such_item_text, cmb_from);
+        if (item_id_of(b, to) == 0) return refuse(no_such_item_text, cmb_to);
+        if (item_id_of(b, from) == item_id_of(b, to)) return refuse("From And To Are The Same Item", cmb_to);
         // The merge cannot be undone: the moved rows no longer tell which item they had.
         if (ui::msg_box("Merge " + from + " Into " + to + " ?", ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2,
                         "Merge Items") != ui::vbYes)
             return;
-        switch (merge_items(from, to)) {
+        switch (merge_items(b, from, to)) {
         case MergeResult::merged: break;
         case MergeResult::from_not_found: return refuse(no_such_item_text, cmb_from);
         case MergeResult::to_not_found: return refuse(no_such_item_text, cmb_to);

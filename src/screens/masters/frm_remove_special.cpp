@@ -1,4 +1,5 @@
 #include "screens/masters/frm_remove_special.h"
+#include "engine/common/app_state.h"
 #include "screens/masters/account_form_aids.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
@@ -46,7 +47,7 @@ void frm_remove_special::form_load()
     for (int c = 0; c < 4; ++c) grid->set_col_width(c, widths[c]);
     std::vector<PartyNameRow> rows;
     try {
-        rows = party_name_proposals();
+        rows = party_name_proposals(session_books());
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -82,7 +83,7 @@ void frm_remove_special::cmd_save_Click()
         rows.push_back({MSFlexGrid1->text_matrix(r, kSpecialIdCol).toLongLong(), MSFlexGrid1->text_matrix(r, kSpecialExistingCol),
                         MSFlexGrid1->text_matrix(r, kSpecialProposalCol)});
     try {
-        save_party_name_proposals(rows);
+        save_party_name_proposals(session_books(), rows);
     } catch (const db::Error& e) {
         show_error(e);
         return;

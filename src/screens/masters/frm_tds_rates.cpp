@@ -1,4 +1,5 @@
 #include "screens/masters/frm_tds_rates.h"
+#include "engine/common/app_state.h"
 #include "screens/masters/frm_market_rates.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_format.h"
@@ -103,7 +104,7 @@ void frm_tds_rates::show_stored_rates()
     style_form(this);
     set_key_preview(true);
     try {
-        if (const auto rates = load_tds_rates()) {
+        if (const auto rates = load_tds_rates(session_books())) {
             const auto b = boxes();
             for (int i = 0; i < 8; ++i) b[i]->setText(format_00_00((*rates)[i], Money::Rounding::HalfEven));
         }
@@ -136,7 +137,7 @@ void frm_tds_rates::cmd_save_Click()
         rates[i] = read_leading_number(b[i]->text());
     }
     try {
-        save_tds_rates(rates);
+        save_tds_rates(session_books(), rates);
     } catch (const db::Error& e) {
         show_error(e);
         return;

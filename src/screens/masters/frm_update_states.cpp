@@ -1,4 +1,5 @@
 #include "screens/masters/frm_update_states.h"
+#include "engine/common/app_state.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/form_style.h"
@@ -33,9 +34,9 @@ void frm_update_states::fill_lists()
     style_form(this);
     try {
         Combo2->clear();
-        Combo2->addItems(gst_state_names());
+        Combo2->addItems(gst_state_names(session_books()));
         Combo1->clear();
-        Combo1->addItems(account_states());
+        Combo1->addItems(account_states(session_books()));
     } catch (const db::Error& e) {
         show_error(e);
     }
@@ -51,7 +52,7 @@ void frm_update_states::Combo2_Click()
     const QString from = Combo1->currentText();
     const QString to = Combo2->currentText().trimmed();
     try {
-        if (map_state_name(from, to) == 0) {
+        if (map_state_name(session_books(), from, to) == 0) {
             // A hand-typed state that no account carries: nothing was changed.
             ui::msg_box("No Account Has The State " + from, ui::vbExclamation, "Notice");
             Combo1->setFocus();

@@ -80,7 +80,7 @@ void frm_update_tin::form_load()
     set_key_preview(true);
     set_up_grid();
     try {
-        list_rows(accounts_with_tin(), true);
+        list_rows(accounts_with_tin(session_books()), true);
     } catch (const db::Error& e) {
         show_error(e);
     }
@@ -110,12 +110,12 @@ void frm_update_tin::list_rows(const std::vector<TinRow>& rows, bool current_on_
 
 void frm_update_tin::Text2_Change()
 {
-    search(Text2, [this] { return accounts_named_containing(Text2->text()); }, "No Account With This Name");
+    search(Text2, [this] { return accounts_named_containing(session_books(), Text2->text()); }, "No Account With This Name");
 }
 
 void frm_update_tin::Text3_Change()
 {
-    search(Text3, [this] { return accounts_with_tin_beginning(Text3->text()); }, "No Account With This Number.");
+    search(Text3, [this] { return accounts_with_tin_beginning(session_books(), Text3->text()); }, "No Account With This Number.");
 }
 
 void frm_update_tin::search(QLineEdit* box, const std::function<std::vector<TinRow>()>& rows_of,
@@ -198,7 +198,7 @@ void frm_update_tin::store_from_editor(int row, const QString& text)
     if (!can_edit(row, kTinCol)) return;
     bool stored = false;
     try {
-        stored = store_tin(grid->text_matrix(row, kTinIdCol).toLongLong(), text);
+        stored = store_tin(session_books(), grid->text_matrix(row, kTinIdCol).toLongLong(), text);
     } catch (const db::Error& e) {
         show_error(e);
         return;

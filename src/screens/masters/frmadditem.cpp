@@ -158,7 +158,7 @@ void frmadditem::txtitem_Change()
     if (txtitem->text().isEmpty()) return;
     try {
         List1->clear();
-        List1->addItems(item_names_like(txtitem->text()));
+        List1->addItems(item_names_like(session_books(), txtitem->text()));
         if (List1->count() > 0) List1->show();
     } catch (const db::Error& e) {
         show_error(e);
@@ -180,7 +180,7 @@ void frmadditem::Command1_Click()
             txtitem->setFocus();
             return;
         }
-        const auto id = add_item(txtitem->text(), read_leading_number(txt_tax_rate->text()), Option2->isChecked());
+        const auto id = add_item(session_books(), txtitem->text(), read_leading_number(txt_tax_rate->text()), Option2->isChecked());
         if (!id) {
             // Another workstation added the name since the test above.
             is_duplicate_entry("item_master", "it_nm", name, txtitem);
@@ -221,7 +221,7 @@ void frmadditem::cmd_update_Click()
         // the list leaves the box empty, and that is no rate of 0.
         const QString rate = txt_new_rate->text().trimmed();
         const std::optional<Money> tax = rate.isEmpty() ? std::nullopt : std::optional<Money>(read_leading_number(rate));
-        if (id == 0 || !rename_item(id, txt_Save_As->text(), tax)) {
+        if (id == 0 || !rename_item(session_books(), id, txt_Save_As->text(), tax)) {
             ui::msg_box(no_such_item_text, ui::vbExclamation, "Error");
             txt_it_Nm->setFocus();
             select_all_text(txt_it_Nm);

@@ -1,4 +1,5 @@
 #include "screens/masters/losam_boxes.h"
+#include "engine/common/app_state.h"
 #include <QListWidget>
 
 namespace {
@@ -24,17 +25,17 @@ QFont verdana_10(const QListWidget* list)
 
 void fill_kannada_place_list(const QString& prefix, QListWidget* list)
 {
-    fill(list, kannada_places_like(prefix), kannada_font(list->font()));
+    fill(list, kannada_places_like(session_books(), prefix), kannada_font(list->font(), g().font_name));
 }
 
 void fill_place_list(const QString& prefix, QListWidget* list)
 {
-    fill(list, places_like(prefix), verdana_10(list));
+    fill(list, places_like(session_books(), prefix), verdana_10(list));
 }
 
 void fill_address_list(const QString& prefix, QListWidget* list)
 {
-    fill(list, addresses_like(prefix), verdana_10(list));
+    fill(list, addresses_like(session_books(), prefix), verdana_10(list));
 }
 
-void set_kannada_font(QWidget* w, int points) { w->setFont(kannada_font(w->font(), points)); }
+void set_kannada_font(QWidget* w, int points) { w->setFont(kannada_font(w->font(), g().font_name, points)); }

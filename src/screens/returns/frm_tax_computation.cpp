@@ -152,7 +152,7 @@ void frm_tax_computation::txt_date_Enter()
     for (int c = 0; c < 3; ++c) gr->set_col_width(c, kColumnWidth);
     fit_grid_width_100(gr);
     try {
-        for (const TaxComputationRow& row : compute_tax_computation(as_on)) {
+        for (const TaxComputationRow& row : compute_tax_computation(session_books(), as_on)) {
             const int r = gr->rows();
             gr->set_rows(r + 1);
             gr->set_text_matrix(r, 0, row.label);

@@ -152,13 +152,13 @@ excel_import::Rows frm_from_excel::grid_rows() const
 }
 
 std::optional<excel_import::SaveResult> frm_from_excel::run_save(
-    Loaded kind, const std::function<excel_import::SaveResult(const excel_import::Rows&)>& save)
+    Loaded kind, const std::function<excel_import::SaveResult(const Books&, const excel_import::Rows&)>& save)
 {
     if (loaded_ != kind) return std::nullopt;
     excel_import::SaveResult r;
     if (!report_errors([&] {
             forms::WaitCursor busy;
-            r = save(grid_rows());
+            r = save(session_books(), grid_rows());
         }))
         return std::nullopt;
     if (r.refused()) {
@@ -230,8 +230,8 @@ void frm_from_excel::Command6_Click()
 void frm_from_excel::Command7_Click()
 {
     const excel_import::RowRange range = excel_import::day_book_range(Text1->text(), Text2->text());
-    const auto r = run_save(Loaded::day_book, [&](const excel_import::Rows& grid) {
-        return excel_import::save_day_book(grid, range);
+    const auto r = run_save(Loaded::day_book, [&](const Books& b, const excel_import::Rows& grid) {
+        return excel_import::save_day_book(b, grid, range);
     });
     if (!r) return;
     ui::msg_box(QString("Done\n\nJournal Rows Written : %1").arg(r->written), ui::vbOKOnly);
@@ -256,7 +256,7 @@ void frm_from_excel::Command8_Click()
                         ui::vbDefaultButton2, "Confirm") != ui::vbYes)
         return;
     qint64 deleted = 0;
-    if (!report_errors([&] { deleted = excel_import::delete_cash_book(); })) return;
+    if (!report_errors([&] { deleted = excel_import::delete_cash_book(session_books()); })) return;
     Command8->setEnabled(false);
     ui::msg_box(QString("%1 Journal Rows Deleted.").arg(deleted), ui::vbInformation, "Notice");
 }

@@ -64,7 +64,7 @@ private:
     // Runs a save of the grid when `kind` filled it: a database failure or a refusal is
     // shown and gives nullopt; otherwise the rows written are marked.
     std::optional<excel_import::SaveResult> run_save(
-        Loaded kind, const std::function<excel_import::SaveResult(const excel_import::Rows&)>& save);
+        Loaded kind, const std::function<excel_import::SaveResult(const Books&, const excel_import::Rows&)>& save);
     void mark_rows(const std::vector<int>& rows);
 
     Loaded loaded_ = Loaded::nothing;

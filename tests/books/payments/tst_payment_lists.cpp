@@ -1,4 +1,5 @@
 #include "engine/books/payments/mdl_payment_lists.h"
+#include "engine/books/payments/mdl_purchase_bill_agents.h"
 #include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_connection.h"
@@ -207,8 +208,14 @@ private slots:
         QCOMPARE(int(invoices.size()), 1);
         QCOMPARE(invoices[0].number, qint64(12));
 
+        // The list un-numbers the bill of the agent whose lots of the day carry it.
+        QCOMPARE(agent_of_purchase_bill(session_books(), 8, d(4, 11)).value_or(0), ramu);
+        QCOMPARE(agent_of_purchase_bill(session_books(), 30, d(4, 12)).value_or(0), somu);
+        QVERIFY(!agent_of_purchase_bill(session_books(), 8, d(4, 10)));
         QCOMPARE(unnumber_purchase_bill(session_books(), ramu, 8, d(4, 11)), UnnumberResult::posted);
         QCOMPARE(unnumber_purchase_bill(session_books(), somu, 30, d(4, 12)), UnnumberResult::done);
+        // Another firm's lot of the bill is not this firm's bill.
+        QVERIFY(!agent_of_purchase_bill(session_books(), 30, d(4, 12)));
         QCOMPARE(main_db().scalar("SELECT COUNT(*) FROM daily_entry_master WHERE purchase_bill_number IS NULL "
                                   "AND agents_bill_number IS NULL").toInt(), 2);
         QCOMPARE(main_db().scalar("SELECT COUNT(*) FROM daily_entry_master WHERE purchase_bill_number = 30").toInt(), 1);

@@ -626,7 +626,7 @@ private slots:
         TdsRates rates;
         rates[0] = Money(5000);
         rates[1] = Money(10);
-        save_tds_rates(rates);
+        save_tds_rates(session_books(), rates);
         const qint64 anil = seed::account("Anil", 1, 21, "Rerovo");
         const qint64 l1 = lot(anil, d(6, 30), 1000, "11");
         auto* menu = forms::get<frm_main_form_mer>();

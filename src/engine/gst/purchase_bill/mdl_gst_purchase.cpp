@@ -219,6 +219,31 @@ std::optional<Kind> kind_of_supplier(const QVariant& state, const QVariant& dlr_
     return k;
 }
 
+std::optional<Supplier> supplier_of(const Books& b, qint64 hd_id)
+{
+    const auto r = b.db.first("SELECT * FROM head_master WHERE hd_id = ?", {hd_id});
+    if (!r) return std::nullopt;
+    const auto text = [&r](const char* column) {
+        return r->is_null(column) ? std::nullopt : std::optional<QString>(r->text(column));
+    };
+    return Supplier{text("add1"),
+                    text("add2"),
+                    text("pls"),
+                    text("st"),
+                    text("country"),
+                    r->is_null("dlr_type") ? std::nullopt : std::optional<qint64>(r->i64("dlr_type")),
+                    r->text("gstn")};
+}
+
+Kind supplier_kind(const std::optional<Supplier>& s, SupplierKinds kinds)
+{
+    if (!s) return Kind::none;
+    const auto variant = [](const std::optional<QString>& t) { return t ? QVariant(*t) : QVariant(); };
+    return kind_of_supplier(variant(s->state), s->dlr_type ? QVariant(*s->dlr_type) : QVariant(), variant(s->country),
+                            kinds)
+        .value_or(Kind::none);
+}
+
 std::optional<int> tp_code(Kind k, const QString& supplier_state)
 {
     switch (k) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/gst/mdl_gst_bill.h"
 #include "engine/platform/report/report_control.h"
@@ -86,6 +87,16 @@ Kind kind_of_caption(const QString& caption);
 // count).
 std::optional<Kind> kind_of_supplier(const QVariant& state, const QVariant& dlr_type, const QVariant& country,
                                      SupplierKinds kinds = SupplierKinds::urd);
+// The supplier's account as the bill shows it; a NULL column is nullopt.
+struct Supplier {
+    std::optional<QString> add1, add2, place, state, country;
+    std::optional<qint64> dlr_type;
+    QString gstn;
+};
+// The account of that id (whichever firm's); nullopt when there is none.
+std::optional<Supplier> supplier_of(const Books& b, qint64 hd_id);
+// The supplier's own kind (kind_of_supplier); none without a supplier or its state.
+Kind supplier_kind(const std::optional<Supplier>& s, SupplierKinds kinds);
 // tp of the stored lines: interstate 6, local 1, export 10, bill of supply 1 or 6 by the
 // supplier's state; none for an unregistered dealer's bill.
 std::optional<int> tp_code(Kind k, const QString& supplier_state);

@@ -202,7 +202,7 @@ void gather_check_bill_reads(ReadsTogether& reads, const CheckBillRequest& req, 
         where += " AND d.lot_number IS NOT NULL AND d.purchase_bill_number IS NULL";
         break;
     }
-    read_rates_of_date_with(reads, k.date, into.rates_of_date);
+    read_rates_of_date_with(session_books(), reads, g().found_item_id, k.date, into.rates_of_date);
     switch (req.load) {
     case CheckLoad::paise_code: read_agent_lot_totals_by_paisa_with(reads, k.date, k.hd_id, Money::from_text(req.code)); break;
     case CheckLoad::agents_bill: read_agent_lot_totals_by_agents_bill_with(reads, k.date, k.hd_id, req.code); break;
@@ -254,7 +254,7 @@ CheckBill load_check_bill(const CheckBillRequest& req, ReadsAhead* ahead)
     for (const db::Row& r : rows)
         if (!r.is_null("bag_weight")) weights[r.i64("lot_code")] = r.weight("bag_weight");
     // A date without its rates gets them now (the latest copied to it).
-    if (!rates_of_date) load_rates_of_date(k.date);
+    if (!rates_of_date) load_rates_of_date(session_books(), g().found_item_id, k.date);
     s.found_item_id = k.it_id;
     b.rates = loaded_charge_rates();
     const ChargeRates day = b.rates;
@@ -272,7 +272,7 @@ CheckBill load_check_bill(const CheckBillRequest& req, ReadsAhead* ahead)
         }
 
     // Agents of the Hubli market are charged by its own rates, over the day's.
-    if (!b.whole_day() && b.tp == lot_rd && b.place == "Hubli" && load_hubli_rates(k.date)) {
+    if (!b.whole_day() && b.tp == lot_rd && b.place == "Hubli" && load_hubli_rates(session_books(), g().found_item_id, k.date)) {
         b.rates = loaded_charge_rates();
         b.hubli = true;
     }
@@ -468,7 +468,7 @@ void read_check_bill_list_with(ReadsTogether& reads, const CheckListRequest& req
     sql += " ORDER BY h.hd_nm, d.hd_id, t.it_nm, d.it_id, d.lot_code";
     read.lots.clear();
     reads.add(sql, p, [&read](db::Rows&& rows) { read.lots = std::move(rows); });
-    read_rates_of_day_with(reads, req.date, read.rates);
+    read_rates_of_day_with(session_books(), reads, req.date, read.rates);
 }
 
 std::vector<CheckListRow> check_bill_list_of(const CheckListRequest& req, CheckListRead& read)
@@ -518,7 +518,7 @@ std::vector<CheckListRow> check_bill_list_of(const CheckListRequest& req, CheckL
             ItemRates ir;
             s.found_item_id = item;
             // A day without the item's rates has them copied from its latest.
-            if (!take_rates_of_day(read.rates, item)) load_missing_rates_of_date(req.date);
+            if (!take_rates_of_day(read.rates, item)) load_missing_rates_of_date(session_books(), g().found_item_id, req.date);
             ir.day = loaded_charge_rates();
             rates[item] = ir;
         }
@@ -527,8 +527,8 @@ std::vector<CheckListRow> check_bill_list_of(const CheckListRequest& req, CheckL
         if (!b.whole_day() && b.tp == lot_rd && b.place == "Hubli") {
             if (!ir.hubli_loaded) {
                 s.found_item_id = item;
-                load_rates_of_date(req.date);
-                if (load_hubli_rates(req.date)) {
+                load_rates_of_date(session_books(), g().found_item_id, req.date);
+                if (load_hubli_rates(session_books(), g().found_item_id, req.date)) {
                     ir.hubli = loaded_charge_rates();
                     ir.hubli_loaded = true;
                 }

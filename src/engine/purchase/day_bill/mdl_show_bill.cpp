@@ -455,19 +455,19 @@ void figure_bill(db::Connection& c, LoadedDayBill& out, const ShowBillKey& k, co
         const bool own = route_takes_own_rates(k, place);
         std::optional<AgentOwnRates> agent;
         if (read && read->rates_read) {
-            if (!take_rates_of_day(read->rates, k.it_id)) load_missing_rates_of_date(k.date);
+            if (!take_rates_of_day(read->rates, k.it_id)) load_missing_rates_of_date(session_books(), g().found_item_id, k.date);
             agent = read->agent;
         } else {
             ReadsTogether reads;
             bool day_rates = false;
-            read_rates_of_date_with(reads, k.date, day_rates);
+            read_rates_of_date_with(session_books(), reads, g().found_item_id, k.date, day_rates);
             if (own) read_agent_own_rates_with(reads, k.hd_id, agent);
             reads.run(c);
-            if (!day_rates) load_missing_rates_of_date(k.date);
+            if (!day_rates) load_missing_rates_of_date(session_books(), g().found_item_id, k.date);
         }
         s.found_item_id = k.it_id;
         bool loaded = true;
-        if (k.lot_type == lot_rd && place == "Hubli" && rules.hubli_table) loaded = load_hubli_rates(k.date);
+        if (k.lot_type == lot_rd && place == "Hubli" && rules.hubli_table) loaded = load_hubli_rates(session_books(), g().found_item_id, k.date);
         if (loaded) in.rates = loaded_charge_rates();
         out.rates_read = loaded;
         if (own) in.agent = agent;
@@ -526,7 +526,7 @@ DayBillRead read_day_bill(db::Connection& c, const DayBillRequest& req)
               });
     if (route_takes_day_rates(k)) {
         out.rates_read = true;
-        read_rates_of_day_with(reads, k.date, out.rates);
+        read_rates_of_day_with(session_books(), reads, k.date, out.rates);
         if (route_takes_own_rates(k, req.place)) read_agent_own_rates_with(reads, k.hd_id, out.agent);
     }
     read_return_code_lists_with(reads, out.return_codes);

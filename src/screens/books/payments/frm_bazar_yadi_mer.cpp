@@ -1,4 +1,5 @@
 #include "screens/books/payments/frm_bazar_yadi_mer.h"
+#include "engine/books/payments/mdl_purchase_bill_agents.h"
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/books/payments/mdl_payment_rows.h"
 #include "engine/common/app_state.h"
@@ -228,12 +229,9 @@ void frm_bazar_yadi_mer::unnumber_purchase_bill(int row)
     const qint64 bill = read_leading_whole_number(msgflx_p->text_matrix(row, 3));
     // The grid shows the name; the agent is the one whose lots carry the bill on that date.
     try {
-        const QVariant agent = main_db().scalar(
-            "SELECT hd_id FROM daily_entry_master WHERE fid = ? AND purchase_bill_number = ? AND tranct_date = ? "
-            "ORDER BY lot_code LIMIT 1",
-            {g().current_fid, bill, date});
-        if (!agent.isValid()) return;
-        if (payments::unnumber_purchase_bill(session_books(), agent.toLongLong(), bill, date) == UnnumberResult::posted) {
+        const auto agent = agent_of_purchase_bill(session_books(), bill, date);
+        if (!agent) return;
+        if (payments::unnumber_purchase_bill(session_books(), *agent, bill, date) == UnnumberResult::posted) {
             ui::msg_box("This Bill is Posted.", ui::vbInformation, "Notice");
             return;
         }

@@ -1,4 +1,5 @@
 #include "screens/books/payments/frm_issue_cheque.h"
+#include "engine/masters/mdl_account_reads.h"
 #include "screens/books/books_forms.h"
 #include "engine/books/payments/mdl_cheque_issue.h"
 #include "engine/common/app_state.h"
@@ -85,9 +86,7 @@ void cheque_issue_form::form_load()
     txt_nm->clear();
     Combo1->clear();
     try {
-        for (const db::Row& r :
-             main_db().query("SELECT hd_nm FROM head_master WHERE fid = ? AND gr_id < 4 ORDER BY hd_id", {g().current_fid}))
-            txt_nm->addItem(r.text("hd_nm"));
+        txt_nm->addItems(cash_and_bank_account_names(session_books()));
         fill_head_names(Combo1, g().current_fid);
     } catch (const db::Error& e) {
         show_error(e);

@@ -40,14 +40,6 @@ QString failure_text(const std::exception& e)
     return QString::fromStdString(e.what());
 }
 
-// The supplier's own kind by its state, dealer type and country (none without a state).
-gst_purchase::Kind kind_of_supplier_row(const std::optional<db::Row>& r, gst_purchase::SupplierKinds kinds)
-{
-    if (!r) return gst_purchase::Kind::none;
-    return gst_purchase::kind_of_supplier(r->value("st"), r->value("dlr_type"), r->value("country"), kinds)
-        .value_or(gst_purchase::Kind::none);
-}
-
 }
 
 frm_GST_Purchase::frm_GST_Purchase() { build_purchase_controls(); }
@@ -215,35 +207,35 @@ void frm_GST_Purchase::party_highlighted()
         txt_hd_id->setText(QString::number(hd_id));
         lst_show_address->clear();
         cmb_dlr_type->hide();
-        const auto r = main_db().first("SELECT * FROM head_master WHERE hd_id = ?", {hd_id});
+        const auto r = gst_purchase::supplier_of(session_books(), hd_id);
         if (!r) return;
-        if (!r->is_null("country")) txt_country->setText(r->text("country"));
-        if (!r->is_null("dlr_type")) {
-            const int type = int(r->i64("dlr_type"));
+        if (r->country) txt_country->setText(*r->country);
+        if (r->dlr_type) {
+            const int type = int(*r->dlr_type);
             txt_del_type->setText(QString::number(type));
             if (type == 0 || type == 1) cmb_dlr_type->setCurrentIndex(type);
             cmb_dlr_type->show();
         }
         // The delivery address is the supplier's own, nothing kept from another supplier.
         for (QLineEdit* e : txt_add) e->clear();
-        const char* columns[3] = {"add1", "add2", "pls"};
+        const std::optional<QString>* columns[3] = {&r->add1, &r->add2, &r->place};
         for (int k = 0; k < 3; ++k) {
-            if (r->is_null(columns[k])) continue;
-            lst_show_address->addItem(r->text(columns[k]));
-            txt_add[size_t(k)]->setText(r->text(columns[k]));
+            if (!*columns[k]) continue;
+            lst_show_address->addItem(**columns[k]);
+            txt_add[size_t(k)]->setText(**columns[k]);
         }
-        if (!r->is_null("pls")) txt_to->setText(r->text("pls"));
+        if (r->place) txt_to->setText(*r->place);
         fram_show_address->show();
-        supplier_kind_ = kind_of_supplier_row(r, purchase_family().kinds);
-        if (!r->is_null("st")) {
-            txt_state->setText(r->text("st"));
-            txt_add[3]->setText(r->text("st"));
+        supplier_kind_ = gst_purchase::supplier_kind(r, purchase_family().kinds);
+        if (r->state) {
+            txt_state->setText(*r->state);
+            txt_add[3]->setText(*r->state);
             lbl_type->show();
         } else {
             txt_state->clear();
         }
         lbl_type->setText(gst_purchase::caption_of(supplier_kind_));
-        txt_gstn->setText(r->text("gstn"));
+        txt_gstn->setText(r->gstn);
     });
 }
 
@@ -286,7 +278,7 @@ qint64 frm_GST_Purchase::write_pending_line(const Line& l)
     // untaxed then.
     if (!gst_purchase::is_gst_era(date_in_box()) && purchase_family().line == gst_purchase::LineRule::unit) {
         g().found_item_id = l.it_id;
-        load_rates_of_date(date_in_box());
+        load_rates_of_date(session_books(), g().found_item_id, date_in_box());
         vat_rate_ = g().rate_vat;
     }
     const qint64 lot = gst_bill_template::write_pending_line(l);
@@ -413,8 +405,8 @@ void frm_GST_Purchase::show_stored(const gst_purchase::StoredBill& s)
     a[0]->setChecked(s.bill.apply_gst);
     vat_rate_ = s.bill.vat_rate;
     txt_hd_id->setText(QString::number(h.hd_id));
-    supplier_kind_ = kind_of_supplier_row(main_db().first("SELECT * FROM head_master WHERE hd_id = ?", {h.hd_id}),
-                                          purchase_family().kinds);
+    supplier_kind_ = gst_purchase::supplier_kind(gst_purchase::supplier_of(session_books(), h.hd_id),
+                                                 purchase_family().kinds);
     lbl_type->setText(gst_purchase::caption_of(h.kind != gst_purchase::Kind::none ? h.kind : supplier_kind_));
     show_party(h.hd_id, h.date, s.bill.lines);
     txt_inv_no->setText(h.inv_no);

@@ -1,4 +1,5 @@
 #include "screens/purchase/entry/frm_purchase_entry_TRQM.h"
+#include "engine/masters/mdl_account_reads.h"
 #include "engine/purchase/entry/mdl_purchase_forms.h"
 #include "screens/purchase/entry/frm_apply_expenses.h"
 #include "engine/purchase/day_bill/mdl_agent_charge_rates.h"
@@ -966,11 +967,10 @@ void frm_purchase_entry_TRQM::show_agent_address(qint64 hd_id)
 {
     lst_show_address->clear();
     open_connection();
-    const auto row = main_db().first("SELECT add1, add2, pls FROM head_master WHERE hd_id = ?", {hd_id});
-    if (!row) return;
-    for (const char* col : {"add1", "add2", "pls"})
-        if (!row->is_null(col)) lst_show_address->addItem(row->text(col));
-    if (!row->is_null("pls")) txt_pls->setText(row->text("pls"));
+    const auto address = account_address(session_books(), hd_id);
+    if (!address) return;
+    lst_show_address->addItems(address->lines());
+    if (address->place) txt_pls->setText(*address->place);
     lst_show_address->show();
 }
 
@@ -1068,7 +1068,7 @@ void frm_purchase_entry_TRQM::txt_nm_GotFocus()
             txt_date->setFocus(Qt::OtherFocusReason);
             return;
         }
-        load_rates_of_date(date);
+        load_rates_of_date(session_books(), g().found_item_id, date);
         fram_wt_dtls->hide();
         txt_nm->clear();
     } catch (const std::exception& e) {

@@ -40,7 +40,7 @@ bool FRM_PTAL::prepare_save(SaveRequest& r)
     report_errors([&] {
         open_connection();
         item_id_by_name("Dry Chillies");
-        load_rates_of_date(date);
+        load_rates_of_date(session_books(), g().found_item_id, date);
         r.rates = loaded_charge_rates();
         ready = true;
     });

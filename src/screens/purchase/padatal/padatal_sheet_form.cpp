@@ -380,7 +380,7 @@ void padatal_sheet_form::calculate_all()
         if (!in.lines.empty()) {
             open_connection();
             item_id_by_name(kChilli);
-            load_rates_of_date(date);
+            load_rates_of_date(session_books(), g().found_item_id, date);
             in.rates = loaded_charge_rates();
         }
         in.crt_per_bag = txt_crt_per_bag->text();

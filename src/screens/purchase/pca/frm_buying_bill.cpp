@@ -455,7 +455,7 @@ bool frm_buying_bill::decimal_is(const QString& code) const
 pca::LotRates frm_buying_bill::day_rates(const QDate& date)
 {
     item_id_by_name(cmb_item->currentText());
-    load_rates_of_date(date);
+    load_rates_of_date(session_books(), g().found_item_id, date);
     return pca::LotRates{loaded_charge_rates(), g().rate_bagfhml};
 }
 

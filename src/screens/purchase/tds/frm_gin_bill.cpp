@@ -1,4 +1,5 @@
 #include "screens/purchase/tds/frm_gin_bill.h"
+#include "engine/masters/mdl_account_reads.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
@@ -207,10 +208,8 @@ void frm_gin_bill::party_highlighted()
     lst_show_address->clear();
     report_errors([this] {
         open_connection();
-        const auto row = main_db().first("SELECT add1, add2, pls FROM head_master WHERE hd_id = ?", {parties_->id()});
-        if (row)
-            for (const char* column : {"add1", "add2", "pls"})
-                if (!row->is_null(column)) lst_show_address->addItem(row->text(column));
+        if (const auto address = account_address(session_books(), parties_->id()))
+            lst_show_address->addItems(address->lines());
     });
     fram_show_address->show();
 }

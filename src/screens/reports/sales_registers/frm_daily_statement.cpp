@@ -1,4 +1,5 @@
 #include "screens/reports/sales_registers/frm_daily_statement.h"
+#include "engine/masters/mdl_account_reads.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
@@ -196,10 +197,7 @@ void frm_daily_statement::show_address()
     lst_show_address->clear();
     const qint64 id = parties_->id();
     try {
-        const auto r = main_db().first("SELECT add1, add2, pls FROM head_master WHERE hd_id = ?", {id});
-        if (r)
-            for (const char* column : {"add1", "add2", "pls"})
-                if (!r->is_null(column)) lst_show_address->addItem(r->text(column));
+        if (const auto address = account_address(session_books(), id)) lst_show_address->addItems(address->lines());
     } catch (const db::Error& e) {
         if (!show_if_database_failure(e)) ui::msg_box(e.text());
         return;

@@ -1,4 +1,5 @@
 #include "screens/sales/cons_bill/frm_cons_bill.h"
+#include "engine/masters/mdl_account_reads.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
@@ -168,9 +169,7 @@ void frm_cons_bill::build()
     connect(party_ahead_, &TypeAheadBox::accepted, this, [this] {
         report_errors([this] {
             const qint64 id = head_id_by_name(session_books(), cmb_p_names->text());
-            if (const auto r = main_db().first("SELECT pls FROM head_master WHERE hd_id = ? AND fid = ?",
-                                               {id, g().current_fid}))
-                txt_to->setText(r->text("pls"));
+            if (const auto place = account_place(session_books(), id)) txt_to->setText(*place);
         });
         txt_inv_no->setFocus();
     });
