@@ -29,7 +29,7 @@ const std::vector<AccountColumns>& account_columns()
     return list;
 }
 
-qint64 last_protected_account_id() { return head_id_by_name_or_create(session_books(), "Purchase Cess Account"); }
+qint64 last_protected_account_id(const Books& b) { return head_id_by_name_or_create(b, "Purchase Cess Account"); }
 
 AccountMergeResult merge_accounts(const Books& b, qint64 from_id, qint64 to_id, qint64 protected_up_to)
 {

@@ -17,7 +17,7 @@ const std::vector<AccountColumns>& account_columns();
 
 // The firm's "Purchase Cess Account", made when the firm has none. Its default accounts
 // come before it, so no account up to its id may be merged.
-qint64 last_protected_account_id();
+qint64 last_protected_account_id(const Books& b);
 
 enum class AccountMergeResult {
     merged,

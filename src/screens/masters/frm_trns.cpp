@@ -96,7 +96,7 @@ void frm_trns::cmd_credit_save_Click()
     if (!go) return;
     AccountMergeResult result;
     try {
-        const qint64 protected_up_to = last_protected_account_id();
+        const qint64 protected_up_to = last_protected_account_id(session_books());
         const qint64 from = head_id_by_name_and_place(session_books(), cmb_kathe->text(), txt_id->text());
         const qint64 to = head_id_by_name_and_place(session_books(), Combo1->text(), Text1->text());
         result = merge_accounts(session_books(), from, to, protected_up_to);
