@@ -86,13 +86,8 @@ struct AppState {
 
     // Account lookups
     qint64 found_head_id = 0;
-    qint64 found_group_id = 0;
-    QString found_group_name;
-    qint64 found_sub_group_id = 0;
 
     // Balances
-    Money party_balance;
-    Money cash_balance;
     Money found_balance;
     Money found_opening_balance;
 
@@ -103,7 +98,6 @@ struct AppState {
 
     // Items
     qint64 found_item_id = 0;
-    QString found_item_uom;
     QString found_item_name;
     QString found_item_hsn;
     QString found_item_unit;
@@ -112,18 +106,7 @@ struct AppState {
     int item_qlty_flag = 0;
     int item_lot_flag = 0;
     int item_andgi_flag = 0;
-    qint64 found_item_group_id = 0;
-    qint64 item_group_id_of_item = 0;
-    QString found_item_group_name;
     int longest_item_name_length = 0;
-    QString item_tax_rate_text;
-    int item_main_code = 0;
-    int item_sub_code = 0;
-
-    // Lots
-    qint64 last_lot_code = 0;
-    qint64 lot_head_id = 0;
-    QString lot_head_name;
 
     // Balance and lot queries: each routine leaves its answer here for the caller
     Money found_balance_before;
@@ -182,9 +165,6 @@ struct AppState {
     Money found_party_extr;
     double found_item_stock = 0;
     QDate found_last_invoice_date;
-    qint64 statement_voucher_id = 0;
-    QString voucher_debit_text;
-    QString voucher_credit_text;
     QString p_bl_no_particulars;
     QString inv_no_particulars;
     QString k_bl_no_particulars;

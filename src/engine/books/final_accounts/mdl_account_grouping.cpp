@@ -27,9 +27,9 @@ GroupingResult save_account_group(const QString& account_name, const QString& gr
 {
     const qint64 hd_id = head_id_by_name(session_books(), account_name.trimmed());
     if (account_name.trimmed().isEmpty() || hd_id == 0) return GroupingResult::unknown_account;
-    const qint64 gid = group_id_by_name(group_name.trimmed());
+    const qint64 gid = group_id_by_name(session_books(), group_name.trimmed());
     if (gid == 0) return GroupingResult::unknown_group;
-    const qint64 sub_gid = sub_group_id_by_name(kOthersSubGroup);
+    const qint64 sub_gid = sub_group_id_by_name(session_books(), kOthersSubGroup);
     if (sub_gid == 0) return GroupingResult::unknown_sub_group;
     main_db().exec("UPDATE head_master SET gr_id = ?, sub_gr_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
                    {gid, sub_gid, g().current_user_id, hd_id, g().current_fid});
