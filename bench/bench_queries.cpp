@@ -117,15 +117,17 @@ int main(int argc, char** argv)
         for (qint64 q : voucher_ids)
             rows_of_vouchers.push_back(c.scalar("SELECT MIN(sr_no) FROM cash_book WHERE q_id = ?", {q}).toLongLong());
         int multiple = 0;
+        const Books books = session_books();
+        QString debit_text, credit_text;
         const double texts_ms = best_mean_ms([&](int i) {
-            if (!entry_voucher_id(rows_of_vouchers[size_t(i)])) return;
-            const qint64 q = g().statement_voucher_id;
-            voucher_debit_side_text(q);
-            voucher_credit_side_text(q);
-            if (voucher_has_many_rows(q)) ++multiple;
+            const std::optional<qint64> q = entry_voucher_id(books, rows_of_vouchers[size_t(i)]);
+            if (!q) return;
+            debit_text = voucher_debit_side_text(books, *q);
+            credit_text = voucher_credit_side_text(books, *q);
+            if (voucher_has_many_rows(books, *q)) ++multiple;
         });
         std::printf("  %d statement rows, best of %d: %.3f ms per row (all four routines); e.g. \"%s\" / \"%s\"\n",
-                    kCalls, kRuns, texts_ms, qPrintable(g().voucher_debit_text), qPrintable(g().voucher_credit_text));
+                    kCalls, kRuns, texts_ms, qPrintable(debit_text), qPrintable(credit_text));
 
         std::printf("\nparticulars_by_q_id (the newest statement's voucher particulars):\n");
         print_plan(c, "SELECT h.hd_nm, c.credit, c.debit FROM cash_book c "

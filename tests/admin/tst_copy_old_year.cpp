@@ -51,7 +51,7 @@ class TstCopyOldYear : public QObject {
     {
         return c().scalar("SELECT " + column + " FROM head_master WHERE hd_nm = ?", {name});
     }
-    qint64 group(const QString& name) { return group_id_by_name(name); }
+    qint64 group(const QString& name) { return group_id_by_name(session_books(), name); }
 
     // A previous year of two firms with their masters; ids as an older database left them.
     void seed_previous_year()

@@ -155,10 +155,10 @@ private slots:
             QCOMPARE(r.i32("drpos"), gp.drpos);
         }
         QCOMPARE(count("SELECT count(*) FROM group_master WHERE gid IN (2, 4, 11, 12, 13)"), 0);
-        QCOMPARE(group_id_by_name("Others"), group_ids::others);
+        QCOMPARE(group_id_by_name(session_books(), "Others"), group_ids::others);
         // The database's own numbering goes on after the fixed ids.
-        add_group("Added Later", 0, 0, 0, 0, 0);
-        QVERIFY(group_id_by_name("Added Later") > 28);
+        add_group(session_books(), "Added Later", 0, 0, 0, 0, 0);
+        QVERIFY(group_id_by_name(session_books(), "Added Later") > 28);
 
         // Item groups and the items filed under the groups they name.
         QCOMPARE(count("SELECT count(*) FROM item_group_master"), 5);
@@ -289,8 +289,8 @@ private slots:
         QVERIFY2(ui::seam().shown.empty(), qPrintable(shown_messages().join("\n")));
         QCOMPARE(c().scalar("SELECT fid FROM firm_master").toLongLong(), 1);
         QCOMPARE(count("SELECT count(*) FROM group_master"), 23);
-        QCOMPARE(group_id_by_name("Sundry Debtors"), group_ids::sundry_debtors);
-        QCOMPARE(group_id_by_name("Non Grouped Accounts(Debit)"), group_ids::non_grouped_debit);
+        QCOMPARE(group_id_by_name(session_books(), "Sundry Debtors"), group_ids::sundry_debtors);
+        QCOMPARE(group_id_by_name(session_books(), "Non Grouped Accounts(Debit)"), group_ids::non_grouped_debit);
         QCOMPARE(count("SELECT count(*) FROM head_master WHERE fid = 1"), 23);
     }
 

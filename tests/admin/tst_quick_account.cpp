@@ -194,7 +194,7 @@ private slots:
         qint64 id = 0;
         QCOMPARE(create_other_account("Rent", "Byadgi", " Indirect Expenses ", &id), QuickAccountResult::created);
         QCOMPARE(c().scalar("SELECT gr_id FROM head_master WHERE hd_id = ?", {id}).toLongLong(),
-                 group_id_by_name("Indirect Expenses"));
+                 group_id_by_name(session_books(), "Indirect Expenses"));
     }
 
     // The same name elsewhere (another place, another firm) is another account.

@@ -17,7 +17,7 @@ class TstGroups : public QObject {
     void seed_standard_groups()
     {
         for (const GroupPlacement& p : standard_account_groups())
-            add_group(p.gnm, p.pandl, p.balshtcr, p.crpos, p.balshtdr, p.drpos);
+            add_group(session_books(), p.gnm, p.pandl, p.balshtcr, p.crpos, p.balshtdr, p.drpos);
         fx->db().exec("DELETE FROM group_master WHERE gnm = ''");
         for (const char* s : {"Commission Agents", "Parties", "Others"})
             fx->db().exec("INSERT INTO sub_group_master (sub_gnm) VALUES (?)", {s});
@@ -56,8 +56,8 @@ private slots:
             {group_ids::sundry_creditors, "Sundry Creditors"}, {group_ids::sundry_debtors, "Sundry Debtors"},
             {group_ids::others, "Others"}, {group_ids::non_grouped_credit, "Non Grouped Accounts(Credit)"},
             {group_ids::non_grouped_debit, "Non Grouped Accounts(Debit)"}, {28, "Provision(Receivable)"}};
-        for (const auto& [gid, name] : fixed) QCOMPARE(group_name_by_id(gid), name);
-        for (qint64 freed : {2, 4, 11, 12, 13}) QCOMPARE(group_name_by_id(freed), QString());
+        for (const auto& [gid, name] : fixed) QCOMPARE(group_name_by_id(session_books(), gid), name);
+        for (qint64 freed : {2, 4, 11, 12, 13}) QCOMPARE(group_name_by_id(session_books(), freed), QString());
         auto row = c.first("SELECT pandl, balshtcr, crpos, balshtdr, drpos FROM group_master WHERE gid = 22");
         QVERIFY(row);
         QCOMPARE(row->i32("balshtdr"), 1);
@@ -66,19 +66,16 @@ private slots:
 
     void lookups_by_name_and_id()
     {
-        QCOMPARE(group_id_by_name("Others"), group_ids::others);
-        QCOMPARE(g().found_group_id, group_ids::others);
-        QCOMPARE(group_id_by_name("sundry DEBTORS"), group_ids::sundry_debtors);
-        QCOMPARE(group_id_by_name("No Such Group"), qint64(0));
-        QCOMPARE(g().found_group_id, qint64(0));
+        const Books b = session_books();
+        QCOMPARE(group_id_by_name(b, "Others"), group_ids::others);
+        QCOMPARE(group_id_by_name(b, "sundry DEBTORS"), group_ids::sundry_debtors);
+        QCOMPARE(group_id_by_name(b, "No Such Group"), qint64(0));
 
-        QCOMPARE(group_name_by_id(group_ids::others), QString("Others"));
-        QCOMPARE(group_name_by_id(0), QString());
-        QCOMPARE(g().found_group_name, QString());
+        QCOMPARE(group_name_by_id(b, group_ids::others), QString("Others"));
+        QCOMPARE(group_name_by_id(b, 0), QString());
 
-        QCOMPARE(sub_group_id_by_name("Parties"), qint64(2));
-        QCOMPARE(sub_group_id_by_name("Nobody"), qint64(0));
-        QCOMPARE(g().found_sub_group_id, qint64(0));
+        QCOMPARE(sub_group_id_by_name(b, "Parties"), qint64(2));
+        QCOMPARE(sub_group_id_by_name(b, "Nobody"), qint64(0));
     }
 
     void group_of_an_account()
@@ -88,11 +85,10 @@ private slots:
         const qint64 mine = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?,?,3,22)", {fx->fid, "Ramesh"}, "hd_id");
         const qint64 loose = c.insert("INSERT INTO head_master (fid, hd_nm, tp) VALUES (?,?,3)", {fx->fid, "Loose"}, "hd_id");
         const qint64 theirs = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?,?,3,21)", {other_fid, "Suresh"}, "hd_id");
-        QCOMPARE(group_id_of_head(mine), qint64(22));
-        QCOMPARE(group_id_of_head(loose), qint64(0));
-        QCOMPARE(group_id_of_head(mine), qint64(22));
-        QCOMPARE(group_id_of_head(theirs), qint64(0));
-        QCOMPARE(g().found_group_id, qint64(0));
+        QCOMPARE(group_id_of_head(session_books(), mine), qint64(22));
+        QCOMPARE(group_id_of_head(session_books(), loose), qint64(0));
+        QCOMPARE(group_id_of_head(session_books(), mine), qint64(22));
+        QCOMPARE(group_id_of_head(session_books(), theirs), qint64(0));
     }
 
     void group_list_leaves_out_non_grouped_in_name_order()
@@ -141,33 +137,33 @@ private slots:
     void add_and_place_groups()
     {
         auto& c = fx->db();
-        add_group("  Branch Accounts ", 0, 1, 9, 0, 0);
-        add_group("Branch Accounts", 0, 1, 9, 0, 0);
+        add_group(session_books(), "  Branch Accounts ", 0, 1, 9, 0, 0);
+        add_group(session_books(), "Branch Accounts", 0, 1, 9, 0, 0);
         auto ids = c.query("SELECT gid FROM group_master WHERE gnm = ? ORDER BY gid", {"Branch Accounts"});
         QCOMPARE(int(ids.size()), 2);
         QVERIFY(ids[1].i64("gid") > ids[0].i64("gid"));
         QVERIFY(ids[0].i64("gid") > 28);
 
-        update_group_placement("Others ", 1, 0, 0, 0, 0);
+        update_group_placement(session_books(), "Others ", 1, 0, 0, 0, 0);
         auto row = c.first("SELECT pandl FROM group_master WHERE gid = ?", {group_ids::others});
         QCOMPARE(row->i32("pandl"), 1);
         const qint64 before = c.scalar("SELECT count(*) FROM group_master WHERE pandl = 1").toLongLong();
-        update_group_placement("No Such Group", 1, 0, 0, 0, 0);
+        update_group_placement(session_books(), "No Such Group", 1, 0, 0, 0, 0);
         QCOMPARE(c.scalar("SELECT count(*) FROM group_master WHERE pandl = 1").toLongLong(), before);
-        update_group_placement("Others", 0, 0, 0, 0, 0);
+        update_group_placement(session_books(), "Others", 0, 0, 0, 0, 0);
     }
 
     void typed_group_is_refused()
     {
         QComboBox box;
-        QVERIFY(!require_group_from_list(group_id_by_name("Typed Group"), &box));
+        QVERIFY(!require_group_from_list(group_id_by_name(session_books(), "Typed Group"), &box));
         QCOMPARE(int(ui::seam().shown.size()), 1);
         QCOMPARE(ui::seam().last()->text, QString("Invalid Group!Select From the List"));
         QCOMPARE(ui::seam().last()->title, QString("Sorry"));
         QCOMPARE(ui::seam().last()->flags, int(ui::vbExclamation));
 
         ui::seam().reset();
-        QVERIFY(require_group_from_list(group_id_by_name("Others"), &box));
+        QVERIFY(require_group_from_list(group_id_by_name(session_books(), "Others"), &box));
         QVERIFY(ui::seam().shown.empty());
     }
 };

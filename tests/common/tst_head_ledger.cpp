@@ -193,17 +193,15 @@ private slots:
         post(fx->db(), other_fid, a, QDate(2017, 5, 1), "-70");
         const QDate d(2017, 5, 3);
 
-        QCOMPARE(credit_balance_upto(fx->fid, a, d), Money(450));   // the marked row left out
-        QCOMPARE(g().party_balance, Money(450));
+        const Books b = session_books().of_firm(fx->fid);
+        QCOMPARE(credit_balance_upto(b, a, d), Money(450));   // the marked row left out
         // Debits up to the date less every credit, the later bill of 1000 too; debit positive.
-        QCOMPARE(debit_balance_upto(fx->fid, a, d), Money(-1250));
-        QCOMPARE(g().party_balance, Money(-1250));
-        QCOMPARE(credit_balance_upto(fx->fid, a + 1000, d), Money());
+        QCOMPARE(debit_balance_upto(b, a, d), Money(-1250));
+        QCOMPARE(credit_balance_upto(b, a + 1000, d), Money());
 
-        QCOMPARE(total_cash_balance_upto(fx->fid, d), Money(250));
-        QCOMPARE(total_cash_balance_upto(other_fid, d), Money(-70));  // debits only
-        QCOMPARE(g().cash_balance, Money(-70));
-        QCOMPARE(total_cash_balance_upto(other_fid + 1000, d), Money());
+        QCOMPARE(total_cash_balance_upto(b, d), Money(250));
+        QCOMPARE(total_cash_balance_upto(b.of_firm(other_fid), d), Money(-70));  // debits only
+        QCOMPARE(total_cash_balance_upto(b.of_firm(other_fid + 1000), d), Money());
     }
 
     void old_year_balance()
@@ -213,9 +211,9 @@ private slots:
         post(old, fx->fid, 7, QDate(2017, 3, 31), "-100");
         post(old, fx->fid, 7, QDate(2017, 4, 1), "-1000");
         post(old, fx->fid, 8, QDate(2017, 1, 1), "5");
-        QCOMPARE(old_year_balance_upto(QDate(2017, 3, 31), fx->fid, 7), Money::from_text("200.25"));
-        QCOMPARE(g().found_balance, Money::from_text("200.25"));
-        QCOMPARE(old_year_balance_upto(QDate(2017, 3, 31), fx->fid, 9), Money());
+        const Books old_year = session_books().of_firm(fx->fid).on(old);
+        QCOMPARE(old_year_balance_upto(old_year, QDate(2017, 3, 31), 7), Money::from_text("200.25"));
+        QCOMPARE(old_year_balance_upto(old_year, QDate(2017, 3, 31), 9), Money());
     }
 };
 

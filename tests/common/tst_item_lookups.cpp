@@ -47,33 +47,32 @@ private slots:
 
     void item_id_by_name_finds_quoted_name_and_keeps_unit_when_missing()
     {
+        const Books b = session_books();
         const qint64 id = add_item("D'Souza Chilli", "Qtl");
-        QCOMPARE(item_id_by_name("D'Souza Chilli"), id);
-        QCOMPARE(g().found_item_id, id);
-        QCOMPARE(g().found_item_uom, QString("Qtl"));
-        QCOMPARE(item_id_by_name("d'souza chilli"), id);  // names compare without case
+        QString found_item_uom;
+        QCOMPARE(item_id_by_name(b, "D'Souza Chilli", &found_item_uom), id);
+        QCOMPARE(found_item_uom, QString("Qtl"));
+        QCOMPARE(item_id_by_name(b, "d'souza chilli"), id);  // names compare without case
 
-        QCOMPARE(item_id_by_name("No Such Item"), qint64(0));
-        QCOMPARE(g().found_item_id, qint64(0));
-        QCOMPARE(g().found_item_uom, QString("Qtl"));
+        QCOMPARE(item_id_by_name(b, "No Such Item", &found_item_uom), qint64(0));
+        QCOMPARE(found_item_uom, QString("Qtl"));
 
         // A found item without a unit keeps the previous unit as well.
         const qint64 bare = add_item("Cotton");
-        QCOMPARE(item_id_by_name("Cotton"), bare);
-        QCOMPARE(g().found_item_uom, QString("Qtl"));
+        QCOMPARE(item_id_by_name(b, "Cotton", &found_item_uom), bare);
+        QCOMPARE(found_item_uom, QString("Qtl"));
     }
 
     void item_details_by_id_empties_missing_values()
     {
         const qint64 id = add_item("Ground Nut", "Kg", {});
-        g().found_item_hsn = "stale";
-        item_details_by_id(id);
-        QCOMPARE(g().found_item_name, QString("Ground Nut"));
-        QCOMPARE(g().found_item_hsn, QString());
-        QCOMPARE(g().found_item_unit, QString("Kg"));
-        item_details_by_id(id + 1000);
-        QCOMPARE(g().found_item_name, QString());
-        QCOMPARE(g().found_item_unit, QString());
+        ItemDetails d = item_details_by_id(session_books(), id);
+        QCOMPARE(d.found_item_name, QString("Ground Nut"));
+        QCOMPARE(d.found_item_hsn, QString());
+        QCOMPARE(d.found_item_unit, QString("Kg"));
+        d = item_details_by_id(session_books(), id + 1000);
+        QCOMPARE(d.found_item_name, QString());
+        QCOMPARE(d.found_item_unit, QString());
     }
 
     void andgi_flag_data()
@@ -96,27 +95,29 @@ private slots:
         fx->db().exec("UPDATE item_master SET wt = 1, pca = 0, qlty = 1, lot = NULL WHERE it_id = ?", {id});
         auto money = [](const QVariant& v) { return v.isNull() ? db::Param() : db::Param(Money::from_text(v.toString())); };
         if (anfhml.toString() != "skip") add_rate(id, QDate(2017, 5, 1), money(anfhml), money(ankhml));
-        g().item_lot_flag = 7;
-        g().item_andgi_flag = 9;
-        QVERIFY(load_item_flags_by_name("Byadgi Dabbi"));
-        QCOMPARE(g().found_item_id, id);
-        QCOMPARE(g().item_andgi_flag, flag);
-        QCOMPARE(g().item_wt_flag, 1);
-        QCOMPARE(g().item_pca_flag, 0);
-        QCOMPARE(g().item_qlty_flag, 1);
-        QCOMPARE(g().item_lot_flag, 0);
+        const std::optional<ItemFlags> f = load_item_flags_by_name(session_books(), "Byadgi Dabbi");
+        QVERIFY(f);
+        QCOMPARE(f->found_item_id, id);
+        QCOMPARE(f->item_andgi_flag, flag);
+        QCOMPARE(f->item_wt_flag, 1);
+        QCOMPARE(f->item_pca_flag, 0);
+        QCOMPARE(f->item_qlty_flag, 1);
+        QCOMPARE(f->item_lot_flag, 0);
     }
 
     void item_flags_for_unknown_name_keep_found_item()
     {
         const qint64 id = add_item("Kapas");
         add_rate(id, QDate(2017, 5, 1), Money::from_text("2.5"), {});
-        QVERIFY(load_item_flags_by_name("Kapas"));
-        QCOMPARE(g().item_andgi_flag, 1);
-        QVERIFY(!load_item_flags_by_name("Unknown"));
-        QCOMPARE(g().found_item_id, id);
-        QCOMPARE(g().item_andgi_flag, 0);  // not the earlier item's rates
-        QCOMPARE(g().item_wt_flag, 0);
+        const std::optional<ItemFlags> kapas = load_item_flags_by_name(session_books(), "Kapas");
+        QVERIFY(kapas);
+        QCOMPARE(kapas->item_andgi_flag, 1);
+        const std::optional<ItemFlags> unknown = load_item_flags_by_name(session_books(), "Unknown");
+        QVERIFY(!unknown);
+        // The item found before stays the caller's; an unknown name's flags are all 0.
+        QCOMPARE(kapas->found_item_id, id);
+        QCOMPARE(unknown.value_or(ItemFlags{}).item_andgi_flag, 0);  // not the earlier item's rates
+        QCOMPARE(unknown.value_or(ItemFlags{}).item_wt_flag, 0);
     }
 
     void item_groups()
@@ -124,19 +125,18 @@ private slots:
         const qint64 gid = fx->db().insert("INSERT INTO item_group_master (it_grp_nm) VALUES (?)", {"Chillies"}, "it_grp_id");
         fx->db().insert("INSERT INTO item_group_master (it_grp_nm) VALUES (?)", {"Pulses"}, "it_grp_id");
         fx->db().insert("INSERT INTO item_group_master (it_grp_nm) VALUES (?)", {"Chillies"}, "it_grp_id");
-        QCOMPARE(item_group_id_by_name("chillies"), gid);
-        QCOMPARE(item_group_id_by_name("Nothing"), qint64(0));
+        QCOMPARE(item_group_id_by_name(session_books(), "chillies"), gid);
+        QCOMPARE(item_group_id_by_name(session_books(), "Nothing"), qint64(0));
 
         const qint64 it = fx->db().insert("INSERT INTO item_master (it_nm, grp_id) VALUES (?, ?)", {"Dabbi", gid}, "it_id");
-        QCOMPARE(item_group_of_item(it), gid);
-        QCOMPARE(item_group_of_item(it + 1000), qint64(0));
+        QCOMPARE(item_group_of_item(session_books(), it), gid);
+        QCOMPARE(item_group_of_item(session_books(), it + 1000), qint64(0));
         const qint64 no_group = add_item("Loose");
-        QVERIFY_THROWS_EXCEPTION(db::Error, item_group_of_item(no_group));
+        QVERIFY_THROWS_EXCEPTION(db::Error, item_group_of_item(session_books(), no_group));
 
         g().found_item_id = 77;
-        QCOMPARE(item_group_name_by_id(gid), QString("Chillies"));
-        QCOMPARE(item_group_name_by_id(gid + 1000), QString());
-        QCOMPARE(g().found_item_group_name, QString());
+        QCOMPARE(item_group_name_by_id(session_books(), gid), QString("Chillies"));
+        QCOMPARE(item_group_name_by_id(session_books(), gid + 1000), QString());
         QCOMPARE(g().found_item_id, qint64(77));
         QVERIFY(ui::seam().shown.empty());
 
@@ -153,25 +153,24 @@ private slots:
         const qint64 b = fx->db().insert("INSERT INTO item_master (it_nm, tax_rt) VALUES (?, ?)",
                                          {"B", Money::from_text("2.5")}, "it_id");
         const qint64 c = add_item("C");
-        QCOMPARE(item_tax_rate(a), QString("5"));
-        QCOMPARE(item_tax_rate(b), QString("2.5"));
-        QCOMPARE(item_tax_rate(c), QString());
+        QCOMPARE(item_tax_rate(session_books(), a), QString("5"));
+        QCOMPARE(item_tax_rate(session_books(), b), QString("2.5"));
+        QCOMPARE(item_tax_rate(session_books(), c), QString());
 
-        g().item_main_code = 99;
-        g().item_sub_code = 99;
-        item_codes_by_id(a);
-        QCOMPARE(g().item_main_code, 12);
-        QCOMPARE(g().item_sub_code, 0);
-        g().item_main_code = 5;
-        item_codes_by_id(a + 1000);
-        QCOMPARE(g().item_main_code, 5);  // kept
+        ItemCodes codes{99, 99};
+        codes = item_codes_by_id(session_books(), a).value_or(codes);
+        QCOMPARE(codes.item_main_code, 12);
+        QCOMPARE(codes.item_sub_code, 0);
+        codes.item_main_code = 5;
+        codes = item_codes_by_id(session_books(), a + 1000).value_or(codes);
+        QCOMPARE(codes.item_main_code, 5);  // kept
 
         if (!fx->is_postgres()) {
             // An older embedded database may hold a code with letters after the number.
             fx->db().exec("UPDATE item_master SET m_code = '12A', s_code = 'A1' WHERE it_id = ?", {a});
-            item_codes_by_id(a);
-            QCOMPARE(g().item_main_code, 12);
-            QCOMPARE(g().item_sub_code, 0);
+            codes = item_codes_by_id(session_books(), a).value_or(codes);
+            QCOMPARE(codes.item_main_code, 12);
+            QCOMPARE(codes.item_sub_code, 0);
         }
     }
 
@@ -179,10 +178,10 @@ private slots:
     {
         fx->db().exec("INSERT INTO trantype (code, disc) VALUES (?, ?)", {"T1", "Local Purchase"});
         fx->db().exec("INSERT INTO purpose_master (code, disc) VALUES (?, ?)", {4, "Resale"});
-        QCOMPARE(trantype_code_by_desc("Local Purchase"), QString("T1"));
-        QCOMPARE(trantype_code_by_desc("Nothing"), QString());
-        QCOMPARE(purpose_code_by_desc("Resale"), 4);
-        QCOMPARE(purpose_code_by_desc("Nothing"), 0);
+        QCOMPARE(trantype_code_by_desc(session_books(), "Local Purchase"), QString("T1"));
+        QCOMPARE(trantype_code_by_desc(session_books(), "Nothing"), QString());
+        QCOMPARE(purpose_code_by_desc(session_books(), "Resale"), 4);
+        QCOMPARE(purpose_code_by_desc(session_books(), "Nothing"), 0);
     }
 
     void item_lists()

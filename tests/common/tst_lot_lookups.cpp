@@ -24,7 +24,7 @@ class TstLotLookups : public QObject {
     qint64 add_lot(qint64 agent, qint64 item, const db::Param& purchase_bill = {}, const db::Param& billed = {},
                    qint64 fid = 0, qint64 lot_number = 1, const QDate& date = {})
     {
-        return insert_lot({{"fid", fid ? fid : fx->fid}, {"hd_id", agent}, {"it_id", item},
+        return insert_lot(session_books(), {{"fid", fid ? fid : fx->fid}, {"hd_id", agent}, {"it_id", item},
                            {"tranct_date", date.isValid() ? date : day}, {"lot_number", lot_number},
                            {"purchase_bill_number", purchase_bill}, {"billed", billed}});
     }
@@ -115,32 +115,31 @@ private slots:
     void inserted_lot_code_and_largest_code()
     {
         const qint64 agent = add_head("Agent");
+        const Books b = session_books();
         const qint64 first = add_lot(agent, 3);
-        QCOMPARE(g().last_lot_code, first);
+        QCOMPARE(max_lot_code(b).value_or(0), first);   // the code the database gave the row
         const qint64 other = add_lot(agent, 3, {}, {}, other_fid);
         QVERIFY(other > first);
-        QCOMPARE(g().last_lot_code, other);
         QCOMPARE(fx->db().scalar("SELECT hd_id FROM daily_entry_master WHERE lot_code = ?", {other}).toLongLong(), agent);
 
-        g().last_lot_code = 0;
-        QCOMPARE(max_lot_code(), other);  // every firm's lots count
+        QCOMPARE(max_lot_code(b).value_or(0), other);  // every firm's lots count
         fx->db().exec("DELETE FROM daily_entry_master");
-        g().last_lot_code = 5;
-        QCOMPARE(max_lot_code(), qint64(5));  // an empty table keeps the value
+        QCOMPARE(max_lot_code(b).value_or(5), qint64(5));  // an empty table keeps the value
     }
 
     void agent_of_a_lot()
     {
         const qint64 agent = add_head("Mallikarjun & Co");
         const qint64 lot = add_lot(agent, 3);
-        QCOMPARE(head_id_of_lot(lot), agent);
-        QCOMPARE(head_id_of_lot(lot + 1000), agent);  // unknown code keeps the previous agent
-        QCOMPARE(g().lot_head_id, agent);
+        const Books b = session_books();
+        qint64 lot_head_id = head_id_of_lot(b, lot).value_or(0);
+        QCOMPARE(lot_head_id, agent);
+        lot_head_id = head_id_of_lot(b, lot + 1000).value_or(lot_head_id);
+        QCOMPARE(lot_head_id, agent);  // unknown code keeps the previous agent
 
-        g().lot_head_name.clear();
-        load_head_details_of_lot(lot);
-        QCOMPARE(g().lot_head_id, agent);
-        QCOMPARE(g().lot_head_name, QString("Mallikarjun & Co"));
+        const LotHead h = load_head_details_of_lot(b, lot);
+        QCOMPARE(h.lot_head_id, agent);
+        QCOMPARE(h.lot_head_name, QString("Mallikarjun & Co"));
     }
 
     void repeated_lot_number()

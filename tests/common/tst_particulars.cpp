@@ -36,53 +36,48 @@ private slots:
     void entry_voucher_id_of_a_row()
     {
         const qint64 loose = seed::credit(d(4, 2), party, rs("10"));
-        g().statement_voucher_id = 99;
-        QVERIFY(!entry_voucher_id(loose));
-        QCOMPARE(g().statement_voucher_id, 0);
-        QVERIFY(!entry_voucher_id(loose + 1000));
+        QVERIFY(!entry_voucher_id(session_books(), loose));
+        QCOMPARE(entry_voucher_id(session_books(), loose).value_or(0), 0);
+        QVERIFY(!entry_voucher_id(session_books(), loose + 1000));
         const qint64 q = seed::voucher(d(4, 3), 1, {{cash, rs("5000")}, {party, -rs("5000")}});
         const qint64 row = fx->db().scalar("SELECT MIN(sr_no) FROM cash_book WHERE q_id = ?", {q}).toLongLong();
-        QVERIFY(entry_voucher_id(row));
-        QCOMPARE(g().statement_voucher_id, q);
+        QVERIFY(entry_voucher_id(session_books(), row));
+        QCOMPARE(entry_voucher_id(session_books(), row).value_or(0), q);
     }
 
     void side_texts_of_a_simple_voucher()
     {
         const qint64 q = seed::voucher(d(4, 3), 1, {{cash, rs("5000")}, {party, -rs("5000")}});
-        QCOMPARE(voucher_debit_side_text(q), QString("Ravi Traders"));
-        QCOMPARE(g().voucher_debit_text, QString("Ravi Traders"));
-        QCOMPARE(voucher_credit_side_text(q), QString("Cash"));
-        QCOMPARE(g().voucher_credit_text, QString("Cash"));
-        QVERIFY(!voucher_has_many_rows(q));
+        QCOMPARE(voucher_debit_side_text(session_books(), q), QString("Ravi Traders"));
+        QCOMPARE(voucher_credit_side_text(session_books(), q), QString("Cash"));
+        QVERIFY(!voucher_has_many_rows(session_books(), q));
     }
 
     void side_texts_of_larger_vouchers()
     {
         const qint64 three = seed::voucher(d(4, 4), 0, {{cash, rs("100")}, {party, rs("50")}, {sales, -rs("150")}});
-        QVERIFY(voucher_has_many_rows(three));
-        QCOMPARE(voucher_credit_side_text(three), QString("Multiple Accounts"));
-        QCOMPARE(voucher_debit_side_text(three), QString("Chilli Purchase And Sales A/c"));
+        QVERIFY(voucher_has_many_rows(session_books(), three));
+        QCOMPARE(voucher_credit_side_text(session_books(), three), QString("Multiple Accounts"));
+        QCOMPARE(voucher_debit_side_text(session_books(), three), QString("Chilli Purchase And Sales A/c"));
 
         // Debits of 1 or less do not count; two debit rows of one account are "several".
         const qint64 small = seed::voucher(d(4, 5), 0, {{party, rs("1000.75")}, {sales, -rs("1000")}, {round_off, -rs("0.75")}});
-        QCOMPARE(voucher_debit_side_text(small), QString("Chilli Purchase And Sales A/c"));
+        QCOMPARE(voucher_debit_side_text(session_books(), small), QString("Chilli Purchase And Sales A/c"));
         const qint64 twice = seed::voucher(d(4, 5), 0, {{party, rs("30")}, {sales, -rs("10")}, {sales, -rs("20")}});
-        QCOMPARE(voucher_debit_side_text(twice), QString("Multiple Accounts"));
+        QCOMPARE(voucher_debit_side_text(session_books(), twice), QString("Multiple Accounts"));
 
         // Only a round-off debit: "PCA Purchase" when the voucher carries a purchase bill.
         const qint64 pca = seed::voucher(d(4, 6), 0, {{party, rs("0.75")}, {round_off, -rs("0.75")}}, {{"p_bl_no", 12}});
-        QCOMPARE(voucher_debit_side_text(pca), QString("PCA Purchase"));
+        QCOMPARE(voucher_debit_side_text(session_books(), pca), QString("PCA Purchase"));
         const qint64 plain = seed::voucher(d(4, 6), 0, {{party, rs("0.75")}, {round_off, -rs("0.75")}});
-        g().voucher_debit_text = "stale";
-        QCOMPARE(voucher_debit_side_text(plain), QString());
-        QCOMPARE(g().voucher_debit_text, QString());
+        QCOMPARE(voucher_debit_side_text(session_books(), plain), QString());
 
         // A credit row of the PCA bill names the side whatever its accounts.
         const qint64 pca_sale = seed::voucher(d(4, 7), 0,
                                               {{sales, rs("900"), {{"pca_sales", 1}}}, {cash, rs("100")}, {party, -rs("1000")}});
-        QCOMPARE(voucher_credit_side_text(pca_sale), QString("PCA Sales"));
+        QCOMPARE(voucher_credit_side_text(session_books(), pca_sale), QString("PCA Sales"));
         const qint64 no_credit = seed::voucher(d(4, 7), 0, {{party, -rs("10")}});
-        QCOMPARE(voucher_credit_side_text(no_credit), QString());
+        QCOMPARE(voucher_credit_side_text(session_books(), no_credit), QString());
     }
 
     void particulars_of_documents()

@@ -138,11 +138,11 @@ private slots:
         QTest::keyClick(f->txtitem, Qt::Key_Return);
         const qint64 jeera = count("SELECT it_id FROM item_master WHERE it_nm = 'Jeera'");
         QVERIFY(jeera > 0);
-        QCOMPARE(item_id_by_name(" Jeera "), jeera);
+        QCOMPARE(item_id_by_name(session_books(), " Jeera "), jeera);
         QCOMPARE(item_id_of(session_books(), " jeera "), jeera);
-        g().found_item_id = 0;
-        QVERIFY(load_item_flags_by_name(" Jeera "));
-        QCOMPARE(g().found_item_id, jeera);
+        const std::optional<ItemFlags> flags = load_item_flags_by_name(session_books(), " Jeera ");
+        QVERIFY(flags);
+        QCOMPARE(flags->found_item_id, jeera);
         QCOMPARE(gst_bill::item_by_name(c(), " Jeera ")->it_id, jeera);
 
         const qint64 cumin = item("Cumin");

@@ -97,7 +97,7 @@ private slots:
         const auto list = payments::receivables_list(session_books(), place, as_on, rs(above.toLatin1().constData()));
         QCOMPARE(listed(list), expected);
         for (const payments::PartyBalance& p : list)
-            QCOMPARE(debit_balance_upto(fx->fid, p.hd_id, as_on), p.balance);
+            QCOMPARE(debit_balance_upto(session_books().of_firm(fx->fid), p.hd_id, as_on), p.balance);
         QCOMPARE(payments::receivable_places(session_books()), (QStringList{"Byadgi", "Hubli"}));
     }
 

@@ -17,7 +17,7 @@ QuickAccountResult create_other_account(const QString& name, const QString& plac
     if (c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ?", {g().current_fid, hd_nm, pls}))
         return QuickAccountResult::duplicate;
     // Group names are stored trimmed, as the list offers them.
-    const qint64 gid = group_id_by_name(group.trimmed());
+    const qint64 gid = group_id_by_name(session_books(), group.trimmed());
     if (gid == 0) return QuickAccountResult::invalid_group;
     // No TIN or GSTIN: an unregistered dealer, as the start-up would mark it.
     const qint64 id = c.insert_row("head_master",

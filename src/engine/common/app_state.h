@@ -82,13 +82,8 @@ struct AppState {
 
     // Account lookups
     qint64 found_head_id = 0;
-    qint64 found_group_id = 0;
-    QString found_group_name;
-    qint64 found_sub_group_id = 0;
 
     // Balances
-    Money party_balance;
-    Money cash_balance;
     Money found_balance;
     Money found_opening_balance;
 
@@ -99,7 +94,6 @@ struct AppState {
 
     // Items
     qint64 found_item_id = 0;
-    QString found_item_uom;
     QString found_item_name;
     QString found_item_hsn;
     QString found_item_unit;
@@ -108,18 +102,7 @@ struct AppState {
     int item_qlty_flag = 0;
     int item_lot_flag = 0;
     int item_andgi_flag = 0;
-    qint64 found_item_group_id = 0;
-    qint64 item_group_id_of_item = 0;
-    QString found_item_group_name;
     int longest_item_name_length = 0;
-    QString item_tax_rate_text;
-    int item_main_code = 0;
-    int item_sub_code = 0;
-
-    // Lots
-    qint64 last_lot_code = 0;
-    qint64 lot_head_id = 0;
-    QString lot_head_name;
 
     // Balance and lot queries: each routine leaves its answer here for the caller
     Money found_balance_before;
@@ -164,9 +147,6 @@ struct AppState {
     qint64 found_commission_lot_bags = 0;
     double found_commission_lot_weight = 0;
     Money found_commission_lot_rate;
-    qint64 statement_voucher_id = 0;
-    QString voucher_debit_text;
-    QString voucher_credit_text;
 
     // Main menu: the values an item sets before its working form loads, and the hub's modes
     bool sales_return_mode = false;     // the sale and export bill forms open for a sales return

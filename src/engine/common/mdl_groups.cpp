@@ -1,6 +1,4 @@
 #include "engine/common/mdl_groups.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 
 const std::vector<GroupPlacement>& standard_account_groups()
@@ -38,44 +36,35 @@ const std::vector<GroupPlacement>& standard_account_groups()
     return groups;
 }
 
-qint64 group_id_by_name(const QString& name)
+qint64 group_id_by_name(const Books& b, const QString& name)
 {
-    g().found_group_id = 0;
     qint64 id = 0;
-    run_alone(main_db(), [&](ReadsTogether& reads) { read_group_id_by_name_with(reads, name, id); });
+    run_alone(b.db, [&](ReadsTogether& reads) { read_group_id_by_name_with(reads, name, id); });
     return id;
 }
 
 void read_group_id_by_name_with(ReadsTogether& reads, const QString& name, qint64& id)
 {
-    reads.add("SELECT gid FROM group_master WHERE gnm = ? ORDER BY gid", {name}, [&id](db::Rows&& rows) {
-        g().found_group_id = rows.empty() ? 0 : rows.front().i64("gid");
-        id = g().found_group_id;
-    });
+    reads.add("SELECT gid FROM group_master WHERE gnm = ? ORDER BY gid", {name},
+              [&id](db::Rows&& rows) { id = rows.empty() ? 0 : rows.front().i64("gid"); });
 }
 
-qint64 sub_group_id_by_name(const QString& name)
+qint64 sub_group_id_by_name(const Books& b, const QString& name)
 {
-    g().found_sub_group_id = 0;
-    auto row = main_db().first("SELECT sub_gid FROM sub_group_master WHERE sub_gnm = ? ORDER BY sub_gid", {name});
-    if (row) g().found_sub_group_id = row->i64("sub_gid");
-    return g().found_sub_group_id;
+    auto row = b.db.first("SELECT sub_gid FROM sub_group_master WHERE sub_gnm = ? ORDER BY sub_gid", {name});
+    return row ? row->i64("sub_gid") : 0;
 }
 
-qint64 group_id_of_head(qint64 hd_id)
+qint64 group_id_of_head(const Books& b, qint64 hd_id)
 {
-    g().found_group_id = 0;
-    auto row = main_db().first("SELECT gr_id FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, g().current_fid});
-    if (row) g().found_group_id = row->i64("gr_id");
-    return g().found_group_id;
+    auto row = b.db.first("SELECT gr_id FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, b.fid});
+    return row ? row->i64("gr_id") : 0;
 }
 
-QString group_name_by_id(qint64 gid)
+QString group_name_by_id(const Books& b, qint64 gid)
 {
-    g().found_group_name.clear();
-    auto row = main_db().first("SELECT gnm FROM group_master WHERE gid = ?", {gid});
-    if (row) g().found_group_name = row->text("gnm");
-    return g().found_group_name;
+    auto row = b.db.first("SELECT gnm FROM group_master WHERE gid = ?", {gid});
+    return row ? row->text("gnm") : QString();
 }
 
 namespace {
@@ -95,9 +84,9 @@ const char* const kSubGroupListNames = "SELECT sub_gnm FROM sub_group_master ORD
 db::Params group_list_params() { return {group_ids::non_grouped_credit, group_ids::non_grouped_debit}; }
 }
 
-QStringList group_list_names() { return first_column(main_db().query(kGroupListNames, group_list_params())); }
+QStringList group_list_names(const Books& b) { return first_column(b.db.query(kGroupListNames, group_list_params())); }
 
-QStringList sub_group_list_names() { return first_column(main_db().query(kSubGroupListNames)); }
+QStringList sub_group_list_names(const Books& b) { return first_column(b.db.query(kSubGroupListNames)); }
 
 void read_group_list_names_with(ReadsTogether& reads, QStringList& names)
 {
@@ -109,21 +98,22 @@ void read_sub_group_list_names_with(ReadsTogether& reads, QStringList& names)
     reads.add(kSubGroupListNames, {}, [&names](db::Rows&& rows) { names = first_column(rows); });
 }
 
-QStringList ungrouped_head_names(qint64 fid)
+QStringList ungrouped_head_names(const Books& b)
 {
-    return first_column(main_db().query(
+    return first_column(b.db.query(
         "SELECT hd_nm FROM head_master WHERE fid = ? AND tp > 2 AND hd_nm <> '' AND gr_id IS NULL ORDER BY hd_nm",
-        {fid}));
+        {b.fid}));
 }
 
-void add_group(const QString& name, int pandl, int balshtcr, int crpos, int balshtdr, int drpos)
+void add_group(const Books& b, const QString& name, int pandl, int balshtcr, int crpos, int balshtdr, int drpos)
 {
-    main_db().exec("INSERT INTO group_master (gnm, pandl, balshtcr, crpos, balshtdr, drpos) VALUES (?, ?, ?, ?, ?, ?)",
-                   {name.trimmed(), pandl, balshtcr, crpos, balshtdr, drpos});
+    b.db.exec("INSERT INTO group_master (gnm, pandl, balshtcr, crpos, balshtdr, drpos) VALUES (?, ?, ?, ?, ?, ?)",
+              {name.trimmed(), pandl, balshtcr, crpos, balshtdr, drpos});
 }
 
-void update_group_placement(const QString& name, int pandl, int balshtcr, int crpos, int balshtdr, int drpos)
+void update_group_placement(const Books& b, const QString& name, int pandl, int balshtcr, int crpos, int balshtdr,
+                            int drpos)
 {
-    main_db().exec("UPDATE group_master SET pandl = ?, balshtcr = ?, crpos = ?, balshtdr = ?, drpos = ? WHERE gnm = ?",
-                   {pandl, balshtcr, crpos, balshtdr, drpos, name.trimmed()});
+    b.db.exec("UPDATE group_master SET pandl = ?, balshtcr = ?, crpos = ?, balshtdr = ?, drpos = ? WHERE gnm = ?",
+              {pandl, balshtcr, crpos, balshtdr, drpos, name.trimmed()});
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/common/mdl_reads_together.h"
 #include <QString>
 #include <QStringList>
@@ -35,24 +36,25 @@ struct GroupPlacement {
 // every named group keeps its fixed id (its 1-based position here).
 const std::vector<GroupPlacement>& standard_account_groups();
 
-// Lookups; each sets its value of the global state and also returns it.
-qint64 group_id_by_name(const QString& name);       // found_group_id; 0 when none
-qint64 sub_group_id_by_name(const QString& name);   // found_sub_group_id; 0 when none
-qint64 group_id_of_head(qint64 hd_id);              // found_group_id; 0 when none or no group
-QString group_name_by_id(qint64 gid);               // found_group_name; "" when none
+// Lookups, each returning its answer.
+qint64 group_id_by_name(const Books& b, const QString& name);       // found_group_id; 0 when none
+qint64 sub_group_id_by_name(const Books& b, const QString& name);   // found_sub_group_id; 0 when none
+qint64 group_id_of_head(const Books& b, qint64 hd_id);              // found_group_id of the firm's account; 0 when none or no group
+QString group_name_by_id(const Books& b, qint64 gid);               // found_group_name; "" when none
 
-// The same lookup added to a step's reads (one wait for all): found_group_id and `id` are
-// set as its rows are taken.
+// The same lookup added to a step's reads (one wait for all): `id` is set as its rows are
+// taken.
 void read_group_id_by_name_with(ReadsTogether& reads, const QString& name, qint64& id);
 
 // Rows behind the list fillers.
-QStringList group_list_names();                     // every group but 25 and 26, by name
-QStringList sub_group_list_names();                 // by name
-QStringList ungrouped_head_names(qint64 fid);       // tp > 2, named, no group; by name
+QStringList group_list_names(const Books& b);       // every group but 25 and 26, by name
+QStringList sub_group_list_names(const Books& b);   // by name
+QStringList ungrouped_head_names(const Books& b);   // the firm's accounts with tp > 2, named, no group; by name
 // The same two lists read with a step's other reads (one wait for all).
 void read_group_list_names_with(ReadsTogether& reads, QStringList& names);
 void read_sub_group_list_names_with(ReadsTogether& reads, QStringList& names);
 
 // Writers. The name is stored and matched without leading and trailing spaces.
-void add_group(const QString& name, int pandl, int balshtcr, int crpos, int balshtdr, int drpos);
-void update_group_placement(const QString& name, int pandl, int balshtcr, int crpos, int balshtdr, int drpos);
+void add_group(const Books& b, const QString& name, int pandl, int balshtcr, int crpos, int balshtdr, int drpos);
+void update_group_placement(const Books& b, const QString& name, int pandl, int balshtcr, int crpos, int balshtdr,
+                            int drpos);

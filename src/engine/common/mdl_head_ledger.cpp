@@ -1,8 +1,6 @@
 #include "engine/common/mdl_head_ledger.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 
@@ -25,83 +23,75 @@ Sums sums(const db::Connection& c, const QString& condition, const db::Params& p
 
 }
 
-Money credit_balance_upto(qint64 fid, qint64 hd_id, const QDate& date)
+Money credit_balance_upto(const Books& b, qint64 hd_id, const QDate& date)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    const db::Connection& c = b.db;
     // The date bounds the bills (credits) only: a payment made after it still lowers what
     // the payables list shows as owed. The few rows marked is_ignore are summed apart and
     // taken off.
-    const journal_totals::Sums bills = journal_totals::sums(c, journal_totals::upto(fid, date, hd_id));
-    const journal_totals::Sums all = journal_totals::sums(c, journal_totals::every_row(fid, hd_id));
+    const journal_totals::Sums bills = journal_totals::sums(c, journal_totals::upto(b.fid, date, hd_id));
+    const journal_totals::Sums all = journal_totals::sums(c, journal_totals::every_row(b.fid, hd_id));
     const auto ignored = c.first("SELECT SUM(CASE WHEN tr_dt <= ? THEN credit END) AS cr, SUM(debit) AS dr "
                                  "FROM cash_book WHERE fid = ? AND hd_id = ? AND is_ignore IS NOT NULL",
-                                 {date, fid, hd_id});
-    g().party_balance = (bills.credit.value_or(Money()) - (ignored ? ignored->money("cr") : Money())) -
-                        (all.debit.value_or(Money()) - (ignored ? ignored->money("dr") : Money()));
-    return g().party_balance;
+                                 {date, b.fid, hd_id});
+    return (bills.credit.value_or(Money()) - (ignored ? ignored->money("cr") : Money())) -
+           (all.debit.value_or(Money()) - (ignored ? ignored->money("dr") : Money()));
 }
 
-Money debit_balance_upto(qint64 fid, qint64 hd_id, const QDate& date)
+Money debit_balance_upto(const Books& b, qint64 hd_id, const QDate& date)
 {
-    open_connection();
     // The receivables' mirror of credit_balance_upto: the date bounds the bills (debits)
     // only, so a receipt after it still lowers what the party is shown to owe.
-    db::Connection& c = main_db();
-    const journal_totals::Sums bills = journal_totals::sums(c, journal_totals::upto(fid, date, hd_id));
-    const journal_totals::Sums all = journal_totals::sums(c, journal_totals::every_row(fid, hd_id));
-    g().party_balance = bills.debit.value_or(Money()) - all.credit.value_or(Money());
-    return g().party_balance;
+    const db::Connection& c = b.db;
+    const journal_totals::Sums bills = journal_totals::sums(c, journal_totals::upto(b.fid, date, hd_id));
+    const journal_totals::Sums all = journal_totals::sums(c, journal_totals::every_row(b.fid, hd_id));
+    return bills.debit.value_or(Money()) - all.credit.value_or(Money());
 }
 
-Money total_cash_balance_upto(qint64 fid, const QDate& date)
+Money total_cash_balance_upto(const Books& b, const QDate& date)
 {
-    open_connection();
-    run_alone(main_db(), [&](ReadsTogether& reads) { total_cash_balance_upto_with(reads, fid, date); });
-    close_connection();
-    return g().cash_balance;
+    Money balance;
+    run_alone(b.db, [&](ReadsTogether& reads) {
+        total_cash_balance_upto_with(reads, b.fid, date, [&balance](Money m) { balance = m; });
+    });
+    return balance;
 }
 
 void total_cash_balance_upto_with(ReadsTogether& reads, qint64 fid, const QDate& date, std::function<void(Money)> take)
 {
     journal_totals::sums_with(reads, journal_totals::upto(fid, date), [take = std::move(take)](const journal_totals::Sums& s) {
-        g().cash_balance = s.balance();
-        if (take) take(g().cash_balance);
+        if (take) take(s.balance());
     });
 }
 
-Money old_year_balance_upto(const QDate& date, qint64 fid, qint64 hd_id)
+Money old_year_balance_upto(const Books& old_year, const QDate& date, qint64 hd_id)
 {
-    open_old_connection();
     // The previous year's database is only read and need not keep journal totals.
-    const Sums s = sums(old_db(), "fid = ? AND hd_id = ? AND tr_dt <= ?", {fid, hd_id, date});
-    g().found_balance = s.credit - s.debit;
-    return g().found_balance;
+    const Sums s = sums(old_year.db, "fid = ? AND hd_id = ? AND tr_dt <= ?", {old_year.fid, hd_id, date});
+    return s.credit - s.debit;
 }
 
-QString closing_balance_caption(qint64 hd_id, const QDate& date)
+QString closing_balance_caption(const Books& b, qint64 hd_id, const QDate& date)
 {
-    open_connection();
-    const Money balance = journal_totals::balance(main_db(), journal_totals::upto(g().current_fid, date, hd_id));
-    const QString head = "Closing Balance Of " + load_head_details(session_books(), hd_id).found_head_name + " : ";
+    const Money balance = journal_totals::balance(b.db, journal_totals::upto(b.fid, date, hd_id));
+    const QString head = "Closing Balance Of " + load_head_details(b, hd_id).found_head_name + " : ";
     if (balance >= Money()) return head + format_00_00(balance) + " Cr";
     return head + format_00_00(-balance) + " Dr";
 }
 
-HeadLedger read_head_ledger(qint64 fid, const QDate& from, const QDate& to, qint64 hd_id)
+HeadLedger read_head_ledger(const Books& b, const QDate& from, const QDate& to, qint64 hd_id)
 {
     HeadLedger l;
-    open_connection();
-    l.opening_balance = head_opening_balance(hd_id, from, fid);
+    l.opening_balance = head_opening_balance(hd_id, from, b.fid);
     // The totals add as the boxes did: each step rounded to two places.
     if (l.opening_balance > Money()) l.credit_total = l.opening_balance.round2();
     else if (l.opening_balance < Money()) l.debit_total = (-l.opening_balance).round2();
 
     // Rows of one date keep the order in which they were written.
-    const db::Rows rows = main_db().query(
+    const db::Rows rows = b.db.query(
         "SELECT tr_dt, prt, credit, debit FROM cash_book WHERE hd_id = ? AND fid = ? AND tr_dt >= ? AND tr_dt <= ? "
         "ORDER BY tr_dt, sr_no",
-        {hd_id, fid, from, to});
+        {hd_id, b.fid, from, to});
     l.rows.reserve(rows.size());
     for (const db::Row& r : rows) {
         LedgerRow row;
@@ -117,7 +107,6 @@ HeadLedger read_head_ledger(qint64 fid, const QDate& from, const QDate& to, qint
         }
         l.rows.push_back(std::move(row));
     }
-    close_connection();
-    l.closing_balance = head_balance_upto(to, fid, hd_id);
+    l.closing_balance = head_balance_upto(to, b.fid, hd_id);
     return l;
 }

@@ -1,5 +1,6 @@
 #include "screens/common/group_boxes.h"
 #include "screens/common/form_style.h"
+#include "engine/common/app_state.h"
 #include "engine/platform/operator_seam.h"
 #include <QComboBox>
 #include <QListWidget>
@@ -13,21 +14,21 @@ template <typename Box> void put_names(Box* box, const QStringList& names, int p
 }
 }
 
-void fill_group_list(QComboBox* box) { fill_group_list(box, group_list_names()); }
+void fill_group_list(QComboBox* box) { fill_group_list(box, group_list_names(session_books())); }
 
-void fill_group_list(QListWidget* box) { put_names(box, group_list_names(), 10); }
+void fill_group_list(QListWidget* box) { put_names(box, group_list_names(session_books()), 10); }
 
-void fill_sub_group_list(QComboBox* box) { put_names(box, sub_group_list_names(), 10); }
+void fill_sub_group_list(QComboBox* box) { put_names(box, sub_group_list_names(session_books()), 10); }
 
-void fill_sub_group_list(QListWidget* box) { put_names(box, sub_group_list_names(), 10); }
+void fill_sub_group_list(QListWidget* box) { put_names(box, sub_group_list_names(session_books()), 10); }
 
 void fill_group_list(QComboBox* box, const QStringList& names) { put_names(box, names, 10); }
 
 void fill_sub_group_list(QComboBox* box, const QStringList& names) { put_names(box, names, 10); }
 
-void fill_ungrouped_heads(QComboBox* box, qint64 fid) { put_names(box, ungrouped_head_names(fid), 9); }
+void fill_ungrouped_heads(QComboBox* box, qint64 fid) { put_names(box, ungrouped_head_names(session_books().of_firm(fid)), 9); }
 
-void fill_ungrouped_heads(QListWidget* box, qint64 fid) { put_names(box, ungrouped_head_names(fid), 9); }
+void fill_ungrouped_heads(QListWidget* box, qint64 fid) { put_names(box, ungrouped_head_names(session_books().of_firm(fid)), 9); }
 
 bool require_group_from_list(qint64 gid, QWidget* box)
 {

@@ -1,5 +1,6 @@
 #include "screens/common/head_ledger_grid.h"
 #include "screens/common/grid_routines.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_format.h"
 #include "screens/platform/forms/grid.h"
 #include <QLabel>
@@ -33,7 +34,7 @@ void align_box(QLineEdit* box, const QLineEdit* under)
 
 void show_closing_balance(qint64 hd_id, const QDate& date, QLabel* label)
 {
-    label->setText(closing_balance_caption(hd_id, date));
+    label->setText(closing_balance_caption(session_books(), hd_id, date));
 }
 
 void fill_head_ledger_grid(QLineEdit* credit_total_box, QLineEdit* debit_total_box, qint64 fid,
@@ -59,7 +60,7 @@ void fill_head_ledger_grid(QLineEdit* credit_total_box, QLineEdit* debit_total_b
     grid->set_col_width(0, 1500);
     grid->set_col_width(1, 0);  // particulars: hidden, its cells still hold the text
 
-    const HeadLedger l = read_head_ledger(fid, from, to, hd_id);
+    const HeadLedger l = read_head_ledger(session_books().of_firm(fid), from, to, hd_id);
 
     grid->set_redraw(false);
     const Money opening = l.opening_balance;

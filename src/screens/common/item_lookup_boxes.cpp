@@ -1,6 +1,7 @@
 #include "screens/common/item_lookup_boxes.h"
 #include "screens/common/form_style.h"
 #include "screens/common/type_ahead_list_boxes.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_master_lists.h"
 #include <QComboBox>
@@ -13,7 +14,7 @@ void fill_lot_items(QComboBox* box, const QDate& date, LotItems which, bool trap
 {
     try {
         box->clear();
-        box->addItems(lot_item_names(date, which));
+        box->addItems(lot_item_names(session_books(), date, which));
     } catch (const db::Error& e) {
         if (!trapped) throw;
         show_trapped_lookup_error(e);
@@ -30,21 +31,28 @@ void check_item_list_with(ReadsTogether& reads, QWidget* box)
     master_lists::check_with(reads, main_db(), master_lists::Which::items);
 }
 
-void fill_item_list(QComboBox* box) { fill_list_box(box, item_names_by_name(lists_since(box)), "Verdana", 10); }
+void fill_item_list(QComboBox* box) { fill_list_box(box, item_names_by_name(session_books(), lists_since(box)), "Verdana", 10); }
 
-void fill_item_list_by_id(QListWidget* box) { fill_list_box(box, item_names_by_id(lists_since(box)), "Verdana", 10); }
+void fill_item_list_by_id(QListWidget* box)
+{
+    const QStringList names = item_names_by_id(session_books(), lists_since(box));
+    AppState& s = g();
+    for (const QString& name : names)
+        if (name.size() > s.longest_item_name_length) s.longest_item_name_length = int(name.size());
+    fill_list_box(box, names, "Verdana", 10);
+}
 
 void fill_hsn_items_like(QListWidget* box, const QString& prefix)
 {
     box->hide();
-    fill_list_box(box, hsn_item_names_like(prefix, lists_since(box)), "Verdana", 10);
+    fill_list_box(box, hsn_item_names_like(session_books(), prefix, lists_since(box)), "Verdana", 10);
     if (box->count() > 0) box->show();
 }
 
 void fill_item_group_list(QComboBox* box)
 {
     box->clear();
-    box->addItems(item_group_names());
+    box->addItems(item_group_names(session_books()));
 }
 
 void fill_lot_items_of_date(QComboBox* box, const QDate& date) { fill_lot_items(box, date, LotItems::all, true); }

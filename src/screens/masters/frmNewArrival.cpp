@@ -328,12 +328,14 @@ bool frmNewArrival::save_checks_pass()
     if (cmb_dlr_type->currentText() == "Registered Dealer" && !txt_tin->text().trimmed().isEmpty()) {
         if (!tin_questions_pass(txt_tin, head_id_by_name(session_books(), txtfirstName->text().trimmed()))) return false;
     }
-    if (group_id_by_name(cmb_grp->currentText()) == 0) {
+    group_id_ = group_id_by_name(session_books(), cmb_grp->currentText());
+    if (group_id_ == 0) {
         ui::msg_box("Not a Valid Group!Select From List!!", ui::vbExclamation, "Sorry");
         cmb_grp->setFocus();
         return false;
     }
-    if (sub_group_id_by_name(cmb_sub_grp->currentText()) == 0) {
+    sub_group_id_ = sub_group_id_by_name(session_books(), cmb_sub_grp->currentText());
+    if (sub_group_id_ == 0) {
         ui::msg_box("Not a Valid Sub Group!Select From List!!", ui::vbExclamation, "Sorry");
         cmb_grp->setFocus();
         return false;
@@ -348,7 +350,6 @@ bool frmNewArrival::save_checks_pass()
 
 void frmNewArrival::cmdsave_Click()
 {
-    AppState& s = g();
     try {
         if (!save_checks_pass()) return;
         NewParty p;
@@ -372,8 +373,8 @@ void frmNewArrival::cmdsave_Click()
         p.buyer_code = txt_mcd->text();
         p.ln_no = read_leading_whole_number(txt_ln_no->text());
         p.ln_ordr = read_leading_whole_number(txt_ln_ordr->text());
-        p.gr_id = s.found_group_id;
-        p.sub_gr_id = s.found_sub_group_id;
+        p.gr_id = group_id_;
+        p.sub_gr_id = sub_group_id_;
         p.in_payment_list = Check1->isChecked();
         p.opening_balance = opening_balance_amount(txt_op_balance->text());
         p.opening_is_credit = Option1->isChecked();

@@ -67,6 +67,8 @@ private:
     // The party's details as the form stood empty (opened, cleared, saved), against what
     // was typed since.
     forms::HeldDocument typed_;
+    qint64 group_id_ = 0;       // the group and sub-group the save's checks found
+    qint64 sub_group_id_ = 0;
     QWidget* body_ = nullptr;           // the fields, under the line-number panel
     QButtonGroup* side_ = nullptr;      // Credit / Debit
     bool recasing_name_ = false;

@@ -68,7 +68,7 @@ void frm_chili_op::form_unload(bool&)
 void frm_chili_op::lst_item_chosen()
 {
     try {
-        const qint64 id = item_id_by_name(txt_item->text().trimmed());
+        const qint64 id = g().found_item_id = item_id_by_name(session_books(), txt_item->text().trimmed());
         if (id != 0) {
             if (const auto stock = load_opening_stock(session_books(), id)) {
                 Text1->setText(quantity_text(stock->bags));

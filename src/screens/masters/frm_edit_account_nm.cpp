@@ -129,7 +129,7 @@ void frm_edit_account_nm::Command1_Click()
     const QString group = group_for_depreciation(cmb_grp->currentText(), depreciation);
     cmb_grp->setEditText(group);
     try {
-        const qint64 gr_id = group_id_by_name(group);
+        const qint64 gr_id = group_id_by_name(session_books(), group);
         if (gr_id == 0) {
             ui::msg_box("Not a Valid Group!Select From List!!", ui::vbExclamation, "Sorry");
             cmb_grp->setFocus();

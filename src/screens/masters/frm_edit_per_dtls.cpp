@@ -242,7 +242,8 @@ bool frm_edit_per_dtls::save_checks_pass()
     if (!check_required_field(cmbstate, "State")) return false;
     if (!check_required_field(cmb_grp, "Group")) return false;
     if (!check_number_boxes(this)) return false;
-    if (group_id_by_name(cmb_grp->currentText()) == 0) {
+    group_id_ = group_id_by_name(session_books(), cmb_grp->currentText());
+    if (group_id_ == 0) {
         ui::msg_box("Not a Valid Group!Select From List!!", ui::vbExclamation, "Sorry");
         cmb_grp->setFocus();
         return false;
@@ -294,7 +295,7 @@ void frm_edit_per_dtls::cmdsave_Click()
         d.kannada_place = txt_kan_pls->text();
         d.buyer_code = txt_mcd->text();
         d.in_payment_list = Check1->isChecked();
-        switch (save_party_details(session_books(), d, g().found_group_id)) {
+        switch (save_party_details(session_books(), d, group_id_)) {
         case PartyDetailsSave::no_account:
             ui::msg_box("Select the Account From the List", ui::vbOKOnly, "Notice");
             return;

@@ -43,4 +43,5 @@ private:
     TypeAheadBox* names_ = nullptr;
     TypeAheadBox* kannada_names_ = nullptr;
     qint64 loaded_id_ = 0;
+    qint64 group_id_ = 0;   // the group the save's checks found
 };

@@ -262,12 +262,12 @@ void frm_market_rates::cmb_item_Click()
 {
     try {
         const QString name = cmb_item->currentText().trimmed();
-        item_id_by_name(name);
+        g().found_item_id = item_id_by_name(session_books(), name);
         const ItemRateSettings item = item_rate_settings(session_books(), name);
         // The hidden box keeps the item's stored last bag kind, which the save writes back.
         txt_lst_bg->setText(item.found ? QString::number(item.lstbag) : QString());
         // Items made by the GST item master or the import carry no group.
-        const QString group = item.grp_id ? item_group_name_by_id(item.grp_id) : QString();
+        const QString group = item.grp_id ? item_group_name_by_id(session_books(), item.grp_id) : QString();
         cmb_grp_nms->setCurrentIndex(cmb_grp_nms->findText(group));
         Check1->setChecked(item.is_trading);
         Command3_Click();
@@ -281,7 +281,7 @@ void frm_market_rates::Command3_Click()
 {
     if (!check_required_field(cmb_item, "Item")) return;
     try {
-        const qint64 it_id = item_id_by_name(cmb_item->currentText().trimmed());
+        const qint64 it_id = g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText().trimmed());
         if (const auto last = last_rates_of_item(session_books(), it_id)) {
             for (const auto& [column, value] : *last) {
                 QLineEdit* b = rate_box(column);

@@ -201,7 +201,7 @@ void frmadditem::take_name_from_list()
     try {
         open_connection();
         g().found_item_id = lookup_id_by_value(session_books(), "item_master", "it_nm", txt_it_Nm->text().trimmed(), "it_id");
-        txt_new_rate->setText(item_tax_rate(g().found_item_id));
+        txt_new_rate->setText(item_tax_rate(session_books(), g().found_item_id));
     } catch (const db::Error& e) {
         show_error(e);
     }

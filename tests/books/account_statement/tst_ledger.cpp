@@ -677,11 +677,12 @@ private slots:
 
             // Ledger in date order (not detailed).
             QString text;
-            const bool voucher = entry_voucher_id(r.i64("sr_no"));
-            const qint64 v = g().statement_voucher_id;
+            const std::optional<qint64> statement_voucher_id = entry_voucher_id(session_books(), r.i64("sr_no"));
+            const bool voucher = statement_voucher_id.has_value();
+            const qint64 v = statement_voucher_id.value_or(0);
             if (voucher) {
-                if (!debit) text = voucher_has_many_rows(v) ? "To Multiple Accounts" : "To " + voucher_debit_side_text(v) + "-" + prt;
-                else text = "To " + voucher_credit_side_text(v) + "-" + prt;
+                if (!debit) text = voucher_has_many_rows(session_books(), v) ? "To Multiple Accounts" : "To " + voucher_debit_side_text(session_books(), v) + "-" + prt;
+                else text = "To " + voucher_credit_side_text(session_books(), v) + "-" + prt;
             } else if (!r.is_null("k_bl_no") || !r.is_null("v_bl_no")) {
                 text = prt;
             } else {
@@ -692,8 +693,7 @@ private slots:
                                                 "WHERE fid = ? AND purchase_bill_number = ? ORDER BY lot_code",
                                                 {fid, r.i64("p_bl_no")});
                 if (lot) {
-                    item_details_by_id(lot->i64("it_id"));
-                    text = "By " + g().found_item_name + " Purchase.Bill No-" + lot->text("agents_bill_number");
+                    text = "By " + item_details_by_id(session_books(), lot->i64("it_id")).found_item_name + " Purchase.Bill No-" + lot->text("agents_bill_number");
                 }
             }
             if (!r.is_null("inv_no") && debit && r.money("debit") > Money()) {
@@ -701,8 +701,7 @@ private slots:
                                                  "invoice_number = ? ORDER BY sr_no",
                                                  {fid, r.i64("inv_no")});
                 if (line) {
-                    item_details_by_id(line->i64("it_id"));
-                    text = "To " + g().found_item_name + " Sales.Bill No-" + QString::number(r.i64("inv_no"));
+                    text = "To " + item_details_by_id(session_books(), line->i64("it_id")).found_item_name + " Sales.Bill No-" + QString::number(r.i64("inv_no"));
                 }
             }
             const auto has = [&](const char* side) {
@@ -712,8 +711,8 @@ private slots:
                                    {v})
                            .toLongLong() > 0;
             };
-            if (has("debit")) text = "Payment Through " + voucher_credit_side_text(v) + " Cheque " + prt;
-            if (!debit && has("credit")) text = "Received in " + voucher_debit_side_text(v) + " Cheque " + prt;
+            if (has("debit")) text = "Payment Through " + voucher_credit_side_text(session_books(), v) + " Cheque " + prt;
+            if (!debit && has("credit")) text = "Received in " + voucher_debit_side_text(session_books(), v) + " Cheque " + prt;
             QCOMPARE(ordered.rows[i + 1].cells[col_particulars], text);
         }
     }
@@ -753,7 +752,7 @@ private slots:
         r.hd_id = party;
         const Ledger l = fill_ledger(session_books(), r);
         QCOMPARE(l.rows.back().cells[col_particulars], text);
-        QCOMPARE("To " + voucher_debit_side_text(q) + "-r", text);
+        QCOMPARE("To " + voucher_debit_side_text(session_books(), q) + "-r", text);
     }
 
     void accounts_of_one_name()

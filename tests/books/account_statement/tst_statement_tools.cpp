@@ -200,8 +200,8 @@ private slots:
         for (const ledger::Row& r : led.rows) texts << r.cells[ledger::col_particulars];
         QCOMPARE(texts, particulars);
         // The per-voucher routines name the same counter accounts.
-        QCOMPARE("To " + voucher_credit_side_text(s.q_bank) + "-chq 111", particulars[1]);
-        if (!detailed) QCOMPARE("By " + voucher_debit_side_text(s.q_three) + "-recd", particulars[2]);
+        QCOMPARE("To " + voucher_credit_side_text(session_books(), s.q_bank) + "-chq 111", particulars[1]);
+        if (!detailed) QCOMPARE("By " + voucher_debit_side_text(session_books(), s.q_three) + "-recd", particulars[2]);
         // The three-row voucher's keys stand on its last line.
         const ledger::Row& last = led.rows.back();
         QCOMPARE(last.cells[ledger::col_q_id], QString::number(s.q_three));

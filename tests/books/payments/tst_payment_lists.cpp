@@ -150,7 +150,7 @@ private slots:
             const auto payables = payables_list(session_books(), "", as_on, rs("-1000000"));
             QVERIFY(!payables.empty());
             for (const PartyBalance& p : payables)
-                QCOMPARE(p.balance, credit_balance_upto(fx->fid, p.hd_id, as_on));
+                QCOMPARE(p.balance, credit_balance_upto(session_books().of_firm(fx->fid), p.hd_id, as_on));
             QCOMPARE(list_total(payables), [&] {
                 Money m;
                 for (const PartyBalance& p : payables) m += p.balance;

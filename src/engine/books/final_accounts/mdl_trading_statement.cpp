@@ -374,8 +374,7 @@ void draw_item(db::Connection& c, Statement& st, const TradedItem& item, qint64 
     for (const db::Row& bp : by_products) {
         StatementRow& row = w.next_row(bp.i64("main_it_id"), QString());
         row.cells[4] = "Sales";
-        item_details_by_id(bp.i64("it_id"));
-        const QString name = g().found_item_name;
+        const QString name = item_details_by_id(session_books(), bp.i64("it_id")).found_item_name;
         row.cells[0] = name;
         const ItemWeights bp_kg = weights.of(bp.i64("it_id"), name);
         w.s_weight(row, bp_kg.sales, true);

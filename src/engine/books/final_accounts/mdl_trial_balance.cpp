@@ -103,7 +103,7 @@ std::vector<Line> lines(View view, const QDate& as_on, const QString& filter)
 
 bool regroup(const std::vector<qint64>& hd_ids, const QString& group_name)
 {
-    const qint64 gid = group_id_by_name(group_name);
+    const qint64 gid = group_id_by_name(session_books(), group_name);
     if (gid == 0) return false;
     db::Connection& c = main_db();
     db::Transaction tx(c);

@@ -185,7 +185,6 @@ SpecialGroups special_groups()
 
 void read_special_groups_with(ReadsTogether& reads, SpecialGroups& s)
 {
-    g().found_group_id = 0;
     read_group_id_by_name_with(reads, "Non Grouped Accounts(Credit)", s.non_grp_cr);
     read_group_id_by_name_with(reads, "Non Grouped Accounts(Debit)", s.non_grp_dr);
     read_group_id_by_name_with(reads, "Provision(Payable)", s.prov_payable);
@@ -267,7 +266,7 @@ qint64 ensure_discount_account()
     if (id == 0)
         id = c.insert_row("head_master",
                           {{"fid", g().current_fid}, {"hd_nm", QString(kDiscountAccount)},
-                           {"gr_id", group_id_by_name("Others")}, {"tp", 7}, {"dlr_type", 1}},
+                           {"gr_id", group_id_by_name(session_books(), "Others")}, {"tp", 7}, {"dlr_type", 1}},
                           "hd_id");
     tx.commit();
     return id;

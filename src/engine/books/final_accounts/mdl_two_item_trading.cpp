@@ -46,8 +46,8 @@ struct Block {
 Block read_block(db::Connection& c, qint64 fid, const QString& item_name, const QDate& from, const QDate& to)
 {
     Block b;
-    b.item_id = item_id_by_name(item_name);
-    b.head_id = head_id_by_name_escaped(Books{c, fid}, trading::item_account_name(item_name));
+    b.item_id = item_id_by_name(session_books().on(c).of_firm(fid), item_name);
+    b.head_id = head_id_by_name_escaped(session_books().on(c).of_firm(fid), trading::item_account_name(item_name));
     b.values = trading::item_journal_figures(fid, b.head_id, from, to);
     // Sales whose value a bill put on another account count here as on the trading account.
     for (const OtherAccountSales& o : sales_on_other_accounts(c, fid, from, to, b.item_id))

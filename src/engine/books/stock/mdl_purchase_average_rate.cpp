@@ -28,7 +28,7 @@ void PurchaseRateWalk::load_item()
 {
     AppState& s = g();
     if (!loaded_) {
-        item_details_by_id(item_id_);
+        g().found_item_name = item_details_by_id(session_books(), item_id_).found_item_name;
         item_name_ = s.found_item_name;
         head_id_ = head_id_by_name_escaped(session_books(), item_name_ + " Purchase and Sales A/c");
         opening_balance_ = head_opening_balance(head_id_, s.year_from, s.current_fid);

@@ -44,7 +44,7 @@ StockDayValues stock_day_values(qint64 hid, const QDate& dt, qint64 item_id)
     db::Connection& c = main_db();
     const auto r = c.first(QString("SELECT ") + kDaySums + "FROM cash_book WHERE hd_id = ? AND tr_dt = ? AND fid = ?",
                            {hid, dt, fid});
-    item_details_by_id(item_id);
+    g().found_item_name = item_details_by_id(session_books(), item_id).found_item_name;
     const Money expenses =
         item_takes_trading_expenses(g().found_item_name) ? trading_expense_debits(DateSpan{dt, dt.addDays(1)}) : Money();
     return values_of(r ? &*r : nullptr, expenses);

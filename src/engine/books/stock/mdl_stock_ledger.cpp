@@ -66,7 +66,7 @@ Weight production_sent(const QString& item_name, const DateSpan& s)
 
 QString item_name_of(qint64 item_id)
 {
-    item_details_by_id(item_id);
+    g().found_item_name = item_details_by_id(session_books(), item_id).found_item_name;
     return g().found_item_name;
 }
 

@@ -150,8 +150,8 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
     db::Transaction tx(c, {"shortage_master"});
 
     AppState& s = g();
-    ledger.item_id = item_id_by_name(item_name);
-    item_details_by_id(ledger.item_id);
+    ledger.item_id = g().found_item_id = item_id_by_name(session_books(), item_name);
+    g().found_item_name = item_details_by_id(session_books(), ledger.item_id).found_item_name;
     ledger.head_id = g().found_head_id = head_id_by_name_escaped(session_books(), item_name + " Purchase and Sales A/c");
     const qint64 item = ledger.item_id;
     const qint64 head = ledger.head_id;
@@ -178,7 +178,7 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
     // account's journal by day, the kept weights and production by day, the declared
     // percentages; the average rate's walk sums its days from the same reads.
     const qint64 fid = s.current_fid;
-    item_details_by_id(item);
+    g().found_item_name = item_details_by_id(session_books(), item).found_item_name;
     const bool with_expenses = item_takes_trading_expenses(g().found_item_name);
     const std::map<QDate, Money> expenses =
         with_expenses ? trading_expense_debits_by_day(c, fid, from, to) : std::map<QDate, Money>();

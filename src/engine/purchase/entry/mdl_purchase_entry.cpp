@@ -133,7 +133,7 @@ qint64 write_lot_row(db::Connection& c, const LotKeys& k, Columns figures)
     }
     Columns cols = lot_key_columns(k);
     for (auto& f : figures) cols.push_back(std::move(f));
-    return insert_lot(cols);
+    return insert_lot(session_books().on(c), cols);
 }
 
 QString quality_text(const QString& typed, const QString& when_empty)
@@ -258,7 +258,7 @@ qint64 save_kind_weighing(BagKind kind, const LotKeys& keys, qint64 count, Money
         Columns cols = lot_key_columns(keys);
         cols.push_back({count_col, count});
         for (auto& col : lot_terms_columns(keys, rate, rate)) cols.push_back(std::move(col));
-        code = insert_lot(cols);
+        code = insert_lot(session_books().on(c), cols);
     }
 
     qint64 serial = 0;

@@ -43,7 +43,7 @@ int mark_groups(const QStringList& group_names, bool on)
     qint64 changed = 0;
     for (const QString& name : group_names)
         changed += c.exec("UPDATE head_master SET pmt = ? WHERE fid = ? AND gr_id = ?",
-                          {on ? 1 : 0, g().current_fid, group_id_by_name(name)});
+                          {on ? 1 : 0, g().current_fid, group_id_by_name(session_books(), name)});
     tx.commit();
     return int(changed);
 }

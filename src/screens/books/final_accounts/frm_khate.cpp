@@ -284,7 +284,7 @@ void frm_khate::cmb_grp_Click()
     QDate from, to;
     if (!read_dates(from, to)) return;
     report_errors([&] {
-        const khate::Selection s = khate::group_accounts(group_id_by_name(cmb_grp->currentText()), from, to);
+        const khate::Selection s = khate::group_accounts(group_id_by_name(session_books(), cmb_grp->currentText()), from, to);
         if (!s.any) return;
         reset_grid();
         fill_rows(s.listed, khate::Listing::group, false, false);

@@ -511,9 +511,9 @@ void frm_trading::cmb_names_Click()
 {
     try {
         const qint64 hd = head_id_by_name_escaped(session_books(), cmb_names->currentText());
-        group_id_of_head(hd);
-        if (g().found_group_id != 0) group_name_by_id(g().found_group_id);
-        cmb_grp->setEditText(g().found_group_name);
+        const Books b = session_books();
+        const qint64 group = group_id_of_head(b, hd);
+        cmb_grp->setEditText(group != 0 ? group_name_by_id(b, group) : QString());
     } catch (const db::Error& e) {
         show_error(e);
     }
@@ -524,7 +524,7 @@ void frm_trading::cmb_grp_Click()
     if (!check_right(Right::party_ed)) return;
     try {
         const qint64 hd = head_id_by_name_escaped(session_books(), cmb_names->currentText());
-        const qint64 gr = group_id_by_name(cmb_grp->currentText());
+        const qint64 gr = group_id_by_name(session_books(), cmb_grp->currentText());
         if (hd == 0) {
             ui::msg_box("Select Account", ui::vbInformation, "Sorry");
             cmb_names->setFocus();
@@ -685,7 +685,7 @@ void frm_trading::cmd_print_Click()
 
 qint64 frm_trading::chosen_item()
 {
-    const qint64 item = item_id_by_name(cmb_item->currentText().trimmed());
+    const qint64 item = g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText().trimmed());
     if (item == 0) {
         ui::msg_box(kInvalidItem, ui::vbCritical, "Sorry");
         cmb_item->setFocus();

@@ -179,7 +179,7 @@ void cash_voucher_form::show_cash_balance()
     const QDate date = date_in_box(txt_date);
     if (!date.isValid()) return;
     try {
-        txt_balance->setText(format_amount(total_cash_balance_upto(g().current_fid, date), 2, false, false, false));
+        txt_balance->setText(format_amount(total_cash_balance_upto(session_books(), date), 2, false, false, false));
     } catch (const db::Error& e) {
         show_error(e);
         return;

@@ -781,7 +781,7 @@ void frm_lot_details::read_day(const QDate& day)
     ahead.day = day;
     ahead.listed = listed;
     ReadsTogether reads;
-    read_lot_items_with(reads, day, listed ? LotItems::all : LotItems::with_agent_bill, items);
+    read_lot_items_with(session_books(), reads, day, listed ? LotItems::all : LotItems::with_agent_bill, items);
     read_lot_agent_names_of_day_with(reads, day, g().current_fid, get_cheked, ahead.agents);
     if (listed) {
         read_sole_item_of_day_with(reads, g().current_fid, day, ahead.sole_item);
@@ -811,7 +811,7 @@ void frm_lot_details::txt_date_Enter()
     cmb_item->setFocus();
 }
 
-void frm_lot_details::find_item() { listed_item_id_by_name(cmb_item->currentText()); }
+void frm_lot_details::find_item() { g().found_item_id = listed_item_id_by_name(session_books(), cmb_item->currentText()); }
 
 void frm_lot_details::find_agent() { g().found_head_id = listed_head_id_by_name(session_books(), cmb_commission_agents_name->currentText().trimmed()); }
 

@@ -489,7 +489,7 @@ void frm_lot_details::txt_nm_Enter()
 void frm_lot_details::cmd_item_edit_Click()
 {
     if (MSFlexGrid1->rows() <= 1 || cmb_item_edit->currentText() == cmb_item->currentText()) return;
-    const qint64 item = item_id_by_name(cmb_item_edit->currentText());
+    const qint64 item = g().found_item_id = item_id_by_name(session_books(), cmb_item_edit->currentText());
     if (item == 0) {
         ui::msg_box("Select Proper Item From List.");
         cmb_item_edit->setFocus();

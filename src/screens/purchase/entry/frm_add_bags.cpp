@@ -142,7 +142,7 @@ void frm_add_bags::form_load()
     s.saved_bags_shown = true;
     ctx = Context{};
     try {
-        item_id_by_name(item_name_);
+        g().found_item_id = item_id_by_name(session_books(), item_name_);
         txt_lot_number->setText(QString::number(lot_number));
         txt_nm->setText(agent);
         lst_nms->hide();
@@ -267,7 +267,7 @@ void frm_add_bags::fill_weights()
 void frm_add_bags::add_bag()
 {
     try {
-        item_id_by_name(item_name_);
+        g().found_item_id = item_id_by_name(session_books(), item_name_);
         if (!check_number_box(txt_no_of_bags)) return;
         const Money weight = read_leading_number(txt_no_of_bags->text());
         if (weight <= Money()) return;
@@ -324,7 +324,7 @@ void frm_add_bags::msg_wts_DblClick(int row, int col)
             if (result == LotChange::done)
                 txt_bags->setText(plain_number_text(read_leading_number(txt_bags->text()).to_double() - 1));
             g().show_menu_on_close = true;
-            item_id_by_name(item_name_);
+            g().found_item_id = item_id_by_name(session_books(), item_name_);
             fill_weights();
             return;
         }

@@ -70,6 +70,19 @@ bool operator_focus(QEvent* e)
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
+// The item's options as the screen keeps them while it works: a name no item has clears
+// them and leaves the item found before.
+void keep_item_flags(const std::optional<ItemFlags>& f)
+{
+    AppState& s = g();
+    s.item_wt_flag = f ? f->item_wt_flag : 0;
+    s.item_pca_flag = f ? f->item_pca_flag : 0;
+    s.item_qlty_flag = f ? f->item_qlty_flag : 0;
+    s.item_lot_flag = f ? f->item_lot_flag : 0;
+    s.item_andgi_flag = f ? f->item_andgi_flag : 0;
+    if (f) s.found_item_id = f->found_item_id;
+}
+
 
 
 }
@@ -521,13 +534,15 @@ void frm_purchase_entry_TRQM::form_load()
     read_recent_lot_with(reads, lot);
     lists_since(this);
     master_lists::check_with(reads, main_db(), master_lists::Which::items);
-    read_item_flags_by_name_with(reads, "Dry Chillies");
+    std::optional<ItemFlags> chilli_flags;
+    read_item_flags_by_name_with(reads, "Dry Chillies", chilli_flags);
     try {
         open_connection();
         reads.run(main_db());
     } catch (const db::Error& e) {
         purchase_forms::show_sorry(e);
     }
+    keep_item_flags(chilli_flags);
     style_form_as_read(this);
     show_recent_lot(lot);
     Label4->setText(" Purchase Entry");
@@ -786,7 +801,7 @@ QDate frm_purchase_entry_TRQM::entry_date() const { return date_in_box(txt_date)
 void frm_purchase_entry_TRQM::txt_date_GotFocus()
 {
     try {
-        item_id_by_name(cmb_item->currentText());
+        g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
         msgflx_list->clear();
         msgflx_list->set_rows(1);
         msgflx_lots->cancel_editor();
@@ -880,7 +895,7 @@ void frm_purchase_entry_TRQM::cmb_item_LostFocus()
 // The item's options, and the bag-kind boxes for an item with andgi rates.
 void frm_purchase_entry_TRQM::load_item_options()
 {
-    load_item_flags_by_name(cmb_item->currentText());
+    keep_item_flags(load_item_flags_by_name(session_books(), cmb_item->currentText()));
     Frame_andgi->setVisible(g().item_andgi_flag == 1);
 }
 
@@ -1023,7 +1038,7 @@ void frm_purchase_entry_TRQM::lst_nms_Enter()
         txt_ttlpl->clear();
         txt_bastani->clear();
         txt_ttl_bags->setText("0");
-        item_id_by_name(cmb_item->currentText());
+        g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
         lst_show_address->show();
         if (it && txt_nm->text() != it->text()) {
             choosing_agent_ = true;
@@ -1059,7 +1074,7 @@ void frm_purchase_entry_TRQM::txt_nm_GotFocus()
             return;
         }
         get_recent_purchase_entry();
-        if (item_id_by_name(cmb_item->currentText()) == 0) {
+        if ((g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText())) == 0) {
             purchase_forms::show_sorry("Invalid Item");
             cmb_item->setFocus(Qt::OtherFocusReason);
             return;
@@ -1090,7 +1105,7 @@ void frm_purchase_entry_TRQM::fill_agent_lots(Fill caller)
     LotFilter filter = LotFilter::all;
     if (caller == Fill::activation) {
         reset_agent_totals();
-        item_id_by_name(cmb_item->currentText());
+        g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
         lst_nms->hide();
         g().found_head_id = head_id_by_name(session_books(), txt_nm->text().trimmed());
         msgflx_lots->cancel_editor();

@@ -127,7 +127,7 @@ void frm_purchase_entry_TRQM::msg_wts_double_click(int row, int col)
                 return;
             }
             // The list shows what is left of the lot.
-            item_id_by_name(cmb_item->currentText());
+            g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
             fill_bag_weights_grid(code, date, g().current_fid, fram_wt_dtls, msg_wts);
             return;
         }
@@ -177,7 +177,7 @@ void frm_purchase_entry_TRQM::cmd_cancel_Click()
         ui::msg_box("Cancelation Done Successfully", ui::vbOKOnly, "Success");
         txt_cancel_lot->clear();
         if (agent > 0) {
-            item_id_by_name(cmb_item->currentText());
+            g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
             Get_todays_entries4();
         }
         focus_entry_cell(col_lot_no);
@@ -316,7 +316,7 @@ void frm_purchase_entry_TRQM::cmd_variety_Click()
     }
     try {
         split_lot_weights_of_days(date, date);
-        item_id_by_name(cmb_item->currentText());
+        g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
         const QString formula = "{daily_entry_master.tranct_date}>= " + report::date_literal(date) +
                                 " and {daily_entry_master.tranct_date}<= " + report::date_literal(date) +
                                 " and {daily_entry_master.fid}=" + QString::number(g().current_fid) +

@@ -172,7 +172,7 @@ void frm_purchase_entry_TRQM::accept_lot_cell()
     if (r < 1) return;
     try {
         place_cell_editor();
-        item_id_by_name(cmb_item->currentText());
+        g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
         const QString text = txt_lot_entry->text();
         const QDate date = entry_date();
         if ((g().found_head_id = head_id_by_name(session_books(), txt_nm->text())) == 0) {
@@ -505,7 +505,7 @@ void frm_purchase_entry_TRQM::cmd_save_Click()
         txt_date->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (item_id_by_name(cmb_item->currentText()) == 0) {
+    if ((g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText())) == 0) {
         purchase_forms::show_sorry("Invalid Item");
         cmb_item->setFocus(Qt::OtherFocusReason);
         return;
@@ -564,7 +564,7 @@ void frm_purchase_entry_TRQM::Command1_Click()
     }
     if (Frame1.quintals.isEmpty()) Frame1.quintals = "0";
     if (Frame1.kilograms.isEmpty()) Frame1.kilograms = "0";
-    item_id_by_name(cmb_item->currentText());
+    g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
     const std::optional<LotKeys> keys = lot_keys(agent, lot_number);
     if (!keys) return;
     const LotSaved saved = save_lot_total_weight(*keys, cmb_item->currentText(), Frame1.no_of_bags,
@@ -672,7 +672,7 @@ void frm_purchase_entry_TRQM::cmd_save_wt_Click()
             close_kind_weighing(BagKind::gunny);
             return;
         }
-        item_id_by_name(cmb_item->currentText());
+        g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
         const QDate date = entry_date();
         if (!date.isValid()) {
             ui::msg_box("Enter Valid Date", ui::vbOKOnly, "Error");
@@ -735,7 +735,7 @@ void frm_purchase_entry_TRQM::open_bag_list(int row)
     AppState& s = g();
     s.weighing_bag = true;
     s.weighing_andgi = s.weighing_bodh = s.weighing_plastic = false;
-    item_id_by_name(cmb_item->currentText());
+    g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
     fill_bag_weights_grid(code, entry_date(), s.current_fid, fram_wt_dtls, msg_wts);
     msg_wts->show();
     fram_wt_dtls->show();

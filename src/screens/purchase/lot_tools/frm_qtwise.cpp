@@ -255,7 +255,7 @@ void frm_qtwise::txt_to_Dt_Enter()
     QStringList qualities;
     if (!report_errors([&] {
             open_connection();
-            item_id_ = item_id_by_name(cmb_item->currentText());
+            item_id_ = g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
             qualities = qualities_of_period(main_db(), g().current_fid, item_id_, from, to);
         }))
         return;

@@ -39,7 +39,7 @@ bool FRM_PTAL::prepare_save(SaveRequest& r)
     bool ready = false;
     report_errors([&] {
         open_connection();
-        item_id_by_name("Dry Chillies");
+        g().found_item_id = item_id_by_name(session_books(), "Dry Chillies");
         load_rates_of_date(session_books(), g().found_item_id, date);
         r.rates = loaded_charge_rates();
         ready = true;

@@ -379,7 +379,7 @@ void padatal_sheet_form::calculate_all()
                                 MSFlexGrid1->text_matrix(r, amount)});
         if (!in.lines.empty()) {
             open_connection();
-            item_id_by_name(kChilli);
+            g().found_item_id = item_id_by_name(session_books(), kChilli);
             load_rates_of_date(session_books(), g().found_item_id, date);
             in.rates = loaded_charge_rates();
         }

@@ -454,7 +454,7 @@ bool frm_buying_bill::decimal_is(const QString& code) const
 // The day's rates of the item of the bill.
 pca::LotRates frm_buying_bill::day_rates(const QDate& date)
 {
-    item_id_by_name(cmb_item->currentText());
+    g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
     load_rates_of_date(session_books(), g().found_item_id, date);
     return pca::LotRates{loaded_charge_rates(), g().rate_bagfhml};
 }
@@ -524,7 +524,7 @@ void frm_buying_bill::txt_op_date_Enter()
 void frm_buying_bill::cmb_item_Click()
 {
     AppState& s = g();
-    item_id_by_name(cmb_item->currentText());
+    g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
     if (fill_weighed_parties_not_billed(bill_date(), s.current_fid, cmb_commission_agents_name, s.found_item_id))
         cmb_commission_agents_name->setCurrentIndex(-1);
     cmb_commission_agents_name->setFocus();
@@ -747,7 +747,7 @@ void frm_buying_bill::cmd_ok_Click()
             q.year_to = s.year_to;
             q.date = day;
             q.party = party;
-            q.it_id = item_id_by_name(cmb_item->currentText());
+            q.it_id = g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
             q.take_next = take_next;
             q.number = number;
             q.recalled = recalled_number_;
@@ -849,7 +849,7 @@ void frm_buying_bill::cmd_Cancel_Click()
 void frm_buying_bill::cmd_print_Click()
 {
     report_errors([&] {
-        const qint64 item = item_id_by_name(cmb_item->currentText());
+        const qint64 item = g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
         const qint64 number = read_leading_whole_number(txt_inv_no->text());
         print_report(pca::bill_report_name(item), false, false, 1, CrystalReport1,
                      pca::bill_report_formula(number, g().current_fid));

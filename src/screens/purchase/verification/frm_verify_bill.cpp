@@ -467,7 +467,7 @@ void frm_verify_bill::fill_list(const std::optional<QString>& name)
     const bool built = trapped([&] {
         open_connection();
         // The item list comes from the date's lots: its names are in the kept item list.
-        const qint64 it_id = listed_item_id_by_name(item_name);
+        const qint64 it_id = g().found_item_id = listed_item_id_by_name(session_books(), item_name);
         list_date_ = date;
         list_item_id_ = it_id;
         list_item_name_ = item_name;

@@ -149,7 +149,7 @@ void frm_bal_sht_grpwise::run_listing()
     const QDate from = date_in_box(Text5), to = date_in_box(text6);
     if (!to.isValid()) return;
     account_reports::GroupListing l;
-    if (!report_errors([&] { l = account_reports::group_balances(group_id_by_name(cmb_grp->currentText()), from, to); }))
+    if (!report_errors([&] { l = account_reports::group_balances(group_id_by_name(session_books(), cmb_grp->currentText()), from, to); }))
         return;
     if (l.rows.empty()) return;
     Frame5->show();

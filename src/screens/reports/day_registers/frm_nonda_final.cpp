@@ -84,7 +84,7 @@ void frm_nonda_final::build_day_register()
                 // The market-commission sides carry the day's rates of the item.
                 std::optional<day_register::CommissionRates> rates;
                 if (day_register::has_commission_sides(main_db(), fid, day)) {
-                    item_id_by_name("Dry Chillies");
+                    g().found_item_id = item_id_by_name(session_books(), "Dry Chillies");
                     load_rates_of_date(session_books(), g().found_item_id, day);
                     const AppState& s = g();
                     rates = day_register::CommissionRates{s.rate_bagpkng, s.rate_bagfhml, s.rate_cmn, s.rate_asf,
