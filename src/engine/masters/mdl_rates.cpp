@@ -195,7 +195,7 @@ MarketRatesSaved save_market_rates(const Books& b, const MarketRatesEntry& entry
         saved.it_id = item->i64("it_id");
         if (entry.lstbag) c.exec("UPDATE item_master SET lstbag = ? WHERE it_id = ?", {*entry.lstbag, saved.it_id});
     } else {
-        const qint64 group = entry.group_name.isEmpty() ? 0 : item_group_id_by_name(session_books(), entry.group_name);
+        const qint64 group = entry.group_name.isEmpty() ? 0 : item_group_id_by_name(b, entry.group_name);
         saved.it_id = c.insert("INSERT INTO item_master (it_nm, grp_id, lstbag, tax_rt) VALUES (?, ?, ?, ?)",
                                {name, group, entry.lstbag.value_or(0), entry.new_item_tax_rate}, "it_id");
         find_or_create_head(c, b.fid, item_account_name(name), 3, group_ids::others);

@@ -42,7 +42,7 @@ std::vector<TaxComputationRow> compute_tax_computation(const Books& books, const
     {
         db::Transaction tx(c, {"head_master"});
         for (size_t i = 0; i < kAccounts.size(); ++i)
-            heads[i] = head_id_by_name_or_create_in_group(session_books(), kAccounts[i].name, group_ids::others);
+            heads[i] = head_id_by_name_or_create_in_group(books, kAccounts[i].name, group_ids::others);
         tx.commit();
     }
 

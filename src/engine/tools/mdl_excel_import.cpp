@@ -201,7 +201,7 @@ SaveResult save_workbook_accounts(const Books& b, const Rows& grid)
             continue;
         }
         const QStringList& x = p.cells;
-        if (!groups.contains(x[12])) groups.insert(x[12], group_id_by_name(session_books(), x[12]));
+        if (!groups.contains(x[12])) groups.insert(x[12], group_id_by_name(b, x[12]));
         const qint64 gid = groups.value(x[12]);
         add_imported_account(b, {{"hd_nm", p.name},
                                  {"pls", proper_case(x[7])},

@@ -25,9 +25,9 @@ GroupingResult save_account_group(const Books& b, const QString& account_name, c
 {
     const qint64 hd_id = head_of_firm_named(b.db, b.fid, account_name.trimmed()).value_or(0);
     if (account_name.trimmed().isEmpty() || hd_id == 0) return GroupingResult::unknown_account;
-    const qint64 gid = group_id_by_name(session_books(), group_name.trimmed());
+    const qint64 gid = group_id_by_name(b, group_name.trimmed());
     if (gid == 0) return GroupingResult::unknown_group;
-    const qint64 sub_gid = sub_group_id_by_name(session_books(), kOthersSubGroup);
+    const qint64 sub_gid = sub_group_id_by_name(b, kOthersSubGroup);
     if (sub_gid == 0) return GroupingResult::unknown_sub_group;
     b.db.exec("UPDATE head_master SET gr_id = ?, sub_gr_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
               {gid, sub_gid, b.user_id, hd_id, b.fid});

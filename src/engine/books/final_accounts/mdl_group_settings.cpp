@@ -64,7 +64,7 @@ void restore_defaults(const Books& b)
     db::Transaction tx(c);
     const auto& groups = standard_account_groups();
     for (const GroupPlacement& s : groups)
-        if (!s.gnm.isEmpty()) update_group_placement(session_books(), s.gnm, s.pandl, s.balshtcr, s.crpos, s.balshtdr, s.drpos);
+        if (!s.gnm.isEmpty()) update_group_placement(b, s.gnm, s.pandl, s.balshtcr, s.crpos, s.balshtdr, s.drpos);
     for (size_t i = 0; i < groups.size(); ++i)
         if (groups[i].gnm.isEmpty()) c.exec("DELETE FROM group_master WHERE gid = ?", {qint64(i + 1)});
     tx.commit();
