@@ -307,13 +307,14 @@ void frm_debit_note::recall()
 vdn::Note frm_debit_note::screen_note() const
 {
     vdn::Note n;
+    const Books b = session_books();
     n.date = read_typed_date(txt_date->text());
-    n.hid = head_id_by_name_and_place(session_books(), txt_party_nm->text().trimmed(), txt_pls->text().trimmed());
+    n.hid = head_id_by_name_and_place(b, txt_party_nm->text().trimmed(), txt_pls->text().trimmed());
     for (int k = 0; k < vdn::kExpenses; ++k) {
         vdn::Expense& e = n.expenses[size_t(k)];
         e.account = txt_dn_ac[size_t(k)]->text();
         e.hd_id = read_leading_whole_number(txt_dn_hid[size_t(k)]->text());
-        if (e.hd_id == 0 && !e.account.trimmed().isEmpty()) e.hd_id = head_id_by_name(session_books(), e.account);
+        if (e.hd_id == 0 && !e.account.trimmed().isEmpty()) e.hd_id = head_id_by_name(b, e.account);
         e.amount = read_leading_number(txt_dn_amt[size_t(k)]->text());
         n.particulars[size_t(k)] = txt_prt[size_t(k)]->text();
     }
