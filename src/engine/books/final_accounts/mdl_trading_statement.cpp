@@ -380,7 +380,8 @@ void draw_item(db::Connection& c, qint64 fid, Statement& st, const TradedItem& i
         w.s_weight(row, bp_kg.sales, true);
         const qint64 bp_account = name.isEmpty() ? 0 : head_id_by_name_escaped(item_account_name(name));
         if (bp_account != 0)
-            w.s_amount(row, item_journal_figures(c, fid, bp_account, from, to).sales, elsewhere_of(elsewhere, bp.i64("it_id")));
+            w.s_amount(row, item_journal_figures(c, fid, bp_account, from, to).sales,
+                       elsewhere_of(elsewhere, bp.i64("it_id")));
     }
 
     const std::optional<DeclaredValues> declared = declared_values_of(c, fid, item.it_id);

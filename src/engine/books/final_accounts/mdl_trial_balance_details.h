@@ -96,7 +96,8 @@ enum class SheetKind {
 // Empties tmp_bal_sht and writes the lines of the rows, moving each account found by
 // name to the group its closing side asks for; all in one transaction. Returns the
 // lines written.
-int write_sheet(const Books& b, const std::vector<SheetRow>& rows, const QDate& to, SheetKind kind, const SpecialGroups& s);
+int write_sheet(const Books& b, const std::vector<SheetRow>& rows, const QDate& to, SheetKind kind,
+                const SpecialGroups& s);
 // What the prints of those lines ("balance_sheet", "balance_sheet_grp") take for their
 // heading: the "as on" date is the To date, whether any line was written or none.
 report::Values sheet_heading(const QDate& to);

@@ -16,12 +16,13 @@ QStringList export_heading(const FirmHeading& firm_heading, const QString& as_on
     QString title = "Trial Balance As on " + as_on_text;
     if (!group_text.isEmpty()) title += "(" + group_text + ")";
     return {firm_heading.firm_name + QString(26, ' '), firm_heading.firm_title + QString(13, ' '),
-            firm_heading.firm_address + ' ' + firm_heading.firm_place_line + QString(26, ' '), "PAN : " + firm_heading.firm_pan + QString(39, ' '),
+            firm_heading.firm_address + ' ' + firm_heading.firm_place_line + QString(26, ' '),
+            "PAN : " + firm_heading.firm_pan + QString(39, ' '),
             title};
 }
 
-QString export_to_excel(const FirmHeading& firm_heading, const ExportCells& cells, int row_count, int col_count, const QString& as_on_text,
-                        const QString& group_text)
+QString export_to_excel(const FirmHeading& firm_heading, const ExportCells& cells, int row_count, int col_count,
+                        const QString& as_on_text, const QString& group_text)
 {
     row_count = std::clamp(row_count, 0, kMaxRows);
     col_count = std::clamp(col_count, 0, cells.cols);

@@ -15,7 +15,7 @@ QStringList export_heading(const FirmHeading& firm_heading, const QString& as_on
 // blank; the table is bordered and styled, its columns fitted, column B left-aligned and
 // the columns after it right-aligned, B1 bold in 14 points. The workbook goes to the
 // exports folder and is opened; returns its path (excel::Error when it cannot be written).
-QString export_to_excel(const FirmHeading& firm_heading, const ExportCells& cells, int row_count, int col_count, const QString& as_on_text,
-                        const QString& group_text);
+QString export_to_excel(const FirmHeading& firm_heading, const ExportCells& cells, int row_count, int col_count,
+                        const QString& as_on_text, const QString& group_text);
 
 }

@@ -23,8 +23,8 @@ void format(excel::WorkbookWriter& book, int sheet, const QString& range, const 
 }
 }
 
-void write_trading_sheet(const Books& b, const FirmHeading& firm_heading, excel::WorkbookWriter& book, int sheet, const ExportCells& TheFlexgrid, int TheRows,
-                         int TheCols, int GridStyle)
+void write_trading_sheet(const Books& b, const FirmHeading& firm_heading, excel::WorkbookWriter& book, int sheet,
+                         const ExportCells& TheFlexgrid, int TheRows, int TheCols, int GridStyle)
 {
     TheRows = std::clamp(TheRows, 0, kMaxRows);
     TheCols = std::clamp(TheCols, 0, std::min(kMaxCols, TheFlexgrid.cols));
@@ -69,8 +69,8 @@ void write_trading_sheet(const Books& b, const FirmHeading& firm_heading, excel:
     book.format_range(sheet, 0, 0, std::max(last_row, 14), 5, right);
 }
 
-QString export_trading_workbook(const Books& b, const FirmHeading& firm_heading, const ExportCells& TheFlexgrid, int TheRows, int TheCols, int GridStyle,
-                                const QString& WorkSheetName)
+QString export_trading_workbook(const Books& b, const FirmHeading& firm_heading, const ExportCells& TheFlexgrid,
+                                int TheRows, int TheCols, int GridStyle, const QString& WorkSheetName)
 {
     const QString path = new_export_file("Trading Details");
     excel::WorkbookWriter book(path);

@@ -19,7 +19,7 @@ void write_trading_sheet(const Books& b, const FirmHeading& firm_heading, excel:
 // Writes that sheet (named WorkSheetName when it is given and valid) into a new workbook
 // in the exports folder and opens it; returns its path. A workbook that cannot be written
 // throws excel::Error.
-QString export_trading_workbook(const Books& b, const FirmHeading& firm_heading, const ExportCells& TheFlexgrid, int TheRows,
-                                int TheCols, int GridStyle, const QString& WorkSheetName);
+QString export_trading_workbook(const Books& b, const FirmHeading& firm_heading, const ExportCells& TheFlexgrid,
+                                int TheRows, int TheCols, int GridStyle, const QString& WorkSheetName);
 
 }
