@@ -258,7 +258,7 @@ void time_trial_balance()
         settle();
     }
     Best read;
-    for (int i = 0; i < kOpens; ++i) read.add(ms_of([] { tb_details::all_accounts(g().year_from, g().year_to); }));
+    for (int i = 0; i < kOpens; ++i) read.add(ms_of([] { tb_details::all_accounts(session_books(), g().year_from, g().year_to); }));
     print_best("Trial Balance (F11) opened from the menu", open);
     print_best("Trial Balance, Enter in To to its rows shown", listed);
     std::printf("    %d rows, peak %.0f MB; of which its rows read %.1f ms (worst %.1f ms)\n", rows, peak_mb(), read.best,

@@ -83,7 +83,7 @@ int main(int argc, char** argv)
 
         std::size_t n = 0;
         const double tb_ms = best_of_ms(kRuns, [&] {
-            const auto lines = trial_balance::lines(trial_balance::View::full, g().year_to);
+            const auto lines = trial_balance::lines(session_books(), trial_balance::View::full, g().year_to);
             n = lines.size();
             fill(int(lines.size()), [&](int r, int col) {
                 const auto& l = lines[r];
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
         std::printf("full trial balance of firm 3: %zu lines, best of %d: %.1f ms\n", n, kRuns, tb_ms);
 
         const double details_ms = best_of_ms(kRuns, [&] {
-            const auto listed = tb_details::all_accounts(g().year_from, g().year_to).listed;
+            const auto listed = tb_details::all_accounts(session_books(), g().year_from, g().year_to).listed;
             n = listed.size();
             Grid details;
             details.set_cols(tb_details::column_count);

@@ -113,7 +113,7 @@ void trial_balances(const char* backend)
 {
     std::size_t lines = 0;
     for (const QDate& as_on : {g().year_to, QDate(2017, 12, 15)}) {
-        const double ms = best_of_ms(kRuns, [&] { lines = trial_balance::lines(trial_balance::View::full, as_on).size(); });
+        const double ms = best_of_ms(kRuns, [&] { lines = trial_balance::lines(session_books(), trial_balance::View::full, as_on).size(); });
         std::printf("%s: full trial balance as on %s: %zu lines, best of %d: %.1f ms\n", backend,
                     qPrintable(as_on.toString("dd-MM-yyyy")), lines, kRuns, ms);
     }
@@ -208,7 +208,7 @@ int main(int argc, char** argv)
 
         trial_balances("SQLite");
         std::size_t n = 0;
-        double ms = best_of_ms(kRuns, [&] { n = tb_details::all_accounts(g().year_from, g().year_to).listed.size(); });
+        double ms = best_of_ms(kRuns, [&] { n = tb_details::all_accounts(session_books(), g().year_from, g().year_to).listed.size(); });
         std::printf("trial balance details of every account: %zu accounts, best of %d: %.1f ms\n", n, kRuns, ms);
         ms = best_of_ms(kRuns, [&] {
             const auto s = balance_sheet::compute(session_books());
@@ -218,7 +218,7 @@ int main(int argc, char** argv)
         ms = best_of_ms(kRuns, [&] { n = payments::payables_list(session_books(), QString(), g().year_to, Money(-1000000000)).size(); });
         std::printf("payables list: %zu parties, best of %d: %.1f ms\n", n, kRuns, ms);
         ms = best_of_ms(kRuns, [&] {
-            const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+            const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
             n = st.rows.size() + st.incomes.size() + st.expenses.size();
         });
         std::printf("trading statement of the year: %zu lines, best of %d: %.1f ms\n", n, kRuns, ms);
@@ -231,12 +231,12 @@ int main(int argc, char** argv)
         const Books books = session_books();
         const std::pair<const char*, std::function<void(qint64, qint64)>> parts[] = {
             {"journal figures", [&](qint64, qint64 hd) {
-                 trading::item_journal_figures(f.fid, hd, g().year_from, g().year_to); }},
+                 trading::item_journal_figures(main_db(), f.fid, hd, g().year_from, g().year_to); }},
             {"opening balance", [&](qint64, qint64 hd) { head_opening_balance(hd, g().year_from, f.fid); }},
             {"opening stock weight", [&](qint64 it, qint64) {
                  item_stock_weight_on_date(books, g().year_from.addDays(-1), f.fid, it); }},
             {"weight figures (the statement reads them for all items at once)", [&](qint64 it, qint64) {
-                 trading::item_weight_figures(f.fid, it, QString(), g().year_from, g().year_to); }},
+                 trading::item_weight_figures(main_db(), f.fid, it, QString(), g().year_from, g().year_to); }},
             {"closing stock", [](qint64 it, qint64) { closing_stock_upto(it, g().year_to); }},
             {"average purchase rate", [](qint64 it, qint64) { purchase_average_rate_upto(g().year_to, it); }},
         };
@@ -248,7 +248,7 @@ int main(int argc, char** argv)
         }
         // What the expense and income sides and the reads of all items at once cost besides.
         c.exec("UPDATE item_master SET is_trading = 0 WHERE it_id <> ?", {traded.front().first});
-        ms = best_of_ms(kRuns, [&] { trading::trading_statement(g().year_from, g().year_to); });
+        ms = best_of_ms(kRuns, [&] { trading::trading_statement(session_books(), g().year_from, g().year_to); });
         c.exec("UPDATE item_master SET is_trading = 1");
         std::printf("  the statement of one traded item: %.1f ms\n", ms);
 

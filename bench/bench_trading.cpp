@@ -107,7 +107,7 @@ void run_at(int scale)
         grid.set_cols(trading::kColumns);
         std::size_t lines = 0;
         const double ms = best_of_ms(kRuns, [&] {
-            const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+            const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
             lines = st.rows.size() + st.incomes.size() + st.expenses.size();
             grid.set_redraw(false);
             grid.set_rows(int(st.rows.size()));
@@ -123,9 +123,9 @@ void run_at(int scale)
         const Books books = session_books();
         const std::pair<const char*, std::function<void(qint64, qint64, const QString&)>> parts[] = {
             {"journal figures", [](qint64, qint64 hd, const QString&) {
-                 trading::item_journal_figures(kFirm, hd, g().year_from, g().year_to); }},
+                 trading::item_journal_figures(main_db(), kFirm, hd, g().year_from, g().year_to); }},
             {"weight figures", [](qint64 it, qint64, const QString& nm) {
-                 trading::item_weight_figures(kFirm, it, nm, g().year_from, g().year_to); }},
+                 trading::item_weight_figures(main_db(), kFirm, it, nm, g().year_from, g().year_to); }},
             {"opening stock weight", [&books](qint64 it, qint64, const QString&) {
                  item_stock_weight_on_date(books, g().year_from.addDays(-1), kFirm, it); }},
             {"closing stock", [](qint64 it, qint64, const QString&) { closing_stock_upto(it, g().year_to); }},
@@ -143,7 +143,7 @@ void run_at(int scale)
         }
         // The statement of one traded item: what the expense and income sides cost besides.
         c.exec("UPDATE item_master SET is_trading = 0 WHERE it_id <> ?", {items.front()});
-        const double one_ms = best_of_ms(kRuns, [&] { trading::trading_statement(g().year_from, g().year_to); });
+        const double one_ms = best_of_ms(kRuns, [&] { trading::trading_statement(session_books(), g().year_from, g().year_to); });
         c.exec("UPDATE item_master SET is_trading = 1");
         std::printf("  the statement of one traded item: %.1f ms\n", one_ms);
         std::fflush(stdout);

@@ -59,7 +59,7 @@ private slots:
             QCOMPARE(int(create_other_account("Freight Paid", "Byadgi", "Freight Group", &id)),
                      int(QuickAccountResult::created));
         }
-        if (maker == 2) id = tb_details::ensure_discount_account();
+        if (maker == 2) id = tb_details::ensure_discount_account(session_books());
         QVERIFY(id > 0);
         QCOMPARE(c.scalar("SELECT dlr_type FROM head_master WHERE hd_id = ?", {id}).toInt(), 1);
     }

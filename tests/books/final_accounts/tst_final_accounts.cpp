@@ -89,7 +89,7 @@ private slots:
     // groups, and Cash In Hand is the Total's credit less its debit.
     void full_view()
     {
-        QCOMPARE(texts(tb::lines(tb::View::full, d(3, 31))),
+        QCOMPARE(texts(tb::lines(session_books(), tb::View::full, d(3, 31))),
                  (QStringList{"Bank Accounts||",          "1 Canara Bank||5000.00",
                               "Bank OD A/C||",            "2 SBI OD|2000.00|",
                               "Capital Account||",        "3 Capital|10000.00|",
@@ -100,7 +100,7 @@ private slots:
                               "Sundry Debtors||",         "8 Anand Debtor||2500.00",
                               "Group Not Mentioned||",    "9 Loose Account|50.00|",
                               "Total|19050.00|8700.00",   "Cash In Hand||10350.00"}));
-        const auto lines = tb::lines(tb::View::full, d(3, 31));
+        const auto lines = tb::lines(session_books(), tb::View::full, d(3, 31));
         QCOMPARE(lines[1].hd_id, bank);
     }
 
@@ -130,26 +130,26 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QDate, as_on);
         QFETCH(QStringList, lines);
-        QCOMPARE(texts(tb::lines(tb::View(view), as_on, filter)), lines);
+        QCOMPARE(texts(tb::lines(session_books(), tb::View(view), as_on, filter)), lines);
     }
 
     void regroup_and_rename()
     {
-        QVERIFY(!tb::regroup({ramu}, "No Such Group"));
+        QVERIFY(!tb::regroup(session_books(), {ramu}, "No Such Group"));
         QCOMPARE(main_db().scalar("SELECT gr_id FROM head_master WHERE hd_id = ?", {ramu}).toLongLong(), qint64(21));
-        QVERIFY(tb::regroup({ramu, loose, 0}, "sundry debtors"));
-        QCOMPARE(texts(tb::lines(tb::View::group, d(3, 31), "Sundry Debtors")),
+        QVERIFY(tb::regroup(session_books(), {ramu, loose, 0}, "sundry debtors"));
+        QCOMPARE(texts(tb::lines(session_books(), tb::View::group, d(3, 31), "Sundry Debtors")),
                  (QStringList{"1 Anand Debtor||2500.00", "2 Loose Account|50.00|", "3 Ramu Traders|3000.00|",
                               "Total|3050.00|2500.00"}));
 
-        QCOMPARE(tb::rename_account(0, "Anything"), tb::RenameResult::no_account);
-        QCOMPARE(tb::rename_account(ramu, " somu & sons "), tb::RenameResult::name_taken);
-        QCOMPARE(tb::rename_account(ramu, "  Ramu Brothers "), tb::RenameResult::done);
+        QCOMPARE(tb::rename_account(session_books(), 0, "Anything"), tb::RenameResult::no_account);
+        QCOMPARE(tb::rename_account(session_books(), ramu, " somu & sons "), tb::RenameResult::name_taken);
+        QCOMPARE(tb::rename_account(session_books(), ramu, "  Ramu Brothers "), tb::RenameResult::done);
         QCOMPARE(main_db().scalar("SELECT hd_nm FROM head_master WHERE hd_id = ?", {ramu}).toString(),
                  QString("Ramu Brothers"));
         // An account of another firm is no account here.
         const qint64 foreign = seed::account("Foreign", 1, 21, "Hubli", {}, other_fid);
-        QCOMPARE(tb::rename_account(foreign, "Mine Now"), tb::RenameResult::no_account);
+        QCOMPARE(tb::rename_account(session_books(), foreign, "Mine Now"), tb::RenameResult::no_account);
     }
 
     // An imported voucher goes with all its entry type 0 rows when its row of a listed
@@ -167,7 +167,7 @@ private slots:
         tb::Line total_line;
         total_line.kind = tb::Line::Kind::total;
         total_line.credit = rs("90");
-        QCOMPARE(tb::delete_imported_vouchers({somu_line, total_line}), qint64(2));
+        QCOMPARE(tb::delete_imported_vouchers(session_books(), {somu_line, total_line}), qint64(2));
         QCOMPARE(main_db().scalar("SELECT COUNT(*) FROM cash_book").toLongLong(), before - 2);
         QCOMPARE(main_db().scalar("SELECT COUNT(*) FROM cash_book WHERE q_id = ?", {kept}).toLongLong(), qint64(2));
     }

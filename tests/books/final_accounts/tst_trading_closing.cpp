@@ -14,7 +14,7 @@ class TstTradingClosing : public QObject {
     qint64 other_fid = 0;
     trading_seed::Year y;
 
-    static trading::Statement statement() { return trading::trading_statement(g().year_from, g().year_to); }
+    static trading::Statement statement() { return trading::trading_statement(session_books(), g().year_from, g().year_to); }
 
     // The firm's closing rows, in the order written: "account C|D amount particulars".
     static QStringList closing_rows()

@@ -35,7 +35,7 @@ class TstTradingStatement : public QObject {
     static QStringList worked(const QString& ledger_item)
     {
         QStringList out;
-        const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
         for (const auto& r : st.rows) out << shown(r);
         out << st.txt_p + "|" + st.txt_s + "|" + st.txt_grsf + "|" + st.txt_net;
         const two_item_trading::Statement two = two_item_trading::compute_statement(main_db(), g().current_fid, g().year_from, g().year_to);
@@ -67,7 +67,7 @@ private slots:
 
     void item_blocks_and_expenses()
     {
-        const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
         QVERIFY(st.has_items);
         const QStringList expected = {
             "Chilli|Op Balance|10-00.0|50000.00|||",
@@ -158,7 +158,7 @@ private slots:
 
     void profit_and_loss_sides()
     {
-        const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
         QCOMPARE(st.incomes.size(), size_t(2));
         QCOMPARE(st.incomes[0].name, QString("By Gross Profit"));
         QCOMPARE(st.incomes[0].amount, QString("7975.00"));
@@ -199,23 +199,23 @@ private slots:
     void one_items_figures()
     {
         main_db().exec("UPDATE ind_wt_master SET is_sr = 1 WHERE awt IS NOT NULL");
-        const auto chilli = trading::item_weight_figures(g().current_fid, y.chilli, "Chilli", g().year_from, g().year_to);
+        const auto chilli = trading::item_weight_figures(main_db(), g().current_fid, y.chilli, "Chilli", g().year_from, g().year_to);
         QCOMPARE(chilli.purchases, 150.0);
         QCOMPARE(chilli.purchases_with_credit_notes, 200.0);
         QCOMPARE(chilli.sales.value_or(-1) + chilli.sales_returns.value_or(-1), 160.0);
         QCOMPARE(chilli.to_production.value_or(-1), 20.0);
         QVERIFY(!chilli.by_production && !chilli.branch_transfers);
-        const auto dal = trading::item_weight_figures(g().current_fid, y.dal, "DAL", g().year_from, g().year_to);
+        const auto dal = trading::item_weight_figures(main_db(), g().current_fid, y.dal, "DAL", g().year_from, g().year_to);
         QCOMPARE(dal.by_production.value_or(-1) + dal.branch_transfers.value_or(-1), 25.0);
         QVERIFY(!dal.sales);
-        const auto money = trading::item_journal_figures(g().current_fid, y.dal_ac, g().year_from, g().year_to);
+        const auto money = trading::item_journal_figures(main_db(), g().current_fid, y.dal_ac, g().year_from, g().year_to);
         QCOMPARE(money.by_production.value_or(Money()) + money.by_production_prcs.value_or(Money()), Money(4000));
         QVERIFY(!money.purchases_all_bills);
     }
 
     void flags_of_the_accounts_read()
     {
-        trading::trading_statement(g().year_from, g().year_to);
+        trading::trading_statement(session_books(), g().year_from, g().year_to);
         const db::Rows rows = main_db().query("SELECT hd_nm, is_pl, is_trading_acc FROM head_master WHERE fid = ? "
                                               "ORDER BY hd_nm",
                                               {g().current_fid});
@@ -231,7 +231,7 @@ private slots:
     // A statement of a shorter period: the opening carries what came before it.
     void later_period_opens_with_the_earlier_figures()
     {
-        const trading::Statement st = trading::trading_statement(d(6, 1), g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), d(6, 1), g().year_to);
         QCOMPARE(shown(st.rows[0]), QString("Chilli|Op Balance|10-50.0|50400.00|||"));
         QCOMPARE(shown(st.rows[1]), QString("|Purchases|0-00.0||||"));
     }
@@ -239,7 +239,7 @@ private slots:
     void no_traded_item_draws_nothing()
     {
         main_db().exec("UPDATE item_master SET is_trading = 0");
-        const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
         QVERIFY(!st.has_items);
         QVERIFY(st.rows.empty());
         QVERIFY(st.incomes.empty());
@@ -268,7 +268,7 @@ private slots:
         if (figure == "by_product") {
             main_db().exec("INSERT INTO by_prd_master (main_it_id, it_id) VALUES (?, ?)", {y.idle, y.seeds});
         }
-        const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
         QCOMPARE(st.item_rows, kept ? (figure == "by_product" ? 10 : 9) : 0);
     }
 

@@ -134,7 +134,7 @@ private slots:
     // opening before the From date, closing balances in ".00", zero closings left out.
     void all_accounts_listing()
     {
-        const Selection s = all_accounts(d(5, 1), d(6, 30));
+        const Selection s = all_accounts(session_books(), d(5, 1), d(6, 30));
         QVERIFY(s.any);
         QCOMPARE(texts(s.listed, Listing::all_accounts),
                  (QStringList{"1|Anand Debtor||00.00|00.00|2500.00||2500.00",
@@ -157,7 +157,7 @@ private slots:
     // Each listing's figures equal the single-account routines for every account it lists.
     void listing_matches_account_routines()
     {
-        for (const Account& a : all_accounts(d(5, 1), d(6, 30)).listed) {
+        for (const Account& a : all_accounts(session_books(), d(5, 1), d(6, 30)).listed) {
             QCOMPARE(a.opening, head_opening_balance(a.hd_id, d(5, 1), fx->fid));
             QCOMPARE(a.closing().round(2), head_balance_upto(d(6, 30), fx->fid, a.hd_id).round(2));
         }
@@ -190,7 +190,7 @@ private slots:
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         QFETCH(QStringList, rows);
-        const Selection s = Listing(kind) == Listing::opening ? opening_accounts(from) : group_accounts(group, from, to);
+        const Selection s = Listing(kind) == Listing::opening ? opening_accounts(session_books(), from) : group_accounts(session_books(), group, from, to);
         QCOMPARE(texts(s.listed, Listing(kind)), rows);
         if (Listing(kind) == Listing::opening) {
             const Totals t = totals(s.listed, Listing::opening);
@@ -201,7 +201,7 @@ private slots:
 
     void empty_group_selects_nothing()
     {
-        const Selection s = group_accounts(8, d(5, 1), d(6, 30));
+        const Selection s = group_accounts(session_books(), 8, d(5, 1), d(6, 30));
         QVERIFY(!s.any);
         QCOMPARE(totals(s.listed, Listing::group).credit, QString());
         QCOMPARE(totals_row({}), (std::pair<QString, QString>{}));
@@ -232,8 +232,8 @@ private slots:
         seed::debit(d(5, 2), z, rs("1"));
         seed::credit(d(5, 1), big, rs("12"));
         seed::credit(d(5, 1), disc, rs("1"));
-        QCOMPARE(discount_account_id(), disc);
-        const Selection s = discount_accounts(d(4, 1), d(3, 31), read_leading_number(limit), disc);
+        QCOMPARE(discount_account_id(session_books()), disc);
+        const Selection s = discount_accounts(session_books(), d(4, 1), d(3, 31), read_leading_number(limit), disc);
         QStringList got;
         for (const Account& x : s.listed) got << x.name;
         QCOMPARE(got, names);
@@ -274,7 +274,7 @@ private slots:
         QFETCH(bool, credit);
         QFETCH(qint64, current);
         QFETCH(qint64, expected);
-        const SpecialGroups s = special_groups();
+        const SpecialGroups s = special_groups(session_books());
         QCOMPARE(s.non_grp_cr, qint64(25));
         QCOMPARE(s.prov_receivable, qint64(28));
         QCOMPARE(regrouped(credit ? Side::credit : Side::debit, current, s), expected);
@@ -302,7 +302,7 @@ private slots:
             {"Sales", "", "", "", ""},                         // no closing: stays
             {"Nobody", "", "", "7.00", ""},
         };
-        QCOMPARE(write_sheet(rows, d(6, 30), SheetKind::balance_sheet, special_groups()), 6);
+        QCOMPARE(write_sheet(session_books(), rows, d(6, 30), SheetKind::balance_sheet, special_groups(session_books())), 6);
         QCOMPARE(group_of(debtor), qint64(21));
         QCOMPARE(group_of(ramu), qint64(22));
         QCOMPARE(group_of(capital), qint64(5));
@@ -330,7 +330,7 @@ private slots:
             {"Anand Debtor", "", "00.00", "", "2500.00"},
             {"Ramu Traders", "", "00.00", ".00", ""},
         };
-        QCOMPARE(write_sheet(rows, d(6, 30), SheetKind::group, special_groups()), 1);
+        QCOMPARE(write_sheet(session_books(), rows, d(6, 30), SheetKind::group, special_groups(session_books())), 1);
         QCOMPARE(sheet_rows(), QStringList{QString("%1|0.00|2500.00|30-06-2017|12800.00|-").arg(debtor)});
         QCOMPARE(group_of(debtor), qint64(22));
         QCOMPARE(group_of(ramu), qint64(21));
@@ -340,11 +340,11 @@ private slots:
     // discount account; balances come to 0.
     void discount_posting()
     {
-        const qint64 disc = ensure_discount_account();
+        const qint64 disc = ensure_discount_account(session_books());
         QCOMPARE(c().scalar("SELECT gr_id FROM head_master WHERE hd_id = ?", {disc}).toLongLong(), qint64(24));
         QCOMPARE(c().scalar("SELECT tp FROM head_master WHERE hd_id = ?", {disc}).toLongLong(), qint64(7));
-        QCOMPARE(ensure_discount_account(), disc);
-        QCOMPARE(post_discounts({{"Loose Account", rs("50"), Money()}, {"Canara Bank", Money(), rs("2.50")}}, d(3, 31)),
+        QCOMPARE(ensure_discount_account(session_books()), disc);
+        QCOMPARE(post_discounts(session_books(), {{"Loose Account", rs("50"), Money()}, {"Canara Bank", Money(), rs("2.50")}}, d(3, 31)),
                  2);
         const db::Rows rows = c().query(
             "SELECT hd_id, credit, debit, q_id, prt, entr_tp, tranct_date, tr_dt FROM cash_book WHERE prt = ? ORDER BY sr_no",
@@ -371,9 +371,9 @@ private slots:
     // A row naming no account stops the whole write-off before anything is written.
     void discount_posting_refuses_unknown_account()
     {
-        ensure_discount_account();
+        ensure_discount_account(session_books());
         const qint64 before = c().scalar("SELECT COUNT(*) FROM cash_book").toLongLong();
-        QVERIFY_THROWS_EXCEPTION(db::Error, post_discounts({{"Loose Account", rs("50"), Money()},
+        QVERIFY_THROWS_EXCEPTION(db::Error, post_discounts(session_books(), {{"Loose Account", rs("50"), Money()},
                                                             {"Renamed Since", rs("3"), Money()}},
                                                            d(3, 31)));
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM cash_book").toLongLong(), before);
@@ -403,7 +403,7 @@ private slots:
         QCOMPARE(shown_texts().last(), QString("There is no Accounts."));
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM cash_book").toLongLong(), before);
         // The discount account is added before the question, as the save always did.
-        QVERIFY(discount_account_id() > 0);
+        QVERIFY(discount_account_id(session_books()) > 0);
     }
 
     // The longest names the seeded masters hold show whole in the name column.

@@ -288,7 +288,7 @@ private slots:
         QFETCH(QStringList, liabilities);
         QFETCH(QStringList, assets);
         if (finalised) {
-            const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+            const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
             QCOMPARE(st.txt_grsf, QString("20583.25"));
             QVERIFY(trading::post_trading_account(session_books(), st.rows, st.txt_grsf).balanced);
             QVERIFY(trading::post_profit_and_loss(session_books(), st.incomes, st.expenses, st.txt_net, false).balanced);
@@ -315,7 +315,7 @@ private slots:
         QFETCH(QDate, as_on);
         QFETCH(QString, debtor);
         QFETCH(QString, cash);
-        const std::vector<trial_balance::Line> lines = trial_balance::lines(trial_balance::View::full, as_on);
+        const std::vector<trial_balance::Line> lines = trial_balance::lines(session_books(), trial_balance::View::full, as_on);
         QString party_debit;
         for (const trial_balance::Line& l : lines)
             if (l.hd_id == party) party_debit = trial_balance::cell_text(l.debit);
@@ -389,7 +389,7 @@ private slots:
         QCOMPARE(save_checked_bill(c, save).kind, CheckedBillResult::saved);
         sale(d(4, 20), 12, 600, Money(15050));
 
-        const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
         QStringList rows;
         for (const auto& r : st.rows) rows << QStringList(r.cells.begin(), r.cells.begin() + 7).join('|');
         QVERIFY2(rows.contains("|Purchases|9-00.0|85629.22|||"), qPrintable(rows.join('\n')));
@@ -477,7 +477,7 @@ private slots:
         vat_bill::save_return(c, vat_bill::Context::current(), vat_bill::Family(), rr);
 
         QCOMPARE(purchase_average_rate_upto(g().year_to, it_id), Money());
-        const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
         const QStringList rows = statement_rows(st);
         QVERIFY2(rows.contains("|Sales Return|0-50.0|6000.00|Sales||"), qPrintable(rows.join('\n')));
         QVERIFY2(rows.contains("||||Closing @ 00.00|0-50.0|00.00"), qPrintable(rows.join('\n')));
@@ -535,7 +535,7 @@ private slots:
                      Money(12000));
         const qint64 sales_at_5 = *head_of_firm_named(c, fid, "Sales @ 5%");
 
-        const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
         const QStringList rows = statement_rows(st);
         QVERIFY2(rows.contains(sales), qPrintable(rows.join('\n')));
         QVERIFY2(rows.contains(closing), qPrintable(rows.join('\n')));
@@ -565,7 +565,7 @@ private slots:
             QCOMPARE(head_balance_upto(g().year_to, fid, *head_of_firm_named(c, fid, "Local Sale")), Money());
         }
         // Drawn again after the closing, the statement shows what it showed.
-        QCOMPARE(statement_rows(trading::trading_statement(g().year_from, g().year_to)), rows);
+        QCOMPARE(statement_rows(trading::trading_statement(session_books(), g().year_from, g().year_to)), rows);
     }
 
     // Closing the sheet brings back the form that hid itself for it, and the menu when no

@@ -637,7 +637,7 @@ private slots:
         const auto text = [](const std::optional<Money>& m) { return m ? m->to_string(4) : QString("none"); };
         for (const auto& [from, to] : {std::pair{d(4, 1), d(3, 31)}, std::pair{d(4, 20), d(6, 17)},
                                        std::pair{d(6, 1), d(6, 30)}, std::pair{d(8, 1), d(8, 31)}}) {
-            const trading::ItemJournalFigures f = trading::item_journal_figures(fx->fid, item, from, to);
+            const trading::ItemJournalFigures f = trading::item_journal_figures(main_db(), fx->fid, item, from, to);
             const db::Row r = *c().first(reference, {fx->fid, item, from, to});
             const auto opt = [&](const char* col) { return r.is_null(col) ? std::optional<Money>() : r.money(col); };
             QCOMPARE(text(f.purchases), text(opt("purchases")));

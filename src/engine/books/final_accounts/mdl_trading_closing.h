@@ -47,7 +47,8 @@ ClosingResult post_trading_account(const Books& b, const std::vector<StatementRo
 // Account", every other income line to and every expense line from "Profit and Loss
 // Account"; with `replace_earlier` the vouchers of the earlier finalisation go first,
 // in the same transaction. `net_profit` is the shown net profit.
-ClosingResult post_profit_and_loss(const Books& b, const std::vector<ProfitLine>& incomes, const std::vector<ProfitLine>& expenses,
+ClosingResult post_profit_and_loss(const Books& b, const std::vector<ProfitLine>& incomes,
+                                   const std::vector<ProfitLine>& expenses,
                                    const QString& net_profit, bool replace_earlier);
 
 // Removes every closing row of the books' firm dated the year's end; returns how many.

@@ -324,12 +324,11 @@ const std::vector<SalesElsewhere>& elsewhere_of(const ElsewhereByItem& all, qint
     return i == all.end() ? none : i->second;
 }
 
-void draw_item(db::Connection& c, Statement& st, const TradedItem& item, qint64 hd_id, const QDate& from,
+void draw_item(db::Connection& c, qint64 fid, Statement& st, const TradedItem& item, qint64 hd_id, const QDate& from,
                const QDate& to, const WeightsByItem& weights, const ElsewhereByItem& elsewhere, ShownTotal& p,
                ShownTotal& pwt, ShownTotal& s, ShownTotal& swt)
 {
-    const qint64 fid = g().current_fid;
-    const ItemJournalFigures money = item_journal_figures(fid, hd_id, from, to);
+    const ItemJournalFigures money = item_journal_figures(c, fid, hd_id, from, to);
     const ItemWeights kg = weights.of(item.it_id, item.it_nm);
     BlockWriter w(st, p, pwt, s, swt);
 
@@ -380,7 +379,8 @@ void draw_item(db::Connection& c, Statement& st, const TradedItem& item, qint64 
         w.s_weight(row, bp_kg.sales, true);
         const qint64 bp_account = name.isEmpty() ? 0 : head_id_by_name_escaped(session_books(), item_account_name(name));
         if (bp_account != 0)
-            w.s_amount(row, item_journal_figures(fid, bp_account, from, to).sales, elsewhere_of(elsewhere, bp.i64("it_id")));
+            w.s_amount(row, item_journal_figures(c, fid, bp_account, from, to).sales,
+                       elsewhere_of(elsewhere, bp.i64("it_id")));
     }
 
     const std::optional<DeclaredValues> declared = declared_values_of(c, fid, item.it_id);
@@ -420,7 +420,8 @@ void ShownTotal::add(Money amount) { text = format_00_00(read_leading_number(tex
 void ShownTotal::add(Weight kg) { text = format_00_0(Weight::from_units(read_leading_number(text).units()) + kg); }
 Money ShownTotal::value() const { return read_leading_number(text); }
 
-ItemJournalFigures item_journal_figures(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to)
+ItemJournalFigures item_journal_figures(const db::Connection& c, qint64 fid, qint64 hd_id, const QDate& from,
+                                        const QDate& to)
 {
     namespace doc = journal_totals::doc;
     // The postings (entry type 0) of the period by the documents they belong to, from the
@@ -428,7 +429,7 @@ ItemJournalFigures item_journal_figures(qint64 fid, qint64 hd_id, const QDate& f
     // no row gives).
     journal_totals::Selection s = journal_totals::period(fid, from, to, hd_id);
     s.types = journal_totals::EntryTypes::only(0);
-    const auto by_documents = journal_totals::sums_by_documents(main_db(), s);
+    const auto by_documents = journal_totals::sums_by_documents(c, s);
     const auto debits = [&](int all_of, int none_of) { return journal_totals::sums_of(by_documents, {all_of, none_of}).debit; };
     const auto credits = [&](int all_of, int none_of) { return journal_totals::sums_of(by_documents, {all_of, none_of}).credit; };
     const int not_a_sale = doc::ginning | doc::process | doc::pca_sale | doc::purchase_return;
@@ -444,10 +445,10 @@ ItemJournalFigures item_journal_figures(qint64 fid, qint64 hd_id, const QDate& f
     return f;
 }
 
-ItemWeightFigures item_weight_figures(qint64 fid, qint64 it_id, const QString& item_name, const QDate& from,
-                                      const QDate& to)
+ItemWeightFigures item_weight_figures(db::Connection& c, qint64 fid, qint64 it_id, const QString& item_name,
+                                      const QDate& from, const QDate& to)
 {
-    return read_weights(main_db(), fid, from, to, std::make_pair(it_id, item_name)).of(it_id, item_name).figures();
+    return read_weights(c, fid, from, to, std::make_pair(it_id, item_name)).of(it_id, item_name).figures();
 }
 
 struct StatementAhead {
@@ -465,19 +466,19 @@ std::shared_ptr<StatementAhead> read_statement_ahead(ReadsTogether& reads)
     return ahead;
 }
 
-Statement trading_statement(const QDate& from, const QDate& to)
+Statement trading_statement(const Books& b, const QDate& from, const QDate& to)
 {
     std::shared_ptr<StatementAhead> ahead;
-    run_alone(main_db(), [&](ReadsTogether& reads) { ahead = read_statement_ahead(reads); });
-    return trading_statement(from, to, *ahead);
+    run_alone(b.db, [&](ReadsTogether& reads) { ahead = read_statement_ahead(reads); });
+    return trading_statement(b, from, to, *ahead);
 }
 
-Statement trading_statement(const QDate& from, const QDate& to, StatementAhead& ahead)
+Statement trading_statement(const Books& b, const QDate& from, const QDate& to, StatementAhead& ahead)
 {
     Statement st;
     ahead.mark();
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
 
     std::vector<TradedItem> items;
     for (const db::Row& r : ahead.items) items.push_back({r.i64("it_id"), r.text("it_nm")});
@@ -495,7 +496,7 @@ Statement trading_statement(const QDate& from, const QDate& to, StatementAhead& 
         const qint64 hd_id = head_id_by_name_escaped(session_books(), item_account_name(item.it_nm));
         if (hd_id == 0) continue;
         item_accounts.push_back(hd_id);
-        draw_item(c, st, item, hd_id, from, to, weights, elsewhere, p, pwt, s, swt);
+        draw_item(c, fid, st, item, hd_id, from, to, weights, elsewhere, p, pwt, s, swt);
     }
     st.item_rows = int(st.rows.size());
 

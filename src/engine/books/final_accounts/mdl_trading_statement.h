@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/books/stock/mdl_sales_elsewhere.h"
+#include "engine/common/books.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
@@ -65,7 +66,8 @@ struct ItemJournalFigures {
     std::optional<Money> by_production;       // debits with a production challan link
     std::optional<Money> by_production_prcs;  // debits marked prcs
 };
-ItemJournalFigures item_journal_figures(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to);
+ItemJournalFigures item_journal_figures(const db::Connection& c, qint64 fid, qint64 hd_id, const QDate& from,
+                                        const QDate& to);
 
 // The weights, in kilograms, that moved in a period (the statement reads them for every
 // item at once, grouped by item; this asks for one item). The purchases are the
@@ -82,8 +84,8 @@ struct ItemWeightFigures {
     std::optional<double> to_production;
     std::optional<double> by_production;
 };
-ItemWeightFigures item_weight_figures(qint64 fid, qint64 it_id, const QString& item_name, const QDate& from,
-                                      const QDate& to);
+ItemWeightFigures item_weight_figures(db::Connection& c, qint64 fid, qint64 it_id, const QString& item_name,
+                                      const QDate& from, const QDate& to);
 
 // One row of the trading grid, cell texts by column:
 //  0 item name (first row of a block; the by-product's name on a by-product row)
@@ -125,13 +127,13 @@ struct Statement {
 
 // The statement of the current firm for from..to (the closing stock is taken at `to`).
 // Needs a valid period; the caller reads and checks the date boxes.
-Statement trading_statement(const QDate& from, const QDate& to);
+Statement trading_statement(const Books& b, const QDate& from, const QDate& to);
 // The statement's first reads (the expense marks' counts and the traded items) added to a
 // step's reads, and the statement drawn up from their answers: the same statement, with
 // those reads in the step's wait.
 struct StatementAhead;
 std::shared_ptr<StatementAhead> read_statement_ahead(ReadsTogether& reads);
-Statement trading_statement(const QDate& from, const QDate& to, StatementAhead& ahead);
+Statement trading_statement(const Books& b, const QDate& from, const QDate& to, StatementAhead& ahead);
 
 // Cell and box texts as numbers: the number at the start of the text, 0 when none.
 Money text_value(const QString& text);

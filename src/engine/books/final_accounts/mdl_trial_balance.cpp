@@ -1,7 +1,5 @@
 #include "engine/books/final_accounts/mdl_trial_balance.h"
 #include "engine/common/journal/mdl_journal_removals.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_journal_totals.h"
@@ -11,13 +9,12 @@ namespace trial_balance {
 
 QString cell_text(const std::optional<Money>& amount) { return amount ? format_00_00(*amount) : QString(); }
 
-std::vector<Line> lines(View view, const QDate& as_on, const QString& filter)
+std::vector<Line> lines(const Books& b, View view, const QDate& as_on, const QString& filter)
 {
     QString extra;
-    const journal_totals::Query sums =
-        journal_totals::by_account(journal_totals::upto(g().current_fid, as_on));
+    const journal_totals::Query sums = journal_totals::by_account(journal_totals::upto(b.fid, as_on));
     db::Params params = sums.params;
-    params.push_back(g().current_fid);
+    params.push_back(b.fid);
     switch (view) {
     case View::full: break;
     case View::group:
@@ -36,7 +33,7 @@ std::vector<Line> lines(View view, const QDate& as_on, const QString& filter)
     }
     // The journal is summed by account first (from the journal totals), then the few sums
     // meet their accounts and groups.
-    const db::Rows rows = main_db().query(
+    const db::Rows rows = b.db.query(
         "SELECT h.hd_id, h.hd_nm, g.gid, g.gnm, s.credit AS cr, s.debit AS dr "
         "FROM (" + sums.sql + ") s JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ? "
         "LEFT JOIN group_master g ON g.gid = h.gr_id WHERE 1 = 1" + extra +
@@ -101,29 +98,29 @@ std::vector<Line> lines(View view, const QDate& as_on, const QString& filter)
     return out;
 }
 
-bool regroup(const std::vector<qint64>& hd_ids, const QString& group_name)
+bool regroup(const Books& b, const std::vector<qint64>& hd_ids, const QString& group_name)
 {
     const qint64 gid = group_id_by_name(session_books(), group_name);
     if (gid == 0) return false;
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     for (qint64 id : hd_ids)
         if (id > 0)
-            c.exec("UPDATE head_master SET gr_id = ? WHERE hd_id = ? AND fid = ?", {gid, id, g().current_fid});
+            c.exec("UPDATE head_master SET gr_id = ? WHERE hd_id = ? AND fid = ?", {gid, id, b.fid});
     tx.commit();
     return true;
 }
 
-RenameResult rename_account(qint64 hd_id, const QString& name)
+RenameResult rename_account(const Books& b, qint64 hd_id, const QString& name)
 {
     const QString trimmed = name.trimmed();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"head_master"});
     if (hd_id <= 0 || trimmed.isEmpty() ||
-        !c.scalar("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, g().current_fid}).isValid())
+        !c.scalar("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, b.fid}).isValid())
         return RenameResult::no_account;
     if (c.scalar("SELECT 1 FROM head_master WHERE fid = ? AND hd_nm = ? AND hd_id <> ? LIMIT 1",
-                 {g().current_fid, trimmed, hd_id})
+                 {b.fid, trimmed, hd_id})
             .isValid())
         return RenameResult::name_taken;
     c.exec("UPDATE head_master SET hd_nm = ? WHERE hd_id = ?", {trimmed, hd_id});
@@ -131,12 +128,12 @@ RenameResult rename_account(qint64 hd_id, const QString& name)
     return RenameResult::done;
 }
 
-qint64 delete_imported_vouchers(const std::vector<Line>& listed)
+qint64 delete_imported_vouchers(const Books& b, const std::vector<Line>& listed)
 {
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
     qint64 deleted = 0;
-    const qint64 fid = g().current_fid;
+    const qint64 fid = b.fid;
     for (const Line& l : listed) {
         if (l.kind != Line::Kind::account || l.hd_id <= 0) continue;
         // A debit line looks for a credit of exactly 0, as its empty credit cell reads.

@@ -1,5 +1,4 @@
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_connection.h"
@@ -25,11 +24,11 @@ enum class Sums { period, period_rounded, opening_only };
 // of the firm. The figures and the accounts' names are read apart and put together here:
 // the names in their order from their index, the figures by account, neither waiting on
 // a join of the other.
-std::vector<Account> accounts(const QString& where, const db::Params& where_params, const QDate& from,
+std::vector<Account> accounts(const Books& b, const QString& where, const db::Params& where_params, const QDate& from,
                               const QDate& to, Sums sums, bool with_rows)
 {
-    const qint64 fid = g().current_fid;
-    const db::Connection& c = main_db();
+    const qint64 fid = b.fid;
+    const db::Connection& c = b.db;
     struct Figures {
         qint64 rows = 0;
         Money opening, credit, debit;
@@ -89,29 +88,29 @@ Money add_cents(Money total, Money amount) { return as_text_reads((total + amoun
 
 }
 
-Selection group_accounts(qint64 gid, const QDate& from, const QDate& to)
+Selection group_accounts(const Books& b, qint64 gid, const QDate& from, const QDate& to)
 {
-    return listed(accounts(" AND h.gr_id = ?", {gid}, from, to, Sums::period, false), non_zero);
+    return listed(accounts(b, " AND h.gr_id = ?", {gid}, from, to, Sums::period, false), non_zero);
 }
 
-std::vector<Account> group_accounts_with_rows(qint64 gid, const QDate& from, const QDate& to)
+std::vector<Account> group_accounts_with_rows(const Books& b, qint64 gid, const QDate& from, const QDate& to)
 {
-    return accounts(" AND h.gr_id = ?", {gid}, from, to, Sums::period, true);
+    return accounts(b, " AND h.gr_id = ?", {gid}, from, to, Sums::period, true);
 }
 
-Selection all_accounts(const QDate& from, const QDate& to)
+Selection all_accounts(const Books& b, const QDate& from, const QDate& to)
 {
-    return listed(accounts(QString(), {}, from, to, Sums::period_rounded, true), non_zero);
+    return listed(accounts(b, QString(), {}, from, to, Sums::period_rounded, true), non_zero);
 }
 
-Selection opening_accounts(const QDate& year_from)
+Selection opening_accounts(const Books& b, const QDate& year_from)
 {
-    return listed(accounts(QString(), {}, year_from, year_from, Sums::opening_only, false), non_zero);
+    return listed(accounts(b, QString(), {}, year_from, year_from, Sums::opening_only, false), non_zero);
 }
 
-Selection discount_accounts(const QDate& from, const QDate& to, Money limit, qint64 discount_hd_id)
+Selection discount_accounts(const Books& b, const QDate& from, const QDate& to, Money limit, qint64 discount_hd_id)
 {
-    return listed(accounts(" AND h.hd_id <> ?", {discount_hd_id}, from, to, Sums::period, false),
+    return listed(accounts(b, " AND h.hd_id <> ?", {discount_hd_id}, from, to, Sums::period, false),
                   [&](const Account& a) {
                       const Money c = a.closing();
                       return !c.is_zero() && c.abs() <= limit;
@@ -176,10 +175,10 @@ std::pair<QString, QString> totals_row(const std::vector<Account>& listed)
     return {format_00_00(cr), format_00_00(dr)};
 }
 
-SpecialGroups special_groups()
+SpecialGroups special_groups(const Books& b)
 {
     SpecialGroups s;
-    run_alone(main_db(), [&](ReadsTogether& reads) { read_special_groups_with(reads, s); });
+    run_alone(b.db, [&](ReadsTogether& reads) { read_special_groups_with(reads, s); });
     return s;
 }
 
@@ -214,10 +213,11 @@ QString opening_text(const SheetRow& r)
 
 report::Values sheet_heading(const QDate& to) { return {{"tr_dt", to.toString("dd-MM-yyyy")}}; }
 
-int write_sheet(const std::vector<SheetRow>& rows, const QDate& to, SheetKind kind, const SpecialGroups& s)
+int write_sheet(const Books& b, const std::vector<SheetRow>& rows, const QDate& to, SheetKind kind,
+                const SpecialGroups& s)
 {
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     db::Transaction tx(c);
     clear_table("tmp_bal_sht");
     const Money cash = non_posting_balance_upto(to, fid);
@@ -256,28 +256,28 @@ int write_sheet(const std::vector<SheetRow>& rows, const QDate& to, SheetKind ki
     return written;
 }
 
-qint64 discount_account_id() { return head_of_firm_named(main_db(), g().current_fid, kDiscountAccount).value_or(0); }
+qint64 discount_account_id(const Books& b) { return head_of_firm_named(b.db, b.fid, kDiscountAccount).value_or(0); }
 
-qint64 ensure_discount_account()
+qint64 ensure_discount_account(const Books& b)
 {
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"head_master"});
-    qint64 id = discount_account_id();
+    qint64 id = discount_account_id(b);
     if (id == 0)
         id = c.insert_row("head_master",
-                          {{"fid", g().current_fid}, {"hd_nm", QString(kDiscountAccount)},
-                           {"gr_id", group_id_by_name(session_books(), "Others")}, {"tp", 7}, {"dlr_type", 1}},
+                          {{"fid", b.fid}, {"hd_nm", QString(kDiscountAccount)},
+                           {"gr_id", group_id_by_name(b, "Others")}, {"tp", 7}, {"dlr_type", 1}},
                           "hd_id");
     tx.commit();
     return id;
 }
 
-int post_discounts(const std::vector<DiscountRow>& rows, const QDate& date)
+int post_discounts(const Books& b, const std::vector<DiscountRow>& rows, const QDate& date)
 {
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
-    const qint64 fid = g().current_fid;
-    const qint64 discount = discount_account_id();
+    const qint64 fid = b.fid;
+    const qint64 discount = discount_account_id(b);
     if (discount == 0) throw db::Error(QString("The account \"%1\" is missing.").arg(kDiscountAccount));
     std::vector<qint64> ids;
     ids.reserve(rows.size());

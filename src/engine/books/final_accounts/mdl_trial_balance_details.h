@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/money.h"
 #include "engine/platform/report/report_types.h"
@@ -9,7 +10,7 @@
 
 namespace report { class ReportControl; }
 
-// The trial balance details of the current firm: the accounts of one group, of the whole
+// The trial balance details of the books' firm: the accounts of one group, of the whole
 // firm or of the year's opening, each with its opening balance, the credits and debits of
 // a period and its closing balance; the balance-sheet lines written from such a listing
 // (the scratch table tmp_bal_sht), which also move every listed account whose closing
@@ -37,18 +38,18 @@ struct Selection {
 };
 
 // The accounts of the group (gr_id = gid), their period sums exact.
-Selection group_accounts(qint64 gid, const QDate& from, const QDate& to);
+Selection group_accounts(const Books& b, qint64 gid, const QDate& from, const QDate& to);
 // The accounts of the group that have journal rows of the firm (any date), whatever their
 // balance, period sums exact: the group-wise balances.
-std::vector<Account> group_accounts_with_rows(qint64 gid, const QDate& from, const QDate& to);
+std::vector<Account> group_accounts_with_rows(const Books& b, qint64 gid, const QDate& from, const QDate& to);
 // The accounts with journal rows of the firm (any date), period sums rounded to cents.
-Selection all_accounts(const QDate& from, const QDate& to);
+Selection all_accounts(const Books& b, const QDate& from, const QDate& to);
 // Every account of the firm with its balance before the year's first day as the opening
 // (and closing) figure; no period sums.
-Selection opening_accounts(const QDate& year_from);
+Selection opening_accounts(const Books& b, const QDate& year_from);
 // Every account of the firm but the discount account (`discount_hd_id`, 0 for none)
 // whose closing balance is not 0 and at most `limit` either way; period sums exact.
-Selection discount_accounts(const QDate& from, const QDate& to, Money limit, qint64 discount_hd_id);
+Selection discount_accounts(const Books& b, const QDate& from, const QDate& to, Money limit, qint64 discount_hd_id);
 
 // The eight cell texts of an account row (`sno` counts from 1). The opening listing puts
 // the opening balance into the Credit or Debit column and leaves the OB columns empty.
@@ -70,7 +71,7 @@ std::pair<QString, QString> totals_row(const std::vector<Account>& listed);
 struct SpecialGroups {
     qint64 non_grp_cr = 0, non_grp_dr = 0, prov_payable = 0, prov_receivable = 0;
 };
-SpecialGroups special_groups();
+SpecialGroups special_groups(const Books& b);
 // The same lookups added to a step's reads (one wait for all).
 void read_special_groups_with(ReadsTogether& reads, SpecialGroups& s);
 
@@ -95,7 +96,8 @@ enum class SheetKind {
 // Empties tmp_bal_sht and writes the lines of the rows, moving each account found by
 // name to the group its closing side asks for; all in one transaction. Returns the
 // lines written.
-int write_sheet(const std::vector<SheetRow>& rows, const QDate& to, SheetKind kind, const SpecialGroups& s);
+int write_sheet(const Books& b, const std::vector<SheetRow>& rows, const QDate& to, SheetKind kind,
+                const SpecialGroups& s);
 // What the prints of those lines ("balance_sheet", "balance_sheet_grp") take for their
 // heading: the "as on" date is the To date, whether any line was written or none.
 report::Values sheet_heading(const QDate& to);
@@ -106,9 +108,9 @@ inline constexpr const char* kDiscountAccount = "Discount and Rebates";
 inline constexpr const char* kDiscountParticulars = "Discount Entry";
 
 // The firm's discount account, 0 when it has none.
-qint64 discount_account_id();
+qint64 discount_account_id(const Books& b);
 // The same, adding the account (group "Others", type 7) when it is missing.
-qint64 ensure_discount_account();
+qint64 ensure_discount_account(const Books& b);
 
 struct DiscountRow {
     QString name;
@@ -119,6 +121,6 @@ struct DiscountRow {
 // received (the discount account credited, the account debited), a debit one as a
 // discount allowed. Returns the vouchers posted. A name that is no account of the firm
 // stops everything before a row is written (db::Error naming it).
-int post_discounts(const std::vector<DiscountRow>& rows, const QDate& date);
+int post_discounts(const Books& b, const std::vector<DiscountRow>& rows, const QDate& date);
 
 }

@@ -1,5 +1,4 @@
 #include "engine/books/final_accounts/mdl_trial_balance_export.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_excel_export.h"
 #include "engine/platform/excel/workbook.h"
 #include "engine/platform/excel/workbook_writer.h"
@@ -12,24 +11,25 @@ constexpr int kFirstTableRow = 6;  // A7
 constexpr int kMaxRows = 1048576 - kFirstTableRow;
 }
 
-QStringList export_heading(const QString& as_on_text, const QString& group_text)
+QStringList export_heading(const FirmHeading& firm_heading, const QString& as_on_text, const QString& group_text)
 {
     QString title = "Trial Balance As on " + as_on_text;
     if (!group_text.isEmpty()) title += "(" + group_text + ")";
-    return {g().firm_name + QString(26, ' '), g().firm_title + QString(13, ' '),
-            g().firm_address + ' ' + g().firm_place_line + QString(26, ' '), "PAN : " + g().firm_pan + QString(39, ' '),
+    return {firm_heading.firm_name + QString(26, ' '), firm_heading.firm_title + QString(13, ' '),
+            firm_heading.firm_address + ' ' + firm_heading.firm_place_line + QString(26, ' '),
+            "PAN : " + firm_heading.firm_pan + QString(39, ' '),
             title};
 }
 
-QString export_to_excel(const ExportCells& cells, int row_count, int col_count, const QString& as_on_text,
-                        const QString& group_text)
+QString export_to_excel(const FirmHeading& firm_heading, const ExportCells& cells, int row_count, int col_count,
+                        const QString& as_on_text, const QString& group_text)
 {
     row_count = std::clamp(row_count, 0, kMaxRows);
     col_count = std::clamp(col_count, 0, cells.cols);
     const QString path = new_export_file("Trial Balance");
     excel::WorkbookWriter book(path);
     const int sheet = book.add_sheet();
-    const QStringList heading = export_heading(as_on_text, group_text);
+    const QStringList heading = export_heading(firm_heading, as_on_text, group_text);
     for (int r = 0; r < heading.size(); ++r) book.write_text(sheet, r, 1, heading[r]);
     write_cells(book, sheet, cells, row_count, col_count, kFirstTableRow);
 

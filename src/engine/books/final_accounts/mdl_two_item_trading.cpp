@@ -48,11 +48,11 @@ Block read_block(db::Connection& c, qint64 fid, const QString& item_name, const 
     Block b;
     b.item_id = item_id_by_name(session_books().on(c).of_firm(fid), item_name);
     b.head_id = head_id_by_name_escaped(session_books().on(c).of_firm(fid), trading::item_account_name(item_name));
-    b.values = trading::item_journal_figures(fid, b.head_id, from, to);
+    b.values = trading::item_journal_figures(c, fid, b.head_id, from, to);
     // Sales whose value a bill put on another account count here as on the trading account.
     for (const OtherAccountSales& o : sales_on_other_accounts(c, fid, from, to, b.item_id))
         b.values.sales = b.values.sales.value_or(Money()) + o.amount;
-    b.weights = trading::item_weight_figures(fid, b.item_id, item_name, from, to);
+    b.weights = trading::item_weight_figures(c, fid, b.item_id, item_name, from, to);
     return b;
 }
 

@@ -1,5 +1,4 @@
 #include "engine/books/final_accounts/mdl_two_item_trading_export.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_excel_export.h"
 #include "engine/platform/excel/workbook_writer.h"
 #include <algorithm>
@@ -24,19 +23,18 @@ void format(excel::WorkbookWriter& book, int sheet, const QString& range, const 
 }
 }
 
-void write_trading_sheet(excel::WorkbookWriter& book, int sheet, const ExportCells& TheFlexgrid, int TheRows,
-                         int TheCols, int GridStyle)
+void write_trading_sheet(const Books& b, const FirmHeading& firm_heading, excel::WorkbookWriter& book, int sheet,
+                         const ExportCells& TheFlexgrid, int TheRows, int TheCols, int GridStyle)
 {
     TheRows = std::clamp(TheRows, 0, kMaxRows);
     TheCols = std::clamp(TheCols, 0, std::min(kMaxCols, TheFlexgrid.cols));
-    const AppState& s = g();
-    book.write_text(sheet, 0, 4, s.firm_name + QString(26, ' '));
-    book.write_text(sheet, 1, 4, s.firm_title + QString(13, ' '));
-    book.write_text(sheet, 2, 4, s.firm_address + ' ' + s.firm_place_line + QString(26, ' '));
+    book.write_text(sheet, 0, 4, firm_heading.firm_name + QString(26, ' '));
+    book.write_text(sheet, 1, 4, firm_heading.firm_title + QString(13, ' '));
+    book.write_text(sheet, 2, 4, firm_heading.firm_address + ' ' + firm_heading.firm_place_line + QString(26, ' '));
     book.write_text(sheet, 4, 4,
-                    "Trading Details For the Year " + s.year_from.toString("yyyy") + '-' + s.year_to.toString("yy") +
+                    "Trading Details For the Year " + b.year_from.toString("yyyy") + '-' + b.year_to.toString("yy") +
                         QString(15, ' '));
-    book.write_text(sheet, 3, 4, "PAN : " + s.firm_pan + QString(39, ' '));
+    book.write_text(sheet, 3, 4, "PAN : " + firm_heading.firm_pan + QString(39, ' '));
     const QStringList headings{"Commodity", "Particulars", "Weight", "Amount", "Particulars", "Weight", "Amount"};
     for (int c = 0; c < headings.size(); ++c) book.write_text(sheet, kHeadingRow, c, headings[c]);
     write_cells(book, sheet, TheFlexgrid, TheRows, TheCols, kHeadingRow + 1);
@@ -71,13 +69,13 @@ void write_trading_sheet(excel::WorkbookWriter& book, int sheet, const ExportCel
     book.format_range(sheet, 0, 0, std::max(last_row, 14), 5, right);
 }
 
-QString export_trading_workbook(const ExportCells& TheFlexgrid, int TheRows, int TheCols, int GridStyle,
-                                const QString& WorkSheetName)
+QString export_trading_workbook(const Books& b, const FirmHeading& firm_heading, const ExportCells& TheFlexgrid,
+                                int TheRows, int TheCols, int GridStyle, const QString& WorkSheetName)
 {
     const QString path = new_export_file("Trading Details");
     excel::WorkbookWriter book(path);
     const int sheet = book.add_sheet(WorkSheetName);
-    write_trading_sheet(book, sheet, TheFlexgrid, TheRows, TheCols, GridStyle);
+    write_trading_sheet(b, firm_heading, book, sheet, TheFlexgrid, TheRows, TheCols, GridStyle);
     book.close();
     show_export(path);
     return path;

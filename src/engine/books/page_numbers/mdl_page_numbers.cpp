@@ -26,7 +26,8 @@ qint64 save_page_numbers(const Books& b, const std::vector<qint64>& hd_ids, qint
     db::Connection& c = b.db;
     db::Transaction tx(c);
     qint64 n = 0;
-    for (qint64 id : hd_ids) n += c.exec("UPDATE head_master SET page_no = ? WHERE hd_id = ? AND fid = ?", {page_no, id, b.fid});
+    for (qint64 id : hd_ids)
+        n += c.exec("UPDATE head_master SET page_no = ? WHERE hd_id = ? AND fid = ?", {page_no, id, b.fid});
     tx.commit();
     return n;
 }

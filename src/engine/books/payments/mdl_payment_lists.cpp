@@ -27,8 +27,8 @@ enum class Rows { all, not_ignored, receivable };
 // before the financial year lists nobody.
 // The sums come from the journal totals, and the few rows marked is_ignore are summed apart
 // (from their own small index) and taken off.
-std::vector<PartyBalance> listed_balances(const Books& b, const QString& account_filter, db::Params params, const QDate& as_on,
-                                          Rows rows, Money at_least)
+std::vector<PartyBalance> listed_balances(const Books& b, const QString& account_filter, db::Params params,
+                                          const QDate& as_on, Rows rows, Money at_least)
 {
     if (!as_on.isValid() || (b.year_from.isValid() && as_on < b.year_from)) return {};
     const qint64 fid = b.fid;
@@ -202,7 +202,10 @@ void sort_bills(std::vector<UnpostedBill>& bills)
 
 }
 
-CrossCheck::CrossCheck(const Books& b) : c_(b.db), fid_(b.fid), purchase_rows_(kCrossCheckSlice), invoice_rows_(kCrossCheckSlice) {}
+CrossCheck::CrossCheck(const Books& b)
+    : c_(b.db), fid_(b.fid), purchase_rows_(kCrossCheckSlice), invoice_rows_(kCrossCheckSlice)
+{
+}
 
 void CrossCheck::step()
 {

@@ -347,7 +347,8 @@ private:
 
 }
 
-std::shared_ptr<report::PagedSource> cash_book_source(const Books& b, std::shared_ptr<const std::vector<DayBookDay>> days)
+std::shared_ptr<report::PagedSource> cash_book_source(const Books& b,
+                                                      std::shared_ptr<const std::vector<DayBookDay>> days)
 {
     return std::make_shared<CashBookSource>(b.db.backend(), std::move(days));
 }

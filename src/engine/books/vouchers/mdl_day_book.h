@@ -134,7 +134,8 @@ void fill_cash_book(const Books& b, const QDate& from, const QDate& to, const st
 // rows written and read back: a block of rows at a time, each row as the report "cash_book"
 // reads the rows fill_cash_book writes. The common row holds the period (none without a day,
 // as the report of no row has it).
-std::shared_ptr<report::PagedSource> cash_book_source(const Books& b, std::shared_ptr<const std::vector<DayBookDay>> days);
+std::shared_ptr<report::PagedSource> cash_book_source(const Books& b,
+                                                      std::shared_ptr<const std::vector<DayBookDay>> days);
 std::optional<db::Row> cash_book_common(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
 // The same from a cash book composed as its pages ask: a block of rows a month, split into
 // its days when a page of it is laid out, so every page is counted when it opens.

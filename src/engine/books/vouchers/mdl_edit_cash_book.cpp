@@ -9,7 +9,8 @@ const char* const kEntrySql =
     "h.hd_nm, h.pls FROM cash_book c LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
     "WHERE c.fid = ? AND c.tr_dt = ? AND ";
 
-std::vector<JournalEntry> read_entries(const Books& b, const QString& condition, const db::Params& more, const QDate& date)
+std::vector<JournalEntry> read_entries(const Books& b, const QString& condition, const db::Params& more,
+                                       const QDate& date)
 {
     db::Params params{b.fid, date};
     params.insert(params.end(), more.begin(), more.end());
@@ -78,7 +79,10 @@ EntryAccount load_entry_account(const Books& b, qint64 sr_no)
     return a;
 }
 
-void set_entry_account(const Books& b, qint64 sr_no, qint64 hd_id) { journal::change_entry_account(b.db, sr_no, hd_id); }
+void set_entry_account(const Books& b, qint64 sr_no, qint64 hd_id)
+{
+    journal::change_entry_account(b.db, sr_no, hd_id);
+}
 
 bool find_entry_voucher_id(const Books& b, qint64 sr_no)
 {

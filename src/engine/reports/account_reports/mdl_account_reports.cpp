@@ -724,7 +724,7 @@ QString GroupBalance::debit_cell() const
 GroupListing group_balances(qint64 gid, const QDate& from, const QDate& to)
 {
     GroupListing l;
-    for (const tb_details::Account& a : tb_details::group_accounts_with_rows(gid, from, to)) {
+    for (const tb_details::Account& a : tb_details::group_accounts_with_rows(session_books(), gid, from, to)) {
         l.rows.push_back({a.hd_id, a.name, a.closing()});
         l.credit_total += a.credit;
         l.debit_total += a.debit;

@@ -284,11 +284,11 @@ void frm_khate::cmb_grp_Click()
     QDate from, to;
     if (!read_dates(from, to)) return;
     report_errors([&] {
-        const khate::Selection s = khate::group_accounts(group_id_by_name(session_books(), cmb_grp->currentText()), from, to);
+        const khate::Selection s = khate::group_accounts(session_books(), group_id_by_name(session_books(), cmb_grp->currentText()), from, to);
         if (!s.any) return;
         reset_grid();
         fill_rows(s.listed, khate::Listing::group, false, false);
-        khate::write_sheet(sheet_rows(), to, khate::SheetKind::group, special_groups);
+        khate::write_sheet(session_books(), sheet_rows(), to, khate::SheetKind::group, special_groups);
         Frame4->hide();
         print_report("balance_sheet_grp", false, false, 1, CrystalReport1, QString(), khate::sheet_heading(to));
     });
@@ -300,7 +300,7 @@ void frm_khate::text6_Enter()
     QDate from, to;
     if (!read_dates(from, to)) return;
     report_errors([&] {
-        const khate::Selection s = khate::all_accounts(from, to);
+        const khate::Selection s = khate::all_accounts(session_books(), from, to);
         if (!s.any) {
             Frame4->hide();
             return;
@@ -319,7 +319,7 @@ void frm_khate::cmb_ob_Click()
     text6->setText(first);
     start_listing(true);
     report_errors([&] {
-        const khate::Selection s = khate::opening_accounts(g().year_from);
+        const khate::Selection s = khate::opening_accounts(session_books(), g().year_from);
         if (!s.any) return;
         reset_grid();
         fill_rows(s.listed, khate::Listing::opening, true, true);
@@ -336,7 +336,7 @@ void frm_khate::Text8_Enter()
     if (!read_dates(from, to)) return;
     report_errors([&] {
         const khate::Selection s =
-            khate::discount_accounts(from, to, read_leading_number(Text8->text()), khate::discount_account_id());
+            khate::discount_accounts(session_books(), from, to, read_leading_number(Text8->text()), khate::discount_account_id(session_books()));
         if (!s.any) return;
         reset_grid();
         fill_rows(s.listed, khate::Listing::discount, true, false);
@@ -353,14 +353,14 @@ void frm_khate::Command1_Click()
                               "displayed.Want to Continue?",
                               ui::vbYesNo | ui::vbQuestion, "Notice") == ui::vbNo)
         return;
-    if (!report_errors([&] { khate::write_sheet(sheet_rows(), to, khate::SheetKind::balance_sheet, special_groups); }))
+    if (!report_errors([&] { khate::write_sheet(session_books(), sheet_rows(), to, khate::SheetKind::balance_sheet, special_groups); }))
         return;
     print_report("balance_sheet", false, false, 1, CrystalReport1, QString(), khate::sheet_heading(to));
 }
 
 void frm_khate::Command2_Click()
 {
-    if (!report_errors([] { khate::ensure_discount_account(); })) return;
+    if (!report_errors([] { khate::ensure_discount_account(session_books()); })) return;
     if (ui::msg_box("Are You Sure to Put Discount for All these Entries", ui::vbYesNo | ui::vbQuestion, "Notice") ==
         ui::vbNo)
         return;
@@ -378,7 +378,7 @@ void frm_khate::Command2_Click()
     for (const QStringList& r : account_rows())
         rows.push_back(
             {r[khate::c_name], read_leading_number(r[khate::c_cb_cr]), read_leading_number(r[khate::c_cb_dr])});
-    if (!report_errors([&] { khate::post_discounts(rows, date); })) return;
+    if (!report_errors([&] { khate::post_discounts(session_books(), rows, date); })) return;
     ui::msg_box("Discount Saved......", ui::vbOKOnly);
     MSFlexGrid1->clear();
     MSFlexGrid1->set_rows(1);

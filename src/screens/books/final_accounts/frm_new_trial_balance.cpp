@@ -157,7 +157,7 @@ void frm_new_trial_balance::show_lines(View view, const QString& filter)
 {
     view_ = view;
     try {
-        lines_ = lines(view, as_on(), filter);
+        lines_ = lines(session_books(), view, as_on(), filter);
     } catch (const db::Error& e) {
         lines_.clear();
         show_error(e);
@@ -235,7 +235,7 @@ void frm_new_trial_balance::cmd_update_Click()
     for (int r = 1; r < msgflx->rows(); ++r)
         if (msgflx->text_matrix(r, c_mark) == kTicked) ids.push_back(read_leading_whole_number(msgflx->text_matrix(r, c_id)));
     try {
-        if (!regroup(ids, cmb_grp->currentText())) {
+        if (!regroup(session_books(), ids, cmb_grp->currentText())) {
             ui::msg_box("Select Valid Group", ui::vbInformation, "Sorry");
             cmb_grp->setFocus();
             return;
@@ -263,7 +263,7 @@ void frm_new_trial_balance::txt_Edit_Enter()
     if (txt_Edit->text().trimmed().isEmpty()) return;
     if (!check_right(Right::party_ed)) return;
     try {
-        switch (rename_account(read_leading_whole_number(txt_id->text()), txt_Edit->text())) {
+        switch (rename_account(session_books(), read_leading_whole_number(txt_id->text()), txt_Edit->text())) {
         case RenameResult::no_account: ui::msg_box("Select Proper Account.", ui::vbInformation, "Notice"); return;
         case RenameResult::name_taken: ui::msg_box(kNameTaken, ui::vbInformation, "Notice"); return;
         case RenameResult::done: break;
@@ -283,7 +283,7 @@ void frm_new_trial_balance::cmd_delete_Click()
     if (ui::msg_box("Are You Sure to Delete Imported Entries?", ui::vbYesNo, "Notice") == ui::vbNo) return;
     qint64 deleted = 0;
     try {
-        deleted = delete_imported_vouchers(lines_);
+        deleted = delete_imported_vouchers(session_books(), lines_);
     } catch (const db::Error& e) {
         show_error(e);
         return;

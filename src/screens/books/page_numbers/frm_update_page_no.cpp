@@ -148,7 +148,7 @@ void frm_update_page_no::cmd_labour_Click()
     reset_grid();
     std::vector<trial_balance::Line> lines;
     // The others' whole balances: every row, whatever its date.
-    if (!report_errors([&] { lines = trial_balance::lines(trial_balance::View::others, QDate(9999, 12, 31)); })) return;
+    if (!report_errors([&] { lines = trial_balance::lines(session_books(), trial_balance::View::others, QDate(9999, 12, 31)); })) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     int r = 0;
     for (const trial_balance::Line& l : lines) {
@@ -208,7 +208,7 @@ void frm_update_page_no::cmd_delete_Click()
     }
     qint64 deleted = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = report_errors([&] { deleted = trial_balance::delete_imported_vouchers(listed); });
+    const bool ok = report_errors([&] { deleted = trial_balance::delete_imported_vouchers(session_books(), listed); });
     QApplication::restoreOverrideCursor();
     if (!ok) return;
     ui::msg_box(QString::number(deleted) + " Entries Deleted.", ui::vbOKOnly | ui::vbInformation, "Success");
