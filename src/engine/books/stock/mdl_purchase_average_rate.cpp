@@ -150,14 +150,15 @@ Money trading_expense_debits(const DateSpan& span)
 std::map<QDate, Money> trading_expense_debits_by_day(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
     std::map<QDate, Money> out;
-    // The few expense accounts first, then each one's rows by its own index (CROSS JOIN keeps
-    // SQLite from reading the firm's every purchase-bill row of the period instead).
-    for (const db::Row& r : c.query("SELECT b.tr_dt, SUM(b.debit) AS d, SUM(b.credit) AS cr FROM head_master h "
-                                    "CROSS JOIN cash_book b WHERE h.fid = ? AND h.is_expense_account = 1 "
-                                    "AND b.fid = h.fid AND b.hd_id = h.hd_id AND b.tr_dt >= ? AND b.tr_dt <= ? "
-                                    "AND b.p_bl_no IS NOT NULL GROUP BY b.tr_dt",
+    // The few expense accounts first, then each one's days from the journal's day totals
+    // (CROSS JOIN keeps SQLite reading the accounts first); a day of theirs without a
+    // purchase bill's row comes as 0, as a day missing does.
+    for (const db::Row& r : c.query("SELECT t.dt, SUM(t.purchase_bill_debit) AS d, SUM(t.purchase_bill_credit) AS cr "
+                                    "FROM head_master h CROSS JOIN cash_book_day_totals t WHERE h.fid = ? "
+                                    "AND h.is_expense_account = 1 AND t.fid = h.fid AND t.hd_id = h.hd_id "
+                                    "AND t.dt >= ? AND t.dt <= ? GROUP BY t.dt",
                                     {fid, from, to}))
-        out[r.date("tr_dt")] = r.money("d") - r.money("cr");
+        out[r.date("dt")] = r.money("d") - r.money("cr");
     return out;
 }
 

@@ -55,10 +55,14 @@ std::map<QDate, StockDayValues> stock_day_values_of_period(db::Connection& c, qi
                                                            const std::map<QDate, Money>& expenses)
 {
     std::map<QDate, StockDayValues> out;
-    for (const db::Row& r : c.query(QString("SELECT tr_dt, ") + kDaySums +
-                                        "FROM cash_book WHERE hd_id = ? AND fid = ? AND tr_dt >= ? AND tr_dt <= ? "
-                                        "GROUP BY tr_dt",
-                                    {hid, fid, from, to})) {
+    // The same sums as the journal's rows give, kept by day (schema_day_totals.h): a row a
+    // day of the account.
+    for (const db::Row& r : c.query("SELECT dt AS tr_dt, bill_debit AS own, sales_return_debit AS sale_ret, "
+                                    "transfer_credit AS trf_sent, own_sales_credit AS own_sales, "
+                                    "purchase_return_credit AS prch_ret, process_credit AS prcs, "
+                                    "purchase_bill_debit AS billed FROM cash_book_day_totals "
+                                    "WHERE fid = ? AND hd_id = ? AND dt >= ? AND dt <= ?",
+                                    {fid, hid, from, to})) {
         const QDate d = r.date("tr_dt");
         const auto e = expenses.find(d);
         out[d] = values_of(&r, e == expenses.end() ? Money() : e->second);

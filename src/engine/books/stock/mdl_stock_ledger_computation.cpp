@@ -77,8 +77,9 @@ int note_year_dates(db::Connection& c, qint64 fid, const QDate& year_from, const
     auto [elsewhere, params] = sales_on_other_accounts_read(fid, year_from, year_to, item_id, true);
     params.insert(params.begin(), {fid, year_from, year_to, head_id});
     params.push_back(Money());
-    return int(c.exec("INSERT INTO tmp_tr_dts (trdt) SELECT tr_dt FROM cash_book "
-                      "WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? AND hd_id = ? "
+    // The account's days from the journal's day totals: a row a day, not a row a posting.
+    return int(c.exec("INSERT INTO tmp_tr_dts (trdt) SELECT dt FROM cash_book_day_totals "
+                      "WHERE fid = ? AND dt >= ? AND dt <= ? AND hd_id = ? "
                       "UNION SELECT day FROM (" + elsewhere + ") e WHERE amt <> ?",
                       params));
 }
