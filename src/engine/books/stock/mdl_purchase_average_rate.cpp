@@ -63,7 +63,7 @@ PurchaseRateWalk::Sums PurchaseRateWalk::read(const DateSpan& span)
     }
     bills.documents.all_of = journal_totals::doc::purchase_bill;
     bought.purchases = journal_totals::sums(c, bills).debit.value_or(Money());
-    if (item_takes_trading_expenses(item_name_)) bought.expenses = trading_expense_debits(span);
+    if (item_takes_trading_expenses(item_name_)) bought.expenses = trading_expense_debits(c, s.current_fid, span);
     // The billed lots' quintals and kilograms, each lot's summed exactly, less the bags of
     // those lots bought for a party: the party's, as the checked bill posts their cost to
     // the party, so their weight leaves the average as their cost does. Both from the kept
@@ -122,11 +122,8 @@ Money purchase_average_rate_before(const QDate& date, qint64 item_id)
 
 bool item_takes_trading_expenses(const QString& item_name) { return item_name == QLatin1String("Dry Chillies"); }
 
-Money trading_expense_debits(const DateSpan& span)
+Money trading_expense_debits(db::Connection& c, qint64 fid, const DateSpan& span)
 {
-    open_connection();
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
     // Each expense account's purchase-bill rows of the span, from the journal totals: the
     // whole months from the totals, the days of a month taken in part from the account's
     // own rows (not every purchase bill's rows of those days).

@@ -228,7 +228,7 @@ void frm_stock_ledger::cmb_item_Click()
     Ledger ledger;
     try {
         WaitCursor wait;
-        ledger = compute_stock_ledger(item, from, to, [this](int v, int m) { show_progress(v, m); });
+        ledger = compute_stock_ledger(session_books(), item, from, to, [this](int v, int m) { show_progress(v, m); });
     } catch (const db::Error& e) {
         ProgressBar1->hide();
         show_error(e);
