@@ -141,7 +141,7 @@ void run_at(int scale)
             QElapsedTimer t;
             t.start();
             const stock_ledger::Ledger ledger =
-                stock_ledger::compute_stock_ledger(item_name, s.year_from, s.year_to);
+                stock_ledger::compute_stock_ledger(session_books(), item_name, s.year_from, s.year_to);
             best = std::min(best, t.nsecsElapsed() / 1e6);
             rows = ledger.rows.size();
         }
@@ -174,7 +174,7 @@ void run_on_year(const QString& folder, const QString& item_name)
         for (int i = 0; i < kRuns; ++i) {
             QElapsedTimer t;
             t.start();
-            const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger(item_name, s.year_from, s.year_to);
+            const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger(session_books(), item_name, s.year_from, s.year_to);
             std::printf("stock ledger of %s's year in %s (%zu rows with the total), run %d: %.0f ms\n",
                         qPrintable(item_name), qPrintable(folder), ledger.rows.size(), i + 1, t.nsecsElapsed() / 1e6);
         }

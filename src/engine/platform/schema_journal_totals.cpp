@@ -280,20 +280,9 @@ QString totals_pg_function(Kept k = Kept::months)
 
 std::vector<std::pair<QString, QString>> totals_pg_function_bodies()
 {
-    std::vector<std::pair<QString, QString>> out;
-    const auto add = [&out](const QString& ddl) {
-        // CREATE OR REPLACE FUNCTION <name>() ... AS $body$<body>$body$: the server keeps the
-        // body as written.
-        static const QString head = "CREATE OR REPLACE FUNCTION ", quote = "$body$";
-        const qsizetype from = ddl.indexOf(quote) + quote.size();
-        out.emplace_back(ddl.mid(head.size(), ddl.indexOf('(') - head.size()),
-                         ddl.mid(from, ddl.lastIndexOf(quote) - from));
-    };
-    for (const Kept k : {Kept::months, Kept::accounts}) {
-        add(totals_pg_function(k));
-        for (const QString& f : totals_pg_statement_functions(k)) add(f);
-    }
-    return out;
+    QStringList ddls;
+    for (const Kept k : {Kept::months, Kept::accounts}) ddls << totals_pg_function(k) << totals_pg_statement_functions(k);
+    return kept_totals::function_bodies(ddls);
 }
 
 // The table as this version lays it out (one built by another layout is built again).
@@ -445,6 +434,57 @@ QString doc_kinds_of(const QString& prefix)
     for (const DocumentColumn& d : kDocumentColumns)
         parts << QString("CASE WHEN %1%2 IS NULL THEN 0 ELSE %3 END").arg(prefix, d.column).arg(d.bit);
     return "(" + parts.join(" + ") + ")";
+}
+
+namespace kept_totals {
+
+std::vector<std::pair<QString, QString>> function_bodies(const QStringList& ddls)
+{
+    std::vector<std::pair<QString, QString>> out;
+    static const QString head = "CREATE OR REPLACE FUNCTION ", quote = "$body$";
+    for (const QString& ddl : ddls) {
+        const qsizetype from = ddl.indexOf(quote) + quote.size();
+        out.emplace_back(ddl.mid(head.size(), ddl.indexOf('(') - head.size()), ddl.mid(from, ddl.lastIndexOf(quote) - from));
+    }
+    return out;
+}
+
+std::pair<QString, db::Params> pg_look(const QString& table, const QString& prefix, const QStringList& triggers,
+                                       const std::vector<std::pair<QString, QString>>& bodies)
+{
+    db::Params p;
+    QStringList marks, pairs;
+    for (const QString& t : triggers) {
+        marks << "?";
+        p.push_back(t);
+    }
+    for (const auto& [name, body] : bodies) {
+        pairs << "(?, ?)";
+        p.push_back(name);
+        p.push_back(QString::fromLatin1(QCryptographicHash::hash(body.toUtf8(), QCryptographicHash::Md5).toHex()));
+    }
+    const QString sql =
+        QString("SELECT (SELECT string_agg(lower(a.attname), ', ' ORDER BY a.attnum) FROM pg_catalog.pg_attribute a "
+                "JOIN pg_catalog.pg_class t ON t.oid = a.attrelid WHERE t.relname = '%1' AND t.relkind IN ('r', 'p') "
+                "AND pg_catalog.pg_table_is_visible(t.oid) AND a.attnum > 0 AND NOT a.attisdropped) AS %2cols, "
+                "(SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgrelid = to_regclass('cash_book') AND tgname IN (%3) "
+                "AND tgenabled = 'A') AS %2made, "
+                "(SELECT count(*) FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+                "JOIN (VALUES %4) w (name, digest) ON p.proname = w.name AND md5(p.prosrc) = w.digest "
+                "WHERE n.nspname = current_schema()) AS %2bodies")
+            .arg(table, prefix, marks.join(", "), pairs.join(", "));
+    return {sql, p};
+}
+
+bool pg_looked_in_place(const db::Rows& looked, const QString& prefix, const QString& columns, qsizetype triggers,
+                        qsizetype bodies)
+{
+    if (looked.empty()) return false;
+    const db::Row& r = looked.front();
+    return r.text(prefix + "cols") == columns && r.i64(prefix + "made") == qint64(triggers) &&
+           r.i64(prefix + "bodies") == qint64(bodies);
+}
+
 }
 
 QStringList journal_totals_ddl(db::Backend b)

@@ -41,7 +41,7 @@ class TstTradingStatement : public QObject {
         const two_item_trading::Statement two = two_item_trading::compute_statement(main_db(), g().current_fid, g().year_from, g().year_to);
         for (const auto& row : two.cells) out << QStringList(row.begin(), row.end()).join('|');
         const stock_ledger::Ledger ledger =
-            stock_ledger::compute_stock_ledger(ledger_item, g().year_from, g().year_to);
+            stock_ledger::compute_stock_ledger(session_books(), ledger_item, g().year_from, g().year_to);
         for (const stock_ledger::Row& row : ledger.rows) {
             QStringList cells;
             for (const stock_ledger::Cell& cell : row) cells << cell.text;

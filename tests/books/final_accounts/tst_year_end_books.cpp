@@ -404,7 +404,7 @@ private slots:
         // The stock ledger values the day's closing at the same rate: 9,845 a quintal.
         QCOMPARE(PurchaseRateWalk(chilli).rate_upto(day), rs("98.4544"));
         QCOMPARE(purchase_average_rate_upto(g().year_to, chilli), rs("98.4544"));
-        const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger("Dry Chillies", day, day);
+        const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger(session_books(), "Dry Chillies", day, day);
         QCOMPARE(int(ledger.outcome), int(stock_ledger::Ledger::Outcome::rows));
         QCOMPARE(ledger.rows.front()[stock_ledger::c_purch_wt].text, QString("9-00.0"));
         QCOMPARE(ledger.rows.front()[stock_ledger::c_cls_value].text, QString("88609.00"));
@@ -484,7 +484,7 @@ private slots:
         QCOMPARE(st.txt_grsf, QString(gross));
         QCOMPARE(st.txt_net, QString(gross));
         // The stock ledger's day of the return values its closing at the same rate.
-        const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger(item, d(5, 2), d(5, 2));
+        const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger(session_books(), item, d(5, 2), d(5, 2));
         QCOMPARE(int(ledger.outcome), int(stock_ledger::Ledger::Outcome::rows));
         QCOMPARE(ledger.rows.front()[stock_ledger::c_cls_stk].text, QString("0-50.0"));
         QCOMPARE(ledger.rows.front()[stock_ledger::c_cls_value].text, QString("00.00"));
@@ -545,7 +545,7 @@ private slots:
 
         // The stock ledger lists the day of the sales, the goods gone by weight and value as
         // the trading account has them, and ends at its closing.
-        const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger("Dry Chillies", g().year_from, g().year_to);
+        const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger(session_books(), "Dry Chillies", g().year_from, g().year_to);
         QCOMPARE(int(ledger.outcome), int(stock_ledger::Ledger::Outcome::rows));
         QStringList days;
         for (size_t i = 0; i + 1 < ledger.rows.size(); ++i) days << ledger.rows[i][stock_ledger::c_date].text;

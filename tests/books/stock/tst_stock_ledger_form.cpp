@@ -1,6 +1,7 @@
 #include "screens/books/stock/frm_stock_ledger.h"
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/books/stock/mdl_stock_day_values.h"
+#include "engine/common/app_state.h"
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
 #include "engine/books/stock/mdl_stock_ledger_print.h"
 #include "engine/common/mdl_form_openers.h"
@@ -427,7 +428,7 @@ private slots:
             seed::debit(day, expense, rs(amount), 0, {{"p_bl_no", 90}});
         seed::credit(d(5, 10), expense, rs("125"), 0, {{"p_bl_no", 91}});
 
-        const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger("Dry Chillies", from, to);
+        const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger(session_books(), "Dry Chillies", from, to);
         QCOMPARE(ledger.outcome, stock_ledger::Ledger::Outcome::rows);
         QVERIFY(ledger.rows.size() >= 2);
         for (size_t i = 0; i + 1 < ledger.rows.size(); ++i) {
@@ -435,7 +436,7 @@ private slots:
             const QDate day = QDate::fromString(r[stock_ledger::c_date].text, "dd-MM-yyyy");
             QVERIFY(day >= from && day <= to);
             // What the day's own reads give.
-            const Money value = stock_day_values(dry_acc, day, dry).pur_val_on_a_day;
+            const Money value = stock_day_values(session_books(), dry_acc, day, dry).pur_val_on_a_day;
             const Money rate = purchase_average_rate_upto(day, dry);
             QVERIFY(value > rs("22000"));
             QCOMPARE(r[stock_ledger::c_pur_value].text, value.to_string(2));

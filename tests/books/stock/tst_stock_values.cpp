@@ -1,6 +1,7 @@
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/books/stock/mdl_stock_day_values.h"
 #include "engine/common/mdl_format.h"
+#include "engine/common/app_state.h"
 #include "books/stock_seed.h"
 #include "support/fixture.h"
 #include <QtTest>
@@ -121,7 +122,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QDate, date);
         QFETCH(QString, expected);
-        const StockDayValues v = stock_day_values(accounts[account], date, items[item]);
+        const StockDayValues v = stock_day_values(session_books(), accounts[account], date, items[item]);
         const QStringList got{v.pur_val_on_a_day.to_string(),          v.sale_ret_val.to_string(),
                               v.stock_tr_sent_value.to_string(),       v.self_sale_val_on_a_date.to_string(),
                               v.Prch_return_val_on_a_date.to_string(), v.prcscredit.to_string()};

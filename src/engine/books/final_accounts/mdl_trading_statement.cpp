@@ -493,7 +493,7 @@ Statement trading_statement(const Books& b, const QDate& from, const QDate& to, 
     ShownTotal pwt, swt;
     std::vector<qint64> item_accounts;
     for (const TradedItem& item : items) {
-        const qint64 hd_id = head_id_by_name_escaped(session_books(), item_account_name(item.it_nm));
+        const qint64 hd_id = head_id_by_name_escaped(b, item_account_name(item.it_nm));
         if (hd_id == 0) continue;
         item_accounts.push_back(hd_id);
         draw_item(c, fid, st, item, hd_id, from, to, weights, elsewhere, p, pwt, s, swt);

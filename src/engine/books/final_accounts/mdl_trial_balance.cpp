@@ -100,7 +100,7 @@ std::vector<Line> lines(const Books& b, View view, const QDate& as_on, const QSt
 
 bool regroup(const Books& b, const std::vector<qint64>& hd_ids, const QString& group_name)
 {
-    const qint64 gid = group_id_by_name(session_books(), group_name);
+    const qint64 gid = group_id_by_name(b, group_name);
     if (gid == 0) return false;
     db::Connection& c = b.db;
     db::Transaction tx(c);

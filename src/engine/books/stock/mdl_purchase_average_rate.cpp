@@ -63,7 +63,7 @@ PurchaseRateWalk::Sums PurchaseRateWalk::read(const DateSpan& span)
     }
     bills.documents.all_of = journal_totals::doc::purchase_bill;
     bought.purchases = journal_totals::sums(c, bills).debit.value_or(Money());
-    if (item_takes_trading_expenses(item_name_)) bought.expenses = trading_expense_debits(span);
+    if (item_takes_trading_expenses(item_name_)) bought.expenses = trading_expense_debits(c, s.current_fid, span);
     // The billed lots' quintals and kilograms, each lot's summed exactly, less the bags of
     // those lots bought for a party: the party's, as the checked bill posts their cost to
     // the party, so their weight leaves the average as their cost does. Both from the kept
@@ -122,11 +122,8 @@ Money purchase_average_rate_before(const QDate& date, qint64 item_id)
 
 bool item_takes_trading_expenses(const QString& item_name) { return item_name == QLatin1String("Dry Chillies"); }
 
-Money trading_expense_debits(const DateSpan& span)
+Money trading_expense_debits(db::Connection& c, qint64 fid, const DateSpan& span)
 {
-    open_connection();
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
     // Each expense account's purchase-bill rows of the span, from the journal totals: the
     // whole months from the totals, the days of a month taken in part from the account's
     // own rows (not every purchase bill's rows of those days).
@@ -150,14 +147,15 @@ Money trading_expense_debits(const DateSpan& span)
 std::map<QDate, Money> trading_expense_debits_by_day(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
     std::map<QDate, Money> out;
-    // The few expense accounts first, then each one's rows by its own index (CROSS JOIN keeps
-    // SQLite from reading the firm's every purchase-bill row of the period instead).
-    for (const db::Row& r : c.query("SELECT b.tr_dt, SUM(b.debit) AS d, SUM(b.credit) AS cr FROM head_master h "
-                                    "CROSS JOIN cash_book b WHERE h.fid = ? AND h.is_expense_account = 1 "
-                                    "AND b.fid = h.fid AND b.hd_id = h.hd_id AND b.tr_dt >= ? AND b.tr_dt <= ? "
-                                    "AND b.p_bl_no IS NOT NULL GROUP BY b.tr_dt",
+    // The few expense accounts first, then each one's days from the journal's day totals
+    // (CROSS JOIN keeps SQLite reading the accounts first); a day of theirs without a
+    // purchase bill's row comes as 0, as a day missing does.
+    for (const db::Row& r : c.query("SELECT t.dt, SUM(t.purchase_bill_debit) AS d, SUM(t.purchase_bill_credit) AS cr "
+                                    "FROM head_master h CROSS JOIN cash_book_day_totals t WHERE h.fid = ? "
+                                    "AND h.is_expense_account = 1 AND t.fid = h.fid AND t.hd_id = h.hd_id "
+                                    "AND t.dt >= ? AND t.dt <= ? GROUP BY t.dt",
                                     {fid, from, to}))
-        out[r.date("tr_dt")] = r.money("d") - r.money("cr");
+        out[r.date("dt")] = r.money("d") - r.money("cr");
     return out;
 }
 

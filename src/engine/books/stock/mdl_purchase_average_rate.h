@@ -73,10 +73,10 @@ Weight bought_weight(const std::vector<kept_weights::Sum>& kept);
 // Whether the item's cost takes in the trading expenses: "Dry Chillies", compared
 // exactly (the database would also take "dry chillies").
 bool item_takes_trading_expenses(const QString& item_name);
-// Debits minus credits of the current firm's trading expense accounts
-// (is_expense_account = 1) dated in the span, of the rows that belong to a purchase bill
-// (p_bl_no): the expense part of the average rate, and of the stock ledger's day values.
-Money trading_expense_debits(const DateSpan& span);
+// Debits minus credits of the firm's trading expense accounts (is_expense_account = 1)
+// dated in the span, of the rows that belong to a purchase bill (p_bl_no): the expense part
+// of the average rate, and of the stock ledger's day values.
+Money trading_expense_debits(db::Connection& c, qint64 fid, const DateSpan& span);
 // The same of each day from `from` to `to` (both taken) in one read; a day missing is 0.
 std::map<QDate, Money> trading_expense_debits_by_day(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
 

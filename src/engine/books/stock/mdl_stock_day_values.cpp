@@ -1,24 +1,19 @@
 #include "engine/books/stock/mdl_stock_day_values.h"
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/common/books.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/platform/db.h"
 
 namespace {
 
-// Each value is a sum of its own rows of the account and the day; a row may count in
-// more than one (a credit marked both purchase return and production).
-const char* const kDaySums =
-    "SUM(CASE WHEN entr_tp = 0 AND sr_inv_no IS NULL AND stk_trns IS NULL AND production_dc_no IS NULL "
-    "THEN debit END) AS own, "
-    "SUM(CASE WHEN sr_inv_no IS NOT NULL THEN debit END) AS sale_ret, "
-    "SUM(CASE WHEN tp = 8 THEN credit END) AS trf_sent, "
-    "SUM(CASE WHEN pca_sales IS NULL AND prcs IS NULL AND prch_ret IS NULL AND stk_trns IS NULL "
-    "THEN credit END) AS own_sales, "
-    "SUM(CASE WHEN prch_ret IS NOT NULL THEN credit END) AS prch_ret, "
-    "SUM(CASE WHEN prcs IS NOT NULL THEN credit END) AS prcs, "
-    "SUM(CASE WHEN p_bl_no IS NOT NULL THEN debit END) AS billed ";
+// The values of a day, as the journal's day totals keep them (schema_day_totals.h): each a
+// sum of its own rows of the account and the day; a row may count in more than one (a
+// credit marked both purchase return and production).
+const char* const kDayValues =
+    "SELECT dt AS tr_dt, bill_debit AS own, sales_return_debit AS sale_ret, transfer_credit AS trf_sent, "
+    "own_sales_credit AS own_sales, purchase_return_credit AS prch_ret, process_credit AS prcs, "
+    "purchase_bill_debit AS billed FROM cash_book_day_totals WHERE fid = ? AND hd_id = ? ";
 
 StockDayValues values_of(const db::Row* r, Money expenses)
 {
@@ -37,16 +32,13 @@ StockDayValues values_of(const db::Row* r, Money expenses)
 
 }
 
-StockDayValues stock_day_values(qint64 hid, const QDate& dt, qint64 item_id)
+StockDayValues stock_day_values(const Books& b, qint64 hid, const QDate& dt, qint64 item_id)
 {
-    const qint64 fid = g().current_fid;
-    open_connection();
-    db::Connection& c = main_db();
-    const auto r = c.first(QString("SELECT ") + kDaySums + "FROM cash_book WHERE hd_id = ? AND tr_dt = ? AND fid = ?",
-                           {hid, dt, fid});
-    g().found_item_name = item_details_by_id(session_books(), item_id).found_item_name;
-    const Money expenses =
-        item_takes_trading_expenses(g().found_item_name) ? trading_expense_debits(DateSpan{dt, dt.addDays(1)}) : Money();
+    const auto r = b.db.first(QString(kDayValues) + "AND dt = ?", {b.fid, hid, dt});
+    g().found_item_name = item_details_by_id(b, item_id).found_item_name;
+    const Money expenses = item_takes_trading_expenses(g().found_item_name)
+                               ? trading_expense_debits(b.db, b.fid, DateSpan{dt, dt.addDays(1)})
+                               : Money();
     return values_of(r ? &*r : nullptr, expenses);
 }
 
@@ -55,10 +47,7 @@ std::map<QDate, StockDayValues> stock_day_values_of_period(db::Connection& c, qi
                                                            const std::map<QDate, Money>& expenses)
 {
     std::map<QDate, StockDayValues> out;
-    for (const db::Row& r : c.query(QString("SELECT tr_dt, ") + kDaySums +
-                                        "FROM cash_book WHERE hd_id = ? AND fid = ? AND tr_dt >= ? AND tr_dt <= ? "
-                                        "GROUP BY tr_dt",
-                                    {hid, fid, from, to})) {
+    for (const db::Row& r : c.query(QString(kDayValues) + "AND dt >= ? AND dt <= ?", {fid, hid, from, to})) {
         const QDate d = r.date("tr_dt");
         const auto e = expenses.find(d);
         out[d] = values_of(&r, e == expenses.end() ? Money() : e->second);

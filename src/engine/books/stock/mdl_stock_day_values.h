@@ -4,6 +4,7 @@
 #include <map>
 
 namespace db { class Connection; }
+struct Books;
 
 // The money of one day's movements on an item's purchase-and-sales account, split by the
 // marks the posting bills leave on their journal rows. Every sum is over the current
@@ -23,11 +24,11 @@ struct StockDayValues {
 };
 
 // `hid` is the item's account, `item_id` the item (its name decides the expense part
-// and is left in found_item_name).
-StockDayValues stock_day_values(qint64 hid, const QDate& dt, qint64 item_id);
+// and is left in found_item_name). Read from the journal's day totals.
+StockDayValues stock_day_values(const Books& b, qint64 hid, const QDate& dt, qint64 item_id);
 
 // The same values of every day from `from` to `to` (both taken) that has rows of the account
-// or expenses, in one read; `expenses` holds the day's expense part (empty for an item that
+// or expenses, in one read of a row a day; `expenses` holds the day's expense part (empty for an item that
 // takes none). A day missing from the answer has every value 0.
 std::map<QDate, StockDayValues> stock_day_values_of_period(db::Connection& c, qint64 fid, qint64 hid,
                                                            const QDate& from, const QDate& to,

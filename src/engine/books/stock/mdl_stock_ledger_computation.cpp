@@ -6,6 +6,7 @@
 #include "engine/books/stock/mdl_stock_day_values.h"
 #include "engine/books/stock/mdl_stock_ledger.h"
 #include "engine/common/app_state.h"
+#include "engine/common/books.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
@@ -77,8 +78,9 @@ int note_year_dates(db::Connection& c, qint64 fid, const QDate& year_from, const
     auto [elsewhere, params] = sales_on_other_accounts_read(fid, year_from, year_to, item_id, true);
     params.insert(params.begin(), {fid, year_from, year_to, head_id});
     params.push_back(Money());
-    return int(c.exec("INSERT INTO tmp_tr_dts (trdt) SELECT tr_dt FROM cash_book "
-                      "WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? AND hd_id = ? "
+    // The account's days from the journal's day totals: a row a day, not a row a posting.
+    return int(c.exec("INSERT INTO tmp_tr_dts (trdt) SELECT dt FROM cash_book_day_totals "
+                      "WHERE fid = ? AND dt >= ? AND dt <= ? AND hd_id = ? "
                       "UNION SELECT day FROM (" + elsewhere + ") e WHERE amt <> ?",
                       params));
 }
@@ -130,7 +132,8 @@ QString no_account_text(const QString& item_name)
     return "Sorry,No Account with the Name " + item_name + " Purchase and Sales A/c";
 }
 
-Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const QDate& to, const Progress& progress)
+Ledger compute_stock_ledger(const Books& b, const QString& item_name, const QDate& from, const QDate& to,
+                            const Progress& progress)
 {
     auto advance = [&](int value, int maximum) {
         if (progress) progress(value, maximum);
@@ -141,22 +144,20 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
     ledger.to = to;
     ledger.widths = starting_widths();
 
-    open_connection();
     // The expense accounts the lots charge, as the day's average rate reads them.
     mark_trading_expense_accounts();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     // The shortage weights written for earlier days feed the later days' figures: the
     // whole run is one transaction, and two runs never interleave their writes.
     db::Transaction tx(c, {"shortage_master"});
 
-    AppState& s = g();
-    ledger.item_id = g().found_item_id = item_id_by_name(session_books(), item_name);
-    g().found_item_name = item_details_by_id(session_books(), ledger.item_id).found_item_name;
-    ledger.head_id = g().found_head_id = head_id_by_name_escaped(session_books(), item_name + " Purchase and Sales A/c");
+    ledger.item_id = g().found_item_id = item_id_by_name(b, item_name);
+    g().found_item_name = item_details_by_id(b, ledger.item_id).found_item_name;
+    ledger.head_id = g().found_head_id = head_id_by_name_escaped(b, item_name + " Purchase and Sales A/c");
     const qint64 item = ledger.item_id;
     const qint64 head = ledger.head_id;
 
-    if (const int year_dates = note_year_dates(c, s.current_fid, s.year_from, s.year_to, head, item); year_dates > 0) advance(year_dates, year_dates);
+    if (const int year_dates = note_year_dates(c, b.fid, b.year_from, b.year_to, head, item); year_dates > 0) advance(year_dates, year_dates);
     if (head == 0) {
         ledger.outcome = Ledger::Outcome::no_account;
         tx.commit();
@@ -171,14 +172,14 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
     }
 
     const int n = int(dates.size());
-    const std::map<QDate, Money> sold_elsewhere = sales_elsewhere_by_day(c, s.current_fid, item, from, to);
+    const std::map<QDate, Money> sold_elsewhere = sales_elsewhere_by_day(c, b.fid, item, from, to);
     std::vector<Filling> rows;
     rows.reserve(size_t(n) + 1);
     // Every day's figures of the period in a few reads before the days are worked: the
     // account's journal by day, the kept weights and production by day, the declared
     // percentages; the average rate's walk sums its days from the same reads.
-    const qint64 fid = s.current_fid;
-    g().found_item_name = item_details_by_id(session_books(), item).found_item_name;
+    const qint64 fid = b.fid;
+    g().found_item_name = item_details_by_id(b, item).found_item_name;
     const bool with_expenses = item_takes_trading_expenses(g().found_item_name);
     const std::map<QDate, Money> expenses =
         with_expenses ? trading_expense_debits_by_day(c, fid, from, to) : std::map<QDate, Money>();

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+struct Books;
+
 // The stock ledger of one item over a period, as its 24-column grid shows it: one row
 // for each date on which the item's purchase-and-sales account has journal rows in the
 // financial year and the period, or on which a bill sold the item to another account's
@@ -62,13 +64,13 @@ struct Ledger {
 // Progress of a long computation: the value and the maximum of the progress bar.
 using Progress = std::function<void(int value, int maximum)>;
 
-// Computes the ledger of the item named `item_name` for the current firm between `from`
-// and `to` (both valid dates; the days listed are also those of the financial year).
+// Computes the ledger of the item named `item_name` for the firm of the books between `from`
+// and `to` (both valid dates; the days listed are also those of the books' year).
 // Everything it reads and writes runs in one transaction: a database error (db::Error)
 // leaves every shortage weight as it was. The year's dates of the account stay in
 // tmp_tr_dts afterwards. found_item_id, found_item_name and found_head_id are left on
 // the item and its account.
-Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const QDate& to,
+Ledger compute_stock_ledger(const Books& b, const QString& item_name, const QDate& from, const QDate& to,
                             const Progress& progress = {});
 
 // The message for an item without its account.

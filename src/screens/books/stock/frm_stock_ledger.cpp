@@ -200,10 +200,13 @@ void frm_stock_ledger::cmb_mnth_Click()
 
 void frm_stock_ledger::show_progress(int value, int maximum)
 {
+    // Setting the bar's value paints it at once: it is set a few times a second at most.
+    if (progress_painted_.isValid() && progress_painted_.elapsed() < 100) return;
     ProgressBar1->setVisible(true);
     ProgressBar1->setMaximum(maximum);
     ProgressBar1->setValue(value);
     ProgressBar1->repaint();
+    progress_painted_.start();
 }
 
 void frm_stock_ledger::cmb_item_Click()
@@ -221,10 +224,11 @@ void frm_stock_ledger::cmb_item_Click()
     const QString item = cmb_item->currentText();
 
     reset_grid();
+    progress_painted_.invalidate();
     Ledger ledger;
     try {
         WaitCursor wait;
-        ledger = compute_stock_ledger(item, from, to, [this](int v, int m) { show_progress(v, m); });
+        ledger = compute_stock_ledger(session_books(), item, from, to, [this](int v, int m) { show_progress(v, m); });
     } catch (const db::Error& e) {
         ProgressBar1->hide();
         show_error(e);

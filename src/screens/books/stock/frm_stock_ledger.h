@@ -3,6 +3,7 @@
 #include "screens/platform/forms/form.h"
 #include "engine/platform/report/report_control.h"
 #include <QDate>
+#include <QElapsedTimer>
 
 class Grid;
 class QComboBox;
@@ -53,6 +54,9 @@ private:
     void show_ledger(const stock_ledger::Ledger& ledger);
     void show_progress(int value, int maximum);
 
+    // When the progress bar was last set: a year's run paints it a few times, not a
+    // thousand (each paint costs more than working a day).
+    QElapsedTimer progress_painted_;
     // What the grid shows: the period and item it was computed for.
     QDate shown_from_, shown_to_;
     qint64 shown_item_id_ = 0;
