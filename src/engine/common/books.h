@@ -15,10 +15,10 @@ struct Books {
     db::Connection& db;
     qint64 fid = 0;             // the firm (firm_master.fid)
     qint64 yr_id = 0;           // the year (trnct_yr.yr_id)
-    QDate year_from;            // 1 April of the year
-    QDate year_to;              // 31 March of the next
+    QDate year_from{};          // 1 April of the year
+    QDate year_to{};            // 31 March of the next
     qint64 user_id = 0;         // the signed-in user (0 when none)
-    QString user_name;
+    QString user_name{};
     QDate gst_start_date = QDate(2017, 6, 30);   // the last day before GST
 
     // The same books of another firm (a routine that walks the firms, a transfer).
