@@ -246,7 +246,7 @@ void load_voucher_head(qint64 v_no)
         if (!row) return;
         s.voucher_head_id = row->i64("hd_id");
         load_head_details(s.voucher_head_id, s.current_fid);
-        place_of_head(s.voucher_head_id, s.current_fid);
+        s.account_place = place_of_head(session_books(), s.voucher_head_id);
     } catch (const db::Error& e) {
         show_error(e);
     }

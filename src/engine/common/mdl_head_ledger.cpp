@@ -93,7 +93,7 @@ HeadLedger read_head_ledger(qint64 fid, const QDate& from, const QDate& to, qint
 {
     HeadLedger l;
     open_connection();
-    l.opening_balance = head_opening_balance(hd_id, from, fid);
+    l.opening_balance = g().found_opening_balance = head_opening_balance(session_books().of_firm(fid), hd_id, from);
     // The totals add as the boxes did: each step rounded to two places.
     if (l.opening_balance > Money()) l.credit_total = l.opening_balance.round2();
     else if (l.opening_balance < Money()) l.debit_total = (-l.opening_balance).round2();
@@ -119,6 +119,6 @@ HeadLedger read_head_ledger(qint64 fid, const QDate& from, const QDate& to, qint
         l.rows.push_back(std::move(row));
     }
     close_connection();
-    l.closing_balance = head_balance_upto(to, fid, hd_id);
+    l.closing_balance = g().found_balance = head_balance_upto(session_books().of_firm(fid), to, hd_id);
     return l;
 }

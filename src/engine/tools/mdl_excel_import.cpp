@@ -94,7 +94,7 @@ public:
     {
         int rows = 0;
         for (const posting::Posting& p : postings_) {
-            posting::post(c, p);
+            posting::post(session_books().on(c), p);
             rows += int(p.lines.size());
         }
         return rows;
@@ -296,7 +296,7 @@ SaveResult save_opening_balance_rows(const Rows& grid)
     db::Connection& c = main_db();
     const qint64 fid = g().current_fid;
     load_year_period(g().current_yr_id);
-    const QDate opening = posting::opening_balance_date();
+    const QDate opening = posting::opening_balance_date(session_books());
     db::Transaction tx(c, {"head_master", "cash_book"});
     for (const Balance& b : balances) {
         qint64 hd_id = head_of_firm_named(c, fid, b.name).value_or(0);
@@ -307,7 +307,7 @@ SaveResult save_opening_balance_rows(const Rows& grid)
                                              {"ph_res", "--"}, {"fax", "--"}, {"cst", "--"}, {"pan", "--"}});
             ++result.added;
         }
-        if (posting::write_opening_balance(c, hd_id, b.amount, b.side, opening) > 0) ++result.written;
+        if (posting::write_opening_balance(session_books().on(c), hd_id, b.amount, b.side, opening) > 0) ++result.written;
         result.rows_done.push_back(b.row);
     }
     tx.commit();
@@ -441,7 +441,7 @@ qint64 delete_cash_book()
     open_connection();
     db::Connection& c = main_db();
     db::Transaction tx(c, {"cash_book"});
-    const qint64 n = journal::delete_all_but_opening_balances(c);
+    const qint64 n = journal::delete_all_but_opening_balances(session_books().on(c));
     tx.commit();
     return n;
 }

@@ -43,7 +43,7 @@ std::vector<SummaryRow> monthly_summary_rows(qint64 hd_id)
     }
     rows.push_back({"", format_00_00(total_cr), format_00_00(total_dr)});
 
-    const Money opening = read_leading_number(format_00_00(head_opening_balance(hd_id, g().year_from, fid)));
+    const Money opening = read_leading_number(format_00_00(head_opening_balance(session_books().of_firm(fid), hd_id, g().year_from)));
     if (opening > Money())
         rows.push_back({"Opening Balance", format_00_00(opening), ""});
     else

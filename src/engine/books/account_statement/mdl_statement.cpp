@@ -229,7 +229,7 @@ MoveResult move_account_entries(qint64 from_hd_id, qint64 to_hd_id, qint64* move
     if (from_hd_id <= 0 || to_hd_id <= 0) return MoveResult::account_missing;
     if (from_hd_id == to_hd_id) return MoveResult::same_account;
     open_connection();
-    const qint64 n = journal::move_account_rows(main_db(), from_hd_id, to_hd_id);
+    const qint64 n = journal::move_account_rows(session_books(), from_hd_id, to_hd_id);
     if (moved_rows) *moved_rows = n;
     return MoveResult::moved;
 }
@@ -260,5 +260,5 @@ qint64 delete_commission_tds(qint64 tds_hd_id, const std::vector<TdsPosting>& po
         else lone_rows.push_back(p.sr_no);
     }
     open_connection();
-    return journal::delete_commission_tds(main_db(), tds_hd_id, vouchers, lone_rows);
+    return journal::delete_commission_tds(session_books(), tds_hd_id, vouchers, lone_rows);
 }

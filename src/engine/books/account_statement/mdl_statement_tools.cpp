@@ -53,7 +53,7 @@ journal::AmountResult revise_entry_amount(qint64 sr_no, posting::Side side, Mone
     open_connection();
     db::Connection& c = main_db();
     db::Transaction tx(c);
-    const journal::AmountResult r = journal::revise_amount(c, sr_no, side, amount);
+    const journal::AmountResult r = journal::revise_amount(session_books().on(c), sr_no, side, amount);
     tx.commit();
     return r;
 }
@@ -63,7 +63,7 @@ qint64 move_entry(qint64 sr_no, const QDate& date)
     open_connection();
     db::Connection& c = main_db();
     db::Transaction tx(c);
-    const qint64 n = journal::move_entry_date(c, sr_no, date);
+    const qint64 n = journal::move_entry_date(session_books().on(c), sr_no, date);
     tx.commit();
     return n;
 }
@@ -73,7 +73,7 @@ qint64 delete_entry(qint64 sr_no)
     open_connection();
     db::Connection& c = main_db();
     db::Transaction tx(c);
-    const qint64 n = journal::delete_entry_or_voucher(c, sr_no);
+    const qint64 n = journal::delete_entry_or_voucher(session_books().on(c), sr_no);
     tx.commit();
     return n;
 }
@@ -96,7 +96,7 @@ void transfer_entry(qint64 sr_no, qint64 to_hd_id, const QString& particulars)
     open_connection();
     db::Connection& c = main_db();
     db::Transaction tx(c);
-    journal::change_entry_account(c, sr_no, to_hd_id, particulars.trimmed());
+    journal::change_entry_account(session_books().on(c), sr_no, to_hd_id, particulars.trimmed());
     tx.commit();
 }
 

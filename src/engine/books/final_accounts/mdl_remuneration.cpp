@@ -27,7 +27,7 @@ RemunerationResult post_remuneration(const QString& partner_name, Money amount)
     p.voucher = posting::VoucherId::fresh;
     p.common = {{"prt", remuneration_particulars()}, {"is_remu", 1}};
     p.lines = {posting::Line::credit(partner, amount), posting::Line::debit(expense, amount)};
-    posting::post(c, p);
+    posting::post(session_books().on(c), p);
     t.commit();
     return RemunerationResult::posted;
 }

@@ -38,7 +38,7 @@ void post_pairs(db::Connection& c, const std::vector<Pair>& pairs)
         const Money amount = pr.amount.abs();
         p.lines = {posting::Line::credit(swapped ? pr.debit_hd : pr.credit_hd, amount),
                    posting::Line::debit(swapped ? pr.credit_hd : pr.debit_hd, amount)};
-        posting::post(c, p);
+        posting::post(session_books().on(c), p);
     }
 }
 
@@ -124,7 +124,7 @@ ClosingResult post_trading_account(const std::vector<StatementRow>& rows, const 
     post_pairs(c, pairs);
     t.commit();
     result.pairs = int(pairs.size());
-    result.balanced = head_balance_upto(g().year_to, g().current_fid, trading) == text_value(gross_profit);
+    result.balanced = head_balance_upto(session_books(), g().year_to, trading) == text_value(gross_profit);
     return result;
 }
 
@@ -166,13 +166,13 @@ ClosingResult post_profit_and_loss(const std::vector<ProfitLine>& incomes, const
             posting::Posting p;
             p.date = g().year_to;
             p.remove.q_id = r.i64("q_id");
-            posting::post(c, p);
+            posting::post(session_books().on(c), p);
         }
     }
     post_pairs(c, pairs);
     t.commit();
     result.pairs = int(pairs.size());
-    result.balanced = head_balance_upto(g().year_to, g().current_fid, pl) == text_value(net_profit);
+    result.balanced = head_balance_upto(session_books(), g().year_to, pl) == text_value(net_profit);
     return result;
 }
 
@@ -184,7 +184,7 @@ qint64 delete_closing_rows()
     p.remove.from = p.remove.to = g().year_to;
     db::Connection& c = main_db();
     db::Transaction t(c);
-    const qint64 removed = posting::post(c, p).removed;
+    const qint64 removed = posting::post(session_books().on(c), p).removed;
     t.commit();
     return removed;
 }

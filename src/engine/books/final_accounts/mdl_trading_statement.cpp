@@ -337,7 +337,7 @@ void draw_item(db::Connection& c, Statement& st, const TradedItem& item, qint64 
     r1.cells[0] = item.it_nm;
     r1.cells[1] = "Op Balance";
     w.p_weight(r1, Weight::from_double(item_stock_weight_on_date(from.addDays(-1), fid, item.it_id)), true);
-    w.p_amount(r1, -head_opening_balance(hd_id, from, fid));
+    w.p_amount(r1, -head_opening_balance(session_books().of_firm(fid), hd_id, from));
 
     StatementRow& r2 = w.next_row(item.it_id, item.it_nm);
     r2.cells[1] = "Purchases";

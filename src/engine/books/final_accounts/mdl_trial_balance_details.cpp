@@ -221,7 +221,7 @@ int write_sheet(const std::vector<SheetRow>& rows, const QDate& to, SheetKind ki
     const qint64 fid = g().current_fid;
     db::Transaction tx(c);
     clear_table("tmp_bal_sht");
-    const Money cash = non_posting_balance_upto(to, fid);
+    const Money cash = non_posting_balance_upto(session_books().of_firm(fid), to);
     int written = 0;
     for (const SheetRow& r : rows) {
         const Money cr = read_leading_number(r.cb_cr);
@@ -245,7 +245,7 @@ int write_sheet(const std::vector<SheetRow>& rows, const QDate& to, SheetKind ki
         }
         if (side && hd_id > 0) {
             const qint64 to_group = regrouped(*side, gr_id, s);
-            if (to_group != gr_id) set_head_group(hd_id, to_group);
+            if (to_group != gr_id) set_head_group(session_books(), hd_id, to_group);
         }
         std::vector<std::pair<QString, db::Param>> values = {
             {"fid", fid}, {"credit", credit}, {"debit", debit}, {"hid", hd_id}, {"tr_dt", to}, {"cl_bal", cash}};
@@ -296,7 +296,7 @@ int post_discounts(const std::vector<DiscountRow>& rows, const QDate& date)
         p.voucher = posting::VoucherId::fresh;
         p.common = {{"prt", QString(kDiscountParticulars)}, {"tranct_date", date}};
         p.lines = {std::move(first), std::move(second)};
-        posting::post(c, p);
+        posting::post(session_books().on(c), p);
         ++vouchers;
     };
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -71,7 +71,7 @@ qint64 lock_and_check(db::Connection& c, db::Transaction& tx, const posting::Pos
         p.voucher == posting::VoucherId::fresh ? new_voucher_id_ahead(c, p.date) : VoucherIdAhead();
     settle_with_heads(c, fid);
 
-    posting::check(c, p);
+    posting::check(session_books().on(c), p);
     size_t i = 0;
     for (const auto& [bill, amount] : paid) {
         const db::Rows& balance = *balances[i++];
@@ -104,8 +104,8 @@ qint64 save_multiple_entry_voucher(db::Connection& c, const QDate& date, const s
         posting::Posting posted = p;
         db::Transaction tx(c);
         posting::given_voucher_sent_ahead(posted, lock_and_check(c, tx, posted, lines));
-        const qint64 q_id = posting::post(c, posted).q_id;
-        posting::clean_cash_account(c);
+        const qint64 q_id = posting::post(session_books().on(c), posted).q_id;
+        posting::clean_cash_account(c, session_books().fid);
         tx.commit();
         return q_id;
     });
@@ -121,7 +121,7 @@ void save_cash_entries(db::Connection& c, const QDate& date, const std::vector<C
         db::Transaction tx(c);
         lock_and_check(c, tx, posted, lines);
         posted.sent_ahead = true;
-        posting::post(c, posted);
+        posting::post(session_books().on(c), posted);
         tx.commit();
     });
 }

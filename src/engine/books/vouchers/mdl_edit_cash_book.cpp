@@ -83,7 +83,7 @@ void load_entry_account(qint64 sr_no)
     s.entry_account_id = r->i64("hd_id");
 }
 
-void set_entry_account(qint64 sr_no, qint64 hd_id) { journal::change_entry_account(main_db(), sr_no, hd_id); }
+void set_entry_account(qint64 sr_no, qint64 hd_id) { journal::change_entry_account(session_books(), sr_no, hd_id); }
 
 bool find_entry_voucher_id(qint64 sr_no)
 {
@@ -99,4 +99,4 @@ void load_entry_particulars(qint64 sr_no)
     if (r) g().entry_particulars = r->text("prt");
 }
 
-void set_entry_particulars(qint64 sr_no, const QString& text) { journal::set_entry_particulars(main_db(), sr_no, text); }
+void set_entry_particulars(qint64 sr_no, const QString& text) { journal::set_entry_particulars(session_books(), sr_no, text); }

@@ -229,7 +229,7 @@ void frm_voch_entry::reset_voucher()
     ReadsTogether reads;
     read_year_period_and_firm_with(reads);
     cash_account_read_with(reads, [&cash_account_missing](qint64 id) { cash_account_missing = id <= 0; });
-    last_voucher_summary_with(reads, [&last_voucher](const std::optional<QString>& s) { last_voucher = s; });
+    last_voucher_summary_with(reads, g().current_fid, g().voucher_multi_mode, [&last_voucher](const std::optional<QString>& s) { last_voucher = s; });
     try {
         open_connection();
         reads.run(main_db());
@@ -341,7 +341,7 @@ void frm_voch_entry::Text1_Enter()
     if (!check_number_box(Text1)) return;
     if (side_is_by()) {
         try {
-            txt_chequ->setText(last_particulars_of_account("credit").value_or(QString()));
+            txt_chequ->setText(last_particulars_of_account(session_books(), g().found_head_id, "credit").value_or(QString()));
         } catch (const db::Error& e) {
             show_error(e);
             return;
