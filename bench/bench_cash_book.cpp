@@ -112,7 +112,8 @@ int main(int argc, char** argv)
                       "WHERE fid = ? AND hd_id = ? AND tr_dt <= ?",
                    {fid, hd, day});
         Money balance;
-        const double balance_ms = best_ms([&] { balance = head_balance_upto(day, fid, hd); });
+        const Books books = session_books().of_firm(fid);
+        const double balance_ms = best_ms([&] { balance = head_balance_upto(books, day, hd); });
         std::printf("closing balance of account %lld up to %s: %s, best of %d: %.2f ms\n", hd,
                     qPrintable(day.toString("dd-MM-yyyy")), qPrintable(balance.to_string()), kRuns, balance_ms);
         print_plan(c, "SELECT DISTINCT prt FROM cash_book WHERE prt LIKE ? ESCAPE '\\' ORDER BY prt LIMIT 10",

@@ -228,11 +228,11 @@ int main(int argc, char** argv)
             traded.push_back({r.i64("it_id"), c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ?",
                                                        {f.fid, trading::item_account_name(r.text("it_nm"))})
                                                   .toLongLong()});
-        const Books books = session_books();
+        const Books books = session_books().of_firm(f.fid);
         const std::pair<const char*, std::function<void(qint64, qint64)>> parts[] = {
             {"journal figures", [&](qint64, qint64 hd) {
                  trading::item_journal_figures(main_db(), f.fid, hd, g().year_from, g().year_to); }},
-            {"opening balance", [&](qint64, qint64 hd) { head_opening_balance(hd, g().year_from, f.fid); }},
+            {"opening balance", [&](qint64, qint64 hd) { head_opening_balance(books, hd, g().year_from); }},
             {"opening stock weight", [&](qint64 it, qint64) {
                  item_stock_weight_on_date(books, g().year_from.addDays(-1), f.fid, it); }},
             {"weight figures (the statement reads them for all items at once)", [&](qint64 it, qint64) {
@@ -261,14 +261,14 @@ int main(int argc, char** argv)
             const QDate d = g().year_from.addDays(rng.bounded(365));
             QElapsedTimer t;
             t.start();
-            head_opening_balance(hd, d, f.fid);
+            head_opening_balance(books, hd, d);
             const double one = t.nsecsElapsed() / 1e6;
             total += one;
             worst = std::max(worst, one);
         }
         std::printf("one account's balance before a date: %d calls, mean %.3f ms, slowest %.3f ms\n", kCalls,
                     total / kCalls, worst);
-        ms = best_of_ms(kRuns, [&] { non_posting_balance_before(QDate(2018, 2, 20), f.fid); });
+        ms = best_of_ms(kRuns, [&] { non_posting_balance_before(books, QDate(2018, 2, 20)); });
         std::printf("day book's opening cash balance (before 20-02-2018): best of %d: %.1f ms\n", kRuns, ms);
 
         // The totals' cost on the write side: vouchers of four lines posted through the posting
@@ -297,7 +297,7 @@ int main(int argc, char** argv)
                     p.lines.push_back(posting::Line::debit(some_account(), a));
                 }
                 p.lines.push_back(posting::Line::credit(some_account(), total));
-                posted.push_back(posting::post(c, p).q_id);
+                posted.push_back(posting::post(session_books().on(c), p).q_id);
             }
             post.take(t.nsecsElapsed() / 1e6, cpu_ms() - cpu);
             t.restart();

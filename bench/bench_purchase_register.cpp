@@ -104,8 +104,9 @@ int main(int argc, char** argv)
         std::printf("breakup of the year: %d bills into Tmp_breakup in %.1f ms (aim under 1000 ms)\n", bills, ms);
 
         reweigh_posted_lots(c, fid);  // the first load derives what is due
+        const Books books = session_books();
         ms = best_of_ms(3, [&] {
-            last_date_in_table("Daily_Entry_Master", "Tranct_Date");
+            last_date_in_table(books, "Daily_Entry_Master", "Tranct_Date");
             reweigh_posted_lots(c, fid);
         });
         std::printf("purchase list window's load, no lot due: %.1f ms (aim under 100 ms)\n", ms);

@@ -102,8 +102,9 @@ int main(int argc, char** argv)
         print_plan(c, "SELECT COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) FROM cash_book "
                       "WHERE fid = ? AND hd_id = ? AND tr_dt <= ?",
                    {accounts[0].first, accounts[0].second, dates[0]});
+        const Books books = session_books();
         const double balance_ms = best_mean_ms([&](int i) {
-            head_balance_upto(dates[size_t(i)], accounts[size_t(i)].first, accounts[size_t(i)].second);
+            head_balance_upto(books.of_firm(accounts[size_t(i)].first), dates[size_t(i)], accounts[size_t(i)].second);
         });
         std::printf("  %d calls over random accounts and dates, best of %d: %.3f ms per call\n", kCalls, kRuns,
                     balance_ms);

@@ -132,7 +132,7 @@ void run_at(int scale)
             {"average purchase rate", [](qint64 it, qint64, const QString&) {
                  purchase_average_rate_upto(g().year_to, it); }},
             {"opening balance", [](qint64, qint64 hd, const QString&) {
-                 head_opening_balance(hd, g().year_from, kFirm); }},
+                 head_opening_balance(session_books().of_firm(kFirm), hd, g().year_from); }},
         };
         for (const auto& [what, run] : parts) {
             const double part_ms = best_of_ms(kRuns, [&] {

@@ -36,7 +36,7 @@ class TstCarryForward : public QObject {
         p.voucher = posting::VoucherId::none;
         p.balance = posting::Balance::single_sided_cash;
         p.lines = {posting::Line::by_sign(hd_id, Money::from_text(signed_amount))};
-        posting::post(old(), p);
+        posting::post(session_books().on(old()), p);
     }
 
     // Last year: two accounts this year's copy brought over (11, 12), one below them it

@@ -410,7 +410,7 @@ class TstFormsOnScreen : public QObject {
             p.voucher = posting::VoucherId::none;
             p.balance = posting::Balance::single_sided_cash;
             p.lines = {posting::Line::by_sign(hd, rs(i % 2 ? "-1234567.50" : "9876543.25"))};
-            posting::post(old, p);
+            posting::post(session_books().on(old), p);
         }
     }
 

@@ -99,7 +99,7 @@ class TstReadsByIndex : public QObject {
             p.date = day;
             p.entr_tp = 1;
             p.lines = {posting::Line::credit(bank, Money(1500)), posting::Line::debit(supplier, Money(1500))};
-            posting::post(c(), p);
+            posting::post(session_books().on(c()), p);
         }
     }
 

@@ -42,23 +42,24 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, column);
         auto& c = fx->db();
-        QCOMPARE(next_number(table, column), qint64(1));
-        QCOMPARE(g().next_number_result, qint64(1));
+        const Books books = session_books();
+        qint64 next_number_result = next_number(books, table, column);
+        QCOMPARE(next_number_result, qint64(1));
         const QString insert = "INSERT INTO " + table + " (fid, " + column + ") VALUES (?, ?)";
         c.exec(insert, {fx->fid, 41});
         c.exec(insert, {fx->fid, 7});
         c.exec(insert, {other_fid, 100});
-        QCOMPARE(next_number(table, column), qint64(42));
+        QCOMPARE(next_number(books, table, column), qint64(42));
         // Asked again before a save, the same number.
-        QCOMPARE(next_number_2(table, column), qint64(42));
-        QCOMPARE(next_number_3(table, column), qint64(42));
-        QCOMPARE(g().next_number_result, qint64(42));
+        QCOMPARE(next_number_2(books, table, column), qint64(42));
+        next_number_result = next_number_3(books, table, column);
+        QCOMPARE(next_number_result, qint64(42));
     }
 
     void numbers_beyond_32_bits()
     {
         fx->db().exec("INSERT INTO dc_master (fid, dc_no) VALUES (?, ?)", {fx->fid, qint64(5000000000)});
-        QCOMPARE(next_number("dc_master", "dc_no"), qint64(5000000001));
+        QCOMPARE(next_number(session_books(), "dc_master", "dc_no"), qint64(5000000001));
     }
 
     void consignment_bills_do_not_count()
@@ -68,8 +69,8 @@ private slots:
         c.exec(sql, {fx->fid, 7, 1, "Sales"});
         c.exec(sql, {fx->fid, 9, 4, "Sales"});
         c.exec(sql, {other_fid, 50, 1, "Sales"});
-        QCOMPARE(next_number_except_tp4("invoice_Details_master", "invoice_number"), qint64(8));
-        QCOMPARE(next_number_2("invoice_details_master", "invoice_number"), qint64(10));
+        QCOMPARE(next_number_except_tp4(session_books(), "invoice_Details_master", "invoice_number"), qint64(8));
+        QCOMPARE(next_number_2(session_books(), "invoice_details_master", "invoice_number"), qint64(10));
     }
 
     void each_voucher_type_counts_separately()
@@ -79,19 +80,19 @@ private slots:
         c.exec(sql, {fx->fid, 3, "Sales"});
         c.exec(sql, {fx->fid, 12, "Debit Note"});
         c.exec(sql, {fx->fid, 5, "O'Brien's"});
-        QCOMPARE(next_number_of_vochtype("invoice_details_master", "voch_no", "Sales"), qint64(4));
-        QCOMPARE(next_number_of_vochtype("invoice_details_master", "voch_no", "sales"), qint64(4));
-        QCOMPARE(next_number_of_vochtype("invoice_details_master", "voch_no", "Debit Note"), qint64(13));
-        QCOMPARE(next_number_of_vochtype("invoice_details_master", "voch_no", "Purchase"), qint64(1));
-        QCOMPARE(next_number_of_vochtype("invoice_details_master", "voch_no", "O'Brien's"), qint64(6));
+        QCOMPARE(next_number_of_vochtype(session_books(), "invoice_details_master", "voch_no", "Sales"), qint64(4));
+        QCOMPARE(next_number_of_vochtype(session_books(), "invoice_details_master", "voch_no", "sales"), qint64(4));
+        QCOMPARE(next_number_of_vochtype(session_books(), "invoice_details_master", "voch_no", "Debit Note"), qint64(13));
+        QCOMPARE(next_number_of_vochtype(session_books(), "invoice_details_master", "voch_no", "Purchase"), qint64(1));
+        QCOMPARE(next_number_of_vochtype(session_books(), "invoice_details_master", "voch_no", "O'Brien's"), qint64(6));
     }
 
     void names_from_code_are_checked()
     {
-        g().next_number_result = 77;
-        QVERIFY_THROWS_EXCEPTION(db::Error, next_number("sale_bill_no_master", "bl_no) FROM head_master --"));
-        QVERIFY_THROWS_EXCEPTION(db::Error, next_number("no_such_table", "bl_no"));
-        QCOMPARE(g().next_number_result, qint64(77));
+        qint64 next_number_result = 77;
+        QVERIFY_THROWS_EXCEPTION(db::Error, next_number_result = next_number(session_books(), "sale_bill_no_master", "bl_no) FROM head_master --"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, next_number_result = next_number(session_books(), "no_such_table", "bl_no"));
+        QCOMPARE(next_number_result, qint64(77));
         QVERIFY_THROWS_EXCEPTION(db::Error, is_duplicate_entry("item_master", "it_nm = it_nm OR 1", "x", nullptr));
     }
 
@@ -100,33 +101,31 @@ private slots:
     void number_joins_the_save()
     {
         auto& c = fx->db();
-        const qint64 before = next_number("buying_bill_no_master", "bl_no");
+        const qint64 before = next_number(session_books(), "buying_bill_no_master", "bl_no");
         {
             db::Transaction save(c, {"buying_bill_no_master"});
-            const qint64 n = next_number("buying_bill_no_master", "bl_no");
+            const qint64 n = next_number(session_books(), "buying_bill_no_master", "bl_no");
             c.exec("INSERT INTO buying_bill_no_master (fid, bl_no) VALUES (?, ?)", {fx->fid, n});
-            const qint64 v = new_voucher_id(QDate(2017, 5, 1));
+            const qint64 v = new_voucher_id(session_books(), QDate(2017, 5, 1));
             QCOMPARE(c.transaction_depth(), 1);
             QCOMPARE(c.scalar("SELECT count(*) FROM qntr_master WHERE id = ?", {v}).toLongLong(), qint64(1));
             save.rollback();
         }
-        QCOMPARE(next_number("buying_bill_no_master", "bl_no"), before);
+        QCOMPARE(next_number(session_books(), "buying_bill_no_master", "bl_no"), before);
     }
 
     void voucher_ids_only_grow()
     {
         auto& c = fx->db();
-        const qint64 a = new_voucher_id(QDate(2017, 6, 1));
-        QCOMPARE(g().current_voucher_id, a);
-        const qint64 b = new_voucher_id(QDate(2017, 6, 1));
+        const qint64 a = new_voucher_id(session_books(), QDate(2017, 6, 1));
+        const qint64 b = new_voucher_id(session_books(), QDate(2017, 6, 1));
         QVERIFY(b > a);
         auto row = c.first("SELECT tr_dt FROM qntr_master WHERE id = ?", {b});
         QCOMPARE(row->date("tr_dt"), QDate(2017, 6, 1));
         // The id of a deleted posting is not given again.
         c.exec("DELETE FROM qntr_master WHERE id = ?", {b});
-        const qint64 d = new_voucher_id(QDate(2017, 5, 1));
+        const qint64 d = new_voucher_id(session_books(), QDate(2017, 5, 1));
         QVERIFY(d > b);
-        QCOMPARE(g().current_voucher_id, d);
     }
 
     // Many ids at once, over several statements: each new, dated, ascending.
@@ -229,25 +228,23 @@ private slots:
         const char* sql = "INSERT INTO invoice_details_master (fid, invoice_number, tranct_date, hid, tp) VALUES (?,?,?,?,4)";
         c.exec(sql, {fx->fid, 301, QDate(2018, 3, 31), party});
         c.exec(sql, {fx->fid, 302, QDate(2017, 3, 31), party});
-        g().found_head_id = party;
-        QVERIFY(invoice_number_exists_for_head(301));
-        QVERIFY(!invoice_number_exists_for_head(302));  // dated in another year
-        QVERIFY(!invoice_number_exists_for_head(303));
-        g().found_head_id = party + 1000;
-        QVERIFY(!invoice_number_exists_for_head(301));
+        const Books books = session_books();
+        QVERIFY(invoice_number_exists_for_head(books, 301, party));
+        QVERIFY(!invoice_number_exists_for_head(books, 302, party));  // dated in another year
+        QVERIFY(!invoice_number_exists_for_head(books, 303, party));
+        QVERIFY(!invoice_number_exists_for_head(books, 301, party + 1000));
     }
 
     void invoice_number_of_a_bill_kind()
     {
         auto& c = fx->db();
         c.exec("INSERT INTO invoice_details_master (fid, invoice_number, tp) VALUES (?,?,?)", {fx->fid, 501, 2});
-        g().sale_bill_type = 2;
-        QVERIFY(invoice_number_exists_for_type("501", fx->fid));
-        QVERIFY(invoice_number_exists_for_type(" 501 ", fx->fid));
-        QVERIFY(!invoice_number_exists_for_type("501", other_fid));
-        QVERIFY(!invoice_number_exists_for_type("5O1'", fx->fid));
-        g().sale_bill_type = 1;
-        QVERIFY(!invoice_number_exists_for_type("501", fx->fid));
+        const Books books = session_books().of_firm(fx->fid);
+        QVERIFY(invoice_number_exists_for_type(books, "501", 2));
+        QVERIFY(invoice_number_exists_for_type(books, " 501 ", 2));
+        QVERIFY(!invoice_number_exists_for_type(books.of_firm(other_fid), "501", 2));
+        QVERIFY(!invoice_number_exists_for_type(books, "5O1'", 2));
+        QVERIFY(!invoice_number_exists_for_type(books, "501", 1));
     }
 
     void duplicate_entry()
@@ -276,14 +273,14 @@ private slots:
     void last_date_of_the_firm()
     {
         auto& c = fx->db();
-        QCOMPARE(last_date_in_table("Daily_Entry_Master", "Tranct_Date"), QDate(1899, 12, 31));
-        QCOMPARE(g().last_table_date, QDate(1899, 12, 31));
+        QDate last_table_date = last_date_in_table(session_books(), "Daily_Entry_Master", "Tranct_Date");
+        QCOMPARE(last_table_date, QDate(1899, 12, 31));
         const char* sql = "INSERT INTO daily_entry_master (fid, tranct_date) VALUES (?, ?)";
         c.exec(sql, {fx->fid, QDate(2017, 11, 3)});
         c.exec(sql, {fx->fid, QDate(2017, 9, 30)});
         c.exec(sql, {other_fid, QDate(2018, 1, 15)});
-        QCOMPARE(last_date_in_table("Daily_Entry_Master", "Tranct_Date"), QDate(2017, 11, 3));
-        QCOMPARE(g().last_table_date, QDate(2017, 11, 3));
+        last_table_date = last_date_in_table(session_books(), "Daily_Entry_Master", "Tranct_Date");
+        QCOMPARE(last_table_date, QDate(2017, 11, 3));
     }
 };
 

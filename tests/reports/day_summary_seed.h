@@ -40,7 +40,7 @@ inline qint64 post(const QDate& day, const std::vector<Row>& rows, const posting
         (r.amount > Money() ? credits : debits) += r.amount.abs();
     }
     p.declared_difference = credits - debits;
-    return posting::post(main_db(), p).q_id;
+    return posting::post(session_books(), p).q_id;
 }
 
 }

@@ -116,7 +116,7 @@ SaveResult save_opening_balances(const std::vector<ClosingBalance>& balances, co
     db::Connection& c = main_db();
     const qint64 fid = g().current_fid;
     load_year_period(g().current_yr_id);
-    const QDate opening = posting::opening_balance_date();
+    const QDate opening = posting::opening_balance_date(session_books());
 
     // This year's account of each previous-year id: the firm's own, the first when the
     // firm has several.
@@ -147,9 +147,9 @@ SaveResult save_opening_balances(const std::vector<ClosingBalance>& balances, co
     }
 
     db::Transaction tx(c, {"cash_book"});
-    result.rows_replaced = journal::delete_rows_of_date(c, opening);
+    result.rows_replaced = journal::delete_rows_of_date(session_books().on(c), opening);
     if (!p.lines.empty()) {
-        const posting::Result written = posting::post(c, p);
+        const posting::Result written = posting::post(session_books().on(c), p);
         result.rows_written = int(std::count_if(written.sr_nos.begin(), written.sr_nos.end(), [](qint64 n) { return n > 0; }));
     }
     tx.commit();

@@ -90,7 +90,6 @@ struct AppState {
     // Numbers
     qint64 next_number_result = 0;
     qint64 current_voucher_id = 0;
-    QDate last_table_date;
 
     // Items
     qint64 found_item_id = 0;
@@ -108,13 +107,8 @@ struct AppState {
     Money found_balance_before;
     Money found_credit_total;
     Money found_debit_total;
-    qint64 found_purchase_bill_no = 0;
-    qint64 found_bill_head_id = 0;
-    QString found_particulars;
     int voucher_multi_mode = 0;         // entry type of the voucher form's current mode (0 or 1)
     QString account_place;
-    qint64 found_place_head_id = 0;
-    QString duplicate_tin_head_name;
     Money buying_total_amount;
     double buying_total_weight = 0;
     qint64 buying_total_bags = 0;
@@ -130,23 +124,6 @@ struct AppState {
     Money rate_cmn, rate_vat, rate_cess, rate_wtf, rate_asf;
     Money rate_ankhml, rate_bagkhml, rate_bodhkhml, rate_plstkhml;
     Money item_igst;
-    Money found_dal_total;
-    Money day_hamali_credit;
-    Money day_commission_credit;
-    Money day_association_fee_credit;
-    Money day_vat_credit;
-    Money day_cess_credit;
-    Money day_weighing_fee_credit;
-    Money day_party_credit_total;
-    Money v_bill_credit;
-    Money k_bill_debit;
-    Money k_bill_packing_credit;
-    Money k_bill_vat_credit;
-    Money invoice_buying_commission;
-    QString found_v_bill_no;
-    qint64 found_commission_lot_bags = 0;
-    double found_commission_lot_weight = 0;
-    Money found_commission_lot_rate;
 
     // Main menu: the values an item sets before its working form loads, and the hub's modes
     bool sales_return_mode = false;     // the sale and export bill forms open for a sales return

@@ -228,7 +228,7 @@ VoucherHead load_voucher_head(const Books& b, qint64 v_no, VoucherHead before)
         if (!row) return v;
         v.voucher_head_id = row->i64("hd_id");
         static_cast<HeadDetails&>(v) = load_head_details(b, v.voucher_head_id, std::move(static_cast<HeadDetails&>(v)));
-        v.account_place = place_of_head(v.voucher_head_id, b.fid);
+        v.account_place = place_of_head(b, v.voucher_head_id);
     } catch (const db::Error& e) {
         show_error(e);
     }

@@ -157,7 +157,7 @@ db::Changed remove_journal_rows(db::Connection& c, const Context& ctx, const pos
     p.date = ctx.year_from.isValid() ? ctx.year_from : QDate::currentDate();
     p.voucher = posting::VoucherId::none;
     p.remove = r;
-    return posting::post(c, p).removed;
+    return posting::post(session_books().on(c), p).removed;
 }
 
 qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const QString& journal_column, qint64 number,
@@ -172,7 +172,7 @@ qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const QString& j
     p.common = {{journal_column, number}, {"prt", "Cash Sales. Inv No -" + QString::number(number)}};
     p.lines = {posting::Line::credit(hid, grand)};
     p.remove = replacing;
-    return posting::post(c, p).sr_nos.front();
+    return posting::post(session_books().on(c), p).sr_nos.front();
 }
 
 }

@@ -82,7 +82,7 @@ QString closing_balance_caption(const Books& b, qint64 hd_id, const QDate& date)
 HeadLedger read_head_ledger(const Books& b, const QDate& from, const QDate& to, qint64 hd_id)
 {
     HeadLedger l;
-    l.opening_balance = head_opening_balance(hd_id, from, b.fid);
+    l.opening_balance = head_opening_balance(b, hd_id, from);
     // The totals add as the boxes did: each step rounded to two places.
     if (l.opening_balance > Money()) l.credit_total = l.opening_balance.round2();
     else if (l.opening_balance < Money()) l.debit_total = (-l.opening_balance).round2();
@@ -107,6 +107,6 @@ HeadLedger read_head_ledger(const Books& b, const QDate& from, const QDate& to, 
         }
         l.rows.push_back(std::move(row));
     }
-    l.closing_balance = head_balance_upto(to, b.fid, hd_id);
+    l.closing_balance = head_balance_upto(b, to, hd_id);
     return l;
 }

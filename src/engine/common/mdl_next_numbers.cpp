@@ -1,5 +1,4 @@
 #include "engine/common/mdl_next_numbers.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/sql_marks.h"
@@ -97,26 +96,26 @@ qint64 NumberAhead::value() const
 }
 
 namespace {
-qint64 current_firm_next(const QString& table, const QString& column, NumberRows rows, const QString& vochtype = {})
+qint64 firm_next(const Books& b, const QString& table, const QString& column, NumberRows rows,
+                 const QString& vochtype = {})
 {
-    g().next_number_result = next_number_on(main_db(), g().current_fid, table, column, rows, vochtype);
-    return g().next_number_result;
+    return next_number_on(b.db, b.fid, table, column, rows, vochtype);
 }
 }
 
-qint64 next_number(const QString& table, const QString& column)
+qint64 next_number(const Books& b, const QString& table, const QString& column)
 {
-    return current_firm_next(table, column, NumberRows::all);
+    return firm_next(b, table, column, NumberRows::all);
 }
 
-qint64 next_number_except_tp4(const QString& table, const QString& column)
+qint64 next_number_except_tp4(const Books& b, const QString& table, const QString& column)
 {
-    return current_firm_next(table, column, NumberRows::except_tp4);
+    return firm_next(b, table, column, NumberRows::except_tp4);
 }
 
-qint64 next_number_of_vochtype(const QString& table, const QString& column, const QString& vochtype)
+qint64 next_number_of_vochtype(const Books& b, const QString& table, const QString& column, const QString& vochtype)
 {
-    return current_firm_next(table, column, NumberRows::of_vochtype, vochtype);
+    return firm_next(b, table, column, NumberRows::of_vochtype, vochtype);
 }
 
 qint64 new_voucher_id_on(db::Connection& c, const QDate& posting_date)
@@ -177,30 +176,25 @@ std::vector<qint64> new_voucher_ids_on(db::Connection& c, const QDate& posting_d
     return ids;
 }
 
-qint64 new_voucher_id(const QDate& posting_date)
-{
-    g().current_voucher_id = new_voucher_id_on(main_db(), posting_date);
-    return g().current_voucher_id;
-}
+qint64 new_voucher_id(const Books& b, const QDate& posting_date) { return new_voucher_id_on(b.db, posting_date); }
 
-bool invoice_number_exists_for_head(qint64 invoice_number)
+bool invoice_number_exists_for_head(const Books& b, qint64 invoice_number, qint64 hd_id)
 {
-    const AppState& s = g();
-    return main_db()
+    return b.db
         .first("SELECT invoice_number FROM invoice_details_master WHERE invoice_number = ? "
                "AND tranct_date BETWEEN ? AND ? AND hid = ?",
-               {invoice_number, s.year_from, s.year_to, s.found_head_id})
+               {invoice_number, b.year_from, b.year_to, hd_id})
         .has_value();
 }
 
-bool invoice_number_exists_for_type(const QString& invoice_number, qint64 fid)
+bool invoice_number_exists_for_type(const Books& b, const QString& invoice_number, int sale_bill_type)
 {
     bool ok = false;
     const qint64 number = invoice_number.trimmed().toLongLong(&ok);
     if (!ok) return false;
-    return main_db()
+    return b.db
         .first("SELECT invoice_number FROM invoice_details_master WHERE invoice_number = ? AND fid = ? AND tp = ?",
-               {number, fid, g().sale_bill_type})
+               {number, b.fid, sale_bill_type})
         .has_value();
 }
 
@@ -212,33 +206,32 @@ bool value_exists(const db::Connection& c, const QString& table, const QString& 
 }
 
 namespace {
-std::pair<QString, db::Params> last_date_read(const QString& table, const QString& column)
+std::pair<QString, db::Params> last_date_read(qint64 fid, const QString& table, const QString& column)
 {
     return {"SELECT MAX(" + db::checked_identifier(column) + ") FROM " + db::checked_identifier(table) + " WHERE fid = ?",
-            {g().current_fid}};
+            {fid}};
 }
 
 QDate take_last_date(const QVariant& v)
 {
-    g().last_table_date = QDate(1899, 12, 31);
     if (v.isValid() && !v.isNull()) {
         const QDate d = db::to_date(v);
-        if (d.isValid()) g().last_table_date = d;
+        if (d.isValid()) return d;
     }
-    return g().last_table_date;
+    return QDate(1899, 12, 31);
 }
 }
 
-QDate last_date_in_table(const QString& table, const QString& column)
+QDate last_date_in_table(const Books& b, const QString& table, const QString& column)
 {
-    g().last_table_date = QDate(1899, 12, 31);
-    const auto [sql, params] = last_date_read(table, column);
-    return take_last_date(main_db().scalar(sql, params));
+    const auto [sql, params] = last_date_read(b.fid, table, column);
+    return take_last_date(b.db.scalar(sql, params));
 }
 
-void read_last_date_in_table_with(ReadsTogether& reads, const QString& table, const QString& column, QDate& date)
+void read_last_date_in_table_with(ReadsTogether& reads, qint64 fid, const QString& table, const QString& column,
+                                  QDate& date)
 {
-    const auto [sql, params] = last_date_read(table, column);
+    const auto [sql, params] = last_date_read(fid, table, column);
     reads.add(sql, params,
               [&date](db::Rows&& rows) { date = take_last_date(rows.empty() ? QVariant() : rows.front().value(0)); });
 }

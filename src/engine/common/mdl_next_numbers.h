@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include <QDate>
@@ -10,7 +11,7 @@
 
 // Document numbers and voucher ids.
 //
-// A document number is the largest number the current firm has stored in the
+// A document number is the largest number the books' firm has stored in the
 // document's table plus one (1 for the first). A form shows it when asked and it
 // becomes taken when the form stores its row; to issue it safely the form asks again
 // inside its save transaction, which the lock on the table's name then serialises
@@ -59,12 +60,18 @@ private:
 NumberAhead next_number_ahead(db::Connection& c, qint64 fid, const QString& table, const QString& column,
                               NumberRows rows = NumberRows::all, const QString& vochtype = QString());
 
-// The current firm's next number into next_number_result (also returned).
-qint64 next_number(const QString& table, const QString& column);
-inline qint64 next_number_2(const QString& table, const QString& column) { return next_number(table, column); }
-inline qint64 next_number_3(const QString& table, const QString& column) { return next_number(table, column); }
-qint64 next_number_except_tp4(const QString& table, const QString& column);
-qint64 next_number_of_vochtype(const QString& table, const QString& column, const QString& vochtype);
+// next_number_result: the books' firm's next number.
+qint64 next_number(const Books& b, const QString& table, const QString& column);
+inline qint64 next_number_2(const Books& b, const QString& table, const QString& column)
+{
+    return next_number(b, table, column);
+}
+inline qint64 next_number_3(const Books& b, const QString& table, const QString& column)
+{
+    return next_number(b, table, column);
+}
+qint64 next_number_except_tp4(const Books& b, const QString& table, const QString& column);
+qint64 next_number_of_vochtype(const Books& b, const QString& table, const QString& column, const QString& vochtype);
 
 // Adds one qntr_master row for the posting date and returns its id, read from the
 // insert itself. Ids only grow and are never reused.
@@ -95,22 +102,23 @@ VoucherIdAhead new_voucher_id_ahead(db::Connection& c, const QDate& posting_date
 // `count` such ids at once, ascending: the ids as many calls of new_voucher_id_on in a row
 // would take them, for a run that posts many vouchers.
 std::vector<qint64> new_voucher_ids_on(db::Connection& c, const QDate& posting_date, size_t count);
-// The same on the current-year database, into current_voucher_id (also returned).
-// Every cash_book row of one posting carries this id as q_id.
-qint64 new_voucher_id(const QDate& posting_date);
+// current_voucher_id: the same on the books' database. Every cash_book row of one
+// posting carries this id as q_id.
+qint64 new_voucher_id(const Books& b, const QDate& posting_date);
 
-// True when the account found last (found_head_id) has an invoice of that number
-// dated in the current financial year.
-bool invoice_number_exists_for_head(qint64 invoice_number);
-// True when the firm has an invoice of that number of the current bill kind
-// (sale_bill_type). A text that is not a whole number matches no invoice.
-bool invoice_number_exists_for_type(const QString& invoice_number, qint64 fid);
+// True when the account `hd_id` (the account found last) has an invoice of that number
+// dated in the books' year.
+bool invoice_number_exists_for_head(const Books& b, qint64 invoice_number, qint64 hd_id);
+// True when the books' firm has an invoice of that number of the bill kind
+// `sale_bill_type`. A text that is not a whole number matches no invoice.
+bool invoice_number_exists_for_type(const Books& b, const QString& invoice_number, int sale_bill_type);
 
 // True when any row of the table has that value in the column (every firm).
 bool value_exists(const db::Connection& c, const QString& table, const QString& column, const QString& value);
 
-// The largest date of the column over the current firm's rows into last_table_date
-// (also returned); 31-12-1899 when there is none.
-QDate last_date_in_table(const QString& table, const QString& column);
-// The same with a step's other reads (one wait for all).
-void read_last_date_in_table_with(ReadsTogether& reads, const QString& table, const QString& column, QDate& date);
+// last_table_date: the largest date of the column over the books' firm's rows;
+// 31-12-1899 when there is none.
+QDate last_date_in_table(const Books& b, const QString& table, const QString& column);
+// The same over firm `fid`'s rows with a step's other reads (one wait for all).
+void read_last_date_in_table_with(ReadsTogether& reads, qint64 fid, const QString& table, const QString& column,
+                                  QDate& date);

@@ -49,7 +49,7 @@ std::vector<TaxComputationRow> compute_tax_computation(const Books& books, const
     std::vector<TaxComputationRow> rows;
     for (size_t i = 0; i < kAccounts.size(); ++i) {
         const TaxAccount& a = kAccounts[i];
-        const Money b = head_balance_upto(as_on, books.fid, heads[i]);
+        const Money b = head_balance_upto(books, as_on, heads[i]);
         TaxComputationRow row{a.label, QString(), QString()};
         switch (a.side) {
         case Side::cash:

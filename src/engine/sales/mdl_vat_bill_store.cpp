@@ -1,6 +1,7 @@
 // The VAT-era bill family's storage: numbers, recall, the save of a bill and of a sales
 // return with their postings, and the removals.
 #include "engine/sales/mdl_vat_bill.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/platform/sql_marks.h"
 #include "engine/common/mdl_invoice_side.h"
@@ -329,10 +330,10 @@ qint64 vat_post(db::Connection& c, const posting::Posting& p, bool check_only = 
 {
     try {
         if (check_only) {
-            posting::check(c, p);
+            posting::check(session_books().on(c), p);
             return 0;
         }
-        return posting::post(c, p).q_id;
+        return posting::post(session_books().on(c), p).q_id;
     } catch (const posting::PostingError& e) {
         switch (e.reason()) {
         case posting::PostingError::Reason::unbalanced:

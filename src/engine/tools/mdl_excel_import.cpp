@@ -92,7 +92,7 @@ public:
     {
         int rows = 0;
         for (const posting::Posting& p : postings_) {
-            posting::post(c, p);
+            posting::post(session_books().on(c), p);
             rows += int(p.lines.size());
         }
         return rows;
@@ -293,7 +293,7 @@ SaveResult save_opening_balance_rows(const Books& books, const Rows& grid)
     open_connection();
     db::Connection& c = books.db;
     const qint64 fid = books.fid;
-    const QDate opening = posting::opening_balance_date();
+    const QDate opening = posting::opening_balance_date(books);
     db::Transaction tx(c, {"head_master", "cash_book"});
     for (const Balance& b : balances) {
         qint64 hd_id = head_of_firm_named(c, fid, b.name).value_or(0);
@@ -304,7 +304,7 @@ SaveResult save_opening_balance_rows(const Books& books, const Rows& grid)
                                              {"ph_res", "--"}, {"fax", "--"}, {"cst", "--"}, {"pan", "--"}});
             ++result.added;
         }
-        if (posting::write_opening_balance(c, hd_id, b.amount, b.side, opening) > 0) ++result.written;
+        if (posting::write_opening_balance(books.on(c), hd_id, b.amount, b.side, opening) > 0) ++result.written;
         result.rows_done.push_back(b.row);
     }
     tx.commit();
@@ -438,7 +438,7 @@ qint64 delete_cash_book(const Books& b)
     open_connection();
     db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
-    const qint64 n = journal::delete_all_but_opening_balances(c);
+    const qint64 n = journal::delete_all_but_opening_balances(b.on(c));
     tx.commit();
     return n;
 }

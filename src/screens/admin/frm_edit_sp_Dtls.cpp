@@ -212,7 +212,7 @@ qint64 frm_edit_sp_Dtls::firm_of_list_text()
         ui::msg_box("The Name of this Firm is Not Saved", ui::vbOKOnly, "Notice");
         return 0;
     }
-    return firm_id_by_local_name(text) ? g().current_fid : 0;
+    return firm_id_by_local_name(session_books(), text) ? g().current_fid : 0;
 }
 
 void frm_edit_sp_Dtls::Combo1_Click()

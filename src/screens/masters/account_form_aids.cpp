@@ -94,8 +94,9 @@ bool is_typed_character(const QKeyEvent* e)
 
 bool tin_questions_pass(QLineEdit* tin_box, qint64 own_hd_id)
 {
-    if (tin_used_by_other_head(tin_box->text(), own_hd_id) &&
-        ui::msg_box("Sorry Duplicate TIN. It is Being used for " + g().duplicate_tin_head_name +
+    const auto holder = tin_used_by_other_head(session_books(), tin_box->text(), own_hd_id);
+    if (holder &&
+        ui::msg_box("Sorry Duplicate TIN. It is Being used for " + *holder +
                         ". Do You Want To Change It?",
                     ui::vbYesNo | ui::vbQuestion, "Notice") == ui::vbYes) {
         tin_box->setFocus();

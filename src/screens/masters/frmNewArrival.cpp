@@ -270,7 +270,7 @@ void frmNewArrival::txtfirstName_LostFocus()
 void frmNewArrival::txtcity_LostFocus()
 {
     try {
-        if (!head_exists_with_place(txtfirstName->text(), txtcity->text().trimmed())) return;
+        if (!head_exists_with_place(session_books(), txtfirstName->text(), txtcity->text().trimmed())) return;
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -320,7 +320,7 @@ bool frmNewArrival::save_checks_pass()
         ui::msg_box("Select Credit or Debit", ui::vbOKOnly, "Notice");
         return false;
     }
-    if (head_exists_with_place(txtfirstName->text(), txtcity->text().trimmed())) {
+    if (head_exists_with_place(session_books(), txtfirstName->text(), txtcity->text().trimmed())) {
         ui::msg_box("Details Of this Party are already Saved", ui::vbExclamation, "Notice");
         txtfirstName->setFocus();
         return false;

@@ -158,8 +158,8 @@ private slots:
     void listing_matches_account_routines()
     {
         for (const Account& a : all_accounts(session_books(), d(5, 1), d(6, 30)).listed) {
-            QCOMPARE(a.opening, head_opening_balance(a.hd_id, d(5, 1), fx->fid));
-            QCOMPARE(a.closing().round(2), head_balance_upto(d(6, 30), fx->fid, a.hd_id).round(2));
+            QCOMPARE(a.opening, head_opening_balance(session_books().of_firm(fx->fid), a.hd_id, d(5, 1)));
+            QCOMPARE(a.closing().round(2), head_balance_upto(session_books().of_firm(fx->fid), d(6, 30), a.hd_id).round(2));
         }
     }
 
@@ -365,7 +365,7 @@ private slots:
             QCOMPARE(r.date("tr_dt"), d(3, 31));
             QCOMPARE(r.date("tranct_date"), d(3, 31));
         }
-        QCOMPARE(head_balance_upto(d(3, 31), fx->fid, loose), Money());
+        QCOMPARE(head_balance_upto(session_books().of_firm(fx->fid), d(3, 31), loose), Money());
     }
 
     // A row naming no account stops the whole write-off before anything is written.
@@ -493,7 +493,7 @@ private slots:
         f->Command2_Click();
         QCOMPARE(shown_texts().last(), QString("Discount Saved......"));
         QCOMPARE(f->MSFlexGrid1->rows(), 1);
-        QCOMPARE(head_balance_upto(d(3, 31), fx->fid, loose), Money());
+        QCOMPARE(head_balance_upto(session_books().of_firm(fx->fid), d(3, 31), loose), Money());
 
         QTest::keyClick(f->Text8, Qt::Key_Return);
         QCOMPARE(f->MSFlexGrid1->rows(), 2);  // the heading and an empty totals row

@@ -559,10 +559,10 @@ private slots:
         const trading::ClosingResult closed = trading::post_trading_account(session_books(), st.rows, st.txt_grsf);
         QVERIFY(closed.balanced);
         QVERIFY(closing_rows().contains("Sales @ 5% D 24000.00"));
-        QCOMPARE(head_balance_upto(g().year_to, fid, sales_at_5), Money());
+        QCOMPARE(head_balance_upto(session_books().of_firm(fid), g().year_to, sales_at_5), Money());
         if (second == "Local Sale") {
             QVERIFY(closing_rows().contains("Local Sale D 24000.00"));
-            QCOMPARE(head_balance_upto(g().year_to, fid, *head_of_firm_named(c, fid, "Local Sale")), Money());
+            QCOMPARE(head_balance_upto(session_books().of_firm(fid), g().year_to, *head_of_firm_named(c, fid, "Local Sale")), Money());
         }
         // Drawn again after the closing, the statement shows what it showed.
         QCOMPARE(statement_rows(trading::trading_statement(session_books(), g().year_from, g().year_to)), rows);

@@ -146,7 +146,7 @@ private slots:
         for (const QDate& as_on : {d(4, 10), d(4, 30), d(5, 25), d(6, 1), d(3, 31)}) {
             const auto balances = account_balance_list(session_books(), "Byadgi", as_on, rs("-1000000"));
             QVERIFY(!balances.empty());
-            for (const PartyBalance& p : balances) QCOMPARE(p.balance, head_balance_upto(as_on, fx->fid, p.hd_id));
+            for (const PartyBalance& p : balances) QCOMPARE(p.balance, head_balance_upto(session_books().of_firm(fx->fid), as_on, p.hd_id));
             const auto payables = payables_list(session_books(), "", as_on, rs("-1000000"));
             QVERIFY(!payables.empty());
             for (const PartyBalance& p : payables)

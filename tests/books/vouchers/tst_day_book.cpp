@@ -343,9 +343,9 @@ private slots:
                                            std::pair{d(6, 10), 1}, std::pair{d(6, 11), 7}})
             c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, debit, entr_tp, prt) VALUES (?, NULL, ?, ?, ?, 'loose')",
                      {fx->fid, day, rs("3"), entr_tp});
-        const Money expected_before = non_posting_balance_before(from, fx->fid);
-        const Money closing = non_posting_balance_upto(to, fx->fid);
-        const Money credit = voucher_credit_upto(to, fx->fid), debit = voucher_debit_upto(to, fx->fid);
+        const Money expected_before = non_posting_balance_before(session_books().of_firm(fx->fid), from);
+        const Money closing = non_posting_balance_upto(session_books().of_firm(fx->fid), to);
+        const Money credit = voucher_credit_upto(session_books().of_firm(fx->fid), to), debit = voucher_debit_upto(session_books().of_firm(fx->fid), to);
         g().found_balance = g().found_credit_total = g().found_debit_total = Money();
         Money before;
         DayBookTotals t;
@@ -504,8 +504,8 @@ private slots:
         QCOMPARE(int(again.size()), int(whole.size()));
         QCOMPARE(again.back().closing, whole.back().closing);
         const DayBookTotals& t = book.totals();
-        QCOMPARE(t.closing, non_posting_balance_upto(to, fx->fid));
-        QCOMPARE(t.credit, voucher_credit_upto(to, fx->fid));
+        QCOMPARE(t.closing, non_posting_balance_upto(session_books().of_firm(fx->fid), to));
+        QCOMPARE(t.credit, voucher_credit_upto(session_books().of_firm(fx->fid), to));
 
         // The preview's pages, from the last, are the pages of the scratch rows' print.
         auto* f = open();

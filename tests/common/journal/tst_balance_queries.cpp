@@ -79,53 +79,54 @@ private slots:
         seed_ledger();
         const qint64 hd = account == "a" ? a : account == "b" ? b : empty;
         const qint64 fid = fx->fid;
-        g().found_balance = g().found_opening_balance = g().found_balance_before = rs("12345");
-        g().found_credit_total = g().found_debit_total = rs("12345");
-        Money got, stored;
-        if (routine == "head_opening_balance") { got = head_opening_balance(hd, date, fid); stored = g().found_opening_balance; }
-        else if (routine == "head_balance_upto") { got = head_balance_upto(date, fid, hd); stored = g().found_balance; }
-        else if (routine == "non_posting_balance_before") { got = non_posting_balance_before(date, fid); stored = g().found_balance_before; }
-        else if (routine == "non_posting_balance_upto") { got = non_posting_balance_upto(date, fid); stored = g().found_balance; }
-        else if (routine == "voucher_credit_upto") { got = voucher_credit_upto(date, fid); stored = g().found_credit_total; }
-        else if (routine == "voucher_debit_upto") { got = voucher_debit_upto(date, fid); stored = g().found_debit_total; }
+        const Books books = session_books().of_firm(fid);
+        Money got;
+        if (routine == "head_opening_balance") { got = head_opening_balance(books, hd, date); }
+        else if (routine == "head_balance_upto") { got = head_balance_upto(books, date, hd); }
+        else if (routine == "non_posting_balance_before") { got = non_posting_balance_before(books, date); }
+        else if (routine == "non_posting_balance_upto") { got = non_posting_balance_upto(books, date); }
+        else if (routine == "voucher_credit_upto") { got = voucher_credit_upto(books, date); }
+        else if (routine == "voucher_debit_upto") { got = voucher_debit_upto(books, date); }
         else QFAIL("unknown routine");
         QCOMPARE(got.to_string(4), rs(qPrintable(expected)).to_string(4));
-        QCOMPARE(stored, got);
     }
 
     void opening_of_next_day_is_closing_of_day()
     {
         seed_ledger();
+        const Books books = session_books().of_firm(fx->fid);
         for (QDate day = d(4, 1); day <= d(5, 14); day = day.addDays(1))
             for (qint64 hd : {a, b, empty})
-                QCOMPARE(head_opening_balance(hd, day.addDays(1), fx->fid), head_balance_upto(day, fx->fid, hd));
+                QCOMPARE(head_opening_balance(books, hd, day.addDays(1)), head_balance_upto(books, day, hd));
     }
 
     void purchase_bill_lookups()
     {
         a = seed::account("Agent A");
         seed::credit(d(6, 2), a, rs("100"), 0, {{"tranct_date", d(6, 1)}, {"p_bl_no", 41}});
-        QCOMPARE(purchase_bill_no_of_head_on_date(a, d(6, 1), fx->fid), 41);
-        QCOMPARE(g().found_purchase_bill_no, 41);
+        const Books books = session_books().of_firm(fx->fid);
+        qint64 found_purchase_bill_no = purchase_bill_no_of_head_on_date(books, a, d(6, 1));
+        QCOMPARE(found_purchase_bill_no, 41);
         // The posting date is not the purchase date: nothing on 02-06.
-        QCOMPARE(purchase_bill_no_of_head_on_date(a, d(6, 2), fx->fid), 0);
-        QCOMPARE(g().found_purchase_bill_no, 0);
+        found_purchase_bill_no = purchase_bill_no_of_head_on_date(books, a, d(6, 2));
+        QCOMPARE(found_purchase_bill_no, 0);
 
         seed::lot(a, d(6, 1), 3, 7, rs("4500"), 10, {{"purchase_bill_number", 41}});
-        QCOMPARE(head_of_purchase_bill(41, fx->fid).value_or(-1), a);
-        QCOMPARE(g().found_bill_head_id, a);
+        qint64 found_bill_head_id = head_of_purchase_bill(books, 41).value_or(-1);
+        QCOMPARE(found_bill_head_id, a);
         // An unknown bill leaves the previous agent in place, as its callers expect.
-        QVERIFY(!head_of_purchase_bill(42, fx->fid));
-        QVERIFY(!head_of_purchase_bill(41, other_fid));
-        QCOMPARE(g().found_bill_head_id, a);
+        QVERIFY(!head_of_purchase_bill(books, 42));
+        QVERIFY(!head_of_purchase_bill(books.of_firm(other_fid), 41));
+        found_bill_head_id = head_of_purchase_bill(books, 42).value_or(found_bill_head_id);
+        QCOMPARE(found_bill_head_id, a);
     }
 
     void add_cash_book_entry_fills_one_side()
     {
         a = seed::account("Carried Account");
-        const qint64 r1 = add_cash_book_entry(d(4, 1), a, "Opening Balance", 10, fx->fid, rs("500.5"), 1);
-        const qint64 r0 = add_cash_book_entry(d(4, 1), a, "Opening Balance", 10, fx->fid, rs("200"), 0);
-        const qint64 r2 = add_cash_book_entry(d(4, 1), a, "Opening Balance", 10, fx->fid, rs("7"), 2);
+        const qint64 r1 = add_cash_book_entry(session_books().of_firm(fx->fid), d(4, 1), a, "Opening Balance", 10, rs("500.5"), 1);
+        const qint64 r0 = add_cash_book_entry(session_books().of_firm(fx->fid), d(4, 1), a, "Opening Balance", 10, rs("200"), 0);
+        const qint64 r2 = add_cash_book_entry(session_books().of_firm(fx->fid), d(4, 1), a, "Opening Balance", 10, rs("7"), 2);
         auto row = [&](qint64 sr) { return *fx->db().first("SELECT * FROM cash_book WHERE sr_no = ?", {sr}); };
         QCOMPARE(row(r1).money("credit"), rs("500.5"));
         QVERIFY(row(r1).is_null("debit"));
@@ -135,7 +136,7 @@ private slots:
         QCOMPARE(row(r1).text("prt"), QString("Opening Balance"));
         QCOMPARE(row(r1).i64("entr_tp"), 10);
         QVERIFY(row(r1).is_null("q_id"));
-        QCOMPARE(head_balance_upto(d(4, 1), fx->fid, a), rs("300.5"));
+        QCOMPARE(head_balance_upto(session_books().of_firm(fx->fid), d(4, 1), a), rs("300.5"));
     }
 
     void last_voucher_summary_lists_the_voucher()
@@ -157,7 +158,7 @@ private slots:
 
         // A one-row debit voucher: no amount in the closing part.
         seed::voucher(d(4, 7), 1, {{acc_b, -rs("40")}});
-        QCOMPARE(last_voucher_summary().value_or("none"), QString("07-04-2017  B    Credit"));
+        QCOMPARE(last_voucher_summary(session_books(), g().voucher_multi_mode).value_or("none"), QString("07-04-2017  B    Credit"));
     }
 
     void last_particulars_of_account_reads_the_latest_row()
@@ -166,14 +167,15 @@ private slots:
         seed::credit(d(4, 2), a, rs("1"), 0, {{"prt", "first credit"}});
         seed::debit(d(4, 3), a, rs("1"), 0, {{"prt", "a debit"}});
         seed::credit(d(4, 1), a, rs("1"), 0, {{"prt", "latest credit"}});  // written last, dated first
-        g().found_head_id = a;
-        QCOMPARE(last_particulars_of_account("credit").value_or(""), QString("latest credit"));
-        QCOMPARE(last_particulars_of_account("debit").value_or(""), QString("a debit"));
-        g().found_particulars = "kept";
-        g().found_head_id = seed::account("No Rows");
-        QVERIFY(!last_particulars_of_account("credit"));
-        QCOMPARE(g().found_particulars, QString("kept"));
-        QVERIFY_THROWS_EXCEPTION(db::Error, last_particulars_of_account("credit; DROP TABLE x"));
+        const Books books = session_books();
+        QCOMPARE(last_particulars_of_account(books, a, "credit").value_or(""), QString("latest credit"));
+        QCOMPARE(last_particulars_of_account(books, a, "debit").value_or(""), QString("a debit"));
+        QString found_particulars = "kept";
+        const qint64 no_rows = seed::account("No Rows");
+        QVERIFY(!last_particulars_of_account(books, no_rows, "credit"));
+        found_particulars = last_particulars_of_account(books, no_rows, "credit").value_or(found_particulars);
+        QCOMPARE(found_particulars, QString("kept"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, last_particulars_of_account(books, a, "credit; DROP TABLE x"));
     }
 
     void place_and_name_lookups()
@@ -181,23 +183,24 @@ private slots:
         a = seed::account("Mahesh Traders", 1, 22, "Ranebennur");
         const qint64 no_place = seed::account("No Place", 1, 22, QString());
         fx->db().exec("UPDATE head_master SET pls = NULL WHERE hd_id = ?", {no_place});
-        g().account_place = "stale";
-        QCOMPARE(place_of_head(a, fx->fid), QString("Ranebennur"));
-        QCOMPARE(place_of_head(a, other_fid), QString());
-        QCOMPARE(place_of_head(no_place, fx->fid), QString());
-        QCOMPARE(place_of_head(987654321, fx->fid), QString());
-        QCOMPARE(g().account_place, QString());
+        const Books books = session_books().of_firm(fx->fid);
+        QString account_place = "stale";
+        QCOMPARE(place_of_head(books, a), QString("Ranebennur"));
+        QCOMPARE(place_of_head(books.of_firm(other_fid), a), QString());
+        QCOMPARE(place_of_head(books, no_place), QString());
+        account_place = place_of_head(books, 987654321);
+        QCOMPARE(account_place, QString());
 
-        QVERIFY(head_exists_with_place("  Mahesh Traders  ", "Ranebennur"));
-        QVERIFY(head_exists_with_place("mahesh traders", "ranebennur"));
-        QVERIFY(!head_exists_with_place("Mahesh Traders", "Ranebennur "));  // the place is not trimmed
-        QVERIFY(!head_exists_with_place("Mahesh Traders", "Hubli"));
-        QCOMPARE(head_id_by_trimmed_name_and_place(" Mahesh Traders ", "Ranebennur"), a);
-        QCOMPARE(g().found_place_head_id, a);
-        QCOMPARE(head_id_by_trimmed_name_and_place("Mahesh Traders", "Hubli"), 0);
-        QCOMPARE(g().found_place_head_id, 0);
+        QVERIFY(head_exists_with_place(session_books(), "  Mahesh Traders  ", "Ranebennur"));
+        QVERIFY(head_exists_with_place(session_books(), "mahesh traders", "ranebennur"));
+        QVERIFY(!head_exists_with_place(session_books(), "Mahesh Traders", "Ranebennur "));  // the place is not trimmed
+        QVERIFY(!head_exists_with_place(session_books(), "Mahesh Traders", "Hubli"));
+        qint64 found_place_head_id = head_id_by_trimmed_name_and_place(books, " Mahesh Traders ", "Ranebennur");
+        QCOMPARE(found_place_head_id, a);
+        found_place_head_id = head_id_by_trimmed_name_and_place(books, "Mahesh Traders", "Hubli");
+        QCOMPARE(found_place_head_id, 0);
         g().current_fid = other_fid;
-        QVERIFY(!head_exists_with_place("Mahesh Traders", "Ranebennur"));
+        QVERIFY(!head_exists_with_place(session_books(), "Mahesh Traders", "Ranebennur"));
     }
 
     void duplicate_tin()
@@ -206,50 +209,54 @@ private slots:
         b = seed::account("Second", 1, 22, "Byadgi", {{"tin", ""}});
         const qint64 c = seed::account("Third", 1, 22, "Byadgi", {{"tin", "29999"}});
         seed::account("Elsewhere", 1, 22, "Byadgi", {{"tin", "29777"}}, other_fid);
-        g().duplicate_tin_head_name = "kept";
-        QVERIFY(!tin_used_by_other_head("29123", a));
-        QCOMPARE(g().duplicate_tin_head_name, QString("kept"));
-        QVERIFY(tin_used_by_other_head(" 29123 ", c));
-        QCOMPARE(g().duplicate_tin_head_name, QString("First"));
-        QVERIFY(tin_used_by_other_head("", c));  // an empty TIN held by another account
-        QCOMPARE(g().duplicate_tin_head_name, QString("Second"));
-        QVERIFY(!tin_used_by_other_head("29777", c));  // another firm's
+        const Books books = session_books();
+        QString duplicate_tin_head_name = "kept";
+        QVERIFY(!tin_used_by_other_head(books, "29123", a));
+        duplicate_tin_head_name = tin_used_by_other_head(books, "29123", a).value_or(duplicate_tin_head_name);
+        QCOMPARE(duplicate_tin_head_name, QString("kept"));
+        QVERIFY(tin_used_by_other_head(books, " 29123 ", c));
+        duplicate_tin_head_name = tin_used_by_other_head(books, " 29123 ", c).value_or(duplicate_tin_head_name);
+        QCOMPARE(duplicate_tin_head_name, QString("First"));
+        QVERIFY(tin_used_by_other_head(books, "", c));  // an empty TIN held by another account
+        duplicate_tin_head_name = tin_used_by_other_head(books, "", c).value_or(duplicate_tin_head_name);
+        QCOMPARE(duplicate_tin_head_name, QString("Second"));
+        QVERIFY(!tin_used_by_other_head(books, "29777", c));  // another firm's
     }
 
     void group_change_and_old_ids()
     {
         a = seed::account("Moved", 1, 22, "Byadgi", {{"old_hid", 7001}});
         g().current_user_id = 5;
-        set_head_group(a, 21);
+        set_head_group(session_books(), a, 21);
         auto row = fx->db().first("SELECT gr_id, edit_id FROM head_master WHERE hd_id = ?", {a});
         QCOMPARE(row->i64("gr_id"), 21);
         QCOMPARE(row->i64("edit_id"), 5);
         g().current_fid = other_fid;
-        set_head_group(a, 9);  // another firm's account is not touched
+        set_head_group(session_books(), a, 9);  // another firm's account is not touched
         QCOMPARE(fx->db().scalar("SELECT gr_id FROM head_master WHERE hd_id = ?", {a}).toLongLong(), 21);
 
-        QCOMPARE(head_id_by_old_id(7001), a);
-        QCOMPARE(g().found_head_id, a);
-        QCOMPARE(head_id_by_old_id(7002), 0);
-        QCOMPARE(g().found_head_id, 0);
+        qint64 found_head_id = head_id_by_old_id(session_books(), 7001);
+        QCOMPARE(found_head_id, a);
+        found_head_id = head_id_by_old_id(session_books(), 7002);
+        QCOMPARE(found_head_id, 0);
         QVERIFY(ui::seam().shown.empty());
     }
 
     void firm_lookups()
     {
         fx->db().exec("UPDATE firm_master SET kfnm = ? WHERE fid = ?", {QString("ಹುಬ್ಬಳ್ಳಿ ಟ್ರೇಡರ್ಸ್"), other_fid});
-        QVERIFY(firm_id_by_name("other traders"));
+        QVERIFY(firm_id_by_name(session_books(), "other traders"));
         QCOMPARE(g().current_fid, other_fid);
         QCOMPARE(g().fid_arg, other_fid);
-        QVERIFY(!firm_id_by_name("Nobody"));
+        QVERIFY(!firm_id_by_name(session_books(), "Nobody"));
         QCOMPARE(g().current_fid, other_fid);
 
         g().current_fid = g().fid_arg = fx->fid;
-        QVERIFY(firm_id_by_local_name("ಹುಬ್ಬಳ್ಳಿ ಟ್ರೇಡರ್ಸ್"));
+        QVERIFY(firm_id_by_local_name(session_books(), "ಹುಬ್ಬಳ್ಳಿ ಟ್ರೇಡರ್ಸ್"));
         QCOMPARE(g().current_fid, other_fid);
         QCOMPARE(g().fid_arg, fx->fid);
         QVERIFY(ui::seam().shown.empty());
-        QVERIFY(!firm_id_by_local_name("ಇಲ್ಲ"));
+        QVERIFY(!firm_id_by_local_name(session_books(), "ಇಲ್ಲ"));
         QCOMPARE(g().current_fid, other_fid);
         QCOMPARE(ui::seam().shown.size(), size_t(1));
         QCOMPARE(ui::seam().last()->text, QString("The Name of this Firm is Not Saved"));
@@ -259,12 +266,12 @@ private slots:
 
     void bill_number_registers()
     {
-        record_bill_number("sale_bill_no_master", 12);
-        record_bill_number("sale_bill_no_master", 12);
-        record_bill_number("TRF_BILL_NO_MASTER", 3);
+        record_bill_number(session_books(), "sale_bill_no_master", 12);
+        record_bill_number(session_books(), "sale_bill_no_master", 12);
+        record_bill_number(session_books(), "TRF_BILL_NO_MASTER", 3);
         QCOMPARE(fx->db().scalar("SELECT COUNT(*) FROM sale_bill_no_master WHERE bl_no = 12 AND fid = ?", {fx->fid}).toInt(), 2);
         QCOMPARE(fx->db().scalar("SELECT COUNT(*) FROM trf_bill_no_master WHERE bl_no = 3").toInt(), 1);
-        QVERIFY_THROWS_EXCEPTION(db::Error, record_bill_number("head_master", 1));
+        QVERIFY_THROWS_EXCEPTION(db::Error, record_bill_number(session_books(), "head_master", 1));
     }
 
     void lot_code_of_party()

@@ -47,9 +47,10 @@ private slots:
 
     void tds_rate_is_the_firms_latest()
     {
-        g().rate_tds = rs("7");
-        QCOMPARE(load_tds_rate(d(6, 1)), Money());
-        QCOMPARE(g().rate_tds, Money());
+        const Books books = session_books();
+        Money rate_tds = rs("7");
+        rate_tds = load_tds_rate(books, d(6, 1));
+        QCOMPARE(rate_tds, Money());
         auto rate_row = [&](qint64 fid, const QDate& date, const db::Param& tds) {
             fx->db().exec("INSERT INTO rate_master (fid, tr_dt, it_id, tds) VALUES (?, ?, 1, ?)", {fid, date, tds});
         };
@@ -57,12 +58,12 @@ private slots:
         rate_row(fx->fid, d(9, 1), rs("5"));
         rate_row(fx->fid, d(10, 1), db::Param());  // a day's rates without a TDS rate
         rate_row(other_fid, d(8, 1), rs("2"));
-        QCOMPARE(load_tds_rate(d(3, 31).addYears(-1)), Money());
-        QCOMPARE(load_tds_rate(d(4, 1)), rs("10"));
-        QCOMPARE(load_tds_rate(d(8, 31)), rs("10"));
-        QCOMPARE(load_tds_rate(d(9, 1)), rs("5"));
-        QCOMPARE(load_tds_rate(d(12, 1)), rs("5"));
-        QCOMPARE(g().rate_tds, rs("5"));
+        QCOMPARE(load_tds_rate(books, d(3, 31).addYears(-1)), Money());
+        QCOMPARE(load_tds_rate(books, d(4, 1)), rs("10"));
+        QCOMPARE(load_tds_rate(books, d(8, 31)), rs("10"));
+        QCOMPARE(load_tds_rate(books, d(9, 1)), rs("5"));
+        rate_tds = load_tds_rate(books, d(12, 1));
+        QCOMPARE(rate_tds, rs("5"));
     }
 
     void commission_totals()
@@ -77,13 +78,13 @@ private slots:
         seed::lot(agent, d(6, 1), 3, 5, rs("4000"), 1, billed("800", 5), other_fid);
         seed::lot(agent, d(3, 31).addYears(-1), 3, 6, rs("4000"), 1, billed("99", 6));  // last year
         seed::lot(agent, d(6, 2), 3, 7, rs("4000"), 1, {{"dal", rs("70")}});  // taken out of its bill
-        QCOMPARE(year_dal_total(agent), rs("1250.5"));
-        QCOMPARE(g().found_dal_total, rs("1250.5"));
-        QCOMPARE(dal_total_between(agent, d(4, 2), d(3, 30)), Money());
-        QCOMPARE(dal_total_between(agent, d(4, 1), d(4, 1)), rs("1000"));
-        QCOMPARE(year_dal_total(seed::account("No Lots")), Money());
-        g().fid_arg = other_fid;
-        QCOMPARE(year_dal_total(agent), rs("800"));
+        const Books books = session_books().of_firm(g().fid_arg);
+        const Money found_dal_total = year_dal_total(books, agent);
+        QCOMPARE(found_dal_total, rs("1250.5"));
+        QCOMPARE(dal_total_between(books, agent, d(4, 2), d(3, 30)), Money());
+        QCOMPARE(dal_total_between(books, agent, d(4, 1), d(4, 1)), rs("1000"));
+        QCOMPARE(year_dal_total(books, seed::account("No Lots")), Money());
+        QCOMPARE(year_dal_total(books.of_firm(other_fid), agent), rs("800"));
     }
 
     void charge_account_day_credits_data()
@@ -99,21 +100,20 @@ private slots:
     void charge_account_day_credits()
     {
         QFETCH(QString, account);
-        using Routine = Money (*)(const QDate&, qint64);
-        const std::map<QString, std::pair<Routine, Money AppState::*>> routines = {
-            {"Hamali Account", {hamali_credit_on_date, &AppState::day_hamali_credit}},
-            {"Commission Account", {commission_credit_on_date, &AppState::day_commission_credit}},
-            {"Association Fee Account", {association_fee_credit_on_date, &AppState::day_association_fee_credit}},
-            {"Vat Account", {vat_credit_on_date, &AppState::day_vat_credit}},
-            {"Cess Account", {cess_credit_on_date, &AppState::day_cess_credit}},
-            {"Weighing Fee Account", {weighing_fee_credit_on_date, &AppState::day_weighing_fee_credit}},
+        using Routine = ChargeCredit (*)(const Books&, const QDate&, qint64);
+        const std::map<QString, Routine> routines = {
+            {"Hamali Account", hamali_credit_on_date},
+            {"Commission Account", commission_credit_on_date},
+            {"Association Fee Account", association_fee_credit_on_date},
+            {"Vat Account", vat_credit_on_date},
+            {"Cess Account", cess_credit_on_date},
+            {"Weighing Fee Account", weighing_fee_credit_on_date},
         };
-        const auto [routine, value] = routines.at(account);
+        const Routine routine = routines.at(account);
+        const Books books = session_books();
 
         // A firm without the account: 0, and the account is not created.
-        g().*value = rs("5");
-        QCOMPARE(routine(d(5, 5), fx->fid), Money());
-        QCOMPARE(g().*value, Money());
+        QCOMPARE(routine(books, d(5, 5), fx->fid).day_credit, Money());
         QCOMPARE(accounts_named(account), 0);
 
         const qint64 hd = seed::account(account, 100, 24);
@@ -122,10 +122,10 @@ private slots:
         seed::debit(d(5, 5), hd, rs("60"), 0);      // debits are not looked at
         seed::credit(d(5, 6), hd, rs("1000"), 0);   // another day
         seed::credit(d(5, 5), hd, rs("1000"), 0, {}, other_fid);
-        QCOMPARE(routine(d(5, 5), fx->fid), rs("110.25"));
-        QCOMPARE(g().*value, rs("110.25"));
-        QCOMPARE(g().found_head_id, hd);
-        QCOMPARE(routine(d(5, 7), fx->fid), Money());
+        const ChargeCredit found = routine(books, d(5, 5), fx->fid);
+        QCOMPARE(found.day_credit, rs("110.25"));
+        QCOMPARE(found.found_head_id, hd);
+        QCOMPARE(routine(books, d(5, 7), fx->fid).day_credit, Money());
     }
 
     void party_and_seller_bill_credits()
@@ -133,26 +133,27 @@ private slots:
         const qint64 party = seed::account("Farmer", 1);
         const qint64 party2 = seed::account("Farmer Two", 1);
         const qint64 charge = seed::account("Hamali Account", 100, 24);
-        QCOMPARE(party_credit_total_on_date(d(5, 5), fx->fid), Money());
+        const Books books = session_books().of_firm(fx->fid);
+        QCOMPARE(party_credit_total_on_date(books, d(5, 5)), Money());
         seed::credit(d(5, 5), party, rs("500"), 0);
         seed::credit(d(5, 5), party2, rs("250.75"), 1);
         seed::credit(d(5, 5), charge, rs("40"), 0);
         seed::debit(d(5, 5), party, rs("70"), 0);
-        QCOMPARE(party_credit_total_on_date(d(5, 5), fx->fid), rs("750.75"));
-        QCOMPARE(g().day_party_credit_total, rs("750.75"));
+        const Money day_party_credit_total = party_credit_total_on_date(books, d(5, 5));
+        QCOMPARE(day_party_credit_total, rs("750.75"));
 
         // The seller's bill: the first credit not on account id 1.
         seed::credit(d(5, 6), 1, rs("11"), 0, {{"v_bl_no", 31}});
-        QCOMPARE(credit_of_v_bill(31, d(5, 6)), Money());
+        QCOMPARE(credit_of_v_bill(books, 31, d(5, 6)), Money());
         seed::credit(d(5, 6), party, rs("900"), 0, {{"v_bl_no", 31}});
-        QCOMPARE(credit_of_v_bill(31, d(5, 6)), rs("900"));
-        QCOMPARE(g().v_bill_credit, rs("900"));
-        QCOMPARE(credit_of_v_bill(31, d(5, 7)), Money());
+        const Money v_bill_credit = credit_of_v_bill(books, 31, d(5, 6));
+        QCOMPARE(v_bill_credit, rs("900"));
+        QCOMPARE(credit_of_v_bill(books, 31, d(5, 7)), Money());
 
-        QCOMPARE(v_bill_no_of_head_on_date(d(5, 6), fx->fid, party), QString("31"));
-        QCOMPARE(v_bill_no_of_head_on_date(d(5, 5), fx->fid, party), QString("0"));  // its credit has no bill
-        QCOMPARE(v_bill_no_of_head_on_date(d(5, 6), fx->fid, party2), QString("0"));
-        QCOMPARE(g().found_v_bill_no, QString("0"));
+        QCOMPARE(v_bill_no_of_head_on_date(books, d(5, 6), party), QString("31"));
+        QCOMPARE(v_bill_no_of_head_on_date(books, d(5, 5), party), QString("0"));  // its credit has no bill
+        const QString found_v_bill_no = v_bill_no_of_head_on_date(books, d(5, 6), party2);
+        QCOMPARE(found_v_bill_no, QString("0"));
     }
 
     void buyer_bill_amounts()
@@ -160,39 +161,42 @@ private slots:
         const qint64 buyer = seed::account("Buyer", 1);
         // Without a "Round Off Account" every debit row qualifies.
         seed::debit(d(5, 8), buyer, rs("0.75"), 0, {{"k_bl_no", 61}});
-        QCOMPARE(debit_of_k_bill(61, d(5, 8)), rs("0.75"));
-        QCOMPARE(g().found_head_id, 0);
+        const Books books = session_books();
+        BuyerBillDebit found = debit_of_k_bill(books, 61, d(5, 8));
+        QCOMPARE(found.k_bill_debit, rs("0.75"));
+        QCOMPARE(found.found_head_id, 0);
         seed::clear_activity();
         const qint64 buyer2 = seed::account("Buyer", 1);
         const qint64 round_off = seed::account("Round Off Account", 100, 24);
         seed::debit(d(5, 8), round_off, rs("0.75"), 0, {{"k_bl_no", 61}});
-        QCOMPARE(debit_of_k_bill(61, d(5, 8)), Money());
-        QCOMPARE(g().found_head_id, round_off);
+        found = debit_of_k_bill(books, 61, d(5, 8));
+        QCOMPARE(found.k_bill_debit, Money());
+        QCOMPARE(found.found_head_id, round_off);
         seed::debit(d(5, 8), buyer2, rs("1234.5"), 0, {{"k_bl_no", 61}});
-        QCOMPARE(debit_of_k_bill(61, d(5, 8)), rs("1234.5"));
-        QCOMPARE(g().k_bill_debit, rs("1234.5"));
+        found = debit_of_k_bill(books, 61, d(5, 8));
+        QCOMPARE(found.k_bill_debit, rs("1234.5"));
 
         // Packing and VAT credits create their accounts when missing.
         QCOMPARE(accounts_named("Packing Account"), 0);
-        QCOMPARE(packing_credit_of_k_bill(61, fx->fid, d(5, 8)), Money());
+        QCOMPARE(packing_credit_of_k_bill(books, 61, fx->fid, d(5, 8)), Money());
         QCOMPARE(accounts_named("Packing Account"), 1);
         const qint64 packing = g().found_head_id;
         auto tp_gr = fx->db().first("SELECT tp, gr_id FROM head_master WHERE hd_id = ?", {packing});
         QCOMPARE(tp_gr->i64("tp"), 100);
         seed::credit(d(5, 8), packing, rs("45"), 0, {{"k_bl_no", 61}});
-        QCOMPARE(packing_credit_of_k_bill(61, fx->fid, d(5, 8)), rs("45"));
+        QCOMPARE(packing_credit_of_k_bill(books, 61, fx->fid, d(5, 8)), rs("45"));
         QCOMPARE(accounts_named("Packing Account"), 1);
         const qint64 vat = seed::account("Vat Account", 100, 24);
         seed::credit(d(5, 8), vat, rs("61.7"), 0, {{"k_bl_no", 61}});
-        QCOMPARE(vat_credit_of_k_bill(61, fx->fid, d(5, 8)), rs("61.7"));
-        QCOMPARE(g().k_bill_vat_credit, rs("61.7"));
-        QCOMPARE(vat_credit_of_k_bill(62, fx->fid, d(5, 8)), Money());
+        const Money k_bill_vat_credit = vat_credit_of_k_bill(books, 61, fx->fid, d(5, 8));
+        QCOMPARE(k_bill_vat_credit, rs("61.7"));
+        QCOMPARE(vat_credit_of_k_bill(books, 62, fx->fid, d(5, 8)), Money());
 
-        QCOMPARE(buying_commission_of_invoice(501, d(5, 9)), Money());
+        QCOMPARE(buying_commission_of_invoice(books, 501, d(5, 9)), Money());
         QCOMPARE(accounts_named("Commission Account(buying)"), 1);
         seed::credit(d(5, 9), g().found_head_id, rs("88"), 0, {{"inv_no", 501}});
-        QCOMPARE(buying_commission_of_invoice(501, d(5, 9)), rs("88"));
-        QCOMPARE(g().invoice_buying_commission, rs("88"));
+        const Money invoice_buying_commission = buying_commission_of_invoice(books, 501, d(5, 9));
+        QCOMPARE(invoice_buying_commission, rs("88"));
     }
 
     void commission_lots()
@@ -202,18 +206,19 @@ private slots:
         weight_rows(1, 501, 71, 1, 3980.5, true, day);
         weight_rows(2, 501, 71, 7, 40, false, day);
         weight_rows(2, 502, 72, 3, 45, false, day);
-        QCOMPARE(commission_lot_bags(1, day), 40);
-        QCOMPARE(commission_lot_bags(2, day), 0);  // no daily_master row
-        QCOMPARE(commission_lot_weighed_bags(2, day, 501), 7);
-        QCOMPARE(g().found_commission_lot_bags, 7);
-        QCOMPARE(commission_lot_weighed_bags(3, day, 501), 0);
-        QCOMPARE(commission_lot_weight(day, fx->fid, 2), 415.0);  // every buyer's bags
-        QCOMPARE(commission_lot_weight(day, fx->fid, 3), 0.0);
-        QCOMPARE(commission_lot_rate(day, fx->fid, 1), rs("5200.5"));
-        QCOMPARE(commission_lot_rate(day, fx->fid, 2), Money());
-        QVERIFY(commission_lot_is_total_weight(day, fx->fid, 1));
-        QVERIFY(!commission_lot_is_total_weight(day, fx->fid, 2));
-        QVERIFY(!commission_lot_is_total_weight(day, fx->fid, 3));
+        const Books books = session_books().of_firm(fx->fid);
+        QCOMPARE(commission_lot_bags(books, 1, day), 40);
+        QCOMPARE(commission_lot_bags(books, 2, day), 0);  // no daily_master row
+        const qint64 found_commission_lot_bags = commission_lot_weighed_bags(books, 2, day, 501);
+        QCOMPARE(found_commission_lot_bags, 7);
+        QCOMPARE(commission_lot_weighed_bags(books, 3, day, 501), 0);
+        QCOMPARE(commission_lot_weight(books, day, 2), 415.0);  // every buyer's bags
+        QCOMPARE(commission_lot_weight(books, day, 3), 0.0);
+        QCOMPARE(commission_lot_rate(books, day, 1), rs("5200.5"));
+        QCOMPARE(commission_lot_rate(books, day, 2), Money());
+        QVERIFY(commission_lot_is_total_weight(books, day, 1));
+        QVERIFY(!commission_lot_is_total_weight(books, day, 2));
+        QVERIFY(!commission_lot_is_total_weight(books, day, 3));
     }
 
     void commission_bills_grid()

@@ -126,13 +126,13 @@ private slots:
             const journal::AmountResult want = tag.contains("refused")      ? journal::AmountResult::refused_multiple
                                                : tag.contains("empty side") ? journal::AmountResult::no_row
                                                                             : journal::AmountResult::revised;
-            QCOMPARE(journal::revise_amount(c(), sr, a[0] == "credit" ? Side::credit : Side::debit, rs(qPrintable(a[2]))),
+            QCOMPARE(journal::revise_amount(session_books().on(c()), sr, a[0] == "credit" ? Side::credit : Side::debit, rs(qPrintable(a[2]))),
                      want);
             QCOMPARE(count("edit_id = 4") > 0, want == journal::AmountResult::revised);
         } else if (a[0] == "delete") {
-            journal::delete_cash_book_entry(c(), sr);
+            journal::delete_cash_book_entry(session_books().on(c()), sr);
         } else {
-            QVERIFY(journal::move_entry_date(c(), sr, d(6, 20)) > 0);
+            QVERIFY(journal::move_entry_date(session_books().on(c()), sr, d(6, 20)) > 0);
         }
         QCOMPARE(state(), expected);
     }
@@ -140,11 +140,11 @@ private slots:
     void a_multiple_debit_voucher_becomes_an_ordinary_one()
     {
         seed_shape("multi");
-        QCOMPARE(journal::revise_amount(c(), rows["X"], Side::debit, rs("700")), journal::AmountResult::revised);
-        QCOMPARE(journal::revise_amount(c(), rows["A"], Side::credit, rs("900")), journal::AmountResult::refused_multiple);
-        journal::delete_cash_book_entry(c(), rows["Y"]);
+        QCOMPARE(journal::revise_amount(session_books().on(c()), rows["X"], Side::debit, rs("700")), journal::AmountResult::revised);
+        QCOMPARE(journal::revise_amount(session_books().on(c()), rows["A"], Side::credit, rs("900")), journal::AmountResult::refused_multiple);
+        journal::delete_cash_book_entry(session_books().on(c()), rows["Y"]);
         QCOMPARE(state(), QString("A:c700 X:d700"));
-        QCOMPARE(journal::revise_amount(c(), rows["A"], Side::credit, rs("900")), journal::AmountResult::revised);
+        QCOMPARE(journal::revise_amount(session_books().on(c()), rows["A"], Side::credit, rs("900")), journal::AmountResult::revised);
         QCOMPARE(state(), QString("A:c900 X:d900"));
         QCOMPARE(count("edit_id = 4"), 2);
     }
@@ -154,7 +154,7 @@ private slots:
         seed_shape("pair");
         for (const char* amount : {"0", "-5"}) {
             try {
-                journal::revise_amount(c(), rows["A"], Side::credit, rs(amount));
+                journal::revise_amount(session_books().on(c()), rows["A"], Side::credit, rs(amount));
                 QFAIL("a new amount of 0 or less was taken");
             } catch (const posting::PostingError& e) {
                 QCOMPARE(e.text(), QString("Enter Amount."));
@@ -163,8 +163,8 @@ private slots:
         QCOMPARE(state(), QString("A:c1500 B:d1500"));
         // Another firm's row is not reached by its key.
         const qint64 theirs = seed::credit(d(6, 10), acc["A"], rs("10"), 1, {}, other_fid);
-        QCOMPARE(journal::revise_amount(c(), theirs, Side::credit, rs("20")), journal::AmountResult::no_row);
-        QCOMPARE(journal::delete_cash_book_entry(c(), theirs), 0);
+        QCOMPARE(journal::revise_amount(session_books().on(c()), theirs, Side::credit, rs("20")), journal::AmountResult::no_row);
+        QCOMPARE(journal::delete_cash_book_entry(session_books().on(c()), theirs), 0);
         QCOMPARE(count("sr_no = ?", {theirs}), 1);
     }
 
@@ -179,7 +179,7 @@ private slots:
             "cash_book", {{"fid", fx->fid}, {"hd_id", 1}, {"tr_dt", d(5, 1)}, {"credit", rs("9")}, {"v_bl_no", 77}, {"paid", 1}},
             "sr_no");
         const qint64 payment = seed::debit(d(6, 10), acc["X"], rs("900"), 1, {{"v_bl_no", 77}, {"far_pay", 1}});
-        QCOMPARE(journal::delete_cash_book_entry(c(), payment), 1);
+        QCOMPARE(journal::delete_cash_book_entry(session_books().on(c()), payment), 1);
         auto paid_of = [&](qint64 sr) { return c().first("SELECT paid FROM cash_book WHERE sr_no = ?", {sr})->is_null("paid"); };
         QVERIFY(paid_of(bill));
         for (qint64 kept : {last_year, other_bill, theirs, account_1}) QVERIFY(!paid_of(kept));
@@ -190,7 +190,7 @@ private slots:
         seed::credit(d(6, 10), acc["A"], rs("900"), 1);
         seed::credit(d(6, 10), acc["A"], rs("900"), 0);
         seed::credit(d(6, 10), acc["A"], rs("900"), 1, {}, other_fid);
-        QCOMPARE(journal::delete_day_entries(c(), d(6, 10)), 2);
+        QCOMPARE(journal::delete_day_entries(session_books().on(c()), d(6, 10)), 2);
         QVERIFY(paid_of(bill));
         QCOMPARE(count("tr_dt = ?", {d(6, 10)}), 2);
     }
@@ -212,7 +212,7 @@ private slots:
         seed_shape("pair");
         seed::credit(d(6, 10), acc["A"], rs("5"), 0);
         try {
-            QCOMPARE(journal::transfer_day_entries(c(), d(6, 10), to), 2);
+            QCOMPARE(journal::transfer_day_entries(session_books().on(c()), d(6, 10), to), 2);
             QVERIFY(moved);
         } catch (const posting::PostingError& e) {
             QVERIFY(!moved);
@@ -227,19 +227,19 @@ private slots:
         seed_shape("pair");
         const qint64 later = seed::credit(d(6, 11), acc["A"], rs("5"), 1);
         const qint64 posting_row = seed::credit(d(6, 10), acc["A"], rs("5"), 0);
-        QCOMPARE(journal::change_day_account(c(), d(6, 10), acc["A"], acc["Y"]), 1);
+        QCOMPARE(journal::change_day_account(session_books().on(c()), d(6, 10), acc["A"], acc["Y"]), 1);
         QCOMPARE(count("hd_id = ? AND edit_id = 4", {acc["Y"]}), 1);
         QCOMPARE(count("hd_id = ? AND sr_no IN (?, ?)", {acc["A"], later, posting_row}), 2);
 
-        journal::change_entry_account(c(), rows["B"], acc["X"], QString("Paid to X's shop"));
+        journal::change_entry_account(session_books().on(c()), rows["B"], acc["X"], QString("Paid to X's shop"));
         const auto r = c().first("SELECT * FROM cash_book WHERE sr_no = ?", {rows["B"]});
         QCOMPARE(r->i64("hd_id"), acc["X"]);
         QCOMPARE(r->text("prt"), QString("Paid to X's shop"));
         QCOMPARE(r->i64("edit_id"), 4);
 
         const qint64 foreign = seed::account("Account Z", 1, 22, "Hubli", {}, other_fid);
-        QVERIFY_THROWS_EXCEPTION(posting::PostingError, journal::change_entry_account(c(), rows["B"], foreign));
-        QVERIFY_THROWS_EXCEPTION(posting::PostingError, journal::change_day_account(c(), d(6, 10), acc["Y"], 0));
+        QVERIFY_THROWS_EXCEPTION(posting::PostingError, journal::change_entry_account(session_books().on(c()), rows["B"], foreign));
+        QVERIFY_THROWS_EXCEPTION(posting::PostingError, journal::change_day_account(session_books().on(c()), d(6, 10), acc["Y"], 0));
         QCOMPARE(c().first("SELECT hd_id FROM cash_book WHERE sr_no = ?", {rows["B"]})->i64("hd_id"), acc["X"]);
     }
 
@@ -249,8 +249,8 @@ private slots:
         const qint64 a = seed::credit(d(6, 10), acc["A"], rs("100"), 0, {{"q_id", q_id}});
         seed::debit(d(6, 10), acc["B"], rs("100"), 0, {{"q_id", q_id}, {"p_bl_no", 5}});
         const qint64 alone = seed::credit(d(6, 10), acc["X"], rs("100"), 0);
-        QCOMPARE(journal::delete_entry_or_voucher(c(), a), 2);
-        QCOMPARE(journal::delete_entry_or_voucher(c(), alone), 1);
+        QCOMPARE(journal::delete_entry_or_voucher(session_books().on(c()), a), 2);
+        QCOMPARE(journal::delete_entry_or_voucher(session_books().on(c()), alone), 1);
         QCOMPARE(count("1 = 1"), 0);
     }
 
@@ -259,15 +259,15 @@ private slots:
         const qint64 ob = seed::credit(QDate(2017, 3, 31), acc["A"], rs("1000"), 10);
         seed::debit(QDate(2017, 3, 31), acc["B"], rs("250.5"), 10);
         seed::credit(QDate(2017, 3, 31), acc["A"], rs("9"), 10, {}, other_fid);
-        journal::revise_opening_balance(c(), ob, Side::credit, rs("1200"));
+        journal::revise_opening_balance(session_books().on(c()), ob, Side::credit, rs("1200"));
         QCOMPARE(c().first("SELECT * FROM cash_book WHERE sr_no = ?", {ob})->money("credit"), rs("1200"));
         QCOMPARE(count("sr_no = ? AND edit_id = 4", {ob}), 1);
-        QVERIFY_THROWS_EXCEPTION(posting::PostingError, journal::revise_opening_balance(c(), ob, Side::credit, Money()));
-        journal::move_opening_balance(c(), ob, QDate(2017, 4, 1));
+        QVERIFY_THROWS_EXCEPTION(posting::PostingError, journal::revise_opening_balance(session_books().on(c()), ob, Side::credit, Money()));
+        journal::move_opening_balance(session_books().on(c()), ob, QDate(2017, 4, 1));
         const auto moved = c().first("SELECT * FROM cash_book WHERE sr_no = ?", {ob});
         QCOMPARE(moved->date("tr_dt"), QDate(2017, 4, 1));
         QCOMPARE(moved->date("tranct_date"), QDate(2017, 4, 1));
-        QCOMPARE(journal::delete_all_opening_balances(c()), 2);
+        QCOMPARE(journal::delete_all_opening_balances(session_books().on(c())), 2);
         QCOMPARE(count("entr_tp = 10"), 1);
     }
 };

@@ -306,39 +306,39 @@ class TstJournalTotals : public QObject {
         try {
             switch (rng.bounded(14)) {
             case 0: case 1: case 2:
-                posting::post(k, some_posting(rng));
+                posting::post(session_books().on(k), some_posting(rng));
                 return "posting";
             case 3:
-                posting::write_opening_balance(k, some_head(rng), some_amount(rng),
+                posting::write_opening_balance(session_books().on(k), some_head(rng), some_amount(rng),
                                                rng.bounded(2) ? posting::Side::credit : posting::Side::debit);
                 return "opening balance";
             case 4:
-                journal::revise_amount(k, sr, rng.bounded(2) ? posting::Side::credit : posting::Side::debit,
+                journal::revise_amount(session_books().on(k), sr, rng.bounded(2) ? posting::Side::credit : posting::Side::debit,
                                        some_amount(rng));
                 return "amount revised";
             case 5:
-                journal::move_entry_date(k, sr, some_day(rng));
+                journal::move_entry_date(session_books().on(k), sr, some_day(rng));
                 return "voucher moved to another date";
             case 6:
-                journal::change_entry_account(k, sr, some_head(rng));
+                journal::change_entry_account(session_books().on(k), sr, some_head(rng));
                 return "row moved to another account";
             case 7:
-                journal::delete_entry_or_voucher(k, sr);
+                journal::delete_entry_or_voucher(session_books().on(k), sr);
                 return "voucher deleted";
             case 8:
-                journal::transfer_day_entries(k, some_day(rng), some_day(rng));
+                journal::transfer_day_entries(session_books().on(k), some_day(rng), some_day(rng));
                 return "day's vouchers moved";
             case 9:
-                journal::move_account_rows(k, some_head(rng), some_head(rng));
+                journal::move_account_rows(session_books().on(k), some_head(rng), some_head(rng));
                 return "account's rows moved";
             case 10:
-                if (rng.bounded(2)) journal::delete_all_opening_balances(k);
-                else journal::delete_day_entries(k, some_day(rng));
+                if (rng.bounded(2)) journal::delete_all_opening_balances(session_books().on(k));
+                else journal::delete_day_entries(session_books().on(k), some_day(rng));
                 return "firm's rows deleted";
             case 11: {
                 // A save that fails half-way: its posting went in, then a step failed.
                 db::Transaction tx(k, {"cash_book"});
-                posting::post(k, some_posting(rng));
+                posting::post(session_books().on(k), some_posting(rng));
                 k.exec("UPDATE cash_book SET no_such_column = 1");
                 tx.commit();
                 return "failed save";
@@ -405,7 +405,7 @@ private slots:
     {
         QFETCH(quint32, seed);
         QRandomGenerator rng(seed);
-        for (int i = 0; i < 12; ++i) posting::post(c(), some_posting(rng));
+        for (int i = 0; i < 12; ++i) posting::post(session_books().on(c()), some_posting(rng));
         check_totals("first postings");
         for (int step = 0; step < 150; ++step) {
             const QString what = random_step(rng);
@@ -539,7 +539,7 @@ private slots:
     void account_totals_made_on_a_database_that_had_none()
     {
         QRandomGenerator rng(89);
-        for (int i = 0; i < 15; ++i) posting::post(c(), some_posting(rng));
+        for (int i = 0; i < 15; ++i) posting::post(session_books().on(c()), some_posting(rng));
         seed::credit(d(6, 1), other_head, rs("900"), 0, {}, other_fid);
         for (const char* t : {"ai", "ad", "au_old", "au_new"})
             if (c().is_sqlite()) c().exec(QString("DROP TRIGGER cash_book_account_totals_%1").arg(t));
@@ -554,7 +554,7 @@ private slots:
         open_connection();
         QCOMPARE(stored_accounts(), journal_accounts());
         check_totals("opened");
-        for (int i = 0; i < 5; ++i) posting::post(c(), some_posting(rng));
+        for (int i = 0; i < 5; ++i) posting::post(session_books().on(c()), some_posting(rng));
         c().exec("DELETE FROM cash_book WHERE hd_id = ?", {heads[1]});
         QCOMPARE(stored_accounts(), journal_accounts());
         QCOMPARE(int(schema::rebuild_journal_totals(c()).size()), 0);
@@ -696,7 +696,7 @@ private slots:
     void older_database_builds_totals_once()
     {
         QRandomGenerator rng(7);
-        for (int i = 0; i < 20; ++i) posting::post(c(), some_posting(rng));
+        for (int i = 0; i < 20; ++i) posting::post(session_books().on(c()), some_posting(rng));
         seed::credit(d(6, 1), other_head, rs("900"), 0, {}, other_fid);
         const QStringList expected = grouped_journal();
         schema::drop_journal_totals_triggers(c());
@@ -806,7 +806,7 @@ private slots:
                 const Money m = Money(10 + w);
                 p.lines = w == 0 ? std::vector<Line>{Line::credit(a, m), Line::debit(b, m)}
                                  : std::vector<Line>{Line::debit(b, m), Line::credit(a, m)};
-                posting::post(k, p);
+                posting::post(session_books().on(k), p);
                 // Revisions without the posting service, first account first in one copy
                 // and last in the other.
                 db::Transaction tx(k);

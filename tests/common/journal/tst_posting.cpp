@@ -1,6 +1,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
+#include "engine/common/journal/mdl_journal_revisions.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
@@ -65,6 +66,44 @@ private slots:
         foreign = seed::account("Ramesh Traders", 1, 22, "Hubli", {}, other_fid);
     }
 
+    // The journal's writers work on the books they are given, never on the session's
+    // firm and user (here firm fx->fid and user 7).
+    void writers_take_firm_and_user_from_their_books_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::newRow("posting") << "posting";
+        QTest::newRow("opening balance") << "opening balance";
+        QTest::newRow("amount revision") << "amount revision";
+    }
+    void writers_take_firm_and_user_from_their_books()
+    {
+        QFETCH(QString, writer);
+        Books books = session_books().of_firm(other_fid);
+        books.user_id = 9;
+        const qint64 other_bank = seed::account("Other Bank", 3, 1, "Hubli", {}, other_fid);
+        Posting p;
+        p.date = d(6, 15);
+        p.lines = {Line::credit(other_bank, rs("40")), Line::debit(foreign, rs("40"))};
+        qint64 sr = 0;
+        QString stamp = "entry_id";
+        if (writer == "posting") {
+            sr = posting::post(books, p).sr_nos.front();
+        } else if (writer == "opening balance") {
+            sr = posting::write_opening_balance(books, foreign, rs("25"), posting::Side::credit);
+            QCOMPARE(row(sr).date("tr_dt"), books.year_from.addDays(-1));
+        } else {
+            Books as_posted = books;
+            as_posted.user_id = 0;
+            sr = posting::post(as_posted, p).sr_nos.front();
+            QCOMPARE(journal::revise_amount(books, sr, posting::Side::credit, rs("45")), journal::AmountResult::revised);
+            stamp = "edit_id";
+        }
+        QVERIFY(sr > 0);
+        QCOMPARE(row(sr).i64("fid"), other_fid);
+        QCOMPARE(row(sr).i64(stamp), 9);
+        QCOMPARE(count("fid = ?", {fx->fid}), 0);
+    }
+
     void a_voucher_is_written_as_its_lines()
     {
         Posting p;
@@ -74,7 +113,7 @@ private slots:
         p.lines = {Line::credit(bank, rs("1500.25")),
                    Line::debit(rent, rs("1000"), {{"prt", "Shop rent"}, {"chno", "123456"}}),
                    Line::by_sign(party, rs("-500.25"))};
-        const posting::Result r = posting::post(c(), p);
+        const posting::Result r = posting::post(session_books().on(c()), p);
         QVERIFY(r.q_id > 0);
         QCOMPARE(vouchers(), 1);
         QCOMPARE(db::to_date(c().scalar("SELECT tr_dt FROM qntr_master WHERE id = ?", {r.q_id})), d(6, 15));
@@ -138,7 +177,7 @@ private slots:
         db::Transaction tx(c(), {"cash_book"});
         seed::credit(d(6, 3), party, rs("1"), 1);
         try {
-            posting::post(c(), p);
+            posting::post(session_books().on(c()), p);
             QFAIL("the posting was not refused");
         } catch (const PostingError& e) {
             QCOMPARE(e.reason(), reason);
@@ -156,7 +195,7 @@ private slots:
     {
         seed_earlier_bill();
         seed::credit(d(6, 1), party, rs("5"), 0, {{"inv_no", 77}}, other_fid);
-        const posting::Result r = posting::post(c(), bill_posting());
+        const posting::Result r = posting::post(session_books().on(c()), bill_posting());
         QCOMPARE(r.removed, 2);
         QCOMPARE(count("inv_no = 77 AND fid = ?", {fx->fid}), 2);
         QCOMPARE(count("inv_no = 77 AND fid = ? AND q_id = ?", {fx->fid, r.q_id}), 2);
@@ -172,7 +211,7 @@ private slots:
         seed::credit(d(6, 2), party, rs("3"), 0, {{"inv_no", 78}});
         seed::credit(d(6, 5), party, rs("3"), 0, {{"inv_no", 78}});
         seed::credit(d(6, 2), party, rs("3"), 0, {{"inv_no", 78}, {"tp", 6}});
-        QCOMPARE(posting::post(c(), again).removed, 3);
+        QCOMPARE(posting::post(session_books().on(c()), again).removed, 3);
         QCOMPARE(count("inv_no = 78"), 2);
     }
 
@@ -211,7 +250,7 @@ private slots:
         g().current_user_id = 5;
         for (int i = 0; i < vouchers; ++i) {
             if (earlier == "none" || (earlier == "fewer" && i == vouchers - 1)) continue;
-            const posting::Result r = posting::post(c(), rent_posting(i, rs("100") + Money(i)));
+            const posting::Result r = posting::post(session_books().on(c()), rent_posting(i, rs("100") + Money(i)));
             existing.insert(existing.end(), r.sr_nos.begin(), r.sr_nos.end());
         }
         if (earlier == "cheque") c().exec("UPDATE cash_book SET chno = ? WHERE sr_no = ?", {"123456", existing[1]});
@@ -242,12 +281,12 @@ private slots:
         {
             db::Transaction tx(c());
             for (const qint64 sr_no : existing) c().exec("DELETE FROM cash_book WHERE sr_no = ?", {sr_no});
-            for (const Posting& p : postings) posting::post(c(), p);
+            for (const Posting& p : postings) posting::post(session_books().on(c()), p);
             expected = journal();
             tx.rollback();
         }
         const qint64 last_row = c().scalar("SELECT MAX(sr_no) FROM cash_book").toLongLong();
-        const posting::Replaced r = posting::replace(c(), existing, postings);
+        const posting::Replaced r = posting::replace(session_books().on(c()), existing, postings);
         QCOMPARE(journal(), expected);
         QCOMPARE(r.kept, kept);
         QCOMPARE(r.restamped, kept);
@@ -263,12 +302,12 @@ private slots:
         p.remove = {};
         p.remove.from = d(4, 1);  // a date range alone names no rows
         QVERIFY(p.remove.empty());
-        posting::post(c(), p);
+        posting::post(session_books().on(c()), p);
         QCOMPARE(count("inv_no = 77"), 4);
         Posting bad = bill_posting();
         bad.remove.where = {{"inv_no; DELETE FROM cash_book", 1}};
         try {
-            posting::post(c(), bad);
+            posting::post(session_books().on(c()), bad);
             QFAIL("a column name that is no name was taken");
         } catch (const PostingError& e) {
             QCOMPARE(e.reason(), PostingError::Reason::bad_removal);
@@ -282,7 +321,7 @@ private slots:
             Posting p = bill_posting();
             p.lines[0].columns = {{name, 1}};
             try {
-                posting::post(c(), p);
+                posting::post(session_books().on(c()), p);
                 QFAIL(name);
             } catch (const PostingError& e) {
                 QCOMPARE(e.reason(), PostingError::Reason::bad_column);
@@ -303,7 +342,7 @@ private slots:
         p.common = {{"inv_no", 12}, {"prt", "Cash Received"}};
         p.lines = {Line::credit(party, rs("300"))};
         p.remove.where = {{"inv_no", 12}, {"entr_tp", 1}};
-        const posting::Result r = posting::post(c(), p);
+        const posting::Result r = posting::post(session_books().on(c()), p);
         QCOMPARE(r.q_id, 0);
         QCOMPARE(r.removed, 1);
         QCOMPARE(vouchers(), 0);
@@ -314,7 +353,7 @@ private slots:
         QCOMPARE(count(), 1);
         // Without the declaration the same single row is unbalanced.
         p.balance = posting::Balance::checked;
-        QVERIFY_THROWS_EXCEPTION(PostingError, posting::post(c(), p));
+        QVERIFY_THROWS_EXCEPTION(PostingError, posting::post(session_books().on(c()), p));
     }
 
     void zero_lines_may_be_left_out()
@@ -324,19 +363,19 @@ private slots:
         p.skip_zero_lines = true;
         p.lines = {Line::credit(party, rs("118")), Line::debit(rent, rs("100")), Line::debit(bank, Money()),
                    Line::debit(bank, rs("18"))};
-        const posting::Result r = posting::post(c(), p);
+        const posting::Result r = posting::post(session_books().on(c()), p);
         QCOMPARE(count(), 3);
         QCOMPARE(r.sr_nos[2], 0);
         QVERIFY(r.sr_nos[3] > 0);
         // Still no negative line, and nothing at all takes no voucher id.
         p.lines[2].amount = rs("-1");
-        QVERIFY_THROWS_EXCEPTION(PostingError, posting::post(c(), p));
+        QVERIFY_THROWS_EXCEPTION(PostingError, posting::post(session_books().on(c()), p));
         const qint64 before = vouchers();
         Posting nothing;
         nothing.date = d(7, 1);
         nothing.skip_zero_lines = true;
         nothing.lines = {Line::credit(party, Money())};
-        QCOMPARE(posting::post(c(), nothing).q_id, 0);
+        QCOMPARE(posting::post(session_books().on(c()), nothing).q_id, 0);
         QCOMPARE(vouchers(), before);
     }
 
@@ -345,18 +384,18 @@ private slots:
         Posting first;
         first.date = d(8, 1);
         first.lines = {Line::credit(party, rs("50000")), Line::debit(rent, rs("50000"))};
-        const qint64 q_id = posting::post(c(), first).q_id;
+        const qint64 q_id = posting::post(session_books().on(c()), first).q_id;
         Posting tds;
         tds.date = d(8, 1);
         tds.voucher = posting::VoucherId::given;
         tds.q_id = q_id;
         tds.common = {{"prt", "TDS Deducted"}, {"is_ginning_tds", 1}};
         tds.lines = {Line::credit(bank, rs("1000")), Line::debit(party, rs("1000"))};
-        QCOMPARE(posting::post(c(), tds).q_id, q_id);
+        QCOMPARE(posting::post(session_books().on(c()), tds).q_id, q_id);
         QCOMPARE(count("q_id = ?", {q_id}), 4);
         QCOMPARE(vouchers(), 1);
         tds.q_id = 0;
-        QVERIFY_THROWS_EXCEPTION(PostingError, posting::post(c(), tds));
+        QVERIFY_THROWS_EXCEPTION(PostingError, posting::post(session_books().on(c()), tds));
     }
 
     // A posting sent ahead within the caller's transaction writes the rows one waited for
@@ -378,10 +417,10 @@ private slots:
         {
             db::Transaction tx(c(), {"cash_book"});
             read_heads_ahead(c(), fx->fid, {}, {bank, party, rent});
-            const posting::Result waited = posting::post(c(), voucher(41, false));
+            const posting::Result waited = posting::post(session_books().on(c()), voucher(41, false));
             QCOMPARE(int(waited.sr_nos.size()), 3);
             const quint64 trips = c().round_trips();
-            const posting::Result ahead = posting::post(c(), voucher(42, true));
+            const posting::Result ahead = posting::post(session_books().on(c()), voucher(42, true));
             QCOMPARE(ahead.q_id, qint64(42));
             if (!c().is_sqlite()) QCOMPARE(c().round_trips(), trips);
             tx.commit();
@@ -406,7 +445,7 @@ private slots:
         QString told;
         try {
             db::Transaction tx(c(), {"cash_book"});
-            posting::post(c(), bad);
+            posting::post(session_books().on(c()), bad);
             tx.commit();
         } catch (const db::Error& e) {
             told = e.text();
@@ -423,7 +462,7 @@ private slots:
         // after the removal, the voucher id and the first row were written.
         p.lines[1].columns = {{"no_such_column", 1}};
         const qint64 before = vouchers();
-        QVERIFY_THROWS_EXCEPTION(db::Error, posting::post(c(), p));
+        QVERIFY_THROWS_EXCEPTION(db::Error, posting::post(session_books().on(c()), p));
         QCOMPARE(count(), 2);
         QCOMPARE(count("inv_no = 77 AND tr_dt = ?", {d(6, 1)}), 2);
         QCOMPARE(vouchers(), before);
@@ -433,7 +472,7 @@ private slots:
             db::Transaction tx(c(), {"cash_book"});
             c().exec("DELETE FROM cash_book WHERE inv_no = 77");
             try {
-                posting::post(c(), p);
+                posting::post(session_books().on(c()), p);
                 QFAIL("the posting did not fail");
             } catch (const db::Error&) {
             }
@@ -448,11 +487,11 @@ private slots:
         Posting p;
         p.date = d(9, 1);
         p.lines = {Line::credit(cash, rs("500")), Line::debit(rent, rs("500"))};
-        const qint64 q1 = posting::post(c(), p).q_id;
+        const qint64 q1 = posting::post(session_books().on(c()), p).q_id;
         p.lines = {Line::credit(bank, rs("80")), Line::debit(party, rs("80"))};
-        const qint64 q2 = posting::post(c(), p).q_id;
+        const qint64 q2 = posting::post(session_books().on(c()), p).q_id;
         seed::credit(d(9, 2), other_cash, rs("5"), 1, {}, other_fid);
-        QCOMPARE(posting::clean_cash_account(c()), 1);
+        QCOMPARE(posting::clean_cash_account(c(), fx->fid), 1);
         QCOMPARE(count("hd_id = ?", {cash}), 0);
         QCOMPARE(count("hd_id = ? AND q_id IS NULL", {rent}), 1);
         QCOMPARE(count("q_id = ?", {q2}), 2);
@@ -461,13 +500,13 @@ private slots:
         QCOMPARE(count("hd_id = ?", {other_cash}), 1);
         // A firm without the account loses nothing.
         c().exec("DELETE FROM head_master WHERE hd_id = ?", {cash});
-        QCOMPARE(posting::clean_cash_account(c()), 0);
+        QCOMPARE(posting::clean_cash_account(c(), fx->fid), 0);
         QCOMPARE(count("fid = ?", {fx->fid}), 3);
     }
 
     void opening_balances_are_replaced()
     {
-        const qint64 first = posting::write_opening_balance(c(), party, rs("5000"), posting::Side::debit);
+        const qint64 first = posting::write_opening_balance(session_books().on(c()), party, rs("5000"), posting::Side::debit);
         const db::Row x = row(first);
         QCOMPARE(x.date("tr_dt"), QDate(2017, 3, 31));
         QCOMPARE(x.money("debit"), rs("5000"));
@@ -479,17 +518,17 @@ private slots:
         QVERIFY(x.is_null("q_id"));
         // Another date's balance of the account and another account's stay.
         seed::credit(d(4, 1), party, rs("10"), 10);
-        posting::write_opening_balance(c(), rent, rs("20"), posting::Side::credit);
-        const qint64 second = posting::write_opening_balance(c(), party, rs("3000"), posting::Side::credit);
+        posting::write_opening_balance(session_books().on(c()), rent, rs("20"), posting::Side::credit);
+        const qint64 second = posting::write_opening_balance(session_books().on(c()), party, rs("3000"), posting::Side::credit);
         QCOMPARE(count("hd_id = ? AND entr_tp = 10", {party}), 2);
         QCOMPARE(row(second).money("credit"), rs("3000"));
         QVERIFY(row(second).is_null("debit"));
         // 0 clears the balance.
-        QCOMPARE(posting::write_opening_balance(c(), party, Money(), posting::Side::credit), 0);
+        QCOMPARE(posting::write_opening_balance(session_books().on(c()), party, Money(), posting::Side::credit), 0);
         QCOMPARE(count("hd_id = ? AND tr_dt = ?", {party, QDate(2017, 3, 31)}), 0);
         QCOMPARE(count("hd_id = ?", {rent}), 1);
-        QVERIFY_THROWS_EXCEPTION(PostingError, posting::write_opening_balance(c(), foreign, Money(1), posting::Side::credit));
-        QVERIFY_THROWS_EXCEPTION(PostingError, posting::write_opening_balance(c(), party, rs("-1"), posting::Side::credit));
+        QVERIFY_THROWS_EXCEPTION(PostingError, posting::write_opening_balance(session_books().on(c()), foreign, Money(1), posting::Side::credit));
+        QVERIFY_THROWS_EXCEPTION(PostingError, posting::write_opening_balance(session_books().on(c()), party, rs("-1"), posting::Side::credit));
         QCOMPARE(count("hd_id = ?", {foreign}), 0);
     }
 };

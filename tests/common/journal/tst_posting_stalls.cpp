@@ -50,7 +50,7 @@ private slots:
         r.tables = {"cash_book", "qntr_master"};
         posting::Posting p;
         r.prepare = [&] { p = voucher(); };
-        r.save = [&] { posting::post(c(), p); };
+        r.save = [&] { posting::post(session_books().on(c()), p); };
         stalled_saves::cut_at_each_wait(*fx, r, 2);
     }
 
@@ -60,7 +60,7 @@ private slots:
     {
         const posting::Posting p = voucher();
         posting::Result r;
-        const LockWaits w = lock_waits_of(c(), [&] { r = posting::post(c(), p); });
+        const LockWaits w = lock_waits_of(c(), [&] { r = posting::post(session_books().on(c()), p); });
         qInfo("%llu round trips, the lock held for %llu", w.made, w.held);
         QVERIFY2(held_once(w).isEmpty(), qPrintable(held_once(w)));
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM cash_book WHERE q_id = ?", {r.q_id}).toLongLong(), qint64(3));

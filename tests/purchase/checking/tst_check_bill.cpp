@@ -876,7 +876,7 @@ private slots:
         const CheckedBillResult r = saved(save_of(b, f, "21"));
         // The agent's commission over his lots counts the bill once.
         g().fid_arg = fx->fid;
-        QCOMPARE(dal_total_between(agent, rd_day, rd_day), f.commission);
+        QCOMPARE(dal_total_between(session_books().of_firm(g().fid_arg), agent, rd_day, rd_day), f.commission);
 
         DayBillSave again = posted_again(r.p_bl_no, agent, "21");
         again.grand_total += Money(400) - again.commission;
@@ -892,7 +892,7 @@ private slots:
                  Money(400));
         QCOMPARE(count("daily_entry_master", "lot_code = ? AND dal = ?", {first, Money(400)}), 1);
         QCOMPARE(count("daily_entry_master", "lot_code = ? AND dal = ?", {second, Money()}), 1);
-        QCOMPARE(dal_total_between(agent, rd_day, rd_day), Money(400));
+        QCOMPARE(dal_total_between(session_books().of_firm(g().fid_arg), agent, rd_day, rd_day), Money(400));
     }
 
     // Lots weighed through the purchase entry and checked with one expense line, checked

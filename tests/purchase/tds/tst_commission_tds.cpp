@@ -604,7 +604,7 @@ private slots:
                                 "10-06-2017|50.00|2|TDS for Commission 1000-Bill No 2"};
         QCOMPARE(deductions(true), taxed);
 
-        journal::move_bill_entries_to_date(c(), 2, QDate(2017, 6, 9));
+        journal::move_bill_entries_to_date(session_books().on(c()), 2, QDate(2017, 6, 9));
         QCOMPARE(deductions(true), taxed);
         delete_posted_bill(c(), {d2, fx->fid, 3}, 2, somu, {somu_lot}, {false, g().year_from, g().year_to});
         QCOMPARE(count("cash_book", "hd_id = ?", {somu}), 0);

@@ -658,7 +658,7 @@ Money add_opening_row(Ledger& led, const Request& r)
 {
     Money shown_opening;
     if (!has_opening_row(r.fill)) return shown_opening;
-    led.opening_balance = head_opening_balance(r.hd_id, r.from, r.fid);
+    led.opening_balance = head_opening_balance(session_books().of_firm(r.fid), r.hd_id, r.from);
     const Money ob = led.opening_balance;
     if (ob.is_zero()) return shown_opening;
     Row o;
@@ -896,7 +896,7 @@ Ledger fill_ledger(const Books& b, const Request& r)
         }
     }
 
-    led.closing_balance = head_balance_upto(r.to, r.fid, r.hd_id);
+    led.closing_balance = head_balance_upto(b.of_firm(r.fid), r.to, r.hd_id);
     return led;
 }
 
@@ -1446,7 +1446,7 @@ LazyLedger::LazyLedger(const Books& b, const Request& r, qint64 near_month_ends)
         if (credit_lines > 0) led.period_credit = period_credit;
         if (debit_lines > 0) led.period_debit = period_debit;
     }
-    led.closing_balance = head_balance_upto(r.to, r.fid, r.hd_id);
+    led.closing_balance = head_balance_upto(b.of_firm(r.fid), r.to, r.hd_id);
 }
 
 LazyLedger::~LazyLedger() = default;

@@ -41,7 +41,7 @@ std::vector<SummaryRow> monthly_summary_rows(const Books& b, qint64 hd_id)
     }
     rows.push_back({"", format_00_00(total_cr), format_00_00(total_dr)});
 
-    const Money opening = read_leading_number(format_00_00(head_opening_balance(hd_id, b.year_from, fid)));
+    const Money opening = read_leading_number(format_00_00(head_opening_balance(b.of_firm(fid), hd_id, b.year_from)));
     if (opening > Money())
         rows.push_back({"Opening Balance", format_00_00(opening), ""});
     else

@@ -220,7 +220,7 @@ MoveResult move_account_entries(const Books& b, qint64 from_hd_id, qint64 to_hd_
     if (moved_rows) *moved_rows = 0;
     if (from_hd_id <= 0 || to_hd_id <= 0) return MoveResult::account_missing;
     if (from_hd_id == to_hd_id) return MoveResult::same_account;
-    const qint64 n = journal::move_account_rows(b.db, from_hd_id, to_hd_id);
+    const qint64 n = journal::move_account_rows(b, from_hd_id, to_hd_id);
     if (moved_rows) *moved_rows = n;
     return MoveResult::moved;
 }
@@ -249,5 +249,5 @@ qint64 delete_commission_tds(const Books& b, qint64 tds_hd_id, const std::vector
         if (p.q_id) vouchers.push_back(*p.q_id);
         else lone_rows.push_back(p.sr_no);
     }
-    return journal::delete_commission_tds(b.db, tds_hd_id, vouchers, lone_rows);
+    return journal::delete_commission_tds(b, tds_hd_id, vouchers, lone_rows);
 }

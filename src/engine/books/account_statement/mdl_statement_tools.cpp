@@ -52,7 +52,7 @@ journal::AmountResult revise_entry_amount(const Books& b, qint64 sr_no, posting:
 {
     db::Connection& c = b.db;
     db::Transaction tx(c);
-    const journal::AmountResult r = journal::revise_amount(c, sr_no, side, amount);
+    const journal::AmountResult r = journal::revise_amount(b.on(c), sr_no, side, amount);
     tx.commit();
     return r;
 }
@@ -61,7 +61,7 @@ qint64 move_entry(const Books& b, qint64 sr_no, const QDate& date)
 {
     db::Connection& c = b.db;
     db::Transaction tx(c);
-    const qint64 n = journal::move_entry_date(c, sr_no, date);
+    const qint64 n = journal::move_entry_date(b.on(c), sr_no, date);
     tx.commit();
     return n;
 }
@@ -70,7 +70,7 @@ qint64 delete_entry(const Books& b, qint64 sr_no)
 {
     db::Connection& c = b.db;
     db::Transaction tx(c);
-    const qint64 n = journal::delete_entry_or_voucher(c, sr_no);
+    const qint64 n = journal::delete_entry_or_voucher(b.on(c), sr_no);
     tx.commit();
     return n;
 }
@@ -92,7 +92,7 @@ void transfer_entry(const Books& b, qint64 sr_no, qint64 to_hd_id, const QString
 {
     db::Connection& c = b.db;
     db::Transaction tx(c);
-    journal::change_entry_account(c, sr_no, to_hd_id, particulars.trimmed());
+    journal::change_entry_account(b.on(c), sr_no, to_hd_id, particulars.trimmed());
     tx.commit();
 }
 

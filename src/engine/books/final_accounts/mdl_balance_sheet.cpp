@@ -161,7 +161,7 @@ Sheet compute(const Books& b)
     const Money debtors = net_of_group(group_ids::sundry_debtors, SheetSide::assets);
     if (!debtors.is_zero()) sheet.assets.push_back({"Sundry Debtors", "", "", format_00_00(debtors)});
     add_unplaced_blocks(sheet.assets, SheetSide::assets);
-    sheet.assets.push_back({"Cash In Hand", "", "", format_00_00(non_posting_balance_upto(b.year_to, fid))});
+    sheet.assets.push_back({"Cash In Hand", "", "", format_00_00(non_posting_balance_upto(b.of_firm(fid), b.year_to))});
     add_side_total(sheet.assets);
     return sheet;
 }

@@ -24,7 +24,7 @@ RemunerationResult post_remuneration(const Books& b, const QString& partner_name
     p.voucher = posting::VoucherId::fresh;
     p.common = {{"prt", remuneration_particulars(b)}, {"is_remu", 1}};
     p.lines = {posting::Line::credit(partner, amount), posting::Line::debit(expense, amount)};
-    posting::post(c, p);
+    posting::post(b.on(c), p);
     t.commit();
     return RemunerationResult::posted;
 }

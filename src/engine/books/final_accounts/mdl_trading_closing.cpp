@@ -36,7 +36,7 @@ void post_pairs(const Books& b, const std::vector<Pair>& pairs)
         const Money amount = pr.amount.abs();
         p.lines = {posting::Line::credit(swapped ? pr.debit_hd : pr.credit_hd, amount),
                    posting::Line::debit(swapped ? pr.credit_hd : pr.debit_hd, amount)};
-        posting::post(b.db, p);
+        posting::post(b, p);
     }
 }
 
@@ -122,7 +122,7 @@ ClosingResult post_trading_account(const Books& b, const std::vector<StatementRo
     post_pairs(b, pairs);
     t.commit();
     result.pairs = int(pairs.size());
-    result.balanced = head_balance_upto(b.year_to, b.fid, trading) == text_value(gross_profit);
+    result.balanced = head_balance_upto(b, b.year_to, trading) == text_value(gross_profit);
     return result;
 }
 
@@ -165,13 +165,13 @@ ClosingResult post_profit_and_loss(const Books& b, const std::vector<ProfitLine>
             posting::Posting p;
             p.date = b.year_to;
             p.remove.q_id = r.i64("q_id");
-            posting::post(c, p);
+            posting::post(b.on(c), p);
         }
     }
     post_pairs(b, pairs);
     t.commit();
     result.pairs = int(pairs.size());
-    result.balanced = head_balance_upto(b.year_to, b.fid, pl) == text_value(net_profit);
+    result.balanced = head_balance_upto(b, b.year_to, pl) == text_value(net_profit);
     return result;
 }
 
@@ -183,7 +183,7 @@ qint64 delete_closing_rows(const Books& b)
     p.remove.from = p.remove.to = b.year_to;
     db::Connection& c = b.db;
     db::Transaction t(c);
-    const qint64 removed = posting::post(c, p).removed;
+    const qint64 removed = posting::post(b.on(c), p).removed;
     t.commit();
     return removed;
 }

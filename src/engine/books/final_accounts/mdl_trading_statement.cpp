@@ -336,7 +336,7 @@ void draw_item(db::Connection& c, qint64 fid, Statement& st, const TradedItem& i
     r1.cells[0] = item.it_nm;
     r1.cells[1] = "Op Balance";
     w.p_weight(r1, Weight::from_double(item_stock_weight_on_date(session_books(), from.addDays(-1), fid, item.it_id).found_item_stock), true);
-    w.p_amount(r1, -head_opening_balance(hd_id, from, fid));
+    w.p_amount(r1, -head_opening_balance(session_books().of_firm(fid), hd_id, from));
 
     StatementRow& r2 = w.next_row(item.it_id, item.it_nm);
     r2.cells[1] = "Purchases";

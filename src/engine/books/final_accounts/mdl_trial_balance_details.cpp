@@ -220,7 +220,7 @@ int write_sheet(const Books& b, const std::vector<SheetRow>& rows, const QDate& 
     const qint64 fid = b.fid;
     db::Transaction tx(c);
     clear_table("tmp_bal_sht");
-    const Money cash = non_posting_balance_upto(to, fid);
+    const Money cash = non_posting_balance_upto(b.of_firm(fid), to);
     int written = 0;
     for (const SheetRow& r : rows) {
         const Money cr = read_leading_number(r.cb_cr);
@@ -244,7 +244,7 @@ int write_sheet(const Books& b, const std::vector<SheetRow>& rows, const QDate& 
         }
         if (side && hd_id > 0) {
             const qint64 to_group = regrouped(*side, gr_id, s);
-            if (to_group != gr_id) set_head_group(hd_id, to_group);
+            if (to_group != gr_id) set_head_group(b, hd_id, to_group);
         }
         std::vector<std::pair<QString, db::Param>> values = {
             {"fid", fid}, {"credit", credit}, {"debit", debit}, {"hid", hd_id}, {"tr_dt", to}, {"cl_bal", cash}};
@@ -295,7 +295,7 @@ int post_discounts(const Books& b, const std::vector<DiscountRow>& rows, const Q
         p.voucher = posting::VoucherId::fresh;
         p.common = {{"prt", QString(kDiscountParticulars)}, {"tranct_date", date}};
         p.lines = {std::move(first), std::move(second)};
-        posting::post(c, p);
+        posting::post(b.on(c), p);
         ++vouchers;
     };
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -28,7 +28,7 @@ qint64 issue_cheque(const Books& b, const ChequeIssue& q)
                 {"bnk_id", q.bank_id}};
     p.lines = {posting::Line::credit(q.bank_id, q.amount),
                posting::Line::debit(q.party_id, q.amount, {{"inwrds", amount_in_words(q.amount)}, {"batch_no", 0}})};
-    posting::check(c, p);
+    posting::check(b.on(c), p);
     if (number <= 0) throw PostingError(PostingError::Reason::bad_column, "Enter Cheque No");
 
     db::Transaction tx(c, {"cash_book"});
@@ -44,7 +44,7 @@ qint64 issue_cheque(const Books& b, const ChequeIssue& q)
         // The payment leaves the payables list only together with the bill it pays.
         if (marked > 0) p.lines[1].columns.push_back({"is_ignore", Money(1)});
     }
-    const qint64 q_id = posting::post(c, p).q_id;
+    const qint64 q_id = posting::post(b.on(c), p).q_id;
     tx.commit();
     return q_id;
 }

@@ -131,7 +131,7 @@ std::vector<PostedPayment> post_payment_list_once(db::Connection& c, qint64 fid,
                                             {"inwrds", amount_in_words(p.amount)},
                                             {"batch_no", batch}})};
         posting::given_voucher_sent_ahead(post, p.voucher.value());
-        const posting::Result r = posting::post(c, post);
+        const posting::Result r = posting::post(session_books().on(c), post);
         out.push_back({p.index, r.q_id, batch});
     }
     tx.commit();

@@ -1,4 +1,5 @@
 #include "engine/books/stock/mdl_production.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
@@ -92,7 +93,7 @@ ChallanSaved save_challan(db::Connection& c, qint64 fid, ProductionChallan ch, b
                              {{"prt", received_prt}, {"it_id", received_id}, {"trading_pq", ch.qty_rcd}}),
     };
     p.remove.where = {{"production_dc_no", ch.dc_no}};
-    const posting::Result r = posting::post(c, p);
+    const posting::Result r = posting::post(session_books().on(c), p);
     t.commit();
     out.dc_no = ch.dc_no;
     out.q_id = r.q_id;

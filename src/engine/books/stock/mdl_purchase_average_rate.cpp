@@ -31,7 +31,7 @@ void PurchaseRateWalk::load_item()
         g().found_item_name = item_details_by_id(session_books(), item_id_).found_item_name;
         item_name_ = s.found_item_name;
         head_id_ = head_id_by_name_escaped(session_books(), item_name_ + " Purchase and Sales A/c");
-        opening_balance_ = head_opening_balance(head_id_, s.year_from, s.current_fid);
+        opening_balance_ = head_opening_balance(session_books(), head_id_, s.year_from);
         open_connection();
         const auto row = main_db().first("SELECT wt FROM op_stk_master WHERE it_id = ? AND fid = ? LIMIT 1",
                                          {item_id_, s.current_fid});

@@ -71,7 +71,7 @@ qint64 lock_and_check(const Books& b, db::Transaction& tx, const posting::Postin
         p.voucher == posting::VoucherId::fresh ? new_voucher_id_ahead(c, p.date) : VoucherIdAhead();
     settle_with_heads(c, fid);
 
-    posting::check(c, p);
+    posting::check(b.on(c), p);
     size_t i = 0;
     for (const auto& [bill, amount] : paid) {
         const db::Rows& balance = *balances[i++];
@@ -105,8 +105,8 @@ qint64 save_multiple_entry_voucher(const Books& b, const QDate& date, const std:
         posting::Posting posted = p;
         db::Transaction tx(c);
         posting::given_voucher_sent_ahead(posted, lock_and_check(b, tx, posted, lines));
-        const qint64 q_id = posting::post(c, posted).q_id;
-        posting::clean_cash_account(c);
+        const qint64 q_id = posting::post(b, posted).q_id;
+        posting::clean_cash_account(c, b.fid);
         tx.commit();
         return q_id;
     });
@@ -123,7 +123,7 @@ void save_cash_entries(const Books& b, const QDate& date, const std::vector<Cash
         db::Transaction tx(c);
         lock_and_check(b, tx, posted, lines);
         posted.sent_ahead = true;
-        posting::post(c, posted);
+        posting::post(b.on(c), posted);
         tx.commit();
     });
 }

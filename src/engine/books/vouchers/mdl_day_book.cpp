@@ -89,11 +89,12 @@ std::vector<DayBookDay> cash_book_days(const Books& b, const QDate& from, const 
         days.back().entries.push_back(std::move(x.entry));
     }
     if (days.empty()) {
-        const Money before = non_posting_balance_before(from, fid);
+        const Money before = g().found_balance_before = non_posting_balance_before(b.of_firm(fid), from);
         if (balance_before) *balance_before = before;
         if (totals) {
-            const auto [credit, debit] = voucher_sums_upto(to, fid);
-            *totals = {credit, debit, non_posting_balance_upto_from(from, to, before, fid)};
+            const auto [credit, debit] = voucher_sums_upto(b.of_firm(fid), to);
+            *totals = {g().found_credit_total = credit, g().found_debit_total = debit,
+                       g().found_balance = non_posting_balance_upto_from(b.of_firm(fid), from, to, before)};
         }
         return days;
     }

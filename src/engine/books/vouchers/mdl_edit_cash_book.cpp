@@ -81,7 +81,7 @@ EntryAccount load_entry_account(const Books& b, qint64 sr_no)
 
 void set_entry_account(const Books& b, qint64 sr_no, qint64 hd_id)
 {
-    journal::change_entry_account(b.db, sr_no, hd_id);
+    journal::change_entry_account(b, sr_no, hd_id);
 }
 
 bool find_entry_voucher_id(const Books& b, qint64 sr_no)
@@ -99,5 +99,5 @@ QString load_entry_particulars(const Books& b, qint64 sr_no)
 
 void set_entry_particulars(const Books& b, qint64 sr_no, const QString& text)
 {
-    journal::set_entry_particulars(b.db, sr_no, text);
+    journal::set_entry_particulars(b, sr_no, text);
 }

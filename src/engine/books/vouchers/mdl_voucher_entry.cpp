@@ -85,7 +85,7 @@ JournalVoucherSave save_journal_voucher_once(const Books& b, const QDate& date,
         }
     }
     try {
-        posting::check(c, p);
+        posting::check(b.on(c), p);
     } catch (const PostingError& e) {
         throw PostingError(e.reason(), e.text(), e.line() >= 0 ? line_of[size_t(e.line())] : -1);
     }
@@ -93,7 +93,7 @@ JournalVoucherSave save_journal_voucher_once(const Books& b, const QDate& date,
     JournalVoucherSave result;
     if (!p.lines.empty()) {
         posting::given_voucher_sent_ahead(p, voucher.value());
-        const posting::Result r = posting::post(c, p);
+        const posting::Result r = posting::post(b.on(c), p);
         result.q_id = r.q_id;
         result.rows = int(p.lines.size());
     }
@@ -125,7 +125,7 @@ JournalVoucherSave save_journal_voucher_once(const Books& b, const QDate& date,
             tds.q_id = result.q_id;
             tds.sent_ahead = result.q_id > 0;
             tds.lines = rent_tds_lines(c, fid, party_id, result.tds);
-            posting::post(c, tds);
+            posting::post(b.on(c), tds);
         }
     }
     tx.commit();

@@ -1,5 +1,4 @@
 #include "engine/common/journal/mdl_charge_totals.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_connection.h"
@@ -7,26 +6,23 @@
 #include <map>
 
 namespace {
-// The current firm's account of a name, as the account lookups take it (smallest id).
+// The books' firm's account of a name, as the account lookups take it (smallest id).
 const char* const kNamedAccount = "(SELECT MIN(hd_id) FROM head_master WHERE fid = ? AND hd_nm = ?)";
 
 // Gross credit to a named account on a date, and the account's id, in one query.
-Money named_account_credit_on_date(const QString& account, const QDate& date, qint64 fid, Money& result)
+ChargeCredit named_account_credit_on_date(const Books& b, const QString& account, const QDate& date, qint64 fid)
 {
-    result = Money();
-    auto row = main_db().first(
+    auto row = b.db.first(
         QString("SELECT a.id AS hid, "
                 "(SELECT COALESCE(SUM(c.credit), 0) FROM cash_book c WHERE c.hd_id = a.id AND c.tr_dt = ? AND c.fid = ?) "
                 "AS total FROM (SELECT %1 AS id) a")
             .arg(kNamedAccount),
-        {date, fid, g().current_fid, account});
-    g().found_head_id = row->i64("hid");
-    result = row->money("total");
-    return result;
+        {date, fid, b.fid, account});
+    return {row->money("total"), row->i64("hid")};
 }
 
 // Credit of the first row of a buyer's bill (or invoice) on an account.
-Money first_credit(const QString& link, const db::Param& number, const QDate& date, qint64 hd_id,
+Money first_credit(db::Connection& c, const QString& link, const db::Param& number, const QDate& date, qint64 hd_id,
                    std::optional<qint64> fid)
 {
     QString sql = "SELECT credit FROM cash_book WHERE " + link + " = ? AND tr_dt = ? AND hd_id = ?";
@@ -35,7 +31,7 @@ Money first_credit(const QString& link, const db::Param& number, const QDate& da
         sql += " AND fid = ?";
         params.push_back(*fid);
     }
-    return Money::from_db(main_db().scalar(sql + " ORDER BY sr_no LIMIT 1", params));
+    return Money::from_db(c.scalar(sql + " ORDER BY sr_no LIMIT 1", params));
 }
 
 // A number as the register shows it: no padding, no trailing zeros.
@@ -43,180 +39,128 @@ QString plain(double v) { return plain_number_text(v); }
 QString plain(Money m) { return plain_number_text(m); }
 }
 
-Money load_tds_rate(const QDate& date)
+Money load_tds_rate(const Books& b, const QDate& date)
 {
-    g().rate_tds = Money();
-    g().rate_tds = Money::from_db(main_db().scalar(
+    return Money::from_db(b.db.scalar(
         "SELECT tds FROM rate_master WHERE fid = ? AND tr_dt <= ? AND tds IS NOT NULL "
         "ORDER BY tr_dt DESC, tds DESC LIMIT 1",
-        {g().current_fid, date}));
-    return g().rate_tds;
+        {b.fid, date}));
 }
 
-Money dal_total_between(qint64 hd_id, const QDate& from, const QDate& to)
+Money dal_total_between(const Books& b, qint64 hd_id, const QDate& from, const QDate& to)
 {
-    g().found_dal_total = Money();
-    g().found_dal_total = Money::from_db(main_db().scalar(
+    return Money::from_db(b.db.scalar(
         "SELECT COALESCE(SUM(d.dal), 0) FROM daily_entry_master d WHERE d.hd_id = ? AND d.fid = ? AND "
         "d.tranct_date >= ? AND d.tranct_date <= ? AND d.type = 1 AND " + bill_figures::is_figures_lot("d"),
-        {hd_id, g().fid_arg, from, to}));
-    return g().found_dal_total;
+        {hd_id, b.fid, from, to}));
 }
 
-Money year_dal_total(qint64 hd_id) { return dal_total_between(hd_id, g().year_from, g().year_to); }
+Money year_dal_total(const Books& b, qint64 hd_id) { return dal_total_between(b, hd_id, b.year_from, b.year_to); }
 
-Money hamali_credit_on_date(const QDate& date, qint64 fid)
-{
-    return named_account_credit_on_date("Hamali Account", date, fid, g().day_hamali_credit);
-}
+ChargeCredit hamali_credit_on_date(const Books& b, const QDate& date, qint64 fid) { return named_account_credit_on_date(b, "Hamali Account", date, fid); }
+ChargeCredit commission_credit_on_date(const Books& b, const QDate& date, qint64 fid) { return named_account_credit_on_date(b, "Commission Account", date, fid); }
+ChargeCredit association_fee_credit_on_date(const Books& b, const QDate& date, qint64 fid) { return named_account_credit_on_date(b, "Association Fee Account", date, fid); }
+ChargeCredit vat_credit_on_date(const Books& b, const QDate& date, qint64 fid) { return named_account_credit_on_date(b, "Vat Account", date, fid); }
+ChargeCredit cess_credit_on_date(const Books& b, const QDate& date, qint64 fid) { return named_account_credit_on_date(b, "Cess Account", date, fid); }
+ChargeCredit weighing_fee_credit_on_date(const Books& b, const QDate& date, qint64 fid) { return named_account_credit_on_date(b, "Weighing Fee Account", date, fid); }
 
-Money commission_credit_on_date(const QDate& date, qint64 fid)
+Money party_credit_total_on_date(const Books& b, const QDate& date)
 {
-    return named_account_credit_on_date("Commission Account", date, fid, g().day_commission_credit);
-}
-
-Money association_fee_credit_on_date(const QDate& date, qint64 fid)
-{
-    return named_account_credit_on_date("Association Fee Account", date, fid, g().day_association_fee_credit);
-}
-
-Money vat_credit_on_date(const QDate& date, qint64 fid)
-{
-    return named_account_credit_on_date("Vat Account", date, fid, g().day_vat_credit);
-}
-
-Money cess_credit_on_date(const QDate& date, qint64 fid)
-{
-    return named_account_credit_on_date("Cess Account", date, fid, g().day_cess_credit);
-}
-
-Money weighing_fee_credit_on_date(const QDate& date, qint64 fid)
-{
-    return named_account_credit_on_date("Weighing Fee Account", date, fid, g().day_weighing_fee_credit);
-}
-
-Money party_credit_total_on_date(const QDate& date, qint64 fid)
-{
-    g().day_party_credit_total = Money();
-    g().day_party_credit_total = Money::from_db(main_db().scalar(
+    return Money::from_db(b.db.scalar(
         "SELECT COALESCE(SUM(c.credit), 0) FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
         "WHERE c.tr_dt = ? AND c.fid = ? AND h.tp = 1",
-        {date, fid}));
-    return g().day_party_credit_total;
+        {date, b.fid}));
 }
 
-Money credit_of_v_bill(qint64 v_bl_no, const QDate& date)
+Money credit_of_v_bill(const Books& b, qint64 v_bl_no, const QDate& date)
 {
-    g().v_bill_credit = Money();
-    g().v_bill_credit = Money::from_db(main_db().scalar(
+    return Money::from_db(b.db.scalar(
         "SELECT credit FROM cash_book WHERE fid = ? AND v_bl_no = ? AND hd_id <> 1 AND tr_dt = ? "
         "AND credit IS NOT NULL ORDER BY sr_no LIMIT 1",
-        {g().current_fid, v_bl_no, date}));
-    return g().v_bill_credit;
+        {b.fid, v_bl_no, date}));
 }
 
-Money debit_of_k_bill(qint64 k_bl_no, const QDate& date)
+BuyerBillDebit debit_of_k_bill(const Books& b, qint64 k_bl_no, const QDate& date)
 {
-    AppState& s = g();
-    s.k_bill_debit = Money();
-    auto row = main_db().first(
+    auto row = b.db.first(
         QString("SELECT r.id AS round_off, "
                 "(SELECT c.debit FROM cash_book c WHERE c.fid = ? AND c.k_bl_no = ? AND c.hd_id <> COALESCE(r.id, 0) "
                 " AND c.debit IS NOT NULL AND c.tr_dt = ? ORDER BY c.sr_no LIMIT 1) AS debit "
                 "FROM (SELECT %1 AS id) r")
             .arg(kNamedAccount),
-        {s.current_fid, k_bl_no, date, s.current_fid, QString("Round Off Account")});
-    s.found_head_id = row->i64("round_off");
-    s.k_bill_debit = row->money("debit");
-    return s.k_bill_debit;
+        {b.fid, k_bl_no, date, b.fid, QString("Round Off Account")});
+    return {row->money("debit"), row->i64("round_off")};
 }
 
-Money packing_credit_of_k_bill(qint64 k_bl_no, qint64 fid, const QDate& date)
+Money packing_credit_of_k_bill(const Books& b, qint64 k_bl_no, qint64 fid, const QDate& date)
 {
-    g().k_bill_packing_credit = Money();
-    const qint64 account = g().found_head_id = head_id_by_name_or_create(session_books(), "Packing Account");
-    return g().k_bill_packing_credit = first_credit("k_bl_no", k_bl_no, date, account, fid);
+    const qint64 account = g().found_head_id = head_id_by_name_or_create(b, "Packing Account");
+    return first_credit(b.db, "k_bl_no", k_bl_no, date, account, fid);
 }
 
-Money vat_credit_of_k_bill(qint64 k_bl_no, qint64 fid, const QDate& date)
+Money vat_credit_of_k_bill(const Books& b, qint64 k_bl_no, qint64 fid, const QDate& date)
 {
-    g().k_bill_vat_credit = Money();
-    const qint64 account = g().found_head_id = head_id_by_name_or_create(session_books(), "Vat Account");
-    return g().k_bill_vat_credit = first_credit("k_bl_no", k_bl_no, date, account, fid);
+    const qint64 account = g().found_head_id = head_id_by_name_or_create(b, "Vat Account");
+    return first_credit(b.db, "k_bl_no", k_bl_no, date, account, fid);
 }
 
-Money buying_commission_of_invoice(qint64 inv_no, const QDate& date)
+Money buying_commission_of_invoice(const Books& b, qint64 inv_no, const QDate& date)
 {
-    g().invoice_buying_commission = Money();
     // The account belongs to the current firm, so its rows need no firm condition.
-    const qint64 account = g().found_head_id = head_id_by_name_or_create(session_books(), "Commission Account(buying)");
-    return g().invoice_buying_commission = first_credit("inv_no", inv_no, date, account, std::nullopt);
+    const qint64 account = g().found_head_id = head_id_by_name_or_create(b, "Commission Account(buying)");
+    return first_credit(b.db, "inv_no", inv_no, date, account, std::nullopt);
 }
 
-QString v_bill_no_of_head_on_date(const QDate& date, qint64 fid, qint64 hd_id)
+QString v_bill_no_of_head_on_date(const Books& b, const QDate& date, qint64 hd_id)
 {
-    const QVariant v = main_db().scalar(
+    const QVariant v = b.db.scalar(
         "SELECT v_bl_no FROM cash_book WHERE hd_id = ? AND tr_dt = ? AND fid = ? AND credit IS NOT NULL "
         "AND entr_tp = 0 ORDER BY sr_no LIMIT 1",
-        {hd_id, date, fid});
-    g().found_v_bill_no = v.isValid() && !v.isNull() ? plain(v.toDouble()) : QStringLiteral("0");
-    return g().found_v_bill_no;
+        {hd_id, date, b.fid});
+    return v.isValid() && !v.isNull() ? plain(v.toDouble()) : QStringLiteral("0");
 }
 
-qint64 commission_lot_bags(qint64 lot_no, const QDate& date)
+qint64 commission_lot_bags(const Books& b, qint64 lot_no, const QDate& date)
 {
-    g().found_commission_lot_bags = 0;
-    g().found_commission_lot_bags =
-        main_db()
-            .scalar("SELECT bgs FROM daily_master WHERE lot_no = ? AND tr_dt = ? AND fid = ? LIMIT 1",
-                    {lot_no, date, g().current_fid})
-            .toLongLong();
-    return g().found_commission_lot_bags;
+    return b.db.scalar("SELECT bgs FROM daily_master WHERE lot_no = ? AND tr_dt = ? AND fid = ? LIMIT 1",
+                       {lot_no, date, b.fid})
+        .toLongLong();
 }
 
-qint64 commission_lot_weighed_bags(qint64 lot_no, const QDate& date, qint64 buyer_id)
+qint64 commission_lot_weighed_bags(const Books& b, qint64 lot_no, const QDate& date, qint64 buyer_id)
 {
-    g().found_commission_lot_bags = 0;
-    g().found_commission_lot_bags =
-        main_db()
-            .scalar("SELECT COUNT(*) FROM ind_wt_master_cmn WHERE lot_no = ? AND tr_dt = ? AND fid = ? AND m_id = ?",
-                    {lot_no, date, g().current_fid, buyer_id})
-            .toLongLong();
-    return g().found_commission_lot_bags;
+    return b.db.scalar("SELECT COUNT(*) FROM ind_wt_master_cmn WHERE lot_no = ? AND tr_dt = ? AND fid = ? AND m_id = ?",
+                       {lot_no, date, b.fid, buyer_id})
+        .toLongLong();
 }
 
-double commission_lot_weight(const QDate& date, qint64 fid, qint64 lot_no)
+double commission_lot_weight(const Books& b, const QDate& date, qint64 lot_no)
 {
-    g().found_commission_lot_weight = 0;
-    g().found_commission_lot_weight =
-        Weight::from_db(main_db().scalar(
-                            "SELECT COALESCE(SUM(wt), 0) FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? AND lot_no = ?",
-                            {date, fid, lot_no}))
-            .to_double();
-    return g().found_commission_lot_weight;
+    return Weight::from_db(b.db.scalar(
+                               "SELECT COALESCE(SUM(wt), 0) FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? AND lot_no = ?",
+                               {date, b.fid, lot_no}))
+        .to_double();
 }
 
-Money commission_lot_rate(const QDate& date, qint64 fid, qint64 lot_no)
+Money commission_lot_rate(const Books& b, const QDate& date, qint64 lot_no)
 {
-    g().found_commission_lot_rate = Money();
-    g().found_commission_lot_rate = Money::from_db(main_db().scalar(
-        "SELECT rt FROM daily_master WHERE tr_dt = ? AND lot_no = ? AND fid = ? LIMIT 1", {date, lot_no, fid}));
-    return g().found_commission_lot_rate;
+    return Money::from_db(b.db.scalar(
+        "SELECT rt FROM daily_master WHERE tr_dt = ? AND lot_no = ? AND fid = ? LIMIT 1", {date, lot_no, b.fid}));
 }
 
-bool commission_lot_is_total_weight(const QDate& date, qint64 fid, qint64 lot_no)
+bool commission_lot_is_total_weight(const Books& b, const QDate& date, qint64 lot_no)
 {
     // The lot's rows carry no order; a lot is a total-weight lot when they carry the flag.
-    return main_db()
+    return b.db
                .scalar("SELECT COALESCE(MAX(ttl_wt), 0) FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? AND lot_no = ?",
-                       {date, fid, lot_no})
+                       {date, b.fid, lot_no})
                .toLongLong() != 0;
 }
 
-std::vector<QStringList> commission_bill_rows(qint64 buyer_id, const QDate& date)
+std::vector<QStringList> commission_bill_rows(const Books& books, qint64 buyer_id, const QDate& date)
 {
-    const qint64 fid = g().current_fid;
-    db::Connection& c = main_db();
+    const qint64 fid = books.fid;
+    db::Connection& c = books.db;
     // The buyer's lots, bill by bill, with the buyer's own bag rows and weight.
     const db::Rows lots = c.query(
         "SELECT k_bl_no, lot_no, COUNT(*) AS own_bags, COALESCE(SUM(wt), 0) AS own_wt FROM ind_wt_master_cmn "
@@ -247,7 +191,7 @@ std::vector<QStringList> commission_bill_rows(qint64 buyer_id, const QDate& date
         whole[r.i64("lot_no")] = {r.i64("ttl") != 0, r.weight("wt"), r.i64("bgs"), r.money("rt")};
 
     // The bills' journal rows of the date: the buyer's debit and the round-off.
-    const qint64 round_off = g().found_head_id = head_id_by_name_escaped(session_books(), "Round Off Account");
+    const qint64 round_off = g().found_head_id = head_id_by_name_escaped(books, "Round Off Account");
     struct BillFigures {
         std::optional<Money> debit;
         std::optional<Money> round_off;
@@ -265,7 +209,6 @@ std::vector<QStringList> commission_bill_rows(qint64 buyer_id, const QDate& date
         }
         if (hd != round_off && !r.is_null("debit") && !b.debit) b.debit = r.money("debit");
     }
-    g().k_bill_debit = Money();
 
     std::vector<QStringList> rows;
     rows.reserve(lots.size());
@@ -287,7 +230,6 @@ std::vector<QStringList> commission_bill_rows(qint64 buyer_id, const QDate& date
         cells[7] = QString::number(bill);
         if (b.round_off) cells[17] = plain(*b.round_off);
         rows.push_back(cells);
-        g().k_bill_debit = b.debit.value_or(Money());
     }
     return rows;
 }

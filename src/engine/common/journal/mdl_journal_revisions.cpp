@@ -1,6 +1,6 @@
 #include "engine/common/journal/mdl_journal_revisions.h"
 #include "engine/common/journal/mdl_journal_removals.h"
-#include "engine/common/app_state.h"
+#include "engine/common/books.h"
 
 namespace journal {
 
@@ -9,15 +9,15 @@ using posting::Side;
 
 namespace {
 
-qint64 firm() { return g().current_fid; }
-db::Param user() { return g().current_user_id > 0 ? db::Param(g().current_user_id) : db::Param(); }
+db::Param user(const Books& b) { return b.user_id > 0 ? db::Param(b.user_id) : db::Param(); }
 const char* column_of(Side s) { return s == Side::credit ? "credit" : "debit"; }
 
-std::optional<db::Row> row_of(const db::Connection& c, qint64 sr_no)
+std::optional<db::Row> row_of(const Books& b, qint64 sr_no)
 {
+    db::Connection& c = b.db;
     return c.first("SELECT sr_no, hd_id, tr_dt, credit, debit, q_id, is_multi, v_bl_no, entr_tp "
                    "FROM cash_book WHERE sr_no = ? AND fid = ?",
-                   {sr_no, firm()});
+                   {sr_no, b.fid});
 }
 
 qint64 voucher_of(const db::Row& r) { return r.is_null("q_id") ? 0 : r.i64("q_id"); }
@@ -27,31 +27,34 @@ void require_amount(Money amount)
     if (amount <= Money()) throw PostingError(PostingError::Reason::bad_amount, posting::kEnterAmount);
 }
 
-void set_amount(db::Connection& c, qint64 sr_no, Side side, Money amount)
+void set_amount(const Books& b, qint64 sr_no, Side side, Money amount)
 {
+    db::Connection& c = b.db;
     c.exec(QString("UPDATE cash_book SET %1 = ?, edit_id = ? WHERE sr_no = ? AND fid = ?").arg(column_of(side)),
-           {amount, user(), sr_no, firm()});
+           {amount, user(b), sr_no, b.fid});
 }
 
 // Runs `statement` (ending in WHERE) over every row of the row's voucher, or over the
 // row alone when it has none; `params` are the statement's own values before the key.
-qint64 on_row_or_voucher(db::Connection& c, qint64 sr_no, const QString& statement, db::Params params)
+qint64 on_row_or_voucher(const Books& b, qint64 sr_no, const QString& statement, db::Params params)
 {
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
     qint64 n = 0;
-    if (const auto row = row_of(c, sr_no)) {
+    if (const auto row = row_of(b, sr_no)) {
         const qint64 q_id = voucher_of(*row);
         params.push_back(q_id > 0 ? q_id : sr_no);
-        params.push_back(firm());
+        params.push_back(b.fid);
         n = c.exec(statement + (q_id > 0 ? " q_id = ?" : " sr_no = ?") + " AND fid = ?", params);
     }
     tx.commit();
     return n;
 }
 
-void require_account_of_firm(const db::Connection& c, qint64 hd_id)
+void require_account_of_firm(const Books& b, qint64 hd_id)
 {
-    if (hd_id <= 0 || !c.first("SELECT hd_id FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, firm()}))
+    db::Connection& c = b.db;
+    if (hd_id <= 0 || !c.first("SELECT hd_id FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, b.fid}))
         throw PostingError(PostingError::Reason::unknown_account, posting::kSelectProperAccount);
 }
 
@@ -66,10 +69,11 @@ struct VoucherShape {
     std::vector<qint64> same, other;  // rows with an amount on the side, and the rest
 };
 
-VoucherShape shape_of(const db::Connection& c, qint64 sr_no, Side side)
+VoucherShape shape_of(const Books& b, qint64 sr_no, Side side)
 {
+    db::Connection& c = b.db;
     VoucherShape v;
-    const auto row = row_of(c, sr_no);
+    const auto row = row_of(b, sr_no);
     if (!row || row->is_null(column_of(side))) return v;
     v.q_id = voucher_of(*row);
     v.verdict = AmountResult::revised;
@@ -78,7 +82,7 @@ VoucherShape shape_of(const db::Connection& c, qint64 sr_no, Side side)
         return v;
     }
     for (const db::Row& r :
-         c.query("SELECT sr_no, credit, debit FROM cash_book WHERE q_id = ? AND fid = ?", {v.q_id, firm()})) {
+         c.query("SELECT sr_no, credit, debit FROM cash_book WHERE q_id = ? AND fid = ?", {v.q_id, b.fid})) {
         if (!r.is_null(column_of(side))) v.same.push_back(r.i64("sr_no"));
         else v.other.push_back(r.i64("sr_no"));
     }
@@ -90,84 +94,89 @@ VoucherShape shape_of(const db::Connection& c, qint64 sr_no, Side side)
 
 }
 
-AmountResult check_amount_revision(const db::Connection& c, qint64 sr_no, Side side)
+AmountResult check_amount_revision(const Books& b, qint64 sr_no, Side side)
 {
-    return shape_of(c, sr_no, side).verdict;
+    return shape_of(b, sr_no, side).verdict;
 }
 
-bool revise_row_amount(db::Connection& c, qint64 sr_no, Side side, Money amount)
+bool revise_row_amount(const Books& b, qint64 sr_no, Side side, Money amount)
 {
+    db::Connection& c = b.db;
     require_amount(amount);
     db::Transaction tx(c);
     const qint64 n = c.exec(QString("UPDATE cash_book SET %1 = ?, edit_id = ? WHERE sr_no = ? AND fid = ? AND %1 IS NOT NULL")
                                 .arg(column_of(side)),
-                            {amount, user(), sr_no, firm()});
+                            {amount, user(b), sr_no, b.fid});
     tx.commit();
     return n > 0;
 }
 
-AmountResult revise_amount(db::Connection& c, qint64 sr_no, Side side, Money amount)
+AmountResult revise_amount(const Books& b, qint64 sr_no, Side side, Money amount)
 {
+    db::Connection& c = b.db;
     require_amount(amount);
     db::Transaction tx(c, {"cash_book"});
-    const VoucherShape v = shape_of(c, sr_no, side);
+    const VoucherShape v = shape_of(b, sr_no, side);
     if (v.verdict == AmountResult::revised) {
         const Side opposite = side == Side::credit ? Side::debit : Side::credit;
-        set_amount(c, sr_no, side, amount);
+        set_amount(b, sr_no, side, amount);
         if (v.same.size() == 1 && v.other.size() == 1) {
             // A voucher of one credit and one debit stays level at the new amount.
-            set_amount(c, v.other.front(), opposite, amount);
+            set_amount(b, v.other.front(), opposite, amount);
         } else if (v.same.size() > 1 && v.other.size() == 1) {
             // One of the several: the single row becomes their sum.
             const Money sum = Money::from_db(
                 c.scalar(QString("SELECT SUM(%1) FROM cash_book WHERE q_id = ? AND fid = ?").arg(column_of(side)),
-                         {v.q_id, firm()}));
-            set_amount(c, v.other.front(), opposite, sum);
+                         {v.q_id, b.fid}));
+            set_amount(b, v.other.front(), opposite, sum);
         }
     }
     tx.commit();
     return v.verdict;
 }
 
-qint64 move_entry_date(db::Connection& c, qint64 sr_no, const QDate& new_date)
+qint64 move_entry_date(const Books& b, qint64 sr_no, const QDate& new_date)
 {
     if (!new_date.isValid()) throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");
-    return on_row_or_voucher(c, sr_no, "UPDATE cash_book SET tr_dt = ? WHERE", {new_date});
+    return on_row_or_voucher(b, sr_no, "UPDATE cash_book SET tr_dt = ? WHERE", {new_date});
 }
 
-qint64 delete_entry_or_voucher(db::Connection& c, qint64 sr_no)
+qint64 delete_entry_or_voucher(const Books& b, qint64 sr_no)
 {
-    return on_row_or_voucher(c, sr_no, "DELETE FROM cash_book WHERE", {});
+    return on_row_or_voucher(b, sr_no, "DELETE FROM cash_book WHERE", {});
 }
 
-qint64 unmark_bill_paid(db::Connection& c, qint64 v_bl_no)
+qint64 unmark_bill_paid(const Books& b, qint64 v_bl_no)
 {
+    db::Connection& c = b.db;
     return c.exec("UPDATE cash_book SET paid = NULL WHERE fid = ? AND v_bl_no = ? AND credit IS NOT NULL "
                   "AND hd_id <> 1 AND tr_dt BETWEEN ? AND ?",
-                  {firm(), v_bl_no, g().year_from, g().year_to});
+                  {b.fid, v_bl_no, b.year_from, b.year_to});
 }
 
-void update_credit(db::Connection& c, qint64 q_id)
+void update_credit(const Books& b, qint64 q_id)
 {
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
     const QVariant sum = c.scalar("SELECT SUM(debit) FROM cash_book WHERE q_id = ? AND fid = ? AND entr_tp = 1",
-                                  {q_id, firm()});
+                                  {q_id, b.fid});
     if (!sum.isValid() || sum.isNull()) {
         tx.commit();
         return;
     }
     c.exec("UPDATE cash_book SET credit = ? WHERE q_id = ? AND fid = ? AND entr_tp = 1 AND credit > ?",
-           {Money::from_db(sum), q_id, firm(), Money()});
+           {Money::from_db(sum), q_id, b.fid, Money()});
     const qint64 rows =
-        c.scalar("SELECT COUNT(*) FROM cash_book WHERE q_id = ? AND fid = ? AND entr_tp = 1", {q_id, firm()}).toLongLong();
-    if (rows == 2) c.exec("UPDATE cash_book SET is_multi = 0 WHERE q_id = ? AND fid = ?", {q_id, firm()});
+        c.scalar("SELECT COUNT(*) FROM cash_book WHERE q_id = ? AND fid = ? AND entr_tp = 1", {q_id, b.fid}).toLongLong();
+    if (rows == 2) c.exec("UPDATE cash_book SET is_multi = 0 WHERE q_id = ? AND fid = ?", {q_id, b.fid});
     tx.commit();
 }
 
-qint64 delete_cash_book_entry(db::Connection& c, qint64 sr_no)
+qint64 delete_cash_book_entry(const Books& b, qint64 sr_no)
 {
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
-    const auto row = row_of(c, sr_no);
+    const auto row = row_of(b, sr_no);
     const bool has_credit = row && row->money("credit") > Money();
     const bool has_debit = row && row->money("debit") > Money();
     if (!has_credit && !has_debit) {
@@ -175,101 +184,112 @@ qint64 delete_cash_book_entry(db::Connection& c, qint64 sr_no)
         return 0;
     }
     const qint64 q_id = voucher_of(*row);
-    if (!row->is_null("debit") && !row->is_null("v_bl_no")) unmark_bill_paid(c, row->i64("v_bl_no"));
+    if (!row->is_null("debit") && !row->is_null("v_bl_no")) unmark_bill_paid(b, row->i64("v_bl_no"));
     qint64 n = 0;
     if (q_id > 0 && (has_credit || !row->flag("is_multi"))) {
-        n = c.exec("DELETE FROM cash_book WHERE q_id = ? AND fid = ?", {q_id, firm()});
+        n = c.exec("DELETE FROM cash_book WHERE q_id = ? AND fid = ?", {q_id, b.fid});
     } else {
-        n = delete_row(c, sr_no);
-        if (q_id > 0) update_credit(c, q_id);
+        n = delete_row(b, sr_no);
+        if (q_id > 0) update_credit(b, q_id);
     }
     tx.commit();
     return n;
 }
 
-void change_entry_account(db::Connection& c, qint64 sr_no, qint64 new_hd_id, const std::optional<QString>& particulars)
+void change_entry_account(const Books& b, qint64 sr_no, qint64 new_hd_id, const std::optional<QString>& particulars)
 {
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
-    require_account_of_firm(c, new_hd_id);
-    c.exec("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE sr_no = ? AND fid = ?", {new_hd_id, user(), sr_no, firm()});
-    if (particulars) set_entry_particulars(c, sr_no, *particulars);
+    require_account_of_firm(b, new_hd_id);
+    c.exec("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE sr_no = ? AND fid = ?", {new_hd_id, user(b), sr_no, b.fid});
+    if (particulars) set_entry_particulars(b, sr_no, *particulars);
     tx.commit();
 }
 
-void set_entry_particulars(db::Connection& c, qint64 sr_no, const QString& particulars)
+void set_entry_particulars(const Books& b, qint64 sr_no, const QString& particulars)
 {
-    c.exec("UPDATE cash_book SET prt = ?, edit_id = ? WHERE sr_no = ? AND fid = ?", {particulars, user(), sr_no, firm()});
+    db::Connection& c = b.db;
+    c.exec("UPDATE cash_book SET prt = ?, edit_id = ? WHERE sr_no = ? AND fid = ?", {particulars, user(b), sr_no, b.fid});
 }
 
-qint64 change_day_account(db::Connection& c, const QDate& date, qint64 old_hd_id, qint64 new_hd_id)
+qint64 change_day_account(const Books& b, const QDate& date, qint64 old_hd_id, qint64 new_hd_id)
 {
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
-    require_account_of_firm(c, new_hd_id);
+    require_account_of_firm(b, new_hd_id);
     const qint64 n = c.exec("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE fid = ? AND hd_id = ? AND tr_dt = ? "
                             "AND entr_tp = 1",
-                            {new_hd_id, user(), firm(), old_hd_id, date});
+                            {new_hd_id, user(b), b.fid, old_hd_id, date});
     tx.commit();
     return n;
 }
 
-qint64 delete_day_entries(db::Connection& c, const QDate& date)
+qint64 delete_day_entries(const Books& b, const QDate& date)
 {
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
     const db::Rows bills = c.query("SELECT DISTINCT v_bl_no FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 1 "
                                    "AND debit IS NOT NULL AND v_bl_no IS NOT NULL",
-                                   {firm(), date});
-    for (const db::Row& b : bills) unmark_bill_paid(c, b.i64("v_bl_no"));
-    const qint64 n = c.exec("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 1", {firm(), date});
+                                   {b.fid, date});
+    for (const db::Row& bill : bills) unmark_bill_paid(b, bill.i64("v_bl_no"));
+    const qint64 n = c.exec("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 1", {b.fid, date});
     tx.commit();
     return n;
 }
 
-qint64 transfer_day_entries(db::Connection& c, const QDate& from, const QDate& to)
+qint64 transfer_day_entries(const Books& b, const QDate& from, const QDate& to)
 {
-    if (!to.isValid() || to == from || to < g().year_from || to > g().year_to)
+    db::Connection& c = b.db;
+    if (!to.isValid() || to == from || to < b.year_from || to > b.year_to)
         throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");
     db::Transaction tx(c, {"cash_book"});
     const qint64 n =
-        c.exec("UPDATE cash_book SET tr_dt = ? WHERE fid = ? AND tr_dt = ? AND entr_tp = 1", {to, firm(), from});
+        c.exec("UPDATE cash_book SET tr_dt = ? WHERE fid = ? AND tr_dt = ? AND entr_tp = 1", {to, b.fid, from});
     tx.commit();
     return n;
 }
 
-void revise_opening_balance(db::Connection& c, qint64 sr_no, Side side, Money amount)
+void revise_opening_balance(const Books& b, qint64 sr_no, Side side, Money amount)
 {
+    db::Connection& c = b.db;
     require_amount(amount);
     db::Transaction tx(c, {"cash_book"});
-    const auto row = row_of(c, sr_no);
-    if (row && !row->is_null(column_of(side))) set_amount(c, sr_no, side, amount);
+    const auto row = row_of(b, sr_no);
+    if (row && !row->is_null(column_of(side))) set_amount(b, sr_no, side, amount);
     tx.commit();
 }
 
-void move_opening_balance(db::Connection& c, qint64 sr_no, const QDate& new_date)
+void move_opening_balance(const Books& b, qint64 sr_no, const QDate& new_date)
 {
+    db::Connection& c = b.db;
     if (!new_date.isValid()) throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");
     c.exec("UPDATE cash_book SET tr_dt = ?, tranct_date = ? WHERE sr_no = ? AND fid = ?",
-           {new_date, new_date, sr_no, firm()});
+           {new_date, new_date, sr_no, b.fid});
 }
 
-qint64 delete_row(db::Connection& c, qint64 sr_no)
+qint64 delete_row(const Books& b, qint64 sr_no)
 {
-    return c.exec("DELETE FROM cash_book WHERE sr_no = ? AND fid = ?", {sr_no, firm()});
+    db::Connection& c = b.db;
+    return c.exec("DELETE FROM cash_book WHERE sr_no = ? AND fid = ?", {sr_no, b.fid});
 }
 
-qint64 delete_all_opening_balances(db::Connection& c)
+qint64 delete_all_opening_balances(const Books& b)
 {
-    return c.exec("DELETE FROM cash_book WHERE fid = ? AND entr_tp = 10", {firm()});
+    db::Connection& c = b.db;
+    return c.exec("DELETE FROM cash_book WHERE fid = ? AND entr_tp = 10", {b.fid});
 }
 
-qint64 delete_rows_of_date(db::Connection& c, const QDate& date)
+qint64 delete_rows_of_date(const Books& b, const QDate& date)
 {
+    db::Connection& c = b.db;
     if (!date.isValid()) throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");
-    return c.exec("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ?", {firm(), date});
+    return c.exec("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ?", {b.fid, date});
 }
 
-qint64 delete_all_but_opening_balances(db::Connection& c)
+qint64 delete_all_but_opening_balances(const Books& b)
 {
-    return c.exec("DELETE FROM cash_book WHERE fid = ? AND entr_tp <> 10", {firm()});
+    db::Connection& c = b.db;
+    return c.exec("DELETE FROM cash_book WHERE fid = ? AND entr_tp <> 10", {b.fid});
 }
 
 std::vector<Condition> amountless_row_conditions()
@@ -300,51 +320,55 @@ qint64 delete_amountless_rows(db::Connection& c)
     return n;
 }
 
-qint64 move_account_rows(db::Connection& c, qint64 from_hd_id, qint64 to_hd_id)
+qint64 move_account_rows(const Books& b, qint64 from_hd_id, qint64 to_hd_id)
 {
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
-    require_account_of_firm(c, from_hd_id);
-    require_account_of_firm(c, to_hd_id);
+    require_account_of_firm(b, from_hd_id);
+    require_account_of_firm(b, to_hd_id);
     const qint64 n = c.exec("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
-                            {to_hd_id, user(), from_hd_id, firm()});
+                            {to_hd_id, user(b), from_hd_id, b.fid});
     tx.commit();
     return n;
 }
 
-qint64 move_bill_entries_to_date(db::Connection& c, qint64 p_bl_no, const QDate& new_date)
+qint64 move_bill_entries_to_date(const Books& b, qint64 p_bl_no, const QDate& new_date)
 {
+    db::Connection& c = b.db;
     if (!new_date.isValid()) throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");
     db::Transaction tx(c, {"cash_book"});
     const qint64 n = c.exec("UPDATE cash_book SET tr_dt = ?, edit_id = ? WHERE fid = ? AND p_bl_no = ? AND " +
                                 not_half_of_a_deduction_filed_apart(),
-                            {new_date, user(), firm(), p_bl_no});
+                            {new_date, user(b), b.fid, p_bl_no});
     tx.commit();
     return n;
 }
 
-qint64 move_bill_entries_to_account(db::Connection& c, qint64 p_bl_no, qint64 from_hd_id, qint64 to_hd_id,
+qint64 move_bill_entries_to_account(const Books& b, qint64 p_bl_no, qint64 from_hd_id, qint64 to_hd_id,
                                     bool with_commission_tds)
 {
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
-    require_account_of_firm(c, to_hd_id);
+    require_account_of_firm(b, to_hd_id);
     const qint64 n = c.exec("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE fid = ? AND p_bl_no = ? AND hd_id = ?" +
                                 QString(with_commission_tds ? "" : " AND COALESCE(is_commission_tds, 0) = 0"),
-                            {to_hd_id, user(), firm(), p_bl_no, from_hd_id});
+                            {to_hd_id, user(b), b.fid, p_bl_no, from_hd_id});
     tx.commit();
     return n;
 }
 
-qint64 delete_commission_tds(db::Connection& c, qint64 tds_hd_id, const std::vector<qint64>& q_ids,
+qint64 delete_commission_tds(const Books& b, qint64 tds_hd_id, const std::vector<qint64>& q_ids,
                              const std::vector<qint64>& lone_sr_nos)
 {
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
     qint64 n = 0;
     for (qint64 q_id : q_ids)
         n += c.exec("DELETE FROM cash_book WHERE fid = ? AND q_id = ? AND (hd_id = ? OR is_commission_tds = 1 OR "
                     "(SELECT COUNT(*) FROM cash_book x WHERE x.fid = ? AND x.q_id = ?) <= 2)",
-                    {firm(), q_id, tds_hd_id, firm(), q_id});
+                    {b.fid, q_id, tds_hd_id, b.fid, q_id});
     for (qint64 sr_no : lone_sr_nos)
-        n += c.exec("DELETE FROM cash_book WHERE sr_no = ? AND fid = ? AND hd_id = ?", {sr_no, firm(), tds_hd_id});
+        n += c.exec("DELETE FROM cash_book WHERE sr_no = ? AND fid = ? AND hd_id = ?", {sr_no, b.fid, tds_hd_id});
     tx.commit();
     return n;
 }

@@ -1,5 +1,5 @@
 #include "engine/common/journal/mdl_posting.h"
-#include "engine/common/app_state.h"
+#include "engine/common/books.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_next_numbers.h"
@@ -24,7 +24,7 @@ Line Line::by_sign(qint64 hd_id, Money signed_amount, Columns own)
 
 namespace {
 
-qint64 firm_of(const Posting& p) { return p.fid != 0 ? p.fid : g().current_fid; }
+qint64 firm_of(const Books& b, const Posting& p) { return p.fid != 0 ? p.fid : b.fid; }
 
 // The columns the service fills itself; a caller's column of these names is refused.
 bool is_service_column(const QString& name)
@@ -178,17 +178,17 @@ Columns row_of(const Posting& p, const Line& l, qint64 fid, const db::Param& q_i
     return values;
 }
 
-db::Param signed_in_user() { return g().current_user_id > 0 ? db::Param(g().current_user_id) : db::Param(); }
+db::Param signed_in_user(const Books& b) { return b.user_id > 0 ? db::Param(b.user_id) : db::Param(); }
 
 void insert_journal_rows(db::Connection& c, const std::vector<const Columns*>& rows);
 
 }
 
-void check(db::Connection& c, const Posting& p)
+void check(const Books& b, const Posting& p)
 {
     QSet<qint64> ids;
     check_shape(p, ids);
-    check_accounts_and_balance(p, accounts_of_firm(c, firm_of(p), ids));
+    check_accounts_and_balance(p, accounts_of_firm(b.db, firm_of(b, p), ids));
 }
 
 namespace {
@@ -281,11 +281,12 @@ namespace {
 // (nothing written when one refuses), and the firm's number lock (the server reads the
 // accounts again under it), the rows it replaces removed and its rows written, sent with
 // COMMIT.
-Result post_alone_on_server_once(db::Connection& c, const Posting& p)
+Result post_alone_on_server_once(const Books& b, const Posting& p)
 {
+    db::Connection& c = b.db;
     QSet<qint64> ids;
     check_shape(p, ids);
-    const qint64 fid = firm_of(p);
+    const qint64 fid = firm_of(b, p);
     Result result;
     result.sr_nos.assign(p.lines.size(), 0);
     size_t rows = 0;
@@ -310,15 +311,15 @@ Result post_alone_on_server_once(db::Connection& c, const Posting& p)
         else if (p.voucher == VoucherId::given) result.q_id = p.q_id;
         std::vector<qint64> taken;
         for (const db::Row& r : *keys) taken.push_back(r.i64("k"));
-        insert_keyed_rows(c, p, fid, signed_in_user(), taken, result);
+        insert_keyed_rows(c, p, fid, signed_in_user(b), taken, result);
     }
     tx.commit();
     return result;
 }
 
-Result post_alone_on_server(db::Connection& c, const Posting& p)
+Result post_alone_on_server(const Books& b, const Posting& p)
 {
-    return db::run_save(c, [&] { return post_alone_on_server_once(c, p); });
+    return db::run_save(b.db, [&] { return post_alone_on_server_once(b, p); });
 }
 
 }
@@ -326,20 +327,21 @@ Result post_alone_on_server(db::Connection& c, const Posting& p)
 // A posting, in the order of its steps: the checks (no database but the accounts' read),
 // then in one transaction the rows it replaces removed, the voucher id and the rows' keys
 // taken and the rows written.
-Result post(db::Connection& c, const Posting& p)
+Result post(const Books& b, const Posting& p)
 {
-    if (!c.is_sqlite() && c.transaction_depth() == 0) return post_alone_on_server(c, p);
+    db::Connection& c = b.db;
+    if (!c.is_sqlite() && c.transaction_depth() == 0) return post_alone_on_server(b, p);
     // The accounts are read before the posting's transaction begins: a server that fails
     // that read fails the posting, which is told as such (not as a read of nothing).
     try {
-        check(c, p);
+        check(b, p);
     } catch (const PostingError&) {
         throw;
     } catch (const db::Error& e) {
         if (e.cause() == db::Error::Cause::Busy) throw;
         throw e.with_outcome(db::kNotSaved);
     }
-    const qint64 fid = firm_of(p);
+    const qint64 fid = firm_of(b, p);
     Result result;
     result.sr_nos.assign(p.lines.size(), 0);
     bool any_row = false;
@@ -348,7 +350,7 @@ Result post(db::Connection& c, const Posting& p)
     db::Transaction tx(c, {"cash_book"});
     if (!p.remove.empty()) result.removed = remove_rows(c, fid, p.remove);
     if (any_row) {
-        const db::Param user = signed_in_user();
+        const db::Param user = signed_in_user(b);
         if (c.is_sqlite()) write_rows_here(c, p, fid, user, result);
         else if (p.sent_ahead && p.voucher != VoucherId::fresh && c.transaction_depth() > 1)
             write_rows_ahead(c, p, fid, user, result);
@@ -358,8 +360,6 @@ Result post(db::Connection& c, const Posting& p)
     tx.commit();
     return result;
 }
-
-Result post(const Posting& p) { return post(main_db(), p); }
 
 namespace {
 
@@ -467,7 +467,7 @@ struct WantedRows {
 
 // Refuses a replacement as post() refuses a posting (the accounts of each firm looked up
 // once), and one that names no voucher or names rows to remove.
-void check_replacement(db::Connection& c, const std::vector<Posting>& postings)
+void check_replacement(const Books& b, const std::vector<Posting>& postings)
 {
     std::map<qint64, QSet<qint64>> ids_by_firm;
     for (const Posting& p : postings) {
@@ -475,22 +475,22 @@ void check_replacement(db::Connection& c, const std::vector<Posting>& postings)
             throw PostingError(PostingError::Reason::no_voucher, "A replacement names the voucher of its rows.");
         if (!p.remove.empty())
             throw PostingError(PostingError::Reason::bad_removal, "A replacement names the rows it replaces.");
-        check_shape(p, ids_by_firm[firm_of(p)]);
+        check_shape(p, ids_by_firm[firm_of(b, p)]);
     }
     std::map<qint64, QSet<qint64>> found_by_firm;
-    for (const auto& [fid, ids] : ids_by_firm) found_by_firm[fid] = accounts_of_firm(c, fid, ids);
-    for (const Posting& p : postings) check_accounts_and_balance(p, found_by_firm[firm_of(p)]);
+    for (const auto& [fid, ids] : ids_by_firm) found_by_firm[fid] = accounts_of_firm(b.db, fid, ids);
+    for (const Posting& p : postings) check_accounts_and_balance(p, found_by_firm[firm_of(b, p)]);
 }
 
-WantedRows wanted_rows(const std::vector<Posting>& postings)
+WantedRows wanted_rows(const Books& b, const std::vector<Posting>& postings)
 {
     WantedRows w;
-    const db::Param user = signed_in_user();
+    const db::Param user = signed_in_user(b);
     for (const Posting& p : postings) {
         const db::Param q_id = p.voucher == VoucherId::given ? db::Param(p.q_id) : db::Param();
         for (const Line& l : p.lines) {
             if (!written(p, l)) continue;
-            Columns row = row_of(p, l, firm_of(p), q_id, user);
+            Columns row = row_of(p, l, firm_of(b, p), q_id, user);
             for (const auto& [name, value] : row)
                 if (!w.place.contains(name.toLower())) {
                     w.place.insert(name.toLower(), int(w.named.size()));
@@ -646,10 +646,11 @@ Replaced replace_rows(db::Connection& c, const WantedRows& wanted, const db::Row
 
 }
 
-Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const std::vector<Posting>& postings)
+Replaced replace(const Books& b, const std::vector<qint64>& existing, const std::vector<Posting>& postings)
 {
-    check_replacement(c, postings);
-    const WantedRows wanted = wanted_rows(postings);
+    db::Connection& c = b.db;
+    check_replacement(b, postings);
+    const WantedRows wanted = wanted_rows(b, postings);
     db::Transaction tx(c, {"cash_book"});
     const Replaced out = replace_rows(c, wanted, existing_rows(c, existing, wanted));
     tx.commit();
@@ -661,10 +662,11 @@ ExistingRowsAhead::ExistingRowsAhead(const db::Connection& c, const QString& whe
 {
 }
 
-Replaced replace(db::Connection& c, const ExistingRowsAhead& existing, const std::vector<Posting>& postings)
+Replaced replace(const Books& b, const ExistingRowsAhead& existing, const std::vector<Posting>& postings)
 {
-    check_replacement(c, postings);
-    const WantedRows wanted = wanted_rows(postings);
+    db::Connection& c = b.db;
+    check_replacement(b, postings);
+    const WantedRows wanted = wanted_rows(b, postings);
     // The rows as existing_rows reads them: sr_no, the wanted rows' named columns and whether
     // every other column is NULL (sr_no alone where a named column is none of the table's).
     db::Rows old_rows;
@@ -696,7 +698,6 @@ Replaced replace(db::Connection& c, const ExistingRowsAhead& existing, const std
 
 db::Changed clean_cash_account(db::Connection& c, qint64 fid)
 {
-    if (fid == 0) fid = g().current_fid;
     // The account as a save read it ahead, else asked here.
     const std::optional<qint64> cash = head_of_firm_named(c, fid, kCashAccount);
     if (!cash) return 0;
@@ -711,34 +712,32 @@ db::Changed clean_cash_account(db::Connection& c, qint64 fid)
     return deleted;
 }
 
-qint64 add_cash_book_entry_on(db::Connection& c, const QDate& date, qint64 hd_id, const QString& particulars,
-                              int entry_type, qint64 fid, Money amount, int side)
+qint64 add_cash_book_entry_on(const Books& b, const QDate& date, qint64 hd_id, const QString& particulars,
+                              int entry_type, Money amount, int side)
 {
     if (side == 0 || side == 1) {
         Posting p;
-        p.fid = fid;
         p.date = date;
         p.entr_tp = entry_type;
         p.voucher = VoucherId::none;
         p.balance = Balance::single_sided_cash;
         p.common = {{"prt", particulars}};
         p.lines = {side == 1 ? Line::credit(hd_id, amount) : Line::debit(hd_id, amount)};
-        return post(c, p).sr_nos.front();
+        return post(b, p).sr_nos.front();
     }
     // No side: the row is written without an amount, which no balance counts.
-    Columns row{{"tr_dt", date}, {"hd_id", hd_id}, {"prt", particulars}, {"entr_tp", entry_type}, {"fid", fid}};
+    Columns row{{"tr_dt", date}, {"hd_id", hd_id}, {"prt", particulars}, {"entr_tp", entry_type}, {"fid", b.fid}};
     with_taxes_kept(row);
-    return c.insert_row("cash_book", row, "sr_no");
+    return b.db.insert_row("cash_book", row, "sr_no");
 }
 
-QDate opening_balance_date() { return g().year_from.addDays(-1); }
+QDate opening_balance_date(const Books& b) { return b.year_from.addDays(-1); }
 
 namespace {
 // An account's opening balance row replacing the rows `removed` names of the day.
-qint64 post_opening_balance(db::Connection& c, qint64 fid, const QDate& day, const Line& line, Columns removed)
+qint64 post_opening_balance(const Books& b, const QDate& day, const Line& line, Columns removed)
 {
     Posting p;
-    p.fid = fid;
     p.date = day;
     p.entr_tp = 10;
     p.voucher = VoucherId::none;
@@ -750,26 +749,25 @@ qint64 post_opening_balance(db::Connection& c, qint64 fid, const QDate& day, con
     p.remove.from = day;
     p.remove.to = day;
     // The account must be the firm's even when only its balance is deleted.
-    if (line.hd_id <= 0 || accounts_of_firm(c, firm_of(p), {line.hd_id}).isEmpty())
+    if (line.hd_id <= 0 || accounts_of_firm(b.db, b.fid, {line.hd_id}).isEmpty())
         throw PostingError(PostingError::Reason::unknown_account, kSelectProperAccount, 0);
-    return post(c, p).sr_nos.front();
+    return post(b, p).sr_nos.front();
 }
 }
 
-qint64 write_opening_balance(db::Connection& c, qint64 hd_id, Money amount, Side side, const QDate& date)
+qint64 write_opening_balance(const Books& b, qint64 hd_id, Money amount, Side side, const QDate& date)
 {
-    const QDate day = date.isValid() ? date : opening_balance_date();
+    const QDate day = date.isValid() ? date : opening_balance_date(b);
     if (amount < Money())
         throw PostingError(PostingError::Reason::bad_amount, "An opening balance cannot be below 0.", 0);
-    return post_opening_balance(c, 0, day,
+    return post_opening_balance(b, day,
                                 side == Side::credit ? Line::credit(hd_id, amount) : Line::debit(hd_id, amount),
                                 {{"hd_id", hd_id}, {"entr_tp", 10}});
 }
 
-qint64 replace_rows_by_opening_balance(db::Connection& c, qint64 fid, qint64 hd_id, Money signed_amount,
-                                       const QDate& date)
+qint64 replace_rows_by_opening_balance(const Books& b, qint64 hd_id, Money signed_amount, const QDate& date)
 {
-    return post_opening_balance(c, fid, date, Line::by_sign(hd_id, signed_amount), {{"hd_id", hd_id}});
+    return post_opening_balance(b, date, Line::by_sign(hd_id, signed_amount), {{"hd_id", hd_id}});
 }
 
 }

@@ -2,6 +2,7 @@
 // This folder holds the journal's core: its one writer (this service), its revisions, the
 // register columns a posted bill carries, and the readers of its totals and balances.
 
+#include "engine/common/books.h"
 #include "engine/platform/db.h"
 #include <QDate>
 #include <QString>
@@ -23,7 +24,7 @@
 //    must equal the credits (less a share the posting declares as posted elsewhere),
 //    unless the posting declares single-sided cash rows (cash keeps no rows of its own,
 //    so a cash receipt is the other account's row alone);
-//  - each row gets fid, tr_dt, entr_tp, q_id and entry_id (the signed-in user) and fills
+//  - each row gets fid, tr_dt, entr_tp, q_id and entry_id (the books' user) and fills
 //    exactly one of credit and debit, the other staying NULL.
 // Everything is checked before anything is written: a refusal throws PostingError and
 // leaves the database (and the caller's transaction) as it was; a database failure
@@ -36,7 +37,7 @@
 //   p.common = {{"prt", "Rent for May"}};
 //   p.lines = {posting::Line::credit(bank_id, Money(1500)),
 //              posting::Line::debit(landlord_id, Money(1500), {{"chno", "123456"}})};
-//   const posting::Result r = posting::post(main_db(), p);   // r.q_id, r.sr_nos
+//   const posting::Result r = posting::post(books, p);   // r.q_id, r.sr_nos
 namespace posting {
 
 using Columns = std::vector<std::pair<QString, db::Param>>;
@@ -81,7 +82,7 @@ struct Removal {
 };
 
 struct Posting {
-    qint64 fid = 0;  // 0: the current firm
+    qint64 fid = 0;  // 0: the books' firm
     QDate date;
     int entr_tp = 0;
     VoucherId voucher = VoucherId::fresh;
@@ -140,8 +141,8 @@ inline constexpr const char* kSelectProperAccount = "Select Proper Account.";
 inline constexpr const char* kTotalsDoNotMatch = "Debit And Credit Totals Do Not Match.";
 inline constexpr const char* kEnterAmount = "Enter Amount.";
 
-// Checks and writes the posting (see above).
-Result post(db::Connection& c, const Posting& p);
+// Checks and writes the posting (see above) in the books' database, for the books' user.
+Result post(const Books& b, const Posting& p);
 // Within a save's transaction: the posting takes the voucher id the save took ahead (`q_id`
 // above 0; 0 leaves it as it is) and its rows go to the server with the save's, answered
 // with them before COMMIT.
@@ -164,8 +165,6 @@ inline Posting bill_voucher_sent_ahead(qint64 fid, const QDate& date, qint64 q_i
     given_voucher_sent_ahead(p, q_id);
     return p;
 }
-// The same on the current-year database.
-Result post(const Posting& p);
 
 // Replaces journal rows by postings, writing only the difference: the journal is left as
 // deleting the rows `existing` (sr_nos) and then posting each of `postings` in turn would
@@ -183,7 +182,7 @@ struct Replaced {
     qint64 removed = 0;
     qint64 written = 0;
 };
-Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const std::vector<Posting>& postings);
+Replaced replace(const Books& b, const std::vector<qint64>& existing, const std::vector<Posting>& postings);
 // The rows a replacement replaces, read within a save's transaction with its next wait: the
 // rows of cash_book that `where` (with `params`) names, whole.
 class ExistingRowsAhead {
@@ -194,40 +193,39 @@ private:
     std::shared_ptr<db::Rows> rows_;
 };
 // replace() of the rows read ahead, with no read of its own.
-Replaced replace(db::Connection& c, const ExistingRowsAhead& existing, const std::vector<Posting>& postings);
+Replaced replace(const Books& b, const ExistingRowsAhead& existing, const std::vector<Posting>& postings);
 
 // Checks a posting without writing it: throws the PostingError post() would throw.
-void check(db::Connection& c, const Posting& p);
+void check(const Books& b, const Posting& p);
 
 // The cash clean-up of the voucher saves: the firm's account "Cash Account" keeps no
 // rows, so every voucher that has a row on it loses its voucher id on all its rows and
 // then every row of that account goes. Nothing happens when the firm has no such
 // account. Returns the number of rows deleted (within a save's transaction on a server,
 // waited for when read: see db::Changed). Joins the caller's transaction.
-db::Changed clean_cash_account(db::Connection& c, qint64 fid = 0);
+db::Changed clean_cash_account(db::Connection& c, qint64 fid);
 
-// One journal row without a voucher id: the amount as credit when `side` is 1, as
-// debit when it is 0 (the year carry-forward's balances). A side other than 0 and 1
-// writes the row without an amount, as the routine always did. Returns its sr_no.
-qint64 add_cash_book_entry_on(db::Connection& c, const QDate& date, qint64 hd_id, const QString& particulars,
-                              int entry_type, qint64 fid, Money amount, int side);
+// One journal row of the books' firm without a voucher id: the amount as credit when
+// `side` is 1, as debit when it is 0 (the year carry-forward's balances). A side other
+// than 0 and 1 writes the row without an amount, as the routine always did. Returns its sr_no.
+qint64 add_cash_book_entry_on(const Books& b, const QDate& date, qint64 hd_id, const QString& particulars,
+                              int entry_type, Money amount, int side);
 
-// The day opening balances are dated: the day before the financial year starts.
-QDate opening_balance_date();
+// The day opening balances are dated: the day before the books' year starts.
+QDate opening_balance_date(const Books& b);
 
-// Replaces an account's opening balance: deletes its entry type 10 rows of the firm dated
+// Replaces an account's opening balance: deletes its entry type 10 rows of the books' firm dated
 // `date` (invalid: opening_balance_date()) and, when the amount is above 0, writes one row
 // on `side` with particulars "Opening Balance", new_entry 1 and no voucher id. An amount
 // of 0 only deletes. Returns the new row's sr_no, 0 when none was written. Refuses an
 // account of another firm (PostingError unknown_account) and a negative amount
 // (bad_amount). Joins the caller's transaction.
-qint64 write_opening_balance(db::Connection& c, qint64 hd_id, Money amount, Side side, const QDate& date = QDate());
+qint64 write_opening_balance(const Books& b, qint64 hd_id, Money amount, Side side, const QDate& date = QDate());
 // An account's opening balance typed as one figure on the payables list: every row of the
-// account in firm `fid` dated `date` goes first, whatever its entry type, then a figure above
+// account in the books' firm dated `date` goes first, whatever its entry type, then a figure above
 // 0 is written as a credit and one below 0 as a debit of its magnitude, laid out as above; 0
 // only deletes. Returns the new row's sr_no, 0 when none was written. Refuses an account of
 // another firm (unknown_account). Joins the caller's transaction.
-qint64 replace_rows_by_opening_balance(db::Connection& c, qint64 fid, qint64 hd_id, Money signed_amount,
-                                       const QDate& date);
+qint64 replace_rows_by_opening_balance(const Books& b, qint64 hd_id, Money signed_amount, const QDate& date);
 
 }

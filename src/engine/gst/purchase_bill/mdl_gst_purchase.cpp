@@ -99,7 +99,7 @@ void remove_journal(db::Connection& c, const Context& ctx, qint64 number)
     p.date = ctx.year_from.isValid() ? ctx.year_from : QDate::currentDate();
     p.voucher = posting::VoucherId::none;
     p.remove.where = {{"p_bl_no", number}};
-    posting::post(c, p);
+    posting::post(session_books().on(c), p);
 }
 
 // A stored bill's first line, read ahead (Connection::read_ahead): its answer comes with
@@ -815,7 +815,7 @@ private:
                 p.lines.push_back(std::move(l));
             }
         }
-        res.q_id = posting::post(c, p).q_id;
+        res.q_id = posting::post(session_books().on(c), p).q_id;
     }
 
     // The purchase register's columns, on the supplier's line.
@@ -899,7 +899,7 @@ qint64 delete_purchases_of_date(db::Connection& c, const Context& ctx, const QDa
         p.voucher = posting::VoucherId::none;
         p.remove.where = {{"p_bl_no", r.i64("p_bl_no")}, {"entr_tp", 0}};
         p.remove.from = p.remove.to = date;
-        posting::post(c, p);
+        posting::post(session_books().on(c), p);
     }
     c.exec("DELETE FROM ind_wt_master WHERE fid = ? AND tranct_date = ?", {ctx.fid, date});
     c.exec("DELETE FROM sales_return_master WHERE fid = ? AND tranct_date = ? AND tp = 200", {ctx.fid, date});
@@ -1156,7 +1156,7 @@ qint64 book_cash_row(db::Connection& c, const Context& ctx, qint64 number, const
     p.common = {{"p_bl_no", number}, {"prt", "Inv No-" + s->bill.header.inv_no}};
     p.lines = {posting::Line::credit(s->bill.header.hd_id, s->foot.grand)};
     p.remove.where = {{"p_bl_no", number}, {"entr_tp", 1}, {"hd_id", s->bill.header.hd_id}};
-    const posting::Result r = posting::post(c, p);
+    const posting::Result r = posting::post(session_books().on(c), p);
     return r.sr_nos.empty() ? 0 : r.sr_nos.front();
 }
 

@@ -1051,7 +1051,7 @@ private:
              {"ddl_tp", 2},
              {"ddl_paid", 1}})};
         pay.sent_ahead = true;
-        posting::post(c, pay);
+        posting::post(session_books().on(c), pay);
     }
 };
 }

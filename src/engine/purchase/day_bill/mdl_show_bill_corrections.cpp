@@ -137,7 +137,7 @@ BillMoveResult move_bill_to_account(db::Connection& c, const BillMove& m)
     }
     set_on_bill_lots(c, s, codes, "hd_id = ?, edit_id = ?", {out.target, s.user_id});
     if (m.p_bl_no > 0 && !m.lot_number) {
-        journal::move_bill_entries_to_account(c, m.p_bl_no, m.agent, out.target);
+        journal::move_bill_entries_to_account(session_books().on(c), m.p_bl_no, m.agent, out.target);
         for (const char* table : {"commission_master", "bill_wise_tds_master", "p_reg"})
             c.exec(QString("UPDATE ") + table + " SET hd_id = ? WHERE fid = ? AND p_bl_no = ?", {out.target, s.fid, m.p_bl_no});
     }
@@ -151,7 +151,7 @@ void move_bill_to_date(db::Connection& c, const BillScope& s, const std::vector<
     db::Transaction tx(c);
     set_on_bill_lots(c, s, lot_codes, "tranct_date = ?", {new_date});
     if (p_bl_no > 0) {
-        journal::move_bill_entries_to_date(c, p_bl_no, new_date);
+        journal::move_bill_entries_to_date(session_books().on(c), p_bl_no, new_date);
         for (const char* table : {"commission_master", "bill_wise_tds_master", "p_reg"})
             c.exec(QString("UPDATE ") + table + " SET tr_dt = ? WHERE fid = ? AND p_bl_no = ?", {new_date, s.fid, p_bl_no});
     }

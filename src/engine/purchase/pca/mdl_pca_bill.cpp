@@ -1,4 +1,5 @@
 #include "engine/purchase/pca/mdl_pca_bill.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_document_revision.h"
@@ -848,7 +849,7 @@ private:
         for (const posting::Line& l : p.lines) (l.side == posting::Side::credit ? credits : debits) += l.amount;
         p.declared_difference = credits - debits;
         posting::given_voucher_sent_ahead(p, voucher.value());
-        out.q_id = posting::post(c, p).q_id;
+        out.q_id = posting::post(session_books().on(c), p).q_id;
     }
 };
 
@@ -871,7 +872,7 @@ bool cancel_pca_bill(db::Connection& c, qint64 fid, qint64 number, const QDate& 
     p.date = year_from;
     p.voucher = posting::VoucherId::none;
     p.remove = bill_posting(number, year_from, year_to);
-    const qint64 removed = posting::post(c, p).removed;
+    const qint64 removed = posting::post(session_books().on(c), p).removed;
     tx.commit();
     return lines_removed > 0 || removed > 0;
 }

@@ -1,4 +1,5 @@
 #include "engine/purchase/posted_bills/mdl_posted_bill.h"
+#include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_double_TDS.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
@@ -190,7 +191,7 @@ BillMoveResult transfer_posted_bill(db::Connection& c, const BillMove& move, con
     if (r.kind != BillMoveResult::moved) return r;
     if (!move.lot_number && move.p_bl_no > 0) {
         const qint64 fid = move.scope.fid;
-        journal::move_bill_entries_to_account(c, move.p_bl_no, move.agent, r.target, false);
+        journal::move_bill_entries_to_account(session_books().on(c), move.p_bl_no, move.agent, r.target, false);
         for (const char* table : {"commission_master", "p_reg"})
             c.exec(QString("UPDATE ") + table + " SET hd_id = ? WHERE fid = ? AND p_bl_no = ? AND hd_id = ?",
                    {r.target, fid, move.p_bl_no, move.agent});

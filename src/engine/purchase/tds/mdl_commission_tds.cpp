@@ -248,7 +248,7 @@ void write_deduction(db::Connection& c, const TdsRun& run, const PlannedDeductio
 {
     posting::Posting p = deduction_posting(run, tds_account_of(c, run.fid), d, q_id);
     p.sent_ahead = true;
-    posting::post(c, p);
+    posting::post(session_books().on(c), p);
     set_tds_start(c, run, d.day);
 }
 
@@ -653,7 +653,7 @@ int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& ye
         const qint64 account = tds_account_of(c, fid);
         for (const PlannedDeduction& d : planned) postings.push_back(deduction_posting(run, account, d, q_id));
     }
-    posting::replace(c, taken_back, postings);
+    posting::replace(session_books().on(c), taken_back, postings);
     if (!planned.empty()) set_tds_start(c, run, planned.back().day);
     tx.commit();
     return int(planned.size());
@@ -712,7 +712,7 @@ int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint6
             postings.push_back(deduction_posting(one, account, planned[i].second, vouchers[i]));
         }
     }
-    posting::replace(c, taken_back, postings);
+    posting::replace(session_books().on(c), taken_back, postings);
     for (const auto& [agent, t] : taken) {
         if (!t.pos) continue;
         TdsRun one = run;

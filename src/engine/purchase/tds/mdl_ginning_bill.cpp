@@ -1,4 +1,5 @@
 #include "engine/purchase/tds/mdl_ginning_bill.h"
+#include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_format.h"
@@ -103,7 +104,7 @@ GinningSaveResult save_ginning_bill(db::Connection& c, const GinningBillSave& bi
         p.voucher = posting::VoucherId::fresh;
         p.lines = {posting::Line::credit(rent, bill.total), posting::Line::debit(*party, bill.total)};
     }
-    posting::post(c, p);
+    posting::post(session_books().on(c), p);
     tx.commit();
     return out;
 }

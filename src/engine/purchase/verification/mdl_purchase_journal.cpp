@@ -166,12 +166,12 @@ posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJour
     if (full) goods = {{"it_id", b.it_id}, {"trading_pq", b.weight}};
     if (o.single_purchase_debit) {
         p.lines.push_back(Line::debit(purchases, b.grand_total, goods));
-        return posting::post(c, p);
+        return posting::post(session_books().on(c), p);
     }
     p.lines.push_back(Line::debit(purchases, b.purchase_debit.value_or(b.taxable_value), goods));
 
     add_tax_and_round_off_lines(c, fid, b, o, p);
-    return posting::post(c, p);
+    return posting::post(session_books().on(c), p);
 }
 
 BillCommission purchase_journal_commission(const PurchaseJournal& b, const PurchaseJournalOptions& o)

@@ -742,7 +742,7 @@ int write_group_sheet(const std::vector<GroupBalance>& rows, const QDate& to)
         else if (r.balance < Money()) lines.push_back({fid, r.hd_id, to, db::Param(), -r.balance});
     }
     // The print closes with the cash in hand at To, as the trial balance's lines carry it.
-    const Money cash = non_posting_balance_upto(to, fid);
+    const Money cash = non_posting_balance_upto(session_books().of_firm(fid), to);
     for (db::Params& l : lines) l.push_back(cash);
     db::Transaction tx(c);
     clear_table("tmp_bal_sht");

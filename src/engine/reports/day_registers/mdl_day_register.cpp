@@ -1,4 +1,5 @@
 #include "engine/reports/day_registers/mdl_day_register.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_charge_totals.h"
 #include "engine/common/mdl_bill_figures.h"
@@ -114,7 +115,7 @@ std::vector<Correction> correct_day_balance(db::Connection& c, qint64 fid, const
         if (row) {
             const Money before = row->money("debit");
             const Money after = before + *delta;
-            if (after > Money() && journal::revise_row_amount(c, row->i64("sr_no"), posting::Side::debit, after))
+            if (after > Money() && journal::revise_row_amount(session_books().on(c), row->i64("sr_no"), posting::Side::debit, after))
                 done.push_back({Correction::Kind::purchase_debit, row->i64("sr_no"), before, after});
         }
     }
@@ -128,7 +129,7 @@ std::vector<Correction> correct_day_balance(db::Connection& c, qint64 fid, const
         if (row) {
             const Money before = row->money("credit");
             const Money after = before - *delta;
-            if (after > Money() && journal::revise_row_amount(c, row->i64("sr_no"), posting::Side::credit, after))
+            if (after > Money() && journal::revise_row_amount(session_books().on(c), row->i64("sr_no"), posting::Side::credit, after))
                 done.push_back({Correction::Kind::commission_credit, row->i64("sr_no"), before, after});
         }
     }
@@ -345,7 +346,7 @@ void dr_commission_sides(db::Connection& c, qint64 fid, const QDate& day, const 
     for (const db::Row& b : c.query("SELECT DISTINCT m_id FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? "
                                     "AND k_bl_no IS NOT NULL ORDER BY m_id",
                                     {day, fid}))
-        for (const QStringList& cells : commission_bill_rows(b.i64("m_id"), day))
+        for (const QStringList& cells : commission_bill_rows(session_books(), b.i64("m_id"), day))
             bill_rows.push_back({fid, cells.value(1).toLongLong(), read_leading_number(cells.value(0)),
                                  cells.value(2).toLongLong(), cells.value(3).toLongLong(), cells.value(4).toDouble(),
                                  expenses, read_leading_number(cells.value(5)), day, cells.value(7).toLongLong(),

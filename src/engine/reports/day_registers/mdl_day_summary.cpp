@@ -1,4 +1,5 @@
 #include "engine/reports/day_registers/mdl_day_summary.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_bill_figures.h"
@@ -209,7 +210,7 @@ int post_pca_round_offs(db::Connection& c, qint64 fid, const std::vector<ListedD
         p.lines = {d.difference > Money() ? posting::Line::debit(account, d.difference)
                                           : posting::Line::credit(account, -d.difference)};
         p.declared_difference = -d.difference;
-        posting::post(c, p);
+        posting::post(session_books().on(c), p);
         ++cleared;
     }
     tx.commit();
@@ -223,7 +224,7 @@ qint64 delete_pca_round_offs(db::Connection& c, qint64 fid, const QDate& any_day
     p.date = any_day;
     p.voucher = posting::VoucherId::none;
     p.remove.where = {{"jrnl", kPcaJournalMark}};
-    return posting::post(c, p).removed;
+    return posting::post(session_books().on(c), p).removed;
 }
 
 qint64 set_pca_flags(db::Connection& c)

@@ -1,4 +1,5 @@
 #include "engine/sales/debit_note/mdl_vat_debit_note.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_document_revision.h"
 #include "engine/common/mdl_format.h"
@@ -179,7 +180,7 @@ SaveResult save(db::Connection& c, const Context& ctx, const SaveRequest& req)
         p.lines.push_back(posting::Line::debit(n.hid, t));
         for (const Expense& e : n.expenses)
             if (!e.amount.is_zero()) p.lines.push_back(posting::Line::by_sign(e.hd_id, e.amount));
-        res.q_id = posting::post(c, p).q_id;
+        res.q_id = posting::post(session_books().on(c), p).q_id;
     }
     tx.commit();
     return res;

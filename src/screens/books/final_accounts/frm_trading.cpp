@@ -535,7 +535,7 @@ void frm_trading::cmb_grp_Click()
             cmb_grp->setFocus();
             return;
         }
-        set_head_group(hd, gr);
+        set_head_group(session_books(), hd, gr);
     } catch (const db::Error& e) {
         show_error(e);
         return;

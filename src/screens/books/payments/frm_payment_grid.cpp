@@ -502,9 +502,10 @@ void PaymentGridForm::enter_opening_balance()
     if (text.trimmed().isEmpty()) return;
     const Money amount = read_leading_number(text);
     try {
-        posting::replace_rows_by_opening_balance(main_db(), g().current_fid,
+        const Books books = session_books();
+        posting::replace_rows_by_opening_balance(books,
                                                  read_leading_whole_number(gr->text_matrix(row, col::hd_id)), amount,
-                                                 posting::opening_balance_date());
+                                                 posting::opening_balance_date(books));
     } catch (const posting::PostingError& e) {
         ui::msg_box(e.text(), ui::vbInformation, "Notice");
         return;

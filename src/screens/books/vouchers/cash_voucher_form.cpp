@@ -190,7 +190,7 @@ void cash_voucher_form::show_cash_balance()
 void cash_voucher_form::show_closing_balance_of(qint64 hd_id)
 {
     try {
-        txt_cls_balance->setText(format_00_00(head_balance_upto(date_in_box(txt_date), g().current_fid, hd_id)));
+        txt_cls_balance->setText(format_00_00(head_balance_upto(session_books(), date_in_box(txt_date), hd_id)));
     } catch (const db::Error& e) {
         show_error(e);
         return;

@@ -225,7 +225,7 @@ void frm_cash_book_edit::Text5_KeyPress()
                     : head_id_by_name_and_place(session_books(), Text5->text().trimmed(), place);
         if (Check2->isChecked()) {
             if (found <= 0) return;
-            journal::change_day_account(main_db(), date_in_box(txt_date), read_leading_whole_number(txt_current_hid->text()),
+            journal::change_day_account(session_books(), date_in_box(txt_date), read_leading_whole_number(txt_current_hid->text()),
                                         found);
             fram_update_hid->hide();
             list_day_entries();
@@ -233,7 +233,7 @@ void frm_cash_book_edit::Text5_KeyPress()
         }
         if (!check_required_field(txt_edit_prt, "Particulars")) return;
         if (found <= 0) return;
-        journal::change_entry_account(main_db(), read_leading_whole_number(txt_csh_sr_no->text()), found,
+        journal::change_entry_account(session_books(), read_leading_whole_number(txt_csh_sr_no->text()), found,
                                       txt_edit_prt->text().trimmed());
     } catch (const db::Error& e) {
         show_error(e);
@@ -250,7 +250,7 @@ void frm_cash_book_edit::cmd_Delete_all_Click()
     if (ui::msg_box(q, ui::vbYesNo | ui::vbQuestion, "Alert-1") != ui::vbYes) return;
     if (ui::msg_box(q, ui::vbYesNo | ui::vbQuestion, "Alert-2") != ui::vbYes) return;
     try {
-        journal::delete_day_entries(main_db(), date_in_box(txt_date));
+        journal::delete_day_entries(session_books(), date_in_box(txt_date));
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -265,7 +265,7 @@ void frm_cash_book_edit::transfer_day_entries()
                     "Alert") != ui::vbYes)
         return;
     try {
-        journal::transfer_day_entries(main_db(), date_in_box(txt_date),
+        journal::transfer_day_entries(session_books(), date_in_box(txt_date),
                                       QDate::fromString(txt_tr_date->text(), "dd-MM-yyyy"));
     } catch (const posting::PostingError& e) {
         ui::msg_box(e.text());

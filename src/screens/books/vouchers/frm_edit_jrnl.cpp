@@ -131,7 +131,7 @@ void frm_edit_jrnl::Text5_Enter()
     try {
         const qint64 id = head_id_by_name(session_books(), Text5->text());
         if (id == 0) return;
-        journal::change_entry_account(main_db(), read_leading_whole_number(txt_csh_sr_no->text()), id,
+        journal::change_entry_account(session_books(), read_leading_whole_number(txt_csh_sr_no->text()), id,
                                       txt_edit_prt->text().trimmed());
     } catch (const db::Error& e) {
         show_error(e);

@@ -150,18 +150,18 @@ void frm_edit_opening_balance::MSFlexGrid1_Click()
             mark_cell_under_revision(grid, r, col);
             const QRect rect = grid->cell_rect(r, col);
             const Money amount = ask_new_amount(read_leading_number(cell), grid->mapToGlobal(rect.bottomLeft()));
-            journal::revise_opening_balance(main_db(), sr_no, col == 3 ? posting::Side::credit : posting::Side::debit,
+            journal::revise_opening_balance(session_books(), sr_no, col == 3 ? posting::Side::credit : posting::Side::debit,
                                             amount);
         } else if (col == 0) {
             g().yes_no_answer = false;
             if (!ask_yes_no("Are You Sure to Delete This Row?")) return;
-            journal::delete_row(main_db(), sr_no);
+            journal::delete_row(session_books(), sr_no);
         } else if (col == 1) {
             mark_cell_under_revision(grid, r, 1);
             const QDate current = QDate::fromString(grid->text_matrix(r, 1), "dd-MM-yyyy");
             g().yes_no_answer = false;
             if (!ask_yes_no("Are You Sure to Change This Date?")) return;
-            journal::move_opening_balance(main_db(), sr_no, ask_new_date(current));
+            journal::move_opening_balance(session_books(), sr_no, ask_new_date(current));
         } else {
             return;
         }
@@ -182,7 +182,7 @@ void frm_edit_opening_balance::Command1_Click()
                         "Notice") != ui::vbYes)
             return;
     try {
-        journal::delete_all_opening_balances(main_db());
+        journal::delete_all_opening_balances(session_books());
     } catch (const db::Error& e) {
         show_error(e);
         return;

@@ -130,7 +130,7 @@ void frm_opening_balance::Command1_Click()
         load_year_period(g().current_yr_id);
         const posting::Side side = List1->currentItem() && List1->currentItem()->text() == "Debit" ? posting::Side::debit
                                                                                                   : posting::Side::credit;
-        posting::write_opening_balance(main_db(), hd_id, read_leading_number(Text1->text()), side);
+        posting::write_opening_balance(session_books(), hd_id, read_leading_number(Text1->text()), side);
     } catch (const db::Error& e) {
         show_error(e);
         return;

@@ -232,7 +232,7 @@ void frm_voch_entry::reset_voucher()
         cash_account_missing = id <= 0;
         if (id > 0) g().found_head_id = id;
     });
-    last_voucher_summary_with(reads, [&last_voucher](const std::optional<QString>& s) { last_voucher = s; });
+    last_voucher_summary_with(reads, g().current_fid, g().voucher_multi_mode, [&last_voucher](const std::optional<QString>& s) { last_voucher = s; });
     try {
         open_connection();
         reads.run(main_db());
@@ -344,7 +344,7 @@ void frm_voch_entry::Text1_Enter()
     if (!check_number_box(Text1)) return;
     if (side_is_by()) {
         try {
-            txt_chequ->setText(last_particulars_of_account("credit").value_or(QString()));
+            txt_chequ->setText(last_particulars_of_account(session_books(), g().found_head_id, "credit").value_or(QString()));
         } catch (const db::Error& e) {
             show_error(e);
             return;

@@ -59,14 +59,14 @@ bool revise_grid_amount(Grid* grid, int row, int col)
     const posting::Side side = col == 3 ? posting::Side::credit : posting::Side::debit;
     const qint64 sr_no = grid_sr_no(grid, row);
     try {
-        if (journal::check_amount_revision(main_db(), sr_no, side) == journal::AmountResult::refused_multiple) {
+        if (journal::check_amount_revision(session_books(), sr_no, side) == journal::AmountResult::refused_multiple) {
             ui::msg_box(journal::kMultipleDebitEntry, ui::vbInformation, "Sorry");
             return false;
         }
         mark_cell_under_revision(grid, row, col);
         const QRect rect = grid->cell_rect(row, col);
         const Money amount = ask_new_amount(read_leading_number(cell), grid->mapToGlobal(rect.bottomLeft()));
-        journal::revise_amount(main_db(), sr_no, side, amount);
+        journal::revise_amount(session_books(), sr_no, side, amount);
     } catch (const posting::PostingError& e) {
         ui::msg_box(e.text());
     } catch (const db::Error& e) {
@@ -84,7 +84,7 @@ bool move_grid_entry_date(Grid* grid, int row, const QString& question)
     if (!ask_yes_no(question)) return true;
     const QDate to = ask_new_date(current);
     try {
-        journal::move_entry_date(main_db(), grid_sr_no(grid, row), to);
+        journal::move_entry_date(session_books(), grid_sr_no(grid, row), to);
     } catch (const db::Error& e) {
         show_error(e);
     }
@@ -103,7 +103,7 @@ bool entry_grid_double_click(Grid* grid, const EntryGridActions& actions)
         g().yes_no_answer = false;
         if (ask_yes_no(actions.delete_question)) {
             try {
-                actions.delete_entry(main_db(), grid_sr_no(grid, r));
+                actions.delete_entry(session_books(), grid_sr_no(grid, r));
             } catch (const db::Error& e) {
                 show_error(e);
             }

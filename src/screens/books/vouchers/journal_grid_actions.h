@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/common/books.h"
 #include <optional>
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
 #include "screens/books/vouchers/cash_book_grid.h"
@@ -46,7 +47,7 @@ std::optional<qint64> fill_account_panel(Grid* grid, int row, const AccountPanel
 // (after move_question), 2 opens the editor's account panel, 3 and 4 revise the amount.
 struct EntryGridActions {
     QString delete_question;
-    std::function<qint64(db::Connection&, qint64 sr_no)> delete_entry;
+    std::function<qint64(const Books&, qint64 sr_no)> delete_entry;
     QString move_question;
     std::function<void(int row)> open_account_panel;
 };

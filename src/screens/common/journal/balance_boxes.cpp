@@ -1,4 +1,5 @@
 #include "screens/common/journal/balance_boxes.h"
+#include "engine/common/app_state.h"
 #include "screens/common/form_style.h"
 #include "engine/platform/operator_seam.h"
 #include <QComboBox>
@@ -15,18 +16,18 @@ template <typename Box> void fill_names(Box* box, const QStringList& names)
 
 void show_last_voucher(QLabel* label)
 {
-    if (auto text = last_voucher_summary()) label->setText(*text);
+    if (auto text = last_voucher_summary(session_books(), g().voucher_multi_mode)) label->setText(*text);
 }
 
-void fill_head_names(QComboBox* box, qint64 fid) { fill_names(box, head_names(fid)); }
+void fill_head_names(QComboBox* box, qint64 fid) { fill_names(box, head_names(session_books().of_firm(fid))); }
 
-void fill_head_names(QListWidget* box, qint64 fid) { fill_names(box, head_names(fid)); }
+void fill_head_names(QListWidget* box, qint64 fid) { fill_names(box, head_names(session_books().of_firm(fid))); }
 
 void fill_head_names(QComboBox* box, const QStringList& names) { fill_names(box, names); }
 
 bool check_lot_code_of_party(qint64 lot_code, qint64 hd_id, QLineEdit* lot_code_box)
 {
-    if (lot_code_belongs_to_party(lot_code, hd_id)) return true;
+    if (lot_code_belongs_to_party(session_books(), lot_code, hd_id)) return true;
     ui::msg_box("Sorry,Check For Correct Lot Code", ui::vbExclamation, "");
     lot_code_box->setSelection(0, lot_code_box->text().length());
     lot_code_box->setFocus();

@@ -1,9 +1,10 @@
 #include "screens/common/journal/charge_totals_grid.h"
+#include "engine/common/app_state.h"
 #include "screens/platform/forms/grid.h"
 
 void fill_commission_bills_grid(qint64 buyer_id, const QDate& date, Grid& grid)
 {
-    const std::vector<QStringList> rows = commission_bill_rows(buyer_id, date);
+    const std::vector<QStringList> rows = commission_bill_rows(session_books(), buyer_id, date);
     for (const QStringList& cells : rows) {
         const int r = grid.rows();
         grid.set_rows(r + 1);

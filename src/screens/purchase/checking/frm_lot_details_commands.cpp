@@ -643,8 +643,8 @@ void frm_lot_details::txt_tin_Enter()
     report_errors([&] {
         if (!tin.trimmed().isEmpty()) {
             const qint64 agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
-            if (tin_used_by_other_head(tin, agent)) {
-                ui::msg_box("Sorry Duplicate TIN. It is Being used for " + g().duplicate_tin_head_name,
+            if (const auto holder = tin_used_by_other_head(session_books(), tin, agent)) {
+                ui::msg_box("Sorry Duplicate TIN. It is Being used for " + *holder,
                             ui::vbExclamation, "Notice");
                 txt_tin->setFocus();
                 return;

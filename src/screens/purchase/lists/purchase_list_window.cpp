@@ -67,7 +67,7 @@ void purchase_list_window::style_with_date_and_weights()
     ReadsTogether reads;
     read_year_period_and_firm_with(reads);
     QDate last;
-    read_last_date_in_table_with(reads, "Daily_Entry_Master", "Tranct_Date", last);
+    read_last_date_in_table_with(reads, g().current_fid, "Daily_Entry_Master", "Tranct_Date", last);
     db::Rows lots;
     read_posted_weights_with(reads, g().current_fid, lots);
     const bool read = report_errors([&] {
