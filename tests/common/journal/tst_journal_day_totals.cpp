@@ -114,7 +114,7 @@ class TstJournalDayTotals : public QObject {
         p.date = day;
         p.common = std::move(marks);
         p.lines = {Line::debit(item_acc, rs(amount)), Line::debit(hamali, rs("25")), Line::credit(party, rs(amount) + rs("25"))};
-        return posting::post(c(), p);
+        return posting::post(session_books().on(c()), p);
     }
 
 private slots:
@@ -163,7 +163,7 @@ private slots:
                      p.remove.q_id = q_id;
                      p.lines = {Line::debit(item_acc, rs("1200")), Line::debit(hamali, rs("40")),
                                 Line::credit(party, rs("1240"))};
-                     q_id = posting::post(c(), p).q_id;
+                     q_id = posting::post(session_books().on(c()), p).q_id;
                  }},
                 {"an amount revised in place", [&] {
                      c().exec("UPDATE cash_book SET debit = debit + 1 WHERE hd_id = ? AND p_bl_no = 12", {item_acc});
@@ -188,7 +188,7 @@ private slots:
                      Posting sale;
                      sale.date = d(6, 1);
                      sale.lines = {Line::debit(party, rs("900")), Line::credit(item_acc, rs("900"))};
-                     posting::post(c(), sale);
+                     posting::post(session_books().on(c()), sale);
                  }},
                 {"a transfer's tp set", [&] { c().exec("UPDATE cash_book SET tp = 8 WHERE credit IS NOT NULL"); }},
                 {"marks of returns, processing and the society set", [&] {

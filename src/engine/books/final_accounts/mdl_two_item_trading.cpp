@@ -70,7 +70,7 @@ Statement compute_statement(db::Connection& db, qint64 fid, const QDate& from, c
     // the account's balance before it with a debit balance shown positive.
     auto opening = [&](int row, const Block& b) {
         const Weight kg = Weight::from_double(item_stock_weight_on_date(session_books(), from.addDays(-1), fid, b.item_id).found_item_stock);
-        const Money value = -head_opening_balance(session_books().on(c).of_firm(fid), b.head_id, from);
+        const Money value = -head_opening_balance(session_books().on(db).of_firm(fid), b.head_id, from);
         c[row][2] = weight_to_quintals(kg);
         pwt.add(kg);
         c[row][3] = format_00_00(value);
