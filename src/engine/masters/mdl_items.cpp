@@ -331,7 +331,7 @@ QStringList account_states()
 QStringList gst_state_names()
 {
     open_connection();
-    ensure_states_table();
+    ensure_states_table(session_books().db);
     QStringList out;
     for (const db::Row& r : main_db().query("SELECT DISTINCT state_name FROM states")) out << r.text("state_name");
     return out;

@@ -143,7 +143,7 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
 
     open_connection();
     // The expense accounts the lots charge, as the day's average rate reads them.
-    mark_trading_expense_accounts();
+    mark_trading_expense_accounts(session_books());
     db::Connection& c = main_db();
     // The shortage weights written for earlier days feed the later days' figures: the
     // whole run is one transaction, and two runs never interleave their writes.

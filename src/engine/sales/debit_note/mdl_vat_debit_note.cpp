@@ -1,4 +1,5 @@
 #include "engine/sales/debit_note/mdl_vat_debit_note.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_document_revision.h"
 #include "engine/common/mdl_format.h"
@@ -52,7 +53,7 @@ Money total(const Note& n)
 
 void ensure_columns()
 {
-    for (const char* col : {"prt1", "prt2", "prt3", "prt4"}) ensure_column("dn_cn_master", col, "varchar(100)");
+    for (const char* col : {"prt1", "prt2", "prt3", "prt4"}) ensure_column(session_books().db, "dn_cn_master", col, "varchar(100)");
 }
 
 qint64 next_number(db::Connection& c, const Context& ctx)
