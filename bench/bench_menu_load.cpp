@@ -131,8 +131,8 @@ void time_menu_on_busy_year(const QString& backend)
 
 void menu_load_upgrade()
 {
-    run_schema_upgrade(UpgradeCaller::main_menu);
-    finish_schema_upgrade();
+    run_schema_upgrade(session_books(), UpgradeCaller::main_menu);
+    finish_schema_upgrade(session_books());
 }
 
 // A new program folder with a new embedded database holding one firm.
@@ -216,11 +216,11 @@ int main(int argc, char** argv)
                     fill_ms);
         // The program's start mends the journal rows it finds unrepaired (their taxes empty)
         // before any menu opens: the menu then finds them mended, as it does in the program.
-        std::printf("the start-up's repairs over that year, %.1f ms\n", ms_of([] { upgrade_database(); }));
+        std::printf("the start-up's repairs over that year, %.1f ms\n", ms_of([] { upgrade_database(main_db()); }));
         std::printf("first load over that year (corrections write), %.1f ms\n", ms_of(menu_load_upgrade));
         std::printf("later load over that year, best of %d: %.1f ms\n", kRuns, best_ms(menu_load_upgrade));
         std::printf("  of which run_schema_upgrade: %.1f ms, finish_schema_upgrade: %.1f ms\n",
-                    best_ms([] { run_schema_upgrade(UpgradeCaller::main_menu); }), best_ms(finish_schema_upgrade));
+                    best_ms([] { run_schema_upgrade(session_books(), UpgradeCaller::main_menu); }), best_ms([] { finish_schema_upgrade(session_books()); }));
         session(g().current_fid, 1);
         time_menu("over that year");
         reset_connections();

@@ -1,3 +1,4 @@
+#include "engine/common/mdl_connection.h"
 #include "screens/admin/frm_shop.h"
 #include "screens/admin/frm_sql_backup.h"
 #include "screens/app/frmLogin.h"
@@ -208,7 +209,7 @@ private slots:
         QTest::keyClick(l->txt_pw, Qt::Key_Return);
         QCOMPARE(shown_messages().size(), qsizetype(2));
         QCOMPARE(shown_messages().last(), QString("Login: The new password is stored: sign in with it from now on."));
-        QVERIFY(check_login_password("own-Pass 2"));
+        QVERIFY(check_login_password(main_db(), "own-Pass 2"));
         QVERIFY(!forms::find<frmLogin>());
         QVERIFY(is_showing<frm_sel_op>());
         QCOMPARE(ui::seam().programs_ended, 0);

@@ -793,27 +793,27 @@ private slots:
     void clear_stored_password_is_replaced_by_its_hash()
     {
         set_login_password("Secret");
-        QVERIFY(!check_login_password("secret"));
+        QVERIFY(!check_login_password(main_db(), "secret"));
         QCOMPARE(stored_login_password(), QString("Secret"));
-        QVERIFY(check_login_password("Secret"));
+        QVERIFY(check_login_password(main_db(), "Secret"));
         const QString stored = stored_login_password();
         QVERIFY(is_password_hash(stored));
         QVERIFY(!stored.contains("Secret"));
-        QVERIFY(check_login_password("Secret"));
-        QVERIFY(!check_login_password("secret"));
+        QVERIFY(check_login_password(main_db(), "Secret"));
+        QVERIFY(!check_login_password(main_db(), "secret"));
         QCOMPARE(stored_login_password(), stored);
     }
 
     void master_password_is_a_setting()
     {
-        QVERIFY(!check_login_password(""));   // no master password configured
+        QVERIFY(!check_login_password(main_db(), ""));   // no master password configured
         fx->write_ini("[LOGIN]\r\nMASTER=z\r\n");
-        QVERIFY(check_login_password("z"));
-        QVERIFY(!check_login_password("Z"));
-        QVERIFY(!check_login_password("z", false));
+        QVERIFY(check_login_password(main_db(), "z"));
+        QVERIFY(!check_login_password(main_db(), "Z"));
+        QVERIFY(!check_login_password(main_db(), "z", false));
         db().exec("UPDATE login SET p_w = NULL");
-        QVERIFY(check_login_password("z"));
-        QVERIFY(!check_login_password("qewni"));
+        QVERIFY(check_login_password(main_db(), "z"));
+        QVERIFY(!check_login_password(main_db(), "qewni"));
     }
 
     // The shipped password opens nothing but its own change, and the change is asked for
@@ -850,8 +850,8 @@ private slots:
         QCOMPARE(ui::seam().inputs.size(), size_t(typed.size()));
         QCOMPARE(is_showing<frm_sel_op>(), goes_on);
         QCOMPARE(is_showing<frmLogin>(), !goes_on);
-        QCOMPARE(check_login_password("mine 7"), goes_on);
-        QCOMPARE(check_login_password("qewni"), !goes_on);
+        QCOMPARE(check_login_password(main_db(), "mine 7"), goes_on);
+        QCOMPARE(check_login_password(main_db(), "qewni"), !goes_on);
     }
     void sign_in_with_a_password_of_its_own_asks_nothing()
     {
@@ -994,13 +994,13 @@ private slots:
     {
         QFETCH(QString, stored);
         set_login_password(stored);
-        QVERIFY(!check_login_password("secret"));
+        QVERIFY(!check_login_password(main_db(), "secret"));
         QCOMPARE(stored_login_password(), stored);
-        QVERIFY(check_login_password("Secret"));
+        QVERIFY(check_login_password(main_db(), "Secret"));
         const QString now = stored_login_password();
         QVERIFY(now.startsWith("$argon2id$"));
         QVERIFY(!password_needs_upgrade(now));
-        QVERIFY(check_login_password("Secret"));
+        QVERIFY(check_login_password(main_db(), "Secret"));
         QCOMPARE(stored_login_password(), now);
     }
 
@@ -1013,8 +1013,8 @@ private slots:
         QFile f(settings::settings_file_path());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(!f.readAll().contains("z 9"));
-        QVERIFY(check_login_password("z 9"));
-        QVERIFY(!check_login_password("z 8"));
+        QVERIFY(check_login_password(main_db(), "z 9"));
+        QVERIFY(!check_login_password(main_db(), "z 8"));
     }
 
     // ---- start chooser ----
@@ -1382,7 +1382,7 @@ private slots:
         const bool changed = title == "Success";
         QCOMPARE(ui::seam().programs_ended, changed ? 1 : 0);
         QVERIFY(is_password_hash(stored_login_password()));
-        QVERIFY(check_login_password(works_after, false));
+        QVERIFY(check_login_password(main_db(), works_after, false));
         if (message == "Sorry,Invalid Old Password") QCOMPARE(e->txt_old->selectedText(), old_pw);
         if (message == "Enter New Password") {
             QCOMPARE(stored_login_password(), qewni_hash);   // the stored hash is untouched
@@ -1420,8 +1420,8 @@ private slots:
         e->txt_new_pw_conf->setText("better");
         e->cmd_save_Click();
         QVERIFY(is_password_hash(stored_login_password()));
-        QVERIFY(check_login_password("better"));
-        QVERIFY(!check_login_password("plain"));
+        QVERIFY(check_login_password(main_db(), "better"));
+        QVERIFY(!check_login_password(main_db(), "plain"));
 
         forms::unload_all();
         auto* again = forms::get<frm_edit_login>();

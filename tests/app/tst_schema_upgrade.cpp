@@ -81,8 +81,8 @@ class TstSchemaUpgrade : public QObject {
 
     void run_all(UpgradeCaller caller = UpgradeCaller::main_menu)
     {
-        run_schema_upgrade(caller);
-        finish_schema_upgrade();
+        run_schema_upgrade(session_books(), caller);
+        finish_schema_upgrade(session_books());
     }
 
 private slots:
@@ -377,7 +377,7 @@ private slots:
         const qint64 vat_party = add_account("VAT Party", {{"vat_to", 3}});
         const qint64 rated = add_account("Rated Party", {{"vat_to", 3}, {"cmn_rate", Money(1)}});
         const qint64 cancelled = add_account("Cancelled Mark", {{"is_cancelled", 1}});
-        run_schema_upgrade(UpgradeCaller::main_menu);
+        run_schema_upgrade(session_books(), UpgradeCaller::main_menu);
 
         auto entry_type = [this](qint64 sr_no) {
             return c().scalar("SELECT entr_tp FROM cash_book WHERE sr_no = ?", {sr_no});
@@ -394,7 +394,7 @@ private slots:
         QCOMPARE(Money::from_db(account_value(rated, "cmn_rate")), Money(1));
         // The cancel marks go only at the finish.
         QCOMPARE(account_value(cancelled, "is_cancelled").toInt(), 1);
-        finish_schema_upgrade();
+        finish_schema_upgrade(session_books());
         QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE is_cancelled IS NOT NULL").toInt(), 0);
     }
 

@@ -88,12 +88,12 @@ private slots:
         QFETCH(QString, postgres);
         auto& c = fx->db();
         QVERIFY(!c.column_exists("older_layout", column));
-        ensure_column("Older_Layout", column, type);
+        ensure_column(main_db(), "Older_Layout", column, type);
         QVERIFY(c.column_exists("older_layout", column));
         QCOMPARE(declared_type("older_layout", column), c.is_sqlite() ? sqlite : postgres);
         // Again: found, nothing changes.
         const QStringList before = c.columns_of("older_layout");
-        ensure_column("older_layout", column.toUpper(), type);
+        ensure_column(main_db(), "older_layout", column.toUpper(), type);
         QCOMPARE(c.columns_of("older_layout"), before);
         // The caller's next statement runs on the connection as it is.
         c.exec("UPDATE older_layout SET " + column + " = NULL");
@@ -109,8 +109,8 @@ private slots:
         // disturb the transaction (a failed statement would abort it on PostgreSQL).
         db::Transaction tx(c);
         c.exec("INSERT INTO kept_layout (fid, amt) VALUES (?, ?)", {1, "12 kg"});
-        ensure_column("kept_layout", "AMT", "money");
-        ensure_column("kept_layout", "added_in_tx", "money");
+        ensure_column(main_db(), "kept_layout", "AMT", "money");
+        ensure_column(main_db(), "kept_layout", "added_in_tx", "money");
         c.exec("UPDATE kept_layout SET added_in_tx = ?", {Money(5)});
         tx.commit();
         QCOMPARE(declared_type("kept_layout", "amt"), type);
@@ -140,7 +140,7 @@ private slots:
         auto& c = fx->db();
         const QStringList before = c.columns_of("head_master");
         try {
-            ensure_column(table, column, type);
+            ensure_column(main_db(), table, column, type);
             QFAIL("ensure_column should fail");
         } catch (const db::Error& e) {
             QVERIFY2(e.text().contains(says, Qt::CaseInsensitive), qPrintable(e.text()));
@@ -180,7 +180,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QStringList, columns);
         QFETCH(bool, scratch);
-        const std::function<void(const QString&)> creators[] = {
+        const std::function<void(db::Connection&, const QString&)> creators[] = {
             ensure_tds_rates_table, ensure_tmp_purchase_list_table, ensure_tmp_breakup_table,
             ensure_declared_values_table, ensure_states_table, ensure_stock_book_table,
             ensure_tmp_stock_book_table,
@@ -188,7 +188,7 @@ private slots:
         auto& c = fx->db();
         c.exec("DROP TABLE " + name);
         QVERIFY(!c.table_exists(name));
-        creators[which](name);
+        creators[which](main_db(), name);
         QVERIFY(c.table_exists(name));
         QStringList got = c.columns_of(name);
         for (QString& s : got) s = s.toLower();
@@ -203,7 +203,7 @@ private slots:
         // Again: found, nothing changes.
         // (The first of its own columns: a scratch table's row order is the database's.)
         c.exec("INSERT INTO " + name + " (" + columns.at(scratch ? 1 : 0) + ") VALUES (NULL)");
-        creators[which](name);
+        creators[which](main_db(), name);
         QCOMPARE(c.scalar("SELECT count(*) FROM " + name).toInt(), 1);
         QCOMPARE(c.columns_of(name).size(), columns.size());
         c.exec("DELETE FROM " + name);
@@ -211,8 +211,8 @@ private slots:
 
     void creator_probing_another_name_fails()
     {
-        QVERIFY_THROWS_EXCEPTION(db::Error, ensure_states_table("state_list"));
-        QVERIFY_THROWS_EXCEPTION(db::Error, ensure_tds_rates_table("tds_rates where 1=1"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, ensure_states_table(main_db(), "state_list"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, ensure_tds_rates_table(main_db(), "tds_rates where 1=1"));
         QVERIFY(!fx->db().table_exists("state_list"));
     }
 
@@ -263,12 +263,12 @@ private slots:
         c.exec("INSERT INTO p_reg (fid, hd_id) VALUES (?, ?)", {f, 4});
         c.exec("INSERT INTO p_reg (fid, hd_id) VALUES (?, ?)", {f, 0});
 
-        upgrade_database();
+        upgrade_database(main_db());
         const QStringList inv1 = snapshot("invoice_details_master", "hid");
         const QStringList head1 = snapshot("head_master", "hd_nm");
         const QStringList cb1 = snapshot("cash_book", "prt");
         const QStringList de1 = snapshot("daily_entry_master", "hd_id");
-        upgrade_database();
+        upgrade_database(main_db());
         QCOMPARE(snapshot("invoice_details_master", "hid"), inv1);
         QCOMPARE(snapshot("head_master", "hd_nm"), head1);
         QCOMPARE(snapshot("cash_book", "prt"), cb1);
@@ -425,7 +425,7 @@ private slots:
         make_older("invoice_details_master", {"voch_type"});
         auto& c = fx->db();
         c.exec("INSERT INTO head_master (fid, hd_nm, tin, dlr_type) VALUES (?, ?, ?, ?)", {fx->fid, "Late Tin", "29D", -1});
-        QVERIFY_THROWS_EXCEPTION(db::Error, upgrade_database());
+        QVERIFY_THROWS_EXCEPTION(db::Error, upgrade_database(main_db()));
         QCOMPARE(c.first("SELECT dlr_type FROM head_master WHERE hd_nm = ?", {"Late Tin"})->i64("dlr_type"), qint64(0));
         QVERIFY(!c.column_exists("cash_book", "sgst"));
         QVERIFY(!c.column_exists("invoice_details_master", "voch_type"));

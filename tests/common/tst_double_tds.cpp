@@ -103,7 +103,7 @@ private slots:
     void agent_tds_taken_back()
     {
         const qint64 bills = bill_row_count();
-        clean_double_tds(agent_a);
+        clean_double_tds(session_books(), agent_a);
 
         QVERIFY(c().scalar("SELECT tds_start_date FROM head_master WHERE hd_id = ?", {agent_a}).isNull());
         QCOMPARE(db::to_date(c().scalar("SELECT tds_start_date FROM head_master WHERE hd_id = ?", {agent_b})),
@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM head_master WHERE is_cancelled IS NOT NULL").toLongLong(), 0);
         QCOMPARE(all_rows(), before);
 
-        clean_double_tds(agent_a);
+        clean_double_tds(session_books(), agent_a);
         const std::set<qint64> after = all_rows();
         std::set<qint64> deleted;
         std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::inserter(deleted, deleted.end()));
@@ -162,7 +162,7 @@ private slots:
     // An account that no row refers to still runs every step.
     void unknown_account()
     {
-        clean_double_tds(987654);
+        clean_double_tds(session_books(), 987654);
         QCOMPARE(tds_rows().size(), 10);  // only bill 104's pair of agent B went
         QVERIFY(!tds_rows().contains("F|Agent B|104|0.00|25.00"));
         QCOMPARE(db::to_date(c().scalar("SELECT tds_start_date FROM head_master WHERE hd_id = ?", {agent_a})),
@@ -176,7 +176,7 @@ private slots:
         // The removal of the rows fails after the start date was cleared.
         const QStringList before = tds_rows();
         c().exec("ALTER TABLE cash_book RENAME COLUMN is_commission_tds TO is_commission_tds_old");
-        QVERIFY_THROWS_EXCEPTION(db::Error, clean_double_tds(agent_a));
+        QVERIFY_THROWS_EXCEPTION(db::Error, clean_double_tds(session_books(), agent_a));
         c().exec("ALTER TABLE cash_book RENAME COLUMN is_commission_tds_old TO is_commission_tds");
         QCOMPARE(tds_rows(), before);
         QCOMPARE(db::to_date(c().scalar("SELECT tds_start_date FROM head_master WHERE hd_id = ?", {agent_a})),

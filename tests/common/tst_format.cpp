@@ -253,7 +253,7 @@ private slots:
         QFETCH(int, quintals);
         QFETCH(double, kg);
         QCOMPARE(weight_to_quintals(weight), text);
-        const AppState& s = g();
+        const QuintalWeight s = weight_in_quintals(weight);
         QCOMPARE(s.weight_text, text);
         QCOMPARE(s.weight_quintals_count, quintals);
         QCOMPARE(s.weight_quintals, double(quintals));
@@ -351,7 +351,7 @@ private slots:
 
         ui::seam().reset();
         ui::seam().active = true;
-        clean_party_names();
+        clean_party_names(session_books());
 
         auto row = [&](qint64 id) { return *fx->db().first("SELECT * FROM head_master WHERE hd_id = ?", {id}); };
         const db::Row c = row(creditor);

@@ -170,30 +170,29 @@ private slots:
         const qint64 other_item = seed::lot(agent, d(7, 1), 4, 8, rs("4500.25"), 4, {{"paisa", Money(25)}});
         seed::bag(other_item, Bag::gunny, 100, 1);
 
-        g().buying_total_bags = 999;
-        agent_lot_totals_by_paisa(d(7, 1), agent, rs("0.25"));
+        BuyingTotals t = agent_lot_totals_by_paisa(session_books(), g().found_item_id, d(7, 1), agent, rs("0.25"));
         // good: 4500.25 x 120 / 100 = 5400.30; twin: 5000.25 x 15 / 100 = 750.0375 -> 750.04
-        QCOMPARE(g().buying_total_amount, rs("6150.34"));
-        QCOMPARE(g().buying_total_weight, 135.0);
-        QCOMPARE(g().buying_total_bags, 4);
-        QCOMPARE(g().buying_andgi_count, 1);
-        QCOMPARE(g().buying_bodh_count, 1);
-        QCOMPARE(g().buying_plastic_count, 1);
+        QCOMPARE(t.buying_total_amount, rs("6150.34"));
+        QCOMPARE(t.buying_total_weight, 135.0);
+        QCOMPARE(t.buying_total_bags, 4);
+        QCOMPARE(t.buying_andgi_count, 1);
+        QCOMPARE(t.buying_bodh_count, 1);
+        QCOMPARE(t.buying_plastic_count, 1);
 
-        agent_lot_totals_by_paisa(d(7, 1), agent, Money());
-        QCOMPARE(g().buying_total_amount, rs("4000"));
-        QCOMPARE(g().buying_total_weight, 100.0);
-        QCOMPARE(g().buying_total_bags, 4);
-        QCOMPARE(g().buying_andgi_count, 0);
+        t = agent_lot_totals_by_paisa(session_books(), g().found_item_id, d(7, 1), agent, Money());
+        QCOMPARE(t.buying_total_amount, rs("4000"));
+        QCOMPARE(t.buying_total_weight, 100.0);
+        QCOMPARE(t.buying_total_bags, 4);
+        QCOMPARE(t.buying_andgi_count, 0);
 
         // Nothing marked on another day: six zeros.
-        agent_lot_totals_by_paisa(d(7, 2), agent, rs("0.25"));
-        QCOMPARE(g().buying_total_amount, Money());
-        QCOMPARE(g().buying_total_weight, 0.0);
-        QCOMPARE(g().buying_total_bags + g().buying_andgi_count + g().buying_bodh_count + g().buying_plastic_count, 0);
+        t = agent_lot_totals_by_paisa(session_books(), g().found_item_id, d(7, 2), agent, rs("0.25"));
+        QCOMPARE(t.buying_total_amount, Money());
+        QCOMPARE(t.buying_total_weight, 0.0);
+        QCOMPARE(t.buying_total_bags + t.buying_andgi_count + t.buying_bodh_count + t.buying_plastic_count, 0);
 
-        QVERIFY(lot_is_for_buying(good));
-        QVERIFY(!lot_is_for_buying(seed::lot(agent, d(7, 1), 3, 9, rs("4000"), 1)));
+        QVERIFY(lot_is_for_buying(session_books(), good));
+        QVERIFY(!lot_is_for_buying(session_books(), seed::lot(agent, d(7, 1), 3, 9, rs("4000"), 1)));
     }
 
     void buying_totals_round_each_lot()
@@ -205,10 +204,10 @@ private slots:
             const qint64 lot = seed::lot(agent, d(7, 3), 3, n, rs("12.5"), 1, {{"agents_bill_number", 900}});
             seed::bag(lot, Bag::gunny, 1, 1);
         }
-        agent_lot_totals_by_agents_bill(d(7, 3), agent, "900");
-        QCOMPARE(g().buying_total_amount, rs("0.24"));
-        agent_lot_totals_by_agents_bill(d(7, 3), agent, "not a number");
-        QCOMPARE(g().buying_total_amount, Money());
+        BuyingTotals t = agent_lot_totals_by_agents_bill(session_books(), g().found_item_id, d(7, 3), agent, "900");
+        QCOMPARE(t.buying_total_amount, rs("0.24"));
+        t = agent_lot_totals_by_agents_bill(session_books(), g().found_item_id, d(7, 3), agent, "not a number");
+        QCOMPARE(t.buying_total_amount, Money());
     }
 
     void buying_totals_by_agents_bill()
@@ -224,15 +223,15 @@ private slots:
         seed::bag(twin, Bag::gunny, 500, 1);
         // Every item counts the lot row's bags, whatever its bag rows carry.
         g().found_item_id = 1;
-        agent_lot_totals_by_agents_bill(d(7, 4), agent, "321");
-        QCOMPARE(g().buying_total_weight, 125.0);
-        QCOMPARE(g().buying_total_amount, rs("5000"));
-        QCOMPARE(g().buying_total_bags, 6);
-        QCOMPARE(g().buying_andgi_count, 1);
+        BuyingTotals t = agent_lot_totals_by_agents_bill(session_books(), g().found_item_id, d(7, 4), agent, "321");
+        QCOMPARE(t.buying_total_weight, 125.0);
+        QCOMPARE(t.buying_total_amount, rs("5000"));
+        QCOMPARE(t.buying_total_bags, 6);
+        QCOMPARE(t.buying_andgi_count, 1);
         g().found_item_id = 3;
-        agent_lot_totals_by_agents_bill(d(7, 4), agent, " 321 ");
-        QCOMPARE(g().buying_total_weight, 125.0);
-        QCOMPARE(g().buying_total_bags, 6);
+        t = agent_lot_totals_by_agents_bill(session_books(), g().found_item_id, d(7, 4), agent, " 321 ");
+        QCOMPARE(t.buying_total_weight, 125.0);
+        QCOMPARE(t.buying_total_bags, 6);
     }
 
     void stock_on_a_date()

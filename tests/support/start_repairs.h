@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_schema_upgrade.h"
 #include "engine/platform/db.h"
 #include "engine/platform/schema_base.h"
@@ -36,8 +37,8 @@ inline QStringList stored_rows(db::Connection& c)
 inline QStringList rows_a_start_changes(db::Connection& c)
 {
     const QStringList before = stored_rows(c);
-    run_schema_upgrade(UpgradeCaller::dashboard);
-    finish_schema_upgrade();
+    run_schema_upgrade(session_books(), UpgradeCaller::dashboard);
+    finish_schema_upgrade(session_books());
     const QStringList after = stored_rows(c);
     QStringList gone, added;
     for (const QString& r : before)

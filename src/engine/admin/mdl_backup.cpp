@@ -179,7 +179,7 @@ void save_recent_backup()
     try {
         const QString text = recent_dates_text();
         open_connection();
-        ensure_column("firm_master", "recent_backup", "varchar(50)");
+        ensure_column(session_books().db, "firm_master", "recent_backup", "varchar(50)");
         main_db().exec("UPDATE firm_master SET recent_backup = ? WHERE fid = ?", {text, g().current_fid});
         close_connection();
         const QString folder = folder_in_any_case(platform::program_folder(), "Recent Backup");

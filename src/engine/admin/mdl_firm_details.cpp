@@ -1,4 +1,5 @@
 #include "engine/admin/mdl_firm_details.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_connection.h"
 
@@ -73,7 +74,7 @@ void set_firm_option(qint64 fid, FirmOption option, bool on)
 {
     const QString column = firm_option_column(option);
     // The two newer options may be missing from an older database.
-    if (option == FirmOption::is_tax_incl || option == FirmOption::qty_billing) ensure_column("firm_master", column, "bit");
+    if (option == FirmOption::is_tax_incl || option == FirmOption::qty_billing) ensure_column(session_books().db, "firm_master", column, "bit");
     main_db().exec("UPDATE firm_master SET " + db::checked_identifier(column) + " = ? WHERE fid = ?", {on, fid});
 }
 

@@ -143,7 +143,7 @@ SignInResult check_counted_password(db::Connection& c, const QString& typed, boo
         const db::Row* user = answers[1].empty() ? nullptr : &answers[1].front();
         right = user && !user->is_null("pw") && verify_password(typed, user->text("pw"));
     } else {
-        right = login_password_matches(login && !login->is_null("p_w") ? std::optional<QString>(login->text("p_w"))
+        right = login_password_matches(c, login && !login->is_null("p_w") ? std::optional<QString>(login->text("p_w"))
                                                                         : std::nullopt,
                                        typed, allow_master);
     }

@@ -407,5 +407,5 @@ void remove_special_characters_asked()
     for (int i = 0; i < 3; ++i)
         if (ui::msg_box("Do You Want To Remove Special Charactors??", ui::vbYesNo | ui::vbQuestion) != ui::vbYes)
             return;
-    clean_party_names();
+    clean_party_names(session_books());
 }

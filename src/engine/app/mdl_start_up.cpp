@@ -83,7 +83,7 @@ void write_start_up_dsn()
 
 void add_start_up_columns()
 {
-    ColumnProbe probe;
+    ColumnProbe probe(main_db());
     probe.ensure("firm_master", "BIN", "varchar(50)");
     probe.ensure("invoice_Details_master", "PO_NO", "varchar(50)");
     probe.ensure("Cash_book", "is_ginning_tds", "bit");
@@ -96,9 +96,10 @@ void add_start_up_columns()
 
 void add_firm_chooser_columns()
 {
-    ensure_column("firm_master", "is_TDS", "Bit");
-    ensure_column("firm_master", "is_cash_old", "Bit");
-    ensure_column("firm_master", "gstn", "varchar(50)");
+    db::Connection& c = main_db();
+    ensure_column(c, "firm_master", "is_TDS", "Bit");
+    ensure_column(c, "firm_master", "is_cash_old", "Bit");
+    ensure_column(c, "firm_master", "gstn", "varchar(50)");
 }
 
 void fix_zero_year_ids()
@@ -108,7 +109,7 @@ void fix_zero_year_ids()
     if (c.read_only()) return;   // repaired at a start that can write
     db::Transaction tx(c);
     for (const char* table : {"daily_master", "ind_wt_master", "ind_wt_master_cmn", "daily_masterr", "ind_wt_masterr"}) {
-        if (!has_table(table)) continue;
+        if (!has_table(c, table)) continue;
         c.exec(QString("UPDATE %1 SET yr_id = 1 WHERE yr_id = 0").arg(table));
     }
     // A repair, no document: its statements and COMMIT go together.

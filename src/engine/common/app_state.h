@@ -74,11 +74,6 @@ struct AppState {
     // Standard texts kept by msg_details_saved and its siblings
 
     // Weight texts (weight_to_quintals)
-    double weight_quintals = 0;
-    double weight_kg = 0;
-    int weight_quintals_count = 0;
-    double weight_kg_rest = 0;
-    QString weight_text;
 
     // Account lookups
     qint64 found_head_id = 0;
@@ -109,12 +104,6 @@ struct AppState {
     Money found_debit_total;
     int voucher_multi_mode = 0;         // entry type of the voucher form's current mode (0 or 1)
     QString account_place;
-    Money buying_total_amount;
-    double buying_total_weight = 0;
-    qint64 buying_total_bags = 0;
-    qint64 buying_andgi_count = 0;
-    qint64 buying_bodh_count = 0;
-    qint64 buying_plastic_count = 0;
     Money rate_tds;
     // Charge rates of the current item on a date (load_rates_of_date; the town loaders
     // replace a part of them) and the item's IGST rate
@@ -194,7 +183,6 @@ struct AppState {
 
     // The GST bill forms
     qint64 gst_drill_bill_no = 0;       // a bill the account statement opens the GST sale bill on (used once)
-    QString program_copy_name;          // this copy of the program, which owns its pending bill lines
 
     // What a line of the account statement hands to the bill form it opens
     // (drill_purchase_party above carries the GST purchase bill's party)

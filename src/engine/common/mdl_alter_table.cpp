@@ -1,7 +1,6 @@
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_session_check.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dealer_types.h"
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/platform/db.h"
@@ -73,10 +72,9 @@ bool table_present(const db::Connection& c, const schema::TableDef& t, const QSt
 
 bool session_knows_table(db::Connection& c, const QString& name);
 
-void ensure_table(const schema::TableDef& t, const QString& name)
+void ensure_table(db::Connection& c, const schema::TableDef& t, const QString& name)
 {
     const QString probed = db::checked_identifier(name);
-    db::Connection& c = main_db();
     // A stored table the session has seen is there (the program drops none).
     if (!t.scratch && session_knows_table(c, probed)) return;
     if (table_present(c, t, probed)) return;
@@ -201,11 +199,8 @@ bool session_knows_table(db::Connection& c, const QString& name) { return !sessi
 
 void read_session_catalog_with(db::Connection& c) { session_columns().read_with(c); }
 
-bool has_column(const QString& table, const QString& column) { return has_column(main_db(), table, column); }
-
-bool has_table(const QString& table)
+bool has_table(db::Connection& c, const QString& table)
 {
-    db::Connection& c = main_db();
     if (const auto known = session_columns().has_table(c, db::checked_identifier(table))) return *known;
     return c.table_exists(table);
 }
@@ -218,7 +213,8 @@ bool has_column(db::Connection& c, const QString& table, const QString& column)
     return true;
 }
 
-void ensure_column(const QString& table, const QString& column, const QString& type, const QString& default_value)
+void ensure_column(db::Connection& c, const QString& table, const QString& column, const QString& type,
+                   const QString& default_value)
 {
     const QString t = db::checked_identifier(table);
     const QString col = db::checked_identifier(column);
@@ -226,10 +222,9 @@ void ensure_column(const QString& table, const QString& column, const QString& t
     bool number = true;
     if (!default_value.isEmpty()) default_value.toLongLong(&number);
     if (!number) throw db::Error(QString("Invalid default value '%1'.").arg(default_value));
-    db::Connection& c = main_db();
     // A catalog probe, not a failing SELECT: on PostgreSQL a failed statement would
     // abort the caller's open transaction.
-    if (has_column(t, col)) return;
+    if (has_column(c, t, col)) return;
     // A database open for reading only keeps the columns it has (said once at start).
     if (c.read_only()) return;
     c.exec("alter table " + t + " add " + col + " " + db::column_type(c.backend(), type) +
@@ -243,7 +238,7 @@ QSet<QString>& ColumnProbe::columns(const QString& table)
 {
     const QString key = table.toLower();
     auto it = known_.find(key);
-    if (it == known_.end()) it = known_.emplace(key, session_columns().of(main_db(), db::checked_identifier(key))).first;
+    if (it == known_.end()) it = known_.emplace(key, session_columns().of(c_, db::checked_identifier(key))).first;
     return it->second;
 }
 
@@ -253,21 +248,21 @@ void ColumnProbe::ensure(const QString& table, const QString& column, const QStr
 {
     QSet<QString>& cols = columns(table);
     if (cols.contains(column.toLower())) return;
-    ensure_column(table, column, type, default_value);
+    ensure_column(c_, table, column, type, default_value);
     cols.insert(column.toLower());
 }
 
-void ensure_tds_rates_table(const QString& name) { ensure_table(kTdsRates, name); }
-void ensure_tmp_purchase_list_table(const QString& name) { ensure_table(kTmpPurchaseList, name); }
-void ensure_tmp_breakup_table(const QString& name) { ensure_table(kTmpBreakup, name); }
-void ensure_declared_values_table(const QString& name) { ensure_table(kDeclaredValues, name); }
-void ensure_states_table(const QString& name) { ensure_table(kStates, name); }
-void ensure_stock_book_table(const QString& name) { ensure_table(kStockBook, name); }
-void ensure_tmp_stock_book_table(const QString& name) { ensure_table(kTmpStockBook, name); }
+void ensure_tds_rates_table(db::Connection& c, const QString& name) { ensure_table(c, kTdsRates, name); }
+void ensure_tmp_purchase_list_table(db::Connection& c, const QString& name) { ensure_table(c, kTmpPurchaseList, name); }
+void ensure_tmp_breakup_table(db::Connection& c, const QString& name) { ensure_table(c, kTmpBreakup, name); }
+void ensure_declared_values_table(db::Connection& c, const QString& name) { ensure_table(c, kDeclaredValues, name); }
+void ensure_states_table(db::Connection& c, const QString& name) { ensure_table(c, kStates, name); }
+void ensure_stock_book_table(db::Connection& c, const QString& name) { ensure_table(c, kStockBook, name); }
+void ensure_tmp_stock_book_table(db::Connection& c, const QString& name) { ensure_table(c, kTmpStockBook, name); }
 
-void upgrade_database()
+void upgrade_database(db::Connection& c)
 {
-    ColumnProbe probe;
+    ColumnProbe probe(c);
     upgrade_database(probe);
 }
 
@@ -376,7 +371,7 @@ void upgrade_database(ColumnProbe& probe, ReadsTogether also) { upgrade_database
 
 void upgrade_database(ColumnProbe& probe, ReadsTogether also, const RepairGroups& after)
 {
-    db::Connection& c = main_db();
+    db::Connection& c = probe.db();
     // A database open for reading only is repaired at a start that can write it: the
     // caller's reads are read all the same.
     if (c.read_only()) {

@@ -10,15 +10,15 @@
 // Growing an older current-year database to the columns and tables that later code
 // expects. A new database already has them all (the base schema); these routines
 // repair databases written by older versions, and are cheap when nothing is missing.
-// Every failure reaches the caller as db::Error; nothing here shows a message.
+// Every failure reaches the caller as db::Error; nothing here shows a message. Each works
+// on the database it is given (the year's, `c`).
 
 // Whether `table` has `column`: known for the session once seen (the catalog is read once a
 // session), else asked of the database.
-bool has_column(const QString& table, const QString& column);
 bool has_column(db::Connection& c, const QString& table, const QString& column);
 // Whether the stored table is there, as the session's catalog knows it (asked of the
 // database where the catalog is read a table at a time).
-bool has_table(const QString& table);
+bool has_table(db::Connection& c, const QString& table);
 // Sends the session's catalog read ahead with the statements of the transaction under way
 // on a new session (its tables made), its rows kept as they come (nothing on SQLite, whose
 // catalog is read a table at a time).
@@ -29,7 +29,7 @@ void read_session_catalog_with(db::Connection& c);
 // never altered, whatever its type. A missing table is an error: tables are never
 // created here. Table and column must be plain identifiers. With `default_value` (a whole
 // number) the column has that default, and the rows already there take it.
-void ensure_column(const QString& table, const QString& column, const QString& type,
+void ensure_column(db::Connection& c, const QString& table, const QString& column, const QString& type,
                    const QString& default_value = QString());
 
 // The columns of the tables a run of additions touches, as the session knows them: only a
@@ -37,25 +37,28 @@ void ensure_column(const QString& table, const QString& column, const QString& t
 // alters, so a column another copy added meanwhile is never added twice.
 class ColumnProbe {
 public:
+    explicit ColumnProbe(db::Connection& c) : c_(c) {}
+    db::Connection& db() const { return c_; }
     void ensure(const QString& table, const QString& column, const QString& type,
                 const QString& default_value = QString());
     bool has(const QString& table, const QString& column);
 
 private:
     QSet<QString>& columns(const QString& table);
+    db::Connection& c_;
     std::map<QString, QSet<QString>> known_;
 };
 
 // Each creates its one fixed table when `name` (the table probed) is missing. The
 // scratch tables Tmp_purchase_List, Tmp_breakup and tmp_stock_book are created
 // TEMPORARY, private to this connection, like every other scratch table.
-void ensure_tds_rates_table(const QString& name = "TDS_Rates");
-void ensure_tmp_purchase_list_table(const QString& name = "Tmp_purchase_List");
-void ensure_tmp_breakup_table(const QString& name = "Tmp_breakup");
-void ensure_declared_values_table(const QString& name = "Declared_values");
-void ensure_states_table(const QString& name = "states");
-void ensure_stock_book_table(const QString& name = "Stock_book");
-void ensure_tmp_stock_book_table(const QString& name = "tmp_stock_book");
+void ensure_tds_rates_table(db::Connection& c, const QString& name = "TDS_Rates");
+void ensure_tmp_purchase_list_table(db::Connection& c, const QString& name = "Tmp_purchase_List");
+void ensure_tmp_breakup_table(db::Connection& c, const QString& name = "Tmp_breakup");
+void ensure_declared_values_table(db::Connection& c, const QString& name = "Declared_values");
+void ensure_states_table(db::Connection& c, const QString& name = "states");
+void ensure_stock_book_table(db::Connection& c, const QString& name = "Stock_book");
+void ensure_tmp_stock_book_table(db::Connection& c, const QString& name = "tmp_stock_book");
 
 // Runs the groups in order when a row needs one of their repairs: every repair's condition
 // is looked at first, all in one read, and over data in order nothing more is sent (over no
@@ -80,8 +83,8 @@ bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, R
 // The fixed list of column additions and data repairs for databases of older
 // versions, in order. Stops at the first failing step; every step does nothing when
 // there is nothing left to do, so running it again is harmless.
-void upgrade_database();
-// The same, its column probes shared with the rest of a caller's run; `also`, the caller's
+void upgrade_database(db::Connection& c);
+// The same on the probe's database, its column probes shared with the rest of a caller's run; `also`, the caller's
 // reads, sent with the repairs' looks.
 void upgrade_database(ColumnProbe& probe);
 void upgrade_database(ColumnProbe& probe, ReadsTogether also);

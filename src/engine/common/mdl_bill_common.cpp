@@ -59,12 +59,7 @@ Context Context::current()
     return c;
 }
 
-QString program_copy()
-{
-    AppState& s = g();
-    if (s.program_copy_name.isEmpty()) s.program_copy_name = this_copy().mark();
-    return s.program_copy_name;
-}
+QString program_copy() { return this_copy().mark(); }
 
 QString legacy_program_copy() { return (QSysInfo::machineHostName() + ":" + platform::program_folder()).left(100); }
 

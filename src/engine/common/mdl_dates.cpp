@@ -1,6 +1,4 @@
 #include "engine/common/mdl_dates.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_field_checks.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/operator_seam.h"
 #include <QLocale>
@@ -12,16 +10,15 @@ namespace {
 QString two_digits(int v) { return QString::number(v).rightJustified(2, '0'); }
 
 // The year a completed date of this month takes in the working financial year.
-QString year_for_month(int month)
+QString year_for_month(const QDate& year_from, const QDate& year_to, int month)
 {
-    const AppState& s = g();
-    const int year = (month >= 4 && month <= 12) ? s.year_from.year() : s.year_to.year();
+    const int year = (month >= 4 && month <= 12) ? year_from.year() : year_to.year();
     return QString::number(year).rightJustified(4, '0');
 }
 
-void remember_system_month_if_unset()
+void remember_system_month_if_unset(int& last_entered_month)
 {
-    if (g().last_entered_month == 0) g().last_entered_month = QDate::currentDate().month();
+    if (last_entered_month == 0) last_entered_month = QDate::currentDate().month();
 }
 
 QDate strict_date(const QString& text) { return QDate::fromString(text, "dd-MM-yyyy"); }
@@ -36,24 +33,25 @@ bool is_separator(QChar c)
 
 }
 
-std::optional<CompletedDate> complete_masked_date(const QString& shown)
+std::optional<CompletedDate> complete_masked_date(const QDate& year_from, const QDate& year_to, int& last_entered_month,
+                                                  const QString& shown)
 {
     QString text = shown;
     if (text == QLatin1String(blank_masked_date)) return std::nullopt;
     try {
         text = text.leftJustified(10, '_', true);
         text = two_digits(int(read_leading_whole_number(text.left(2)))) + text.mid(2);
-        remember_system_month_if_unset();
+        remember_system_month_if_unset(last_entered_month);
         const QString month_part = text.mid(3, 2);
         const int typed_month = int(read_leading_whole_number(month_part));
         if (month_part.contains('_') || typed_month > 12) {
-            const int month = (typed_month == 0 || typed_month > 12) ? g().last_entered_month : typed_month;
+            const int month = (typed_month == 0 || typed_month > 12) ? last_entered_month : typed_month;
             text = text.left(3) + two_digits(month) + "-____";
         }
-        text = text.left(6) + year_for_month(int(read_leading_whole_number(text.mid(3, 2))));
+        text = text.left(6) + year_for_month(year_from, year_to, int(read_leading_whole_number(text.mid(3, 2))));
         const QDate d = strict_date(text);
         if (d.isValid()) {
-            g().last_entered_month = d.month();
+            last_entered_month = d.month();
             return CompletedDate{text};
         }
         return CompletedDate{shown, "Enter Valid Date", ui::vbOKOnly, QString(), true};
@@ -62,25 +60,28 @@ std::optional<CompletedDate> complete_masked_date(const QString& shown)
     }
 }
 
-QDate day_in_working_year(const QDate& day)
+QDate day_in_working_year(const QDate& year_from, const QDate& year_to, const QDate& day)
 {
-    const AppState& s = g();
-    if (!day.isValid() || !s.year_from.isValid() || !s.year_to.isValid()) return day;
-    if (day >= s.year_from && day <= s.year_to) return day;
-    const int year = year_for_month(day.month()).toInt();
+    if (!day.isValid() || !year_from.isValid() || !year_to.isValid()) return day;
+    if (day >= year_from && day <= year_to) return day;
+    const int year = year_for_month(year_from, year_to, day.month()).toInt();
     const QDate same(year, day.month(), day.day());
     return same.isValid() ? same : QDate(year, day.month(), 28);
 }
 
-QDate proposed_day() { return day_in_working_year(QDate::currentDate()); }
+QDate proposed_day(const QDate& year_from, const QDate& year_to)
+{
+    return day_in_working_year(year_from, year_to, QDate::currentDate());
+}
 
-std::optional<CompletedDate> complete_typed_date(const QString& text_typed)
+std::optional<CompletedDate> complete_typed_date(const QDate& year_from, const QDate& year_to, int& last_entered_month,
+                                                 const QString& text_typed)
 {
     QString typed = text_typed;
     if (typed.isEmpty()) return std::nullopt;
     // A date typed straight through is its day and month; its year follows as any other's.
     if (const auto m = straight_date.match(typed); m.hasMatch()) typed = m.captured(1) + "-" + m.captured(2);
-    remember_system_month_if_unset();
+    remember_system_month_if_unset(last_entered_month);
 
     int day = 0, month = 0;
     bool day_read = false, month_read = false;
@@ -124,10 +125,9 @@ std::optional<CompletedDate> complete_typed_date(const QString& text_typed)
         if (last) break;
     }
 
-    AppState& s = g();
-    if (month >= 1 && month <= 12) s.last_entered_month = month;
-    const QString text = two_digits(day) + "-" + two_digits(s.last_entered_month) + "-" +
-                         year_for_month(s.last_entered_month);
+    if (month >= 1 && month <= 12) last_entered_month = month;
+    const QString text = two_digits(day) + "-" + two_digits(last_entered_month) + "-" +
+                         year_for_month(year_from, year_to, last_entered_month);
     if (!strict_date(text).isValid() || month > 12)
         return CompletedDate{text, "This is Not a Valid Date........", ui::vbOKOnly, QString(), true};
     return CompletedDate{text};
@@ -170,6 +170,12 @@ QDate read_typed_date(const QString& input)
         else if (year < 100) return QDate();
     }
     return QDate(year, month, day);
+}
+
+bool is_leap_year(const QString& year)
+{
+    if (year.isEmpty()) return false;
+    return read_typed_date("29-2-" + year).isValid();
 }
 
 std::optional<MonthPeriod> month_period(int position, int first_month, const QString& start_year,

@@ -1,6 +1,5 @@
 #include "engine/common/mdl_display_wts.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 
 const char* bag_weight_column(BagKind kind)
 {
@@ -13,17 +12,16 @@ const char* bag_weight_column(BagKind kind)
     return "ind_wt";
 }
 
-std::vector<BagWeight> bag_weights(qint64 lot_code, const QDate& date, BagKind kind)
+std::vector<BagWeight> bag_weights(const Books& b, qint64 found_item_id, qint64 lot_code, const QDate& date, BagKind kind)
 {
-    open_connection();
     const QString column = bag_weight_column(kind);
     const QString item = kind == BagKind::andgi ? "it_id <= 2" : "it_id = ?";
-    db::Params p{lot_code, date, g().current_fid};
-    if (kind != BagKind::andgi) p.push_back(g().found_item_id);
-    const db::Rows rows = main_db().query("SELECT sr_no, " + column + " AS w, lot_code FROM ind_wt_master"
-                                          " WHERE lot_code = ? AND tranct_date = ? AND fid = ? AND " + item + " AND " +
-                                              column + " IS NOT NULL ORDER BY sr_no",
-                                          p);
+    db::Params p{lot_code, date, b.fid};
+    if (kind != BagKind::andgi) p.push_back(found_item_id);
+    const db::Rows rows = b.db.query("SELECT sr_no, " + column + " AS w, lot_code FROM ind_wt_master"
+                                     " WHERE lot_code = ? AND tranct_date = ? AND fid = ? AND " + item + " AND " +
+                                         column + " IS NOT NULL ORDER BY sr_no",
+                                     p);
     std::vector<BagWeight> out;
     out.reserve(rows.size());
     for (const db::Row& r : rows) out.push_back({r.i64("sr_no"), r.dbl("w"), r.i64("lot_code")});

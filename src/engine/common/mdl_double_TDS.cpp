@@ -1,18 +1,10 @@
 #include "engine/common/mdl_double_TDS.h"
 #include "engine/common/journal/mdl_journal_removals.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"
 
 void set_tds_date_null_for_a_hid_on(db::Connection& c, qint64 hd_id, qint64 fid)
 {
     c.exec("UPDATE head_master SET tds_start_date = NULL, is_cancelled = 1 WHERE hd_id = ? AND fid = ?", {hd_id, fid});
-}
-
-void set_tds_date_null_for_a_hid(qint64 hd_id, qint64 fid)
-{
-    open_connection();
-    set_tds_date_null_for_a_hid_on(main_db(), hd_id, fid);
 }
 
 void set_tds_date_null_on(db::Connection& c, const QDate& date, qint64 fid)
@@ -23,12 +15,6 @@ void set_tds_date_null_on(db::Connection& c, const QDate& date, qint64 fid)
            {fid, fid, date});
 }
 
-void set_tds_date_null(const QDate& date, qint64 fid)
-{
-    open_connection();
-    set_tds_date_null_on(main_db(), date, fid);
-}
-
 void delete_tds_in_cancel_on(db::Connection& c, qint64 fid)
 {
     db::Transaction tx(c);
@@ -37,12 +23,6 @@ void delete_tds_in_cancel_on(db::Connection& c, qint64 fid)
 }
 
 std::vector<qint64> tds_rows_in_cancel_on(db::Connection& c, qint64 fid) { return journal::tds_rows_of_cancelled_bills(c, fid); }
-
-void delete_tds_in_cancel(qint64 fid)
-{
-    open_connection();
-    delete_tds_in_cancel_on(main_db(), fid);
-}
 
 void clean_double_tds_on(db::Connection& c, qint64 hd_id, qint64 fid) { clean_double_tds_of(c, {hd_id}, fid); }
 
@@ -79,8 +59,4 @@ void clean_double_tds_of(db::Connection& c, const std::vector<qint64>& agents, q
     tx.commit();
 }
 
-void clean_double_tds(qint64 hd_id)
-{
-    open_connection();
-    clean_double_tds_on(main_db(), hd_id, g().current_fid);
-}
+void clean_double_tds(const Books& b, qint64 hd_id) { clean_double_tds_on(b.db, hd_id, b.fid); }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include <QDate>
 #include <QtGlobal>
 #include <vector>
@@ -14,32 +15,29 @@ namespace db { class Connection; }
 // steps; clean_double_tds clears every mark again before it returns.
 //
 // The _on forms work on the given connection and join its open transaction (a posting
-// that takes TDS back inside its own save); the others use the current-year database.
+// that takes TDS back inside its own save).
 
 // Clears the agent's TDS start date in the firm and marks the account cancelled.
-void set_tds_date_null_for_a_hid(qint64 hd_id, qint64 fid);
 void set_tds_date_null_for_a_hid_on(db::Connection& c, qint64 hd_id, qint64 fid);
 
 // The same for every agent of the firm's posted RD lots (type 1) dated `date`: the
 // agents whose bills of that day are being cancelled. Run it before the lots lose their
 // purchase bill numbers.
-void set_tds_date_null(const QDate& date, qint64 fid);
 void set_tds_date_null_on(db::Connection& c, const QDate& date, qint64 fid);
 
 // Removes the firm's TDS of cancelled bills: every deduction pair whose agent is marked
 // cancelled, and every TDS row whose purchase bill has no posting left (the bill was taken
 // back and its TDS stayed behind; a deduction of the TDS processing form, filed under the
 // agent's own bill number, is no bill's).
-void delete_tds_in_cancel(qint64 fid);
 void delete_tds_in_cancel_on(db::Connection& c, qint64 fid);
 // The journal rows (sr_nos) delete_tds_in_cancel_on would delete now.
 std::vector<qint64> tds_rows_in_cancel_on(db::Connection& c, qint64 fid);
 
-// Both of the above for one agent of the current firm, then the cancelled mark of every
+// Both of the above for one agent of the books' firm, then the cancelled mark of every
 // account of every firm cleared; all in one transaction. Afterwards the agent has no TDS
 // start date and no commission-TDS rows, so the next TDS run charges its commission once.
 // Database errors reach the caller as db::Error and leave nothing changed.
-void clean_double_tds(qint64 hd_id);
+void clean_double_tds(const Books& b, qint64 hd_id);
 void clean_double_tds_on(db::Connection& c, qint64 hd_id, qint64 fid);
 // The same for several agents at once: the firm's deductions are read once, not once an
 // agent.

@@ -1,5 +1,4 @@
 #include "engine/common/mdl_field_checks.h"
-#include "engine/common/mdl_dates.h"
 #include "engine/platform/schema_base.h"
 #include <QChar>
 #include <QRegularExpression>
@@ -80,12 +79,6 @@ int filter_keypress(int& key_ascii, const QString& kind)
     }
     if (kind == QLatin1String("Cbo")) return 0;
     return upper(key_ascii);
-}
-
-bool is_leap_year(const QString& year)
-{
-    if (year.isEmpty()) return false;
-    return read_typed_date("29-2-" + year).isValid();
 }
 
 bool text_is_number(const QString& text)

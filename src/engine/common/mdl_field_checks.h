@@ -13,8 +13,6 @@ enum class NumberKind { Count, Amount, Weight, Rate };
 //   the capital, `key_ascii` is left as it was).
 // Kinds are compared exactly, letter case included.
 int filter_keypress(int& key_ascii, const QString& kind);
-// Whether 29 February exists in the year written in the text; false for an empty text.
-bool is_leap_year(const QString& year);
 
 // A number as an amount or count field holds it: optional sign, digits (grouping commas
 // allowed between them) and at most one decimal point; spaces around are ignored.

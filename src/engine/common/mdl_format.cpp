@@ -1,6 +1,4 @@
 #include "engine/common/mdl_format.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/operator_seam.h"
 #include <algorithm>
@@ -172,21 +170,23 @@ WeightSplit split_quintals(Weight weight, int decimals)
     return {units / per_quintal, Weight::from_units(units % per_quintal)};
 }
 
-QString weight_to_quintals(double weight_kg)
+QuintalWeight weight_in_quintals(double weight_kg)
 {
     const QuintalSplit exact = split_quintals(weight_kg, 4);
-    AppState& s = g();
-    s.weight_quintals = exact.quintals;
-    s.weight_quintals_count = int(exact.quintals);
-    s.weight_kg = exact.kg;
-    s.weight_kg_rest = exact.kg;
+    QuintalWeight w;
+    w.weight_quintals = exact.quintals;
+    w.weight_quintals_count = int(exact.quintals);
+    w.weight_kg = exact.kg;
+    w.weight_kg_rest = exact.kg;
 
     const QuintalSplit shown = split_quintals(weight_kg, 1);
-    s.weight_text = (weight_kg < 0 ? "-" : "") + QString::number(qint64(shown.quintals)) + '-' +
+    w.weight_text = (weight_kg < 0 ? "-" : "") + QString::number(qint64(shown.quintals)) + '-' +
                     format_00_0(shown.kg);
-    return s.weight_text;
+    return w;
 }
 
+QuintalWeight weight_in_quintals(Weight weight) { return weight_in_quintals(weight.to_double()); }
+QString weight_to_quintals(double weight_kg) { return weight_in_quintals(weight_kg).weight_text; }
 QString weight_to_quintals(Weight weight) { return weight_to_quintals(weight.to_double()); }
 
 QString proper_case(const QString& text)
@@ -263,11 +263,10 @@ QString strip_special_chars(const QString& text)
     return collapse_spaces(cleaned);
 }
 
-void clean_party_names()
+void clean_party_names(const Books& b)
 {
-    open_connection();
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     {
         db::Transaction tx(c);
         const db::Rows rows = c.query(
@@ -281,7 +280,6 @@ void clean_party_names()
         }
         tx.commit();
     }
-    close_connection();
     ui::msg_box("Details Saved Successfully.", ui::vbOKOnly);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/money.h"
 #include "engine/platform/weight.h"
 #include <QString>
@@ -75,12 +76,21 @@ struct WeightSplit {
 };
 WeightSplit split_quintals(Weight weight, int decimals);
 
-// Splits a weight in kilograms into whole quintals and the kilograms left over and
-// writes it as "123-45.6". Sets weight_quintals, weight_quintals_count, weight_kg,
-// weight_kg_rest (the magnitude's parts, to the ten-thousandth of a kilogram) and
-// weight_text (with a "-" in front of a negative weight) in the global state, and
-// returns weight_text. The text is split from the weight to its one shown decimal:
-// 199.97 kg is 1 quintal and 99.97 kg but shows as 2-00.0.
+// A weight in kilograms split into whole quintals and the kilograms left over, and
+// written as "123-45.6": weight_quintals, weight_quintals_count, weight_kg and
+// weight_kg_rest are the magnitude's parts, to the ten-thousandth of a kilogram;
+// weight_text has a "-" in front of a negative weight. The text is split from the weight
+// to its one shown decimal: 199.97 kg is 1 quintal and 99.97 kg but shows as 2-00.0.
+struct QuintalWeight {
+    double weight_quintals = 0;
+    int weight_quintals_count = 0;
+    double weight_kg = 0;
+    double weight_kg_rest = 0;
+    QString weight_text;
+};
+QuintalWeight weight_in_quintals(double weight_kg);
+QuintalWeight weight_in_quintals(Weight weight);
+// Its weight_text.
 QString weight_to_quintals(double weight_kg);
 QString weight_to_quintals(Weight weight);
 
@@ -99,6 +109,6 @@ QString collapse_spaces(const QString& text);
 QString strip_special_chars(const QString& text);
 
 // Cleans the name, place and address lines of every party account (Sundry Creditors
-// and Sundry Debtors) of the current firm with strip_special_chars, in one
+// and Sundry Debtors) of the books' firm with strip_special_chars, in one
 // transaction, then reports "Details Saved Successfully.".
-void clean_party_names();
+void clean_party_names(const Books& b);

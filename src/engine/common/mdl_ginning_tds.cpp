@@ -1,16 +1,17 @@
 #include "engine/common/mdl_ginning_tds.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_reads_together.h"
 
-RentTdsQuestions::RentTdsQuestions(db::Connection& c, qint64 fid, const QString& account, const QDate& date)
+RentTdsQuestions::RentTdsQuestions(const Books& b, const QString& account, const QDate& date)
 {
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     const QString account_id = "(SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id LIMIT 1)";
     credits_ = rows_read_ahead(c,
                                "SELECT COALESCE(SUM(credit), 0) AS s FROM cash_book WHERE fid = ? AND hd_id = " +
                                    account_id + " AND entr_tp = 0 AND tr_dt >= ? AND tr_dt <= ?",
-                               {fid, fid, account, g().year_from, date});
+                               {fid, fid, account, b.year_from, date});
     ginning_ = rows_read_ahead(c,
                                "SELECT sr_no FROM cash_book WHERE fid = ? AND hd_id = " + account_id +
                                    " AND is_ginning_tds = 1 AND entr_tp = 0 AND debit > ? LIMIT 1",

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/db.h"
 #include <QDate>
@@ -6,7 +7,7 @@
 #include <vector>
 
 // The two questions the journal voucher's save asks before it deducts TDS from a
-// party's ginning or cold-storage rent. Both only read the journal of the current firm.
+// party's ginning or cold-storage rent. Both only read the journal of the books' firm.
 
 // Asked within the save's transaction and sent with its next wait (db::Connection::read_ahead),
 // the account named as the voucher names it (the firm's first account of that name), so
@@ -18,7 +19,7 @@
 class RentTdsQuestions {
 public:
     RentTdsQuestions() = default;
-    RentTdsQuestions(db::Connection& c, qint64 fid, const QString& account, const QDate& date);
+    RentTdsQuestions(const Books& b, const QString& account, const QDate& date);
     Money credit() const;
     bool ginning_before() const;
 private:

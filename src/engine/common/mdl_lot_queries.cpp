@@ -1,6 +1,6 @@
 #include "engine/common/mdl_lot_queries.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include <optional>
 
 namespace {
 // Paise (0..99) of an amount rounded to two decimals.
@@ -20,9 +20,9 @@ enum class Selection { ByPaisa, ByAgentsBill, Unbilled };
 // a lot's gunny bags from its lot row, so a checked bill opened again by its agent's bill
 // number shows the bought bags it was checked with.
 // The statement and its values.
-std::pair<QString, db::Params> agent_lots_read(const QDate& date, qint64 hd_id, Selection by, const db::Param& key)
+std::pair<QString, db::Params> agent_lots_read(qint64 item, const QDate& date, qint64 hd_id, Selection by,
+                                               const db::Param& key)
 {
-    const qint64 item = g().found_item_id;
     const QString lot_condition = by == Selection::ByPaisa       ? "d.paisa = ?"
                                   : by == Selection::ByAgentsBill ? "d.agents_bill_number = ?"
                                                                   : "d.purchase_bill_number IS NULL AND d.lot_number IS NOT NULL"
@@ -57,81 +57,84 @@ LotTotals totals_of(const db::Rows& lots, qint64 hd_id, Selection by, qint64 wan
     return t;
 }
 
-LotTotals agent_lot_totals(const QDate& date, qint64 hd_id, Selection by, const db::Param& key, qint64 wanted_paise)
+BuyingTotals buying_totals(const LotTotals& t)
 {
-    const auto [sql, params] = agent_lots_read(date, hd_id, by, key);
-    return totals_of(main_db().query(sql, params), hd_id, by, wanted_paise);
+    return BuyingTotals{t.amount, t.weight.to_double(), t.bags, t.andgi, t.bodh, t.plastic};
 }
 
-void store(const LotTotals& t)
+BuyingTotals agent_lot_totals(const Books& b, qint64 item, const QDate& date, qint64 hd_id, Selection by,
+                              const db::Param& key, qint64 wanted_paise)
 {
-    AppState& s = g();
-    s.buying_total_amount = t.amount;
-    s.buying_total_weight = t.weight.to_double();
-    s.buying_total_bags = t.bags;
-    s.buying_andgi_count = t.andgi;
-    s.buying_bodh_count = t.bodh;
-    s.buying_plastic_count = t.plastic;
-}
+    const auto [sql, params] = agent_lots_read(item, date, hd_id, by, key);
+    return buying_totals(totals_of(b.db.query(sql, params), hd_id, by, wanted_paise));
 }
 
-void agent_lot_totals_by_paisa(const QDate& date, qint64 hd_id, Money paise)
+// The agent's bill numbers are whole numbers; any other text matches no lot.
+std::optional<qint64> agents_bill_of(const QString& agents_bill_number)
 {
-    const qint64 p = paise_of(paise);
-    store(agent_lot_totals(date, hd_id, Selection::ByPaisa, Money(p), p));
-}
-
-void agent_lot_totals_by_agents_bill(const QDate& date, qint64 hd_id, const QString& agents_bill_number)
-{
-    // The agent's bill numbers are whole numbers; any other text matches no lot.
     bool ok = false;
     const qint64 bill = agents_bill_number.trimmed().toLongLong(&ok);
-    if (!ok) {
-        store(LotTotals{});
-        return;
-    }
-    store(agent_lot_totals(date, hd_id, Selection::ByAgentsBill, bill, 0));
+    if (!ok) return std::nullopt;
+    return bill;
+}
 }
 
-void agent_lot_totals_of_unbilled(const QDate& date, qint64 hd_id)
+BuyingTotals agent_lot_totals_by_paisa(const Books& b, qint64 found_item_id, const QDate& date, qint64 hd_id,
+                                       Money paise)
 {
-    store(agent_lot_totals(date, hd_id, Selection::Unbilled, hd_id, 0));
+    const qint64 p = paise_of(paise);
+    return agent_lot_totals(b, found_item_id, date, hd_id, Selection::ByPaisa, Money(p), p);
+}
+
+BuyingTotals agent_lot_totals_by_agents_bill(const Books& b, qint64 found_item_id, const QDate& date, qint64 hd_id,
+                                             const QString& agents_bill_number)
+{
+    const std::optional<qint64> bill = agents_bill_of(agents_bill_number);
+    if (!bill) return BuyingTotals{};
+    return agent_lot_totals(b, found_item_id, date, hd_id, Selection::ByAgentsBill, *bill, 0);
+}
+
+BuyingTotals agent_lot_totals_of_unbilled(const Books& b, qint64 found_item_id, const QDate& date, qint64 hd_id)
+{
+    return agent_lot_totals(b, found_item_id, date, hd_id, Selection::Unbilled, hd_id, 0);
 }
 
 namespace {
-void read_agent_lot_totals_with(ReadsTogether& reads, const QDate& date, qint64 hd_id, Selection by,
-                                const db::Param& key, qint64 wanted_paise)
+void read_agent_lot_totals_with(ReadsTogether& reads, qint64 item, const QDate& date, qint64 hd_id, Selection by,
+                                const db::Param& key, qint64 wanted_paise, BuyingTotals& into)
 {
-    const auto [sql, params] = agent_lots_read(date, hd_id, by, key);
-    reads.add(sql, params,
-              [hd_id, by, wanted_paise](db::Rows&& rows) { store(totals_of(rows, hd_id, by, wanted_paise)); });
+    const auto [sql, params] = agent_lots_read(item, date, hd_id, by, key);
+    reads.add(sql, params, [hd_id, by, wanted_paise, &into](db::Rows&& rows) {
+        into = buying_totals(totals_of(rows, hd_id, by, wanted_paise));
+    });
 }
 }
 
-void read_agent_lot_totals_by_paisa_with(ReadsTogether& reads, const QDate& date, qint64 hd_id, Money paise)
+void read_agent_lot_totals_by_paisa_with(ReadsTogether& reads, qint64 found_item_id, const QDate& date, qint64 hd_id,
+                                         Money paise, BuyingTotals& into)
 {
     const qint64 p = paise_of(paise);
-    read_agent_lot_totals_with(reads, date, hd_id, Selection::ByPaisa, Money(p), p);
+    read_agent_lot_totals_with(reads, found_item_id, date, hd_id, Selection::ByPaisa, Money(p), p, into);
 }
 
-void read_agent_lot_totals_by_agents_bill_with(ReadsTogether& reads, const QDate& date, qint64 hd_id,
-                                               const QString& agents_bill_number)
+void read_agent_lot_totals_by_agents_bill_with(ReadsTogether& reads, qint64 found_item_id, const QDate& date,
+                                               qint64 hd_id, const QString& agents_bill_number, BuyingTotals& into)
 {
-    bool ok = false;
-    const qint64 bill = agents_bill_number.trimmed().toLongLong(&ok);
-    if (!ok) {
-        store(LotTotals{});
+    const std::optional<qint64> bill = agents_bill_of(agents_bill_number);
+    if (!bill) {
+        into = BuyingTotals{};
         return;
     }
-    read_agent_lot_totals_with(reads, date, hd_id, Selection::ByAgentsBill, bill, 0);
+    read_agent_lot_totals_with(reads, found_item_id, date, hd_id, Selection::ByAgentsBill, *bill, 0, into);
 }
 
-void read_agent_lot_totals_of_unbilled_with(ReadsTogether& reads, const QDate& date, qint64 hd_id)
+void read_agent_lot_totals_of_unbilled_with(ReadsTogether& reads, qint64 found_item_id, const QDate& date, qint64 hd_id,
+                                            BuyingTotals& into)
 {
-    read_agent_lot_totals_with(reads, date, hd_id, Selection::Unbilled, hd_id, 0);
+    read_agent_lot_totals_with(reads, found_item_id, date, hd_id, Selection::Unbilled, hd_id, 0, into);
 }
 
-bool lot_is_for_buying(qint64 lot_code)
+bool lot_is_for_buying(const Books& b, qint64 lot_code)
 {
-    return main_db().scalar("SELECT 1 FROM ind_wt_master WHERE lot_code = ? AND for_buy = 1 LIMIT 1", {lot_code}).isValid();
+    return b.db.scalar("SELECT 1 FROM ind_wt_master WHERE lot_code = ? AND for_buy = 1 LIMIT 1", {lot_code}).isValid();
 }

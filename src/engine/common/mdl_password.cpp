@@ -1,5 +1,5 @@
 #include "engine/common/mdl_password.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/platform/settings.h"
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
@@ -97,9 +97,9 @@ bool verify_password(const QString& typed, const QString& stored)
 namespace {
 // Only a row still holding the value read is replaced, so a change made meanwhile by
 // another copy of the program is never overwritten.
-void upgrade_login_password(const QString& stored, const QString& typed)
+void upgrade_login_password(db::Connection& c, const QString& stored, const QString& typed)
 {
-    main_db().exec("UPDATE login SET p_w = ? WHERE p_w = ?", {hash_password(typed), stored});
+    c.exec("UPDATE login SET p_w = ? WHERE p_w = ?", {hash_password(typed), stored});
 }
 
 
@@ -114,18 +114,18 @@ bool matches_master_password(const QString& typed)
 }
 }
 
-bool check_login_password(const QString& typed, bool allow_master)
+bool check_login_password(db::Connection& c, const QString& typed, bool allow_master)
 {
-    open_connection();
-    const auto row = main_db().first("SELECT p_w FROM login LIMIT 1");
-    return login_password_matches(row && !row->is_null("p_w") ? std::optional<QString>(row->text("p_w")) : std::nullopt,
+    const auto row = c.first("SELECT p_w FROM login LIMIT 1");
+    return login_password_matches(c, row && !row->is_null("p_w") ? std::optional<QString>(row->text("p_w")) : std::nullopt,
                                   typed, allow_master);
 }
 
-bool login_password_matches(const std::optional<QString>& stored, const QString& typed, bool allow_master)
+bool login_password_matches(db::Connection& c, const std::optional<QString>& stored, const QString& typed,
+                            bool allow_master)
 {
     if (stored && verify_password(typed, *stored)) {
-        if (password_needs_upgrade(*stored)) upgrade_login_password(*stored, typed);
+        if (password_needs_upgrade(*stored)) upgrade_login_password(c, *stored, typed);
         return true;
     }
     return allow_master && matches_master_password(typed);

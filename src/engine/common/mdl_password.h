@@ -2,6 +2,8 @@
 #include <QString>
 #include <optional>
 
+namespace db { class Connection; }
+
 // Passwords are kept only as a salted hash: Argon2id at libsodium's interactive limits,
 // in the library's own text ("$argon2id$v=19$m=65536,t=2,p=1$<salt>$<key>"). Older versions
 // wrote "pbkdf2-sha256$<iterations>$<salt>$<key>" (salt and key in base64) or the clear
@@ -24,10 +26,11 @@ bool verify_password(const QString& typed, const QString& stored);
 // `allow_master`, the installation's master password (cnI.ini LOGIN/MASTER; an empty
 // setting means there is none; only its hash is taken, see keep_master_password_hashed). A NULL or missing stored value matches nothing. A
 // stored value still in clear that matches is replaced by its hash. Database errors
-// reach the caller as db::Error.
-bool check_login_password(const QString& typed, bool allow_master = true);
+// reach the caller as db::Error. `c`: the year's database.
+bool check_login_password(db::Connection& c, const QString& typed, bool allow_master = true);
 // The same check over `p_w` as already read (nullopt: no row, or NULL).
-bool login_password_matches(const std::optional<QString>& stored, const QString& typed, bool allow_master);
+bool login_password_matches(db::Connection& c, const std::optional<QString>& stored, const QString& typed,
+                            bool allow_master);
 
 // LOGIN/MASTER is kept in cnI.ini only as a hash: a clear value found there is replaced by
 // its hash. Returns what the operator must be told: empty when the setting is empty or a

@@ -1,8 +1,6 @@
 #include "engine/common/mdl_schema_upgrade.h"
 #include "engine/common/journal/mdl_journal_removals.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dealer_types.h"
 #include "engine/common/mdl_session_check.h"
 #include "engine/common/mdl_trading_expenses.h"
@@ -59,9 +57,8 @@ void ensure_defaulted_columns(ColumnProbe& probe)
 // any row, even an incomplete list, is left as it is. The check is repeated under the
 // table's lock so two copies starting together do not both fill it.
 // True when it filled it.
-bool seed_states()
+bool seed_states(db::Connection& c)
 {
-    db::Connection& c = main_db();
     db::Transaction tx(c, {"states"});
     if (c.scalar("SELECT count(*) FROM states").toLongLong() > 0) return false;
     for (const GstState& s : gst_states())
@@ -73,7 +70,7 @@ bool seed_states()
 
 // Dealer types from the TIN and GSTIN, the HSN of dry chillies and the default GST rates of
 // items that have none; the states' firm.
-std::vector<Repair> dealer_types_and_item_taxes()
+std::vector<Repair> dealer_types_and_item_taxes(qint64 fid)
 {
     const Money half = Money::from_units(25000);
     return {
@@ -87,7 +84,7 @@ std::vector<Repair> dealer_types_and_item_taxes()
         {"UPDATE item_master SET sgst = ?, cgst = ?, igst = ?", {half, half, Money(5)}, "item_master", "igst IS NULL", {}},
         // The state rows are shared by every firm of the database; they carry the firm
         // opened last.
-        {"UPDATE states SET fid = ?", {g().current_fid}, "states", "fid IS NULL OR fid <> ?", {g().current_fid}},
+        {"UPDATE states SET fid = ?", {fid}, "states", "fid IS NULL OR fid <> ?", {fid}},
     };
 }
 
@@ -316,9 +313,9 @@ std::optional<bool>& cancel_marks_seen()
 }
 }
 
-void run_schema_upgrade(UpgradeCaller caller, const ReadsTogether& also)
+void run_schema_upgrade(const Books& b, UpgradeCaller caller, const ReadsTogether& also)
 {
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     // A database open for reading only is upgraded at a start that can write it: the caller's
     // reads are read all the same.
     if (c.read_only()) {
@@ -326,7 +323,7 @@ void run_schema_upgrade(UpgradeCaller caller, const ReadsTogether& also)
         if (!reads.empty()) reads.run(c);
         return;
     }
-    ColumnProbe probe;
+    ColumnProbe probe(c);
 
     switch (caller) {
     case UpgradeCaller::main_menu:
@@ -335,7 +332,7 @@ void run_schema_upgrade(UpgradeCaller caller, const ReadsTogether& also)
         probe.ensure("invoice_details_master", "voch_type", "bigint");
         probe.ensure("invoice_Details_master", "is_tax_incl", "bit");
         upgrade_database(probe);
-        ensure_stock_book_table("Stock_Book");
+        ensure_stock_book_table(c, "Stock_Book");
         probe.ensure("firm_master", "rpt_ttl", "varchar(50)");
         probe.ensure("firm_master", "qty_billing", "bit");
         probe.ensure("firm_master", "is_tax_incl", "bit");
@@ -347,7 +344,7 @@ void run_schema_upgrade(UpgradeCaller caller, const ReadsTogether& also)
         upgrade_database(probe, ReadsTogether(),
                          {{{"UPDATE head_master SET dlr_type = ?", {0}, "head_master",
                             "length(rtrim(gstn)) = ? AND (dlr_type IS NULL OR dlr_type <> ?)", {15, 0}}}});
-        ensure_stock_book_table("Stock_Book");
+        ensure_stock_book_table(c, "Stock_Book");
         break;
     }
 
@@ -361,22 +358,22 @@ void run_schema_upgrade(UpgradeCaller caller, const ReadsTogether& also)
     // The state list's rows counted, the trading expense marks' count, the caller's own reads
     // and both groups of repairs looked at, in one wait; over data in order nothing is
     // written. A list filled now has every repair run after it (its rows name no firm yet).
-    ensure_states_table("states");
+    ensure_states_table(c, "states");
     qint64 states = 1;
     ReadsTogether with = also;
     with.add("SELECT count(*) AS n FROM states", {},
              [&states](db::Rows&& rows) { states = rows.empty() ? 0 : rows.front().i64("n"); });
-    const std::function<void()> mark_expenses = mark_trading_expense_accounts_with(with);
+    const std::function<void()> mark_expenses = mark_trading_expense_accounts_with(b, with);
     // With them, whether a run left double-TDS marks for the finish to clear.
     with.add("SELECT 1 AS marked FROM head_master WHERE is_cancelled IS NOT NULL LIMIT 1", {},
              [](db::Rows&& rows) { cancel_marks_seen() = !rows.empty(); });
-    const bool repaired = run_repairs(c, {dealer_types_and_item_taxes(), accounts_and_journal()}, with,
-                                      [&states] { return states == 0 && seed_states(); });
+    const bool repaired = run_repairs(c, {dealer_types_and_item_taxes(b.fid), accounts_and_journal()}, with,
+                                      [&states, &c] { return states == 0 && seed_states(c); });
     // The accounts this firm's purchases charge as expenses are direct expenses (group 9),
     // whichever firm they belong to: the routine the trading account runs too. A repair may
     // have moved the count it goes by (an account's group): the marking then looks at it
     // on the server, in its own wait.
-    if (repaired) mark_trading_expense_accounts_unread();
+    if (repaired) mark_trading_expense_accounts_unread(b);
     else mark_expenses();
     // The journal totals and the triggers that keep them, built afresh from the journal
     // when any is missing (a database restored from an older copy, say).
@@ -385,15 +382,16 @@ void run_schema_upgrade(UpgradeCaller caller, const ReadsTogether& also)
     schema::ensure_day_totals(c);
 }
 
-void finish_schema_upgrade()
+void finish_schema_upgrade(const Books& b)
 {
-    if (main_db().read_only()) return;   // upgraded at a start that can write
-    if (!finish_columns_checked().done(main_db())) {
-        ColumnProbe probe;
+    db::Connection& c = b.db;
+    if (c.read_only()) return;   // upgraded at a start that can write
+    if (!finish_columns_checked().done(c)) {
+        ColumnProbe probe(c);
         ensure_columns(probe, kRunEnd, upgrade_columns().size());
-        finish_columns_checked().note(main_db());
+        finish_columns_checked().note(c);
     }
     // The double-TDS marks a run left, where the upgrade's look saw any (or did not look).
     const std::optional<bool> seen = std::exchange(cancel_marks_seen(), std::nullopt);
-    if (!seen || *seen) main_db().exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
+    if (!seen || *seen) c.exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
 }

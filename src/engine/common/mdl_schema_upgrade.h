@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/common/mdl_reads_together.h"
 #include <vector>
 
@@ -21,10 +22,10 @@ enum class UpgradeCaller { main_menu, dashboard, gstr1 };
 // once, when empty), the data corrections with the marking of the trading expense
 // accounts, and the journal totals where they are missing (schema::ensure_journal_totals).
 // `also`: the caller's own reads, sent in the upgrade's first wait.
-void run_schema_upgrade(UpgradeCaller caller, const ReadsTogether& also = ReadsTogether());
+void run_schema_upgrade(const Books& b, UpgradeCaller caller, const ReadsTogether& also = ReadsTogether());
 // The TDS columns of the journal and the accounts, then clears every account's
 // transient cancel mark. The main menu runs it only once TDS rates are stored.
-void finish_schema_upgrade();
+void finish_schema_upgrade(const Books& b);
 
 // A column the upgrade adds when missing: table and column as the older versions
 // named them (the database ignores their case) and the old type text sent.

@@ -1,6 +1,4 @@
 #include "engine/common/mdl_trading_expenses.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_session_check.h"
 #include "engine/platform/db.h"
@@ -77,11 +75,11 @@ bool ready_to_mark(db::Connection& c)
 
 }
 
-std::function<void()> mark_trading_expense_accounts_with(ReadsTogether& reads)
+std::function<void()> mark_trading_expense_accounts_with(const Books& b, ReadsTogether& reads)
 {
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     if (!ready_to_mark(c)) return [] {};
-    const qint64 fid = g().current_fid;
+    const qint64 fid = b.fid;
     auto k = std::make_shared<Counts>();
     reads.add(kCountsRead, {schema::kExpenseChangesRow, fid}, [k](db::Rows&& rows) { *k = counts_of(rows); });
     return [&c, fid, k] {
@@ -89,16 +87,15 @@ std::function<void()> mark_trading_expense_accounts_with(ReadsTogether& reads)
     };
 }
 
-void mark_trading_expense_accounts()
+void mark_trading_expense_accounts(const Books& b)
 {
     ReadsTogether reads;
-    const std::function<void()> mark = mark_trading_expense_accounts_with(reads);
-    if (!reads.empty()) reads.run(main_db());
+    const std::function<void()> mark = mark_trading_expense_accounts_with(b, reads);
+    if (!reads.empty()) reads.run(b.db);
     mark();
 }
 
-void mark_trading_expense_accounts_unread()
+void mark_trading_expense_accounts_unread(const Books& b)
 {
-    db::Connection& c = main_db();
-    if (ready_to_mark(c)) mark_now(c, g().current_fid);
+    if (ready_to_mark(b.db)) mark_now(b.db, b.fid);
 }

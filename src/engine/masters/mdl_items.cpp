@@ -359,7 +359,7 @@ QStringList account_states(const Books& b)
 QStringList gst_state_names(const Books& b)
 {
     open_connection();
-    ensure_states_table();
+    ensure_states_table(b.db);
     QStringList out;
     for (const db::Row& r : b.db.query("SELECT DISTINCT state_name FROM states")) out << r.text("state_name");
     return out;

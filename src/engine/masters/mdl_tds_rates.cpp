@@ -1,4 +1,5 @@
 #include "engine/masters/mdl_tds_rates.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"
@@ -20,7 +21,7 @@ std::optional<TdsRates> load_tds_rates(const Books& b)
 void read_tds_rates_with(ReadsTogether& reads, std::optional<TdsRates>& rates)
 {
     open_connection();
-    ensure_tds_rates_table("TDS_Rates");
+    ensure_tds_rates_table(session_books().db, "TDS_Rates");
     reads.add("SELECT m_com, c_tds, m_gin, gin_tds, m_strg, st_tda, m_lrfr, lr_tds FROM tds_rates", {},
               [&rates](db::Rows&& rows) {
                   rates.reset();
@@ -34,7 +35,7 @@ void read_tds_rates_with(ReadsTogether& reads, std::optional<TdsRates>& rates)
 void save_tds_rates(const Books& b, const TdsRates& rates)
 {
     open_connection();
-    ensure_tds_rates_table("TDS_Rates");
+    ensure_tds_rates_table(b.db, "TDS_Rates");
     db::Connection& c = b.db;
     // The lock keeps two copies saving together from leaving two rows.
     db::Transaction tx(c, {"tds_rates"});

@@ -170,7 +170,7 @@ void frm_edit_sp_Dtls::form_load()
     std::vector<std::pair<qint64, QString>> firms;
     try {
         style_form(this);
-        ensure_column("firm_master", "qty_billing", "bit");
+        ensure_column(main_db(), "firm_master", "qty_billing", "bit");
         set_key_preview(true);
         firms = firm_local_names();
     } catch (const db::Error& e) {
@@ -218,7 +218,7 @@ qint64 frm_edit_sp_Dtls::firm_of_list_text()
 void frm_edit_sp_Dtls::Combo1_Click()
 {
     try {
-        ensure_column("firm_master", "is_tax_incl", "bit");
+        ensure_column(main_db(), "firm_master", "is_tax_incl", "bit");
         const qint64 fid = firm_of_list_text();
         if (fid == 0) return;
         g().current_fid = fid;

@@ -120,7 +120,7 @@ frmSplash::Start frmSplash::start_up()
             read_year_period_and_firm_with(reads);
             // Whether the books hold a sign-in, and the wait it owes.
             read_sign_in_with(reads, main_db(), signed_in);
-            ColumnProbe probe;
+            ColumnProbe probe(main_db());
             upgrade_database(probe, std::move(reads));
         }
         if (!firm) {

@@ -130,7 +130,7 @@ void frm_bar_dashboard::form_load()
     s.returns_screen_flag = false;
     report_errors([] {
         open_connection();
-        run_schema_upgrade(UpgradeCaller::dashboard);
+        run_schema_upgrade(session_books(), UpgradeCaller::dashboard);
     });
 
     style_gst_title(lbl_frame, lbl_grey, lbl_firm_name, QColor(255, 0, 0));
@@ -153,7 +153,7 @@ void frm_bar_dashboard::form_load()
     txt_gstdate->setText("30-06-2017");
     s.gst_start_date = QDate::fromString(txt_gstdate->text(), "dd-MM-yyyy");
     set_mode_flag();
-    report_errors([] { finish_schema_upgrade(); });
+    report_errors([] { finish_schema_upgrade(session_books()); });
     s.qty_billing = true;
     enable_tiles();
     lbl_billing->setFocus();

@@ -77,7 +77,7 @@ void frm_login::form_load()
     StoredSignIn signed_in;
     report_errors([&] {
         open_connection();
-        ensure_column("firm_master", "qty_billing", "bit");
+        ensure_column(main_db(), "firm_master", "qty_billing", "bit");
         std::vector<TransactionYear> years;
         ReadsTogether reads;
         read_firm_exists_with(reads, firm);

@@ -225,7 +225,7 @@ void frm_main_form_mer::form_load()
         read_tds_rates_with(also, rates);
         read_year_period_and_firm_with(also);
         read_firm_places_with(session_books(), also, places);
-        run_schema_upgrade(UpgradeCaller::main_menu, also);
+        run_schema_upgrade(session_books(), UpgradeCaller::main_menu, also);
         close_connection();
     });
 
@@ -258,7 +258,7 @@ void frm_main_form_mer::form_load()
     // (Read with the places: without them, as when the upgrade failed, it is read now.)
     load_step([&] { load_tds_commission_rates(places ? std::optional(rates) : std::nullopt); });
     set_mode_flag();
-    load_step([] { finish_schema_upgrade(); });
+    load_step([] { finish_schema_upgrade(session_books()); });
     load_step([&] { load_places(places); });
     Frame1->prepare();
     apply_menu_visibility();

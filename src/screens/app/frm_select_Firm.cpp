@@ -116,7 +116,7 @@ void frm_select_Firm::choose_firm()
         s.fid_arg = s.current_fid;
         // A firm that bills by quantity works from the dashboard; once on, the run stays
         // in quantity mode.
-        if (firm && has_column("firm_master", "qty_billing") && firm->flag("qty_billing")) s.qty_billing = true;
+        if (firm && has_column(main_db(), "firm_master", "qty_billing") && firm->flag("qty_billing")) s.qty_billing = true;
         forms::open_in_place_of(this, [&] {
             if (years.empty()) {
                 show_msgbox_dialog("Please Create Financial Year");

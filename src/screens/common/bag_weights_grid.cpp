@@ -1,4 +1,5 @@
 #include "screens/common/bag_weights_grid.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_field_checks.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/operator_seam.h"
@@ -14,7 +15,7 @@ void fill_bag_weights_grid(qint64 lot_code, const QDate& date, qint64, QWidget*,
     grid->set_text_matrix(0, 0, "S.No");
     grid->set_text_matrix(0, 1, "Weight");
     for (int c = 2; c < cols; ++c) grid->set_col_width(c, 0);
-    const std::vector<BagWeight> bags = bag_weights(lot_code, date, kind);
+    const std::vector<BagWeight> bags = bag_weights(session_books(), g().found_item_id, lot_code, date, kind);
     if (bags.empty()) return;
     grid->set_redraw(false);
     grid->set_rows(int(bags.size()) + 1);

@@ -1,4 +1,5 @@
 #include "screens/common/date_boxes.h"
+#include "engine/common/app_state.h"
 #include "engine/platform/guard.h"
 #include "engine/platform/operator_seam.h"
 #include <QDateEdit>
@@ -175,12 +176,12 @@ void put_completed_date(QLineEdit* box, const QString& shown, const CompletedDat
 void check_masked_date(QLineEdit* box)
 {
     const QString shown = masked_date_text(box);
-    if (const std::optional<CompletedDate> done = complete_masked_date(shown))
+    if (const std::optional<CompletedDate> done = complete_masked_date(g().year_from, g().year_to, g().last_entered_month, shown))
         put_completed_date(box, shown, *done, box->inputMask().isEmpty() ? QString::fromLatin1(blank_masked_date) : QString());
 }
 
 void complete_date(QLineEdit* box)
 {
     const QString shown = box->text();
-    if (const std::optional<CompletedDate> done = complete_typed_date(shown)) put_completed_date(box, shown, *done, QString());
+    if (const std::optional<CompletedDate> done = complete_typed_date(g().year_from, g().year_to, g().last_entered_month, shown)) put_completed_date(box, shown, *done, QString());
 }

@@ -477,15 +477,15 @@ bool gst_bill_template::load_screen()
         open_connection();
         // The columns older databases lack (known for the session once seen: no probe at a
         // later opening), then everything the screen shows read in one wait.
-        for (const char* col : {"del_state", "del_state_code"}) ensure_column("invoice_details_master", col, "varchar(100)");
-        ensure_column("head_master", "gstn", "varchar(50)");
-        for (const char* col : {"areno", "aredate", "gst_type"}) ensure_column("invoice_details_master", col, "varchar(50)");
+        for (const char* col : {"del_state", "del_state_code"}) ensure_column(main_db(), "invoice_details_master", col, "varchar(100)");
+        ensure_column(main_db(), "head_master", "gstn", "varchar(50)");
+        for (const char* col : {"areno", "aredate", "gst_type"}) ensure_column(main_db(), "invoice_details_master", col, "varchar(50)");
         for (const char* col : {"ttl_sgst", "ttl_cgst", "ttl_igst", "taxable_value", "sgst_rate", "sgst_value",
                                 "cgst_rate", "cgst_value", "igst_rate", "igst_value"})
-            ensure_column("invoice_details_master", col, "money");
-        ensure_column("invoice_details_master", "pending_copy", "varchar(100)");
-        ensure_column("invoice_details_master", "bill_form", "varchar(100)");
-        ensure_column(family().proforma_table, "bill_form", "varchar(100)");
+            ensure_column(main_db(), "invoice_details_master", col, "money");
+        ensure_column(main_db(), "invoice_details_master", "pending_copy", "varchar(100)");
+        ensure_column(main_db(), "invoice_details_master", "bill_form", "varchar(100)");
+        ensure_column(main_db(), family().proforma_table, "bill_form", "varchar(100)");
         start_ = gst_bill::read_screen_start(main_db(), gst_bill::Context::current(), family(), doc());
         lorry_lists_.clear();
         firm_gstn_ = start_.firm_gstn;
@@ -514,7 +514,7 @@ bool gst_bill_template::load_screen()
         txt_sno->setText("1");
         // Today, or on a day outside the open year the same day and month inside it, as the
         // cash entries propose.
-        txt_date->setText(proposed_day().toString("dd-MM-yyyy"));
+        txt_date->setText(proposed_day(g().year_from, g().year_to).toString("dd-MM-yyyy"));
         owned_number_ = 0;
         forms::document_left(this);
         document_dropped();

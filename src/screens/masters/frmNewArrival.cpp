@@ -210,7 +210,7 @@ void frmNewArrival::form_load()
         List1->hide();
         Label17->setText(s.firm_name);
         style_form_as_read(this);
-        ensure_column("Head_Master", "Dlr_type", "Bigint");
+        ensure_column(main_db(), "Head_Master", "Dlr_type", "Bigint");
         set_kannada_font(txt_kan_name);
         set_kannada_font(txt_kan_pls);
         cmb_dlr_type->clear();

@@ -165,17 +165,17 @@ void frm_gst_item::reload()
     Check1->setChecked(true);
     try {
         open_connection();
-        ensure_column("item_master", "hsn", "text");
-        ensure_column("item_master", "typ", "varchar(50)");
-        ensure_column("item_master", "sgst", "money");
-        ensure_column("item_master", "cgst", "money");
-        ensure_column("item_master", "igst", "money");
-        ensure_column("item_master", "uom", "varchar(50)");
-        ensure_column("item_master", "Category_Name", "varchar(50)");
-        ensure_column("item_master", "ft", "varchar(50)");
-        ensure_column("item_master", "st", "varchar(50)");
-        ensure_column("item_master", "item_code", "varchar(50)");
-        ensure_column("item_master", "ob_qty", "float");
+        ensure_column(main_db(), "item_master", "hsn", "text");
+        ensure_column(main_db(), "item_master", "typ", "varchar(50)");
+        ensure_column(main_db(), "item_master", "sgst", "money");
+        ensure_column(main_db(), "item_master", "cgst", "money");
+        ensure_column(main_db(), "item_master", "igst", "money");
+        ensure_column(main_db(), "item_master", "uom", "varchar(50)");
+        ensure_column(main_db(), "item_master", "Category_Name", "varchar(50)");
+        ensure_column(main_db(), "item_master", "ft", "varchar(50)");
+        ensure_column(main_db(), "item_master", "st", "varchar(50)");
+        ensure_column(main_db(), "item_master", "item_code", "varchar(50)");
+        ensure_column(main_db(), "item_master", "ob_qty", "float");
     } catch (const db::Error& e) {
         show_error(e);
     }

@@ -160,7 +160,7 @@ void frm_grtr1::form_load()
     report_errors([this] { style_gst_form(this); });
     report_errors([] {
         open_connection();
-        run_schema_upgrade(UpgradeCaller::gstr1);
+        run_schema_upgrade(session_books(), UpgradeCaller::gstr1);
     });
     s.show_menu_on_close = true;
     cmb_type->clear();
@@ -195,7 +195,7 @@ void frm_grtr1::form_load()
     txt_gstdate->setText("30-06-2017");
     s.gst_start_date = QDate::fromString(txt_gstdate->text(), "dd-MM-yyyy");
     set_mode_flag();
-    report_errors([] { finish_schema_upgrade(); });
+    report_errors([] { finish_schema_upgrade(session_books()); });
 
     Frame1->show();
     MSFlexGrid1->hide();

@@ -152,7 +152,7 @@ private slots:
         QVERIFY(in_session.contains("|Purchase Discount||100.00|||"));
         // The program started again: its main menu's load finds nothing left to mark.
         reset_connections();
-        run_schema_upgrade(UpgradeCaller::main_menu);
+        run_schema_upgrade(session_books(), UpgradeCaller::main_menu);
         QCOMPARE(worked("Dry Chillies"), in_session);
     }
 

@@ -1093,7 +1093,7 @@ private slots:
         QCOMPARE(count("cash_book", "hd_id = ? AND credit = ?", {ramesh, total}), 1);
         QCOMPARE(count("cash_book", "prt = ?", {" Bill No-101"}), count("cash_book") - 1);
 
-        upgrade_database();
+        upgrade_database(main_db());
         key(f->txt_op_date, Qt::Key_F2);
         f->Option4->click();
         type_date(f->txt_op_date, typed_day);

@@ -451,8 +451,8 @@ private slots:
         };
         const QStringList before = statements();
         QVERIFY2(before.filter("Input SGST 00.00").size() > 0, qPrintable(before.join('\n')));
-        run_schema_upgrade(UpgradeCaller::dashboard);
-        finish_schema_upgrade();
+        run_schema_upgrade(session_books(), UpgradeCaller::dashboard);
+        finish_schema_upgrade(session_books());
         delete_amountless_journal_rows(session_books());
         QCOMPARE(statements(), before);
         QCOMPARE(count("cash_book", "hd_id = ?", {other}), 0);

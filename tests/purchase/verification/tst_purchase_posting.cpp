@@ -233,8 +233,8 @@ private slots:
         const qint64 q_id = post_purchase_bill_journal(c(), j, o).q_id;
         const QStringList posted = voucher_rows(q_id);
         QCOMPARE(posted.filter("|Dr|0.00|").size(), 2);
-        run_schema_upgrade(UpgradeCaller::dashboard);
-        finish_schema_upgrade();
+        run_schema_upgrade(session_books(), UpgradeCaller::dashboard);
+        finish_schema_upgrade(session_books());
         delete_amountless_journal_rows(session_books());
         QCOMPARE(voucher_rows(q_id), posted);
     }

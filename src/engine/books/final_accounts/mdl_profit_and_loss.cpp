@@ -9,7 +9,7 @@ namespace {
 
 void set_flag(const Books& b, const char* column, qint64 hd_id)
 {
-    ensure_column("head_master", column, "bit");
+    ensure_column(b.db, "head_master", column, "bit");
     b.db.exec(QString("UPDATE head_master SET %1 = 1 WHERE hd_id = ?").arg(column), {hd_id});
 }
 

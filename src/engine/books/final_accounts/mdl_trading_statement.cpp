@@ -304,7 +304,7 @@ void set_flags(db::Connection& c, qint64 fid, const std::vector<qint64>& item_ac
         items.push_back(hd);
     }
     auto run = [&](const QString& column, const QString& groups) {
-        ensure_column("head_master", column, "bit");  // an older database may lack it
+        ensure_column(c, "head_master", column, "bit");  // an older database may lack it
         db::Params params{fid};
         params.insert(params.end(), items.begin(), items.end());
         c.exec("UPDATE head_master SET " + column + " = 1 WHERE fid = ? AND (gr_id IN (" + groups +
@@ -460,7 +460,7 @@ std::shared_ptr<StatementAhead> read_statement_ahead(ReadsTogether& reads)
 {
     auto ahead = std::make_shared<StatementAhead>();
     // The expense accounts the lots charge, as the closing rate and the direct expenses read them.
-    ahead->mark = mark_trading_expense_accounts_with(reads);
+    ahead->mark = mark_trading_expense_accounts_with(session_books(), reads);
     reads.add("SELECT it_id, it_nm FROM item_master WHERE main_it_id IS NULL AND is_trading = 1 ORDER BY it_id", {},
               [items = &ahead->items](db::Rows&& rows) { *items = std::move(rows); });
     return ahead;

@@ -61,7 +61,7 @@ Block read_block(db::Connection& c, qint64 fid, const QString& item_name, const 
 Statement compute_statement(db::Connection& db, qint64 fid, const QDate& from, const QDate& to)
 {
     // The expense accounts the lots charge, as the closing rate and the direct expenses read them.
-    mark_trading_expense_accounts();
+    mark_trading_expense_accounts(session_books());
     Statement st;
     auto& c = st.cells;
     trading::ShownTotal p, pwt, s, swt, grsf;

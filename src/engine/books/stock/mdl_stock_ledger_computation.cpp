@@ -145,7 +145,7 @@ Ledger compute_stock_ledger(const Books& b, const QString& item_name, const QDat
     ledger.widths = starting_widths();
 
     // The expense accounts the lots charge, as the day's average rate reads them.
-    mark_trading_expense_accounts();
+    mark_trading_expense_accounts(b);
     db::Connection& c = b.db;
     // The shortage weights written for earlier days feed the later days' figures: the
     // whole run is one transaction, and two runs never interleave their writes.

@@ -59,7 +59,7 @@ JournalVoucherSave save_journal_voucher_once(const Books& b, const QDate& date,
     tx.stores();
     tx.lock("cash_book", fid);
     read_heads_ahead(c, fid, names);
-    const RentTdsQuestions asked = deduct_rent_tds && party ? RentTdsQuestions(c, fid, *party, date) : RentTdsQuestions();
+    const RentTdsQuestions asked = deduct_rent_tds && party ? RentTdsQuestions(b.on(c), *party, date) : RentTdsQuestions();
     const VoucherIdAhead voucher = any_amount ? new_voucher_id_ahead(c, date) : VoucherIdAhead();
     settle_with_heads(c, fid);
 

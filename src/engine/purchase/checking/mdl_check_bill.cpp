@@ -179,6 +179,7 @@ namespace {
 // What the bill is loaded from, as its reads take it.
 struct CheckBillReads {
     bool rates_of_date = false;
+    BuyingTotals buying;
     db::Rows rows;
 };
 
@@ -204,9 +205,9 @@ void gather_check_bill_reads(ReadsTogether& reads, const CheckBillRequest& req, 
     }
     read_rates_of_date_with(session_books(), reads, g().found_item_id, k.date, into.rates_of_date);
     switch (req.load) {
-    case CheckLoad::paise_code: read_agent_lot_totals_by_paisa_with(reads, k.date, k.hd_id, Money::from_text(req.code)); break;
-    case CheckLoad::agents_bill: read_agent_lot_totals_by_agents_bill_with(reads, k.date, k.hd_id, req.code); break;
-    case CheckLoad::whole_day: read_agent_lot_totals_of_unbilled_with(reads, k.date, k.hd_id); break;
+    case CheckLoad::paise_code: read_agent_lot_totals_by_paisa_with(reads, g().found_item_id, k.date, k.hd_id, Money::from_text(req.code), into.buying); break;
+    case CheckLoad::agents_bill: read_agent_lot_totals_by_agents_bill_with(reads, g().found_item_id, k.date, k.hd_id, req.code, into.buying); break;
+    case CheckLoad::whole_day: read_agent_lot_totals_of_unbilled_with(reads, g().found_item_id, k.date, k.hd_id, into.buying); break;
     }
     db::Params lot_params{k.date};
     lot_params.insert(lot_params.end(), p.begin(), p.end());
@@ -279,12 +280,12 @@ CheckBill load_check_bill(const CheckBillRequest& req, ReadsAhead* ahead)
     b.rules = bill_rules(b);
 
     // The part bought for parties, by the bill's own selection (read above), with the day's rates.
-    b.pca.amount = s.buying_total_amount;
-    b.pca.weight = Weight::from_double(s.buying_total_weight);
-    b.pca.bags = double(s.buying_total_bags);
-    b.pca.andgi = double(s.buying_andgi_count);
-    b.pca.bodh = double(s.buying_bodh_count);
-    b.pca.plastic = double(s.buying_plastic_count);
+    b.pca.amount = read.buying.buying_total_amount;
+    b.pca.weight = Weight::from_double(read.buying.buying_total_weight);
+    b.pca.bags = double(read.buying.buying_total_bags);
+    b.pca.andgi = double(read.buying.buying_andgi_count);
+    b.pca.bodh = double(read.buying.buying_bodh_count);
+    b.pca.plastic = double(read.buying.buying_plastic_count);
     DayBillInput in;
     in.lot_type = lot_rd;
     in.amount = b.pca.amount;

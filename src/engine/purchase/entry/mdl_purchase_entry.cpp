@@ -58,9 +58,9 @@ void split_lot_weight(db::Connection& c, qint64 lot_code, const QDate& date)
     const Weight kg = Weight::from_db(c.scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE lot_code = ? "
                                                "AND tranct_date = ?",
                                                {lot_code, date}));
-    weight_to_quintals(kg);
+    const QuintalWeight split = weight_in_quintals(kg);
     c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ? WHERE lot_code = ?",
-           {g().weight_quintals, g().weight_kg, entry_user(), lot_code});
+           {split.weight_quintals, split.weight_kg, entry_user(), lot_code});
 }
 
 bool lot_number_taken(db::Connection& c, const LotKeys& k)
@@ -189,10 +189,10 @@ LotSaved save_lot_with_bags(const LotKeys& keys, const QString& bags_text, Money
     Weight total;
     for (double w : weights)
         if (w > 0) total += Weight::from_double(w);
-    weight_to_quintals(total);
+    const QuintalWeight split = weight_in_quintals(total);
     Columns figures{{"no_of_bags", double(bags)},
-                    {"quintal", g().weight_quintals},
-                    {"kg", g().weight_kg},
+                    {"quintal", split.weight_quintals},
+                    {"kg", split.weight_kg},
                     {"qnm", quality_text(quality, "---")}};
     for (auto& col : lot_terms_columns(keys, rate, rate)) figures.push_back(std::move(col));
     const qint64 code = write_lot_row(c, keys, figures);
@@ -550,7 +550,7 @@ void delete_day_purchases(const QDate& date)
     // The register also keeps the rows of sales returns (tp above 10): those stay.
     c.exec("DELETE FROM p_reg WHERE fid = ? AND tr_dt = ? AND (tp IS NULL OR tp <= 10)", {fid, date});
     c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND tranct_date = ?", {fid, date});
-    for (const db::Row& a : agents) clean_double_tds(a.i64("hd_id"));
+    for (const db::Row& a : agents) clean_double_tds_on(c, a.i64("hd_id"), fid);
     tx.commit();
 }
 
@@ -565,9 +565,9 @@ void split_lot_weights_of_days(const QDate& from, const QDate& to)
         "WHERE d.fid = ? AND d.tranct_date >= ? AND d.tranct_date <= ? GROUP BY d.lot_code, d.tranct_date",
         {entry_firm(), from, to});
     for (const db::Row& r : lots) {
-        weight_to_quintals(r.weight("wt"));
+        const QuintalWeight split = weight_in_quintals(r.weight("wt"));
         c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ? WHERE lot_code = ?",
-               {g().weight_quintals, g().weight_kg, entry_user(), r.i64("lot_code")});
+               {split.weight_quintals, split.weight_kg, entry_user(), r.i64("lot_code")});
     }
     tx.commit();
 }

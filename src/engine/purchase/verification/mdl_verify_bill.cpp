@@ -115,11 +115,9 @@ AgentBillRows unposted_bills(db::Connection& c, const QDate& date, qint64 fid, q
     return day_bills(c, unposted_bills_read(date, fid, it_id, name));
 }
 
-// Splits a weight as weight_to_quintals does (its shared values set too): whole quintals
-// and the kilograms left.
+// Splits a weight as weight_to_quintals does: whole quintals and the kilograms left.
 std::pair<double, Weight> split_weight(Weight kg)
 {
-    weight_to_quintals(kg);
     const WeightSplit w = split_quintals(kg, 4);
     return {double(w.quintals), w.kg};
 }
@@ -170,7 +168,7 @@ void ensure_verify_bill_columns()
         {"cash_book", "cgst", "money"},               {"cash_book", "sgst", "money"},
         {"cash_book", "in_the_bill_of", "varchar(250)"},
     };
-    for (const auto& col : columns) ensure_column(col.table, col.column, col.type);
+    for (const auto& col : columns) ensure_column(session_books().db, col.table, col.column, col.type);
 }
 
 void clear_left_out_marks(db::Connection& c, qint64 fid)

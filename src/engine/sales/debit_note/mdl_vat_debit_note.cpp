@@ -53,7 +53,7 @@ Money total(const Note& n)
 
 void ensure_columns()
 {
-    for (const char* col : {"prt1", "prt2", "prt3", "prt4"}) ensure_column("dn_cn_master", col, "varchar(100)");
+    for (const char* col : {"prt1", "prt2", "prt3", "prt4"}) ensure_column(session_books().db, "dn_cn_master", col, "varchar(100)");
 }
 
 qint64 next_number(db::Connection& c, const Context& ctx)

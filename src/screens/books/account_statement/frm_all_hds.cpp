@@ -1,4 +1,5 @@
 #include "screens/books/account_statement/frm_all_hds.h"
+#include "engine/common/mdl_connection.h"
 #include <optional>
 #include "engine/platform/guard.h"
 #include "screens/books/account_statement/ledger_grid.h"
@@ -362,7 +363,7 @@ void frm_all_hds::load_window()
         set_back_color(Check1, Qt::white);
         set_back_color(Check2, Qt::white);
         // (The firm's name and place and the year's period as style_form read them.)
-        ensure_column("tmp_hd_dtls", "Run_cb", "Money");
+        ensure_column(main_db(), "tmp_hd_dtls", "Run_cb", "Money");
         set_key_preview(true);
         txt_fr_dt->setText(s.year_from.toString("dd-MM-yyyy"));
         // Rows without an amount carry nothing; they would only show as empty lines: they

@@ -1,4 +1,5 @@
 #include "screens/books/page_numbers/frm_update_page_no.h"
+#include "engine/common/mdl_connection.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
 #include "engine/books/page_numbers/mdl_page_numbers.h"
 #include "engine/common/app_state.h"
@@ -86,7 +87,7 @@ void frm_update_page_no::form_load()
     cmd_delete->hide();
     report_errors([&] {
         fill_group_list(cmb_grp);
-        ensure_column("head_master", "page_no", "bigint");
+        ensure_column(main_db(), "head_master", "page_no", "bigint");
     });
     cmb_grp->setCurrentIndex(-1);
     cmb_grp->clearEditText();

@@ -146,7 +146,7 @@ void cash_voucher_form::form_load()
     // The caption's year and firm, the cash balance on the day proposed (today's day and
     // month inside the working year, as a new bill proposes) and the form's own reads go
     // together.
-    const QDate day = proposed_day();
+    const QDate day = proposed_day(g().year_from, g().year_to);
     std::optional<Money> balance;
     ReadsTogether reads;
     read_year_period_and_firm_with(reads);

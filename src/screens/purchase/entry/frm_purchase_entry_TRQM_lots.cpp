@@ -497,9 +497,9 @@ void frm_purchase_entry_TRQM::cmd_save_Click()
         total_weight_step();
         return;
     }
-    weight_to_quintals(total.to_double());
-    Frame1.quintals = plain_number_text(g().weight_quintals);
-    Frame1.kilograms = plain_number_text(g().weight_kg);
+    const QuintalWeight split = weight_in_quintals(total.to_double());
+    Frame1.quintals = plain_number_text(split.weight_quintals);
+    Frame1.kilograms = plain_number_text(split.weight_kg);
     if (!entry_date().isValid()) {
         ui::msg_box("Enter Valid Date", ui::vbOKOnly, "Error");
         txt_date->setFocus(Qt::OtherFocusReason);
@@ -546,9 +546,9 @@ bool frm_purchase_entry_TRQM::total_weight_step()
         txt_nm->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    weight_to_quintals(read_leading_number(Frame1.total_weight).to_double());
-    Frame1.quintals = plain_number_text(g().weight_quintals);
-    Frame1.kilograms = plain_number_text(g().weight_kg);
+    const QuintalWeight split = weight_in_quintals(read_leading_number(Frame1.total_weight).to_double());
+    Frame1.quintals = plain_number_text(split.weight_quintals);
+    Frame1.kilograms = plain_number_text(split.weight_kg);
     Command1_Click();
     return true;
 }

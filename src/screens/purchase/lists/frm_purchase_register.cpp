@@ -183,7 +183,7 @@ void frm_purchase_register::form_load()
     forms::get<frm_notice>()->show_modal();
     // The interstate rows' expenses set to 0 with the upgrade's repairs: one look for all.
     report_errors([&s] {
-        ColumnProbe probe;
+        ColumnProbe probe(main_db());
         upgrade_database(probe, ReadsTogether(), {{interstate_expenses_repair(s.current_fid)}});
     });
     style_form(this);

@@ -161,7 +161,7 @@ void frm_padatal_manual::build_layout()
 void frm_padatal_manual::load_steps()
 {
     reset_sheet();
-    txt_date->setText(proposed_day().toString("dd-MM-yyyy"));
+    txt_date->setText(proposed_day(g().year_from, g().year_to).toString("dd-MM-yyyy"));
     list_open_padatals();
     lst_pdtl_nms->hide();
     if (!Check4->isChecked()) {

@@ -357,7 +357,7 @@ void frm_buying_bill::form_load()
     Frame8->show();
     lay_out_grid();
     if (read) {
-        txt_op_date->setText((first.isValid() ? first : proposed_day()).toString("dd-MM-yyyy"));
+        txt_op_date->setText((first.isValid() ? first : proposed_day(g().year_from, g().year_to)).toString("dd-MM-yyyy"));
         show_proposed_number(number);
     }
     write(Box::cmn_rate, "2");

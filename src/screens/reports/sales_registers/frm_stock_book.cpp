@@ -137,8 +137,8 @@ void frm_stock_book::form_load()
     try {
         forms::WaitCursor wait;
         db::Connection& c = main_db();
-        ensure_tmp_stock_book_table("tmp_stock_book");
-        ensure_column("item_master", "ob_qty", "float");
+        ensure_tmp_stock_book_table(main_db(), "tmp_stock_book");
+        ensure_column(main_db(), "item_master", "ob_qty", "float");
         const AppState& s = g();
         const sales_registers::StockBook book = sales_registers::compute_stock_book(c, s.current_fid, s.year_from, s.year_to);
         sales_registers::write_stock_book(c, s.current_fid, book);
