@@ -117,7 +117,7 @@ int main(int argc, char** argv)
         s.current_yr_id = 0;
 
         size_t unused = 0;
-        report("accounts with no transactions (listed)", ms([&] { unused = unused_accounts().size(); }), 1000);
+        report("accounts with no transactions (listed)", ms([&] { unused = unused_accounts(session_books()).size(); }), 1000);
         std::printf("    %zu accounts listed\n", unused);
 
         const qint64 cess = last_protected_account_id();

@@ -4,6 +4,7 @@
 #include "screens/books/account_statement/frm_all_hds.h"
 #include "screens/books/payments/frm_ddl_cheque.h"
 #include "screens/books/vouchers/frm_voch_entry.h"
+#include "screens/masters/frm_unwanted.h"
 #include "screens/gst/purchase_bill/frm_GST_Purchase.h"
 #include "screens/purchase/verification/frm_verify_bill.h"
 #include "screens/purchase/pca/frm_buying_bill.h"
@@ -111,6 +112,7 @@ class TstReadsByIndex : public QObject {
         s.year_from = QDate(2017, 4, 1);
         s.year_to = QDate(2018, 3, 31);
         s.current_user_id = 1;
+        s.user_type = 1;   // an administrator: the accounts with no transaction are his
         s.gst_start_date = QDate(2017, 6, 30);
         set_all_rights(true);
     }
@@ -164,6 +166,11 @@ class TstReadsByIndex : public QObject {
             {"PCA bill",
              [] { forms::get<frm_main_form_mer>()->run_menu_entry("mnu_comm_bill", frm_main_form_mer::Reach::menu); },
              [] { return is_showing<frm_buying_bill>(); }},
+            // Whether any row names an account: the journal's kept totals, then a look in each
+            // account column's index.
+            {"accounts with no transaction",
+             [] { forms::get<frm_main_form_mer>()->run_menu_entry("mnu_no_transaction", frm_main_form_mer::Reach::menu); },
+             [] { return is_showing<frm_unwanted>(); }},
             // Its look for rows without an amount among the journal included.
             {"account statement",
              [] { forms::get<frm_main_form_mer>()->run_menu_entry("mnu_all_days", frm_main_form_mer::Reach::menu); },
@@ -217,6 +224,7 @@ private slots:
         party = seed::account("Shree Foods", 1, 22, "Hubli", {{"st", "Karnataka"}, {"gstn", "29AAAPL1234C1Z5"}});
         bank = seed::account("State Bank", 100, 24);
         seed::account("Round off Account", 3, 24);
+        seed::account("Idle Traders", 1, 22, "Hubli", {{"hd_id", 5000}});   // named by no row, listed
         gst_bill::set_firm_gstn(c(), fx->fid, "29AAAFM0001A1Z1");
         gst_bill::program_copy();
     }

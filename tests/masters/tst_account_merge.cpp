@@ -244,7 +244,7 @@ private slots:
         c().exec("INSERT INTO sales_return_master (fid, hd5) VALUES (?, ?)", {fx->fid, returned});
         seed::account("Foreign", 1, 22, "Hubli", {}, other);
         std::vector<qint64> ids;
-        for (const UnusedAccount& u : unused_accounts()) ids.push_back(u.hd_id);
+        for (const UnusedAccount& u : unused_accounts(session_books())) ids.push_back(u.hd_id);
         QCOMPARE(ids, (std::vector<qint64>{free2, free1}));
 
         auto* f = open<frm_unwanted>();
@@ -255,6 +255,48 @@ private slots:
         QCOMPARE(grid->text_matrix(0, 4), QString("Select"));
         QVERIFY(!f->is_ticked(1));
         c().exec("DELETE FROM firm_master WHERE fid = ?", {other});
+    }
+
+    // Whatever row names an account keeps it off the list and from deletion, whichever way
+    // the row is found (the journal's kept totals, the rows they leave out, an account
+    // column's index, the other tables' rows); a row gone or moved away frees it.
+    void an_account_any_row_names_is_kept_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("a journal row of another firm") << "journal other firm" << false;
+        QTest::newRow("a journal row without a date") << "journal no date" << false;
+        QTest::newRow("a journal row without a firm") << "journal no firm" << false;
+        QTest::newRow("a journal row deleted") << "journal deleted" << true;
+        QTest::newRow("a journal row moved to another account") << "journal moved" << true;
+        QTest::newRow("the bank of a journal row") << "journal bank" << false;
+        QTest::newRow("a bag's party") << "bag party" << false;
+        QTest::newRow("a lot's expense") << "lot expense" << false;
+        QTest::newRow("a sale line's charge") << "sale line charge" << false;
+        QTest::newRow("a purchase register row") << "purchase register" << false;
+    }
+    void an_account_any_row_names_is_kept()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, listed);
+        const qint64 a = seed::account("Candidate", 1, 22, "Byadgi");
+        const qint64 other = seed::account("Other", 1, 22, "Byadgi");
+        const QDate day = seed::d(5, 1);
+        if (row == "journal other firm") seed::credit(day, a, Money(1), 0, {}, fx->fid + 100);
+        if (row == "journal no date") c().exec("INSERT INTO cash_book (fid, hd_id) VALUES (?, ?)", {fx->fid, a});
+        if (row == "journal no firm") c().exec("INSERT INTO cash_book (hd_id, tr_dt) VALUES (?, ?)", {a, day});
+        if (row == "journal deleted" || row == "journal moved") seed::credit(day, a, Money(1));
+        if (row == "journal deleted") c().exec("DELETE FROM cash_book WHERE hd_id = ?", {a});
+        if (row == "journal moved") c().exec("UPDATE cash_book SET hd_id = ? WHERE hd_id = ?", {other, a});
+        if (row == "journal bank") seed::credit(day, other, Money(1), 0, {{"bnk_id", a}});
+        if (row == "bag party") c().exec("INSERT INTO ind_wt_master (fid, hd_id, party_id) VALUES (?, ?, ?)", {fx->fid, other, a});
+        if (row == "lot expense") seed::lot(99999, day, 1, 1, Money(1), 1, {{"exp4", a}});
+        if (row == "sale line charge") c().exec("INSERT INTO invoice_details_master (fid, hid, hd7) VALUES (?, ?, ?)", {fx->fid, other, a});
+        if (row == "purchase register") c().exec("INSERT INTO p_reg (fid, hd_id) VALUES (?, ?)", {fx->fid, a});
+        std::vector<qint64> ids;
+        for (const UnusedAccount& u : unused_accounts(session_books())) ids.push_back(u.hd_id);
+        QCOMPARE(std::count(ids.begin(), ids.end(), a), qint64(listed ? 1 : 0));
+        QCOMPARE(delete_unused_accounts(session_books(), {a}), listed ? 1 : 0);
     }
 
     // Ticked accounts go at "Delete Selected" after three questions (one that got a posting

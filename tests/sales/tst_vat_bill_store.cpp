@@ -321,6 +321,50 @@ private slots:
         QCOMPARE(next_number(c(), ctx(), 11), qint64(1));
     }
 
+    // The next number past the register's largest (5) steps over the numbers GST lines hold,
+    // wherever the run of them ends or breaks. Each held entry: its number, then "c" a
+    // delivery challan's line, "o" another firm's, "d" dated in the GST days without a GST
+    // kind, "v" dated in the VAT days without one; a number twice, a bill of two lines.
+    void next_number_steps_past_the_held_numbers_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<bool>("by_kind");
+        QTest::addColumn<qint64>("next");
+        QTest::newRow("the number after the largest free") << "7 8" << false << qint64(6);
+        QTest::newRow("a run to the top") << "6 7 8 9" << false << qint64(10);
+        QTest::newRow("a gap in the run") << "6 7 9 10" << false << qint64(8);
+        QTest::newRow("bills of several lines") << "6 6 7 7 8" << false << qint64(9);
+        QTest::newRow("numbers below the largest") << "3 4 6" << false << qint64(7);
+        QTest::newRow("a challan holds none") << "6 7c 8" << false << qint64(7);
+        QTest::newRow("another firm's holds none") << "6o 7" << false << qint64(6);
+        QTest::newRow("VAT days without a GST kind hold none") << "6v 7" << false << qint64(6);
+        QTest::newRow("GST days without a kind hold") << "6d 7" << false << qint64(8);
+        QTest::newRow("told by kind: GST days without a kind hold none") << "6d 7" << true << qint64(6);
+        QTest::newRow("told by kind: a run to the top") << "6 7" << true << qint64(8);
+    }
+    void next_number_steps_past_the_held_numbers()
+    {
+        QFETCH(QString, held);
+        QFETCH(bool, by_kind);
+        QFETCH(qint64, next);
+        save(bill(1, {line(chilli, "100", "1000")}), 5);
+        for (const QString& entry : held.split(' ')) {
+            const QChar mark = entry.back().isLetter() ? entry.back() : QChar();
+            const qint64 number = (mark.isNull() ? entry : entry.chopped(1)).toLongLong();
+            c().insert_row("invoice_details_master",
+                           {{"fid", mark == 'o' ? fx->fid + 100 : fx->fid},
+                            {"invoice_number", number},
+                            {"tp", mark == 'c' ? 4 : 1},
+                            {"tranct_date", mark == 'v' ? QDate(2017, 6, 20) : QDate(2017, 7, 10)},
+                            {"hid", party},
+                            {"gst_type", mark == 'd' || mark == 'v' ? db::Param() : db::Param("Local Sale")}});
+        }
+        Family fam;
+        fam.gst_by_type = by_kind;
+        QCOMPARE(next_number(c(), ctx(), fam, 1), next);
+        QCOMPARE(read_screen_start(c(), ctx(), fam, 1, false), next);
+    }
+
     // The register is a set: a purchase return and a local sale of one number keep one
     // row, re-saves leave one, and removing one of them leaves the other's.
     void register_is_a_set()

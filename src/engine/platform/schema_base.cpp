@@ -139,6 +139,9 @@ const IndexDef kIndexes[] = {
     // names an account (the merge and the unused-account list ask it of every account)
     // reads these small partial indexes instead of the whole table.
     {"ix_cash_book_bnk_id", "cash_book", "bnk_id", "bnk_id IS NOT NULL"},
+    // The journal rows the kept journal totals leave out (no firm or no date): with the totals,
+    // whether any row names an account.
+    {"ix_cash_book_untotalled", "cash_book", "hd_id", "fid IS NULL OR tr_dt IS NULL"},
     // The few year-end closing and journal-marked rows, which the final accounts leave out.
     {"ix_cash_book_jrnl", "cash_book", "fid, hd_id, tr_dt", "jrnl IS NOT NULL"},
     {"ix_ind_wt_party", "ind_wt_master", "party_id", "party_id IS NOT NULL"},
@@ -169,6 +172,12 @@ const IndexDef kIndexes[] = {
     {"ix_invoice_details_hd5", "invoice_details_master", "hd5", "hd5 IS NOT NULL"},
     {"ix_invoice_details_hd6", "invoice_details_master", "hd6", "hd6 IS NOT NULL"},
     {"ix_invoice_details_hd7", "invoice_details_master", "hd7", "hd7 IS NOT NULL"},
+    // The numbers the GST days' sale lines hold, which a VAT-era bill's next number steps
+    // past: the run above the register's largest counted from this index alone.
+    {"ix_invoice_details_held_numbers", "invoice_details_master", "fid, invoice_number", schema::kGstHeldNumbers},
+    // The cash sales' lines, the latest of which gives a new cash sale its tax rate (by the
+    // firm's lines by date the planner would read back through every other bill's).
+    {"ix_invoice_details_cash_sales", "invoice_details_master", "fid, tranct_date, sr_no", "tp = 7"},
 
     // The next bill number reads the largest journal bill number of the firm; a sale bill's
     // or debit note's posting is found by its number, firm and year (the firm-and-date index
@@ -425,7 +434,7 @@ void create_index(db::Connection& c, QHash<QString, QSet<QString>>& columns_of, 
 {
     QStringList needed = columns.split(',', Qt::SkipEmptyParts);
     static const QRegularExpression word("[A-Za-z_][A-Za-z0-9_]*");
-    static const QStringList keywords{"and", "or", "not", "is", "null"};
+    static const QStringList keywords{"and", "or", "not", "is", "null", "coalesce"};
     for (auto m = word.globalMatch(where); m.hasNext();) {
         const QString w = m.next().captured(0);
         if (!keywords.contains(w.toLower())) needed << w;

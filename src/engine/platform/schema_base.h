@@ -64,6 +64,14 @@ QString gst_lines_to_repair();
 QString purchase_lines_to_mark(const QString& side);
 QString sale_lines_to_mark(const QString& side);
 
+// The sale lines of the GST days that hold their invoice numbers against the VAT-era bills
+// (those naming a GST kind, or dated after the last VAT day, 30 June 2017), but delivery
+// challans' (tp 4): a condition on the lines' own columns, unqualified, whose lines the
+// base schema keeps in an index by firm and number, so a query that names it as written
+// reads their numbers from that index alone.
+inline constexpr const char* kGstHeldNumbers =
+    "COALESCE(tp, 0) <> 4 AND (gst_type IS NOT NULL OR tranct_date > '2017-06-30')";
+
 // The journal rows whose amount is not in whole paise (100 ten-thousandths) or not above 0,
 // or that carry both sides: a condition on cash_book's own columns, unqualified, which an
 // index of the base schema keeps (by firm, account and date), so a query that names it

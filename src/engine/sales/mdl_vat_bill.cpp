@@ -38,6 +38,7 @@ const std::vector<KindInfo>& vat_kinds()
 
 }
 
+// kGstHeldNumbers (the index of the numbers the GST lines hold) names the same day.
 QDate last_vat_day() { return QDate(2017, 6, 30); }
 
 QDate vat_period_end(const Context& ctx)

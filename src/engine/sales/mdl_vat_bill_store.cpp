@@ -381,9 +381,20 @@ std::optional<Money> preset_rate(db::Connection& c, const Context& ctx, int kind
 
 namespace {
 
-// The reads that tell a kind's next number (the largest stored, and the GST bills' numbers
-// from one above it, which hold their numbers for good and are stepped past), and the
-// number from their rows.
+// The GST lines that hold their numbers (vat_gst_lines' lines, but delivery challans'), the
+// last VAT day written into the condition as the index of those numbers names it
+// (kGstHeldNumbers), so that the planner reads that index alone.
+QString vat_held_numbers(bool by_type)
+{
+    return by_type ? QString("COALESCE(tp, 0) <> 4 AND gst_type IS NOT NULL") : QString(schema::kGstHeldNumbers);
+}
+
+// The read that tells a kind's next number: one above the largest stored, stepped past the
+// numbers the GST bills hold for good. Worked in the statement, from the index of those
+// numbers: when the number after the largest is free it is the answer; when the GST bills'
+// numbers from it on run without a gap to their largest (the usual year: the GST days'
+// bills numbered on from the VAT days'), one above that; else the first held number whose
+// next is free, plus one. Its one row: next_number.
 Reads vat_next_number_reads(const Context& ctx, int kind, bool gst_by_type)
 {
     const KindInfo& k = kind_info(kind);
@@ -398,15 +409,23 @@ Reads vat_next_number_reads(const Context& ctx, int kind, bool gst_by_type)
                   " WHERE fid = ? AND bl_no IS NOT NULL ORDER BY bl_no DESC LIMIT 1";
         largest_params = {ctx.fid};
     }
-    // The GST bills' numbers are read in the same wait, the largest taken in their statement.
-    const GstLines held = vat_gst_lines(gst_by_type);
-    db::Params params{ctx.fid};
-    params.insert(params.end(), largest_params.begin(), largest_params.end());
-    params.insert(params.end(), held.params.begin(), held.params.end());
-    return {{largest, largest_params},
-            {"SELECT DISTINCT invoice_number FROM invoice_details_master WHERE fid = ? AND invoice_number >= COALESCE((" +
-                 largest + "), 0) + 1 AND COALESCE(tp, 0) <> 4 AND " + held.where + " ORDER BY invoice_number",
-             params}};
+    const QString held = vat_held_numbers(gst_by_type);
+    const QString first = "(SELECT n FROM first_free)";
+    const QString top = "(SELECT MAX(invoice_number) FROM invoice_details_master WHERE fid = ? AND invoice_number IS NOT "
+                        "NULL AND " + held + ")";
+    const QString sql =
+        "WITH first_free(n) AS (SELECT COALESCE((" + largest + "), 0) + 1) SELECT CASE "
+        "WHEN NOT EXISTS (SELECT 1 FROM invoice_details_master WHERE fid = ? AND invoice_number = " + first + " AND " +
+        held + ") THEN " + first +
+        " WHEN (SELECT COUNT(DISTINCT invoice_number) FROM invoice_details_master WHERE fid = ? AND invoice_number >= " +
+        first + " AND " + held + ") = " + top + " - " + first + " + 1 THEN " + top +
+        " + 1 ELSE (SELECT h.invoice_number + 1 FROM invoice_details_master h WHERE fid = ? AND invoice_number >= " +
+        first + " AND " + held +
+        " AND NOT EXISTS (SELECT 1 FROM invoice_details_master x WHERE x.fid = h.fid AND x.invoice_number = "
+        "h.invoice_number + 1 AND " + held + ") ORDER BY h.invoice_number LIMIT 1) END AS next_number";
+    db::Params params = largest_params;
+    for (int i = 0; i < 5; ++i) params.push_back(ctx.fid);
+    return {{sql, params}};
 }
 
 qint64 largest_of(const db::Rows& rows)
@@ -415,16 +434,7 @@ qint64 largest_of(const db::Rows& rows)
     return v.isValid() && !v.isNull() ? qint64(v.toDouble()) : 0;
 }
 
-qint64 vat_next_number_of(const std::vector<db::Rows>& rows)
-{
-    qint64 next = 1 + largest_of(rows[0]);
-    for (const db::Row& r : rows[1]) {
-        const qint64 n = r.i64("invoice_number");
-        if (n > next) break;
-        if (n == next) ++next;
-    }
-    return next;
-}
+qint64 vat_next_number_of(const std::vector<db::Rows>& rows) { return largest_of(rows[0]); }
 
 // The reads that find a number taken: in the kind's register, by a bill of the kind stored
 // under it (a register the older program left without it), or by a GST bill. Any row says

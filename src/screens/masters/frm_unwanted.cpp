@@ -1,4 +1,5 @@
 #include "screens/masters/frm_unwanted.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/masters/account_form_aids.h"
 #include "screens/common/grid_routines.h"
@@ -61,7 +62,7 @@ void frm_unwanted::build_list()
     for (int c = 0; c < 5; ++c) grid->set_col_width(c, widths[c]);
     std::vector<UnusedAccount> rows;
     try {
-        rows = unused_accounts();
+        rows = unused_accounts(session_books());
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -114,7 +115,7 @@ void frm_unwanted::Command1_Click()
         if (is_ticked(r)) ticked.push_back(MSFlexGrid1->text_matrix(r, kUnusedIdCol).toLongLong());
     int deleted = 0;
     try {
-        deleted = delete_unused_accounts(ticked);
+        deleted = delete_unused_accounts(session_books(), ticked);
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -135,7 +136,7 @@ void frm_unwanted::MSFlexGrid1_DblClick()
         return;
     int deleted = 0;
     try {
-        deleted = delete_unused_accounts({MSFlexGrid1->text_matrix(row, kUnusedIdCol).toLongLong()});
+        deleted = delete_unused_accounts(session_books(), {MSFlexGrid1->text_matrix(row, kUnusedIdCol).toLongLong()});
     } catch (const db::Error& e) {
         show_error(e);
         return;
