@@ -760,7 +760,6 @@ private slots:
         const qint64 hubli = seed::account("Ramu", 1, 22, "Hubli");
         const qint64 no_place = seed::account("Ramu", 1, 22, QString(), {{"pls", db::Param()}});
         QCOMPARE(find_statement_account(session_books(), "Ramu", "Hubli"), hubli);
-        QCOMPARE(g().found_head_id, hubli);
         QCOMPARE(find_statement_account(session_books(), "Ramu", "Byadgi"), s.ramu);
         // The list shows "-----" for the account without a place.
         QCOMPARE(find_statement_account(session_books(), "Ramu", "-----"), no_place);

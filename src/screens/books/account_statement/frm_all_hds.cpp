@@ -534,7 +534,7 @@ void frm_all_hds::run_fill(ledger::Fill fill)
 {
     report_errors([&] {
         if (!begin_fill(true, true)) return;
-        const qint64 hd_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
+        const qint64 hd_id = g().found_head_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
         const bool hourglass = fill == ledger::Fill::ascending || fill == ledger::Fill::descending;
         if (hourglass) QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
@@ -555,7 +555,7 @@ void frm_all_hds::Combo1_Click()
     }
     report_errors([&] {
         if (!begin_fill(false, false)) return;
-        const qint64 hd_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
+        const qint64 hd_id = g().found_head_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
         if (fram_mnth->isHidden()) {
             shown_hd_id_ = hd_id;
             show_month_summary(hd_id);
@@ -1005,7 +1005,7 @@ void frm_all_hds::msgflx_mnth_KeyPress(int key_ascii)
         }
         fram_mnth->setVisible(false);
         if (!begin_fill(false, false)) return;
-        const qint64 hd_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
+        const qint64 hd_id = g().found_head_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
         const ledger::Request month = month_ledger_request(s.current_fid, hd_id, date_in_box(txt_fr_dt),
                                                            date_in_box(txt_to_Dt), txt_fr_dt->text(),
                                                            Check2->isChecked());
@@ -1026,7 +1026,7 @@ qint64 frm_all_hds::print_account() const
 {
     // The account of the name and the place shown, found as the statement finds it ("-----"
     // marks an account without a place; a place left empty finds the account by its name).
-    return ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
+    return g().found_head_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
 }
 
 statement_tools::PrintHeader frm_all_hds::print_header() const
