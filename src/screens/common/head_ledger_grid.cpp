@@ -61,6 +61,9 @@ void fill_head_ledger_grid(QLineEdit* credit_total_box, QLineEdit* debit_total_b
     grid->set_col_width(1, 0);  // particulars: hidden, its cells still hold the text
 
     const HeadLedger l = read_head_ledger(session_books().of_firm(fid), from, to, hd_id);
+    // The forms that show this ledger read its balances from the session afterwards.
+    g().found_opening_balance = l.opening_balance;
+    g().found_balance = l.closing_balance;
 
     grid->set_redraw(false);
     const Money opening = l.opening_balance;
