@@ -4,7 +4,7 @@
 #include "engine/platform/schema_change_counts.h"
 #include "engine/platform/schema_expense_marks.h"
 #include "engine/platform/schema_weight_totals.h"
-#include "engine/platform/schema_day_totals.h"
+#include "engine/platform/schema_account_day_totals.h"
 #include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
@@ -382,7 +382,7 @@ std::vector<std::pair<QString, db::Params>> catalog_reads(db::Backend b)
         *journal_totals_look(b),
         change_counts_look(b),
         *weight_totals_look(b),
-        *day_totals_look(b),
+        *account_day_totals_look(b),
     };
 }
 
@@ -496,8 +496,8 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
     else ensure_journal_totals(c);
     if (cat.weights && !made) ensure_weight_totals(c, *cat.weights);
     else ensure_weight_totals(c);
-    if (cat.day_totals && !made) ensure_day_totals(c, *cat.day_totals);
-    else ensure_day_totals(c);
+    if (cat.day_totals && !made) ensure_account_day_totals(c, *cat.day_totals);
+    else ensure_account_day_totals(c);
     ensure_change_counts(c, cat.counts && !made ? &*cat.counts : nullptr);
     QHash<QString, QSet<QString>> totals_columns;
     for (const Wanted& ix : indexes)
@@ -533,7 +533,7 @@ QString schema_signature(db::Backend b)
     for (const QString& ddl : journal_totals_ddl(b)) h.addData(ddl.toUtf8());
     for (const QString& ddl : change_counts_ddl(b)) h.addData(ddl.toUtf8());
     for (const QString& ddl : weight_totals_ddl(b)) h.addData(ddl.toUtf8());
-    for (const QString& ddl : day_totals_ddl(b)) h.addData(ddl.toUtf8());
+    for (const QString& ddl : account_day_totals_ddl(b)) h.addData(ddl.toUtf8());
     return QString::fromLatin1(h.result().toHex());
 }
 

@@ -3,7 +3,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
-#include "engine/platform/schema_day_totals.h"
+#include "engine/platform/schema_account_day_totals.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QtTest>
@@ -32,7 +32,7 @@ class TstJournalDayTotals : public QObject {
     QStringList differences()
     {
         QStringList out;
-        for (const schema::DayTotalsDifference& x : schema::rebuild_day_totals(c()))
+        for (const schema::AccountDayTotalsDifference& x : schema::rebuild_account_day_totals(c()))
             out << QString("%1/%2/%3 %4: kept %5, journal %6").arg(x.fid).arg(x.hd_id).arg(x.date, x.column)
                        .arg(x.kept).arg(x.journal);
         return out;
@@ -253,7 +253,7 @@ private slots:
     void older_database_builds_them_once_and_rebuild_mends()
     {
         bill(d(8, 1), "100", {{"p_bl_no", 41}});
-        schema::drop_day_totals_triggers(c());
+        schema::drop_account_day_totals_triggers(c());
         c().exec("DROP TABLE cash_book_day_totals");
         bill(d(8, 1), "50", {{"p_bl_no", 42}});   // written by an older version
         reset_connections();

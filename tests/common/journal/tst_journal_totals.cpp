@@ -5,7 +5,7 @@
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/schema_journal_totals.h"
-#include "engine/platform/schema_day_totals.h"
+#include "engine/platform/schema_account_day_totals.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/workstations.h"
@@ -700,7 +700,7 @@ private slots:
         seed::credit(d(6, 1), other_head, rs("900"), 0, {}, other_fid);
         const QStringList expected = grouped_journal();
         schema::drop_journal_totals_triggers(c());
-        schema::drop_day_totals_triggers(c());
+        schema::drop_account_day_totals_triggers(c());
         c().exec("DROP TABLE cash_book_totals");
         c().exec("ALTER TABLE cash_book DROP COLUMN prch_ret");  // a document column it never had
         seed::credit(d(6, 2), heads[0], rs("50"));  // written by an older version

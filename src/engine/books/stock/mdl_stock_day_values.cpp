@@ -7,7 +7,7 @@
 
 namespace {
 
-// The values of a day, as the journal's day totals keep them (schema_day_totals.h): each a
+// The values of a day, as the journal's day totals keep them (schema_account_day_totals.h): each a
 // sum of its own rows of the account and the day; a row may count in more than one (a
 // credit marked both purchase return and production).
 const char* const kDayValues =

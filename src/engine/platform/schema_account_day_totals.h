@@ -24,23 +24,23 @@
 // firm, an account or a date are in no day.
 namespace schema {
 
-inline constexpr const char* kDayTotals = "cash_book_day_totals";
+inline constexpr const char* kAccountDayTotals = "cash_book_day_totals";
 
 // Creates the table and its triggers where they are missing or are an earlier version's, and
 // then builds the totals afresh from the journal, in one transaction. Cheap when in place.
-void ensure_day_totals(db::Connection& c);
+void ensure_account_day_totals(db::Connection& c);
 // On a server, the look at whether they are in place, as one read a caller sends with its
-// own (nullopt on SQLite); ensure_day_totals then takes its rows.
-std::optional<std::pair<QString, db::Params>> day_totals_look(db::Backend b);
-void ensure_day_totals(db::Connection& c, const db::Rows& looked);
+// own (nullopt on SQLite); ensure_account_day_totals then takes its rows.
+std::optional<std::pair<QString, db::Params>> account_day_totals_look(db::Backend b);
+void ensure_account_day_totals(db::Connection& c, const db::Rows& looked);
 
 // Drops the triggers, as an older version left the journal (tests of an older database).
-void drop_day_totals_triggers(db::Connection& c);
+void drop_account_day_totals_triggers(db::Connection& c);
 
 // A kept day that did not agree with the journal: its key, which sum (a column of the table,
 // "row_count" for the rows) and the kept and the journal's figure (zero where there was no
 // such day).
-struct DayTotalsDifference {
+struct AccountDayTotalsDifference {
     qint64 fid = 0, hd_id = 0;
     QString date;
     QString column;
@@ -49,9 +49,9 @@ struct DayTotalsDifference {
 // The maintenance: compares the day totals of one firm (every firm when `fid` is 0) with the
 // journal summed afresh and puts right any that differ, in one transaction. Returns what
 // differed: nothing when they were true.
-std::vector<DayTotalsDifference> rebuild_day_totals(db::Connection& c, qint64 fid = 0);
+std::vector<AccountDayTotalsDifference> rebuild_account_day_totals(db::Connection& c, qint64 fid = 0);
 
 // The statements that create the table and its triggers (the schema's digest reads them).
-QStringList day_totals_ddl(db::Backend b);
+QStringList account_day_totals_ddl(db::Backend b);
 
 }

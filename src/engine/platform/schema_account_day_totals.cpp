@@ -1,4 +1,4 @@
-#include "engine/platform/schema_day_totals.h"
+#include "engine/platform/schema_account_day_totals.h"
 #include "engine/platform/schema_base.h"
 #include "engine/platform/schema_journal_totals.h"
 #include <QHash>
@@ -131,7 +131,7 @@ std::vector<DayTrigger> sqlite_triggers()
     const QStringList add_new = add_row(b, "NEW");
     const QStringList take_old{take_row(b, "OLD"), drop_empty("OLD")};
     const auto trigger = [](const char* suffix, const QString& rest) {
-        const QString name = QString(kDayTotals) + suffix;
+        const QString name = QString(kAccountDayTotals) + suffix;
         return DayTrigger{name, "CREATE TRIGGER " + name + rest};
     };
     return {
@@ -145,7 +145,7 @@ std::vector<DayTrigger> sqlite_triggers()
 // PostgreSQL: the rows a statement inserts or deletes move their days once per day, grouped
 // (a day moved once per row would grow a chain of row versions as long as the statement); an
 // update moves them row by row, only where it changed what the sums read.
-QString pg_name(const char* suffix) { return QString(kDayTotals) + suffix; }
+QString pg_name(const char* suffix) { return QString(kAccountDayTotals) + suffix; }
 
 QStringList pg_functions()
 {
@@ -204,7 +204,7 @@ std::vector<DayTrigger> pg_triggers()
 
 std::vector<DayTrigger> triggers(db::Backend b) { return b == db::Backend::SQLite ? sqlite_triggers() : pg_triggers(); }
 
-QString table_ddl(db::Backend b, const QString& name = kDayTotals, bool temporary = false)
+QString table_ddl(db::Backend b, const QString& name = kAccountDayTotals, bool temporary = false)
 {
     const bool lite = b == db::Backend::SQLite;
     const QString n = lite ? "INTEGER" : "BIGINT";
@@ -227,7 +227,7 @@ std::pair<QString, db::Params> pg_look()
 {
     QStringList names;
     for (const DayTrigger& t : pg_triggers()) names << t.name;
-    return kept_totals::pg_look(kDayTotals, "day_", names, pg_function_bodies());
+    return kept_totals::pg_look(kAccountDayTotals, "day_", names, pg_function_bodies());
 }
 
 bool pg_in_place(const db::Rows& looked)
@@ -242,8 +242,8 @@ bool in_place(db::Connection& c)
         const auto [sql, p] = pg_look();
         return pg_in_place(c.query(sql, p));
     }
-    if (!c.table_exists(kDayTotals)) return false;
-    QStringList have = c.columns_of(kDayTotals);
+    if (!c.table_exists(kAccountDayTotals)) return false;
+    QStringList have = c.columns_of(kAccountDayTotals);
     for (QString& col : have) col = col.toLower();
     if (have != columns().split(", ")) return false;
     QHash<QString, QString> made;
@@ -271,7 +271,7 @@ void build(db::Connection& c)
 {
     // One copy builds them; another that opens the database meanwhile waits and then finds
     // them in place.
-    db::Transaction tx(c, {kDayTotals});
+    db::Transaction tx(c, {kAccountDayTotals});
     if (in_place(c)) {
         tx.commit();
         seen().note(c);
@@ -285,7 +285,7 @@ void build(db::Connection& c)
                 if (col == def.name)
                     c.exec(QString("ALTER TABLE cash_book ADD COLUMN %1 %2").arg(col, db::column_type(c.backend(), def.type)));
     drop_triggers(c);
-    c.exec(QString("DROP TABLE IF EXISTS ") + kDayTotals);
+    c.exec(QString("DROP TABLE IF EXISTS ") + kAccountDayTotals);
     c.exec(table_ddl(c.backend()));
     if (!c.is_sqlite())
         for (const QString& f : pg_functions()) c.exec(f);
@@ -293,29 +293,29 @@ void build(db::Connection& c)
         c.exec(t.sql);
         if (!c.is_sqlite()) c.exec(QString("ALTER TABLE cash_book ENABLE ALWAYS TRIGGER %1").arg(t.name));
     }
-    fill_from_journal(c, kDayTotals, 0);
+    fill_from_journal(c, kAccountDayTotals, 0);
     tx.commit();
     seen().note(c);
 }
 
 }
 
-std::optional<std::pair<QString, db::Params>> day_totals_look(db::Backend b)
+std::optional<std::pair<QString, db::Params>> account_day_totals_look(db::Backend b)
 {
     if (b == db::Backend::SQLite) return std::nullopt;
     return kept_day_rows::pg_look();
 }
 
-void ensure_day_totals(db::Connection& c, const db::Rows& looked)
+void ensure_account_day_totals(db::Connection& c, const db::Rows& looked)
 {
     if (c.is_sqlite() || !kept_day_rows::pg_in_place(looked)) {
-        ensure_day_totals(c);
+        ensure_account_day_totals(c);
         return;
     }
     kept_day_rows::seen().note(c);
 }
 
-void ensure_day_totals(db::Connection& c)
+void ensure_account_day_totals(db::Connection& c)
 {
     if (kept_day_rows::seen().now(c)) return;
     if (kept_day_rows::in_place(c)) {
@@ -325,13 +325,13 @@ void ensure_day_totals(db::Connection& c)
     kept_day_rows::build(c);
 }
 
-void drop_day_totals_triggers(db::Connection& c) { kept_day_rows::drop_triggers(c); }
+void drop_account_day_totals_triggers(db::Connection& c) { kept_day_rows::drop_triggers(c); }
 
-std::vector<DayTotalsDifference> rebuild_day_totals(db::Connection& c, qint64 fid)
+std::vector<AccountDayTotalsDifference> rebuild_account_day_totals(db::Connection& c, qint64 fid)
 {
     using kept_day_rows::kSums;
-    ensure_day_totals(c);
-    db::Transaction tx(c, {kDayTotals});
+    ensure_account_day_totals(c);
+    db::Transaction tx(c, {kAccountDayTotals});
     c.exec(kept_day_rows::table_ddl(c.backend(), "tmp_day_totals", true));
     c.exec("DELETE FROM tmp_day_totals");
     kept_day_rows::fill_from_journal(c, "tmp_day_totals", fid);
@@ -355,7 +355,7 @@ std::vector<DayTotalsDifference> rebuild_day_totals(db::Connection& c, qint64 fi
                  fid > 0 ? " AND t.fid = ?" : ""),
         firm);
     // A day on one side only differs at least in its rows.
-    std::vector<DayTotalsDifference> out;
+    std::vector<AccountDayTotalsDifference> out;
     for (const db::Row& r : found)
         for (const QString& s : sums)
             if (r.i64("k_" + s) != r.i64("j_" + s))
@@ -369,7 +369,7 @@ std::vector<DayTotalsDifference> rebuild_day_totals(db::Connection& c, qint64 fi
     return out;
 }
 
-QStringList day_totals_ddl(db::Backend b)
+QStringList account_day_totals_ddl(db::Backend b)
 {
     QStringList out{kept_day_rows::table_ddl(b)};
     if (b == db::Backend::PostgreSQL) out << kept_day_rows::pg_functions();
