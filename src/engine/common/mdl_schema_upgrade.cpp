@@ -12,6 +12,7 @@
 #include <utility>
 #include "engine/platform/schema_journal_totals.h"
 #include "engine/platform/schema_weight_totals.h"
+#include "engine/platform/schema_day_totals.h"
 #include <QSet>
 #include <functional>
 #include <map>
@@ -381,6 +382,7 @@ void run_schema_upgrade(UpgradeCaller caller, const ReadsTogether& also)
     // when any is missing (a database restored from an older copy, say).
     schema::ensure_journal_totals(c);
     schema::ensure_weight_totals(c);
+    schema::ensure_day_totals(c);
 }
 
 void finish_schema_upgrade()

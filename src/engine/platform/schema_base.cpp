@@ -4,6 +4,7 @@
 #include "engine/platform/schema_change_counts.h"
 #include "engine/platform/schema_expense_marks.h"
 #include "engine/platform/schema_weight_totals.h"
+#include "engine/platform/schema_day_totals.h"
 #include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
@@ -356,6 +357,7 @@ struct Catalog {
     bool citext = true;
     // On a server, the looks of the journal totals and the change counts, read with it.
     std::optional<db::Rows> totals, counts, weights;
+    std::optional<db::Rows> days;
 };
 
 // On a server: the tables and indexes, the text type's extension and the looks at the
@@ -371,6 +373,7 @@ std::vector<std::pair<QString, db::Params>> catalog_reads(db::Backend b)
         *journal_totals_look(b),
         change_counts_look(b),
         *weight_totals_look(b),
+        *day_totals_look(b),
     };
 }
 
@@ -382,6 +385,7 @@ Catalog catalog_of(std::vector<db::Rows>& read)
     cat.totals = std::move(read[2]);
     cat.counts = std::move(read[3]);
     cat.weights = std::move(read[4]);
+    cat.days = std::move(read[5]);
     return cat;
 }
 
@@ -483,6 +487,8 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
     else ensure_journal_totals(c);
     if (cat.weights && !made) ensure_weight_totals(c, *cat.weights);
     else ensure_weight_totals(c);
+    if (cat.days && !made) ensure_day_totals(c, *cat.days);
+    else ensure_day_totals(c);
     ensure_change_counts(c, cat.counts && !made ? &*cat.counts : nullptr);
     QHash<QString, QSet<QString>> totals_columns;
     for (const Wanted& ix : indexes)
@@ -518,6 +524,7 @@ QString schema_signature(db::Backend b)
     for (const QString& ddl : journal_totals_ddl(b)) h.addData(ddl.toUtf8());
     for (const QString& ddl : change_counts_ddl(b)) h.addData(ddl.toUtf8());
     for (const QString& ddl : weight_totals_ddl(b)) h.addData(ddl.toUtf8());
+    for (const QString& ddl : day_totals_ddl(b)) h.addData(ddl.toUtf8());
     return QString::fromLatin1(h.result().toHex());
 }
 

@@ -3,6 +3,7 @@
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_format.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"
+#include "engine/platform/schema_day_totals.h"
 #include <map>
 
 namespace {
@@ -60,20 +61,21 @@ QString lot_transfer_refusal_text(const LotTransferResult& r)
 
 std::vector<CheckingDay> bills_to_check(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
+    // From the day totals: a kept row an agent and day (its lots, the billed ones among
+    // them, their bags), and one a day for the lots without an agent.
     std::vector<CheckingDay> out;
     for (const db::Row& r : c.query(
-             "SELECT tranct_date, COUNT(DISTINCT hd_id) AS agents,"
-             " COUNT(DISTINCT CASE WHEN purchase_bill_number IS NOT NULL THEN hd_id END) AS checked,"
-             " SUM(no_of_bags) AS bags"
-             " FROM daily_entry_master WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ?"
-             " GROUP BY tranct_date ORDER BY tranct_date",
-             {fid, from, to})) {
+             "SELECT dt, SUM(CASE WHEN src = ? THEN 1 ELSE 0 END) AS agents,"
+             " SUM(CASE WHEN src = ? AND billed > 0 THEN 1 ELSE 0 END) AS checked, SUM(bags) AS bags"
+             " FROM day_totals WHERE fid = ? AND src IN (?, ?) AND dt >= ? AND dt <= ? GROUP BY dt ORDER BY dt",
+             {int(schema::DaySource::agent_lots), int(schema::DaySource::agent_lots), fid,
+              int(schema::DaySource::agent_lots), int(schema::DaySource::lots_without_agent), from, to})) {
         CheckingDay d;
-        d.date = r.date("tranct_date");
+        d.date = r.date("dt");
         d.purchases = r.i64("agents");
         d.checked = r.i64("checked");
         d.to_check = d.purchases - d.checked;
-        d.bags = r.dbl("bags");
+        d.bags = schema::bags_of_units(r.i64("bags"));
         out.push_back(d);
     }
     return out;
