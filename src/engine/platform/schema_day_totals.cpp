@@ -59,18 +59,14 @@ const std::vector<Source>& sources()
          [](db::Backend, const QString& r) {
              return QStringList{"COALESCE(" + r + ".credit, 0)", "COALESCE(" + r + ".debit, 0)", "0", "0"};
          }},
-        {"daily_entry_master", "tranct_date",
-         [](const QString& r) {
-             return QString("CASE WHEN %1.hd_id IS NULL THEN %2 ELSE %3 END")
-                 .arg(r)
-                 .arg(int(DaySource::lots_without_agent))
-                 .arg(int(DaySource::agent_lots));
-         },
-         [](const QString& r) { return "COALESCE(" + r + ".hd_id, 0)"; }, [](const QString&) { return QString(); },
-         [](db::Backend b, const QString& r) {
-             return QStringList{"0", "0", ten_thousandths_of(b, r + ".no_of_bags"),
-                                bit(r + ".purchase_bill_number IS NOT NULL", 1)};
+        {"daily_entry_master", "tranct_date", [](const QString&) { return constant(int(DaySource::agent_lots)); },
+         [](const QString& r) { return r + ".hd_id"; }, [](const QString& r) { return r + ".hd_id IS NOT NULL"; },
+         [](db::Backend, const QString& r) {
+             return QStringList{"0", "0", "0", bit(r + ".purchase_bill_number IS NOT NULL", 1)};
          }},
+        {"daily_entry_master", "tranct_date", [](const QString&) { return constant(int(DaySource::lot_days)); },
+         [](const QString&) { return QString("0"); }, [](const QString&) { return QString(); },
+         [](db::Backend b, const QString& r) { return QStringList{"0", "0", ten_thousandths_of(b, r + ".no_of_bags"), "0"}; }},
         {"daily_entry_master", "tranct_date", [](const QString&) { return constant(int(DaySource::own_purchase_lots)); },
          [](const QString&) { return QString("0"); },
          [](const QString& r) { return QString("%1.purchase_bill_number IS NOT NULL AND %1.buy <> 1").arg(r); },
@@ -267,13 +263,95 @@ std::vector<DayTrigger> pg_triggers()
     return out;
 }
 
-std::vector<DayTrigger> triggers(db::Backend b) { return b == db::Backend::SQLite ? sqlite_triggers() : pg_triggers(); }
+// The agents by day, moved as an agent's kept row of a day comes, goes or gains or loses
+// its last billed lot.
+QString agent_day_key(const QString& r)
+{
+    return QString("fid = %1.fid AND src = %2 AND dt = %1.dt AND cls = 0").arg(r).arg(int(DaySource::agent_days));
+}
+QString billed_flag(const QString& r) { return QString("CASE WHEN %1.billed > 0 THEN 1 ELSE 0 END").arg(r); }
+QString agent_row(const QString& r) { return QString("%1.src = %2").arg(r).arg(int(DaySource::agent_lots)); }
+const char* const kAgentDays = "day_totals_agents";
+
+// The agent's day counted: one agent more where the agent's row is new (on the server, an
+// update adds only its billing).
+QString agent_day_add(db::Backend b)
+{
+    const bool lite = b == db::Backend::SQLite;
+    return QString("INSERT %1INTO %2%3 (%4) SELECT NEW.fid, NEW.dt, %5, 0, 0, 0, 0, %6, %7")
+        .arg(lite ? "OR IGNORE " : "", kDayTotals, lite ? "" : " AS t", kColumns)
+        .arg(int(DaySource::agent_days))
+        .arg(billed_flag("NEW"), lite ? "1" : "CASE WHEN TG_OP = 'INSERT' THEN 1 ELSE 0 END");
+}
+
+QString billing_changed() { return QString("(%1) <> (%2)").arg(billed_flag("OLD"), billed_flag("NEW")); }
+
+std::vector<DayTrigger> agent_day_triggers(db::Backend b)
+{
+    std::vector<DayTrigger> out;
+    const auto name = [](const char* suffix) { return QString(kAgentDays) + suffix; };
+    if (b == db::Backend::SQLite) {
+        const auto make = [&](const char* suffix, const QString& rest) {
+            out.push_back({name(suffix), kDayTotals, "CREATE TRIGGER " + name(suffix) + rest});
+        };
+        make("_ai", QString(" AFTER INSERT ON %1 WHEN %2 BEGIN UPDATE OR IGNORE %1 SET billed = billed + %3, row_count = "
+                            "row_count + 1 WHERE %4; %5; END")
+                        .arg(kDayTotals, agent_row("NEW"), billed_flag("NEW"), agent_day_key("NEW"), agent_day_add(b)));
+        make("_au", QString(" AFTER UPDATE OF billed ON %1 WHEN %2 AND %3 BEGIN UPDATE OR IGNORE %1 SET billed = billed "
+                            "+ %4 - %5 WHERE %6; END")
+                        .arg(kDayTotals, agent_row("NEW"), billing_changed(), billed_flag("NEW"), billed_flag("OLD"),
+                             agent_day_key("NEW")));
+        make("_ad", QString(" AFTER DELETE ON %1 WHEN %2 BEGIN UPDATE OR IGNORE %1 SET billed = billed - %3, row_count = "
+                            "row_count - 1 WHERE %4; DELETE FROM %1 WHERE %4 AND row_count <= 0; END")
+                        .arg(kDayTotals, agent_row("OLD"), billed_flag("OLD"), agent_day_key("OLD")));
+        return out;
+    }
+    const auto make = [&](const char* suffix, const QString& event, const QString& when) {
+        out.push_back({name(suffix), kDayTotals,
+                       QString("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW WHEN (%4) EXECUTE FUNCTION %5()")
+                           .arg(name(suffix), event, kDayTotals, when, name("_move"))});
+    };
+    make("_ins", "INSERT", agent_row("NEW"));
+    make("_upd", "UPDATE OF billed", agent_row("NEW") + " AND " + billing_changed());
+    make("_del", "DELETE", agent_row("OLD"));
+    return out;
+}
+
+// The server's function of those triggers.
+QString agent_day_pg_function()
+{
+    QStringList set;
+    for (const char* col : kSums) set << QString("%1 = t.%1 + excluded.%1").arg(col);
+    set << "row_count = t.row_count + excluded.row_count";
+    return QString("CREATE OR REPLACE FUNCTION %1_move() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+                   "BEGIN\n"
+                   "  IF TG_OP <> 'INSERT' THEN\n"
+                   "    UPDATE %2 SET billed = billed - %3, row_count = row_count - CASE WHEN TG_OP = 'DELETE' THEN 1 ELSE "
+                   "0 END WHERE %4;\n"
+                   "    DELETE FROM %2 WHERE %4 AND row_count <= 0;\n"
+                   "  END IF;\n"
+                   "  IF TG_OP <> 'DELETE' THEN\n"
+                   "    %5 ON CONFLICT (%6) DO UPDATE SET %7;\n"
+                   "  END IF;\n"
+                   "  RETURN NULL;\n"
+                   "END\n$body$")
+        .arg(kAgentDays, kDayTotals, billed_flag("OLD"), agent_day_key("OLD"), agent_day_add(db::Backend::PostgreSQL), kKey,
+             set.join(", "));
+}
+
+std::vector<DayTrigger> triggers(db::Backend b)
+{
+    std::vector<DayTrigger> out = b == db::Backend::SQLite ? sqlite_triggers() : pg_triggers();
+    for (DayTrigger& t : agent_day_triggers(b)) out.push_back(std::move(t));
+    return out;
+}
 
 QStringList all_pg_functions()
 {
     QStringList out;
     for (const QString& table : tables())
         out << pg_functions(table);
+    out << agent_day_pg_function();
     return out;
 }
 
@@ -289,11 +367,25 @@ QString table_ddl(db::Backend b, const QString& name = kDayTotals, bool temporar
 
 void fill_from_rows(db::Connection& c, const QString& table, qint64 fid)
 {
+    const QString also = fid > 0 ? " AND r.fid = ?" : "";
+    const db::Params firm = fid > 0 ? db::Params{fid} : db::Params{};
     for (const Source& s : sources())
-        c.exec(QString("INSERT INTO %1 (%2) ").arg(table, kColumns) +
-                   grouped(c.backend(), s, s.table, fid > 0 ? " AND r.fid = ?" : ""),
-               fid > 0 ? db::Params{fid} : db::Params{});
+        c.exec(QString("INSERT INTO %1 (%2) ").arg(table, kColumns) + grouped(c.backend(), s, s.table, also), firm);
+    // Into the kept table the agents by day come from its own triggers; the rebuild's copy
+    // counts them from the rows.
+    if (table == kDayTotals) return;
+    for (const Source& s : sources())
+        if (s.src("r") == constant(int(DaySource::agent_lots)))
+            c.exec(QString("INSERT INTO %1 (%2) SELECT a.fid, a.dt, %3, 0, 0, 0, 0, SUM(CASE WHEN a.billed > 0 THEN 1 "
+                           "ELSE 0 END), COUNT(*) FROM (%4) a GROUP BY a.fid, a.dt")
+                       .arg(table, kColumns)
+                       .arg(int(DaySource::agent_days))
+                       .arg(grouped(c.backend(), s, s.table, also)),
+                   firm);
 }
+
+// The kept rows the table's own triggers make from its other rows.
+const QString kDerived = QString("src = %1").arg(int(DaySource::agent_days));
 
 const kept_totals::Layout& layout()
 {
@@ -307,7 +399,8 @@ const kept_totals::Layout& layout()
                                        fill_from_rows,
                                        {{"cash_book", read_columns("cash_book")},
                                         {"daily_entry_master", read_columns("daily_entry_master")},
-                                        {"ind_wt_master", read_columns("ind_wt_master")}}};
+                                        {"ind_wt_master", read_columns("ind_wt_master")}},
+                                       kDerived};
     return l;
 }
 

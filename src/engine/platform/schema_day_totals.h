@@ -14,14 +14,16 @@
 //  - journal rows (src journal), by the kinds of business a row shows (cls, kind bits): the
 //    bill-posting rows of every entry type and the entr_tp 0 rows the day's sums take, with
 //    their credit and debit;
-//  - lots by agent (src agent_lots, cls the agent; src lots_without_agent, cls 0): how many,
-//    how many billed, and their bags;
+//  - lots by day (src lot_days, cls 0): how many and their bags; by day and agent (src
+//    agent_lots, cls the agent): how many and how many billed; and by day the agents with lots
+//    (src agent_days, cls 0, one row_count an agent) and those with a billed lot (billed),
+//    kept by triggers on the agents' kept rows;
 //  - billed lots of the firm's own purchase (buy not 1) and bags weighed for a party
 //    (for_buy 1), counted by day (cls 0).
 //
 // Like the journal totals, the database keeps them true itself: triggers after insert,
 // update (of any column they read) and delete on cash_book, daily_entry_master and
-// ind_wt_master move them inside the writer's own transaction. A kept row left with no row
+// ind_wt_master (and on the agents' kept rows for the agents by day) move them inside the writer's own transaction. A kept row left with no row
 // behind it is removed. Bags are held in ten-thousandths, each lot's rounded once, so sums
 // and differences stay exact. On PostgreSQL the triggers are ENABLE ALWAYS (a replica's
 // apply moves them too) and take the firms' number-taking locks first, as the journal
@@ -33,9 +35,10 @@ inline constexpr const char* kDayTotals = "day_totals";
 enum class DaySource : int {
     journal = 1,
     agent_lots = 2,
-    lots_without_agent = 3,
+    lot_days = 3,
     own_purchase_lots = 4,
     party_bags = 5,
+    agent_days = 6,
 };
 
 // A journal row's kinds (its cls).

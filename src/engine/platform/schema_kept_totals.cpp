@@ -174,7 +174,8 @@ db::Rows mend(const Layout& l, db::Connection& c, qint64 fid)
         firm);
     if (!found.empty()) {
         c.exec(QString("DELETE FROM %1").arg(l.table) + (fid > 0 ? " WHERE fid = ?" : ""), firm);
-        c.exec(QString("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(l.table, l.columns, scratch));
+        c.exec(QString("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(l.table, l.columns, scratch) +
+               (l.derived.isEmpty() ? QString() : " WHERE NOT (" + l.derived + ")"));
     }
     c.exec("DELETE FROM " + scratch);
     tx.commit();

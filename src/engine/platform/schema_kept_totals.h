@@ -32,6 +32,9 @@ struct Layout {
     // The columns of the rows' tables the totals read, by table: an older database gains
     // them from its upgrade, which builds the totals once they are in.
     std::vector<std::pair<const char*, QStringList>> reads = {};
+    // The kept rows that the table's own triggers make from its other rows (a condition on
+    // them; empty for none): the rebuild puts the others right and they follow.
+    QString derived = {};
 };
 
 // Looked at once a session, and again after anything was dropped on it.

@@ -61,21 +61,25 @@ QString lot_transfer_refusal_text(const LotTransferResult& r)
 
 std::vector<CheckingDay> bills_to_check(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
-    // From the day totals: a kept row an agent and day (its lots, the billed ones among
-    // them, their bags), and one a day for the lots without an agent.
-    std::vector<CheckingDay> out;
-    for (const db::Row& r : c.query(
-             "SELECT dt, SUM(CASE WHEN src = ? THEN 1 ELSE 0 END) AS agents,"
-             " SUM(CASE WHEN src = ? AND billed > 0 THEN 1 ELSE 0 END) AS checked, SUM(bags) AS bags"
-             " FROM day_totals WHERE fid = ? AND src IN (?, ?) AND dt >= ? AND dt <= ? GROUP BY dt ORDER BY dt",
-             {int(schema::DaySource::agent_lots), int(schema::DaySource::agent_lots), fid,
-              int(schema::DaySource::agent_lots), int(schema::DaySource::lots_without_agent), from, to})) {
-        CheckingDay d;
-        d.date = r.date("dt");
-        d.purchases = r.i64("agents");
-        d.checked = r.i64("checked");
+    // From the day totals, two rows a day: the day's lots with their bags, and its agents
+    // with lots and those with a billed lot.
+    std::map<QDate, CheckingDay> days;
+    for (const db::Row& r : c.query("SELECT dt, src, bags, billed, row_count FROM day_totals WHERE fid = ? AND src IN (?, ?) "
+                                    "AND dt >= ? AND dt <= ?",
+                                    {fid, int(schema::DaySource::lot_days), int(schema::DaySource::agent_days), from, to})) {
+        CheckingDay& d = days[r.date("dt")];
+        if (schema::DaySource(r.i64("src")) == schema::DaySource::lot_days) {
+            d.bags = schema::bags_of_units(r.i64("bags"));
+            continue;
+        }
+        d.purchases = r.i64("row_count");
+        d.checked = r.i64("billed");
         d.to_check = d.purchases - d.checked;
-        d.bags = schema::bags_of_units(r.i64("bags"));
+    }
+    std::vector<CheckingDay> out;
+    out.reserve(days.size());
+    for (auto& [date, d] : days) {
+        d.date = date;
         out.push_back(d);
     }
     return out;
