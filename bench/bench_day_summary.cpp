@@ -1,12 +1,13 @@
 // The day summary and the purchase book on the embedded database, in a year of 20,000
 // posted lots, 100,000 sale-bill lines and 1,000,000 journal rows: the summary of the
 // whole year (days, sums and kinds), a day's drill, the PCA round-off check of every
-// listed day (rolled back), a day's purchase-list stamps and the purchase book of the year.
-// Prints the time of each step.
+// listed day (rolled back), a day's purchase-list stamps, the purchase book of the year and
+// the maintenance's check of the day totals against the rows. Prints the time of each step.
 #include "journal_data.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"
+#include "engine/platform/schema_day_totals.h"
 #include "engine/reports/day_registers/mdl_day_summary.h"
 #include <QRandomGenerator>
 #include <cstdio>
@@ -95,5 +96,9 @@ int main(int argc, char** argv)
         const double book_ms = best_of_ms(3, [&] { book = day_summary::purchase_book(c, fid, year_from, year_to); });
         std::printf("purchase book of the year: %d bills, total %s in %.1f ms (aim 500 ms)\n", book.bills,
                     qPrintable(book.bills_total.to_string(2)), book_ms);
+
+        size_t wrong = 0;
+        const double check_ms = best_of_ms(1, [&] { wrong = schema::rebuild_day_totals(c, fid).size(); });
+        std::printf("day totals checked against the rows: %d differing in %.1f ms\n", int(wrong), check_ms);
     });
 }

@@ -4,11 +4,14 @@
 #include "engine/common/mdl_user_rights.h"
 #include "day_summary_seed.h"
 #include "engine/reports/day_registers/mdl_day_summary.h"
+#include "engine/platform/schema_day_totals.h"
+#include "engine/purchase/lot_tools/mdl_lot_tools.h"
 #include "support/fixture.h"
 #include "support/refusing_trigger.h"
 #include "support/seed_year.h"
 #include "support/weight_compare.h"
 #include <QtTest>
+#include <functional>
 
 using seed::d;
 using seed::rs;
@@ -53,6 +56,19 @@ class TstDaySummary : public QObject {
     {
         day_summary_seed::post(day, {{other_agent, rs("999")}, {other_purchases, -rs("990")}},
                                {{"p_bl_no", 1}, {"jrnl", 2}}, 0, other_fid);
+    }
+
+    // What the rebuild of the day totals found wrong (and put right), one text a kept row;
+    // empty when every one agreed with the rows.
+    QStringList day_total_differences()
+    {
+        QStringList out;
+        for (const schema::DayTotalsDifference& x : schema::rebuild_day_totals(c()))
+            out << QString("%1/%2/%3/%4: kept %5/%6 bags %7 (%8 rows), rows %9/%10 bags %11 (%12 rows)")
+                       .arg(x.fid).arg(x.date).arg(x.src).arg(x.cls)
+                       .arg(x.kept_credit.to_string(2), x.kept_debit.to_string(2)).arg(x.kept_bags).arg(x.kept_count)
+                       .arg(x.rows_credit.to_string(2), x.rows_debit.to_string(2)).arg(x.rows_bags).arg(x.rows_count);
+        return out;
     }
 
 private slots:
@@ -418,6 +434,140 @@ private slots:
         QCOMPARE(ds::sales_summary_formula(d(4, 1), d(4, 1), 3),
                  QString("{invoice_details_master.tranct_date}>=#01-04-2017# and "
                          "{invoice_details_master.tranct_date}<=#01-04-2017# and {invoice_details_master.fid}=3"));
+    }
+    // The day totals the summary and the list of bills to be checked read, against the rows
+    // they sum, after every kind of write to the journal, the lots and the bags (a save, a
+    // re-save, a delete, a restore).
+    void day_totals_follow_every_write_data()
+    {
+        QTest::addColumn<int>("scenario");
+        QTest::newRow("a voucher posted, its kinds and amounts re-saved, moved, deleted and restored") << 0;
+        QTest::newRow("lots saved, billed, bought, moved to another agent, day and firm, deleted and restored") << 1;
+        QTest::newRow("bags weighed for a party, unmarked, moved and deleted") << 2;
+    }
+    void day_totals_follow_every_write()
+    {
+        QFETCH(int, scenario);
+        const QDate day = d(6, 10);
+        qint64 q = 0, lot = 0;
+        const auto voucher = [&](const char* set, const db::Params& p = {}) {
+            db::Params all = p;
+            all.push_back(q);
+            c().exec(QString("UPDATE cash_book SET %1 WHERE q_id = ?").arg(set), all);
+        };
+        const auto lots = [&](const char* set, const db::Params& p = {}) {
+            db::Params all = p;
+            all.push_back(fx->fid);
+            c().exec(QString("UPDATE daily_entry_master SET %1 WHERE fid = ?").arg(set), all);
+        };
+        std::vector<std::pair<const char*, std::function<void()>>> steps;
+        switch (scenario) {
+        case 0:
+            steps = {
+                {"a purchase bill posted", [&] { q = purchase_bill(day, 1, "1000", "990"); }},
+                {"a sale bill and a plain entry posted", [&] {
+                     sale_bill(day, 7, "500", "500", true);
+                     day_summary_seed::post(day, {{acc.agent, rs("20")}, {acc.purchases, -rs("20")}});
+                 }},
+                {"paid as a bill payment", [&] { voucher("far_pay = 1"); }},
+                {"its TDS on commission marked", [&] { voucher("far_pay = NULL, is_commission_tds = 1"); }},
+                {"of another entry type", [&] { voucher("is_commission_tds = NULL, entr_tp = 1"); }},
+                {"an agency bill again of type 0", [&] { voucher("entr_tp = 0, p_bl_no = NULL, v_bl_no = 4"); }},
+                {"a sales return and a k-bill", [&] { voucher("v_bl_no = NULL, sr_inv_no = 'SR/1', k_bl_no = 2"); }},
+                {"a PCA sale", [&] { voucher("sr_inv_no = NULL, k_bl_no = NULL, inv_no = 9, pca_sales = 1"); }},
+                {"without documents", [&] { voucher("inv_no = NULL, pca_sales = NULL"); }},
+                {"amounts re-saved", [&] { voucher("credit = credit + ?", {rs("0.01")}); }},
+                {"moved a day on", [&] { voucher("tr_dt = ?", {day.addDays(1)}); }},
+                {"moved to the other firm", [&] { voucher("fid = ?", {other_fid}); }},
+                {"back, undated", [&] { voucher("fid = ?, tr_dt = NULL", {fx->fid}); }},
+                {"dated again and kept aside", [&] {
+                     voucher("tr_dt = ?, p_bl_no = 3", {day});
+                     c().exec("CREATE TEMPORARY TABLE kept_voucher AS SELECT * FROM cash_book WHERE q_id = ?", {q});
+                 }},
+                {"deleted", [&] { c().exec("DELETE FROM cash_book WHERE q_id = ?", {q}); }},
+                {"restored", [&] {
+                     c().exec("INSERT INTO cash_book SELECT * FROM kept_voucher");
+                     c().exec("DROP TABLE kept_voucher");
+                 }},
+                {"the day's journal deleted at once", [&] { c().exec("DELETE FROM cash_book WHERE fid = ?", {fx->fid}); }},
+            };
+            break;
+        case 1:
+            steps = {
+                {"lots of two agents and one without", [&] {
+                     lot = seed::lot(acc.agent, day, 1, 1, Money(1000), 10);
+                     seed::lot(acc.agent, day, 1, 2, Money(1000), 2.5);
+                     seed::lot(acc.party, day, 1, 3, Money(1000), 4);
+                     c().exec("UPDATE daily_entry_master SET hd_id = NULL WHERE lot_number = 3");
+                 }},
+                {"billed", [&] { c().exec("UPDATE daily_entry_master SET purchase_bill_number = 5 WHERE lot_code = ?", {lot}); }},
+                {"bought (own purchase)", [&] { lots("buy = 0"); }},
+                {"for a party", [&] { lots("buy = 1"); }},
+                {"bags re-counted", [&] { lots("no_of_bags = no_of_bags + 0.5"); }},
+                {"to another agent", [&] { lots("hd_id = ?", {acc.party}); }},
+                {"a day on", [&] { lots("tranct_date = ?, buy = 0", {day.addDays(1)}); }},
+                {"kept aside", [&] {
+                     c().exec("CREATE TEMPORARY TABLE kept_lots AS SELECT * FROM daily_entry_master WHERE fid = ?", {fx->fid});
+                 }},
+                {"to the other firm", [&] {
+                     c().exec("UPDATE daily_entry_master SET fid = ? WHERE fid = ?", {other_fid, fx->fid});
+                 }},
+                {"deleted", [&] { c().exec("DELETE FROM daily_entry_master WHERE fid = ?", {other_fid}); }},
+                {"restored", [&] {
+                     c().exec("INSERT INTO daily_entry_master SELECT * FROM kept_lots");
+                     c().exec("DROP TABLE kept_lots");
+                 }},
+            };
+            break;
+        default:
+            steps = {
+                {"bags of a lot, two for a party", [&] {
+                     lot = seed::lot(acc.agent, day, 1, 1, Money(1000), 3);
+                     seed::bag(lot, seed::Bag::gunny, 50, 1);
+                     seed::bag(lot, seed::Bag::gunny, 40, 1);
+                     seed::bag(lot, seed::Bag::gunny, 30);
+                 }},
+                {"one unmarked", [&] { c().exec("UPDATE ind_wt_master SET for_buy = 0 WHERE ind_wt = 50"); }},
+                {"marked again, a day on", [&] { c().exec("UPDATE ind_wt_master SET for_buy = 1, tranct_date = ?", {day.addDays(1)}); }},
+                {"re-weighed", [&] { c().exec("UPDATE ind_wt_master SET ind_wt = 45"); }},
+                {"one deleted", [&] {
+                     c().exec("DELETE FROM ind_wt_master WHERE sr_no = (SELECT MIN(sr_no) FROM ind_wt_master WHERE for_buy = 1)");
+                 }},
+                {"all deleted", [&] { c().exec("DELETE FROM ind_wt_master"); }},
+            };
+        }
+        for (const auto& [step, write] : steps) {
+            write();
+            const QStringList wrong = day_total_differences();
+            if (!wrong.isEmpty()) QFAIL(qPrintable(QString("%1: %2").arg(step, wrong.join("; "))));
+        }
+    }
+
+    // A database without the day totals builds them from its rows at once; a kept row gone
+    // wrong is found and put right by the rebuild; the summary and the bills to be checked
+    // read them.
+    void day_totals_built_once_and_mended()
+    {
+        const QDate day = d(6, 12);
+        purchase_bill(day, 1, "1000", "1000");
+        seed::lot(acc.agent, day, 1, 1, Money(1000), 10, {{"purchase_bill_number", 1}, {"buy", 0}});
+        seed::lot(acc.party, day, 1, 2, Money(1000), 2.5);
+        schema::drop_day_totals_triggers(c());
+        c().exec("DROP TABLE day_totals");
+        schema::ensure_day_totals(c());
+        QCOMPARE(day_total_differences(), QStringList());
+        const auto checking = bills_to_check(c(), fx->fid, day, day);
+        QCOMPARE(checking.size(), size_t(1));
+        QCOMPARE(checking[0].purchases, qint64(2));
+        QCOMPARE(checking[0].checked, qint64(1));
+        QCOMPARE(checking[0].bags, 12.5);
+        QCOMPARE(ds::summary_days(c(), fx->fid, day, day)[0].types(), QString("OP"));
+
+        c().exec("UPDATE day_totals SET credit = credit + 1 WHERE fid = ? AND src = ?",
+                 {fx->fid, int(schema::DaySource::journal)});
+        QCOMPARE(day_total_differences().size(), qsizetype(1));
+        QCOMPARE(day_total_differences(), QStringList());
+        QCOMPARE(ds::summary_days(c(), fx->fid, day, day)[0].credit, rs("1000"));
     }
 };
 

@@ -11,6 +11,7 @@
 #include "engine/platform/schema_journal_totals.h"
 #include "engine/platform/schema_weight_totals.h"
 #include "engine/platform/schema_account_day_totals.h"
+#include "engine/platform/schema_day_totals.h"
 #include <QSet>
 #include <functional>
 #include <map>
@@ -380,6 +381,7 @@ void run_schema_upgrade(const Books& b, UpgradeCaller caller, const ReadsTogethe
     schema::ensure_journal_totals(c);
     schema::ensure_weight_totals(c);
     schema::ensure_account_day_totals(c);
+    schema::ensure_day_totals(c);
 }
 
 void finish_schema_upgrade(const Books& b)

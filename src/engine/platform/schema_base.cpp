@@ -5,6 +5,7 @@
 #include "engine/platform/schema_expense_marks.h"
 #include "engine/platform/schema_weight_totals.h"
 #include "engine/platform/schema_account_day_totals.h"
+#include "engine/platform/schema_day_totals.h"
 #include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
@@ -366,7 +367,7 @@ struct Catalog {
     bool citext = true;
     // On a server, the looks of the journal totals and the change counts, read with it.
     std::optional<db::Rows> totals, counts, weights;
-    std::optional<db::Rows> day_totals;
+    std::optional<db::Rows> account_days, days;
 };
 
 // On a server: the tables and indexes, the text type's extension and the looks at the
@@ -383,6 +384,7 @@ std::vector<std::pair<QString, db::Params>> catalog_reads(db::Backend b)
         change_counts_look(b),
         *weight_totals_look(b),
         *account_day_totals_look(b),
+        *day_totals_look(b),
     };
 }
 
@@ -394,7 +396,8 @@ Catalog catalog_of(std::vector<db::Rows>& read)
     cat.totals = std::move(read[2]);
     cat.counts = std::move(read[3]);
     cat.weights = std::move(read[4]);
-    cat.day_totals = std::move(read[5]);
+    cat.account_days = std::move(read[5]);
+    cat.days = std::move(read[6]);
     return cat;
 }
 
@@ -496,8 +499,10 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
     else ensure_journal_totals(c);
     if (cat.weights && !made) ensure_weight_totals(c, *cat.weights);
     else ensure_weight_totals(c);
-    if (cat.day_totals && !made) ensure_account_day_totals(c, *cat.day_totals);
+    if (cat.account_days && !made) ensure_account_day_totals(c, *cat.account_days);
     else ensure_account_day_totals(c);
+    if (cat.days && !made) ensure_day_totals(c, *cat.days);
+    else ensure_day_totals(c);
     ensure_change_counts(c, cat.counts && !made ? &*cat.counts : nullptr);
     QHash<QString, QSet<QString>> totals_columns;
     for (const Wanted& ix : indexes)
@@ -534,6 +539,7 @@ QString schema_signature(db::Backend b)
     for (const QString& ddl : change_counts_ddl(b)) h.addData(ddl.toUtf8());
     for (const QString& ddl : weight_totals_ddl(b)) h.addData(ddl.toUtf8());
     for (const QString& ddl : account_day_totals_ddl(b)) h.addData(ddl.toUtf8());
+    for (const QString& ddl : day_totals_ddl(b)) h.addData(ddl.toUtf8());
     return QString::fromLatin1(h.result().toHex());
 }
 

@@ -1,8 +1,6 @@
 #include "engine/platform/schema_weight_totals.h"
 #include "engine/platform/schema_journal_totals.h"
-#include <QCryptographicHash>
-#include <QHash>
-#include <tuple>
+#include "engine/platform/schema_kept_totals.h"
 
 namespace schema {
 
@@ -247,9 +245,7 @@ std::vector<TableMoves> table_moves(db::Backend b)
 
 QString trigger_name(const TableMoves& m, const char* suffix) { return QString("%1_weights%2").arg(m.table, suffix); }
 
-struct WeightTrigger {
-    QString name, table, sql;
-};
+using WeightTrigger = kept_totals::Trigger;
 
 std::vector<WeightTrigger> sqlite_triggers()
 {
@@ -338,183 +334,56 @@ void fill_from_rows(db::Connection& c, const QString& table, qint64 fid)
         c.exec(QString("INSERT INTO %1 (%2) ").arg(table, kColumns) + sql, fid > 0 ? db::Params{fid} : db::Params{});
 }
 
-std::vector<std::pair<QString, QString>> pg_function_bodies()
+QStringList pg_functions()
 {
-    std::vector<std::pair<QString, QString>> out;
-    static const QString quote = "$body$";
-    for (const TableMoves& m : table_moves(db::Backend::PostgreSQL)) {
-        const QString ddl = pg_function(m);
-        const qsizetype from = ddl.indexOf(quote) + quote.size();
-        out.emplace_back(pg_function_name(m), ddl.mid(from, ddl.lastIndexOf(quote) - from));
-    }
+    QStringList out;
+    for (const TableMoves& m : table_moves(db::Backend::PostgreSQL)) out << pg_function(m);
     return out;
 }
 
-std::pair<QString, db::Params> pg_look()
+const kept_totals::Layout& layout()
 {
-    db::Params p;
-    QStringList marks;
-    for (const WeightTrigger& t : pg_triggers()) {
-        marks << "?";
-        p.push_back(t.name);
-    }
-    QStringList bodies;
-    for (const auto& [name, body] : pg_function_bodies()) {
-        bodies << "(?, ?)";
-        p.push_back(name);
-        p.push_back(QString::fromLatin1(QCryptographicHash::hash(body.toUtf8(), QCryptographicHash::Md5).toHex()));
-    }
-    // The triggers must fire for a replica's apply too (tgenabled 'A').
-    const QString sql =
-        QString("SELECT (SELECT string_agg(lower(a.attname), ', ' ORDER BY a.attnum) FROM pg_catalog.pg_attribute a "
-                "JOIN pg_catalog.pg_class t ON t.oid = a.attrelid WHERE t.relname = '%1' AND t.relkind IN ('r', 'p') "
-                "AND pg_catalog.pg_table_is_visible(t.oid) AND a.attnum > 0 AND NOT a.attisdropped) AS weight_cols, "
-                "(SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgname IN (%2) AND tgenabled = 'A') AS weight_made, "
-                "(SELECT count(*) FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
-                "JOIN (VALUES %3) w (name, digest) ON p.proname = w.name AND md5(p.prosrc) = w.digest "
-                "WHERE n.nspname = current_schema()) AS weight_bodies")
-            .arg(kWeightTotals, marks.join(", "), bodies.join(", "));
-    return {sql, p};
+    static const kept_totals::Layout l{kWeightTotals, kColumns, "weight", kKey, table_ddl, triggers, pg_functions,
+                                       fill_from_rows};
+    return l;
 }
 
-bool pg_in_place(const db::Rows& looked)
+kept_totals::Seen& seen()
 {
-    if (looked.empty()) return false;
-    const db::Row& r = looked.front();
-    return r.text("weight_cols") == QString(kColumns) && r.i64("weight_made") == qint64(pg_triggers().size()) &&
-           r.i64("weight_bodies") == qint64(pg_function_bodies().size());
-}
-
-bool in_place(db::Connection& c)
-{
-    if (!c.is_sqlite()) {
-        const auto [sql, p] = pg_look();
-        return pg_in_place(c.query(sql, p));
-    }
-    if (!c.table_exists(kWeightTotals)) return false;
-    QStringList have = c.columns_of(kWeightTotals);
-    for (QString& col : have) col = col.toLower();
-    if (have != QString(kColumns).split(", ")) return false;
-    QHash<QString, QString> made;
-    for (const db::Row& r : c.query("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE "
-                                    "'%\\_weights\\_%' ESCAPE '\\'"))
-        made.insert(r.text("name"), r.text("sql"));
-    for (const WeightTrigger& t : sqlite_triggers())
-        if (made.value(t.name) != t.sql) return false;
-    return true;
-}
-
-// Looked at once a session, and again after anything was dropped on it.
-using Seen = std::tuple<const db::Connection*, quint64, quint64>;
-Seen& seen()
-{
-    static Seen s{nullptr, 0, 0};
+    static kept_totals::Seen s{nullptr, 0, 0};
     return s;
 }
-Seen seen_now(const db::Connection& c) { return Seen{&c, c.generation(), c.schema_changes()}; }
-
-void drop_triggers(db::Connection& c)
-{
-    for (const WeightTrigger& t : triggers(c.backend()))
-        c.exec(c.is_sqlite() ? "DROP TRIGGER IF EXISTS " + t.name : "DROP TRIGGER IF EXISTS " + t.name + " ON " + t.table);
-}
-
-void build(db::Connection& c)
-{
-    // One copy builds them; another that opens the database meanwhile waits and then finds
-    // them in place.
-    db::Transaction tx(c, {kWeightTotals});
-    if (in_place(c)) {
-        tx.commit();
-        seen() = seen_now(c);
-        return;
-    }
-    drop_triggers(c);
-    c.exec(QString("DROP TABLE IF EXISTS ") + kWeightTotals);
-    c.exec(table_ddl(c.backend()));
-    if (!c.is_sqlite())
-        for (const TableMoves& m : table_moves(c.backend())) c.exec(pg_function(m));
-    for (const WeightTrigger& t : triggers(c.backend())) {
-        c.exec(t.sql);
-        if (!c.is_sqlite()) c.exec(QString("ALTER TABLE %1 ENABLE ALWAYS TRIGGER %2").arg(t.table, t.name));
-    }
-    fill_from_rows(c, kWeightTotals, 0);
-    tx.commit();
-    seen() = seen_now(c);
-}
 
 }
-
-using kept_weight_rows::TableMoves;
-using kept_weight_rows::WeightTrigger;
-using kept_weight_rows::kColumns;
 
 std::optional<std::pair<QString, db::Params>> weight_totals_look(db::Backend b)
 {
     if (b == db::Backend::SQLite) return std::nullopt;
-    return kept_weight_rows::pg_look();
+    return kept_totals::pg_look(kept_weight_rows::layout());
 }
 
 void ensure_weight_totals(db::Connection& c, const db::Rows& looked)
 {
-    if (c.is_sqlite() || !kept_weight_rows::pg_in_place(looked)) {
-        ensure_weight_totals(c);
-        return;
-    }
-    kept_weight_rows::seen() = kept_weight_rows::seen_now(c);
+    kept_totals::ensure(kept_weight_rows::layout(), kept_weight_rows::seen(), c, &looked);
 }
 
-void ensure_weight_totals(db::Connection& c)
-{
-    if (kept_weight_rows::seen() == kept_weight_rows::seen_now(c)) return;
-    if (kept_weight_rows::in_place(c)) {
-        kept_weight_rows::seen() = kept_weight_rows::seen_now(c);
-        return;
-    }
-    kept_weight_rows::build(c);
-}
+void ensure_weight_totals(db::Connection& c) { kept_totals::ensure(kept_weight_rows::layout(), kept_weight_rows::seen(), c); }
 
-void drop_weight_totals_triggers(db::Connection& c) { kept_weight_rows::drop_triggers(c); }
+void drop_weight_totals_triggers(db::Connection& c) { kept_totals::drop_triggers(kept_weight_rows::layout(), c); }
 
 std::vector<WeightDifference> rebuild_weight_totals(db::Connection& c, qint64 fid)
 {
     ensure_weight_totals(c);
-    db::Transaction tx(c, {kWeightTotals});
-    c.exec(kept_weight_rows::table_ddl(c.backend(), "tmp_weight_totals", true));
-    c.exec("DELETE FROM tmp_weight_totals");
-    kept_weight_rows::fill_from_rows(c, "tmp_weight_totals", fid);
-    const db::Params firm = fid > 0 ? db::Params{fid} : db::Params{};
-    const QString same = "t.fid = j.fid AND t.it_id = j.it_id AND t.dt = j.dt AND t.src = j.src AND t.cls = j.cls";
-    const db::Rows found = c.query(
-        "SELECT j.fid, j.it_id, j.dt, j.src, j.cls, t.wt AS k_wt, t.row_count AS k_n, j.wt AS r_wt, j.row_count AS r_n "
-        "FROM tmp_weight_totals j LEFT JOIN stock_weight_totals t ON " + same +
-            " WHERE t.fid IS NULL OR t.wt <> j.wt OR t.n <> j.n OR t.row_count <> j.row_count "
-            "UNION ALL SELECT t.fid, t.it_id, t.dt, t.src, t.cls, t.wt, t.row_count, NULL, NULL FROM stock_weight_totals t "
-            "LEFT JOIN tmp_weight_totals j ON " + same + " WHERE j.fid IS NULL" + (fid > 0 ? " AND t.fid = ?" : "") +
-            " ORDER BY 1, 2, 3, 4, 5",
-        firm);
     std::vector<WeightDifference> out;
-    for (const db::Row& r : found)
+    for (const db::Row& r : kept_totals::mend(kept_weight_rows::layout(), c, fid))
         out.push_back({r.i64("fid"), r.i64("it_id"), r.text("dt"), int(r.i64("src")), int(r.i64("cls")),
-                       Weight::from_units(r.i64("k_wt")), Weight::from_units(r.i64("r_wt")), r.i64("k_n"),
-                       r.i64("r_n")});
-    if (!out.empty()) {
-        c.exec(QString("DELETE FROM stock_weight_totals") + (fid > 0 ? " WHERE fid = ?" : ""), firm);
-        c.exec(QString("INSERT INTO stock_weight_totals (%1) SELECT %1 FROM tmp_weight_totals").arg(kColumns));
-    }
-    c.exec("DELETE FROM tmp_weight_totals");
-    tx.commit();
+                       Weight::from_units(r.i64("k_wt")), Weight::from_units(r.i64("r_wt")), r.i64("k_row_count"),
+                       r.i64("r_row_count")});
     return out;
 }
 
-QStringList weight_totals_ddl(db::Backend b)
-{
-    QStringList out;
-    out << kept_weight_rows::table_ddl(b);
-    if (b == db::Backend::PostgreSQL)
-        for (const TableMoves& m : kept_weight_rows::table_moves(b)) out << kept_weight_rows::pg_function(m);
-    for (const WeightTrigger& t : kept_weight_rows::triggers(b)) out << t.sql;
-    return out;
-}
+QString ten_thousandths_of(db::Backend b, const QString& x) { return kept_weight_rows::units(b, x); }
+
+QStringList weight_totals_ddl(db::Backend b) { return kept_totals::ddl(kept_weight_rows::layout(), b); }
 
 }

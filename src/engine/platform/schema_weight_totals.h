@@ -87,4 +87,8 @@ std::vector<WeightDifference> rebuild_weight_totals(db::Connection& c, qint64 fi
 // The statements that create the table and its triggers (the schema's digest reads them).
 QStringList weight_totals_ddl(db::Backend b);
 
+// A column's value `x` (NULL as 0) in ten-thousandths, rounded once, as an SQL expression
+// that calls no function on SQLite.
+QString ten_thousandths_of(db::Backend b, const QString& x);
+
 }

@@ -3,6 +3,7 @@
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_format.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"
+#include "engine/platform/schema_day_totals.h"
 #include <map>
 
 namespace {
@@ -60,20 +61,25 @@ QString lot_transfer_refusal_text(const LotTransferResult& r)
 
 std::vector<CheckingDay> bills_to_check(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
-    std::vector<CheckingDay> out;
-    for (const db::Row& r : c.query(
-             "SELECT tranct_date, COUNT(DISTINCT hd_id) AS agents,"
-             " COUNT(DISTINCT CASE WHEN purchase_bill_number IS NOT NULL THEN hd_id END) AS checked,"
-             " SUM(no_of_bags) AS bags"
-             " FROM daily_entry_master WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ?"
-             " GROUP BY tranct_date ORDER BY tranct_date",
-             {fid, from, to})) {
-        CheckingDay d;
-        d.date = r.date("tranct_date");
-        d.purchases = r.i64("agents");
-        d.checked = r.i64("checked");
+    // From the day totals, two rows a day: the day's lots with their bags, and its agents
+    // with lots and those with a billed lot.
+    std::map<QDate, CheckingDay> days;
+    for (const db::Row& r : c.query("SELECT dt, src, bags, billed, row_count FROM day_totals WHERE fid = ? AND src IN (?, ?) "
+                                    "AND dt >= ? AND dt <= ?",
+                                    {fid, int(schema::DaySource::lot_days), int(schema::DaySource::agent_days), from, to})) {
+        CheckingDay& d = days[r.date("dt")];
+        if (schema::DaySource(r.i64("src")) == schema::DaySource::lot_days) {
+            d.bags = schema::bags_of_units(r.i64("bags"));
+            continue;
+        }
+        d.purchases = r.i64("row_count");
+        d.checked = r.i64("billed");
         d.to_check = d.purchases - d.checked;
-        d.bags = r.dbl("bags");
+    }
+    std::vector<CheckingDay> out;
+    out.reserve(days.size());
+    for (auto& [date, d] : days) {
+        d.date = date;
         out.push_back(d);
     }
     return out;

@@ -8,6 +8,7 @@
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/journal/mdl_register_columns.h"
 #include "engine/platform/report/report_formula.h"
+#include "engine/platform/schema_day_totals.h"
 #include <QSet>
 #include <algorithm>
 #include <map>
@@ -21,14 +22,6 @@ namespace {
 // way in every query that should read through that index.
 const char* const kDaySummaryDocuments = "(p_bl_no IS NOT NULL OR inv_no IS NOT NULL OR v_bl_no IS NOT NULL OR "
                                          "k_bl_no IS NOT NULL OR sr_inv_no IS NOT NULL)";
-
-// The dates of a grouped query's first column.
-QSet<QDate> day_summary_dates_of(const db::Rows& rows, const QString& column)
-{
-    QSet<QDate> out;
-    for (const db::Row& r : rows) out.insert(r.date(column));
-    return out;
-}
 
 }
 
@@ -51,48 +44,49 @@ QString type_codes(bool op, bool os, bool pca, bool sca, bool sr)
 
 std::vector<Day> summary_days(const db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
-    // The kinds look at the bill-posting rows of every entry type; a day is listed when
-    // such a row has entr_tp 0 and is no bill payment.
-    const db::Rows rows = c.query(
-        "SELECT tr_dt, MAX(CASE WHEN entr_tp = 0 AND far_pay IS NULL THEN 1 ELSE 0 END) AS listed, "
-        "MAX(CASE WHEN p_bl_no IS NOT NULL THEN 1 ELSE 0 END) AS has_purchase, "
-        "MAX(CASE WHEN inv_no IS NOT NULL AND pca_sales IS NULL THEN 1 ELSE 0 END) AS has_own_sale, "
-        "MAX(CASE WHEN v_bl_no IS NOT NULL THEN 1 ELSE 0 END) AS has_agency, "
-        "MAX(CASE WHEN sr_inv_no IS NOT NULL THEN 1 ELSE 0 END) AS has_return "
-        "FROM cash_book WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? AND " + QString(kDaySummaryDocuments) +
-            " GROUP BY tr_dt ORDER BY tr_dt",
-        {fid, from, to});
-    // The day sums take every entr_tp 0 row that is no bill payment and no TDS on
-    // commission, with a document or without.
-    std::map<QDate, std::pair<Money, Money>> sums;
-    for (const db::Row& r : c.query("SELECT tr_dt, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
-                                    "WHERE fid = ? AND entr_tp = 0 AND tr_dt >= ? AND tr_dt <= ? AND far_pay IS NULL "
-                                    "AND is_commission_tds IS NULL GROUP BY tr_dt",
-                                    {fid, from, to}))
-        sums[r.date("tr_dt")] = {r.money("cr"), r.money("dr")};
-    // A lot whose flag was never set (NULL) is no own purchase: only "Set PCA" makes it one.
-    const QSet<QDate> own_lots = day_summary_dates_of(
-        c.query("SELECT tranct_date FROM daily_entry_master WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ? "
-                "AND purchase_bill_number IS NOT NULL AND buy <> 1 GROUP BY tranct_date",
-                {fid, from, to}),
-        "tranct_date");
-    const QSet<QDate> pca_bags = day_summary_dates_of(
-        c.query("SELECT tranct_date FROM ind_wt_master WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ? "
-                "AND for_buy = 1 GROUP BY tranct_date",
-                {fid, from, to}),
-        "tranct_date");
+    // Read from the day totals: the kinds of the bill-posting rows of every entry type, the
+    // sums of the entr_tp 0 rows that are no bill payment and no TDS on commission (with a
+    // document or without), the firm's own billed lots and the bags weighed for a party.
+    namespace kind = schema::day_kind;
+    struct Seen {
+        Day day;
+        bool listed = false, has_purchase = false, own_lots = false;
+    };
+    std::map<QDate, Seen> seen;
+    for (const db::Row& r : c.query("SELECT dt, src, cls, credit, debit FROM day_totals WHERE fid = ? AND src IN (?, ?, ?) "
+                                    "AND dt >= ? AND dt <= ?",
+                                    {fid, int(schema::DaySource::journal), int(schema::DaySource::own_purchase_lots),
+                                     int(schema::DaySource::party_bags), from, to})) {
+        Seen& s = seen[r.date("dt")];
+        const auto src = schema::DaySource(r.i64("src"));
+        if (src == schema::DaySource::own_purchase_lots) {
+            s.own_lots = true;
+            continue;
+        }
+        if (src == schema::DaySource::party_bags) {
+            s.day.pca = true;
+            continue;
+        }
+        const qint64 k = r.i64("cls");
+        if (k & kind::summed) {
+            s.day.credit += r.money("credit");
+            s.day.debit += r.money("debit");
+        }
+        if (!(k & kind::document)) continue;
+        // A day is listed when a bill-posting row has entr_tp 0 and is no bill payment.
+        if (k & kind::entry) s.listed = true;
+        if (k & kind::purchase) s.has_purchase = true;
+        if (k & kind::own_sale) s.day.own_sales = true;
+        if (k & kind::agency) s.day.selling_agency = true;
+        if (k & kind::sales_return) s.day.sales_return = true;
+    }
     std::vector<Day> days;
-    for (const db::Row& r : rows) {
-        if (r.i64("listed") == 0) continue;
-        Day d;
-        d.date = r.date("tr_dt");
-        if (const auto it = sums.find(d.date); it != sums.end()) std::tie(d.credit, d.debit) = it->second;
-        d.own_purchase = r.i64("has_purchase") != 0 && own_lots.contains(d.date);
-        d.own_sales = r.i64("has_own_sale") != 0;
-        d.pca = pca_bags.contains(d.date);
-        d.selling_agency = r.i64("has_agency") != 0;
-        d.sales_return = r.i64("has_return") != 0;
-        days.push_back(d);
+    for (auto& [date, s] : seen) {
+        if (!s.listed) continue;
+        s.day.date = date;
+        // A lot whose flag was never set (NULL) is no own purchase: only "Set PCA" makes it one.
+        s.day.own_purchase = s.has_purchase && s.own_lots;
+        days.push_back(s.day);
     }
     return days;
 }

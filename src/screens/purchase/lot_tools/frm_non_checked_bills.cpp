@@ -161,19 +161,22 @@ void frm_non_checked_bills::txt_to_Dt_Enter()
         return;
     qint64 purchases = 0, checked = 0, to_check = 0;
     MSFlexGrid1->set_rows(int(days.size()) + 1);
-    for (size_t i = 0; i < days.size(); ++i) {
-        const CheckingDay& d = days[i];
-        const int r = int(i) + 1;
-        MSFlexGrid1->set_text_matrix(r, 0, QString::number(r));
-        MSFlexGrid1->set_text_matrix(r, 1, d.date.toString("dd-MM-yyyy"));
-        MSFlexGrid1->set_text_matrix(r, 2, QString::number(d.purchases));
-        MSFlexGrid1->set_text_matrix(r, 3, QString::number(d.checked));
-        MSFlexGrid1->set_text_matrix(r, 4, QString::number(d.to_check));
-        MSFlexGrid1->set_text_matrix(r, 5, plain_number_text(d.bags));
-        purchases += d.purchases;
-        checked += d.checked;
-        to_check += d.to_check;
-    }
+    // A year's days written at once: no cell is signalled on its own.
+    MSFlexGrid1->bulk_fill([&](Grid::Bulk& b) {
+        for (size_t i = 0; i < days.size(); ++i) {
+            const CheckingDay& d = days[i];
+            const int r = int(i) + 1;
+            b.text(r, 0, QString::number(r));
+            b.text(r, 1, d.date.toString("dd-MM-yyyy"));
+            b.text(r, 2, QString::number(d.purchases));
+            b.text(r, 3, QString::number(d.checked));
+            b.text(r, 4, QString::number(d.to_check));
+            b.text(r, 5, plain_number_text(d.bags));
+            purchases += d.purchases;
+            checked += d.checked;
+            to_check += d.to_check;
+        }
+    });
     txt->setText(QString::number(purchases));
     txtxt->setText(QString::number(checked));
     txtxtxx->setText(QString::number(to_check));
