@@ -6,7 +6,7 @@
 namespace schema {
 
 // Unnamed in spirit; named so a unity build keeps it apart from its neighbours' helpers.
-namespace kept_day_rows {
+namespace kept_account_days {
 
 // One kept sum: the side of the rows it adds and which rows (`%1` stands for the row's name:
 // NEW, OLD or a table alias).
@@ -221,18 +221,18 @@ void fill_from_journal(db::Connection& c, const QString& table, qint64 fid)
            fid > 0 ? db::Params{fid} : db::Params{});
 }
 
-std::vector<std::pair<QString, QString>> pg_function_bodies() { return kept_totals::function_bodies(pg_functions()); }
+std::vector<std::pair<QString, QString>> pg_function_bodies() { return kept_journal::function_bodies(pg_functions()); }
 
 std::pair<QString, db::Params> pg_look()
 {
     QStringList names;
     for (const DayTrigger& t : pg_triggers()) names << t.name;
-    return kept_totals::pg_look(kAccountDayTotals, "day_", names, pg_function_bodies());
+    return kept_journal::pg_look(kAccountDayTotals, "day_", names, pg_function_bodies());
 }
 
 bool pg_in_place(const db::Rows& looked)
 {
-    return kept_totals::pg_looked_in_place(looked, "day_", columns(), qsizetype(pg_triggers().size()),
+    return kept_journal::pg_looked_in_place(looked, "day_", columns(), qsizetype(pg_triggers().size()),
                                            qsizetype(pg_function_bodies().size()));
 }
 
@@ -255,9 +255,9 @@ bool in_place(db::Connection& c)
     return true;
 }
 
-kept_totals::Seen& seen()
+kept_journal::Seen& seen()
 {
-    static kept_totals::Seen s;
+    static kept_journal::Seen s;
     return s;
 }
 
@@ -303,41 +303,41 @@ void build(db::Connection& c)
 std::optional<std::pair<QString, db::Params>> account_day_totals_look(db::Backend b)
 {
     if (b == db::Backend::SQLite) return std::nullopt;
-    return kept_day_rows::pg_look();
+    return kept_account_days::pg_look();
 }
 
 void ensure_account_day_totals(db::Connection& c, const db::Rows& looked)
 {
-    if (c.is_sqlite() || !kept_day_rows::pg_in_place(looked)) {
+    if (c.is_sqlite() || !kept_account_days::pg_in_place(looked)) {
         ensure_account_day_totals(c);
         return;
     }
-    kept_day_rows::seen().note(c);
+    kept_account_days::seen().note(c);
 }
 
 void ensure_account_day_totals(db::Connection& c)
 {
-    if (kept_day_rows::seen().now(c)) return;
-    if (kept_day_rows::in_place(c)) {
-        kept_day_rows::seen().note(c);
+    if (kept_account_days::seen().now(c)) return;
+    if (kept_account_days::in_place(c)) {
+        kept_account_days::seen().note(c);
         return;
     }
-    kept_day_rows::build(c);
+    kept_account_days::build(c);
 }
 
-void drop_account_day_totals_triggers(db::Connection& c) { kept_day_rows::drop_triggers(c); }
+void drop_account_day_totals_triggers(db::Connection& c) { kept_account_days::drop_triggers(c); }
 
 std::vector<AccountDayTotalsDifference> rebuild_account_day_totals(db::Connection& c, qint64 fid)
 {
-    using kept_day_rows::kSums;
+    using kept_account_days::kSums;
     ensure_account_day_totals(c);
     db::Transaction tx(c, {kAccountDayTotals});
-    c.exec(kept_day_rows::table_ddl(c.backend(), "tmp_day_totals", true));
+    c.exec(kept_account_days::table_ddl(c.backend(), "tmp_day_totals", true));
     c.exec("DELETE FROM tmp_day_totals");
-    kept_day_rows::fill_from_journal(c, "tmp_day_totals", fid);
+    kept_account_days::fill_from_journal(c, "tmp_day_totals", fid);
     const db::Params firm = fid > 0 ? db::Params{fid} : db::Params{};
     QStringList sums{"row_count"};
-    for (const kept_day_rows::DaySum& s : kSums) sums << s.column;
+    for (const kept_account_days::DaySum& s : kSums) sums << s.column;
     QStringList kept_cols, journal_cols, differs, nulls;
     for (const QString& s : sums) {
         kept_cols << "t." + s + " AS k_" + s;
@@ -362,7 +362,7 @@ std::vector<AccountDayTotalsDifference> rebuild_account_day_totals(db::Connectio
                 out.push_back({r.i64("fid"), r.i64("hd_id"), r.text("dt"), s, r.i64("k_" + s), r.i64("j_" + s)});
     if (!found.empty()) {
         c.exec(QString("DELETE FROM cash_book_day_totals") + (fid > 0 ? " WHERE fid = ?" : ""), firm);
-        c.exec(QString("INSERT INTO cash_book_day_totals (%1) SELECT %1 FROM tmp_day_totals").arg(kept_day_rows::columns()));
+        c.exec(QString("INSERT INTO cash_book_day_totals (%1) SELECT %1 FROM tmp_day_totals").arg(kept_account_days::columns()));
     }
     c.exec("DELETE FROM tmp_day_totals");
     tx.commit();
@@ -371,9 +371,9 @@ std::vector<AccountDayTotalsDifference> rebuild_account_day_totals(db::Connectio
 
 QStringList account_day_totals_ddl(db::Backend b)
 {
-    QStringList out{kept_day_rows::table_ddl(b)};
-    if (b == db::Backend::PostgreSQL) out << kept_day_rows::pg_functions();
-    for (const kept_day_rows::DayTrigger& t : kept_day_rows::triggers(b)) out << t.sql;
+    QStringList out{kept_account_days::table_ddl(b)};
+    if (b == db::Backend::PostgreSQL) out << kept_account_days::pg_functions();
+    for (const kept_account_days::DayTrigger& t : kept_account_days::triggers(b)) out << t.sql;
     return out;
 }
 

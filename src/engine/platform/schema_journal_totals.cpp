@@ -282,7 +282,7 @@ std::vector<std::pair<QString, QString>> totals_pg_function_bodies()
 {
     QStringList ddls;
     for (const Kept k : {Kept::months, Kept::accounts}) ddls << totals_pg_function(k) << totals_pg_statement_functions(k);
-    return kept_totals::function_bodies(ddls);
+    return kept_journal::function_bodies(ddls);
 }
 
 // The table as this version lays it out (one built by another layout is built again).
@@ -436,7 +436,7 @@ QString doc_kinds_of(const QString& prefix)
     return "(" + parts.join(" + ") + ")";
 }
 
-namespace kept_totals {
+namespace kept_journal {
 
 std::vector<std::pair<QString, QString>> function_bodies(const QStringList& ddls)
 {

@@ -92,7 +92,7 @@ std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 f
 QStringList journal_totals_ddl(db::Backend b);
 
 // The upkeep every kept total of the journal's kind shares.
-namespace kept_totals {
+namespace kept_journal {
 // The name and body of each "CREATE OR REPLACE FUNCTION <name>() ... AS $body$<body>$body$"
 // of `ddls`, as the server keeps the body.
 std::vector<std::pair<QString, QString>> function_bodies(const QStringList& ddls);
