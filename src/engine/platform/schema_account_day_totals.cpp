@@ -131,7 +131,7 @@ std::vector<DayTrigger> sqlite_triggers()
     const QStringList add_new = add_row(b, "NEW");
     const QStringList take_old{take_row(b, "OLD"), drop_empty("OLD")};
     const auto trigger = [](const char* suffix, const QString& rest) {
-        const QString name = QString(kAccountDayTotals) + suffix;
+        const QString name = QString(kAccountDayTriggers) + suffix;
         return DayTrigger{name, "CREATE TRIGGER " + name + rest};
     };
     return {
@@ -145,7 +145,7 @@ std::vector<DayTrigger> sqlite_triggers()
 // PostgreSQL: the rows a statement inserts or deletes move their days once per day, grouped
 // (a day moved once per row would grow a chain of row versions as long as the statement); an
 // update moves them row by row, only where it changed what the sums read.
-QString pg_name(const char* suffix) { return QString(kAccountDayTotals) + suffix; }
+QString pg_name(const char* suffix) { return QString(kAccountDayTriggers) + suffix; }
 
 QStringList pg_functions()
 {
@@ -248,7 +248,7 @@ bool in_place(db::Connection& c)
     if (have != columns().split(", ")) return false;
     QHash<QString, QString> made;
     for (const db::Row& r : c.query("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = "
-                                    "'cash_book' AND name LIKE 'cash\\_book\\_day\\_totals\\_%' ESCAPE '\\'"))
+                                    "'cash_book' AND name LIKE 'cash\\_book\\_account\\_days\\_%' ESCAPE '\\'"))
         made.insert(r.text("name"), r.text("sql"));
     for (const DayTrigger& t : sqlite_triggers())
         if (made.value(t.name) != t.sql) return false;
@@ -332,9 +332,9 @@ std::vector<AccountDayTotalsDifference> rebuild_account_day_totals(db::Connectio
     using kept_account_days::kSums;
     ensure_account_day_totals(c);
     db::Transaction tx(c, {kAccountDayTotals});
-    c.exec(kept_account_days::table_ddl(c.backend(), "tmp_day_totals", true));
-    c.exec("DELETE FROM tmp_day_totals");
-    kept_account_days::fill_from_journal(c, "tmp_day_totals", fid);
+    c.exec(kept_account_days::table_ddl(c.backend(), "tmp_cash_book_day_totals", true));
+    c.exec("DELETE FROM tmp_cash_book_day_totals");
+    kept_account_days::fill_from_journal(c, "tmp_cash_book_day_totals", fid);
     const db::Params firm = fid > 0 ? db::Params{fid} : db::Params{};
     QStringList sums{"row_count"};
     for (const kept_account_days::DaySum& s : kSums) sums << s.column;
@@ -364,7 +364,7 @@ std::vector<AccountDayTotalsDifference> rebuild_account_day_totals(db::Connectio
         c.exec(QString("DELETE FROM cash_book_day_totals") + (fid > 0 ? " WHERE fid = ?" : ""), firm);
         c.exec(QString("INSERT INTO cash_book_day_totals (%1) SELECT %1 FROM tmp_day_totals").arg(kept_account_days::columns()));
     }
-    c.exec("DELETE FROM tmp_day_totals");
+    c.exec("DELETE FROM tmp_cash_book_day_totals");
     tx.commit();
     return out;
 }

@@ -25,6 +25,8 @@
 namespace schema {
 
 inline constexpr const char* kAccountDayTotals = "cash_book_day_totals";
+// Its triggers and their functions: named apart from the day totals' own on the journal.
+inline constexpr const char* kAccountDayTriggers = "cash_book_account_days";
 
 // Creates the table and its triggers where they are missing or are an earlier version's, and
 // then builds the totals afresh from the journal, in one transaction. Cheap when in place.
