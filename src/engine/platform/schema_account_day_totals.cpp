@@ -347,9 +347,9 @@ std::vector<AccountDayTotalsDifference> rebuild_account_day_totals(db::Connectio
     }
     const QString same = "t.fid = j.fid AND t.hd_id = j.hd_id AND t.dt = j.dt";
     const db::Rows found = c.query(
-        QString("SELECT j.fid, j.hd_id, j.dt, %1, %2 FROM tmp_day_totals j LEFT JOIN cash_book_day_totals t ON %3 "
+        QString("SELECT j.fid, j.hd_id, j.dt, %1, %2 FROM tmp_cash_book_day_totals j LEFT JOIN cash_book_day_totals t ON %3 "
                 "WHERE t.fid IS NULL OR %4 UNION ALL SELECT t.fid, t.hd_id, t.dt, %5, %6 FROM cash_book_day_totals t "
-                "LEFT JOIN tmp_day_totals j ON %3 WHERE j.fid IS NULL%7 ORDER BY 1, 2, 3")
+                "LEFT JOIN tmp_cash_book_day_totals j ON %3 WHERE j.fid IS NULL%7 ORDER BY 1, 2, 3")
             .arg(kept_cols.join(", "), journal_cols.join(", "), same, differs.join(" OR "),
                  kept_cols.join(", "), nulls.join(", "),
                  fid > 0 ? " AND t.fid = ?" : ""),
@@ -362,7 +362,7 @@ std::vector<AccountDayTotalsDifference> rebuild_account_day_totals(db::Connectio
                 out.push_back({r.i64("fid"), r.i64("hd_id"), r.text("dt"), s, r.i64("k_" + s), r.i64("j_" + s)});
     if (!found.empty()) {
         c.exec(QString("DELETE FROM cash_book_day_totals") + (fid > 0 ? " WHERE fid = ?" : ""), firm);
-        c.exec(QString("INSERT INTO cash_book_day_totals (%1) SELECT %1 FROM tmp_day_totals").arg(kept_account_days::columns()));
+        c.exec(QString("INSERT INTO cash_book_day_totals (%1) SELECT %1 FROM tmp_cash_book_day_totals").arg(kept_account_days::columns()));
     }
     c.exec("DELETE FROM tmp_cash_book_day_totals");
     tx.commit();
