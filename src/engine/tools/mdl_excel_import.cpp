@@ -88,11 +88,11 @@ public:
         return postings_.back();
     }
     // Writes every posting (inside the caller's transaction); returns the rows written.
-    int write(db::Connection& c) const
+    int write(const Books& b) const
     {
         int rows = 0;
         for (const posting::Posting& p : postings_) {
-            posting::post(session_books().on(c), p);
+            posting::post(b, p);
             rows += int(p.lines.size());
         }
         return rows;
@@ -392,7 +392,7 @@ SaveResult save_day_book(const Books& b, const Rows& grid, const RowRange& range
         return result;
     }
     db::Transaction tx(c, {"qntr_master", "cash_book"});
-    result.written = plan.write(c);
+    result.written = plan.write(b);
     tx.commit();
     return result;
 }
@@ -428,7 +428,7 @@ SaveResult save_account_statement(const Books& b, const Rows& grid)
         return result;
     }
     db::Transaction tx(c, {"cash_book"});
-    result.written = plan.write(c);
+    result.written = plan.write(b);
     tx.commit();
     return result;
 }

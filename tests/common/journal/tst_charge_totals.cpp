@@ -1,5 +1,6 @@
 #include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_charge_totals.h"
+#include "engine/common/mdl_account_lookups.h"
 #include "screens/common/journal/charge_totals_grid.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/platform/forms/grid.h"
@@ -180,7 +181,7 @@ private slots:
         QCOMPARE(accounts_named("Packing Account"), 0);
         QCOMPARE(packing_credit_of_k_bill(books, 61, fx->fid, d(5, 8)), Money());
         QCOMPARE(accounts_named("Packing Account"), 1);
-        const qint64 packing = g().found_head_id;
+        const qint64 packing = head_id_by_name(books, "Packing Account");
         auto tp_gr = fx->db().first("SELECT tp, gr_id FROM head_master WHERE hd_id = ?", {packing});
         QCOMPARE(tp_gr->i64("tp"), 100);
         seed::credit(d(5, 8), packing, rs("45"), 0, {{"k_bl_no", 61}});
@@ -194,7 +195,7 @@ private slots:
 
         QCOMPARE(buying_commission_of_invoice(books, 501, d(5, 9)), Money());
         QCOMPARE(accounts_named("Commission Account(buying)"), 1);
-        seed::credit(d(5, 9), g().found_head_id, rs("88"), 0, {{"inv_no", 501}});
+        seed::credit(d(5, 9), head_id_by_name(books, "Commission Account(buying)"), rs("88"), 0, {{"inv_no", 501}});
         const Money invoice_buying_commission = buying_commission_of_invoice(books, 501, d(5, 9));
         QCOMPARE(invoice_buying_commission, rs("88"));
     }

@@ -94,20 +94,20 @@ BuyerBillDebit debit_of_k_bill(const Books& b, qint64 k_bl_no, const QDate& date
 
 Money packing_credit_of_k_bill(const Books& b, qint64 k_bl_no, qint64 fid, const QDate& date)
 {
-    const qint64 account = g().found_head_id = head_id_by_name_or_create(b, "Packing Account");
+    const qint64 account = head_id_by_name_or_create(b, "Packing Account");
     return first_credit(b.db, "k_bl_no", k_bl_no, date, account, fid);
 }
 
 Money vat_credit_of_k_bill(const Books& b, qint64 k_bl_no, qint64 fid, const QDate& date)
 {
-    const qint64 account = g().found_head_id = head_id_by_name_or_create(b, "Vat Account");
+    const qint64 account = head_id_by_name_or_create(b, "Vat Account");
     return first_credit(b.db, "k_bl_no", k_bl_no, date, account, fid);
 }
 
 Money buying_commission_of_invoice(const Books& b, qint64 inv_no, const QDate& date)
 {
     // The account belongs to the current firm, so its rows need no firm condition.
-    const qint64 account = g().found_head_id = head_id_by_name_or_create(b, "Commission Account(buying)");
+    const qint64 account = head_id_by_name_or_create(b, "Commission Account(buying)");
     return first_credit(b.db, "inv_no", inv_no, date, account, std::nullopt);
 }
 
@@ -191,7 +191,7 @@ std::vector<QStringList> commission_bill_rows(const Books& books, qint64 buyer_i
         whole[r.i64("lot_no")] = {r.i64("ttl") != 0, r.weight("wt"), r.i64("bgs"), r.money("rt")};
 
     // The bills' journal rows of the date: the buyer's debit and the round-off.
-    const qint64 round_off = g().found_head_id = head_id_by_name_escaped(books, "Round Off Account");
+    const qint64 round_off = head_id_by_name_escaped(books, "Round Off Account");
     struct BillFigures {
         std::optional<Money> debit;
         std::optional<Money> round_off;
