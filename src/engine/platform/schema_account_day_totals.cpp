@@ -1,7 +1,7 @@
 #include "engine/platform/schema_account_day_totals.h"
 #include "engine/platform/schema_base.h"
 #include "engine/platform/schema_journal_totals.h"
-#include <QHash>
+#include "engine/platform/schema_kept_totals.h"
 
 namespace schema {
 
@@ -120,9 +120,7 @@ QString grouped(const QString& rows, const QString& where)
         .arg(sums.join(", "), rows, has_key("r"), where.isEmpty() ? QString() : " AND " + where);
 }
 
-struct DayTrigger {
-    QString name, sql;
-};
+using DayTrigger = kept_totals::Trigger;
 
 std::vector<DayTrigger> sqlite_triggers()
 {
@@ -132,7 +130,7 @@ std::vector<DayTrigger> sqlite_triggers()
     const QStringList take_old{take_row(b, "OLD"), drop_empty("OLD")};
     const auto trigger = [](const char* suffix, const QString& rest) {
         const QString name = QString(kAccountDayTriggers) + suffix;
-        return DayTrigger{name, "CREATE TRIGGER " + name + rest};
+        return DayTrigger{name, "cash_book", "CREATE TRIGGER " + name + rest};
     };
     return {
         trigger("_ai", " AFTER INSERT ON cash_book WHEN " + has_key("NEW") + body(add_new)),
@@ -192,8 +190,8 @@ QStringList pg_functions()
 std::vector<DayTrigger> pg_triggers()
 {
     const auto trigger = [](const char* suffix, const QString& rest, const char* function) {
-        return DayTrigger{pg_name(suffix), "CREATE TRIGGER " + pg_name(suffix) + rest + " EXECUTE FUNCTION " +
-                                               pg_name(function) + "()"};
+        return DayTrigger{pg_name(suffix), "cash_book",
+                          "CREATE TRIGGER " + pg_name(suffix) + rest + " EXECUTE FUNCTION " + pg_name(function) + "()"};
     };
     return {
         trigger("_ins", " AFTER INSERT ON cash_book REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT", "_insert"),
@@ -204,7 +202,7 @@ std::vector<DayTrigger> pg_triggers()
 
 std::vector<DayTrigger> triggers(db::Backend b) { return b == db::Backend::SQLite ? sqlite_triggers() : pg_triggers(); }
 
-QString table_ddl(db::Backend b, const QString& name = kAccountDayTotals, bool temporary = false)
+QString table_ddl(db::Backend b, const QString& name, bool temporary)
 {
     const bool lite = b == db::Backend::SQLite;
     const QString n = lite ? "INTEGER" : "BIGINT";
@@ -221,81 +219,29 @@ void fill_from_journal(db::Connection& c, const QString& table, qint64 fid)
            fid > 0 ? db::Params{fid} : db::Params{});
 }
 
-std::vector<std::pair<QString, QString>> pg_function_bodies() { return kept_journal::function_bodies(pg_functions()); }
-
-std::pair<QString, db::Params> pg_look()
+const kept_totals::Layout& layout()
 {
-    QStringList names;
-    for (const DayTrigger& t : pg_triggers()) names << t.name;
-    return kept_journal::pg_look(kAccountDayTotals, "day_", names, pg_function_bodies());
+    // The layout keeps the columns as text of its own.
+    static const QByteArray kept_columns = columns().toLatin1();
+    // An older journal may lack a column the sums read: the building adds it.
+    static const kept_totals::Layout l{kAccountDayTotals,
+                                       kept_columns.constData(),
+                                       "day",
+                                       "fid, hd_id, dt",
+                                       table_ddl,
+                                       triggers,
+                                       pg_functions,
+                                       fill_from_journal,
+                                       {{"cash_book", kValueColumns + kMarkColumns}},
+                                       QString(),
+                                       true};
+    return l;
 }
 
-bool pg_in_place(const db::Rows& looked)
+kept_totals::Seen& seen()
 {
-    return kept_journal::pg_looked_in_place(looked, "day_", columns(), qsizetype(pg_triggers().size()),
-                                           qsizetype(pg_function_bodies().size()));
-}
-
-bool in_place(db::Connection& c)
-{
-    if (!c.is_sqlite()) {
-        const auto [sql, p] = pg_look();
-        return pg_in_place(c.query(sql, p));
-    }
-    if (!c.table_exists(kAccountDayTotals)) return false;
-    QStringList have = c.columns_of(kAccountDayTotals);
-    for (QString& col : have) col = col.toLower();
-    if (have != columns().split(", ")) return false;
-    QHash<QString, QString> made;
-    for (const db::Row& r : c.query("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = "
-                                    "'cash_book' AND name LIKE 'cash\\_book\\_account\\_days\\_%' ESCAPE '\\'"))
-        made.insert(r.text("name"), r.text("sql"));
-    for (const DayTrigger& t : sqlite_triggers())
-        if (made.value(t.name) != t.sql) return false;
-    return true;
-}
-
-kept_journal::Seen& seen()
-{
-    static kept_journal::Seen s;
+    static kept_totals::Seen s{nullptr, 0, 0};
     return s;
-}
-
-void drop_triggers(db::Connection& c)
-{
-    for (const DayTrigger& t : triggers(c.backend()))
-        c.exec(c.is_sqlite() ? "DROP TRIGGER IF EXISTS " + t.name : "DROP TRIGGER IF EXISTS " + t.name + " ON cash_book");
-}
-
-void build(db::Connection& c)
-{
-    // One copy builds them; another that opens the database meanwhile waits and then finds
-    // them in place.
-    db::Transaction tx(c, {kAccountDayTotals});
-    if (in_place(c)) {
-        tx.commit();
-        seen().note(c);
-        return;
-    }
-    // An older journal may lack a column the sums read.
-    const TableDef* journal = find_table("cash_book");
-    for (const QString& col : kValueColumns + kMarkColumns)
-        if (!c.column_exists("cash_book", col))
-            for (const ColumnDef& def : journal->columns)
-                if (col == def.name)
-                    c.exec(QString("ALTER TABLE cash_book ADD COLUMN %1 %2").arg(col, db::column_type(c.backend(), def.type)));
-    drop_triggers(c);
-    c.exec(QString("DROP TABLE IF EXISTS ") + kAccountDayTotals);
-    c.exec(table_ddl(c.backend()));
-    if (!c.is_sqlite())
-        for (const QString& f : pg_functions()) c.exec(f);
-    for (const DayTrigger& t : triggers(c.backend())) {
-        c.exec(t.sql);
-        if (!c.is_sqlite()) c.exec(QString("ALTER TABLE cash_book ENABLE ALWAYS TRIGGER %1").arg(t.name));
-    }
-    fill_from_journal(c, kAccountDayTotals, 0);
-    tx.commit();
-    seen().note(c);
 }
 
 }
@@ -303,78 +249,35 @@ void build(db::Connection& c)
 std::optional<std::pair<QString, db::Params>> account_day_totals_look(db::Backend b)
 {
     if (b == db::Backend::SQLite) return std::nullopt;
-    return kept_account_days::pg_look();
+    return kept_totals::pg_look(kept_account_days::layout());
 }
 
 void ensure_account_day_totals(db::Connection& c, const db::Rows& looked)
 {
-    if (c.is_sqlite() || !kept_account_days::pg_in_place(looked)) {
-        ensure_account_day_totals(c);
-        return;
-    }
-    kept_account_days::seen().note(c);
+    kept_totals::ensure(kept_account_days::layout(), kept_account_days::seen(), c, &looked);
 }
 
 void ensure_account_day_totals(db::Connection& c)
 {
-    if (kept_account_days::seen().now(c)) return;
-    if (kept_account_days::in_place(c)) {
-        kept_account_days::seen().note(c);
-        return;
-    }
-    kept_account_days::build(c);
+    kept_totals::ensure(kept_account_days::layout(), kept_account_days::seen(), c);
 }
 
-void drop_account_day_totals_triggers(db::Connection& c) { kept_account_days::drop_triggers(c); }
+void drop_account_day_totals_triggers(db::Connection& c) { kept_totals::drop_triggers(kept_account_days::layout(), c); }
 
 std::vector<AccountDayTotalsDifference> rebuild_account_day_totals(db::Connection& c, qint64 fid)
 {
-    using kept_account_days::kSums;
     ensure_account_day_totals(c);
-    db::Transaction tx(c, {kAccountDayTotals});
-    c.exec(kept_account_days::table_ddl(c.backend(), "tmp_cash_book_day_totals", true));
-    c.exec("DELETE FROM tmp_cash_book_day_totals");
-    kept_account_days::fill_from_journal(c, "tmp_cash_book_day_totals", fid);
-    const db::Params firm = fid > 0 ? db::Params{fid} : db::Params{};
     QStringList sums{"row_count"};
-    for (const kept_account_days::DaySum& s : kSums) sums << s.column;
-    QStringList kept_cols, journal_cols, differs, nulls;
-    for (const QString& s : sums) {
-        kept_cols << "t." + s + " AS k_" + s;
-        journal_cols << "j." + s + " AS j_" + s;
-        differs << "t." + s + " <> j." + s;
-        nulls << "NULL";
-    }
-    const QString same = "t.fid = j.fid AND t.hd_id = j.hd_id AND t.dt = j.dt";
-    const db::Rows found = c.query(
-        QString("SELECT j.fid, j.hd_id, j.dt, %1, %2 FROM tmp_cash_book_day_totals j LEFT JOIN cash_book_day_totals t ON %3 "
-                "WHERE t.fid IS NULL OR %4 UNION ALL SELECT t.fid, t.hd_id, t.dt, %5, %6 FROM cash_book_day_totals t "
-                "LEFT JOIN tmp_cash_book_day_totals j ON %3 WHERE j.fid IS NULL%7 ORDER BY 1, 2, 3")
-            .arg(kept_cols.join(", "), journal_cols.join(", "), same, differs.join(" OR "),
-                 kept_cols.join(", "), nulls.join(", "),
-                 fid > 0 ? " AND t.fid = ?" : ""),
-        firm);
+    for (const kept_account_days::DaySum& s : kept_account_days::kSums) sums << s.column;
     // A day on one side only differs at least in its rows.
     std::vector<AccountDayTotalsDifference> out;
-    for (const db::Row& r : found)
+    for (const db::Row& r : kept_totals::mend(kept_account_days::layout(), c, fid))
         for (const QString& s : sums)
-            if (r.i64("k_" + s) != r.i64("j_" + s))
-                out.push_back({r.i64("fid"), r.i64("hd_id"), r.text("dt"), s, r.i64("k_" + s), r.i64("j_" + s)});
-    if (!found.empty()) {
-        c.exec(QString("DELETE FROM cash_book_day_totals") + (fid > 0 ? " WHERE fid = ?" : ""), firm);
-        c.exec(QString("INSERT INTO cash_book_day_totals (%1) SELECT %1 FROM tmp_cash_book_day_totals").arg(kept_account_days::columns()));
-    }
-    c.exec("DELETE FROM tmp_cash_book_day_totals");
-    tx.commit();
+            if (r.i64("k_" + s) != r.i64("r_" + s))
+                out.push_back({r.i64("fid"), r.i64("hd_id"), r.text("dt"), s, r.i64("k_" + s), r.i64("r_" + s)});
     return out;
 }
 
-QStringList account_day_totals_ddl(db::Backend b)
-{
-    QStringList out{kept_account_days::table_ddl(b)};
-    if (b == db::Backend::PostgreSQL) out << kept_account_days::pg_functions();
-    for (const kept_account_days::DayTrigger& t : kept_account_days::triggers(b)) out << t.sql;
-    return out;
-}
+QStringList account_day_totals_ddl(db::Backend b) { return kept_totals::ddl(kept_account_days::layout(), b); }
 
 }

@@ -1,6 +1,7 @@
 #include "engine/platform/schema_journal_totals.h"
 #include <tuple>
 #include "engine/platform/schema_base.h"
+#include "engine/platform/schema_kept_totals.h"
 #include <QCryptographicHash>
 #include <QHash>
 #include <functional>
@@ -282,7 +283,7 @@ std::vector<std::pair<QString, QString>> totals_pg_function_bodies()
 {
     QStringList ddls;
     for (const Kept k : {Kept::months, Kept::accounts}) ddls << totals_pg_function(k) << totals_pg_statement_functions(k);
-    return kept_journal::function_bodies(ddls);
+    return kept_totals::function_bodies(ddls);
 }
 
 // The table as this version lays it out (one built by another layout is built again).
@@ -436,57 +437,6 @@ QString doc_kinds_of(const QString& prefix)
     return "(" + parts.join(" + ") + ")";
 }
 
-namespace kept_journal {
-
-std::vector<std::pair<QString, QString>> function_bodies(const QStringList& ddls)
-{
-    std::vector<std::pair<QString, QString>> out;
-    static const QString head = "CREATE OR REPLACE FUNCTION ", quote = "$body$";
-    for (const QString& ddl : ddls) {
-        const qsizetype from = ddl.indexOf(quote) + quote.size();
-        out.emplace_back(ddl.mid(head.size(), ddl.indexOf('(') - head.size()), ddl.mid(from, ddl.lastIndexOf(quote) - from));
-    }
-    return out;
-}
-
-std::pair<QString, db::Params> pg_look(const QString& table, const QString& prefix, const QStringList& triggers,
-                                       const std::vector<std::pair<QString, QString>>& bodies)
-{
-    db::Params p;
-    QStringList marks, pairs;
-    for (const QString& t : triggers) {
-        marks << "?";
-        p.push_back(t);
-    }
-    for (const auto& [name, body] : bodies) {
-        pairs << "(?, ?)";
-        p.push_back(name);
-        p.push_back(QString::fromLatin1(QCryptographicHash::hash(body.toUtf8(), QCryptographicHash::Md5).toHex()));
-    }
-    const QString sql =
-        QString("SELECT (SELECT string_agg(lower(a.attname), ', ' ORDER BY a.attnum) FROM pg_catalog.pg_attribute a "
-                "JOIN pg_catalog.pg_class t ON t.oid = a.attrelid WHERE t.relname = '%1' AND t.relkind IN ('r', 'p') "
-                "AND pg_catalog.pg_table_is_visible(t.oid) AND a.attnum > 0 AND NOT a.attisdropped) AS %2cols, "
-                "(SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgrelid = to_regclass('cash_book') AND tgname IN (%3) "
-                "AND tgenabled = 'A') AS %2made, "
-                "(SELECT count(*) FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
-                "JOIN (VALUES %4) w (name, digest) ON p.proname = w.name AND md5(p.prosrc) = w.digest "
-                "WHERE n.nspname = current_schema()) AS %2bodies")
-            .arg(table, prefix, marks.join(", "), pairs.join(", "));
-    return {sql, p};
-}
-
-bool pg_looked_in_place(const db::Rows& looked, const QString& prefix, const QString& columns, qsizetype triggers,
-                        qsizetype bodies)
-{
-    if (looked.empty()) return false;
-    const db::Row& r = looked.front();
-    return r.text(prefix + "cols") == columns && r.i64(prefix + "made") == qint64(triggers) &&
-           r.i64(prefix + "bodies") == qint64(bodies);
-}
-
-}
-
 QStringList journal_totals_ddl(db::Backend b)
 {
     QStringList out;
@@ -501,7 +451,7 @@ QStringList journal_totals_ddl(db::Backend b)
 namespace {
 // Looked at once a session, and again after anything was dropped on it (a database
 // restored from an older copy is opened afresh).
-using Seen = std::tuple<const db::Connection*, quint64, quint64>;
+using Seen = kept_totals::Seen;
 Seen& totals_seen()
 {
     static Seen seen{nullptr, 0, 0};
@@ -584,12 +534,7 @@ void build_journal_totals(db::Connection& c)
         c.exec(QString("DELETE FROM ") + table_of(k));
     };
     if (!in_place.months) {
-        const TableDef* journal = find_table("cash_book");
-        for (const QString& col : totals_read_columns())
-            if (!c.column_exists("cash_book", col))
-                for (const ColumnDef& def : journal->columns)
-                    if (col == def.name)
-                        c.exec(QString("ALTER TABLE cash_book ADD COLUMN %1 %2").arg(col, db::column_type(c.backend(), def.type)));
+        kept_totals::add_missing_columns(c, {{"cash_book", totals_read_columns()}});
         if (!c.is_sqlite())
             for (const char* retired : kRetiredTriggers) c.exec(QString("DROP TRIGGER IF EXISTS %1 ON cash_book").arg(retired));
         lay_out(Kept::months);

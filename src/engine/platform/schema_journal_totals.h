@@ -91,36 +91,4 @@ std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 f
 // The statements that create the table and its triggers (the schema's digest reads them).
 QStringList journal_totals_ddl(db::Backend b);
 
-// The upkeep every kept total of the journal's kind shares.
-namespace kept_journal {
-// The name and body of each "CREATE OR REPLACE FUNCTION <name>() ... AS $body$<body>$body$"
-// of `ddls`, as the server keeps the body.
-std::vector<std::pair<QString, QString>> function_bodies(const QStringList& ddls);
-// On a server, one statement that reads a kept table's columns as laid out (`<prefix>cols`,
-// none: no table), how many of the triggers `triggers` are on cash_book and fire for a
-// replica's apply too (`<prefix>made`, tgenabled 'A'), and how many of the functions
-// `bodies` are this version's (`<prefix>bodies`).
-std::pair<QString, db::Params> pg_look(const QString& table, const QString& prefix, const QStringList& triggers,
-                                       const std::vector<std::pair<QString, QString>>& bodies);
-// Whether that look found the table laid out as `columns`, with every trigger and function.
-bool pg_looked_in_place(const db::Rows& looked, const QString& prefix, const QString& columns, qsizetype triggers,
-                        qsizetype bodies);
-// Whether a session's connection was looked at already: again after anything was dropped on
-// it (a database restored from an older copy is opened afresh).
-class Seen {
-public:
-    bool now(const db::Connection& c) const { return c_ == &c && generation_ == c.generation() && changes_ == c.schema_changes(); }
-    void note(const db::Connection& c)
-    {
-        c_ = &c;
-        generation_ = c.generation();
-        changes_ = c.schema_changes();
-    }
-
-private:
-    const db::Connection* c_ = nullptr;
-    quint64 generation_ = 0, changes_ = 0;
-};
-}
-
 }

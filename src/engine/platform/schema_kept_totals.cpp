@@ -1,4 +1,5 @@
 #include "engine/platform/schema_kept_totals.h"
+#include "engine/platform/schema_base.h"
 #include <QCryptographicHash>
 #include <QHash>
 
@@ -7,16 +8,7 @@ namespace schema::kept_totals {
 namespace {
 
 // Each function by name, with the text of its body as the server keeps it.
-std::vector<std::pair<QString, QString>> pg_function_bodies(const Layout& l)
-{
-    std::vector<std::pair<QString, QString>> out;
-    static const QString head = "CREATE OR REPLACE FUNCTION ", quote = "$body$";
-    for (const QString& ddl : l.pg_functions()) {
-        const qsizetype from = ddl.indexOf(quote) + quote.size();
-        out.emplace_back(ddl.mid(head.size(), ddl.indexOf('(') - head.size()), ddl.mid(from, ddl.lastIndexOf(quote) - from));
-    }
-    return out;
-}
+std::vector<std::pair<QString, QString>> pg_function_bodies(const Layout& l) { return function_bodies(l.pg_functions()); }
 
 bool pg_in_place(const Layout& l, const db::Rows& looked)
 {
@@ -75,6 +67,7 @@ void build(const Layout& l, Seen& seen, db::Connection& c)
         seen = seen_now(c);
         return;
     }
+    if (l.adds_reads) add_missing_columns(c, l.reads);
     drop_triggers(l, c);
     c.exec(QString("DROP TABLE IF EXISTS ") + l.table);
     c.exec(l.table_ddl(c.backend(), l.table, false));
@@ -91,12 +84,37 @@ void build(const Layout& l, Seen& seen, db::Connection& c)
 
 }
 
+std::vector<std::pair<QString, QString>> function_bodies(const QStringList& ddls)
+{
+    std::vector<std::pair<QString, QString>> out;
+    static const QString head = "CREATE OR REPLACE FUNCTION ", quote = "$body$";
+    for (const QString& ddl : ddls) {
+        const qsizetype from = ddl.indexOf(quote) + quote.size();
+        out.emplace_back(ddl.mid(head.size(), ddl.indexOf('(') - head.size()), ddl.mid(from, ddl.lastIndexOf(quote) - from));
+    }
+    return out;
+}
+
+void add_missing_columns(db::Connection& c, const std::vector<std::pair<const char*, QStringList>>& reads)
+{
+    for (const auto& [table, columns] : reads) {
+        const TableDef* def = find_table(table);
+        for (const QString& col : columns)
+            if (!c.column_exists(table, col))
+                for (const ColumnDef& d : def->columns)
+                    if (col == d.name)
+                        c.exec(QString("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, col, db::column_type(c.backend(), d.type)));
+    }
+}
+
 std::pair<QString, db::Params> pg_look(const Layout& l)
 {
     db::Params p;
     QStringList marks;
+    // Each trigger on its own table: a trigger's name is only its table's.
     for (const Trigger& t : l.triggers(db::Backend::PostgreSQL)) {
-        marks << "?";
+        marks << "(tgrelid = to_regclass(?) AND tgname = ?)";
+        p.push_back(t.table);
         p.push_back(t.name);
     }
     QStringList bodies;
@@ -110,11 +128,11 @@ std::pair<QString, db::Params> pg_look(const Layout& l)
         QString("SELECT (SELECT string_agg(lower(a.attname), ', ' ORDER BY a.attnum) FROM pg_catalog.pg_attribute a "
                 "JOIN pg_catalog.pg_class t ON t.oid = a.attrelid WHERE t.relname = '%1' AND t.relkind IN ('r', 'p') "
                 "AND pg_catalog.pg_table_is_visible(t.oid) AND a.attnum > 0 AND NOT a.attisdropped) AS %4_cols, "
-                "(SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgname IN (%2) AND tgenabled = 'A') AS %4_made, "
+                "(SELECT count(*) FROM pg_catalog.pg_trigger WHERE (%2) AND tgenabled = 'A') AS %4_made, "
                 "(SELECT count(*) FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
                 "JOIN (VALUES %3) w (name, digest) ON p.proname = w.name AND md5(p.prosrc) = w.digest "
                 "WHERE n.nspname = current_schema()) AS %4_bodies")
-            .arg(l.table, marks.join(", "), bodies.join(", "), l.look_name);
+            .arg(l.table, marks.join(" OR "), bodies.join(", "), l.look_name);
     return {sql, p};
 }
 
@@ -129,7 +147,7 @@ void ensure(const Layout& l, Seen& seen, db::Connection& c, const db::Rows* look
         seen = seen_now(c);
         return;
     }
-    if (rows_readable(l, c)) build(l, seen, c);
+    if (l.adds_reads || rows_readable(l, c)) build(l, seen, c);
 }
 
 void drop_triggers(const Layout& l, db::Connection& c)

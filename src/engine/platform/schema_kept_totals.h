@@ -35,7 +35,16 @@ struct Layout {
     // The kept rows that the table's own triggers make from its other rows (a condition on
     // them; empty for none): the rebuild puts the others right and they follow.
     QString derived = {};
+    // Whether the building adds the columns of `reads` an older database lacks, as the rows'
+    // tables lay them out, rather than waiting for its upgrade.
+    bool adds_reads = false;
 };
+
+// The name and body of each "CREATE OR REPLACE FUNCTION <name>() ... AS $body$<body>$body$"
+// of `ddls`, as the server keeps the body.
+std::vector<std::pair<QString, QString>> function_bodies(const QStringList& ddls);
+// Adds each column of `reads` (by table) that an older database lacks, as its table lays it out.
+void add_missing_columns(db::Connection& c, const std::vector<std::pair<const char*, QStringList>>& reads);
 
 // Looked at once a session, and again after anything was dropped on it.
 using Seen = std::tuple<const db::Connection*, quint64, quint64>;

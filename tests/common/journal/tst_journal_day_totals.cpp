@@ -4,6 +4,7 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/schema_account_day_totals.h"
+#include "engine/platform/schema_day_totals.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QtTest>
@@ -261,10 +262,10 @@ private slots:
         check("built at the opening");
 
         if (c().is_sqlite()) {
-            c().exec("DROP TRIGGER cash_book_day_totals_ai");
-            c().exec("CREATE TRIGGER cash_book_day_totals_ai AFTER INSERT ON cash_book BEGIN SELECT 1; END");
+            c().exec("DROP TRIGGER cash_book_account_days_ai");
+            c().exec("CREATE TRIGGER cash_book_account_days_ai AFTER INSERT ON cash_book BEGIN SELECT 1; END");
         } else {
-            c().exec("ALTER TABLE cash_book DISABLE TRIGGER cash_book_day_totals_ins");
+            c().exec("ALTER TABLE cash_book DISABLE TRIGGER cash_book_account_days_ins");
         }
         bill(d(8, 2), "70", {{"p_bl_no", 43}});
         reset_connections();
@@ -275,6 +276,22 @@ private slots:
                  {item_acc, d(8, 1)});
         QCOMPARE(differences().size(), 1);
         QCOMPARE(differences(), QStringList());
+    }
+
+    // Kept beside the totals by day, each by triggers of its own: the maintenance of either,
+    // run on one connection before or after the other's, compares and mends only its own,
+    // and a write after both is in both.
+    void kept_and_rebuilt_beside_the_totals_by_day()
+    {
+        bill(d(8, 1), "100", {{"p_bl_no", 41}});
+        c().exec("UPDATE cash_book_day_totals SET purchase_bill_debit = purchase_bill_debit + 1 WHERE hd_id = ? AND dt = ?",
+                 {item_acc, d(8, 1)});
+        QCOMPARE(schema::rebuild_day_totals(c()).size(), size_t(0));
+        QCOMPARE(differences().size(), 1);
+        QCOMPARE(schema::rebuild_day_totals(c()).size(), size_t(0));
+        bill(d(8, 2), "70", {{"p_bl_no", 42}});
+        check("written after both rebuilds");
+        QCOMPARE(schema::rebuild_day_totals(c()).size(), size_t(0));
     }
 
     // A row a replica's apply writes (session replication role "replica") moves them too.
