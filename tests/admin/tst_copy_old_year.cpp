@@ -130,10 +130,9 @@ private slots:
         c().insert_row("item_master", {{"it_nm", "Cotton"}, {"vat", Money(5)}, {"cst", Money(1)}});
         for (const QDate& from : {QDate(2017, 4, 1), QDate(2021, 4, 1)}) {
             seed_default_rates(c(), a, from);
-            g().current_fid = b;
-            g().year_from = from;
-            seed_default_rates();
-            seed_default_rates();
+            const Books books{c(), b, 0, from};
+            seed_default_rates(books);
+            seed_default_rates(books);
             QCOMPARE(count("SELECT count(*) FROM rate_master WHERE fid = ?", {a}), 1);
             QCOMPARE(count("SELECT count(*) FROM rate_master WHERE fid = ?", {b}), 1);
             const auto r = c().first("SELECT * FROM rate_master WHERE fid = ?", {b});
