@@ -245,13 +245,13 @@ void frm_shop::Command1_Click()
 
     FirmSaveResult result;
     try {
-        if (firm_name_exists(txt_n_eng_nm->text())) {
+        if (firm_name_exists(session_books(), txt_n_eng_nm->text())) {
             show_msgbox_dialog("Sorry Duplicate Entry");
             return;
         }
         FirmFields values;
         for (size_t i = 0; i < fields.size(); ++i) values.emplace_back(kFields[i].column, fields[i]->text());
-        result = create_firm(values);
+        result = create_firm(session_books(), values);
     } catch (const db::Error& e) {
         show_error(e);
         return;
