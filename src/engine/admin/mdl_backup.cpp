@@ -148,12 +148,10 @@ void ensure_default_backup_folder()
     files::make_folder(default_backup_folder(), nullptr);
 }
 
-QString default_backup_name(const QDate& today)
+QString default_backup_name(const Books& b, const QDate& today)
 {
     QString name = today.toString("dd-MM-yyyy");
-    open_connection();
-    const QDate last = db::to_date(main_db().scalar("SELECT max(tr_dt) FROM cash_book"));
-    close_connection();
+    const QDate last = db::to_date(b.db.scalar("SELECT max(tr_dt) FROM cash_book"));
     if (last.isValid()) name += "(" + last.toString("dd-MM-yyyy") + ")";
     return name;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include "engine/common/books.h"
 #include "engine/platform/db.h"
 #include <QDate>
 #include <QString>
@@ -45,8 +46,9 @@ QString default_backup_folder();
 void ensure_default_backup_folder();
 
 // The name box's first text: today as "dd-mm-yyyy", followed by the last journal date of
-// all firms in brackets when the journal has rows: 15-03-2018(14-03-2018).
-QString default_backup_name(const QDate& today);
+// all firms of the books' database in brackets when the journal has rows:
+// 15-03-2018(14-03-2018).
+QString default_backup_name(const Books& b, const QDate& today);
 
 // recent_backup_text: "P-" and the day and month of the current firm's last purchase,
 // " S-" and its last sale bill, " Cash-" and its last hand voucher ("P-1503 S-1403
