@@ -129,7 +129,7 @@ void frm_sql_backup::cmdBackup_Click()
         show_error(e);
         return;
     }
-    save_recent_backup();
+    save_recent_backup(session_books());
     ui::msg_box("Backup Successfully", ui::vbOKOnly);
     ending_ = true;
     ui::end_program();
