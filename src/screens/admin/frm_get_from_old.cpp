@@ -83,14 +83,15 @@ void frm_get_from_old::Command2_Click()
     carry_forward::GetResult r;
     const bool ok = report_errors([&] {
         forms::WaitCursor busy;
-        const Books b = session_books();
-        // A previous year's database that cannot be opened is an answer of its own, not a failure.
+        // A previous year's database that cannot be opened is an answer of its own, not a
+        // failure; it is tried before this year's connection, as the answer comes first.
         db::Connection* old = nullptr;
         try {
             open_old_connection();
             old = &old_db();
         } catch (const db::Error&) {
         }
+        const Books b = session_books();
         const std::optional<Books> last_year = old ? std::optional<Books>(b.on(*old)) : std::nullopt;
         r = carry_forward::get_last_year(b, last_year ? &*last_year : nullptr,
                                          [this](int done, int total) { set_progress(done, total); });
