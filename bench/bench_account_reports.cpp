@@ -95,16 +95,16 @@ int main(int argc, char** argv)
         std::vector<qint64> ids;
         for (const payments::PartyBalance& p : parties) ids.push_back(p.hd_id);
         const double bills_ms =
-            best_of_ms(kRuns, [&] { n = std::size_t(account_reports::fill_receivable_bills(ids, g().year_to)); });
+            best_of_ms(kRuns, [&] { n = std::size_t(account_reports::fill_receivable_bills(session_books(), ids, g().year_to)); });
         std::printf("bill-wise statement of every listed party: %zu open bills, best of %d: %.1f ms\n", n, kRuns,
                     bills_ms);
 
         const double ledger_ms = best_of_ms(
-            kRuns, [&] { n = std::size_t(account_reports::fill_ledger(g().year_from, g().year_to, true)); });
+            kRuns, [&] { n = std::size_t(account_reports::fill_ledger(session_books(), g().year_from, g().year_to, true)); });
         std::printf("yearly ledger fill of firm 3: %zu rows, best of %d: %.1f ms\n", n, kRuns, ledger_ms);
 
         const double group_ms = best_of_ms(kRuns, [&] {
-            const account_reports::GroupListing l = account_reports::group_balances(22, g().year_from, g().year_to);
+            const account_reports::GroupListing l = account_reports::group_balances(session_books(), 22, g().year_from, g().year_to);
             n = l.rows.size();
             grid.set_redraw(false);
             grid.set_rows(1 + int(l.rows.size()));
@@ -114,13 +114,13 @@ int main(int argc, char** argv)
                 grid.set_text_matrix(r + 1, 2, l.rows[r].debit_cell());
             }
             grid.set_redraw(true);
-            account_reports::write_group_sheet(l.rows, g().year_to);
+            account_reports::write_group_sheet(session_books(), l.rows, g().year_to);
         });
         std::printf("group-wise balances of sundry debtors with the sheet: %zu accounts, best of %d: %.1f ms\n", n,
                     kRuns, group_ms);
 
         const double dates_ms = best_of_ms(kRuns, [&] {
-            const std::vector<QDate> dates = account_reports::transaction_dates(g().year_from, g().year_to);
+            const std::vector<QDate> dates = account_reports::transaction_dates(session_books(), g().year_from, g().year_to);
             n = dates.size();
             grid.set_redraw(false);
             grid.set_rows(1 + int(dates.size()));

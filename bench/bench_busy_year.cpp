@@ -591,7 +591,7 @@ void time_ledger_report_steps()
 {
     const QDate from(2017, 4, 1), to(2018, 3, 31);
     int rows = 0;
-    const double fill = ms_of([&] { rows = account_reports::fill_ledger(from, to, true); });
+    const double fill = ms_of([&] { rows = account_reports::fill_ledger(session_books(), from, to, true); });
     const report::Design design = report::load_design(report::design_path("ledger"));
     qint64 read_rows = 0;
     const double read = ms_of([&] {

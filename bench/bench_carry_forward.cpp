@@ -4,6 +4,7 @@
 // Prints the plan of the grouped balance query and the time of each step.
 #include "journal_data.h"
 #include "engine/admin/mdl_carry_forward.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/schema_base.h"
@@ -90,18 +91,20 @@ int main(int argc, char** argv)
                    "WHERE fid = ? AND tr_dt <= ? GROUP BY hd_id) s JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ?",
                    {kOldFirm, QDate(2017, 4, 1), kOldFirm});
 
+        const Books books = session_books();
+        const Books last_year = books.on(old);
         carry_forward::GetResult got;
-        const double get_ms = time_ms([&] { got = carry_forward::get_last_year(); });
+        const double get_ms = time_ms([&] { got = carry_forward::get_last_year(books, &last_year); });
         std::printf("Get: %d accounts added, %zu balances listed (cash in hand %s): %.0f ms\n", got.accounts_added,
                     got.balances.size(), qPrintable(got.cash_in_hand().to_string()), get_ms);
-        const double again_ms = time_ms([&] { got = carry_forward::get_last_year(); });
+        const double again_ms = time_ms([&] { got = carry_forward::get_last_year(books, &last_year); });
         std::printf("Get again: %d accounts added, %zu balances listed: %.0f ms\n", got.accounts_added,
                     got.balances.size(), again_ms);
 
         carry_forward::SaveResult saved;
-        const double save_ms = time_ms([&] { saved = carry_forward::save_opening_balances(got.balances); });
+        const double save_ms = time_ms([&] { saved = carry_forward::save_opening_balances(books, got.balances); });
         std::printf("Save: %d opening balances written: %.0f ms\n", saved.rows_written, save_ms);
-        const double resave_ms = time_ms([&] { saved = carry_forward::save_opening_balances(got.balances); });
+        const double resave_ms = time_ms([&] { saved = carry_forward::save_opening_balances(books, got.balances); });
         std::printf("Save again: %lld rows replaced, %d written: %.0f ms\n", saved.rows_replaced, saved.rows_written,
                     resave_ms);
     } catch (const db::Error& e) {

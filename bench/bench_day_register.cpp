@@ -93,6 +93,7 @@ int main(int argc, char** argv)
         std::printf("generated %d journal rows, %d lots, %d sale lines in %.0f ms\n", kJournal, kLots, kSaleLines,
                     load.nsecsElapsed() / 1e6);
         g().current_fid = fid;
+        const Books books = session_books().on(c);
         const QDate day(2017, 9, 14);
         std::size_t n = 0;
         double ms = best_of_ms(kRuns, [&] {
@@ -100,10 +101,10 @@ int main(int argc, char** argv)
             n = size_t(c.scalar("SELECT COUNT(*) FROM tmp_nd").toLongLong());
         });
         std::printf("purchase and sales register of a day (%zu purchase rows), best of %d: %.1f ms\n", n, kRuns, ms);
-        ms = best_of_ms(kRuns, [&] { day_register::correct_day_balance(c, fid, day); });
+        ms = best_of_ms(kRuns, [&] { day_register::correct_day_balance(books, day); });
         std::printf("day-balance correction of a day, best of %d: %.1f ms\n", kRuns, ms);
         QString name;
-        ms = best_of_ms(kRuns, [&] { name = day_register::day_register_report(day_register::build_day_register(c, fid, day)); });
+        ms = best_of_ms(kRuns, [&] { name = day_register::day_register_report(day_register::build_day_register(books, day)); });
         std::printf("day register (%s) of a day, best of %d: %.1f ms\n", qPrintable(name), kRuns, ms);
         ms = best_of_ms(kRuns, [&] { n = day_register::bill_posting_days(c, fid, g().year_from, g().year_to).size(); });
         std::printf("Print All's check of the year (%zu days), best of %d: %.1f ms\n", n, kRuns, ms);

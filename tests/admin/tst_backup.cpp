@@ -109,7 +109,7 @@ private slots:
         QFile stale(fx->path("Recent Backup/P-0101.txt"));
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.close();
-        save_recent_backup();
+        save_recent_backup(session_books());
         QCOMPARE(QDir(fx->path("Recent Backup")).entryList(QDir::Files | QDir::Hidden),
                  QStringList({"P-1503 S-1403 Cash-1503.txt"}));
         QCOMPARE(c().scalar("SELECT recent_backup FROM firm_master WHERE fid = ?", {fx->fid}).toString(),
@@ -242,7 +242,7 @@ private slots:
             QDir(elsewhere).removeRecursively();
         });
         g().current_fid = fx->fid;
-        save_recent_backup();
+        save_recent_backup(session_books());
         QVERIFY_THROWS_EXCEPTION(db::Error, backup_database(c(), fx->path("LINKED UP/MARCH.bak")));
         QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList({"mine.txt"}));
         QVERIFY(still_kept(elsewhere + "/mine.txt"));

@@ -24,6 +24,12 @@ class TstCarryForward : public QObject {
 
     db::Connection& c() { return fx->db(); }
     db::Connection& old() { return old_db(); }
+    carry_forward::GetResult get_last_year()
+    {
+        const Books b = session_books();
+        const Books last_year = b.on(old());
+        return carry_forward::get_last_year(b, &last_year);
+    }
     qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
 
     // A previous-year row written as last year's journal writer wrote it.
@@ -127,7 +133,7 @@ private slots:
     // their old id and dealer type; a standard group stays, another follows its name.
     void get_adds_later_accounts_once()
     {
-        const carry_forward::GetResult first = carry_forward::get_last_year();
+        const carry_forward::GetResult first = get_last_year();
         QCOMPARE(first.outcome, carry_forward::GetOutcome::listed);
         QCOMPARE(first.accounts_added, 4);
         QStringList added;
@@ -142,7 +148,7 @@ private slots:
                                      "New Zed 15 24   Byadgi 1", "New No Group 16 none   Byadgi 1"}));
         QCOMPARE(count("SELECT count(*) FROM head_master WHERE old_hid = 9 OR hd_nm = 'Other Firm''s'"), 0);
 
-        const carry_forward::GetResult again = carry_forward::get_last_year();
+        const carry_forward::GetResult again = get_last_year();
         QCOMPARE(again.accounts_added, 0);
         QCOMPARE(count("SELECT count(*) FROM head_master"), 6);
         QCOMPARE(again.balances.size(), first.balances.size());
@@ -200,8 +206,8 @@ private slots:
         QCOMPARE(opening_rows(), expected);
         QCOMPARE(count("SELECT count(*) FROM cash_book WHERE fid = ?", {other_firm}), 1);
 
-        const carry_forward::GetResult again = carry_forward::get_last_year();
-        const carry_forward::SaveResult saved = carry_forward::save_opening_balances(again.balances);
+        const carry_forward::GetResult again = get_last_year();
+        const carry_forward::SaveResult saved = carry_forward::save_opening_balances(session_books(), again.balances);
         QCOMPARE(saved.rows_written, 3);
         QCOMPARE(saved.rows_replaced, 3);
         QCOMPARE(saved.unmatched, QStringList({"Below"}));
@@ -211,12 +217,12 @@ private slots:
     // A failure half-way through Save leaves the earlier opening balances as they were.
     void failed_save_keeps_the_old_balances()
     {
-        const carry_forward::GetResult got = carry_forward::get_last_year();
-        carry_forward::save_opening_balances(got.balances);
+        const carry_forward::GetResult got = get_last_year();
+        carry_forward::save_opening_balances(session_books(), got.balances);
         const QStringList before = opening_rows();
         {
             RefusedInserts refused(c(), "cash_book", "NEW.credit = 15000000");  // Ramesh's 1500.00, after New Provision's
-            QVERIFY_THROWS_EXCEPTION(db::Error, carry_forward::save_opening_balances(got.balances));
+            QVERIFY_THROWS_EXCEPTION(db::Error, carry_forward::save_opening_balances(session_books(), got.balances));
         }
         QCOMPARE(opening_rows(), before);
     }

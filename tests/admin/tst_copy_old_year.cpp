@@ -130,10 +130,9 @@ private slots:
         c().insert_row("item_master", {{"it_nm", "Cotton"}, {"vat", Money(5)}, {"cst", Money(1)}});
         for (const QDate& from : {QDate(2017, 4, 1), QDate(2021, 4, 1)}) {
             seed_default_rates(c(), a, from);
-            g().current_fid = b;
-            g().year_from = from;
-            seed_default_rates();
-            seed_default_rates();
+            const Books books{c(), b, 0, from};
+            seed_default_rates(books);
+            seed_default_rates(books);
             QCOMPARE(count("SELECT count(*) FROM rate_master WHERE fid = ?", {a}), 1);
             QCOMPARE(count("SELECT count(*) FROM rate_master WHERE fid = ?", {b}), 1);
             const auto r = c().first("SELECT * FROM rate_master WHERE fid = ?", {b});
@@ -267,7 +266,7 @@ private slots:
         old_year().insert_row("item_master", {{"it_nm", "Kapas"}});
         old_year().insert_row("head_master", {{"fid", 1}, {"hd_nm", "Lonely"}});
         c().insert_row("trnct_master", {{"yr_fr", QDate(2019, 4, 1)}, {"yr_to", QDate(2020, 3, 31)}});
-        const CopyOldYearResult r = copy_old_year();
+        const CopyOldYearResult r = copy_old_year(c(), &old_year());
         QCOMPARE(int(r.outcome), int(CopyOldYearOutcome::copied));
         QCOMPARE(r.firms, 0);
         QCOMPARE(r.accounts_skipped, 1);
@@ -301,7 +300,7 @@ private slots:
             old_year().insert_row("firm_master", {{"fnm", "Alpha"}});
             const QString column = QString(table) == "firm_master" ? "fnm" : QString(table) == "item_master" ? "it_nm" : "gnm";
             c().insert_row(table, {{column, "Already Here"}});
-            const CopyOldYearResult r = copy_old_year();
+            const CopyOldYearResult r = copy_old_year(c(), &old_year());
             QCOMPARE(int(r.outcome), int(CopyOldYearOutcome::not_empty));
             QCOMPARE(count("SELECT count(*) FROM firm_master WHERE fnm = 'Alpha'"), 0);
             QCOMPARE(count("SELECT count(*) FROM rate_master"), 0);

@@ -313,7 +313,7 @@ private slots:
     {
         const qint64 nut = c().insert("INSERT INTO item_group_master (it_grp_nm) VALUES (?)", {"Ground Nut"}, "it_grp_id");
         const qint64 chilli = c().insert("INSERT INTO item_group_master (it_grp_nm) VALUES (?)", {"Dry Chillies"}, "it_grp_id");
-        const FirmSaveResult r = create_firm({{"fnm", "O'Brien & Sons"}, {"kfnm", "K"}, {"st", "Karnataka"}});
+        const FirmSaveResult r = create_firm(session_books(), {{"fnm", "O'Brien & Sons"}, {"kfnm", "K"}, {"st", "Karnataka"}});
         QVERIFY(!r.duplicate);
         QVERIFY(r.first_firm);
         QCOMPARE(r.fid, 1);
@@ -325,8 +325,8 @@ private slots:
         QCOMPARE(c().scalar("SELECT grp_id FROM item_master WHERE it_nm = ?", {"Dry Chillies"}).toLongLong(), chilli);
         QCOMPARE(c().scalar("SELECT grp_id FROM item_master WHERE it_nm = ?", {"Ground Nut"}).toLongLong(), nut);
         QVERIFY(c().scalar("SELECT grp_id FROM item_master WHERE it_nm = ?", {"Cotton"}).isNull());
-        QVERIFY(firm_name_exists(" o'brien & sons "));
-        QVERIFY(create_firm({{"fnm", "O'BRIEN & SONS"}}).duplicate);
+        QVERIFY(firm_name_exists(session_books(), " o'brien & sons "));
+        QVERIFY(create_firm(session_books(), {{"fnm", "O'BRIEN & SONS"}}).duplicate);
         QCOMPARE(count("SELECT count(*) FROM firm_master"), 1);
     }
 

@@ -184,7 +184,7 @@ private slots:
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         QCOMPARE(shown_messages(), QStringList({"Notice: Account Created."}));
         QCOMPARE(count("SELECT count(*) FROM head_master"), before + 1);
-        QVERIFY_THROWS_EXCEPTION(db::Error, create_other_account(QString(10000, 'b'), "Byadgi", "Others"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, create_other_account(session_books(), QString(10000, 'b'), "Byadgi", "Others"));
         QCOMPARE(count("SELECT count(*) FROM head_master"), before + 1);
     }
 
@@ -192,7 +192,7 @@ private slots:
     void group_typed_with_blanks_is_found()
     {
         qint64 id = 0;
-        QCOMPARE(create_other_account("Rent", "Byadgi", " Indirect Expenses ", &id), QuickAccountResult::created);
+        QCOMPARE(create_other_account(session_books(), "Rent", "Byadgi", " Indirect Expenses ", &id), QuickAccountResult::created);
         QCOMPARE(c().scalar("SELECT gr_id FROM head_master WHERE hd_id = ?", {id}).toLongLong(),
                  group_id_by_name(session_books(), "Indirect Expenses"));
     }

@@ -30,7 +30,7 @@ class TstUsers : public QObject {
     // "tp|r0r1..r11" of a user, the rights as 0/1 in list order.
     QString stored(const QString& unm)
     {
-        const auto u = find_user(unm);
+        const auto u = find_user(session_books(), unm);
         if (!u) return "<none>";
         QString rights;
         for (bool r : u->rights) rights += r ? '1' : '0';
@@ -111,7 +111,7 @@ private slots:
             // The clear password became its hash, and still signs in.
             QVERIFY(is_password_hash(pw_now));
             QVERIFY(verify_password("Secret1", pw_now));
-            QCOMPARE(sign_in_administrator("boss", "Secret1").outcome, AdminSignIn::signed_in);
+            QCOMPARE(sign_in_administrator(session_books(), "boss", "Secret1").outcome, AdminSignIn::signed_in);
         } else {
             QCOMPARE(shown_texts(), QStringList{message});
             QCOMPARE(ui::seam().last()->title, QString("Login"));

@@ -56,7 +56,7 @@ private slots:
         if (maker == 0) id = find_or_create_head(c, fx->fid, "Input IGST", 100, 24);
         if (maker == 1) {
             c.exec("INSERT INTO group_master (gnm) VALUES (?)", {"Freight Group"});
-            QCOMPARE(int(create_other_account("Freight Paid", "Byadgi", "Freight Group", &id)),
+            QCOMPARE(int(create_other_account(session_books(), "Freight Paid", "Byadgi", "Freight Group", &id)),
                      int(QuickAccountResult::created));
         }
         if (maker == 2) id = tb_details::ensure_discount_account(session_books());

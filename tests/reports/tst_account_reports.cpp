@@ -111,15 +111,15 @@ private slots:
         seed::account("Other", 1, 21, "Byadgi", {{"pmt", 1}}, other_fid);
         const QString debtors = c().scalar("SELECT gnm FROM group_master WHERE gid = 22").toString();
         const QString creditors = c().scalar("SELECT gnm FROM group_master WHERE gid = 21").toString();
-        GroupLists l = receivable_group_lists();
+        GroupLists l = receivable_group_lists(session_books());
         QCOMPARE(QSet<QString>(l.unselected.begin(), l.unselected.end()), (QSet<QString>{debtors, creditors}));
         QCOMPARE(l.selected, QStringList{debtors});
-        QCOMPARE(mark_groups({debtors}, true), 2);
-        l = receivable_group_lists();
+        QCOMPARE(mark_groups(session_books(), {debtors}, true), 2);
+        l = receivable_group_lists(session_books());
         QCOMPARE(l.unselected, QStringList{creditors});
         QCOMPARE(l.selected, QStringList{debtors});
-        mark_groups({debtors, creditors}, false);
-        QCOMPARE(receivable_group_lists().selected, QStringList());
+        mark_groups(session_books(), {debtors, creditors}, false);
+        QCOMPARE(receivable_group_lists(session_books()).selected, QStringList());
         QCOMPARE(c().scalar("SELECT pmt FROM head_master WHERE fid = ?", {other_fid}).toInt(), 1);
     }
 
@@ -161,7 +161,7 @@ private slots:
         seed::credit(d(6, 10), a, rs("700"));                      // after the as-on date
         seed::debit(d(4, 6), b, rs("90"), 0, {{"inv_no", 3}});
         seed::debit(d(4, 6), b, rs("1000"), 0, {}, other_fid);
-        QCOMPARE(fill_receivable_bills({a, b}, d(5, 31)), 3);
+        QCOMPARE(fill_receivable_bills(session_books(), {a, b}, d(5, 31)), 3);
         const db::Rows rows =
             c().query("SELECT hd_id, fid, tr_dt, ason, credit FROM tmpyadi ORDER BY hd_id, tr_dt");
         QCOMPARE(rows[0].date("tr_dt"), d(4, 5));
@@ -172,13 +172,13 @@ private slots:
         QCOMPARE(rows[2].money("credit"), rs("90"));
         QCOMPARE(rows[2].i64("fid"), fx->fid);
 
-        QCOMPARE(fill_receivables_print({{a, rs("600")}, {b, Money()}, {b, rs("-5")}}, d(5, 31)), 1);
+        QCOMPARE(fill_receivables_print(session_books(), {{a, rs("600")}, {b, Money()}, {b, rs("-5")}}, d(5, 31)), 1);
         const auto line = c().first("SELECT hid, amt, tds, lstds, dt, fid FROM tmp_yadi_mer");
         QCOMPARE(line->i64("hid"), a);
         QCOMPARE(line->money("amt"), rs("600"));
         QCOMPARE(line->money("tds"), Money());
         QCOMPARE(line->date("dt"), d(5, 31));
-        QCOMPARE(fill_receivables_print({}, d(5, 31)), 0);
+        QCOMPARE(fill_receivables_print(session_books(), {}, d(5, 31)), 0);
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM tmp_yadi_mer").toInt(), 0);
     }
 
@@ -208,7 +208,7 @@ private slots:
         seed::debit(d(4, 10), item, rs("5"), 1);
         seed::debit(d(4, 11), item, rs("7"));
         seed::debit(d(4, 10), party, rs("5000"), 0, {}, other_fid);
-        QCOMPARE(fill_ledger(d(4, 1), d(4, 30), narration), 7);
+        QCOMPARE(fill_ledger(session_books(), d(4, 1), d(4, 30), narration), 7);
         const db::Rows rows = c().query("SELECT fid, hid, tr_dt, credit, debit, prt, fr_dt, to_dt FROM tmp_all_Accounts "
                                         "ORDER BY hid, tr_dt, credit");
         QStringList got;
@@ -253,12 +253,12 @@ private slots:
             c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, debit, entr_tp) VALUES (?, ?, NULL, ?, 10)",
                      {fx->fid, busy, rs(amount)});
         const QDate from = d(5, 1), to = d(7, 31);
-        fill_ledger(from, to, true);
+        fill_ledger(session_books(), from, to, true);
         const report::Layout printed =
             report::build_report(report::design_path("ledger"), c(), QString(), firm_report_values());
         QVERIFY2(printed.pages.size() > 120, qPrintable(QString::number(printed.pages.size())));
         report::PagedReport paged(report::design_path("ledger"), c(), firm_report_values(), ledger_common(from, to),
-                                  ledger_source(from, to, true));
+                                  ledger_source(session_books(), from, to, true));
         QVERIFY(paged.open());
         QCOMPARE(paged.page_count(), qint64(printed.pages.size()));
         std::vector<qint64> order{qint64(printed.pages.size()) - 1, qint64(printed.pages.size()) / 2};
@@ -282,9 +282,9 @@ private slots:
         seed::debit(d(6, 2), a, rs("10"), 10);
         seed::debit(QDate(2018, 4, 1), a, rs("10"));
         seed::debit(d(7, 1), a, rs("10"), 0, {}, other_fid);
-        const std::vector<QDate> dates = transaction_dates(g().year_from, g().year_to);
+        const std::vector<QDate> dates = transaction_dates(session_books(), g().year_from, g().year_to);
         QCOMPARE(dates, (std::vector<QDate>{d(4, 1), d(5, 2)}));
-        QCOMPARE(fill_transaction_dates(dates), 2);
+        QCOMPARE(fill_transaction_dates(session_books(), dates), 2);
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM tmp_dts WHERE fid = ?", {fx->fid}).toInt(), 2);
     }
 
@@ -292,7 +292,7 @@ private slots:
     // off item 8, on the day of the firm's last invoice of the year only.
     void shortage_in_the_stock()
     {
-        save_shortage(g().year_to, 5);
+        save_shortage(session_books(), g().year_to, 5);
         const auto row = c().first("SELECT fid, tr_dt, dt, wt, it_id FROM shrtg_mstr");
         QCOMPARE(row->i64("fid"), fx->fid);
         QCOMPARE(row->date("tr_dt"), g().year_to);
@@ -331,13 +331,13 @@ private slots:
         seed::debit(d(5, 4), z, rs("10"));
         seed::debit(d(12, 1), later, rs("10"));
         seed::debit(d(5, 3), other_group, rs("10"));
-        const GroupListing l = group_balances(21, d(4, 1), d(10, 31));
+        const GroupListing l = group_balances(session_books(), 21, d(4, 1), d(10, 31));
         QStringList got;
         for (const GroupBalance& r : l.rows) got << r.name + "|" + r.credit_cell() + "|" + r.debit_cell();
         QCOMPARE(got, (QStringList{"A Credit|120.00|", "B Debit||75.50", "C Zero|.00|", "D Later|.00|"}));
         QCOMPARE(l.credit_total, rs("60"));
         QCOMPARE(l.debit_total, rs("115.50"));
-        QCOMPARE(write_group_sheet(l.rows, d(10, 31)), 2);
+        QCOMPARE(write_group_sheet(session_books(), l.rows, d(10, 31)), 2);
         const db::Rows sheet = c().query("SELECT hid, tr_dt, credit, debit FROM tmp_bal_sht ORDER BY hid");
         QCOMPARE(sheet[0].i64("hid"), a);
         QCOMPARE(sheet[0].money("credit"), rs("120"));
@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(sheet[1].money("debit"), rs("75.50"));
         QVERIFY(sheet[1].is_null("credit"));
         QCOMPARE(sheet[1].date("tr_dt"), d(10, 31));
-        QVERIFY(group_balances(9999, d(4, 1), d(10, 31)).rows.empty());
+        QVERIFY(group_balances(session_books(), 9999, d(4, 1), d(10, 31)).rows.empty());
     }
 };
 

@@ -113,7 +113,7 @@ private slots:
         seed::debit(day, other_ch, rs("10.10"), 0, {{"p_bl_no", 6}}, other_firm);
         seed::credit(day, other_ch, rs("10.50"), 0, {{"p_bl_no", 6}}, other_firm);
 
-        correct_day_balance(c(), fx->fid, day);
+        correct_day_balance(session_books().on(c()).of_firm(fx->fid), day);
         QStringList after;
         for (const db::Row& r : c().query("SELECT debit FROM cash_book WHERE hd_id = ? ORDER BY sr_no", {ch}))
             after << r.money("debit").to_string(2);
@@ -222,7 +222,7 @@ private slots:
         seed::debit(day, stock, Money(500), 0, {{"p_bl_no", 21}});
         seed::credit(day, agent, Money(40), 0, {{"v_bl_no", 3}});
 
-        const DayKinds k = build_day_register(c(), fx->fid, day);
+        const DayKinds k = build_day_register(session_books().on(c()).of_firm(fx->fid), day);
         QCOMPARE(day_register_report(k), QString("ndpv"));
         QCOMPARE(money_at("SELECT agnt_amt FROM tmp_nd_lots WHERE purchase_bill_number = 21"), QString("750.00"));
         QCOMPARE(count("SELECT COUNT(*) FROM tmp_nd_lots"), qint64(1));
@@ -262,7 +262,7 @@ private slots:
         QVERIFY(has_commission_sides(c(), fx->fid, day));
 
         const CommissionRates rates{Money(5), Money(4), Money(2), Money(), Money(2), rs("1.5"), rs("1.25")};
-        build_day_register(c(), fx->fid, day, rates);
+        build_day_register(session_books().on(c()).of_firm(fx->fid), day, rates);
         QStringList farmers;
         for (const db::Row& r : c().query("SELECT lt, wt, ttl, dd, ttl_farmer_jamaa, v_no, pk_val, rndf FROM tmpp ORDER BY lt"))
             farmers << QStringList{r.text("lt"), QString::number(r.dbl("wt")), r.money("ttl").to_string(2),

@@ -561,7 +561,7 @@ private slots:
         QFETCH(QString, total);
         FirmDetailValues firm;
         firm.texts = {{"st", firm_state}};
-        update_firm_details(fx->fid, firm);
+        update_firm_details(Books{fx->db(), fx->fid}, firm);
         const qint64 raja = party("Raja Traders", "Karnataka", "29AABCR1234K1Z5");
         quantity_bill("Sales", 1, d(8, 22), raja, {{chillies, 1, "1000"}});
         const QByteArray charge = note_charge.toLatin1();

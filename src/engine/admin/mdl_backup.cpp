@@ -148,40 +148,43 @@ void ensure_default_backup_folder()
     files::make_folder(default_backup_folder(), nullptr);
 }
 
-QString default_backup_name(const QDate& today)
+QString default_backup_name(const Books& b, const QDate& today)
 {
     QString name = today.toString("dd-MM-yyyy");
-    open_connection();
-    const QDate last = db::to_date(main_db().scalar("SELECT max(tr_dt) FROM cash_book"));
-    close_connection();
+    const QDate last = db::to_date(b.db.scalar("SELECT max(tr_dt) FROM cash_book"));
     if (last.isValid()) name += "(" + last.toString("dd-MM-yyyy") + ")";
     return name;
+}
+
+QString recent_dates_text(const Books& b)
+{
+    const qint64 fid = b.fid == 0 ? 1 : b.fid;
+    db::Connection& c = b.db;
+    const QDate purchase = db::to_date(c.scalar("SELECT max(tranct_date) FROM daily_entry_master WHERE fid = ?", {fid}));
+    const QDate sale = db::to_date(c.scalar("SELECT max(tranct_date) FROM invoice_details_master WHERE fid = ?", {fid}));
+    const QDate cash = db::to_date(c.scalar("SELECT max(tr_dt) FROM cash_book WHERE fid = ? AND entr_tp = 1", {fid}));
+    QString text;
+    if (purchase.isValid()) text += "P-" + two_digit_day_month(purchase);
+    if (sale.isValid()) text += " S-" + two_digit_day_month(sale);
+    if (cash.isValid()) text += " Cash-" + two_digit_day_month(cash);
+    return text;
 }
 
 QString recent_dates_text()
 {
     AppState& s = g();
     if (s.current_fid == 0) s.current_fid = 1;
-    s.recent_backup_text.clear();
-    open_connection();
-    db::Connection& c = main_db();
-    const QDate purchase = db::to_date(c.scalar("SELECT max(tranct_date) FROM daily_entry_master WHERE fid = ?", {s.current_fid}));
-    const QDate sale = db::to_date(c.scalar("SELECT max(tranct_date) FROM invoice_details_master WHERE fid = ?", {s.current_fid}));
-    const QDate cash = db::to_date(c.scalar("SELECT max(tr_dt) FROM cash_book WHERE fid = ? AND entr_tp = 1", {s.current_fid}));
-    if (purchase.isValid()) s.recent_backup_text += "P-" + two_digit_day_month(purchase);
-    if (sale.isValid()) s.recent_backup_text += " S-" + two_digit_day_month(sale);
-    if (cash.isValid()) s.recent_backup_text += " Cash-" + two_digit_day_month(cash);
+    s.recent_backup_text = recent_dates_text(session_books());
     return s.recent_backup_text;
 }
 
-void save_recent_backup()
+void save_recent_backup(const Books& b)
 {
     try {
-        const QString text = recent_dates_text();
-        open_connection();
-        ensure_column(session_books().db, "firm_master", "recent_backup", "varchar(50)");
-        main_db().exec("UPDATE firm_master SET recent_backup = ? WHERE fid = ?", {text, g().current_fid});
-        close_connection();
+        const Books firm = b.of_firm(b.fid == 0 ? 1 : b.fid);
+        const QString text = recent_dates_text(firm);
+        ensure_column(firm.db, "firm_master", "recent_backup", "varchar(50)");
+        firm.db.exec("UPDATE firm_master SET recent_backup = ? WHERE fid = ?", {text, firm.fid});
         const QString folder = folder_in_any_case(platform::program_folder(), "Recent Backup");
         // Emptied and written only where it is the folder itself, not a link to another.
         if (!files::make_folder(folder, nullptr)) return;

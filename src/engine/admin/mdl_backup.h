@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include "engine/common/books.h"
 #include "engine/platform/db.h"
 #include <QDate>
 #include <QString>
@@ -45,17 +46,21 @@ QString default_backup_folder();
 void ensure_default_backup_folder();
 
 // The name box's first text: today as "dd-mm-yyyy", followed by the last journal date of
-// all firms in brackets when the journal has rows: 15-03-2018(14-03-2018).
-QString default_backup_name(const QDate& today);
+// all firms of the books' database in brackets when the journal has rows:
+// 15-03-2018(14-03-2018).
+QString default_backup_name(const Books& b, const QDate& today);
 
 // recent_backup_text: "P-" and the day and month of the current firm's last purchase,
 // " S-" and its last sale bill, " Cash-" and its last hand voucher ("P-1503 S-1403
-// Cash-1503"); a part without a date is left out. A current firm id of 0 becomes 1.
+// Cash-1503"); a part without a date is left out. A firm id of 0 reads firm 1.
+QString recent_dates_text(const Books& b);
+// The same for the session's firm, kept in recent_backup_text; a current firm id of 0
+// becomes 1 (the backup window's opening chooses the first firm when none is chosen).
 QString recent_dates_text();
-// Stores recent_dates_text() on the current firm's row (adding the column to an older
-// database) and leaves exactly one empty note file "<text>.txt" in "Recent Backup"
-// beside the program. Failures are passed over: the backup itself is done.
-void save_recent_backup();
+// Stores recent_dates_text(b) on the firm's row (firm 1 for an id of 0; the column added
+// to an older database) and leaves exactly one empty note file "<text>.txt" in "Recent
+// Backup" beside the program. Failures are passed over: the backup itself is done.
+void save_recent_backup(const Books& b);
 // Deletes every file directly in the folder (read-only ones too; sub-folders are left).
 // True when the folder then holds no file; false when it does not exist.
 bool empty_folder(const QString& folder);

@@ -1,8 +1,5 @@
 #include "engine/admin/mdl_carry_forward.h"
 #include "engine/admin/mdl_copy_old_year.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
-#include "engine/common/mdl_firm_year.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
 #include "engine/common/journal/mdl_posting.h"
@@ -51,19 +48,16 @@ QString get_refusal_text(GetOutcome outcome)
     return QString();
 }
 
-GetResult get_last_year(const Progress& progress)
+GetResult get_last_year(const Books& b, const Books* last_year, const Progress& progress)
 {
     GetResult result;
-    try {
-        open_old_connection();
-    } catch (const db::Error&) {
+    if (!last_year) {
         result.outcome = GetOutcome::no_previous_year;
         return result;
     }
-    db::Connection& old = old_db();
-    open_connection();
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
+    db::Connection& old = last_year->db;
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
 
     const QVariant largest = c.scalar("SELECT MAX(old_hid) FROM head_master WHERE fid = ?", {fid});
     const QVariant old_fid = c.scalar("SELECT old_fid FROM firm_master WHERE fid = ?", {fid});
@@ -88,19 +82,18 @@ GetResult get_last_year(const Progress& progress)
         tx.commit();
     }
 
-    load_year_period(g().current_yr_id);
     // Grouped by account alone, so the journal's (fid, hd_id, tr_dt, credit, debit) index
     // serves the sums without reading a row of the table.
     const db::Rows rows = old.query(
         "SELECT h.hd_id, h.hd_nm, h.pls, s.balance FROM "
         "(SELECT hd_id, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS balance FROM cash_book "
         "WHERE fid = ? AND tr_dt <= ? GROUP BY hd_id) s JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ?",
-        {old_fid, g().year_from, old_fid});
+        {old_fid, b.year_from, old_fid});
     for (const db::Row& r : rows) {
-        ClosingBalance b{r.i64("hd_id"), r.text("hd_nm"), r.text("pls"), r.money("balance")};
-        if (b.balance.is_zero()) continue;
-        (b.is_credit() ? result.credit_total : result.debit_total) += b.amount();
-        result.balances.push_back(std::move(b));
+        ClosingBalance cb{r.i64("hd_id"), r.text("hd_nm"), r.text("pls"), r.money("balance")};
+        if (cb.balance.is_zero()) continue;
+        (cb.is_credit() ? result.credit_total : result.debit_total) += cb.amount();
+        result.balances.push_back(std::move(cb));
     }
     std::sort(result.balances.begin(), result.balances.end(), [](const ClosingBalance& a, const ClosingBalance& b) {
         const int by_name = a.name.compare(b.name, Qt::CaseInsensitive);
@@ -109,14 +102,12 @@ GetResult get_last_year(const Progress& progress)
     return result;
 }
 
-SaveResult save_opening_balances(const std::vector<ClosingBalance>& balances, const Progress& progress)
+SaveResult save_opening_balances(const Books& b, const std::vector<ClosingBalance>& balances, const Progress& progress)
 {
     SaveResult result;
-    open_connection();
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
-    load_year_period(g().current_yr_id);
-    const QDate opening = posting::opening_balance_date(session_books());
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
+    const QDate opening = posting::opening_balance_date(b);
 
     // This year's account of each previous-year id: the firm's own, the first when the
     // firm has several.
@@ -135,21 +126,21 @@ SaveResult save_opening_balances(const std::vector<ClosingBalance>& balances, co
     p.common = {{"prt", "Opening Balance"}};
     if (progress) progress(0, int(balances.size()));
     for (size_t i = 0; i < balances.size(); ++i) {
-        const ClosingBalance& b = balances[i];
-        const auto to = account_of_old.constFind(b.old_hd_id);
+        const ClosingBalance& cb = balances[i];
+        const auto to = account_of_old.constFind(cb.old_hd_id);
         if (to == account_of_old.cend()) {
-            result.unmatched << b.name;
+            result.unmatched << cb.name;
         } else {
-            p.lines.push_back(b.is_credit() ? posting::Line::credit(to.value(), b.amount())
-                                            : posting::Line::debit(to.value(), b.amount()));
+            p.lines.push_back(cb.is_credit() ? posting::Line::credit(to.value(), cb.amount())
+                                             : posting::Line::debit(to.value(), cb.amount()));
         }
         if (progress) progress(int(i) + 1, int(balances.size()));
     }
 
     db::Transaction tx(c, {"cash_book"});
-    result.rows_replaced = journal::delete_rows_of_date(session_books().on(c), opening);
+    result.rows_replaced = journal::delete_rows_of_date(b, opening);
     if (!p.lines.empty()) {
-        const posting::Result written = posting::post(session_books().on(c), p);
+        const posting::Result written = posting::post(b, p);
         result.rows_written = int(std::count_if(written.sr_nos.begin(), written.sr_nos.end(), [](qint64 n) { return n > 0; }));
     }
     tx.commit();

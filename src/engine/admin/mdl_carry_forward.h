@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/money.h"
 #include <QString>
 #include <QStringList>
@@ -46,7 +47,9 @@ using Progress = std::function<void(int done, int total)>;
 // goes to this year's group of the same name, else to "Others"); then the balances of
 // every previous-year account of the firm with journal rows dated up to this year's
 // first date, read in one grouped query. Database failures reach the caller as db::Error.
-GetResult get_last_year(const Progress& progress = {});
+// `last_year` is the same books on the previous year's database (b.on(...)), nullptr when
+// the caller could not open it (no_previous_year).
+GetResult get_last_year(const Books& b, const Books* last_year, const Progress& progress = {});
 
 // The message of a refused Get ("" when listed).
 QString get_refusal_text(GetOutcome outcome);
@@ -62,6 +65,6 @@ struct SaveResult {
 // voucher) per listed account through the posting service, on the account of this year's
 // firm that carries its previous-year id. An account without one gets no row and is
 // named in the result. A failure leaves the earlier rows as they were.
-SaveResult save_opening_balances(const std::vector<ClosingBalance>& balances, const Progress& progress = {});
+SaveResult save_opening_balances(const Books& b, const std::vector<ClosingBalance>& balances, const Progress& progress = {});
 
 }

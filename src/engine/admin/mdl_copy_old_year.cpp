@@ -1,8 +1,6 @@
 #include "engine/admin/mdl_copy_old_year.h"
 #include "engine/admin/mdl_default_rates.h"
 #include "engine/admin/mdl_firm_seeding.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include <QHash>
 
@@ -70,12 +68,11 @@ std::optional<NewYear> year_after(db::Connection& old)
     return NewYear{r->date("yr_fr").addYears(1), r->date("yr_to").addYears(1)};
 }
 
-// Whether the error of opening the previous-year database says that it does not exist.
+}
+
 bool is_missing_database(const db::Error& e)
 {
     return e.text().contains("does not exist", Qt::CaseInsensitive);
-}
-
 }
 
 qint64 add_previous_year_account(db::Connection& c, const db::Row& old_account, qint64 fid,
@@ -106,22 +103,17 @@ QString copy_old_year_refusal_text(CopyOldYearOutcome outcome)
     return QString();
 }
 
-CopyOldYearResult copy_old_year(const CopyOldYearProgress& progress)
+CopyOldYearResult copy_old_year(db::Connection& c, db::Connection* last_year, const CopyOldYearProgress& progress)
 {
     CopyOldYearResult result;
     auto step = [&](int n) { if (progress.step) progress.step(n); };
     auto row = [&](int done, int total) { if (progress.row) progress.row(done, total); };
 
-    try {
-        open_old_connection();
-    } catch (const db::Error& e) {
-        if (!is_missing_database(e)) throw;
+    if (!last_year) {
         result.outcome = CopyOldYearOutcome::no_previous_year;
         return result;
     }
-    db::Connection& old = old_db();
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& old = *last_year;
 
     const auto year = year_after(old);
     if (!year) {
@@ -254,11 +246,6 @@ CopyOldYearResult copy_old_year(const CopyOldYearProgress& progress)
         result.year_added = true;
     }
     tx.commit();
-    close_connection();
-    close_old_connection();
-
-    if (last_fid) g().current_fid = last_fid;
-    g().year_from = result.year_from;
-    g().year_to = result.year_to;
+    result.last_fid = last_fid;
     return result;
 }

@@ -30,6 +30,7 @@ struct CopyOldYearResult {
     bool year_added = false;
     QDate year_from;            // the new financial year
     QDate year_to;
+    qint64 last_fid = 0;        // the last firm copied (0 when none): the one to go on with
 };
 
 // Progress of the copy: the overall step (1 firms, 2 items, 3 accounts, 4 users and
@@ -39,12 +40,18 @@ struct CopyOldYearProgress {
     std::function<void(int done, int total)> row;
 };
 
-// The whole copy, in one transaction: a failure anywhere leaves the current database as
-// it was. Refuses a current database that already holds firms, accounts, items, groups
-// or users, since a second copy would duplicate them and move the fixed group ids. On
-// success the last copied firm is the current firm and year_from/year_to are the new
-// year. Database failures reach the caller as db::Error.
-CopyOldYearResult copy_old_year(const CopyOldYearProgress& progress = {});
+// The whole copy from `old` into `c`, in one transaction: a failure anywhere leaves the
+// current database as it was. Refuses a current database that already holds firms,
+// accounts, items, groups or users, since a second copy would duplicate them and move the
+// fixed group ids. `old` is nullptr when the previous year's database does not exist
+// (no_previous_year). The whole database is copied, whatever the firm, so the routine takes
+// connections, not books. On success the caller goes on with the last copied firm and the
+// new year the result names. Database failures reach the caller as db::Error.
+CopyOldYearResult copy_old_year(db::Connection& c, db::Connection* old, const CopyOldYearProgress& progress = {});
+
+// Whether the error of opening the previous-year database says that it does not exist
+// (no_previous_year), rather than that it could not be reached.
+bool is_missing_database(const db::Error& e);
 
 // The message the new firm form shows for a refusal ("" for copied).
 QString copy_old_year_refusal_text(CopyOldYearOutcome outcome);

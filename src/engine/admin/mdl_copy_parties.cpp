@@ -1,5 +1,5 @@
 #include "engine/admin/mdl_copy_parties.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/common/mdl_groups.h"
 #include <QSet>
 #include <cmath>
@@ -30,10 +30,10 @@ QString stored_text(const QString& cell) { return cell.isNull() ? QString("") : 
 
 }
 
-std::vector<FirmEntry> firm_entries()
+std::vector<FirmEntry> firm_entries(const Books& b)
 {
     std::vector<FirmEntry> out;
-    for (const db::Row& r : main_db().query("SELECT fid, fnm FROM firm_master ORDER BY fid"))
+    for (const db::Row& r : b.db.query("SELECT fid, fnm FROM firm_master ORDER BY fid"))
         out.push_back({r.i64("fid"), r.text("fnm")});
     return out;
 }
@@ -47,12 +47,12 @@ const QStringList& party_grid_columns()
     return cols;
 }
 
-std::vector<QStringList> party_account_rows(qint64 fid)
+std::vector<QStringList> party_account_rows(const Books& b)
 {
     const QStringList& cols = party_grid_columns();
-    const db::Rows rows = main_db().query("SELECT " + cols.mid(1).join(", ") +
-                                              " FROM head_master WHERE fid = ? AND gr_id IN (?, ?) ORDER BY hd_nm, hd_id",
-                                          {fid, group_ids::sundry_debtors, group_ids::sundry_creditors});
+    const db::Rows rows = b.db.query("SELECT " + cols.mid(1).join(", ") +
+                                         " FROM head_master WHERE fid = ? AND gr_id IN (?, ?) ORDER BY hd_nm, hd_id",
+                                     {b.fid, group_ids::sundry_debtors, group_ids::sundry_creditors});
     std::vector<QStringList> out;
     out.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -63,11 +63,12 @@ std::vector<QStringList> party_account_rows(qint64 fid)
     return out;
 }
 
-std::vector<bool> copy_party_accounts(qint64 target_fid, const std::vector<QStringList>& rows)
+std::vector<bool> copy_party_accounts(const Books& b, const std::vector<QStringList>& rows)
 {
+    const qint64 target_fid = b.fid;
     const QStringList& cols = party_grid_columns();
     std::vector<bool> present(rows.size(), false);
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"head_master"});
     for (size_t i = 0; i < rows.size(); ++i) {
         QStringList cells = rows[i];

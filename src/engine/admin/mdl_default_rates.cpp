@@ -1,6 +1,4 @@
 #include "engine/admin/mdl_default_rates.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/masters/mdl_rates.h"
 
 namespace {
@@ -17,9 +15,7 @@ void seed_default_rates(db::Connection& c, qint64 fid, const QDate& year_from)
     tx.commit();
 }
 
-void seed_default_rates()
+void seed_default_rates(const Books& b)
 {
-    open_connection();
-    seed_default_rates(main_db(), g().current_fid, g().year_from);
-    close_connection();
+    seed_default_rates(b.db, b.fid, b.year_from);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/db.h"
 #include <QDate>
 
@@ -10,5 +11,5 @@
 // the caller's transaction holds it together.
 void seed_default_rates(db::Connection& c, qint64 fid, const QDate& year_from);
 
-// The same for the current firm (current_fid) and year (year_from), in one transaction.
-void seed_default_rates();
+// The same for the books' firm and year (year_from), in one transaction.
+void seed_default_rates(const Books& b);

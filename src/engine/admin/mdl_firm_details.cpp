@@ -1,19 +1,18 @@
 #include "engine/admin/mdl_firm_details.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
-#include "engine/common/mdl_connection.h"
 
-std::vector<std::pair<qint64, QString>> firm_local_names()
+std::vector<std::pair<qint64, QString>> firm_local_names(const Books& b)
 {
     std::vector<std::pair<qint64, QString>> out;
-    for (const db::Row& r : main_db().query("SELECT fid, kfnm FROM firm_master ORDER BY fid"))
+    for (const db::Row& r : b.db.query("SELECT fid, kfnm FROM firm_master ORDER BY fid"))
         out.emplace_back(r.i64("fid"), r.text("kfnm"));
     return out;
 }
 
-std::optional<db::Row> firm_details(qint64 fid)
+std::optional<db::Row> firm_details(const Books& b)
 {
-    return main_db().first("SELECT * FROM firm_master WHERE fid = ?", {fid});
+    return b.db.first("SELECT * FROM firm_master WHERE fid = ?", {b.fid});
 }
 
 const std::vector<FirmDetailColumn>& firm_detail_columns()
@@ -31,7 +30,7 @@ const std::vector<FirmDetailColumn>& firm_detail_columns()
     return cols;
 }
 
-void update_firm_details(qint64 fid, const FirmDetailValues& values)
+void update_firm_details(const Books& b, const FirmDetailValues& values)
 {
     QStringList sets;
     db::Params params;
@@ -49,8 +48,8 @@ void update_firm_details(qint64 fid, const FirmDetailValues& values)
     params.push_back(values.v_bl_prnt);
     params.push_back(values.k_bl_prnt);
     params.push_back(values.prt_voch);
-    params.push_back(fid);
-    main_db().exec("UPDATE firm_master SET " + sets.join(", ") + " WHERE fid = ?", params);
+    params.push_back(b.fid);
+    b.db.exec("UPDATE firm_master SET " + sets.join(", ") + " WHERE fid = ?", params);
 }
 
 bool firm_rates_include_tax(const Books& b)
@@ -70,12 +69,12 @@ QString firm_option_column(FirmOption option)
     return QString();
 }
 
-void set_firm_option(qint64 fid, FirmOption option, bool on)
+void set_firm_option(const Books& b, FirmOption option, bool on)
 {
     const QString column = firm_option_column(option);
     // The two newer options may be missing from an older database.
-    if (option == FirmOption::is_tax_incl || option == FirmOption::qty_billing) ensure_column(session_books().db, "firm_master", column, "bit");
-    main_db().exec("UPDATE firm_master SET " + db::checked_identifier(column) + " = ? WHERE fid = ?", {on, fid});
+    if (option == FirmOption::is_tax_incl || option == FirmOption::qty_billing) ensure_column(b.db, "firm_master", column, "bit");
+    b.db.exec("UPDATE firm_master SET " + db::checked_identifier(column) + " = ? WHERE fid = ?", {on, b.fid});
 }
 
 bool firm_tin_accepted(const QString& tin, bool rmc_flag)

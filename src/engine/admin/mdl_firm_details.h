@@ -9,11 +9,12 @@
 // The stored details and options of an existing firm (firm_master), as the firm details
 // editor shows and saves them.
 
-// Every firm's id and local-language name (kfnm), in the order the firms were made.
-std::vector<std::pair<qint64, QString>> firm_local_names();
+// Every firm's id and local-language name (kfnm) in the books' database, in the order
+// the firms were made.
+std::vector<std::pair<qint64, QString>> firm_local_names(const Books& b);
 
-// The firm's row; nullopt when there is none.
-std::optional<db::Row> firm_details(qint64 fid);
+// The books' firm's row; nullopt when there is none.
+std::optional<db::Row> firm_details(const Books& b);
 
 // The detail columns that the Update writes, in the order it writes them, with whether
 // the text is stored without its surrounding blanks (shr, tin and pan are stored as typed).
@@ -30,9 +31,9 @@ struct FirmDetailValues {
     bool k_bl_prnt = false;
     bool prt_voch = false;
 };
-// Writes the details (not the four options) to the firm's row in one statement. A text
+// Writes the details (not the four options) to the books' firm's row in one statement. A text
 // column missing from `texts` is left as it is.
-void update_firm_details(qint64 fid, const FirmDetailValues& values);
+void update_firm_details(const Books& b, const FirmDetailValues& values);
 
 // The four firm options, each stored the moment its switch changes.
 enum class FirmOption { is_tds, is_cash_old, qty_billing, is_tax_incl };
@@ -40,7 +41,8 @@ enum class FirmOption { is_tds, is_cash_old, qty_billing, is_tax_incl };
 // the firm has no row.
 bool firm_rates_include_tax(const Books& b);
 QString firm_option_column(FirmOption option);
-void set_firm_option(qint64 fid, FirmOption option, bool on);
+// Stores the option of the books' firm.
+void set_firm_option(const Books& b, FirmOption option, bool on);
 
 // Whether the TIN passes the firm details' state test: it begins with "29" (as typed,
 // so a leading blank fails) unless the RMC setting switches the test off.

@@ -1,5 +1,4 @@
 #include "engine/admin/mdl_firm_seeding.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_firm_year.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_password.h"
@@ -126,12 +125,9 @@ FirstLoginValues first_login_values()
     return {settings::read("LOGIN", "FIRST_PASSWORD"), settings::read("LOGIN", "FIRST_USER").trimmed()};
 }
 
-bool firm_name_exists(const QString& name)
+bool firm_name_exists(const Books& b, const QString& name)
 {
-    open_connection();
-    const bool found = main_db().first("SELECT fid FROM firm_master WHERE fnm = ?", {name.trimmed()}).has_value();
-    close_connection();
-    return found;
+    return b.db.first("SELECT fid FROM firm_master WHERE fnm = ?", {name.trimmed()}).has_value();
 }
 
 void add_firm_accounts(db::Connection& c, qint64 fid)
@@ -163,7 +159,7 @@ void add_default_user_row(db::Connection& c)
     c.insert_row("loginn", {{"u_nm", user}, {"p_w", hash_password(user)}});
 }
 
-FirmSaveResult create_firm(const FirmFields& fields)
+FirmSaveResult create_firm(const Books& b, const FirmFields& fields)
 {
     FirmSaveResult result;
     std::vector<std::pair<QString, db::Param>> values;
@@ -175,8 +171,7 @@ FirmSaveResult create_firm(const FirmFields& fields)
     if (name.isEmpty()) throw db::Error("The firm has no name.");
     values.emplace_back("old_fid", qint64(1));
 
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     {
         // Locked so that two workstations creating firms at once cannot both be "first".
         db::Transaction tx(c, {"firm_master", "group_master", "item_group_master"});
@@ -215,7 +210,6 @@ FirmSaveResult create_firm(const FirmFields& fields)
         }
         tx.commit();
     }
-    close_connection();
     select_firm_by_id(result.fid);
     return result;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/db.h"
 #include <QString>
 #include <QStringList>
@@ -33,9 +34,9 @@ FirstLoginValues first_login_values();
 // One firm_master column (a plain identifier) and the text typed for it.
 using FirmFields = std::vector<std::pair<QString, QString>>;
 
-// Whether a firm of that English name (compared without its surrounding blanks and
+// Whether a firm of that English name in the books' database (compared without its surrounding blanks and
 // without regard to letter case) is stored.
-bool firm_name_exists(const QString& name);
+bool firm_name_exists(const Books& b, const QString& name);
 
 struct FirmSaveResult {
     bool duplicate = false;   // a firm of that name exists; nothing was written
@@ -43,14 +44,14 @@ struct FirmSaveResult {
     bool first_firm = false;  // the database held no firm: the masters were seeded too
 };
 
-// Adds the firm (every text trimmed, old_fid 1) and seeds it, all in one transaction: a
+// Adds the firm to the books' database (every text trimmed, old_fid 1) and seeds it, all in one transaction: a
 // failure anywhere leaves no firm and no seeded row. The first firm of a database gets
 // id 1 and the program-wide masters (TDS rate, item groups and items, the login and
 // user-name rows, the account groups with their fixed ids, the sub-groups); every firm
 // gets one purchase-and-sales account per item group and the charge accounts. The new
 // firm becomes the current firm afterwards. A first firm needs LOGIN/FIRST_PASSWORD:
 // while it is empty the save throws db::Error and writes nothing.
-FirmSaveResult create_firm(const FirmFields& fields);
+FirmSaveResult create_firm(const Books& b, const FirmFields& fields);
 
 // The pieces of the seeding, each writing through `c` (run them inside the caller's
 // transaction). Return the number of rows added where that is useful.

@@ -1,37 +1,36 @@
 #include "engine/admin/mdl_quick_account.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/common/mdl_groups.h"
 
-QuickAccountResult create_other_account(const QString& name, const QString& place, const QString& group,
+QuickAccountResult create_other_account(const Books& b, const QString& name, const QString& place, const QString& group,
                                         qint64* new_hd_id)
 {
     const QString hd_nm = proper_case(name.trimmed());
     // No place typed is an empty place, not NULL, so the duplicate check finds it again.
     QString pls = proper_case(place.trimmed());
     if (pls.isNull()) pls = QString("");
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"head_master"});
     // Names and places compare as stored (trimmed): a blank typed before a name must not
     // let the same account in twice.
-    if (c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ?", {g().current_fid, hd_nm, pls}))
+    if (c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ?", {b.fid, hd_nm, pls}))
         return QuickAccountResult::duplicate;
     // Group names are stored trimmed, as the list offers them.
-    const qint64 gid = group_id_by_name(session_books(), group.trimmed());
+    const qint64 gid = group_id_by_name(b, group.trimmed());
     if (gid == 0) return QuickAccountResult::invalid_group;
     // No TIN or GSTIN: an unregistered dealer, as the start-up would mark it.
     const qint64 id = c.insert_row("head_master",
-                                   {{"fid", g().current_fid}, {"hd_nm", hd_nm}, {"pls", pls}, {"prct", Money(0)},
+                                   {{"fid", b.fid}, {"hd_nm", hd_nm}, {"pls", pls}, {"prct", Money(0)},
                                     {"tp", 7}, {"ln_no", 0}, {"ln_ordr", 0}, {"gr_id", gid}, {"sub_gr_id", 0},
-                                    {"entry_id", g().current_user_id}, {"dlr_type", 1}},
+                                    {"entry_id", b.user_id}, {"dlr_type", 1}},
                                    "hd_id");
     tx.commit();
     if (new_hd_id) *new_hd_id = id;
     return QuickAccountResult::created;
 }
 
-bool current_firm_uses_quantity_billing()
+bool current_firm_uses_quantity_billing(const Books& b)
 {
-    const auto r = main_db().first("SELECT qty_billing FROM firm_master WHERE fid = ?", {g().current_fid});
+    const auto r = b.db.first("SELECT qty_billing FROM firm_master WHERE fid = ?", {b.fid});
     return r && r->flag("qty_billing");
 }

@@ -1,5 +1,4 @@
 #include "engine/admin/mdl_users.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_password.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"
@@ -31,10 +30,9 @@ QString right_column_list()
 }
 }
 
-AdminSignInResult sign_in_administrator(const QString& typed_unm, const QString& typed_pw)
+AdminSignInResult sign_in_administrator(const Books& b, const QString& typed_unm, const QString& typed_pw)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     const auto row = c.first("SELECT u_id, nm, pw FROM user_master WHERE tp = 1 AND unm = ? ORDER BY u_id",
                              {typed_unm.trimmed()});
     AdminSignInResult result;
@@ -53,18 +51,16 @@ AdminSignInResult sign_in_administrator(const QString& typed_unm, const QString&
     return result;
 }
 
-QStringList limited_user_names()
+QStringList limited_user_names(const Books& b)
 {
-    open_connection();
     QStringList names;
-    for (const db::Row& r : main_db().query("SELECT unm FROM user_master WHERE tp = 0")) names << r.text("unm");
+    for (const db::Row& r : b.db.query("SELECT unm FROM user_master WHERE tp = 0")) names << r.text("unm");
     return names;
 }
 
-std::optional<UserRecord> find_user(const QString& unm)
+std::optional<UserRecord> find_user(const Books& b, const QString& unm)
 {
-    open_connection();
-    const auto row = main_db().first("SELECT u_id, nm, unm, tp, " + right_column_list() +
+    const auto row = b.db.first("SELECT u_id, nm, unm, tp, " + right_column_list() +
                                          " FROM user_master WHERE unm = ? ORDER BY u_id",
                                      {unm.trimmed()});
     if (!row) return std::nullopt;
@@ -77,18 +73,17 @@ std::optional<UserRecord> find_user(const QString& unm)
     return u;
 }
 
-bool user_value_taken(const QString& column, const QString& value, qint64 except_u_id)
+bool user_value_taken(const Books& b, const QString& column, const QString& value, qint64 except_u_id)
 {
     if (column != "nm" && column != "unm") throw db::Error("Users are told apart by nm or unm, not " + column + ".");
-    open_connection();
-    return main_db()
+    return b.db
         .first("SELECT u_id FROM user_master WHERE " + column + " = ? AND u_id <> ?", {value.trimmed(), except_u_id})
         .has_value();
 }
 
 QString initial_user_password() { return settings::read("LOGIN", "NEW_USER_PASSWORD"); }
 
-qint64 create_user(const QString& nm, const QString& unm, int tp, const UserRights& rights)
+qint64 create_user(const Books& b, const QString& nm, const QString& unm, int tp, const UserRights& rights)
 {
     const QString initial = initial_user_password();
     if (initial.isEmpty())
@@ -100,11 +95,10 @@ qint64 create_user(const QString& nm, const QString& unm, int tp, const UserRigh
         {"tp", tp},
     };
     for (int i = 0; i < kUserRightCount; ++i) values.emplace_back(user_right_columns()[i].toLower(), rights[i] ? 1 : 0);
-    open_connection();
-    return main_db().insert_row("user_master", values, "u_id");
+    return b.db.insert_row("user_master", values, "u_id");
 }
 
-void update_user(qint64 u_id, const QString& nm, const QString& unm, const UserRights& rights)
+void update_user(const Books& b, qint64 u_id, const QString& nm, const QString& unm, const UserRights& rights)
 {
     QString sql = "UPDATE user_master SET nm = ?, unm = ?";
     db::Params params = {nm.trimmed(), unm.trimmed()};
@@ -114,6 +108,5 @@ void update_user(qint64 u_id, const QString& nm, const QString& unm, const UserR
     }
     sql += " WHERE u_id = ?";
     params.emplace_back(u_id);
-    open_connection();
-    main_db().exec(sql, params);
+    b.db.exec(sql, params);
 }

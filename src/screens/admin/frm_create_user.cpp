@@ -138,7 +138,7 @@ void frm_create_user::cmd_login_Click()
 {
     AdminSignInResult r;
     try {
-        r = sign_in_administrator(txt_l_unm->text(), txt_l_pw->text());
+        r = sign_in_administrator(session_books(), txt_l_unm->text(), txt_l_pw->text());
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -188,7 +188,7 @@ void frm_create_user::enter_update_mode()
     chosen_u_id_ = 0;
     QStringList names;
     try {
-        names = limited_user_names();
+        names = limited_user_names(session_books());
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -210,7 +210,7 @@ void frm_create_user::Combo1_Click()
 {
     std::optional<UserRecord> u;
     try {
-        u = find_user(Combo1->currentText());
+        u = find_user(session_books(), Combo1->currentText());
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -232,7 +232,7 @@ UserRights frm_create_user::chosen_rights() const
 
 bool frm_create_user::refuse_duplicate(const QString& column, QLineEdit* box, qint64 except_u_id)
 {
-    if (!user_value_taken(column, box->text(), except_u_id)) return false;
+    if (!user_value_taken(session_books(), column, box->text(), except_u_id)) return false;
     ui::msg_box("Duplicate Entry.    ", ui::vbOKOnly);
     box->setFocus();
     box->selectAll();
@@ -268,7 +268,7 @@ void frm_create_user::Command1_Click()
                 return;
             }
             if (!names_acceptable(chosen_u_id_)) return;
-            update_user(chosen_u_id_, txt_nm->text(), txt_unm->text(), chosen_rights());
+            update_user(session_books(), chosen_u_id_, txt_nm->text(), txt_unm->text(), chosen_rights());
             ui::msg_box("User Updated Successfully.", ui::vbOKOnly);
             Combo1->setCurrentIndex(-1);
             chosen_u_id_ = 0;
@@ -277,7 +277,7 @@ void frm_create_user::Command1_Click()
         }
         if (!names_acceptable(0)) return;
         if (List2->currentRow() < 0) set_type(kLimitedRow);
-        create_user(txt_nm->text(), txt_unm->text(), List2->currentRow(), chosen_rights());
+        create_user(session_books(), txt_nm->text(), txt_unm->text(), List2->currentRow(), chosen_rights());
         ui::msg_box("User Created Successfully.", ui::vbOKOnly);
         reset_user_fields();
     } catch (const db::Error& e) {

@@ -172,7 +172,7 @@ void frm_edit_sp_Dtls::form_load()
         style_form(this);
         ensure_column(main_db(), "firm_master", "qty_billing", "bit");
         set_key_preview(true);
-        firms = firm_local_names();
+        firms = firm_local_names(session_books());
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -232,7 +232,7 @@ void frm_edit_sp_Dtls::Combo1_Click()
 
 void frm_edit_sp_Dtls::show_firm(qint64 fid)
 {
-    const auto row = firm_details(fid);
+    const auto row = firm_details(session_books().of_firm(fid));
     if (!row) return;
     // Showing a firm stores nothing: only the operator's own switching does.
     loading_ = true;
@@ -272,7 +272,7 @@ void frm_edit_sp_Dtls::option_changed(QCheckBox* box, bool on)
                               : box == Check6 ? FirmOption::qty_billing
                                               : FirmOption::is_tax_incl;
     try {
-        set_firm_option(shown_fid_, option, on);
+        set_firm_option(session_books().of_firm(shown_fid_), option, on);
     } catch (const db::Error& e) {
         put_back();
         show_error(e);
@@ -307,7 +307,7 @@ void frm_edit_sp_Dtls::Command2_Click()
         values.v_bl_prnt = Check2->isChecked();
         values.k_bl_prnt = Check3->isChecked();
         values.prt_voch = Check1->isChecked();
-        update_firm_details(fid, values);
+        update_firm_details(session_books().of_firm(fid), values);
         g().current_fid = fid;
         shown_fid_ = fid;
     } catch (const db::Error& e) {

@@ -1,4 +1,6 @@
 #include "screens/admin/frm_get_from_old.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
@@ -13,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -80,7 +83,18 @@ void frm_get_from_old::Command2_Click()
     carry_forward::GetResult r;
     const bool ok = report_errors([&] {
         forms::WaitCursor busy;
-        r = carry_forward::get_last_year([this](int done, int total) { set_progress(done, total); });
+        // A previous year's database that cannot be opened is an answer of its own, not a
+        // failure; it is tried before this year's connection, as the answer comes first.
+        db::Connection* old = nullptr;
+        try {
+            open_old_connection();
+            old = &old_db();
+        } catch (const db::Error&) {
+        }
+        const Books b = session_books();
+        const std::optional<Books> last_year = old ? std::optional<Books>(b.on(*old)) : std::nullopt;
+        r = carry_forward::get_last_year(b, last_year ? &*last_year : nullptr,
+                                         [this](int done, int total) { set_progress(done, total); });
     });
     if (!ok) return;
     switch (r.outcome) {
@@ -139,7 +153,7 @@ void frm_get_from_old::Command1_Click()
     carry_forward::SaveResult r;
     const bool ok = report_errors([&] {
         forms::WaitCursor busy;
-        r = carry_forward::save_opening_balances(listed_, [this](int done, int total) { set_progress(done, total); });
+        r = carry_forward::save_opening_balances(session_books(), listed_, [this](int done, int total) { set_progress(done, total); });
     });
     if (!ok) return;
     QString text = "Details Saved Successfully";

@@ -135,7 +135,7 @@ void frm_new_acc_mer::Command1_Click()
     if (!check_required_field(cmb_grp, "Group")) return;
     QuickAccountResult result;
     try {
-        result = create_other_account(txt_new_acc->text(), txt_pls->text(), cmb_grp->currentText());
+        result = create_other_account(session_books(), txt_new_acc->text(), txt_pls->text(), cmb_grp->currentText());
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -168,7 +168,7 @@ void frm_new_acc_mer::form_unload(bool& cancel)
     }
     bool by_quantity = false;
     try {
-        by_quantity = current_firm_uses_quantity_billing();
+        by_quantity = current_firm_uses_quantity_billing(session_books());
     } catch (const db::Error& e) {
         show_error(e);
     }

@@ -1,6 +1,7 @@
 #include "screens/admin/frm_save_debitors.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/admin/mdl_copy_parties.h"
+#include "engine/common/app_state.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
@@ -77,7 +78,7 @@ void frm_save_debitors::form_load()
     Combo1->clear();
     Combo2->clear();
     try {
-        for (const FirmEntry& f : firm_entries()) {
+        for (const FirmEntry& f : firm_entries(session_books())) {
             Combo1->addItem(f.fnm, f.fid);
             Combo2->addItem(f.fnm, f.fid);
         }
@@ -94,7 +95,7 @@ void frm_save_debitors::Combo1_Click()
     if (fid == 0) return;
     std::vector<QStringList> rows;
     try {
-        rows = party_account_rows(fid);
+        rows = party_account_rows(session_books().of_firm(fid));
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -139,7 +140,7 @@ void frm_save_debitors::Command1_Click()
     }
     std::vector<bool> present;
     try {
-        present = copy_party_accounts(target, rows);
+        present = copy_party_accounts(session_books().of_firm(target), rows);
     } catch (const db::Error& e) {
         show_error(e);
         return;

@@ -245,13 +245,13 @@ void frm_shop::Command1_Click()
 
     FirmSaveResult result;
     try {
-        if (firm_name_exists(txt_n_eng_nm->text())) {
+        if (firm_name_exists(session_books(), txt_n_eng_nm->text())) {
             show_msgbox_dialog("Sorry Duplicate Entry");
             return;
         }
         FirmFields values;
         for (size_t i = 0; i < fields.size(); ++i) values.emplace_back(kFields[i].column, fields[i]->text());
-        result = create_firm(values);
+        result = create_firm(session_books(), values);
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -286,7 +286,22 @@ void frm_shop::Command2_Click()
     CopyOldYearResult result;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        result = copy_old_year(progress);
+        db::Connection* old = nullptr;
+        try {
+            open_old_connection();
+            old = &old_db();
+        } catch (const db::Error& e) {
+            if (!is_missing_database(e)) throw;
+        }
+        result = copy_old_year(main_db(), old, progress);
+        if (result.outcome == CopyOldYearOutcome::copied) {
+            close_connection();
+            close_old_connection();
+            AppState& s = g();
+            if (result.last_fid) s.current_fid = result.last_fid;
+            s.year_from = result.year_from;
+            s.year_to = result.year_to;
+        }
     } catch (const db::Error& e) {
         QApplication::restoreOverrideCursor();
         // The copy is undone as a whole, so the progress it showed is gone as well.

@@ -1,6 +1,7 @@
 #include "screens/admin/frm_sql_backup.h"
 #include "engine/admin/mdl_backup.h"
 #include "engine/admin/mdl_backup_tool.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_form_openers.h"
 #include "screens/common/form_style.h"
@@ -69,7 +70,7 @@ void frm_sql_backup::form_load()
     try {
         style_form(this);
         recent_dates_text();
-        txtFileName->setText(default_backup_name(QDate::currentDate()));
+        txtFileName->setText(default_backup_name(session_books(), QDate::currentDate()));
         txtPath->setText(QDir::toNativeSeparators(default_backup_folder()));
     } catch (const db::Error& e) {
         show_error(e);
@@ -128,7 +129,7 @@ void frm_sql_backup::cmdBackup_Click()
         show_error(e);
         return;
     }
-    save_recent_backup();
+    save_recent_backup(session_books());
     ui::msg_box("Backup Successfully", ui::vbOKOnly);
     ending_ = true;
     ui::end_program();

@@ -61,7 +61,7 @@ class TstYearEndBooks : public QObject {
             chilli = c.insert("INSERT INTO item_master (it_nm, uom, is_trading) VALUES ('Dry Chillies', 'Kg', 1)", {},
                               "it_id");
         }
-        const FirmSaveResult firm = create_firm({{"fnm", QString("New Traders %1").arg(++firms)}, {"pls", "Byadgi"}});
+        const FirmSaveResult firm = create_firm(session_books(), {{"fnm", QString("New Traders %1").arg(++firms)}, {"pls", "Byadgi"}});
         QVERIFY(firm.fid > 0);
         g().current_fid = g().fid_arg = firm.fid;
         open_connection();

@@ -19,31 +19,31 @@ namespace {
 // Account ids bound a slice at a time, well inside every backend's limit of parameters.
 constexpr int kIdsPerQuery = 500;
 
-QStringList group_names_where(const QString& pmt_condition)
+QStringList group_names_where(const Books& b, const QString& pmt_condition)
 {
     QStringList names;
-    for (const db::Row& r : main_db().query("SELECT DISTINCT g.gnm FROM head_master h JOIN group_master g ON g.gid = "
+    for (const db::Row& r : b.db.query("SELECT DISTINCT g.gnm FROM head_master h JOIN group_master g ON g.gid = "
                                             "h.gr_id WHERE h.fid = ? AND " + pmt_condition,
-                                            {g().current_fid}))
+                                            {b.fid}))
         names << r.text("gnm");
     return names;
 }
 
 }
 
-GroupLists receivable_group_lists()
+GroupLists receivable_group_lists(const Books& b)
 {
-    return {group_names_where("h.pmt <> 1"), group_names_where("h.pmt = 1")};
+    return {group_names_where(b, "h.pmt <> 1"), group_names_where(b, "h.pmt = 1")};
 }
 
-int mark_groups(const QStringList& group_names, bool on)
+int mark_groups(const Books& b, const QStringList& group_names, bool on)
 {
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     qint64 changed = 0;
     for (const QString& name : group_names)
         changed += c.exec("UPDATE head_master SET pmt = ? WHERE fid = ? AND gr_id = ?",
-                          {on ? 1 : 0, g().current_fid, group_id_by_name(session_books(), name)});
+                          {on ? 1 : 0, b.fid, group_id_by_name(b, name)});
     tx.commit();
     return int(changed);
 }
@@ -58,11 +58,11 @@ std::vector<payments::OwedBill> receivable_bills(Money opening_balance, const QD
     return payments::owed_bills(-opening_balance, year_from, mirrored);
 }
 
-int fill_receivable_bills(const std::vector<qint64>& hd_ids, const QDate& as_on)
+int fill_receivable_bills(const Books& b, const std::vector<qint64>& hd_ids, const QDate& as_on)
 {
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
-    const QDate from = g().year_from;
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
+    const QDate from = b.year_from;
     std::map<qint64, Money> openings;
     const journal_totals::Query before_year = journal_totals::by_account(journal_totals::before(fid, from));
     for (const db::Row& r : c.query(before_year.sql, before_year.params))
@@ -85,8 +85,8 @@ int fill_receivable_bills(const std::vector<qint64>& hd_ids, const QDate& as_on)
     }
     std::vector<db::Params> rows;
     for (qint64 hd_id : hd_ids)
-        for (const payments::OwedBill& b : receivable_bills(openings[hd_id], from, ledgers[hd_id]))
-            rows.push_back({hd_id, fid, b.date, b.date, b.uncovered});
+        for (const payments::OwedBill& bill : receivable_bills(openings[hd_id], from, ledgers[hd_id]))
+            rows.push_back({hd_id, fid, bill.date, bill.date, bill.uncovered});
     db::Transaction tx(c);
     clear_table("tmpyadi");
     c.insert_rows("tmpyadi", {"hd_id", "fid", "tr_dt", "ason", "credit"}, rows);
@@ -94,10 +94,10 @@ int fill_receivable_bills(const std::vector<qint64>& hd_ids, const QDate& as_on)
     return int(rows.size());
 }
 
-int fill_receivables_print(const std::vector<ListedReceivable>& rows, const QDate& as_on)
+int fill_receivables_print(const Books& b, const std::vector<ListedReceivable>& rows, const QDate& as_on)
 {
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     std::vector<db::Params> lines;
     for (const ListedReceivable& r : rows)
         if (r.amount > Money()) lines.push_back({r.hd_id, r.amount, Money(), Money(), as_on, fid});
@@ -108,16 +108,16 @@ int fill_receivables_print(const std::vector<ListedReceivable>& rows, const QDat
     return int(lines.size());
 }
 
-int fill_ledger(const QDate& from, const QDate& to, bool narration)
+int fill_ledger(const Books& b, const QDate& from, const QDate& to, bool narration)
 {
-    return *fill_ledger(from, to, narration, [](int, int) { return true; });
+    return *fill_ledger(b, from, to, narration, [](int, int) { return true; });
 }
 
-std::optional<int> fill_ledger(const QDate& from, const QDate& to, bool narration,
+std::optional<int> fill_ledger(const Books& b, const QDate& from, const QDate& to, bool narration,
                                const std::function<bool(int done, int total)>& progress)
 {
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     const QString insert = "INSERT INTO tmp_all_accounts (fid, hid, tr_dt, credit, debit, prt, fr_dt, to_dt) ";
     // An account without a type is an ordinary account; the opening rows (entr_tp 10) stand
     // only in their own block, whatever their date.
@@ -171,9 +171,10 @@ namespace {
 // index of account and date.
 class LedgerSource : public report::PagedSource {
 public:
-    LedgerSource(const QDate& from, const QDate& to, bool narration) : from_(from), to_(to), narration_(narration)
+    LedgerSource(const Books& b, const QDate& from, const QDate& to, bool narration)
+        : books_(b), from_(from), to_(to), narration_(narration)
     {
-        fid_ = g().current_fid;
+        fid_ = b.fid;
         for (QDate m(from_.year(), from_.month(), 1); month_starts_.empty() || m <= to_; m = m.addMonths(1))
             month_starts_.push_back(m);
         month_starts_.push_back(month_starts_.back().addMonths(1));
@@ -201,7 +202,7 @@ public:
 
     std::vector<report::RowsBlock> blocks() override
     {
-        db::Connection& c = main_db();
+        db::Connection& c = books_.db;
         read_accounts(c);
         read_openings(c);
         read_months(c);
@@ -280,7 +281,7 @@ public:
         const QDate first = lo.isValid() ? std::max(lo, from_) : from_;
         const QDate last = hi.isValid() ? std::min(hi.addDays(-1), to_) : to_;
         if (first <= last)
-            main_db().each_row("SELECT tr_dt, COUNT(*) AS n, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book WHERE "
+            books_.db.each_row("SELECT tr_dt, COUNT(*) AS n, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book WHERE "
                                "fid = ? AND hd_id = ? AND tr_dt >= ? AND tr_dt <= ? GROUP BY tr_dt",
                                {fid_, a.hd_id, first, last}, [&](db::Row& r) {
                                    Day& d = days[db::to_date(r.value(0))];
@@ -342,13 +343,13 @@ public:
     report::Batch read(const report::RowsBlock& block, const std::function<void(db::Row&&)>& add) override
     {
         // A transaction of another's under way: its reads are its own.
-        if (main_db().transaction_depth() > 0) return report::Batch::later;
+        if (books_.db.transaction_depth() > 0) return report::Batch::later;
         const QString order = " ORDER BY hid, tr_dt, part, sr";
         const auto row_of = [&](db::Row& r, const QVariant& name) {
             return db::Row(names_, {name, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4)});
         };
         if (block.at[0] == kUnknown) {
-            main_db().each_row(openings_.arg("NOT EXISTS (SELECT 1 FROM head_master h WHERE h.hd_id = c.hd_id)", "") +
+            books_.db.each_row(openings_.arg("NOT EXISTS (SELECT 1 FROM head_master h WHERE h.hd_id = c.hd_id)", "") +
                                    order,
                                {fid_}, [&](db::Row& r) {
                                    add(row_of(r, QString("")));
@@ -396,7 +397,7 @@ public:
         if (!daily_ids.empty()) add_part(day_sums_, db::marks(daily_ids.size()), daily_ids, true);
         // The rows come by account number: each account's go out in the report's order.
         std::map<qint64, std::vector<db::Row>> by_account;
-        main_db().each_row(parts.join(" UNION ALL ") + order, params, [&](db::Row& r) {
+        books_.db.each_row(parts.join(" UNION ALL ") + order, params, [&](db::Row& r) {
             by_account[r.i64("hid")].push_back(std::move(r));
             return true;
         });
@@ -456,6 +457,7 @@ private:
         }
     };
 
+    const Books books_;  // copied: the source outlives the screen handler that made it
     QDate from_, to_;
     bool narration_ = false;
     qint64 fid_ = 0;
@@ -478,10 +480,10 @@ private:
 
     // Where the report orders the rows without a date among an account's: SQLite before every
     // date, a server after.
-    static bool nulls_first() { return main_db().is_sqlite(); }
+    bool nulls_first() const { return books_.db.is_sqlite(); }
     // Whether a block of one account's days holds its rows without a date: the block open on
     // that side (the first of its months, or the last).
-    static bool holds_undated(const report::RowsBlock& b) { return nulls_first() ? b.at[2] == 0 : b.at[3] == 0; }
+    bool holds_undated(const report::RowsBlock& b) const { return nulls_first() ? b.at[2] == 0 : b.at[3] == 0; }
 
     // The first days of the period's months (and of the month after).
     std::vector<QDate> month_starts_;
@@ -579,7 +581,7 @@ private:
     void tell_months(Account& a)
     {
         const journal_totals::Selection period = journal_totals::period(fid_, from_, to_);
-        for (const journal_totals::AccountMonth& am : journal_totals::sums_by_account_and_month(main_db(), period, {a.hd_id})) {
+        for (const journal_totals::AccountMonth& am : journal_totals::sums_by_account_and_month(books_.db, period, {a.hd_id})) {
             Month& mo = a.months[month_of(am.month)];
             if (!a.day_totals) mo.rows += am.sums.rows;
             mo.credit += am.sums.credit.value_or(Money());
@@ -668,9 +670,9 @@ private:
 
 }
 
-std::shared_ptr<report::PagedSource> ledger_source(const QDate& from, const QDate& to, bool narration)
+std::shared_ptr<report::PagedSource> ledger_source(const Books& b, const QDate& from, const QDate& to, bool narration)
 {
-    return std::make_shared<LedgerSource>(from, to, narration);
+    return std::make_shared<LedgerSource>(b, from, to, narration);
 }
 
 db::Row ledger_common(const QDate& from, const QDate& to)
@@ -678,13 +680,13 @@ db::Row ledger_common(const QDate& from, const QDate& to)
     return db::Row({"fr_dt", "to_dt"}, {QVariant(from), QVariant(to)});
 }
 
-std::vector<QDate> transaction_dates(const QDate& from, const QDate& to)
+std::vector<QDate> transaction_dates(const Books& b, const QDate& from, const QDate& to)
 {
     std::vector<QDate> dates;
     // Day after day, each the first date after the one before by the firm's index of entry
     // types and dates: a seek a day instead of every row of the year.
-    const qint64 fid = g().current_fid;
-    for (const db::Row& r : main_db().query(
+    const qint64 fid = b.fid;
+    for (const db::Row& r : b.db.query(
              "WITH RECURSIVE days(d) AS (SELECT MIN(tr_dt) FROM cash_book WHERE fid = ? AND entr_tp = 0 AND "
              "tr_dt >= ? AND tr_dt <= ? UNION ALL SELECT (SELECT MIN(c.tr_dt) FROM cash_book c WHERE c.fid = ? AND "
              "c.entr_tp = 0 AND c.tr_dt > days.d AND c.tr_dt <= ?) FROM days WHERE days.d IS NOT NULL) "
@@ -694,11 +696,11 @@ std::vector<QDate> transaction_dates(const QDate& from, const QDate& to)
     return dates;
 }
 
-int fill_transaction_dates(const std::vector<QDate>& dates)
+int fill_transaction_dates(const Books& b, const std::vector<QDate>& dates)
 {
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     std::vector<db::Params> rows;
-    for (const QDate& d : dates) rows.push_back({g().current_fid, d});
+    for (const QDate& d : dates) rows.push_back({b.fid, d});
     db::Transaction tx(c);
     clear_table("tmp_dts");
     c.insert_rows("tmp_dts", {"fid", "dt"}, rows);
@@ -706,9 +708,9 @@ int fill_transaction_dates(const std::vector<QDate>& dates)
     return int(rows.size());
 }
 
-void save_shortage(const QDate& day, double kg)
+void save_shortage(const Books& b, const QDate& day, double kg)
 {
-    main_db().insert_row("shrtg_mstr", {{"fid", g().current_fid}, {"tr_dt", day}, {"dt", day}, {"wt", kg}});
+    b.db.insert_row("shrtg_mstr", {{"fid", b.fid}, {"tr_dt", day}, {"dt", day}, {"wt", kg}});
 }
 
 QString GroupBalance::credit_cell() const
@@ -721,10 +723,10 @@ QString GroupBalance::debit_cell() const
     return balance < Money() ? format_dot_00(-balance) : QString();
 }
 
-GroupListing group_balances(qint64 gid, const QDate& from, const QDate& to)
+GroupListing group_balances(const Books& b, qint64 gid, const QDate& from, const QDate& to)
 {
     GroupListing l;
-    for (const tb_details::Account& a : tb_details::group_accounts_with_rows(session_books(), gid, from, to)) {
+    for (const tb_details::Account& a : tb_details::group_accounts_with_rows(b, gid, from, to)) {
         l.rows.push_back({a.hd_id, a.name, a.closing()});
         l.credit_total += a.credit;
         l.debit_total += a.debit;
@@ -732,17 +734,17 @@ GroupListing group_balances(qint64 gid, const QDate& from, const QDate& to)
     return l;
 }
 
-int write_group_sheet(const std::vector<GroupBalance>& rows, const QDate& to)
+int write_group_sheet(const Books& b, const std::vector<GroupBalance>& rows, const QDate& to)
 {
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     std::vector<db::Params> lines;
     for (const GroupBalance& r : rows) {
         if (r.balance > Money()) lines.push_back({fid, r.hd_id, to, r.balance, db::Param()});
         else if (r.balance < Money()) lines.push_back({fid, r.hd_id, to, db::Param(), -r.balance});
     }
     // The print closes with the cash in hand at To, as the trial balance's lines carry it.
-    const Money cash = non_posting_balance_upto(session_books().of_firm(fid), to);
+    const Money cash = non_posting_balance_upto(b, to);
     for (db::Params& l : lines) l.push_back(cash);
     db::Transaction tx(c);
     clear_table("tmp_bal_sht");

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/report/report_paged.h"
 #include "engine/books/payments/mdl_payment_rows.h"
 #include "engine/platform/money.h"
@@ -9,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-// The account reports of the current firm: the receivables' bill-wise statement and list
+// The account reports of the books' firm: the receivables' bill-wise statement and list
 // print (the list itself is payments::receivables_list, the payables list's mirror), the
 // account groups kept on the receivables list, the yearly ledger of every account, the
 // year's transaction dates, the year-end shortage weight and the balances of one account
@@ -24,10 +25,10 @@ namespace account_reports {
 struct GroupLists {
     QStringList unselected, selected;
 };
-GroupLists receivable_group_lists();
+GroupLists receivable_group_lists(const Books& b);
 // Keeps on (or takes off) the lists every account of the firm in the named groups, in one
 // transaction. Returns the accounts changed.
-int mark_groups(const QStringList& group_names, bool on);
+int mark_groups(const Books& b, const QStringList& group_names, bool on);
 
 // A party's open bills as on a date, oldest first: its receipts set against its bills in
 // date order. `opening_balance` is its balance before the year (credits less debits): a
@@ -38,8 +39,8 @@ std::vector<payments::OwedBill> receivable_bills(Money opening_balance, const QD
                                                  const std::vector<payments::LedgerEntry>& rows);
 // Refills tmpyadi with the open bills of each account, in the order given, from its
 // opening balance before the year and its rows of the year up to `as_on`. Returns the
-// rows written.
-int fill_receivable_bills(const std::vector<qint64>& hd_ids, const QDate& as_on);
+// rows written. The year is the books' (year_from).
+int fill_receivable_bills(const Books& b, const std::vector<qint64>& hd_ids, const QDate& as_on);
 
 // One row of the receivables list as the list print takes it.
 struct ListedReceivable {
@@ -48,7 +49,7 @@ struct ListedReceivable {
 };
 // Refills tmp_yadi_mer with the rows whose amount is above 0 (no TDS), dated `as_on`.
 // Returns the rows written.
-int fill_receivables_print(const std::vector<ListedReceivable>& rows, const QDate& as_on);
+int fill_receivables_print(const Books& b, const std::vector<ListedReceivable>& rows, const QDate& as_on);
 
 // --- Yearly ledger ------------------------------------------------------------------
 
@@ -57,30 +58,31 @@ int fill_receivables_print(const std::vector<ListedReceivable>& rows, const QDat
 // (entr_tp 10) whatever its date, then one row per type-3 account and day with that day's
 // sums. Opening rows stand only in the second block. Particulars only on the first
 // block's rows and only with `narration`. Returns the rows written.
-int fill_ledger(const QDate& from, const QDate& to, bool narration);
+int fill_ledger(const Books& b, const QDate& from, const QDate& to, bool narration);
 // The same, a slice of the accounts at a time: `progress` is told of the slices written
 // of all; answering false stops the fill, which then writes nothing and returns nullopt.
-std::optional<int> fill_ledger(const QDate& from, const QDate& to, bool narration,
+std::optional<int> fill_ledger(const Books& b, const QDate& from, const QDate& to, bool narration,
                                const std::function<bool(int done, int total)>& progress);
 // The same ledger for its preview, read straight from the journal in the report's order a
 // block at a time (a few accounts, a month of a long account, or a run of its days), each
 // block the rows fill_ledger writes for it as the ledger report reads them back: its rows
 // and sums told beforehand from the journal totals, so the preview counts every page at once
-// and lays out each page from the block it begins in. The common row holds the period.
-std::shared_ptr<report::PagedSource> ledger_source(const QDate& from, const QDate& to, bool narration);
+// and lays out each page from the block it begins in. The source keeps a copy of the books
+// (their connection must outlive it). The common row holds the period.
+std::shared_ptr<report::PagedSource> ledger_source(const Books& b, const QDate& from, const QDate& to, bool narration);
 db::Row ledger_common(const QDate& from, const QDate& to);
 
 // --- Transaction dates and shortage ------------------------------------------------
 
 // The days from `from` to `to` on which the firm's journal holds bill and automatic
 // postings (entr_tp 0), ascending.
-std::vector<QDate> transaction_dates(const QDate& from, const QDate& to);
+std::vector<QDate> transaction_dates(const Books& b, const QDate& from, const QDate& to);
 // Refills tmp_dts with the days. Returns the rows written.
-int fill_transaction_dates(const std::vector<QDate>& dates);
+int fill_transaction_dates(const Books& b, const std::vector<QDate>& dates);
 
 // Records a shortage of `kg` on `day` for the firm, without an item: the stock of every
 // item loses it on the day of the year's last invoice when `day` is the year's last day.
-void save_shortage(const QDate& day, double kg);
+void save_shortage(const Books& b, const QDate& day, double kg);
 
 // --- Group-wise balances ------------------------------------------------------------
 
@@ -98,10 +100,10 @@ struct GroupListing {
     std::vector<GroupBalance> rows;  // the group's accounts with journal rows, by name
     Money credit_total, debit_total; // the period's credits and debits of those accounts
 };
-GroupListing group_balances(qint64 gid, const QDate& from, const QDate& to);
+GroupListing group_balances(const Books& b, qint64 gid, const QDate& from, const QDate& to);
 // Refills tmp_bal_sht with a line per account whose balance is not 0, dated `to`: the
 // credit balance on a credit line, the debit balance (positive) on a debit line, each
 // carrying the cash in hand at `to` (the trial balance's figure). Returns the lines written.
-int write_group_sheet(const std::vector<GroupBalance>& rows, const QDate& to);
+int write_group_sheet(const Books& b, const std::vector<GroupBalance>& rows, const QDate& to);
 
 }

@@ -87,8 +87,10 @@ std::optional<Money> day_difference(const db::Connection& c, qint64 fid, const Q
     return *sums.credit - *sums.debit;
 }
 
-std::vector<Correction> correct_day_balance(db::Connection& c, qint64 fid, const QDate& day)
+std::vector<Correction> correct_day_balance(const Books& b, const QDate& day)
 {
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     std::vector<Correction> done;
     db::Transaction tx(c, {"cash_book"});
     const auto small = [](const std::optional<Money>& d) { return d && !d->is_zero() && d->abs() < Money(1); };
@@ -115,7 +117,7 @@ std::vector<Correction> correct_day_balance(db::Connection& c, qint64 fid, const
         if (row) {
             const Money before = row->money("debit");
             const Money after = before + *delta;
-            if (after > Money() && journal::revise_row_amount(session_books().on(c), row->i64("sr_no"), posting::Side::debit, after))
+            if (after > Money() && journal::revise_row_amount(b, row->i64("sr_no"), posting::Side::debit, after))
                 done.push_back({Correction::Kind::purchase_debit, row->i64("sr_no"), before, after});
         }
     }
@@ -129,7 +131,7 @@ std::vector<Correction> correct_day_balance(db::Connection& c, qint64 fid, const
         if (row) {
             const Money before = row->money("credit");
             const Money after = before - *delta;
-            if (after > Money() && journal::revise_row_amount(session_books().on(c), row->i64("sr_no"), posting::Side::credit, after))
+            if (after > Money() && journal::revise_row_amount(b, row->i64("sr_no"), posting::Side::credit, after))
                 done.push_back({Correction::Kind::commission_credit, row->i64("sr_no"), before, after});
         }
     }
@@ -279,8 +281,10 @@ bool has_commission_sides(const db::Connection& c, qint64 fid, const QDate& day)
 namespace {
 
 // The farmer side and the k-bill side of the older market-commission tables.
-void dr_commission_sides(db::Connection& c, qint64 fid, const QDate& day, const CommissionRates& rates)
+void dr_commission_sides(const Books& books, const QDate& day, const CommissionRates& rates)
 {
+    db::Connection& c = books.db;
+    const qint64 fid = books.fid;
     const qint64 round_off = dr_account(c, fid, kRoundOffAccount);
     const qint64 packing = dr_account(c, fid, "Packing Account");
     const Money expenses = Money::from_db(c.scalar(
@@ -346,7 +350,7 @@ void dr_commission_sides(db::Connection& c, qint64 fid, const QDate& day, const 
     for (const db::Row& b : c.query("SELECT DISTINCT m_id FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? "
                                     "AND k_bl_no IS NOT NULL ORDER BY m_id",
                                     {day, fid}))
-        for (const QStringList& cells : commission_bill_rows(session_books(), b.i64("m_id"), day))
+        for (const QStringList& cells : commission_bill_rows(books, b.i64("m_id"), day))
             bill_rows.push_back({fid, cells.value(1).toLongLong(), read_leading_number(cells.value(0)),
                                  cells.value(2).toLongLong(), cells.value(3).toLongLong(), cells.value(4).toDouble(),
                                  expenses, read_leading_number(cells.value(5)), day, cells.value(7).toLongLong(),
@@ -360,8 +364,10 @@ void dr_commission_sides(db::Connection& c, qint64 fid, const QDate& day, const 
 
 }
 
-DayKinds build_day_register(db::Connection& c, qint64 fid, const QDate& day, const std::optional<CommissionRates>& rates)
+DayKinds build_day_register(const Books& b, const QDate& day, const std::optional<CommissionRates>& rates)
 {
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     DayKinds k;
     const qint64 item = dr_account(c, fid, kItemAccount);
     const qint64 tds = dr_account(c, fid, kTdsAccount);
@@ -416,7 +422,7 @@ DayKinds build_day_register(db::Connection& c, qint64 fid, const QDate& day, con
     c.exec("INSERT INTO tmp_nd_vbills (fid, tranct_date, hd_id, v_bl_no, credit, debit) SELECT fid, tr_dt, hd_id, "
            "v_bl_no, credit, debit FROM cash_book WHERE fid = ? AND tr_dt = ? AND v_bl_no IS NOT NULL AND paid IS NULL",
            {fid, day});
-    if (rates && has_commission_sides(c, fid, day)) dr_commission_sides(c, fid, day, *rates);
+    if (rates && has_commission_sides(c, fid, day)) dr_commission_sides(b, day, *rates);
     k.s = dr_exists(c, "SELECT 1 FROM invoice_details_master WHERE fid = ? AND tranct_date = ? AND tp <> 3", {fid, day});
     k.v = dr_exists(c, "SELECT 1 FROM tmp_nd_vbills", {});
     k.b = dr_exists(c, "SELECT 1 FROM daily_entry_master WHERE fid = ? AND tranct_date = ? AND buy = 1 "

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/weight.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
@@ -50,8 +51,8 @@ struct Correction {
 // only; else on the credit of the day's first posting on the buying commission
 // account. A row that would fall to 0 or below is left alone. A difference of a rupee
 // or more stays for the printed totals to show. Accounts are looked up, never made: a
-// missing one matches no row. One transaction; rows stamped with the signed-in user.
-std::vector<Correction> correct_day_balance(db::Connection& c, qint64 fid, const QDate& day);
+// missing one matches no row. One transaction; rows stamped with the books' user.
+std::vector<Correction> correct_day_balance(const Books& b, const QDate& day);
 
 // --- Purchase And Sales Register -----------------------------------------------------
 
@@ -98,8 +99,7 @@ bool has_commission_sides(const db::Connection& c, qint64 fid, const QDate& day)
 // the market-commission sides: the as-on row (for_final), a farmer line per v-bill lot
 // (tmpp) with the day's charge credits, and a line per lot of each k-bill
 // (tmp_nonda_kharchu) with the day's expenses and round-offs. Returns the kinds.
-DayKinds build_day_register(db::Connection& c, qint64 fid, const QDate& day,
-                            const std::optional<CommissionRates>& rates = std::nullopt);
+DayKinds build_day_register(const Books& b, const QDate& day, const std::optional<CommissionRates>& rates = std::nullopt);
 
 // The record-selection formula of the day register's reports: the day and the firm.
 QString day_register_formula(const QDate& day, qint64 fid);

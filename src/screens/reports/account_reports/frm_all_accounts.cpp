@@ -106,7 +106,7 @@ void frm_all_accounts::print_ledger(bool narration)
         QTimer::singleShot(0, qApp, forms::guarded([from, to, narration] {
             give_activation_back();
             print_paged_report("ledger", ledger_control, account_reports::ledger_common(from, to),
-                               account_reports::ledger_source(from, to, narration));
+                               account_reports::ledger_source(session_books(), from, to, narration));
         }));
         return;
     }
@@ -115,7 +115,7 @@ void frm_all_accounts::print_ledger(bool narration)
     bool filled = false;
     if (!report_errors([&] {
             ui::Progress progress("Ledger Statement", "Gathering the ledger of every account");
-            filled = account_reports::fill_ledger(from, to, narration, [&](int done, int total) {
+            filled = account_reports::fill_ledger(session_books(), from, to, narration, [&](int done, int total) {
                          return progress.step(done, total);
                      }).has_value();
         }))

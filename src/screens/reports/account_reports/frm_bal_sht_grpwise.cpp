@@ -149,7 +149,7 @@ void frm_bal_sht_grpwise::run_listing()
     const QDate from = date_in_box(Text5), to = date_in_box(text6);
     if (!to.isValid()) return;
     account_reports::GroupListing l;
-    if (!report_errors([&] { l = account_reports::group_balances(group_id_by_name(session_books(), cmb_grp->currentText()), from, to); }))
+    if (!report_errors([&] { const Books b = session_books(); l = account_reports::group_balances(b, group_id_by_name(b, cmb_grp->currentText()), from, to); }))
         return;
     if (l.rows.empty()) return;
     Frame5->show();
@@ -182,7 +182,7 @@ void frm_bal_sht_grpwise::run_listing()
 
 void frm_bal_sht_grpwise::print_listing()
 {
-    const bool written = report_errors([this] { account_reports::write_group_sheet(listed_, listed_to_); });
+    const bool written = report_errors([this] { account_reports::write_group_sheet(session_books(), listed_, listed_to_); });
     Frame5->hide();
     if (written)
         print_report("balance_sheet_grp", false, false, 1, CrystalReport1, QString(), tb_details::sheet_heading(listed_to_));

@@ -33,7 +33,7 @@ void frm_dts::form_load()
     gr->set_rows(1);
     report_errors([gr] {
         load_year_period(g().current_yr_id);
-        const std::vector<QDate> dates = account_reports::transaction_dates(g().year_from, g().year_to);
+        const std::vector<QDate> dates = account_reports::transaction_dates(session_books(), g().year_from, g().year_to);
         gr->set_redraw(false);
         gr->set_rows(1 + int(dates.size()));
         for (int i = 0; i < int(dates.size()); ++i) {
@@ -60,6 +60,6 @@ void frm_dts::Command1_Click()
     std::vector<QDate> dates;
     for (int r = 1; r < MSFlexGrid1->rows(); ++r)
         dates.push_back(QDate::fromString(MSFlexGrid1->text_matrix(r, 1), "dd-MM-yyyy"));
-    if (report_errors([&] { account_reports::fill_transaction_dates(dates); }))
+    if (report_errors([&] { account_reports::fill_transaction_dates(session_books(), dates); }))
         print_report("tranct_date", false, false, 1, CrystalReport1, QString());
 }

@@ -57,7 +57,7 @@ void frm_shrtg::Command1_Click()
     }
     if (!check_number_box(txt_wt)) return;
     const double kg = read_leading_number(txt_wt->text()).to_double();
-    if (!report_errors([&] { account_reports::save_shortage(day, kg); })) return;
+    if (!report_errors([&] { account_reports::save_shortage(session_books(), day, kg); })) return;
     style_form(this);
     txt_wt->setFocus();
 }

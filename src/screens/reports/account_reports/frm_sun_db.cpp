@@ -162,7 +162,7 @@ void frm_sun_db::reset_grid()
 void frm_sun_db::refill_lists()
 {
     report_errors([this] {
-        const account_reports::GroupLists groups = account_reports::receivable_group_lists();
+        const account_reports::GroupLists groups = account_reports::receivable_group_lists(session_books());
         lst_all->clear();
         lst_all->addItems(groups.unselected);
         lst_selected->clear();
@@ -261,7 +261,7 @@ void frm_sun_db::mark_chosen(QListWidget* list, bool on)
     QStringList names;
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->isSelected()) names << list->item(i)->text();
-    if (!report_errors([&] { account_reports::mark_groups(names, on); })) return;
+    if (!report_errors([&] { account_reports::mark_groups(session_books(), names, on); })) return;
     refill_lists();
     Text2->clear();
     txt_total->clear();
@@ -286,7 +286,7 @@ void frm_sun_db::cmd_bill_wise_Click()
     for (int r = 1; r < MSFlexGrid1->rows(); ++r) ids.push_back(MSFlexGrid1->text_matrix(r, c_hd_id).toLongLong());
     const bool filled = receivables_busy([&] {
         if (!as_on.isValid()) throw std::runtime_error("Enter Valid Date");
-        account_reports::fill_receivable_bills(ids, as_on);
+        account_reports::fill_receivable_bills(session_books(), ids, as_on);
     });
     if (filled) print_report("pur_date_wise", false, false, 1, CrystalReport1, QString());
 }
@@ -300,7 +300,7 @@ void frm_sun_db::cmd_print_Click()
                         read_leading_number(MSFlexGrid1->text_matrix(r, c_amount))});
     const bool filled = receivables_busy([&] {
         if (!as_on.isValid()) throw std::runtime_error("Enter Valid Date");
-        account_reports::fill_receivables_print(rows, as_on);
+        account_reports::fill_receivables_print(session_books(), rows, as_on);
     });
     if (filled) print_report("debtors_list", false, false, 1, CrystalReport1, QString());
 }

@@ -53,7 +53,7 @@ void frm_new_nonda::run()
         const bool ok = report_errors([&] {
             open_connection();
             // The correction rewrites posted amounts: only for a user who may edit them.
-            if (has_right(Right::cash_ed)) day_register::correct_day_balance(main_db(), fid, day);
+            if (has_right(Right::cash_ed)) day_register::correct_day_balance(session_books().of_firm(fid), day);
             report = day_register::register_report(
                 day_register::build_purchase_and_sales_register(main_db(), fid, day));
         });

@@ -91,7 +91,7 @@ void frm_nonda_final::build_day_register()
                                                           s.rate_vat,     s.rate_cess,    s.rate_wtf};
                 }
                 report = day_register::day_register_report(
-                    day_register::build_day_register(main_db(), fid, day, rates));
+                    day_register::build_day_register(session_books().of_firm(fid), day, rates));
             }))
             return;
     }
