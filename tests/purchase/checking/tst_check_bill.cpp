@@ -909,7 +909,7 @@ private slots:
         std::vector<qint64> codes;
         for (qint64 number : {1, 2, 3}) {
             const LotKeys k{.date = rd_day, .agent_id = agent, .item_id = item, .lot_number = number, .type = lot_rd};
-            codes.push_back(save_lot_with_bags(k, "2", rs("2000.35"), "", {50, 50}).lot_code);
+            codes.push_back(save_lot_with_bags(session_books(), k, "2", rs("2000.35"), "", {50, 50}).lot_code);
             QVERIFY(codes.back() > 0);
         }
         const auto start_changes_nothing = [&] {

@@ -476,7 +476,7 @@ private slots:
                 k.item_id = item;
                 k.lot_number = ++number;
                 k.type = lot_rd;
-                QVERIFY(save_lot_with_bags(k, "2", Money(1000), "", {50, 50}).lot_code > 0);
+                QVERIFY(save_lot_with_bags(session_books(), k, "2", Money(1000), "", {50, 50}).lot_code > 0);
             }
             DayBillSave b = bill_of(a, day, lot_rd, figures(Money(2040), rs("-0.80"), rs("40.80"), Money(2000)),
                                     QString::number(number));
