@@ -62,7 +62,7 @@ void load_and_post_again(const char* screen, qint64 fid, qint64 agent, qint64 p_
     req.rules = rules;
     QElapsedTimer t;
     t.start();
-    const LoadedPostedBill bill = load_posted_bill(req);
+    const LoadedPostedBill bill = load_posted_bill(session_books(), req);
     const double load_ms = t.nsecsElapsed() / 1e6;
     const DayBillSave save = posted_bill_seed::save_of(bill, bill.key, "7001");
     t.restart();

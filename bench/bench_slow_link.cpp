@@ -852,7 +852,7 @@ int main(int argc, char** argv)
             req.key = {day, firm.fid, firm.agents[0], firm.item};
             req.code = "0.35";
             req.place = "Byadgi";
-            const CheckBill bill = load_check_bill(req);
+            const CheckBill bill = load_check_bill(session_books(), req);
             const DayBillFigures f = check_bill_figures(bill, initial_check_entries(bill));
             CheckedBillSave save = bill_save_of(bill, f);
             save.agents_bill_number = "7001";

@@ -114,7 +114,7 @@ int main(int argc, char** argv)
         req.date = day;
         req.fid = fid;
         req.it_id = item;
-        const DayList list = build_day_list(req);
+        const DayList list = build_day_list(session_books(), req);
         std::vector<ListBill> bills;
         for (size_t i = 0; i < list.rows.size(); ++i)
             bills.push_back(list_bill_from_cells(agent_list_cells(int(i) + 1, list.rows[i], list.figures[i])));
@@ -206,7 +206,7 @@ int main(int argc, char** argv)
             DayBillRequest bill_req;
             bill_req.key = {bill_day, fid, agents[3], item, lot_rd};
             bill_req.place = "Rerovo";
-            const LoadedDayBill loaded = load_day_bill(bill_req);
+            const LoadedDayBill loaded = load_day_bill(session_books(), bill_req);
             const double bill_load_ms = t.nsecsElapsed() / 1e6;
             DayBillSave save;
             save.key = bill_req.key;

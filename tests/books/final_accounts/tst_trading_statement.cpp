@@ -131,7 +131,7 @@ private slots:
         request.key = {day, g().current_fid, agent, item};
         request.code = "0.35";
         request.place = "Byadgi";
-        const CheckBill bill = load_check_bill(request);
+        const CheckBill bill = load_check_bill(session_books(), request);
         QCOMPARE(int(bill.rows.size()), 1);
         CheckingEntries entries = initial_check_entries(bill);
         entries.others = Money(150);

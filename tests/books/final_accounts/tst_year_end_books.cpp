@@ -379,7 +379,7 @@ private slots:
         request.key = {day, fid, agent, chilli};
         request.code = "0.61";
         request.place = "Byadgi";
-        const CheckBill bill = load_check_bill(request);
+        const CheckBill bill = load_check_bill(session_books(), request);
         QCOMPARE(int(bill.rows.size()), 2);
         CheckedBillSave save = bill_save_of(bill, check_bill_figures(bill, initial_check_entries(bill)));
         save.agents_bill_number = "103";
@@ -451,7 +451,7 @@ private slots:
         request.key = {day, fid, agent, it_id};
         request.code = "0.61";
         request.place = "Byadgi";
-        const CheckBill bill = load_check_bill(request);
+        const CheckBill bill = load_check_bill(session_books(), request);
         CheckingEntries entries = initial_check_entries(bill);
         entries.others = rs("17.50");
         CheckedBillSave save = bill_save_of(bill, check_bill_figures(bill, entries), entries);

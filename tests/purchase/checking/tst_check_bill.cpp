@@ -71,7 +71,7 @@ class TstCheckBill : public QObject {
         r.load = how;
         r.code = code;
         r.place = place;
-        return load_check_bill(r);
+        return load_check_bill(session_books(), r);
     }
     // The bill as the form reads its boxes for the save.
     CheckedBillSave save_of(const CheckBill& b, const DayBillFigures& f, const QString& number, int ddl = 0)
@@ -117,7 +117,7 @@ class TstCheckBill : public QObject {
         req.date = rd_day;
         req.agent = agent;
         req.rules = checked_bill_rules();
-        const LoadedPostedBill posted = load_posted_bill(req);
+        const LoadedPostedBill posted = load_posted_bill(session_books(), req);
         DayBillSave again = posted_bill_seed::save_of(posted, posted.key, number);
         again.revision = posted.revision;
         return again;
@@ -1128,7 +1128,7 @@ private slots:
         req.date = rd_day;
         req.fid = fx->fid;
         req.it_id = item;
-        std::vector<CheckListRow> list = check_bill_list(req);
+        std::vector<CheckListRow> list = check_bill_list(session_books(), req);
         QCOMPARE(int(list.size()), 2);
         QCOMPARE(list[0].code, QString("0.35"));
         QCOMPARE(list[0].total, rs("31255"));
@@ -1138,7 +1138,7 @@ private slots:
         req.it_id.reset();
         req.search = ListSearch::bags;
         req.value = Money(2);
-        list = check_bill_list(req);
+        list = check_bill_list(session_books(), req);
         QCOMPARE(int(list.size()), 2);
         QCOMPARE(list[1].agent, QString("Somu"));
         QCOMPARE(list[1].item, QString("Jowar"));

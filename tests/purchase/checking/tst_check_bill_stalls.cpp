@@ -37,7 +37,7 @@ class TstCheckBillStalls : public QObject {
         r.load = how;
         r.code = code;
         r.place = "Byadgi";
-        return load_check_bill(r);
+        return load_check_bill(session_books(), r);
     }
     // The bill as the form reads its boxes for the save.
     CheckedBillSave save_of(const CheckBill& b, const QString& number)

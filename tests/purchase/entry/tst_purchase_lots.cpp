@@ -504,26 +504,26 @@ private slots:
 
     void agent_charge_rates()
     {
-        QVERIFY(!agent_vat_to(agent));
+        QVERIFY(!agent_vat_to(session_books(), agent));
         AgentOwnRates r;
         r.pkng_rate = Money::from_text("4.5");
         r.cmn_rate = Money(2);
         r.hml_rate = r.wtf_rate = Money();
         r.vat_to = -1;
-        QVERIFY(save_agent_charge_rates(agent, r));
-        QCOMPARE(agent_vat_to(agent), std::optional<qint64>(-1));
+        QVERIFY(save_agent_charge_rates(session_books(), agent, r));
+        QCOMPARE(agent_vat_to(session_books(), agent), std::optional<qint64>(-1));
         const auto row = c().first("SELECT pkng_rate, cmn_rate, hml_rate, wtf_rate FROM head_master WHERE hd_id = ?",
                                    {agent});
         QCOMPARE(row->money("pkng_rate"), Money::from_text("4.5"));
         QCOMPARE(row->money("cmn_rate"), Money(2));
         QCOMPARE(row->money("hml_rate"), Money());
-        QVERIFY(!save_agent_charge_rates(agent + 1000, r));
+        QVERIFY(!save_agent_charge_rates(session_books(), agent + 1000, r));
 
         // Values left out keep what is stored; the read gives back what was written.
         AgentOwnRates part;
         part.hml_rate = Money(3);
-        QVERIFY(save_agent_charge_rates(agent, part));
-        QVERIFY(save_agent_charge_rates(agent, AgentOwnRates{}));
+        QVERIFY(save_agent_charge_rates(session_books(), agent, part));
+        QVERIFY(save_agent_charge_rates(session_books(), agent, AgentOwnRates{}));
         const auto read = agent_own_rates(c(), agent);
         QVERIFY(read);
         QCOMPARE(read->pkng_rate, std::optional<Money>(Money::from_text("4.5")));
@@ -532,7 +532,7 @@ private slots:
         QCOMPARE(read->cmn_rate, std::optional<Money>(Money(2)));
         QCOMPARE(read->vat_to, std::optional<qint64>(-1));
         QVERIFY(!agent_own_rates(c(), agent + 1000));
-        QVERIFY(!save_agent_charge_rates(agent + 1000, AgentOwnRates{}));
+        QVERIFY(!save_agent_charge_rates(session_books(), agent + 1000, AgentOwnRates{}));
     }
 };
 

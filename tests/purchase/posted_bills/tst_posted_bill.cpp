@@ -84,7 +84,7 @@ class TstPostedBill : public QObject {
         req.date = day;
         req.agent = ledger_agent;
         req.rules = rules;
-        return load_posted_bill(req);
+        return load_posted_bill(session_books(), req);
     }
     static AgentBillRules rules_named(const QString& name)
     {
@@ -268,9 +268,9 @@ private slots:
         req.p_bl_no = number;
         req.rules = verified_by_number_rules();
         req.within = ShowBillKey{vat_day, fx->fid, agent, item, lot_rd};
-        QCOMPARE(load_posted_bill(req).rows.size(), size_t(1));
+        QCOMPARE(load_posted_bill(session_books(), req).rows.size(), size_t(1));
         req.within->lot_type = lot_builty;
-        QCOMPARE(load_posted_bill(req).rows.size(), size_t(0));
+        QCOMPARE(load_posted_bill(session_books(), req).rows.size(), size_t(0));
     }
 
     // The verified bill posted again: a new number after the firm's largest, its lots and
@@ -336,7 +336,7 @@ private slots:
         req.p_bl_no = number;
         req.rules = verified_by_number_rules();
         req.within = b.key;
-        const LoadedPostedBill by_number = load_posted_bill(req);
+        const LoadedPostedBill by_number = load_posted_bill(session_books(), req);
         QVERIFY(by_number.expenses_added);
         QCOMPARE(by_number.figures.others, Money(150));
     }
@@ -464,7 +464,7 @@ private slots:
         purchase_seed::weighed_lot(agent, vat_day, item, 1, 100, Money(1000), "", lot_interstate, {{"vat_rt", Money(2)}});
         DayBillRequest req;
         req.key = {vat_day, fx->fid, agent, item, lot_interstate};
-        DayBillSave first = save_of(load_day_bill(req), req.key, "10");
+        DayBillSave first = save_of(load_day_bill(session_books(), req), req.key, "10");
         first.return_codes_shown = true;
         first.trantype = "Interstate purchase";
         first.purpose = "Resale";

@@ -470,7 +470,7 @@ private slots:
             r.load = again ? CheckLoad::agents_bill : CheckLoad::paise_code;
             r.code = again ? QString::number(71 + i) : "0.00";
             r.place = "Rerovo";
-            const CheckBill b = load_check_bill(r);
+            const CheckBill b = load_check_bill(session_books(), r);
             CheckedBillSave s = bill_save_of(b, check_bill_figures(b, initial_check_entries(b)));
             s.agents_bill_number = QString::number(71 + i);
             s.item_name = "Dry Chillies";
@@ -569,7 +569,7 @@ private slots:
             req.date = QDate(2017, 6, 5);
             req.agent = agent;
             req.rules = checked_bill_rules();
-            const LoadedPostedBill b = load_posted_bill(req);
+            const LoadedPostedBill b = load_posted_bill(session_books(), req);
             const DayBillSaveResult r =
                 save_checked_agent_bill(c(), posted_bill_seed::save_of(b, b.key, "1"), numbers[0]);
             QCOMPARE(int(r.kind), int(DayBillSaveResult::saved));

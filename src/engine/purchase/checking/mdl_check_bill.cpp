@@ -231,7 +231,7 @@ void send_check_bill_reads_ahead(ReadsTogether& reads, const CheckBillRequest& r
     send_ahead(reads, later, ahead);
 }
 
-CheckBill load_check_bill(const CheckBillRequest& req, ReadsAhead* ahead)
+CheckBill load_check_bill(const Books& books, const CheckBillRequest& req, ReadsAhead* ahead)
 {
     CheckBill b;
     b.key = req.key;
@@ -239,7 +239,7 @@ CheckBill load_check_bill(const CheckBillRequest& req, ReadsAhead* ahead)
     b.code = req.code;
     b.place = req.place;
     const CheckBillKey& k = req.key;
-    db::Connection& c = main_db();
+    db::Connection& c = books.db;
     AppState& s = g();
 
     s.found_item_id = k.it_id;
@@ -439,12 +439,12 @@ void read_sole_item_of_day_with(ReadsTogether& reads, qint64 fid, const QDate& d
     });
 }
 
-std::vector<CheckListRow> check_bill_list(const CheckListRequest& req)
+std::vector<CheckListRow> check_bill_list(const Books& b, const CheckListRequest& req)
 {
     ReadsTogether reads;
     CheckListRead read;
     read_check_bill_list_with(reads, req, read);
-    reads.run(main_db());
+    reads.run(b.db);
     return check_bill_list_of(req, read);
 }
 

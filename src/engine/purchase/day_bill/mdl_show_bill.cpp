@@ -544,17 +544,17 @@ DayBillRead read_day_bill(db::Connection& c, const DayBillRequest& req)
 void keep_day_bill_read(DayBillRead read) { kept_day_bill_read() = std::move(read); }
 void put_down_day_bill_read() { kept_day_bill_read().reset(); }
 
-LoadedDayBill load_day_bill(const DayBillRequest& req)
+LoadedDayBill load_day_bill(const Books& b, const DayBillRequest& req)
 {
     std::optional<DayBillRead> kept = std::exchange(kept_day_bill_read(), std::nullopt);
-    if (kept && same_request(kept->request, req)) return load_day_bill(req, *kept);
-    return load_day_bill(req, read_day_bill(main_db(), req));
+    if (kept && same_request(kept->request, req)) return load_day_bill(b, req, *kept);
+    return load_day_bill(b, req, read_day_bill(b.db, req));
 }
 
-LoadedDayBill load_day_bill(const DayBillRequest& req, const DayBillRead& read)
+LoadedDayBill load_day_bill(const Books& b, const DayBillRequest& req, const DayBillRead& read)
 {
     LoadedDayBill out;
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     const ShowBillKey& k = req.key;
     out.rate_vat = g().rate_vat;
     out.return_codes = fill_return_code_lists(c, read.return_codes);
@@ -600,10 +600,10 @@ std::vector<PostedBillLot> purchase_bill_details(db::Connection& c, qint64 fid, 
     return out;
 }
 
-LoadedPostedBill load_posted_bill(const PostedBillRequest& req)
+LoadedPostedBill load_posted_bill(const Books& b, const PostedBillRequest& req)
 {
     LoadedPostedBill out;
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     const std::vector<PostedBillLot> lots = purchase_bill_details(c, req.fid, req.p_bl_no, req.within);
     ShowBillKey& k = out.key;
     k = {req.date, req.fid, req.agent, 0, 0};

@@ -15,8 +15,8 @@ void split_bill_lot_weight(db::Connection& c, const BillScope& s, qint64 lot_cod
     const Weight kg = Weight::from_db(c.scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE lot_code = ?"
                                                " AND tranct_date = ?",
                                                {lot_code, s.date}));
-    weight_to_quintals(kg);
-    db::Params p{g().weight_quintals, g().weight_kg, s.user_id};
+    const QuintalSplit split = split_quintals(kg.to_double(), 4);
+    db::Params p{split.quintals, split.kg, s.user_id};
     p.insert(p.end(), more.begin(), more.end());
     p.push_back(lot_code);
     c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ?" + more_columns + " WHERE lot_code = ?", p);

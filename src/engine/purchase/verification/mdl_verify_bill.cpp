@@ -555,10 +555,10 @@ QStringList agent_list_cells(int serial, const AgentBillRow& row, const BillFigu
     return cells;
 }
 
-DayList build_day_list(const DayListRequest& req, ReadsTogether also)
+DayList build_day_list(const Books& b, const DayListRequest& req, ReadsTogether also)
 {
     DayList out;
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     const bool name_search = req.name.has_value();
     const DayBillsRead bills = req.verified ? verified_bills_read(req.date, req.fid, req.it_id, req.name)
                                             : unposted_bills_read(req.date, req.fid, req.it_id,

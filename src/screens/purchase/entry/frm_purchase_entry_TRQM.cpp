@@ -1007,7 +1007,7 @@ bool frm_purchase_entry_TRQM::bill_expenses_needed()
     if (!Option3->isChecked()) return false;
     const QString place = txt_pls->text();
     if (place == "Hubli" || place == "Rerovo") return false;
-    if (agent_vat_to(g().found_head_id)) return false;
+    if (agent_vat_to(session_books(), g().found_head_id)) return false;
     ui::msg_box("For This Tender Purchase Save the Purchase Bill Expenses OR You Need To Select Builty Purchase",
                 ui::vbInformation);
     const QString agent = txt_nm->text();
