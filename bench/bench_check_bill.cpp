@@ -149,14 +149,14 @@ int main(int argc, char** argv)
         save.year_to = year_to;
         save.user_id = 1;
         t.restart();
-        const CheckedBillResult saved = save_checked_bill(c, save);
+        const CheckedBillResult saved = save_checked_bill(session_books().on(c), save);
         std::printf("a bill of %d lots: load %.1f ms, save (bill %lld) %.1f ms (aim under 100 ms each)\n",
                     int(bill.rows.size()), load_ms, saved.p_bl_no, t.nsecsElapsed() / 1e6);
         // The same bill saved again: taken back and posted afresh under its number.
         save.p_bl_no = saved.p_bl_no;
         save.revision = saved.revision;
         t.restart();
-        const CheckedBillResult again = save_checked_bill(c, save);
+        const CheckedBillResult again = save_checked_bill(session_books().on(c), save);
         std::printf("the bill saved again (bill %lld): %.1f ms\n", again.p_bl_no, t.nsecsElapsed() / 1e6);
     } catch (const db::Error& e) {
         fail(e.text());

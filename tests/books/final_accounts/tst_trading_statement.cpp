@@ -143,7 +143,7 @@ private slots:
         save.user_id = g().current_user_id;
         save.expense_names = {"Cartage", "Purchase Discount", "", ""};
         save.expense_amounts = {Money(50), Money(100), Money(), Money()};
-        QCOMPARE(int(save_checked_bill(main_db(), save).kind), int(CheckedBillResult::saved));
+        QCOMPARE(int(save_checked_bill(session_books(), save).kind), int(CheckedBillResult::saved));
         QCOMPARE(main_db().scalar("SELECT count(*) FROM daily_entry_master WHERE exp1 = ? AND exp2 = ?",
                                   {cartage, discount}).toInt(), 1);
 

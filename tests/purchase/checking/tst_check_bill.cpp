@@ -124,7 +124,7 @@ class TstCheckBill : public QObject {
     }
     CheckedBillResult saved(const CheckedBillSave& s)
     {
-        const CheckedBillResult r = save_checked_bill(c(), s);
+        const CheckedBillResult r = save_checked_bill(session_books().on(c()), s);
         if (r.kind != CheckedBillResult::saved) qWarning("save refused: %d", int(r.kind));
         return r;
     }
@@ -514,7 +514,7 @@ private slots:
             QCOMPARE(count("purchase_bill_number_master"), 0);
             QCOMPARE(count("daily_entry_master", "purchase_bill_number IS NOT NULL AND tranct_date = ?", {rd_day}), 0);
         };
-        CheckedBillResult r = save_checked_bill(c(), save_of(b, f, "57"));
+        CheckedBillResult r = save_checked_bill(session_books().on(c()), save_of(b, f, "57"));
         QCOMPARE(r.kind, CheckedBillResult::bill_number_used);
         QCOMPARE(r.used_on, rd_day.addDays(-3));
         nothing_written();
@@ -522,7 +522,7 @@ private slots:
         CheckedBillSave s = save_of(b, f, "60");
         s.expense_names = {"Hamali Paid", "Nobody", "", ""};
         s.expense_amounts = {Money(10), Money(5), Money(), Money()};
-        r = save_checked_bill(c(), s);
+        r = save_checked_bill(session_books().on(c()), s);
         QCOMPARE(r.kind, CheckedBillResult::expense_account);
         QCOMPARE(r.line, 2);
         QCOMPARE(count("head_master", "hd_nm = 'Hamali Paid'"), 0);
@@ -530,12 +530,12 @@ private slots:
 
         s = save_of(b, f, "60");
         s.return_codes_shown = true;
-        r = save_checked_bill(c(), s);
+        r = save_checked_bill(session_books().on(c()), s);
         QCOMPARE(r.kind, CheckedBillResult::no_purpose);
         nothing_written();
 
         c().exec("UPDATE daily_entry_master SET purchase_bill_number = 77 WHERE lot_code = ?", {b.rows[1].row.lot.lot_code});
-        r = save_checked_bill(c(), save_of(b, f, "60"));
+        r = save_checked_bill(session_books().on(c()), save_of(b, f, "60"));
         QCOMPARE(r.kind, CheckedBillResult::already_posted);
         QCOMPARE(r.p_bl_no, 77);
         QCOMPARE(count("cash_book"), 0);
@@ -550,7 +550,7 @@ private slots:
         const CheckBill b = load(rd_day);
         CheckedBillSave s = save_of(b, check_bill_figures(b, initial_check_entries(b)), "61");
         s.pca_amount = Money(40000);  // more than the goods: the purchase debit is refused
-        QVERIFY_THROWS_EXCEPTION(db::Error, save_checked_bill(c(), s));
+        QVERIFY_THROWS_EXCEPTION(db::Error, save_checked_bill(session_books().on(c()), s));
         QCOMPARE(count("cash_book"), 0);
         QCOMPARE(count("commission_master"), 0);
         QCOMPARE(count("p_reg"), 0);
@@ -881,7 +881,7 @@ private slots:
         DayBillSave again = posted_again(r.p_bl_no, agent, "21");
         again.grand_total += Money(400) - again.commission;
         again.commission = Money(400);
-        QCOMPARE(int(save_checked_agent_bill(c(), again, r.p_bl_no).kind), int(DayBillSaveResult::saved));
+        QCOMPARE(int(save_checked_agent_bill(session_books().on(c()), again, r.p_bl_no).kind), int(DayBillSaveResult::saved));
         const purchase_lists::BreakupRun run = purchase_lists::run_breakup(
             c(), rd_day, fx->fid, rd_day, purchase_lists::BreakupKind::commission,
             purchase_lists::commission_title("01-12-2008", "01-12-2008"));
@@ -935,7 +935,7 @@ private slots:
         start_changes_nothing();
 
         DayBillSave again = posted_again(r.p_bl_no, agent, "31");
-        QCOMPARE(int(save_checked_agent_bill(c(), again, r.p_bl_no).kind), int(DayBillSaveResult::saved));
+        QCOMPARE(int(save_checked_agent_bill(session_books().on(c()), again, r.p_bl_no).kind), int(DayBillSaveResult::saved));
         start_changes_nothing();
     }
 
@@ -1165,7 +1165,7 @@ private slots:
         seed::account("Dry Chillies Purchase and Sales A/c", 3, 24);
         std::vector<qint64> numbers[2];
         const auto errors = run_two_workstations(fx->db().target(), "yb_checker", [&](int w, db::Connection& wc) {
-            for (size_t i = size_t(w); i < bills.size(); i += 2) numbers[w].push_back(save_checked_bill(wc, bills[i]).p_bl_no);
+            for (size_t i = size_t(w); i < bills.size(); i += 2) numbers[w].push_back(save_checked_bill(session_books().on(wc), bills[i]).p_bl_no);
         });
         QCOMPARE(errors[0], QString());
         QCOMPARE(errors[1], QString());
@@ -1191,7 +1191,7 @@ private slots:
         CheckBill mine;
         {
             const BetweenStatements between("FROM daily_entry_master d WHERE", [&] {
-                QCOMPARE(int(save_checked_bill(b, save_again(theirs)).kind), int(CheckedBillResult::saved));
+                QCOMPARE(int(save_checked_bill(session_books().on(b), save_again(theirs)).kind), int(CheckedBillResult::saved));
             });
             mine = load(rd_day, CheckLoad::agents_bill, "80");
             QVERIFY(between.ran());
@@ -1200,7 +1200,7 @@ private slots:
         QStringList before;
         for (const char* table : {"daily_entry_master", "cash_book", "commission_master", "p_reg"})
             before << table_rows(c(), table);
-        QCOMPARE(refusal_of([&] { save_checked_bill(c(), save_again(mine)); }),
+        QCOMPARE(refusal_of([&] { save_checked_bill(session_books().on(c()), save_again(mine)); }),
                  QString("Purchase Bill No %1 Was Changed On Another Computer After It Was Opened: Open It Again.")
                      .arg(number));
         QStringList after;
@@ -1241,7 +1241,7 @@ private slots:
             return save_of(bill, check_bill_figures(bill, initial_check_entries(bill)), "80");
         };
         if (elsewhere == "save") {
-            QCOMPARE(int(save_checked_bill(c(), save_again(a)).kind), int(CheckedBillResult::saved));
+            QCOMPARE(int(save_checked_bill(session_books().on(c()), save_again(a)).kind), int(CheckedBillResult::saved));
         } else if (elsewhere == "cancel") {
             QVERIFY(cancel_checked_bill(c(), fx->fid, number, agent, 1));
         } else if (elsewhere == "delete") {
@@ -1258,7 +1258,7 @@ private slots:
 
         db::Connection other("yb_copy_b", c().target(), false);
         CheckedBillResult r;
-        QCOMPARE(refusal_of([&] { r = save_checked_bill(other, save_again(b)); }), refusal.isEmpty() ? QString() : refusal.arg(number));
+        QCOMPARE(refusal_of([&] { r = save_checked_bill(session_books().on(other), save_again(b)); }), refusal.isEmpty() ? QString() : refusal.arg(number));
         if (!refusal.isEmpty()) {
             QStringList after;
             for (const char* table : {"daily_entry_master", "cash_book", "commission_master", "p_reg"})
@@ -1269,8 +1269,8 @@ private slots:
         QCOMPARE(int(r.kind), int(CheckedBillResult::saved));
         QCOMPARE(r.p_bl_no, number);
         b.revision = r.revision;
-        QCOMPARE(refusal_of([&] { save_checked_bill(other, save_again(b)); }), QString());
-        QCOMPARE(refusal_of([&] { save_checked_bill(c(), save_again(a)); }),
+        QCOMPARE(refusal_of([&] { save_checked_bill(session_books().on(other), save_again(b)); }), QString());
+        QCOMPARE(refusal_of([&] { save_checked_bill(session_books().on(c()), save_again(a)); }),
                  QString("Purchase Bill No %1 Was Changed On Another Computer After It Was Opened: Open It Again.")
                      .arg(number));
     }

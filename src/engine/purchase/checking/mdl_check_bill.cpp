@@ -802,8 +802,8 @@ private:
 class CheckedBillSaving {
 public:
     using R = CheckedBillResult;
-    CheckedBillSaving(db::Connection& c, const CheckedBillSave& b)
-        : c(c), b(b), k(b.key)
+    CheckedBillSaving(const Books& books, const CheckedBillSave& b)
+        : books(books), c(books.db), b(b), k(b.key)
     {
     }
 
@@ -827,6 +827,7 @@ public:
     }
 
 private:
+    const Books& books;
     db::Connection& c;
     const CheckedBillSave& b;
     const CheckBillKey& k;
@@ -1029,7 +1030,7 @@ private:
         // The voucher id was taken with the first reads (on SQLite, here).
         posting.journal.q_id = voucher.value() > 0 ? voucher.value() : new_voucher_id_on(c, k.date);
         posting.options.sent_ahead = true;
-        out.q_id = post_purchase_bill_journal(c, posting.journal, posting.options).q_id;
+        out.q_id = post_purchase_bill_journal(books, posting.journal, posting.options).q_id;
         if (b.tp != lot_interstate && b.ddl == 2) post_cash_payment();
     }
 
@@ -1051,14 +1052,14 @@ private:
              {"ddl_tp", 2},
              {"ddl_paid", 1}})};
         pay.sent_ahead = true;
-        posting::post(session_books().on(c), pay);
+        posting::post(books, pay);
     }
 };
 }
 
-CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
+CheckedBillResult save_checked_bill(const Books& books, const CheckedBillSave& b)
 {
-    return db::run_save(c, [&] { return CheckedBillSaving(c, b).run(); });
+    return db::run_save(books.db, [&] { return CheckedBillSaving(books, b).run(); });
 }
 
 // --- Commands ------------------------------------------------------------------------------

@@ -259,7 +259,7 @@ QString checked_bill_purchase_account(const QString& item_name);
 // saved before takes that save back first, with the agent's commission TDS and start date,
 // and keeps its number; it is refused (bill::Refusal) when another copy saved or cancelled
 // the bill since it stood at `revision`.
-CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& bill);
+CheckedBillResult save_checked_bill(const Books& b, const CheckedBillSave& bill);
 // A checked bill's key (its firm and purchase bill number), by which a save of it left
 // unconfirmed is known again (platform/forms/unconfirmed_saves).
 QString checked_bill_key(qint64 fid, qint64 p_bl_no);

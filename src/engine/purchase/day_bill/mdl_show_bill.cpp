@@ -845,8 +845,9 @@ void return_taken_out_lots(db::Connection& c, const ShowBillKey& k)
 }
 
 namespace {
-DayBillSaveResult save_day_bill_once(db::Connection& c, const DayBillSave& b)
+DayBillSaveResult save_day_bill_once(const Books& books, const DayBillSave& b)
 {
+    db::Connection& c = books.db;
     using R = DayBillSaveResult;
     R out;
     const ShowBillKey& k = b.key;
@@ -883,7 +884,7 @@ DayBillSaveResult save_day_bill_once(db::Connection& c, const DayBillSave& b)
     j.q_id = q_id;
     PurchaseJournalOptions options = day_bill_journal_options(k.lot_type);
     options.sent_ahead = true;
-    out.q_id = post_purchase_bill_journal(c, j, options).q_id;
+    out.q_id = post_purchase_bill_journal(books, j, options).q_id;
 
     if (agent_tds) {
         BillCommission part = purchase_journal_commission(j, options);
@@ -896,9 +897,9 @@ DayBillSaveResult save_day_bill_once(db::Connection& c, const DayBillSave& b)
 }
 }
 
-DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
+DayBillSaveResult save_day_bill(const Books& books, const DayBillSave& b)
 {
-    return db::run_save(c, [&] { return save_day_bill_once(c, b); });
+    return db::run_save(books.db, [&] { return save_day_bill_once(books, b); });
 }
 
 QString bill_save_refusal_text(const DayBillSaveResult& r)

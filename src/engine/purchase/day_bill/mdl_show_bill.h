@@ -340,7 +340,7 @@ struct DayBillSaveResult {
 
 // Checks in order and, when they pass, numbers, stamps and posts the bill in one
 // transaction. A refusal writes nothing; a failure throws and leaves nothing.
-DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& bill);
+DayBillSaveResult save_day_bill(const Books& b, const DayBillSave& bill);
 
 // The lots of the firm's purchase bill `p_bl_no`, whose revision a save of the bill again
 // checks, with the lots of the screen (`lot_codes`) where a save elsewhere may have given

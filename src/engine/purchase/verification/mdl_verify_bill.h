@@ -265,7 +265,7 @@ struct PostedBill {
 // first route) the agent's TDS. A bill whose stamp numbers no lot (posted already, or a
 // list out of date) is passed over: nullopt, no number used, nothing written. A failure
 // throws and leaves nothing of the bill.
-std::optional<PostedBill> post_list_bill(db::Connection& c, const PostingDay& day, const ListBill& bill,
+std::optional<PostedBill> post_list_bill(const Books& b, const PostingDay& day, const ListBill& bill,
                                          PostRoute route);
 
 // The first row (index) whose grand total is 0 / whose agent bill number reads 0.

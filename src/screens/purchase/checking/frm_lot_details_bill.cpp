@@ -412,7 +412,7 @@ void frm_lot_details::cmd_ok_Click()
     qint64 stored_agents_bill = 0;
     if (!report_errors([&] {
             settled = forms::save_settled(main_db(), this, again, screen_state(),
-                                          [&] { r = save_checked_bill(main_db(), b); });
+                                          [&] { r = save_checked_bill(session_books(), b); });
             if (settled) stored_agents_bill = agents_bill_of_purchase_bill(session_books(), settled->number);
         }))
         return;

@@ -26,7 +26,7 @@ void frm_show_bill::load_bill()
     show_bill();
 }
 
-DayBillSaveResult frm_show_bill::save(const DayBillSave& bill) { return save_day_bill(main_db(), bill); }
+DayBillSaveResult frm_show_bill::save(const DayBillSave& bill) { return save_day_bill(session_books(), bill); }
 
 void frm_show_bill::closed()
 {

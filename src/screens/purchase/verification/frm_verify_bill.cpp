@@ -812,7 +812,7 @@ bool frm_verify_bill::post_rows(int from, int to, PostRoute route)
         std::optional<PostedBill> posted;
         if (!trapped([&] {
                 open_connection();
-                posted = post_list_bill(main_db(), day, bill, route);
+                posted = post_list_bill(session_books(), day, bill, route);
             }))
             return false;
         if (!posted) continue;
