@@ -101,14 +101,14 @@ int main(int argc, char** argv)
         req.date = day;
         req.fid = fid;
         req.it_id = item;
-        const std::vector<CheckListRow> list = check_bill_list(req);
+        const std::vector<CheckListRow> list = check_bill_list(session_books(), req);
         std::printf("list of the day: %d bills of %d lots: %.1f ms (aim under 1000 ms)\n", int(list.size()), kDayLots,
                     t.nsecsElapsed() / 1e6);
         t.restart();
         req.it_id.reset();
         req.search = ListSearch::bags;
         req.value = Money(15);
-        const std::vector<CheckListRow> found = check_bill_list(req);
+        const std::vector<CheckListRow> found = check_bill_list(session_books(), req);
         std::printf("search of every item by bags: %d bills: %.1f ms\n", int(found.size()), t.nsecsElapsed() / 1e6);
 
         print_plan(c, "SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE fid = ?", {fid});
@@ -139,7 +139,7 @@ int main(int argc, char** argv)
         bill_req.key = {bill_day, fid, agents[3], item};
         bill_req.code = "0.35";
         bill_req.place = "Byadgi";
-        const CheckBill bill = load_check_bill(bill_req);
+        const CheckBill bill = load_check_bill(session_books(), bill_req);
         const DayBillFigures f = check_bill_figures(bill, initial_check_entries(bill));
         const double load_ms = t.nsecsElapsed() / 1e6;
         CheckedBillSave save = bill_save_of(bill, f);
@@ -149,14 +149,14 @@ int main(int argc, char** argv)
         save.year_to = year_to;
         save.user_id = 1;
         t.restart();
-        const CheckedBillResult saved = save_checked_bill(c, save);
+        const CheckedBillResult saved = save_checked_bill(session_books().on(c), save);
         std::printf("a bill of %d lots: load %.1f ms, save (bill %lld) %.1f ms (aim under 100 ms each)\n",
                     int(bill.rows.size()), load_ms, saved.p_bl_no, t.nsecsElapsed() / 1e6);
         // The same bill saved again: taken back and posted afresh under its number.
         save.p_bl_no = saved.p_bl_no;
         save.revision = saved.revision;
         t.restart();
-        const CheckedBillResult again = save_checked_bill(c, save);
+        const CheckedBillResult again = save_checked_bill(session_books().on(c), save);
         std::printf("the bill saved again (bill %lld): %.1f ms\n", again.p_bl_no, t.nsecsElapsed() / 1e6);
     } catch (const db::Error& e) {
         fail(e.text());

@@ -62,12 +62,12 @@ void load_and_post_again(const char* screen, qint64 fid, qint64 agent, qint64 p_
     req.rules = rules;
     QElapsedTimer t;
     t.start();
-    const LoadedPostedBill bill = load_posted_bill(req);
+    const LoadedPostedBill bill = load_posted_bill(session_books(), req);
     const double load_ms = t.nsecsElapsed() / 1e6;
     const DayBillSave save = posted_bill_seed::save_of(bill, bill.key, "7001");
     t.restart();
     const DayBillSaveResult r =
-        checked ? save_checked_agent_bill(c, save, p_bl_no) : save_verified_bill(c, save, p_bl_no);
+        checked ? save_checked_agent_bill(session_books().on(c), save, p_bl_no) : save_verified_bill(session_books().on(c), save, p_bl_no);
     std::printf("%s of %d lots: load %.1f ms, posted again as bill %lld with %d TDS deduction(s) in %.1f ms"
                 " (aim under 100 ms each)\n",
                 screen, int(bill.rows.size()), load_ms, r.p_bl_no, r.tds_deductions, t.nsecsElapsed() / 1e6);

@@ -123,7 +123,7 @@ int main(int argc, char** argv)
                 k.item_id = item;
                 k.lot_number = i + 1;
                 k.type = lot_rd;
-                const LotSaved saved = save_lot_with_bags(k, QString::number(kBagsPerLot), Money(7500 + i), "FINE",
+                const LotSaved saved = save_lot_with_bags(session_books(), k, QString::number(kBagsPerLot), Money(7500 + i), "FINE",
                                                           weights[size_t(i)]);
                 if (saved.repeated) fail("a lot number of the day was refused");
             }
@@ -177,7 +177,7 @@ int main(int argc, char** argv)
                 k.item_id = item;
                 k.lot_number = i + 1;
                 k.type = lot_rd;
-                save_lot_with_bags(k, QString::number(kBagsPerLot), Money(7500 + i), "FINE", weights[size_t(i)]);
+                save_lot_with_bags(session_books(), k, QString::number(kBagsPerLot), Money(7500 + i), "FINE", weights[size_t(i)]);
             }
         });
         forms::unload_all();

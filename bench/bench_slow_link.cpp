@@ -852,7 +852,7 @@ int main(int argc, char** argv)
             req.key = {day, firm.fid, firm.agents[0], firm.item};
             req.code = "0.35";
             req.place = "Byadgi";
-            const CheckBill bill = load_check_bill(req);
+            const CheckBill bill = load_check_bill(session_books(), req);
             const DayBillFigures f = check_bill_figures(bill, initial_check_entries(bill));
             CheckedBillSave save = bill_save_of(bill, f);
             save.agents_bill_number = "7001";
@@ -860,10 +860,10 @@ int main(int argc, char** argv)
             save.year_from = year_from;
             save.year_to = year_to;
             save.user_id = 1;
-            const CheckedBillResult first = save_checked_bill(slow, save);
+            const CheckedBillResult first = save_checked_bill(session_books().on(slow), save);
             save.p_bl_no = first.p_bl_no;
             save.revision = first.revision;
-            print("checked bill, 40 lots, saved again", measure([&] { save_checked_bill(slow, save); }));
+            print("checked bill, 40 lots, saved again", measure([&] { save_checked_bill(session_books().on(slow), save); }));
         }
         if (!direct && !skipped("saves")) {
             // The day bill as its form hands it to the save: the lots, their weights and totals
@@ -890,11 +890,11 @@ int main(int argc, char** argv)
                 return b;
             };
             const DayBillSave first = day_bill(day_agents[0]);
-            if (save_day_bill(slow, first).tds_deductions != 1) fail("the first day bill took no TDS");
+            if (save_day_bill(session_books().on(slow), first).tds_deductions != 1) fail("the first day bill took no TDS");
             const DayBillSave measured = day_bill(day_agents[1]);
             int deductions = 0;
             print("day bill, 5 lots, commission TDS",
-                  measure([&] { deductions = save_day_bill(slow, measured).tds_deductions; }));
+                  measure([&] { deductions = save_day_bill(session_books().on(slow), measured).tds_deductions; }));
             if (deductions != 1) fail("the day bill took no TDS");
         }
         use_firm_1();

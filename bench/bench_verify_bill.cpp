@@ -114,7 +114,7 @@ int main(int argc, char** argv)
         req.date = day;
         req.fid = fid;
         req.it_id = item;
-        const DayList list = build_day_list(req);
+        const DayList list = build_day_list(session_books(), req);
         std::vector<ListBill> bills;
         for (size_t i = 0; i < list.rows.size(); ++i)
             bills.push_back(list_bill_from_cells(agent_list_cells(int(i) + 1, list.rows[i], list.figures[i])));
@@ -137,7 +137,7 @@ int main(int argc, char** argv)
         p.user_id = 1;
         // The totals' cost on this posting, each run on a copy of the day as it is now.
         totals_write_cost("the totals' cost on posting the day's bills", 5, [&](db::Connection& on) {
-            for (const ListBill& bill : bills) post_list_bill(on, p, bill, PostRoute::post_amounts);
+            for (const ListBill& bill : bills) post_list_bill(session_books().on(on), p, bill, PostRoute::post_amounts);
         });
         {
             // The copies reopened the database: the day is posted on the connection open now.
@@ -145,7 +145,7 @@ int main(int argc, char** argv)
             t.restart();
             int posted = 0, deductions = 0;
             for (const ListBill& bill : bills)
-                if (const auto b = post_list_bill(c, p, bill, PostRoute::post_amounts)) {
+                if (const auto b = post_list_bill(session_books().on(c), p, bill, PostRoute::post_amounts)) {
                     ++posted;
                     deductions += b->tds_deductions;
                 }
@@ -162,7 +162,7 @@ int main(int argc, char** argv)
             t.restart();
             int first_deductions = 0;
             for (const ListBill& bill : bills)
-                if (const auto b = post_list_bill(c, p, bill, PostRoute::post_amounts)) first_deductions += b->tds_deductions;
+                if (const auto b = post_list_bill(session_books().on(c), p, bill, PostRoute::post_amounts)) first_deductions += b->tds_deductions;
             std::printf("posting the day again, no agent charged yet: %d TDS deduction(s): %.1f ms\n", first_deductions,
                         t.nsecsElapsed() / 1e6);
 
@@ -206,7 +206,7 @@ int main(int argc, char** argv)
             DayBillRequest bill_req;
             bill_req.key = {bill_day, fid, agents[3], item, lot_rd};
             bill_req.place = "Rerovo";
-            const LoadedDayBill loaded = load_day_bill(bill_req);
+            const LoadedDayBill loaded = load_day_bill(session_books(), bill_req);
             const double bill_load_ms = t.nsecsElapsed() / 1e6;
             DayBillSave save;
             save.key = bill_req.key;
@@ -230,7 +230,7 @@ int main(int argc, char** argv)
             save.year_to = year_to;
             save.user_id = 1;
             t.restart();
-            const DayBillSaveResult saved = save_day_bill(c, save);
+            const DayBillSaveResult saved = save_day_bill(session_books().on(c), save);
             std::printf("agent day bill of %d lots: load %.1f ms, save with %d TDS deduction(s) %.1f ms (aim under 100 ms each)\n",
                         int(loaded.rows.size()), bill_load_ms, saved.tds_deductions, t.nsecsElapsed() / 1e6);
         }

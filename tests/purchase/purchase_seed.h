@@ -63,7 +63,7 @@ inline std::vector<ListBill> day_bills(const QDate& day, qint64 it_id)
     req.date = day;
     req.fid = g().current_fid;
     req.it_id = it_id;
-    const DayList list = build_day_list(req);
+    const DayList list = build_day_list(session_books(), req);
     std::vector<ListBill> out;
     for (size_t i = 0; i < list.rows.size(); ++i)
         out.push_back(list_bill_from_cells(agent_list_cells(int(i) + 1, list.rows[i], list.figures[i])));

@@ -131,7 +131,7 @@ private slots:
         request.key = {day, g().current_fid, agent, item};
         request.code = "0.35";
         request.place = "Byadgi";
-        const CheckBill bill = load_check_bill(request);
+        const CheckBill bill = load_check_bill(session_books(), request);
         QCOMPARE(int(bill.rows.size()), 1);
         CheckingEntries entries = initial_check_entries(bill);
         entries.others = Money(150);
@@ -143,7 +143,7 @@ private slots:
         save.user_id = g().current_user_id;
         save.expense_names = {"Cartage", "Purchase Discount", "", ""};
         save.expense_amounts = {Money(50), Money(100), Money(), Money()};
-        QCOMPARE(int(save_checked_bill(main_db(), save).kind), int(CheckedBillResult::saved));
+        QCOMPARE(int(save_checked_bill(session_books(), save).kind), int(CheckedBillResult::saved));
         QCOMPARE(main_db().scalar("SELECT count(*) FROM daily_entry_master WHERE exp1 = ? AND exp2 = ?",
                                   {cartage, discount}).toInt(), 1);
 

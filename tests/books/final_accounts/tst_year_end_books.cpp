@@ -114,7 +114,7 @@ class TstYearEndBooks : public QObject {
         bill.weight = Weight::kg(1500);
         {
             db::Transaction t(c);
-            post_purchase_bill_journal(c, bill);
+            post_purchase_bill_journal(session_books().on(c), bill);
             t.commit();
         }
 
@@ -189,7 +189,7 @@ class TstYearEndBooks : public QObject {
         bill.bags = 10;
         bill.weight = Weight::from_double(kg);
         db::Transaction t(c);
-        post_purchase_bill_journal(c, bill);
+        post_purchase_bill_journal(session_books().on(c), bill);
         t.commit();
     }
     // Dry Chillies (GST 5 %) sold on a GST bill of the family: one line of `kg` at `rate` a quintal.
@@ -379,14 +379,14 @@ private slots:
         request.key = {day, fid, agent, chilli};
         request.code = "0.61";
         request.place = "Byadgi";
-        const CheckBill bill = load_check_bill(request);
+        const CheckBill bill = load_check_bill(session_books(), request);
         QCOMPARE(int(bill.rows.size()), 2);
         CheckedBillSave save = bill_save_of(bill, check_bill_figures(bill, initial_check_entries(bill)));
         save.agents_bill_number = "103";
         save.item_name = "Dry Chillies";
         save.year_from = g().year_from;
         save.year_to = g().year_to;
-        QCOMPARE(save_checked_bill(c, save).kind, CheckedBillResult::saved);
+        QCOMPARE(save_checked_bill(session_books().on(c), save).kind, CheckedBillResult::saved);
         sale(d(4, 20), 12, 600, Money(15050));
 
         const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
@@ -451,7 +451,7 @@ private slots:
         request.key = {day, fid, agent, it_id};
         request.code = "0.61";
         request.place = "Byadgi";
-        const CheckBill bill = load_check_bill(request);
+        const CheckBill bill = load_check_bill(session_books(), request);
         CheckingEntries entries = initial_check_entries(bill);
         entries.others = rs("17.50");
         CheckedBillSave save = bill_save_of(bill, check_bill_figures(bill, entries), entries);
@@ -461,7 +461,7 @@ private slots:
         save.expense_amounts[0] = rs("17.50");
         save.year_from = g().year_from;
         save.year_to = g().year_to;
-        QCOMPARE(save_checked_bill(c, save).kind, CheckedBillResult::saved);
+        QCOMPARE(save_checked_bill(session_books().on(c), save).kind, CheckedBillResult::saved);
         QCOMPARE(c.scalar("SELECT quintal * 100 + kg FROM daily_entry_master WHERE lot_code = ?", {lot}).toDouble(),
                  379.2);
 

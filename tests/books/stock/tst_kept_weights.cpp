@@ -47,7 +47,7 @@ class TstKeptWeights : public QObject {
     }
     qint64 saved_lot(qint64 lot_number, const std::vector<double>& weights)
     {
-        return save_lot_with_bags(keys(lot_number), QString::number(weights.size()), Money(7500), "", weights).lot_code;
+        return save_lot_with_bags(session_books(), keys(lot_number), QString::number(weights.size()), Money(7500), "", weights).lot_code;
     }
     void bill(qint64 lot_code, db::Param bill_no)
     {
@@ -94,7 +94,7 @@ private slots:
                 {"billed", [&] { bill(lot, 11); }},
                 {"a bag re-weighed", [&] {
                      const qint64 sr = c().scalar("SELECT MIN(sr_no) FROM ind_wt_master WHERE lot_code = ?", {lot}).toLongLong();
-                     correct_bag_weight(sr, lot, day, 47.7);
+                     correct_bag_weight(session_books(), sr, lot, day, 47.7);
                  }},
                 {"a second lot billed with it", [&] { bill(saved_lot(8, {30}), 11); }},
                 {"the bill's lots unbilled at once", [&] {
@@ -237,7 +237,7 @@ private slots:
         bill(lot, db::Param());
         QCOMPARE(closing_stock_weight_upto(chilli, day), Weight::kg(970));
         QCOMPARE(stock_in_on_date(chilli, day).own_purchase, 0.0);
-        QCOMPARE(delete_lot_by_code(lot), LotChange::done);
+        QCOMPARE(delete_lot_by_code(session_books(), lot), LotChange::done);
         QCOMPARE(closing_stock_weight_upto(chilli, day), Weight::kg(970));
     }
 

@@ -71,7 +71,7 @@ class TstCheckBill : public QObject {
         r.load = how;
         r.code = code;
         r.place = place;
-        return load_check_bill(r);
+        return load_check_bill(session_books(), r);
     }
     // The bill as the form reads its boxes for the save.
     CheckedBillSave save_of(const CheckBill& b, const DayBillFigures& f, const QString& number, int ddl = 0)
@@ -117,14 +117,14 @@ class TstCheckBill : public QObject {
         req.date = rd_day;
         req.agent = agent;
         req.rules = checked_bill_rules();
-        const LoadedPostedBill posted = load_posted_bill(req);
+        const LoadedPostedBill posted = load_posted_bill(session_books(), req);
         DayBillSave again = posted_bill_seed::save_of(posted, posted.key, number);
         again.revision = posted.revision;
         return again;
     }
     CheckedBillResult saved(const CheckedBillSave& s)
     {
-        const CheckedBillResult r = save_checked_bill(c(), s);
+        const CheckedBillResult r = save_checked_bill(session_books().on(c()), s);
         if (r.kind != CheckedBillResult::saved) qWarning("save refused: %d", int(r.kind));
         return r;
     }
@@ -514,7 +514,7 @@ private slots:
             QCOMPARE(count("purchase_bill_number_master"), 0);
             QCOMPARE(count("daily_entry_master", "purchase_bill_number IS NOT NULL AND tranct_date = ?", {rd_day}), 0);
         };
-        CheckedBillResult r = save_checked_bill(c(), save_of(b, f, "57"));
+        CheckedBillResult r = save_checked_bill(session_books().on(c()), save_of(b, f, "57"));
         QCOMPARE(r.kind, CheckedBillResult::bill_number_used);
         QCOMPARE(r.used_on, rd_day.addDays(-3));
         nothing_written();
@@ -522,7 +522,7 @@ private slots:
         CheckedBillSave s = save_of(b, f, "60");
         s.expense_names = {"Hamali Paid", "Nobody", "", ""};
         s.expense_amounts = {Money(10), Money(5), Money(), Money()};
-        r = save_checked_bill(c(), s);
+        r = save_checked_bill(session_books().on(c()), s);
         QCOMPARE(r.kind, CheckedBillResult::expense_account);
         QCOMPARE(r.line, 2);
         QCOMPARE(count("head_master", "hd_nm = 'Hamali Paid'"), 0);
@@ -530,12 +530,12 @@ private slots:
 
         s = save_of(b, f, "60");
         s.return_codes_shown = true;
-        r = save_checked_bill(c(), s);
+        r = save_checked_bill(session_books().on(c()), s);
         QCOMPARE(r.kind, CheckedBillResult::no_purpose);
         nothing_written();
 
         c().exec("UPDATE daily_entry_master SET purchase_bill_number = 77 WHERE lot_code = ?", {b.rows[1].row.lot.lot_code});
-        r = save_checked_bill(c(), save_of(b, f, "60"));
+        r = save_checked_bill(session_books().on(c()), save_of(b, f, "60"));
         QCOMPARE(r.kind, CheckedBillResult::already_posted);
         QCOMPARE(r.p_bl_no, 77);
         QCOMPARE(count("cash_book"), 0);
@@ -550,7 +550,7 @@ private slots:
         const CheckBill b = load(rd_day);
         CheckedBillSave s = save_of(b, check_bill_figures(b, initial_check_entries(b)), "61");
         s.pca_amount = Money(40000);  // more than the goods: the purchase debit is refused
-        QVERIFY_THROWS_EXCEPTION(db::Error, save_checked_bill(c(), s));
+        QVERIFY_THROWS_EXCEPTION(db::Error, save_checked_bill(session_books().on(c()), s));
         QCOMPARE(count("cash_book"), 0);
         QCOMPARE(count("commission_master"), 0);
         QCOMPARE(count("p_reg"), 0);
@@ -881,7 +881,7 @@ private slots:
         DayBillSave again = posted_again(r.p_bl_no, agent, "21");
         again.grand_total += Money(400) - again.commission;
         again.commission = Money(400);
-        QCOMPARE(int(save_checked_agent_bill(c(), again, r.p_bl_no).kind), int(DayBillSaveResult::saved));
+        QCOMPARE(int(save_checked_agent_bill(session_books().on(c()), again, r.p_bl_no).kind), int(DayBillSaveResult::saved));
         const purchase_lists::BreakupRun run = purchase_lists::run_breakup(
             c(), rd_day, fx->fid, rd_day, purchase_lists::BreakupKind::commission,
             purchase_lists::commission_title("01-12-2008", "01-12-2008"));
@@ -909,7 +909,7 @@ private slots:
         std::vector<qint64> codes;
         for (qint64 number : {1, 2, 3}) {
             const LotKeys k{.date = rd_day, .agent_id = agent, .item_id = item, .lot_number = number, .type = lot_rd};
-            codes.push_back(save_lot_with_bags(k, "2", rs("2000.35"), "", {50, 50}).lot_code);
+            codes.push_back(save_lot_with_bags(session_books(), k, "2", rs("2000.35"), "", {50, 50}).lot_code);
             QVERIFY(codes.back() > 0);
         }
         const auto start_changes_nothing = [&] {
@@ -935,7 +935,7 @@ private slots:
         start_changes_nothing();
 
         DayBillSave again = posted_again(r.p_bl_no, agent, "31");
-        QCOMPARE(int(save_checked_agent_bill(c(), again, r.p_bl_no).kind), int(DayBillSaveResult::saved));
+        QCOMPARE(int(save_checked_agent_bill(session_books().on(c()), again, r.p_bl_no).kind), int(DayBillSaveResult::saved));
         start_changes_nothing();
     }
 
@@ -1128,7 +1128,7 @@ private slots:
         req.date = rd_day;
         req.fid = fx->fid;
         req.it_id = item;
-        std::vector<CheckListRow> list = check_bill_list(req);
+        std::vector<CheckListRow> list = check_bill_list(session_books(), req);
         QCOMPARE(int(list.size()), 2);
         QCOMPARE(list[0].code, QString("0.35"));
         QCOMPARE(list[0].total, rs("31255"));
@@ -1138,7 +1138,7 @@ private slots:
         req.it_id.reset();
         req.search = ListSearch::bags;
         req.value = Money(2);
-        list = check_bill_list(req);
+        list = check_bill_list(session_books(), req);
         QCOMPARE(int(list.size()), 2);
         QCOMPARE(list[1].agent, QString("Somu"));
         QCOMPARE(list[1].item, QString("Jowar"));
@@ -1165,7 +1165,7 @@ private slots:
         seed::account("Dry Chillies Purchase and Sales A/c", 3, 24);
         std::vector<qint64> numbers[2];
         const auto errors = run_two_workstations(fx->db().target(), "yb_checker", [&](int w, db::Connection& wc) {
-            for (size_t i = size_t(w); i < bills.size(); i += 2) numbers[w].push_back(save_checked_bill(wc, bills[i]).p_bl_no);
+            for (size_t i = size_t(w); i < bills.size(); i += 2) numbers[w].push_back(save_checked_bill(session_books().on(wc), bills[i]).p_bl_no);
         });
         QCOMPARE(errors[0], QString());
         QCOMPARE(errors[1], QString());
@@ -1191,7 +1191,7 @@ private slots:
         CheckBill mine;
         {
             const BetweenStatements between("FROM daily_entry_master d WHERE", [&] {
-                QCOMPARE(int(save_checked_bill(b, save_again(theirs)).kind), int(CheckedBillResult::saved));
+                QCOMPARE(int(save_checked_bill(session_books().on(b), save_again(theirs)).kind), int(CheckedBillResult::saved));
             });
             mine = load(rd_day, CheckLoad::agents_bill, "80");
             QVERIFY(between.ran());
@@ -1200,7 +1200,7 @@ private slots:
         QStringList before;
         for (const char* table : {"daily_entry_master", "cash_book", "commission_master", "p_reg"})
             before << table_rows(c(), table);
-        QCOMPARE(refusal_of([&] { save_checked_bill(c(), save_again(mine)); }),
+        QCOMPARE(refusal_of([&] { save_checked_bill(session_books().on(c()), save_again(mine)); }),
                  QString("Purchase Bill No %1 Was Changed On Another Computer After It Was Opened: Open It Again.")
                      .arg(number));
         QStringList after;
@@ -1241,7 +1241,7 @@ private slots:
             return save_of(bill, check_bill_figures(bill, initial_check_entries(bill)), "80");
         };
         if (elsewhere == "save") {
-            QCOMPARE(int(save_checked_bill(c(), save_again(a)).kind), int(CheckedBillResult::saved));
+            QCOMPARE(int(save_checked_bill(session_books().on(c()), save_again(a)).kind), int(CheckedBillResult::saved));
         } else if (elsewhere == "cancel") {
             QVERIFY(cancel_checked_bill(c(), fx->fid, number, agent, 1));
         } else if (elsewhere == "delete") {
@@ -1258,7 +1258,7 @@ private slots:
 
         db::Connection other("yb_copy_b", c().target(), false);
         CheckedBillResult r;
-        QCOMPARE(refusal_of([&] { r = save_checked_bill(other, save_again(b)); }), refusal.isEmpty() ? QString() : refusal.arg(number));
+        QCOMPARE(refusal_of([&] { r = save_checked_bill(session_books().on(other), save_again(b)); }), refusal.isEmpty() ? QString() : refusal.arg(number));
         if (!refusal.isEmpty()) {
             QStringList after;
             for (const char* table : {"daily_entry_master", "cash_book", "commission_master", "p_reg"})
@@ -1269,8 +1269,8 @@ private slots:
         QCOMPARE(int(r.kind), int(CheckedBillResult::saved));
         QCOMPARE(r.p_bl_no, number);
         b.revision = r.revision;
-        QCOMPARE(refusal_of([&] { save_checked_bill(other, save_again(b)); }), QString());
-        QCOMPARE(refusal_of([&] { save_checked_bill(c(), save_again(a)); }),
+        QCOMPARE(refusal_of([&] { save_checked_bill(session_books().on(other), save_again(b)); }), QString());
+        QCOMPARE(refusal_of([&] { save_checked_bill(session_books().on(c()), save_again(a)); }),
                  QString("Purchase Bill No %1 Was Changed On Another Computer After It Was Opened: Open It Again.")
                      .arg(number));
     }

@@ -37,7 +37,7 @@ class TstCheckBillStalls : public QObject {
         r.load = how;
         r.code = code;
         r.place = "Byadgi";
-        return load_check_bill(r);
+        return load_check_bill(session_books(), r);
     }
     // The bill as the form reads its boxes for the save.
     CheckedBillSave save_of(const CheckBill& b, const QString& number)
@@ -100,10 +100,10 @@ private slots:
             const qint64 agent = agent_with_lots();
             s = save_of(load(agent), "80");
             if (!again) return;
-            saved(save_checked_bill(c(), s));
+            saved(save_checked_bill(session_books().on(c()), s));
             s = save_of(load(agent, CheckLoad::agents_bill, "80"), "80");
         };
-        r.save = [&] { saved(save_checked_bill(c(), s)); };
+        r.save = [&] { saved(save_checked_bill(session_books().on(c()), s)); };
         stalled_saves::cut_at_each_wait(*fx, r, 1);
     }
 
@@ -117,14 +117,14 @@ private slots:
         QFETCH(bool, tds);
         g().firm_is_tds = tds;
         // A first bill makes the accounts a save opens on first use.
-        saved(save_checked_bill(c(), save_of(load(agent_with_lots()), "70")));
+        saved(save_checked_bill(session_books().on(c()), save_of(load(agent_with_lots()), "70")));
         const qint64 agent = agent_with_lots();
         CheckedBillSave s = save_of(load(agent), "80");
         if (again) {
-            saved(save_checked_bill(c(), s));
+            saved(save_checked_bill(session_books().on(c()), s));
             s = save_of(load(agent, CheckLoad::agents_bill, "80"), "80");
         }
-        const LockWaits w = lock_waits_of(c(), [&] { saved(save_checked_bill(c(), s)); });
+        const LockWaits w = lock_waits_of(c(), [&] { saved(save_checked_bill(session_books().on(c()), s)); });
         QVERIFY2(held_once(w).isEmpty(), qPrintable(held_once(w)));
     }
 };

@@ -120,16 +120,16 @@ private slots:
         keep_day_bill_read(read_day_bill(c(), ravis));
         // A lot of Ravi's weighed after the read.
         seed::bags(seed::lot(ravi, day, item, 2, Money(1000), 4), 4, seed::Bag::gunny, 50);
-        QCOMPARE(load_day_bill(ravis).totals.bags, 2.0);
-        QCOMPARE(load_day_bill(ravis).totals.bags, 6.0);
+        QCOMPARE(load_day_bill(session_books(), ravis).totals.bags, 2.0);
+        QCOMPARE(load_day_bill(session_books(), ravis).totals.bags, 6.0);
         keep_day_bill_read(read_day_bill(c(), ravis));
-        QCOMPARE(load_day_bill(somus).totals.bags, 3.0);
-        QCOMPARE(load_day_bill(ravis).totals.bags, 6.0);
+        QCOMPARE(load_day_bill(session_books(), somus).totals.bags, 3.0);
+        QCOMPARE(load_day_bill(session_books(), ravis).totals.bags, 6.0);
         keep_day_bill_read(read_day_bill(c(), somus));
         put_down_day_bill_read();
         c().exec("UPDATE daily_entry_master SET no_of_bags = 5 WHERE hd_id = ?", {somu});
-        QCOMPARE(load_day_bill(somus).totals.bags, 5.0);
-        QCOMPARE(load_day_bill(somus).totals.weight(), 150.0);
+        QCOMPARE(load_day_bill(session_books(), somus).totals.bags, 5.0);
+        QCOMPARE(load_day_bill(session_books(), somus).totals.weight(), 150.0);
     }
 
     // The figures of a bill from its totals, by lot type, place, era and rates:
@@ -367,7 +367,7 @@ private slots:
             b.trantype = "Interstate purchase";
             b.purpose = "Resale";
         }
-        const DayBillSaveResult r = save_day_bill(c(), b);
+        const DayBillSaveResult r = save_day_bill(session_books().on(c()), b);
         QCOMPARE(r.kind, DayBillSaveResult::saved);
         QCOMPARE(r.p_bl_no, 1);
         QCOMPARE(voucher_rows(r.q_id), rows);
@@ -403,7 +403,7 @@ private slots:
         for (double kg : lots) purchase_seed::weighed_lot(a, vat_day, item, 1, kg, Money(1000));
         DayBillSave b = bill_of(a, vat_day, lot_rd, figures(Money(1020), rs("-0.40"), rs("20.40"), Money(1000)), "15");
         QCOMPARE(b.totals.weight(), weight);
-        QCOMPARE(save_day_bill(c(), b).kind, DayBillSaveResult::saved);
+        QCOMPARE(save_day_bill(session_books().on(c()), b).kind, DayBillSaveResult::saved);
         QStringList stored;
         for (const QString column : {"total_wt", "purchase_qty", "trading_pq"})
             for (const db::Row& r : c().query("SELECT " + column + " AS w FROM cash_book WHERE " + column + " IS NOT NULL"))
@@ -421,7 +421,7 @@ private slots:
         purchase_seed::weighed_lot(a, gst_day, item, 2, 50, Money(1000), "", lot_rd);
         purchase_seed::weighed_lot(a, gst_day, item, 2, 50, Money(1000), "", lot_rd);
         DayBillSave b = bill_of(a, gst_day, lot_rd, figures(Money(1020), Money(), Money(), Money(1000)), "15");
-        QCOMPARE(save_day_bill(c(), b).kind, DayBillSaveResult::saved);
+        QCOMPARE(save_day_bill(session_books().on(c()), b).kind, DayBillSaveResult::saved);
         // A posting of nothing, which the repairs take.
         const qint64 other = seed::account("Idle Account", 3, 24);
         seed::debit(gst_day, other, Money(), 1);
@@ -476,13 +476,13 @@ private slots:
                 k.item_id = item;
                 k.lot_number = ++number;
                 k.type = lot_rd;
-                QVERIFY(save_lot_with_bags(k, "2", Money(1000), "", {50, 50}).lot_code > 0);
+                QVERIFY(save_lot_with_bags(session_books(), k, "2", Money(1000), "", {50, 50}).lot_code > 0);
             }
             DayBillSave b = bill_of(a, day, lot_rd, figures(Money(2040), rs("-0.80"), rs("40.80"), Money(2000)),
                                     QString::number(number));
             b.expense_names[1] = "Hamali Paid";
             b.expense_amounts[1] = Money(-50);
-            QCOMPARE(save_day_bill(c(), b).kind, DayBillSaveResult::saved);
+            QCOMPARE(save_day_bill(session_books().on(c()), b).kind, DayBillSaveResult::saved);
         }
         const QStringList changed = start_repairs::rows_a_start_changes(c());
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
@@ -502,7 +502,7 @@ private slots:
         };
         const auto save = [&](qint64 agent) {
             DayBillSave b = bill_of(agent, vat_day, lot_rd, figures(Money(1020), rs("-0.40"), rs("20.40"), Money(1000)), "15");
-            return save_day_bill(main_db(), b);
+            return save_day_bill(session_books(), b);
         };
         // How many statements one save sends.
         int statements = 0;
@@ -597,7 +597,7 @@ private slots:
         if (fault == "used") b.agents_bill_number = "15";
         if (fault == "posted") c().exec("UPDATE daily_entry_master SET purchase_bill_number = 9 WHERE lot_code = ?", {l});
         const qint64 heads = count("head_master");
-        const DayBillSaveResult r = save_day_bill(c(), b);
+        const DayBillSaveResult r = save_day_bill(session_books().on(c()), b);
         QCOMPARE(int(r.kind), kind);
         QCOMPARE(r.line, line);
         if (fault == "used") QCOMPARE(r.used_on, other_day);
@@ -615,7 +615,7 @@ private slots:
         const qint64 stranger = seed::account("Elsewhere", 1, 22, "Byadgi", {}, fx->fid + 1000);
         purchase_seed::weighed_lot(stranger, vat_day, item, 2, 100, Money(1000));
         DayBillSave bad = bill_of(stranger, vat_day, lot_rd, figures(Money(1000), Money(), Money(), Money(1000)), "1");
-        QVERIFY_THROWS_EXCEPTION(db::Error, save_day_bill(c(), bad));
+        QVERIFY_THROWS_EXCEPTION(db::Error, save_day_bill(session_books().on(c()), bad));
         QCOMPARE(count("daily_entry_master", "purchase_bill_number IS NOT NULL"), 0);
         QCOMPARE(count("cash_book"), 0);
         QCOMPARE(count("qntr_master"), 0);
@@ -625,7 +625,7 @@ private slots:
         DayBillSave b = bill_of(a, vat_day, lot_rd, figures(Money(1020000), Money(), Money(), Money(1000000)), "2");
         b.firm_is_tds = true;
         b.commission = Money(20000);
-        QCOMPARE(save_day_bill(c(), b).tds_deductions, 1);
+        QCOMPARE(save_day_bill(session_books().on(c()), b).tds_deductions, 1);
         QCOMPARE(count("cash_book", "is_commission_tds = 1"), 2);
         QCOMPARE(unbalanced(), QStringList());
 
@@ -633,7 +633,7 @@ private slots:
         purchase_seed::weighed_lot(z, vat_day, item, 1, 100, Money(1000));
         DayBillSave nil = bill_of(z, vat_day, lot_rd, figures(Money(1000), Money(), Money(), Money(1000)), "3");
         nil.firm_is_tds = true;
-        QCOMPARE(save_day_bill(c(), nil).tds_deductions, 0);
+        QCOMPARE(save_day_bill(session_books().on(c()), nil).tds_deductions, 0);
     }
 
     // The code lists are seeded from the lists in code only while empty.

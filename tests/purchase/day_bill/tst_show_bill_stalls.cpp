@@ -59,7 +59,7 @@ private slots:
         DayBillSave b;
         r.prepare = [&] { b = bill_of_new_agent(); };
         r.save = [&] {
-            const DayBillSaveResult saved = save_day_bill(c(), b);
+            const DayBillSaveResult saved = save_day_bill(session_books().on(c()), b);
             if (saved.kind != DayBillSaveResult::saved) throw db::Error(QString("refused: %1").arg(int(saved.kind)));
             if (saved.tds_deductions != 1) throw db::Error("TDS deducted otherwise");
         };
@@ -87,15 +87,15 @@ private slots:
         QFETCH(bool, later);
         QFETCH(int, most_trips);
         // A first save makes the accounts a save opens on first use.
-        QCOMPARE(int(save_day_bill(c(), bill_of_new_agent()).kind), int(DayBillSaveResult::saved));
+        QCOMPARE(int(save_day_bill(session_books().on(c()), bill_of_new_agent()).kind), int(DayBillSaveResult::saved));
         DayBillSave b = bill_of_new_agent(lots);
         if (later) {
-            QCOMPARE(save_day_bill(c(), b).tds_deductions, 1);
+            QCOMPARE(save_day_bill(session_books().on(c()), b).tds_deductions, 1);
             b = bill_of(b.key.hd_id, lots);
         }
         b.firm_is_tds = tds;
         DayBillSaveResult saved;
-        const LockWaits w = lock_waits_of(c(), [&] { saved = save_day_bill(c(), b); });
+        const LockWaits w = lock_waits_of(c(), [&] { saved = save_day_bill(session_books().on(c()), b); });
         QCOMPARE(int(saved.kind), int(DayBillSaveResult::saved));
         QCOMPARE(saved.tds_deductions, tds ? 1 : 0);
         // Every other copy's save of the firm waits while the number lock is held: it goes with

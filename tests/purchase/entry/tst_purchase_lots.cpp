@@ -125,7 +125,7 @@ private slots:
         QFETCH(bool, bought);
         LotKeys k = keys(17, buyer.isEmpty() ? 0 : buyer == "?" ? 0 : party);
         k.book_no = 44;
-        const LotSaved saved = save_lot_with_bags(k, bags, Money::from_text("7500.5"), quality,
+        const LotSaved saved = save_lot_with_bags(session_books(), k, bags, Money::from_text("7500.5"), quality,
                                                   std::vector<double>(weights.begin(), weights.end()));
         QVERIFY(!saved.repeated);
         const db::Row lot = lot_row(saved.lot_code);
@@ -192,7 +192,7 @@ private slots:
         k.type = type;
         k.vat_rt = Money(2);
         const LotSaved saved =
-            save_lot_total_weight(k, item_name, "10", Money::from_text("4250.5"), quality, 12, 34.5);
+            save_lot_total_weight(session_books(), k, item_name, "10", Money::from_text("4250.5"), quality, 12, 34.5);
         const db::Row lot = lot_row(saved.lot_code);
         QCOMPARE(lot.money("rate"), Money::from_text(rate.toLatin1().constData()));
         QCOMPARE(lot.money("pd_rt"), Money::from_text("4250.5"));
@@ -221,8 +221,8 @@ private slots:
         seed::bag(old_lot, seed::Bag::andgi, 20, 0, {{"andgi_sr_no", 41}});
         c().insert_row("ind_wt_master", {{"fid", other_firm}, {"andgi_sr_no", 90}, {"awt", 5.0}});
 
-        const qint64 code = save_kind_weighing(BagKind::andgi, keys(5), 3, Money(7000), {30.5, 31, 29.5});
-        QCOMPARE(save_kind_weighing(BagKind::bodh, keys(5), 2, Money(7000), {10, 12}), code);
+        const qint64 code = save_kind_weighing(session_books(), BagKind::andgi, keys(5), 3, Money(7000), {30.5, 31, 29.5});
+        QCOMPARE(save_kind_weighing(session_books(), BagKind::bodh, keys(5), 2, Money(7000), {10, 12}), code);
         db::Row lot = lot_row(code);
         QCOMPARE(lot.i64("ans"), qint64(3));
         QCOMPARE(lot.i64("bodhs"), qint64(2));
@@ -238,7 +238,7 @@ private slots:
 
         LotKeys k = keys(5);
         k.started_lot_code = code;
-        const LotSaved saved = save_lot_with_bags(k, "2", Money::from_text("7200"), "mixed", {50, 48});
+        const LotSaved saved = save_lot_with_bags(session_books(), k, "2", Money::from_text("7200"), "mixed", {50, 48});
         QVERIFY(!saved.repeated);
         QCOMPARE(saved.lot_code, code);
         QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE hd_id = ? AND lot_number = 5", {agent}), qint64(1));
@@ -252,20 +252,20 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM ind_wt_master WHERE lot_code = ?", {code}), qint64(7));
 
         // A weighing saved short of the count keeps the count; none weighed adds no bag.
-        const qint64 short_code = save_kind_weighing(BagKind::andgi, keys(6), 10, Money(), {});
+        const qint64 short_code = save_kind_weighing(session_books(), BagKind::andgi, keys(6), 10, Money(), {});
         QCOMPARE(lot_row(short_code).i64("ans"), qint64(10));
         QCOMPARE(bag_rows(short_code).size(), size_t(0));
     }
 
     void repeated_lot_numbers_are_refused()
     {
-        const qint64 stored = save_lot_with_bags(keys(12), "1", Money(100), "", {50}).lot_code;
-        QVERIFY(save_lot_with_bags(keys(12), "1", Money(100), "", {40}).repeated);
-        QVERIFY(save_lot_total_weight(keys(12), "Byadgi Chilli", "1", Money(100), "", 0, 40).repeated);
+        const qint64 stored = save_lot_with_bags(session_books(), keys(12), "1", Money(100), "", {50}).lot_code;
+        QVERIFY(save_lot_with_bags(session_books(), keys(12), "1", Money(100), "", {40}).repeated);
+        QVERIFY(save_lot_total_weight(session_books(), keys(12), "Byadgi Chilli", "1", Money(100), "", 0, 40).repeated);
         // Another day, or another agent, may use the number.
         LotKeys other = keys(12);
         other.agent_id = party;
-        QVERIFY(!save_lot_with_bags(other, "1", Money(100), "", {30}).repeated);
+        QVERIFY(!save_lot_with_bags(session_books(), other, "1", Money(100), "", {30}).repeated);
         QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE lot_number = 12"), qint64(2));
         QCOMPARE(count("SELECT COUNT(*) FROM ind_wt_master WHERE lot_code = ?", {stored}), qint64(1));
     }
@@ -276,7 +276,7 @@ private slots:
         c().exec("ALTER TABLE ind_wt_master RENAME TO ind_wt_master_away");
         bool failed = false;
         try {
-            save_lot_with_bags(keys(3), "2", Money(100), "", {40, 41});
+            save_lot_with_bags(session_books(), keys(3), "2", Money(100), "", {40, 41});
         } catch (const db::Error&) {
             failed = true;
         }
@@ -289,11 +289,11 @@ private slots:
 
     void bag_changes_split_the_lot_weight_afresh()
     {
-        const qint64 code = save_lot_with_bags(keys(4), "3", Money(100), "", {45.5, 50, 52.2}).lot_code;
+        const qint64 code = save_lot_with_bags(session_books(), keys(4), "3", Money(100), "", {45.5, 50, 52.2}).lot_code;
         seed::bag(code, seed::Bag::andgi, 10);
         const db::Rows bags = bag_rows(code);
 
-        QCOMPARE(correct_bag_weight(bags[0].i64("sr_no"), code, day, 45.56), LotChange::done);
+        QCOMPARE(correct_bag_weight(session_books(), bags[0].i64("sr_no"), code, day, 45.56), LotChange::done);
         QCOMPARE(c().scalar("SELECT ind_wt FROM ind_wt_master WHERE sr_no = ?", {bags[0].i64("sr_no")}).toDouble(), 45.6);
         db::Row lot = lot_row(code);
         QCOMPARE(lot.dbl("quintal"), 1.0);
@@ -301,12 +301,12 @@ private slots:
         QCOMPARE(lot.i64("is_edited"), qint64(1));
         QCOMPARE(lot.i64("edit_id"), qint64(7));
 
-        QCOMPARE(remove_bag(bags[1].i64("sr_no"), code, day, 2), LotChange::done);
+        QCOMPARE(remove_bag(session_books(), bags[1].i64("sr_no"), code, day, 2), LotChange::done);
         lot = lot_row(code);
         QCOMPARE(lot.dbl("no_of_bags"), 2.0);
         QCOMPARE(lot.dbl("quintal"), 1.0);
         QVERIFY(qAbs(lot.dbl("kg") - 7.8) < 1e-9);
-        QCOMPARE(remove_bag(bags[1].i64("sr_no"), code, day, 1), LotChange::not_found);
+        QCOMPARE(remove_bag(session_books(), bags[1].i64("sr_no"), code, day, 1), LotChange::not_found);
 
         AddedBag added;
         added.lot_code = code;
@@ -317,7 +317,7 @@ private slots:
         added.bags = 2;
         added.rate = Money(100);
         added.weight = 92.2;
-        QCOMPARE(add_bag_to_lot(added), LotChange::done);
+        QCOMPARE(add_bag_to_lot(session_books(), added), LotChange::done);
         lot = lot_row(code);
         QCOMPARE(lot.dbl("no_of_bags"), 3.0);
         QCOMPARE(lot.dbl("quintal"), 2.0);
@@ -330,45 +330,45 @@ private slots:
 
     void a_billed_lot_is_not_changed()
     {
-        const qint64 code = save_lot_with_bags(keys(8), "1", Money(100), "", {50}).lot_code;
+        const qint64 code = save_lot_with_bags(session_books(), keys(8), "1", Money(100), "", {50}).lot_code;
         const qint64 sr = bag_rows(code)[0].i64("sr_no");
         c().exec("UPDATE daily_entry_master SET purchase_bill_number = 3 WHERE lot_code = ?", {code});
-        QCOMPARE(correct_bag_weight(sr, code, day, 40), LotChange::billed);
-        QCOMPARE(remove_bag(sr, code, day, 0), LotChange::billed);
-        QCOMPARE(change_lot_rate(code, Money(200)), LotChange::billed);
-        QCOMPARE(delete_lot_of_day(code, day), LotChange::billed);
-        QCOMPARE(delete_lot_by_code(code), LotChange::billed);
-        QCOMPARE(cancel_lot_by_number(day, agent, 8), LotChange::billed);
+        QCOMPARE(correct_bag_weight(session_books(), sr, code, day, 40), LotChange::billed);
+        QCOMPARE(remove_bag(session_books(), sr, code, day, 0), LotChange::billed);
+        QCOMPARE(change_lot_rate(session_books(), code, Money(200)), LotChange::billed);
+        QCOMPARE(delete_lot_of_day(session_books(), code, day), LotChange::billed);
+        QCOMPARE(delete_lot_by_code(session_books(), code), LotChange::billed);
+        QCOMPARE(cancel_lot_by_number(session_books(), day, agent, 8), LotChange::billed);
         QCOMPARE(count("SELECT COUNT(*) FROM ind_wt_master WHERE lot_code = ? AND ind_wt = 50", {code}), qint64(1));
         QCOMPARE(lot_row(code).money("rate"), Money(100));
     }
 
     void rate_quality_and_deletions()
     {
-        const qint64 a = save_lot_with_bags(keys(1), "1", Money(100), "x", {50}).lot_code;
-        const qint64 b = save_lot_with_bags(keys(2), "1", Money(100), "x", {50}).lot_code;
+        const qint64 a = save_lot_with_bags(session_books(), keys(1), "1", Money(100), "x", {50}).lot_code;
+        const qint64 b = save_lot_with_bags(session_books(), keys(2), "1", Money(100), "x", {50}).lot_code;
         LotKeys other_agent = keys(1);
         other_agent.agent_id = party;
-        const qint64 c2 = save_lot_with_bags(other_agent, "1", Money(100), "x", {50}).lot_code;
+        const qint64 c2 = save_lot_with_bags(session_books(), other_agent, "1", Money(100), "x", {50}).lot_code;
 
-        set_lot_quality(a, " ab ");
+        set_lot_quality(session_books(), a, " ab ");
         QCOMPARE(lot_row(a).text("qnm"), QString("AB"));
-        QCOMPARE(change_lot_rate(a, Money::from_text("4200.25")), LotChange::done);
+        QCOMPARE(change_lot_rate(session_books(), a, Money::from_text("4200.25")), LotChange::done);
         QCOMPARE(lot_row(a).money("pd_rt"), Money::from_text("4200.25"));
         QCOMPARE(lot_row(a).money("paisa"), Money(25));
         QCOMPARE(bag_rows(a)[0].money("rt"), Money::from_text("4200.25"));
 
-        QCOMPARE(cancel_lot_by_number(day, agent, 99), LotChange::not_found);
-        QCOMPARE(cancel_lot_by_number(day, agent, 1), LotChange::done);
+        QCOMPARE(cancel_lot_by_number(session_books(), day, agent, 99), LotChange::not_found);
+        QCOMPARE(cancel_lot_by_number(session_books(), day, agent, 1), LotChange::done);
         QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE lot_code IN (?, ?)", {a, c2}), qint64(1));
         QCOMPARE(count("SELECT COUNT(*) FROM ind_wt_master WHERE lot_code = ?", {a}), qint64(0));
-        QCOMPARE(delete_lot_of_day(b, day.addDays(1)), LotChange::done);
+        QCOMPARE(delete_lot_of_day(session_books(), b, day.addDays(1)), LotChange::done);
         QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE lot_code = ?", {b}), qint64(1));
-        QCOMPARE(delete_lot_of_day(b, day), LotChange::done);
-        QCOMPARE(delete_lot_by_code(c2), LotChange::done);
+        QCOMPARE(delete_lot_of_day(session_books(), b, day), LotChange::done);
+        QCOMPARE(delete_lot_by_code(session_books(), c2), LotChange::done);
         QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master"), qint64(0));
         QCOMPARE(count("SELECT COUNT(*) FROM ind_wt_master"), qint64(0));
-        QCOMPARE(delete_lot_by_code(c2), LotChange::not_found);
+        QCOMPARE(delete_lot_by_code(session_books(), c2), LotChange::not_found);
     }
 
     // "Delete All" takes the firm's purchases of the day with the postings of their bills,
@@ -376,8 +376,8 @@ private slots:
     void deleting_a_day_keeps_what_is_not_its_purchases()
     {
         const qint64 other_firm = fx->add_firm("Other Firm", "Hubli", false);
-        const qint64 lot = save_lot_with_bags(keys(1), "1", Money(100), "", {50}).lot_code;
-        const qint64 next_day = save_lot_with_bags(keys(1).date == day ? [&] {
+        const qint64 lot = save_lot_with_bags(session_books(), keys(1), "1", Money(100), "", {50}).lot_code;
+        const qint64 next_day = save_lot_with_bags(session_books(), keys(1).date == day ? [&] {
             LotKeys k = keys(1);
             k.date = day.addDays(1);
             return k;
@@ -393,10 +393,10 @@ private slots:
         const qint64 tds = seed::debit(day.addDays(-5), agent, Money(10), 0, {{"is_commission_tds", 1}, {"p_bl_no", 2}});
         c().exec("UPDATE head_master SET tds_start_date = ? WHERE hd_id = ?", {day, agent});
 
-        const DayCounts counts = day_purchase_counts(day);
+        const DayCounts counts = day_purchase_counts(session_books(), day);
         QCOMPARE(counts.lots, qint64(1));
         QCOMPARE(counts.bags, 1.0);
-        delete_day_purchases(day);
+        delete_day_purchases(session_books(), day);
         QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE lot_code = ?", {lot}), qint64(0));
         QCOMPARE(count("SELECT COUNT(*) FROM ind_wt_master WHERE lot_code = ?", {lot}), qint64(0));
         QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE lot_code IN (?, ?)", {next_day, foreign}), qint64(2));
@@ -415,8 +415,8 @@ private slots:
 
     void the_agents_day_in_one_list()
     {
-        const qint64 first = save_lot_with_bags(keys(3), "3", Money(7500), "", {45.5, 50, 52.2}).lot_code;
-        const qint64 half = save_lot_total_weight(keys(4), "Byadgi Chilli", "1", Money(25), "b", 0, 0.5).lot_code;
+        const qint64 first = save_lot_with_bags(session_books(), keys(3), "3", Money(7500), "", {45.5, 50, 52.2}).lot_code;
+        const qint64 half = save_lot_total_weight(session_books(), keys(4), "Byadgi Chilli", "1", Money(25), "b", 0, 0.5).lot_code;
         const qint64 andgis = seed::lot(agent, day, item, 5, Money(100), 0, {{"ans", 3}});
         const qint64 no_rate = seed::lot(agent, day, item, 6, Money(0), 2, {{"rate", db::Param()}});
         seed::lot(agent, day, chillies, 7, Money(100), 1);
@@ -424,7 +424,7 @@ private slots:
         c().exec("UPDATE daily_entry_master SET purchase_bill_number = 1 WHERE lot_code = ?", {half});
         c().exec("UPDATE daily_entry_master SET agents_bill_number = '12' WHERE lot_code = ?", {andgis});
 
-        const AgentDay all = agent_lots_of_day(agent, day, item, LotFilter::all);
+        const AgentDay all = agent_lots_of_day(session_books(), agent, day, item, LotFilter::all);
         QCOMPARE(all.lots.size(), size_t(4));
         QCOMPARE(all.lots[0].lot_code, first);
         QVERIFY(qAbs(all.lots[0].weight - 147.7) < 1e-9);
@@ -437,26 +437,26 @@ private slots:
         QCOMPARE(all.lots[3].amount, Money());
         QCOMPARE(all.bags, 6.0);
         QCOMPARE(all.amount, Money::from_text("11077.62"));
-        QCOMPARE(agent_lots_of_day(agent, day, item, LotFilter::without_purchase_bill).lots.size(), size_t(3));
-        QCOMPARE(agent_lots_of_day(agent, day, item, LotFilter::without_agents_bill).lots.size(), size_t(3));
-        QCOMPARE(agent_lots_of_day(agent, day, item, LotFilter::without_agents_bill).lots[2].lot_code, no_rate);
+        QCOMPARE(agent_lots_of_day(session_books(), agent, day, item, LotFilter::without_purchase_bill).lots.size(), size_t(3));
+        QCOMPARE(agent_lots_of_day(session_books(), agent, day, item, LotFilter::without_agents_bill).lots.size(), size_t(3));
+        QCOMPARE(agent_lots_of_day(session_books(), agent, day, item, LotFilter::without_agents_bill).lots[2].lot_code, no_rate);
 
-        const std::optional<RecentLot> recent = recent_lot();
+        const std::optional<RecentLot> recent = recent_lot(session_books());
         QVERIFY(recent);
         QCOMPARE(recent->lot_number, std::optional<qint64>(8));
         QCOMPARE(recent->agent_name, QString("Ramesh Traders"));
-        QCOMPARE(bags_of_day(day, item), 6.0);
+        QCOMPARE(bags_of_day(session_books(), day, item), 6.0);
     }
 
     void the_day_summary_by_quality()
     {
-        save_lot_with_bags(keys(1), "10", Money(100), "b", std::vector<double>(10, 123.45)).lot_code;
-        save_lot_with_bags(keys(2), "5", Money(100), "a", {20, 20, 20, 20, 20}).lot_code;
+        save_lot_with_bags(session_books(), keys(1), "10", Money(100), "b", std::vector<double>(10, 123.45)).lot_code;
+        save_lot_with_bags(session_books(), keys(2), "5", Money(100), "a", {20, 20, 20, 20, 20}).lot_code;
         LotKeys other = keys(3);
         other.item_id = chillies;
-        save_lot_total_weight(other, "Dry Chillies", "3", Money(100), "b", 1, 0);
+        save_lot_total_weight(session_books(), other, "Dry Chillies", "3", Money(100), "b", 1, 0);
         seed::lot(agent, day.addDays(1), item, 9, Money(100), 4, {{"qnm", "A"}});
-        const std::vector<SummaryLine> lines = GET_Purchase_Summary(day, fx->fid);
+        const std::vector<SummaryLine> lines = GET_Purchase_Summary(session_books().of_firm(fx->fid), day);
         QCOMPARE(lines.size(), size_t(2));
         QCOMPARE(lines[0].quality, QString("A"));
         QCOMPARE(lines[0].bags, 5.0);
@@ -475,7 +475,7 @@ private slots:
         seed::bag(weighed, seed::Bag::bodh, 45.5);
         seed::bag(weighed, seed::Bag::gunny, 100, 0, {{"tranct_date", day.addDays(1)}});
         const qint64 bare = seed::lot(agent, day, item, 2, Money(100), 2, {{"quintal", 1}, {"kg", 5.0}});
-        split_lot_weights_of_days(day, day);
+        split_lot_weights_of_days(session_books(), day, day);
         QCOMPARE(lot_row(weighed).dbl("quintal"), 2.0);
         QCOMPARE(lot_row(weighed).dbl("kg"), 45.5);
         QCOMPARE(lot_row(bare).dbl("quintal"), 1.0);
@@ -492,38 +492,38 @@ private slots:
         QCOMPARE(lot_row(lot).i64("is_removed"), qint64(0));
         QCOMPARE(lot_row(removed).i64("is_removed"), qint64(1));
         c().exec("UPDATE daily_entry_master SET is_removed = NULL WHERE lot_code = ?", {lot});
-        purchase_entry_closing_fixes();
+        purchase_entry_closing_fixes(session_books());
         QCOMPARE(lot_row(lot).text("qnm"), QString("--"));
         QCOMPARE(lot_row(lot).i64("is_removed"), qint64(0));
-        QVERIFY(save_item_options("Byadgi Chilli", true, false, true, true));
+        QVERIFY(save_item_options(session_books(), "Byadgi Chilli", true, false, true, true));
         const auto it = c().first("SELECT pca, qlty, wt, lot FROM item_master WHERE it_id = ?", {item});
         QCOMPARE(it->i64("pca") + it->i64("wt") + it->i64("lot"), qint64(3));
         QCOMPARE(it->i64("qlty"), qint64(0));
-        QVERIFY(!save_item_options("No Such Item", true, true, true, true));
+        QVERIFY(!save_item_options(session_books(), "No Such Item", true, true, true, true));
     }
 
     void agent_charge_rates()
     {
-        QVERIFY(!agent_vat_to(agent));
+        QVERIFY(!agent_vat_to(session_books(), agent));
         AgentOwnRates r;
         r.pkng_rate = Money::from_text("4.5");
         r.cmn_rate = Money(2);
         r.hml_rate = r.wtf_rate = Money();
         r.vat_to = -1;
-        QVERIFY(save_agent_charge_rates(agent, r));
-        QCOMPARE(agent_vat_to(agent), std::optional<qint64>(-1));
+        QVERIFY(save_agent_charge_rates(session_books(), agent, r));
+        QCOMPARE(agent_vat_to(session_books(), agent), std::optional<qint64>(-1));
         const auto row = c().first("SELECT pkng_rate, cmn_rate, hml_rate, wtf_rate FROM head_master WHERE hd_id = ?",
                                    {agent});
         QCOMPARE(row->money("pkng_rate"), Money::from_text("4.5"));
         QCOMPARE(row->money("cmn_rate"), Money(2));
         QCOMPARE(row->money("hml_rate"), Money());
-        QVERIFY(!save_agent_charge_rates(agent + 1000, r));
+        QVERIFY(!save_agent_charge_rates(session_books(), agent + 1000, r));
 
         // Values left out keep what is stored; the read gives back what was written.
         AgentOwnRates part;
         part.hml_rate = Money(3);
-        QVERIFY(save_agent_charge_rates(agent, part));
-        QVERIFY(save_agent_charge_rates(agent, AgentOwnRates{}));
+        QVERIFY(save_agent_charge_rates(session_books(), agent, part));
+        QVERIFY(save_agent_charge_rates(session_books(), agent, AgentOwnRates{}));
         const auto read = agent_own_rates(c(), agent);
         QVERIFY(read);
         QCOMPARE(read->pkng_rate, std::optional<Money>(Money::from_text("4.5")));
@@ -532,7 +532,7 @@ private slots:
         QCOMPARE(read->cmn_rate, std::optional<Money>(Money(2)));
         QCOMPARE(read->vat_to, std::optional<qint64>(-1));
         QVERIFY(!agent_own_rates(c(), agent + 1000));
-        QVERIFY(!save_agent_charge_rates(agent + 1000, AgentOwnRates{}));
+        QVERIFY(!save_agent_charge_rates(session_books(), agent + 1000, AgentOwnRates{}));
     }
 };
 

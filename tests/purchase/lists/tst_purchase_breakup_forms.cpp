@@ -49,7 +49,7 @@ class TstPurchaseBreakupForms : public QObject {
              {std::tuple{ravi, vat_day, QString("152")}, std::tuple{mohan, gst_day, QString()}}) {
             purchase_seed::day_rates(chillies, day);
             purchase_seed::weighed_lot(agent, day, chillies, 10, 1000, Money(1000), number);
-            QVERIFY(post_list_bill(c(), purchase_seed::posting_day(day, chillies, "Dry Chillies"),
+            QVERIFY(post_list_bill(session_books().on(c()), purchase_seed::posting_day(day, chillies, "Dry Chillies"),
                                    purchase_seed::day_bills(day, chillies)[0], PostRoute::post_amounts));
         }
     }

@@ -40,7 +40,7 @@ class TstPurchaseListForms : public QObject {
             purchase_seed::day_rates(item, day);
             purchase_seed::weighed_lot(ravi, day, item, 10, 1000, Money(1000), "71");
             PostingDay p = purchase_seed::posting_day(day, item, item == chillies ? "Dry Chillies" : "Cotton");
-            QVERIFY(post_list_bill(c(), p, purchase_seed::day_bills(day, item)[0], PostRoute::post_amounts));
+            QVERIFY(post_list_bill(session_books().on(c()), p, purchase_seed::day_bills(day, item)[0], PostRoute::post_amounts));
         }
     }
     frm_purchase_list* open_list()

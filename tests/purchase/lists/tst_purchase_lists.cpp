@@ -41,7 +41,7 @@ class TstPurchaseLists : public QObject {
             purchase_seed::weighed_lot(agent, day, item, 10, 1000, Money(1000), "71");
             PostingDay p = purchase_seed::posting_day(day, item, item == chillies ? "Dry Chillies" : "Cotton");
             const auto list = purchase_seed::day_bills(day, item);
-            const auto posted = post_list_bill(c(), p, list[0], PostRoute::range);
+            const auto posted = post_list_bill(session_books().on(c()), p, list[0], PostRoute::range);
             if (!posted || posted->q_id <= 0) QTest::qFail("the bill was not posted", __FILE__, __LINE__);
             numbers.push_back(posted ? posted->p_bl_no : 0);
         }
@@ -302,7 +302,7 @@ private slots:
             purchase_seed::day_rates(chillies, day);
             purchase_seed::weighed_lot(agent, day, chillies, 6, 600, Money(1000), day == vat_day ? "152" : "15A");
             purchase_seed::weighed_lot(agent, day, chillies, 4, 400, Money(1000), day == vat_day ? "152" : "15A");
-            const auto posted = post_list_bill(c(), purchase_seed::posting_day(day, chillies, "Dry Chillies"),
+            const auto posted = post_list_bill(session_books().on(c()), purchase_seed::posting_day(day, chillies, "Dry Chillies"),
                                                purchase_seed::day_bills(day, chillies)[0], PostRoute::post_amounts);
             QVERIFY(posted);
         }

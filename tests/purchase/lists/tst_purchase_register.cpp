@@ -153,7 +153,7 @@ private slots:
         const qint64 ravi = seed::account("Ravi Traders", 1, 21, "Rerovo", {{"tin", "29123"}});
         purchase_seed::day_rates(chillies, vat_day);
         purchase_seed::weighed_lot(ravi, vat_day, chillies, 10, 1000, Money(1000), "71");
-        QVERIFY(post_list_bill(c(), purchase_seed::posting_day(vat_day, chillies, "Dry Chillies"),
+        QVERIFY(post_list_bill(session_books().on(c()), purchase_seed::posting_day(vat_day, chillies, "Dry Chillies"),
                                purchase_seed::day_bills(vat_day, chillies)[0], PostRoute::post_amounts));
         const std::vector<RegisterRow> rows = register_rows(c(), fx->fid, vat_day, vat_day);
         QCOMPARE(int(rows.size()), 1);

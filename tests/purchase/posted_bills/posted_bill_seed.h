@@ -50,8 +50,8 @@ inline qint64 post_day_bill(qint64 agent, const QString& place, const QDate& day
     DayBillRequest req;
     req.key = {day, g().current_fid, agent, item, type};
     req.place = place;
-    const LoadedDayBill bill = load_day_bill(req);
-    const DayBillSaveResult r = save_day_bill(main_db(), save_of(bill, req.key, number));
+    const LoadedDayBill bill = load_day_bill(session_books(), req);
+    const DayBillSaveResult r = save_day_bill(session_books(), save_of(bill, req.key, number));
     if (r.kind != DayBillSaveResult::saved) qWarning("the day bill was not saved");
     return r.p_bl_no;
 }

@@ -84,7 +84,7 @@ class TstPostedBill : public QObject {
         req.date = day;
         req.agent = ledger_agent;
         req.rules = rules;
-        return load_posted_bill(req);
+        return load_posted_bill(session_books(), req);
     }
     static AgentBillRules rules_named(const QString& name)
     {
@@ -268,9 +268,9 @@ private slots:
         req.p_bl_no = number;
         req.rules = verified_by_number_rules();
         req.within = ShowBillKey{vat_day, fx->fid, agent, item, lot_rd};
-        QCOMPARE(load_posted_bill(req).rows.size(), size_t(1));
+        QCOMPARE(load_posted_bill(session_books(), req).rows.size(), size_t(1));
         req.within->lot_type = lot_builty;
-        QCOMPARE(load_posted_bill(req).rows.size(), size_t(0));
+        QCOMPARE(load_posted_bill(session_books(), req).rows.size(), size_t(0));
     }
 
     // The verified bill posted again: a new number after the firm's largest, its lots and
@@ -295,7 +295,7 @@ private slots:
         s.expense_amounts[0] = Money();
         s.grand_total = Money(10500);
         s.others = Money();
-        const DayBillSaveResult r = save_verified_bill(c(), s, first);
+        const DayBillSaveResult r = save_verified_bill(session_books().on(c()), s, first);
         QCOMPARE(int(r.kind), int(DayBillSaveResult::saved));
         QCOMPARE(r.p_bl_no, qint64(121));
         QCOMPARE(posting(first), QStringList());
@@ -336,7 +336,7 @@ private slots:
         req.p_bl_no = number;
         req.rules = verified_by_number_rules();
         req.within = b.key;
-        const LoadedPostedBill by_number = load_posted_bill(req);
+        const LoadedPostedBill by_number = load_posted_bill(session_books(), req);
         QVERIFY(by_number.expenses_added);
         QCOMPARE(by_number.figures.others, Money(150));
     }
@@ -352,7 +352,7 @@ private slots:
         const LoadedPostedBill b = load(first, verified_bill_rules(), gst_day, agent);
         QCOMPARE(b.figures.tax, rs("10.05"));
         QVERIFY(!b.figures.sgst);
-        const DayBillSaveResult r = save_verified_bill(c(), save_of(b, b.key, "8"), first);
+        const DayBillSaveResult r = save_verified_bill(session_books().on(c()), save_of(b, b.key, "8"), first);
         QCOMPARE(posting(r.p_bl_no), QStringList({"Ravi|Cr|211.00", "Dry Chillies Purchase and Sales A/c|Dr|201.00",
                                                   "Input SGST|Dr|5.02", "Input CGST|Dr|5.03",
                                                   "Round Off Account|Cr|0.05"}));
@@ -399,7 +399,7 @@ private slots:
         s.round_off = Money::from_text(round_off);
         s.others = Money(-150);
         s.grand_total = rs("106234.40") + s.round_off - Money(150);
-        const DayBillSaveResult r = save_checked_agent_bill(c(), s, number);
+        const DayBillSaveResult r = save_checked_agent_bill(session_books().on(c()), s, number);
         QCOMPARE(int(r.kind), int(DayBillSaveResult::saved));
         QCOMPARE(r.p_bl_no, number);
         QCOMPARE(posting(number), rows);
@@ -438,7 +438,7 @@ private slots:
         const DayBillFigures& f = b.figures;
         QVERIFY(f.commission > Money());
         QVERIFY(f.cess > Money());
-        const DayBillSaveResult r = save_checked_agent_bill(c(), save_of(b, b.key, "12"), number);
+        const DayBillSaveResult r = save_checked_agent_bill(session_books().on(c()), save_of(b, b.key, "12"), number);
         QCOMPARE(int(r.kind), int(DayBillSaveResult::saved));
         QCOMPARE(unbalanced(), QStringList());
         const Money sgst = f.sgst ? *f.sgst : f.tax.divided_by(2, 2, Money::Rounding::HalfEven);
@@ -464,19 +464,19 @@ private slots:
         purchase_seed::weighed_lot(agent, vat_day, item, 1, 100, Money(1000), "", lot_interstate, {{"vat_rt", Money(2)}});
         DayBillRequest req;
         req.key = {vat_day, fx->fid, agent, item, lot_interstate};
-        DayBillSave first = save_of(load_day_bill(req), req.key, "10");
+        DayBillSave first = save_of(load_day_bill(session_books(), req), req.key, "10");
         first.return_codes_shown = true;
         first.trantype = "Interstate purchase";
         first.purpose = "Resale";
-        const qint64 number = save_day_bill(c(), first).p_bl_no;
+        const qint64 number = save_day_bill(session_books().on(c()), first).p_bl_no;
         const LoadedPostedBill b = load(number, checked_bill_rules(), vat_day, agent);
         QCOMPARE(b.rate_vat, Money(2));
         DayBillSave s = save_of(b, b.key, "10");
         s.return_codes_shown = true;
         s.trantype = "Interstate purchase";
-        QCOMPARE(int(save_checked_agent_bill(c(), s, number).kind), int(DayBillSaveResult::no_purpose));
+        QCOMPARE(int(save_checked_agent_bill(session_books().on(c()), s, number).kind), int(DayBillSaveResult::no_purpose));
         s.purpose = "Resale";
-        QCOMPARE(int(save_checked_agent_bill(c(), s, number).kind), int(DayBillSaveResult::saved));
+        QCOMPARE(int(save_checked_agent_bill(session_books().on(c()), s, number).kind), int(DayBillSaveResult::saved));
         QCOMPARE(posting(number), QStringList({"Ravi|Cr|1020.00", "Dry Chillies Purchase and Sales A/c|Dr|1020.00"}));
         const auto agent_row = c().first("SELECT type_in_reg, trantype, purpose FROM cash_book WHERE p_bl_no = ?"
                                          " AND credit IS NOT NULL",
@@ -498,12 +498,12 @@ private slots:
         j.item_name = "Dry Chillies";
         j.agents_bill_number = "11";
         j.grand_total = j.taxable_value = Money(1000);
-        post_purchase_bill_journal(c(), j);
+        post_purchase_bill_journal(session_books().on(c()), j);
         const LoadedPostedBill t = load(60, checked_bill_rules(), vat_day, moved);
         DayBillSave ts = save_of(t, t.key, "11");
         ts.lot_codes = {code};
         ts.grand_total = ts.taxable_value = ts.totals.amount;
-        QCOMPARE(int(save_checked_agent_bill(c(), ts, 60).kind), int(DayBillSaveResult::saved));
+        QCOMPARE(int(save_checked_agent_bill(session_books().on(c()), ts, 60).kind), int(DayBillSaveResult::saved));
         QCOMPARE(count("cash_book", "p_bl_no = 60 AND stk_trns = 1"), 2);
     }
 
@@ -545,7 +545,7 @@ private slots:
         if (fault == "used") s.agents_bill_number = "15";
         const qint64 rows = count("cash_book"), vouchers = count("qntr_master");
         const DayBillSaveResult r =
-            form == "verified" ? save_verified_bill(c(), s, number) : save_checked_agent_bill(c(), s, number);
+            form == "verified" ? save_verified_bill(session_books().on(c()), s, number) : save_checked_agent_bill(session_books().on(c()), s, number);
         QCOMPARE(int(r.kind), kind);
         QCOMPARE(count("cash_book"), rows);
         QCOMPARE(count("qntr_master"), vouchers);
@@ -568,8 +568,8 @@ private slots:
         } else {
             c().exec("CREATE TRIGGER yb_refuse_rows BEFORE INSERT ON cash_book BEGIN SELECT RAISE(ABORT, 'refused'); END");
         }
-        QVERIFY_THROWS_EXCEPTION(db::Error, save_verified_bill(c(), save_of(b, b.key, "17"), number));
-        QVERIFY_THROWS_EXCEPTION(db::Error, save_checked_agent_bill(c(), save_of(b, b.key, "17"), number));
+        QVERIFY_THROWS_EXCEPTION(db::Error, save_verified_bill(session_books().on(c()), save_of(b, b.key, "17"), number));
+        QVERIFY_THROWS_EXCEPTION(db::Error, save_checked_agent_bill(session_books().on(c()), save_of(b, b.key, "17"), number));
         c().exec(fx->is_postgres() ? "DROP TRIGGER yb_refuse_rows ON cash_book" : "DROP TRIGGER yb_refuse_rows");
         QCOMPARE(posting(number), before);
         QCOMPARE(count("daily_entry_master", "purchase_bill_number = ?", {number}), 1);
@@ -592,12 +592,12 @@ private slots:
         QCOMPARE(tds_of(agent), QStringList{"1000.00"});  // 5 % of 20000 reached on the second bill
 
         const LoadedPostedBill b = load(second, checked_bill_rules(), next_day, agent);
-        const DayBillSaveResult checked = save_checked_agent_bill(c(), save_of(b, b.key, "2"), second);
+        const DayBillSaveResult checked = save_checked_agent_bill(session_books().on(c()), save_of(b, b.key, "2"), second);
         QCOMPARE(int(checked.kind), int(DayBillSaveResult::saved));
         QCOMPARE(tds_of(agent), QStringList{"1000.00"});
         DayBillSave verified = save_of(b, b.key, "2");
         verified.revision = checked.revision;  // the bill as it stands after that save
-        const qint64 reposted = save_verified_bill(c(), verified, second).p_bl_no;
+        const qint64 reposted = save_verified_bill(session_books().on(c()), verified, second).p_bl_no;
         QCOMPARE(tds_of(agent), QStringList{"1000.00"});
         const QDate later = next_day.addDays(1);
         move_bill_to_date(c(), {next_day, fx->fid, 5}, {lot2}, later, reposted);
@@ -652,7 +652,7 @@ private slots:
         const TdsYear no_tds{false, g().year_from, g().year_to};
         if (step == "saved again") {
             const LoadedPostedBill b = load(bills[0], checked_bill_rules(), vat_day, agent);
-            QCOMPARE(int(save_checked_agent_bill(c(), save_of(b, b.key, "1"), bills[0]).kind),
+            QCOMPARE(int(save_checked_agent_bill(session_books().on(c()), save_of(b, b.key, "1"), bills[0]).kind),
                      int(DayBillSaveResult::saved));
         } else if (step == "deleted") {
             delete_posted_bill(c(), {vat_day, fx->fid, 5}, bills[0], agent, {lots[0]}, no_tds);
@@ -739,7 +739,7 @@ private slots:
             qint64 current = numbers[size_t(w)];
             DayBillSave save = saves[size_t(w)];
             for (int i = 0; i < 5; ++i) {
-                const DayBillSaveResult r = save_verified_bill(wc, save, current);
+                const DayBillSaveResult r = save_verified_bill(session_books().on(wc), save, current);
                 current = r.p_bl_no;
                 save.revision = r.revision;
                 taken[w].push_back(current);
@@ -766,7 +766,7 @@ private slots:
         const auto post = [&](db::Connection& on, const LoadedPostedBill& bill) {
             DayBillSave s = save_of(bill, bill.key, "7");
             s.revision = bill.revision;
-            return save_checked_agent_bill(on, s, number);
+            return save_checked_agent_bill(session_books().on(on), s, number);
         };
         const LoadedPostedBill theirs = load(number, rules, day, agent);
         db::Connection b("yb_copy_b", c().target(), false);
@@ -826,7 +826,7 @@ private slots:
             return s;
         };
         const auto post = [&](db::Connection& on, const DayBillSave& s) {
-            return verified ? save_verified_bill(on, s, number) : save_checked_agent_bill(on, s, number);
+            return verified ? save_verified_bill(session_books().on(on), s, number) : save_checked_agent_bill(session_books().on(on), s, number);
         };
         db::Connection other("yb_copy_b", c().target(), false);
         if (elsewhere == "post") {
@@ -850,7 +850,7 @@ private slots:
         QCOMPARE(int(r.kind), int(DayBillSaveResult::saved));
         const auto again = [&](qint64 posted, qint64 revision) {
             DayBillSave s = opened(b, revision);
-            return verified ? save_verified_bill(other, s, posted) : save_checked_agent_bill(other, s, posted);
+            return verified ? save_verified_bill(session_books().on(other), s, posted) : save_checked_agent_bill(session_books().on(other), s, posted);
         };
         QCOMPARE(refusal_of([&] { again(r.p_bl_no, r.revision); }), QString());
         // A, still at the revision it opened, is refused: the verified bill's lots carry B's

@@ -158,7 +158,7 @@ class TstCommissionTds : public QObject {
     {
         int posted = 0;
         for (const ListBill& bill : purchase_seed::day_bills(day, it))
-            if (post_list_bill(c(), purchase_seed::posting_day(day, it, item_name, tds), bill, PostRoute::post_amounts))
+            if (post_list_bill(session_books().on(c()), purchase_seed::posting_day(day, it, item_name, tds), bill, PostRoute::post_amounts))
                 ++posted;
         return posted;
     }
@@ -412,7 +412,7 @@ private slots:
         QStringList expected;
         {
             db::Transaction tx(c());
-            const auto posted = post_list_bill(c(), purchase_seed::posting_day(b.day, b.it, b.name, false), list[0],
+            const auto posted = post_list_bill(session_books().on(c()), purchase_seed::posting_day(b.day, b.it, b.name, false), list[0],
                                                PostRoute::post_amounts);
             QVERIFY(posted);
             QCOMPARE(run_bill_tds(c(), fx->fid, agent, g().year_from, g().year_to, posted->p_bl_no, posted->q_id),
@@ -420,7 +420,7 @@ private slots:
             expected = books(vouchers_before);
             tx.rollback();
         }
-        const auto posted = post_list_bill(c(), purchase_seed::posting_day(b.day, b.it, b.name, true), list[0],
+        const auto posted = post_list_bill(session_books().on(c()), purchase_seed::posting_day(b.day, b.it, b.name, true), list[0],
                                            PostRoute::post_amounts);
         QVERIFY(posted);
         QCOMPARE(posted->tds_deductions, deductions);
@@ -470,14 +470,14 @@ private slots:
             r.load = again ? CheckLoad::agents_bill : CheckLoad::paise_code;
             r.code = again ? QString::number(71 + i) : "0.00";
             r.place = "Rerovo";
-            const CheckBill b = load_check_bill(r);
+            const CheckBill b = load_check_bill(session_books(), r);
             CheckedBillSave s = bill_save_of(b, check_bill_figures(b, initial_check_entries(b)));
             s.agents_bill_number = QString::number(71 + i);
             s.item_name = "Dry Chillies";
             s.year_from = g().year_from;
             s.year_to = g().year_to;
             s.user_id = g().current_user_id;
-            const CheckedBillResult saved = save_checked_bill(c(), s);
+            const CheckedBillResult saved = save_checked_bill(session_books().on(c()), s);
             QCOMPARE(int(saved.kind), int(CheckedBillResult::saved));
             QCOMPARE(saved.tds_deductions, 0);
         };
@@ -569,9 +569,9 @@ private slots:
             req.date = QDate(2017, 6, 5);
             req.agent = agent;
             req.rules = checked_bill_rules();
-            const LoadedPostedBill b = load_posted_bill(req);
+            const LoadedPostedBill b = load_posted_bill(session_books(), req);
             const DayBillSaveResult r =
-                save_checked_agent_bill(c(), posted_bill_seed::save_of(b, b.key, "1"), numbers[0]);
+                save_checked_agent_bill(session_books().on(c()), posted_bill_seed::save_of(b, b.key, "1"), numbers[0]);
             QCOMPARE(int(r.kind), int(DayBillSaveResult::saved));
             QCOMPARE(r.tds_deductions, 1);
         }

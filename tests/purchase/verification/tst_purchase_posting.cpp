@@ -109,7 +109,7 @@ private slots:
 
         const std::vector<ListBill> vat_list = list_of(vat_day);
         QCOMPARE(int(vat_list.size()), 1);
-        const auto vat_bill = post_list_bill(c(), day_of(vat_day), vat_list[0], PostRoute::post_amounts);
+        const auto vat_bill = post_list_bill(session_books().on(c()), day_of(vat_day), vat_list[0], PostRoute::post_amounts);
         QVERIFY(vat_bill);
         QCOMPARE(vat_bill->p_bl_no, 1);
         QCOMPARE(voucher_rows(vat_bill->q_id),
@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(c().scalar("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ?", {vat_second}).toLongLong(), 1);
         QVERIFY(c().first("SELECT agnt_amt FROM daily_entry_master WHERE lot_code = ?", {vat_second})->is_null("agnt_amt"));
 
-        const auto gst_bill = post_list_bill(c(), day_of(gst_day), list_of(gst_day)[0], PostRoute::post_amounts);
+        const auto gst_bill = post_list_bill(session_books().on(c()), day_of(gst_day), list_of(gst_day)[0], PostRoute::post_amounts);
         QVERIFY(gst_bill);
         QCOMPARE(gst_bill->p_bl_no, 2);
         QCOMPARE(voucher_rows(gst_bill->q_id),
@@ -215,7 +215,7 @@ private slots:
         const qint64 agent = seed::account("Ravi Traders", 1, 21, "Rerovo");
         PurchaseJournal j = bill_of_100(vat_day, 40, agent, type);
         j.tax_rate = r;
-        const qint64 q_id = post_purchase_bill_journal(c(), j).q_id;
+        const qint64 q_id = post_purchase_bill_journal(session_books().on(c()), j).q_id;
         QCOMPARE(c().scalar("SELECT type_in_reg FROM cash_book WHERE q_id = ? AND credit IS NOT NULL", {q_id}).toString(),
                  kind);
         // A Stock Transfer bill keeps its rows out of the purchases: every row is marked.
@@ -230,7 +230,7 @@ private slots:
         j.gst_era = true;
         PurchaseJournalOptions o;
         o.gst_rows_at_zero = true;
-        const qint64 q_id = post_purchase_bill_journal(c(), j, o).q_id;
+        const qint64 q_id = post_purchase_bill_journal(session_books().on(c()), j, o).q_id;
         const QStringList posted = voucher_rows(q_id);
         QCOMPARE(posted.filter("|Dr|0.00|").size(), 2);
         run_schema_upgrade(session_books(), UpgradeCaller::dashboard);
@@ -262,7 +262,7 @@ private slots:
         std::vector<qint64> numbers;
         for (const ListBill& bill : list) {
             if (!bill_is_ready(bill)) continue;
-            numbers.push_back(post_list_bill(c(), day_of(vat_day), bill, PostRoute::post_amounts)->p_bl_no);
+            numbers.push_back(post_list_bill(session_books().on(c()), day_of(vat_day), bill, PostRoute::post_amounts)->p_bl_no);
         }
         QCOMPARE(numbers, (std::vector<qint64>{1, 2}));
         QCOMPARE(count("daily_entry_master", "purchase_bill_number IS NOT NULL"), 2);
@@ -272,7 +272,7 @@ private slots:
         // The same list a second time: nothing more.
         const qint64 rows = count("cash_book"), vouchers = count("qntr_master");
         for (const ListBill& bill : list)
-            if (bill_is_ready(bill)) QVERIFY(!post_list_bill(c(), day_of(vat_day), bill, PostRoute::post_amounts));
+            if (bill_is_ready(bill)) QVERIFY(!post_list_bill(session_books().on(c()), day_of(vat_day), bill, PostRoute::post_amounts));
         QCOMPARE(count("cash_book"), rows);
         QCOMPARE(count("qntr_master"), vouchers);
         // The next bill still takes the next number.
@@ -280,7 +280,7 @@ private slots:
         const std::vector<ListBill> again = list_of(vat_day);
         for (const ListBill& bill : again)
             if (bill_is_ready(bill))
-                QCOMPARE(post_list_bill(c(), day_of(vat_day), bill, PostRoute::post_amounts)->p_bl_no, 3);
+                QCOMPARE(post_list_bill(session_books().on(c()), day_of(vat_day), bill, PostRoute::post_amounts)->p_bl_no, 3);
     }
 
     // A bill the journal refuses leaves nothing of itself; the bill posted before it stays.
@@ -292,16 +292,16 @@ private slots:
         const qint64 b_lot = lot(b, vat_day, 10, 1000, Money(1000), "12");
         std::vector<ListBill> list = list_of(vat_day);
         list[1].taxable_value = Money(-5);
-        QVERIFY(post_list_bill(c(), day_of(vat_day), list[0], PostRoute::post_amounts));
+        QVERIFY(post_list_bill(session_books().on(c()), day_of(vat_day), list[0], PostRoute::post_amounts));
         const qint64 rows = count("cash_book"), vouchers = count("qntr_master");
-        QVERIFY_THROWS_EXCEPTION(db::Error, post_list_bill(c(), day_of(vat_day), list[1], PostRoute::post_amounts));
+        QVERIFY_THROWS_EXCEPTION(db::Error, post_list_bill(session_books().on(c()), day_of(vat_day), list[1], PostRoute::post_amounts));
         QCOMPARE(count("cash_book"), rows);
         QCOMPARE(count("qntr_master"), vouchers);
         QVERIFY(c().first("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ?", {b_lot})
                     ->is_null("purchase_bill_number"));
         // Its number was not used up.
         list[1].taxable_value = list[0].taxable_value;
-        QCOMPARE(post_list_bill(c(), day_of(vat_day), list[1], PostRoute::post_amounts)->p_bl_no, 2);
+        QCOMPARE(post_list_bill(session_books().on(c()), day_of(vat_day), list[1], PostRoute::post_amounts)->p_bl_no, 2);
     }
 
     // The older route: every lot takes the bill's figures; commission and register rows;
@@ -313,7 +313,7 @@ private slots:
         const qint64 l2 = lot(a, vat_day, 4, 400, Money(1000), "21");
         lot(a, gst_day, 10, 1000, Money(1000), "22");
 
-        const auto vat_bill = post_list_bill(c(), day_of(vat_day), list_of(vat_day)[0], PostRoute::range);
+        const auto vat_bill = post_list_bill(session_books().on(c()), day_of(vat_day), list_of(vat_day)[0], PostRoute::range);
         QVERIFY(vat_bill);
         for (qint64 code : {l1, l2}) {
             const auto r = c().first("SELECT * FROM daily_entry_master WHERE lot_code = ?", {code});
@@ -343,7 +343,7 @@ private slots:
         QVERIFY(agent_row->is_null("commission"));
         QVERIFY(agent_row->is_null("type_in_reg"));
 
-        const auto gst_bill = post_list_bill(c(), day_of(gst_day), list_of(gst_day)[0], PostRoute::range);
+        const auto gst_bill = post_list_bill(session_books().on(c()), day_of(gst_day), list_of(gst_day)[0], PostRoute::range);
         QCOMPARE(voucher_rows(gst_bill->q_id),
                  (QStringList{"Anil|Cr|10975.00|Being Purchase Amount(Dry Chillies)-Bill Number-22",
                               "Dry Chillies Purchase and Sales A/c|Dr|10452.50|Bill No-22",
@@ -380,7 +380,7 @@ private slots:
         std::vector<qint64> bills;
         for (const QDate& day : {vat_day, gst_day})
             for (const ListBill& bill : list_of(day))
-                bills.push_back(post_list_bill(c(), day_of(day), bill, PostRoute::range)->p_bl_no);
+                bills.push_back(post_list_bill(session_books().on(c()), day_of(day), bill, PostRoute::range)->p_bl_no);
         QCOMPARE(int(bills.size()), 3);
         const qint64 hand = seed::voucher(vat_day, 1, {{a, Money(500)}, {b, Money(-500)}});
         c().insert_row("bill_wise_tds_master", {{"fid", fx->fid}, {"tr_dt", vat_day}, {"p_bl_no", bills[0]}, {"hd_id", a}});
@@ -424,12 +424,12 @@ private slots:
         seed::bag(a_cotton, seed::Bag::gunny, 100);
         const qint64 b_lot = lot(b, vat_day, 10, 1000, Money(1000), "42");
         for (const ListBill& bill : list_of(vat_day))
-            if (bill.hd_id == a) post_list_bill(c(), day_of(vat_day), bill, PostRoute::range);
+            if (bill.hd_id == a) post_list_bill(session_books().on(c()), day_of(vat_day), bill, PostRoute::range);
         PostingDay cotton_day = day_of(vat_day);
         cotton_day.it_id = cotton;
         cotton_day.item_name = "Cotton";
         item = cotton;
-        post_list_bill(c(), cotton_day, list_of(vat_day)[0], PostRoute::range);
+        post_list_bill(session_books().on(c()), cotton_day, list_of(vat_day)[0], PostRoute::range);
         QCOMPARE(count("daily_entry_master", "hd_id = ? AND purchase_bill_number IS NOT NULL", {a}), 2);
 
         QCOMPARE(undo_posting_of_agents(c(), fx->fid, vat_day, {a, b, 0}, 9), 1);
@@ -449,7 +449,7 @@ private slots:
         const qint64 a1 = lot(a, vat_day, 6, 600, Money(1000), "51");
         const qint64 a2 = lot(a, vat_day, 4, 400, Money(1000), "51", 1, {{"vat", Money(7)}});
         lot(b, vat_day, 10, 1000, Money(1000), "52", 3);
-        for (const ListBill& bill : list_of(vat_day)) post_list_bill(c(), day_of(vat_day), bill, PostRoute::range);
+        for (const ListBill& bill : list_of(vat_day)) post_list_bill(session_books().on(c()), day_of(vat_day), bill, PostRoute::range);
         // The URD bill's purchase row was changed by hand: its amounts differ.
         c().exec("UPDATE cash_book SET debit = ? WHERE p_bl_no = 2 AND debit IS NOT NULL", {rs("9999.50")});
 
@@ -514,7 +514,7 @@ private slots:
         std::vector<qint64> posted[2];
         const auto errors = run_two_workstations(fx->db().target(), "yb_poster", [&](int w, db::Connection& wc) {
             for (const ListBill& bill : list)
-                if (const auto p = post_list_bill(wc, day, bill, PostRoute::post_amounts)) posted[w].push_back(p->p_bl_no);
+                if (const auto p = post_list_bill(session_books().on(wc), day, bill, PostRoute::post_amounts)) posted[w].push_back(p->p_bl_no);
         });
         QCOMPARE(errors[0], QString());
         QCOMPARE(errors[1], QString());

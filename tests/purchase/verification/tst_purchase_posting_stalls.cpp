@@ -71,7 +71,7 @@ private slots:
             on = purchase_seed::posting_day(day, item, "Dry Chillies", tds);
         };
         r.save = [&] {
-            if (!post_list_bill(c(), on, b, route)) throw db::Error("the bill was passed over");
+            if (!post_list_bill(session_books().on(c()), on, b, route)) throw db::Error("the bill was passed over");
         };
         stalled_saves::cut_at_each_wait(*fx, r, 1);
     }
@@ -85,10 +85,10 @@ private slots:
         QFETCH(bool, tds);
         QFETCH(PostRoute, route);
         // A first bill makes the accounts a posting opens on first use.
-        QVERIFY(post_list_bill(c(), purchase_seed::posting_day(day, item, "Dry Chillies", tds), bill_of_new_agent(), route));
+        QVERIFY(post_list_bill(session_books().on(c()), purchase_seed::posting_day(day, item, "Dry Chillies", tds), bill_of_new_agent(), route));
         const ListBill b = bill_of_new_agent();
         const PostingDay on = purchase_seed::posting_day(day, item, "Dry Chillies", tds);
-        const LockWaits w = lock_waits_of(c(), [&] { QVERIFY(post_list_bill(c(), on, b, route)); });
+        const LockWaits w = lock_waits_of(c(), [&] { QVERIFY(post_list_bill(session_books().on(c()), on, b, route)); });
         qInfo("%llu round trips, the lock held for %llu", w.made, w.held);
         QVERIFY2(held_once(w).isEmpty(), qPrintable(held_once(w)));
     }

@@ -316,7 +316,7 @@ private slots:
             req.date = day;
             req.fid = fx->fid;
             req.it_id = item;
-            const DayList list = build_day_list(req);
+            const DayList list = build_day_list(session_books(), req);
             if (list.rows.size() != 1) return QString("rows %1").arg(list.rows.size());
             return figure_cells(agent_list_cells(1, list.rows[0], list.figures[0]));
         };
@@ -344,7 +344,7 @@ private slots:
         req.date = day;
         req.fid = fx->fid;
         req.it_id = item;
-        const DayList list = build_day_list(req);
+        const DayList list = build_day_list(session_books(), req);
         QCOMPARE(rate_forms, 0);
         QCOMPARE(int(list.rows.size()), 1);
         QVERIFY(list.figures[0].computed);
@@ -368,12 +368,12 @@ private slots:
         req.date = day;
         req.fid = fx->fid;
         req.it_id = item;
-        DayList list = build_day_list(req);
+        DayList list = build_day_list(session_books(), req);
         QCOMPARE(list.weight_mismatch.value_or(0), agent);
         QVERIFY(list.rows.empty());
 
         req.name = QString("Ra");
-        list = build_day_list(req);
+        list = build_day_list(session_books(), req);
         QVERIFY(!list.weight_mismatch);
         QCOMPARE(list.lots_reweighed, 1);
         QCOMPARE(int(list.rows.size()), 1);
@@ -387,12 +387,12 @@ private slots:
         // weight, the commodity list names the agent and stops.
         c().exec("UPDATE daily_entry_master SET quintal = 3, purchase_bill_number = 4 WHERE lot_code = ?", {lot});
         req.verified = true;
-        list = build_day_list(req);
+        list = build_day_list(session_books(), req);
         QVERIFY(!list.weight_mismatch);
         QCOMPARE(list.lots_reweighed, 0);
         QCOMPARE(list.rows[0].weight, 300.5);
         req.name.reset();
-        list = build_day_list(req);
+        list = build_day_list(session_books(), req);
         QCOMPARE(list.weight_mismatch.value_or(0), agent);
     }
 

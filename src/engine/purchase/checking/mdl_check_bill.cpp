@@ -232,7 +232,7 @@ void send_check_bill_reads_ahead(ReadsTogether& reads, const CheckBillRequest& r
     send_ahead(reads, later, ahead);
 }
 
-CheckBill load_check_bill(const CheckBillRequest& req, ReadsAhead* ahead)
+CheckBill load_check_bill(const Books& books, const CheckBillRequest& req, ReadsAhead* ahead)
 {
     CheckBill b;
     b.key = req.key;
@@ -240,7 +240,7 @@ CheckBill load_check_bill(const CheckBillRequest& req, ReadsAhead* ahead)
     b.code = req.code;
     b.place = req.place;
     const CheckBillKey& k = req.key;
-    db::Connection& c = main_db();
+    db::Connection& c = books.db;
     AppState& s = g();
 
     s.found_item_id = k.it_id;
@@ -440,12 +440,12 @@ void read_sole_item_of_day_with(ReadsTogether& reads, qint64 fid, const QDate& d
     });
 }
 
-std::vector<CheckListRow> check_bill_list(const CheckListRequest& req)
+std::vector<CheckListRow> check_bill_list(const Books& b, const CheckListRequest& req)
 {
     ReadsTogether reads;
     CheckListRead read;
     read_check_bill_list_with(reads, req, read);
-    reads.run(main_db());
+    reads.run(b.db);
     return check_bill_list_of(req, read);
 }
 
@@ -803,8 +803,8 @@ private:
 class CheckedBillSaving {
 public:
     using R = CheckedBillResult;
-    CheckedBillSaving(db::Connection& c, const CheckedBillSave& b)
-        : c(c), b(b), k(b.key)
+    CheckedBillSaving(const Books& books, const CheckedBillSave& b)
+        : books(books), c(books.db), b(b), k(b.key)
     {
     }
 
@@ -828,6 +828,7 @@ public:
     }
 
 private:
+    const Books& books;
     db::Connection& c;
     const CheckedBillSave& b;
     const CheckBillKey& k;
@@ -1030,7 +1031,7 @@ private:
         // The voucher id was taken with the first reads (on SQLite, here).
         posting.journal.q_id = voucher.value() > 0 ? voucher.value() : new_voucher_id_on(c, k.date);
         posting.options.sent_ahead = true;
-        out.q_id = post_purchase_bill_journal(c, posting.journal, posting.options).q_id;
+        out.q_id = post_purchase_bill_journal(books, posting.journal, posting.options).q_id;
         if (b.tp != lot_interstate && b.ddl == 2) post_cash_payment();
     }
 
@@ -1052,14 +1053,14 @@ private:
              {"ddl_tp", 2},
              {"ddl_paid", 1}})};
         pay.sent_ahead = true;
-        posting::post(session_books().on(c), pay);
+        posting::post(books, pay);
     }
 };
 }
 
-CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
+CheckedBillResult save_checked_bill(const Books& books, const CheckedBillSave& b)
 {
-    return db::run_save(c, [&] { return CheckedBillSaving(c, b).run(); });
+    return db::run_save(books.db, [&] { return CheckedBillSaving(books, b).run(); });
 }
 
 // --- Commands ------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/common/mdl_display_wts.h"
 #include "engine/masters/mdl_rates.h"
 #include "engine/common/mdl_reads_together.h"
@@ -121,7 +122,7 @@ struct CheckBillRequest {
 // as load_rates_of_date does.
 // `ahead`: the same reads sent with an earlier wait of the step (send_check_bill_reads_ahead),
 // taken instead of reading again when they are exactly the load's.
-CheckBill load_check_bill(const CheckBillRequest& request, ReadsAhead* ahead = nullptr);
+CheckBill load_check_bill(const Books& b, const CheckBillRequest& request, ReadsAhead* ahead = nullptr);
 // The reads load_check_bill makes for `request`, sent with `reads`.
 void send_check_bill_reads_ahead(ReadsTogether& reads, const CheckBillRequest& request,
                                  const std::shared_ptr<ReadsAhead>& ahead);
@@ -183,7 +184,7 @@ struct CheckListRequest {
 };
 // The day's bills by agent name, item and code, on the current-year database: one
 // grouped read of the lots and their weights, with the day's rates of every item.
-std::vector<CheckListRow> check_bill_list(const CheckListRequest& request);
+std::vector<CheckListRow> check_bill_list(const Books& b, const CheckListRequest& request);
 // The same read with a step's other reads, then the list figured from it.
 struct CheckListRead {
     db::Rows lots;
@@ -258,7 +259,7 @@ QString checked_bill_purchase_account(const QString& item_name);
 // saved before takes that save back first, with the agent's commission TDS and start date,
 // and keeps its number; it is refused (bill::Refusal) when another copy saved or cancelled
 // the bill since it stood at `revision`.
-CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& bill);
+CheckedBillResult save_checked_bill(const Books& b, const CheckedBillSave& bill);
 // A checked bill's key (its firm and purchase bill number), by which a save of it left
 // unconfirmed is known again (platform/forms/unconfirmed_saves).
 QString checked_bill_key(qint64 fid, qint64 p_bl_no);

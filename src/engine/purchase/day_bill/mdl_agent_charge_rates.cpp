@@ -1,6 +1,4 @@
 #include "engine/purchase/day_bill/mdl_agent_charge_rates.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
 #include <QStringList>
 
 namespace {
@@ -44,9 +42,8 @@ void read_agents_own_rates_of_day_with(ReadsTogether& reads, qint64 fid, const Q
               });
 }
 
-bool save_agent_charge_rates(qint64 hd_id, const AgentOwnRates& r)
+bool save_agent_charge_rates(const Books& b, qint64 hd_id, const AgentOwnRates& r)
 {
-    open_connection();
     QStringList set;
     db::Params p;
     const auto put = [&](const char* column, const db::Param& value, bool present) {
@@ -59,18 +56,17 @@ bool save_agent_charge_rates(qint64 hd_id, const AgentOwnRates& r)
     put("hml_rate", r.hml_rate, r.hml_rate.has_value());
     put("wtf_rate", r.wtf_rate, r.wtf_rate.has_value());
     put("vat_to", r.vat_to, r.vat_to.has_value());
-    const db::Params key{hd_id, g().current_fid};
+    const db::Params key{hd_id, b.fid};
     if (set.isEmpty())
-        return main_db().scalar("SELECT COUNT(*) FROM head_master WHERE hd_id = ? AND fid = ?", key).toLongLong() > 0;
+        return b.db.scalar("SELECT COUNT(*) FROM head_master WHERE hd_id = ? AND fid = ?", key).toLongLong() > 0;
     p.insert(p.end(), key.begin(), key.end());
-    return main_db().exec("UPDATE head_master SET " + set.join(", ") + " WHERE hd_id = ? AND fid = ?", p) > 0;
+    return b.db.exec("UPDATE head_master SET " + set.join(", ") + " WHERE hd_id = ? AND fid = ?", p) > 0;
 }
 
-std::optional<qint64> agent_vat_to(qint64 hd_id)
+std::optional<qint64> agent_vat_to(const Books& b, qint64 hd_id)
 {
-    open_connection();
-    const auto row = main_db().first("SELECT vat_to FROM head_master WHERE hd_id = ? AND fid = ?",
-                                     {hd_id, g().current_fid});
+    const auto row = b.db.first("SELECT vat_to FROM head_master WHERE hd_id = ? AND fid = ?",
+                                     {hd_id, b.fid});
     if (!row || row->is_null("vat_to")) return std::nullopt;
     return row->i64("vat_to");
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include "engine/common/books.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
@@ -24,10 +25,10 @@ void read_agent_own_rates_with(ReadsTogether& reads, qint64 hd_id, std::optional
 void read_agents_own_rates_of_day_with(ReadsTogether& reads, qint64 fid, const QDate& date,
                                        std::map<qint64, AgentOwnRates>& out);
 
-// Writes the values present on the current firm's account, keeping the stored ones for
+// Writes the values present on the books' firm's account, keeping the stored ones for
 // the values absent; false when the firm has no such account (nothing written).
-bool save_agent_charge_rates(qint64 hd_id, const AgentOwnRates& rates);
+bool save_agent_charge_rates(const Books& b, qint64 hd_id, const AgentOwnRates& rates);
 
 // The account's VAT basis; nullopt while its rates were never saved (or there is no
-// such account of the current firm).
-std::optional<qint64> agent_vat_to(qint64 hd_id);
+// such account of the books' firm).
+std::optional<qint64> agent_vat_to(const Books& b, qint64 hd_id);

@@ -544,17 +544,17 @@ DayBillRead read_day_bill(db::Connection& c, const DayBillRequest& req)
 void keep_day_bill_read(DayBillRead read) { kept_day_bill_read() = std::move(read); }
 void put_down_day_bill_read() { kept_day_bill_read().reset(); }
 
-LoadedDayBill load_day_bill(const DayBillRequest& req)
+LoadedDayBill load_day_bill(const Books& b, const DayBillRequest& req)
 {
     std::optional<DayBillRead> kept = std::exchange(kept_day_bill_read(), std::nullopt);
-    if (kept && same_request(kept->request, req)) return load_day_bill(req, *kept);
-    return load_day_bill(req, read_day_bill(main_db(), req));
+    if (kept && same_request(kept->request, req)) return load_day_bill(b, req, *kept);
+    return load_day_bill(b, req, read_day_bill(b.db, req));
 }
 
-LoadedDayBill load_day_bill(const DayBillRequest& req, const DayBillRead& read)
+LoadedDayBill load_day_bill(const Books& b, const DayBillRequest& req, const DayBillRead& read)
 {
     LoadedDayBill out;
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     const ShowBillKey& k = req.key;
     out.rate_vat = g().rate_vat;
     out.return_codes = fill_return_code_lists(c, read.return_codes);
@@ -600,10 +600,10 @@ std::vector<PostedBillLot> purchase_bill_details(db::Connection& c, qint64 fid, 
     return out;
 }
 
-LoadedPostedBill load_posted_bill(const PostedBillRequest& req)
+LoadedPostedBill load_posted_bill(const Books& b, const PostedBillRequest& req)
 {
     LoadedPostedBill out;
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     const std::vector<PostedBillLot> lots = purchase_bill_details(c, req.fid, req.p_bl_no, req.within);
     ShowBillKey& k = out.key;
     k = {req.date, req.fid, req.agent, 0, 0};
@@ -845,8 +845,9 @@ void return_taken_out_lots(db::Connection& c, const ShowBillKey& k)
 }
 
 namespace {
-DayBillSaveResult save_day_bill_once(db::Connection& c, const DayBillSave& b)
+DayBillSaveResult save_day_bill_once(const Books& books, const DayBillSave& b)
 {
+    db::Connection& c = books.db;
     using R = DayBillSaveResult;
     R out;
     const ShowBillKey& k = b.key;
@@ -883,7 +884,7 @@ DayBillSaveResult save_day_bill_once(db::Connection& c, const DayBillSave& b)
     j.q_id = q_id;
     PurchaseJournalOptions options = day_bill_journal_options(k.lot_type);
     options.sent_ahead = true;
-    out.q_id = post_purchase_bill_journal(c, j, options).q_id;
+    out.q_id = post_purchase_bill_journal(books, j, options).q_id;
 
     if (agent_tds) {
         BillCommission part = purchase_journal_commission(j, options);
@@ -896,9 +897,9 @@ DayBillSaveResult save_day_bill_once(db::Connection& c, const DayBillSave& b)
 }
 }
 
-DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
+DayBillSaveResult save_day_bill(const Books& books, const DayBillSave& b)
 {
-    return db::run_save(c, [&] { return save_day_bill_once(c, b); });
+    return db::run_save(books.db, [&] { return save_day_bill_once(books, b); });
 }
 
 QString bill_save_refusal_text(const DayBillSaveResult& r)

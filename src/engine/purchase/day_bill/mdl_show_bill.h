@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/common/mdl_document_revision.h"
 #include "engine/common/mdl_return_codes.h"
 #include "engine/platform/db.h"
@@ -221,7 +222,7 @@ struct LoadedDayBill {
 // Loads the bill on the current-year database: its lots, their bag weights, the day's
 // rates by the route and the figures; stored expense lines always count in the total.
 // A read kept for it (keep_day_bill_read) is taken instead of reading again.
-LoadedDayBill load_day_bill(const DayBillRequest& request);
+LoadedDayBill load_day_bill(const Books& b, const DayBillRequest& request);
 
 // What the bill is loaded from, read in one wait: its lots, their bags' weights and, where
 // the bill's route takes them, the day's rates of every item and the agent's own rates; and
@@ -241,7 +242,7 @@ struct DayBillRead {
     quint64 lists_since = 0;
 };
 DayBillRead read_day_bill(db::Connection& c, const DayBillRequest& request);
-LoadedDayBill load_day_bill(const DayBillRequest& request, const DayBillRead& read);
+LoadedDayBill load_day_bill(const Books& b, const DayBillRequest& request, const DayBillRead& read);
 // The day list tells an emptied row by its read and hands the read to the bill it opens:
 // kept for the next load of the same bill, put down once the bill is open.
 void keep_day_bill_read(DayBillRead read);
@@ -294,7 +295,7 @@ struct LoadedPostedBill : LoadedDayBill {
 // Loads a posted bill on the current-year database: its lots, their bag weights of the
 // bill's day, the rates by the route and the figures by the rules given; the expense
 // lines stored on the lots count in the total.
-LoadedPostedBill load_posted_bill(const PostedBillRequest& request);
+LoadedPostedBill load_posted_bill(const Books& b, const PostedBillRequest& request);
 
 // --- Saving ---------------------------------------------------------------------------------
 
@@ -339,7 +340,7 @@ struct DayBillSaveResult {
 
 // Checks in order and, when they pass, numbers, stamps and posts the bill in one
 // transaction. A refusal writes nothing; a failure throws and leaves nothing.
-DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& bill);
+DayBillSaveResult save_day_bill(const Books& b, const DayBillSave& bill);
 
 // The lots of the firm's purchase bill `p_bl_no`, whose revision a save of the bill again
 // checks, with the lots of the screen (`lot_codes`) where a save elsewhere may have given

@@ -1,9 +1,7 @@
 #include "engine/purchase/entry/mdl_purchase_entry.h"
 #include "engine/common/journal/mdl_journal_removals.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_double_TDS.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_lot_lookups.h"
@@ -18,9 +16,6 @@ using Columns = std::vector<std::pair<QString, db::Param>>;
 // Every write locks on the lot table: lots are found by agent, day and number before
 // they are added, and two workstations must not both add the same one.
 const QString kLotLock = "daily_entry_master";
-
-qint64 entry_user() { return g().current_user_id; }
-qint64 entry_firm() { return g().current_fid; }
 
 const char* count_column(BagKind kind)
 {
@@ -53,14 +48,15 @@ void insert_bag_rows(db::Connection& c, const std::vector<Columns>& rows)
 }
 
 // The lot's quintal and kg split afresh from its bags of the day, every kind.
-void split_lot_weight(db::Connection& c, qint64 lot_code, const QDate& date)
+void split_lot_weight(const Books& b, qint64 lot_code, const QDate& date)
 {
+    db::Connection& c = b.db;
     const Weight kg = Weight::from_db(c.scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE lot_code = ? "
                                                "AND tranct_date = ?",
                                                {lot_code, date}));
     const QuintalWeight split = weight_in_quintals(kg);
     c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ? WHERE lot_code = ?",
-           {split.weight_quintals, split.weight_kg, entry_user(), lot_code});
+           {split.weight_quintals, split.weight_kg, b.user_id, lot_code});
 }
 
 bool lot_number_taken(db::Connection& c, const LotKeys& k)
@@ -79,16 +75,16 @@ void add_party_mark(Columns& cols, qint64 party_id, const char* mark_column)
 }
 
 // The columns every new lot row writes from its keys.
-Columns lot_key_columns(const LotKeys& k)
+Columns lot_key_columns(const Books& b, const LotKeys& k)
 {
-    Columns cols{{"fid", entry_firm()},
+    Columns cols{{"fid", b.fid},
                  {"hd_id", k.agent_id},
                  {"it_id", k.item_id},
                  {"tranct_date", k.date},
                  {"lot_number", k.lot_number},
                  {"sold", 0},
                  {"extr", Money()},
-                 {"entry_id", entry_user()}};
+                 {"entry_id", b.user_id}};
     return cols;
 }
 
@@ -104,36 +100,37 @@ Columns lot_terms_columns(const LotKeys& k, Money rate, Money pd_rt)
     return cols;
 }
 
-Columns bag_columns(const LotKeys& k, qint64 lot_code)
+Columns bag_columns(const Books& b, const LotKeys& k, qint64 lot_code)
 {
-    Columns cols{{"fid", entry_firm()},       {"hd_id", k.agent_id},        {"it_id", k.item_id},
+    Columns cols{{"fid", b.fid},       {"hd_id", k.agent_id},        {"it_id", k.item_id},
                  {"tranct_date", k.date}, {"lot_number", k.lot_number}, {"lot_code", lot_code},
-                 {"yr_id", g().current_yr_id}, {"entry_id", entry_user()}};
+                 {"yr_id", b.yr_id}, {"entry_id", b.user_id}};
     add_party_mark(cols, k.party_id, "for_buy");
     return cols;
 }
 
 // Adds the lot row, or completes the row a kind weighing started; returns its code.
-qint64 write_lot_row(db::Connection& c, const LotKeys& k, Columns figures)
+qint64 write_lot_row(const Books& b, const LotKeys& k, Columns figures)
 {
+    db::Connection& c = b.db;
     if (k.started_lot_code > 0) {
         QStringList sets;
         db::Params params;
-        figures.push_back({"edit_id", entry_user()});
+        figures.push_back({"edit_id", b.user_id});
         for (const auto& [col, value] : figures) {
             sets << db::checked_identifier(col) + " = ?";
             params.push_back(value);
         }
         params.push_back(k.started_lot_code);
-        params.push_back(entry_firm());
+        params.push_back(b.fid);
         if (c.exec("UPDATE daily_entry_master SET " + sets.join(", ") + " WHERE lot_code = ? AND fid = ?", params) > 0)
             return k.started_lot_code;
         // The started row is gone (deleted meanwhile): the lot is added afresh.
         figures.pop_back();
     }
-    Columns cols = lot_key_columns(k);
+    Columns cols = lot_key_columns(b, k);
     for (auto& f : figures) cols.push_back(std::move(f));
-    return insert_lot(session_books().on(c), cols);
+    return insert_lot(b, cols);
 }
 
 QString quality_text(const QString& typed, const QString& when_empty)
@@ -178,11 +175,10 @@ Money total_weight_lot_rate(Money rate, const QString& item_name)
 
 // --- Saves ----------------------------------------------------------------------------
 
-LotSaved save_lot_with_bags(const LotKeys& keys, const QString& bags_text, Money rate, const QString& quality,
+LotSaved save_lot_with_bags(const Books& b, const LotKeys& keys, const QString& bags_text, Money rate, const QString& quality,
                             const std::vector<double>& weights)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock});
     if (lot_number_taken(c, keys)) return {0, true};
     const qint64 bags = whole_count(bags_text);
@@ -195,12 +191,12 @@ LotSaved save_lot_with_bags(const LotKeys& keys, const QString& bags_text, Money
                     {"kg", split.weight_kg},
                     {"qnm", quality_text(quality, "---")}};
     for (auto& col : lot_terms_columns(keys, rate, rate)) figures.push_back(std::move(col));
-    const qint64 code = write_lot_row(c, keys, figures);
+    const qint64 code = write_lot_row(b, keys, figures);
 
     std::vector<Columns> rows;
     for (double w : weights) {
         if (w <= 0) continue;
-        Columns cols = bag_columns(keys, code);
+        Columns cols = bag_columns(b, keys, code);
         cols.push_back({"no_of_bags", double(bags)});
         cols.push_back({"ind_wt", w});
         cols.push_back({"rt", rate});
@@ -208,16 +204,15 @@ LotSaved save_lot_with_bags(const LotKeys& keys, const QString& bags_text, Money
         rows.push_back(std::move(cols));
     }
     insert_bag_rows(c, rows);
-    if (keys.started_lot_code > 0) split_lot_weight(c, code, keys.date);
+    if (keys.started_lot_code > 0) split_lot_weight(b, code, keys.date);
     tx.commit();
     return {code, false};
 }
 
-LotSaved save_lot_total_weight(const LotKeys& keys, const QString& item_name, const QString& bags_text, Money rate,
+LotSaved save_lot_total_weight(const Books& b, const LotKeys& keys, const QString& item_name, const QString& bags_text, Money rate,
                                const QString& quality, double quintals, double kilograms)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock});
     if (lot_number_taken(c, keys)) return {0, true};
     const qint64 bags = whole_count(bags_text);
@@ -226,73 +221,71 @@ LotSaved save_lot_total_weight(const LotKeys& keys, const QString& item_name, co
                     {"kg", kilograms},
                     {"qnm", quality_text(quality, "--")}};
     for (auto& col : lot_terms_columns(keys, total_weight_lot_rate(rate, item_name), rate)) figures.push_back(std::move(col));
-    const qint64 code = write_lot_row(c, keys, figures);
+    const qint64 code = write_lot_row(b, keys, figures);
 
-    Columns bag = bag_columns(keys, code);
+    Columns bag = bag_columns(b, keys, code);
     bag.push_back({"no_of_bags", double(bags)});
     bag.push_back({"ind_wt", quintals * 100 + kilograms});
     bag.push_back({"rt", rate});
     bag.push_back({"pd_rt", rate});
     insert_bag_rows(c, {bag});
-    if (keys.started_lot_code > 0) split_lot_weight(c, code, keys.date);
+    if (keys.started_lot_code > 0) split_lot_weight(b, code, keys.date);
     tx.commit();
     return {code, false};
 }
 
-qint64 save_kind_weighing(BagKind kind, const LotKeys& keys, qint64 count, Money rate,
+qint64 save_kind_weighing(const Books& b, BagKind kind, const LotKeys& keys, qint64 count, Money rate,
                           const std::vector<double>& weights)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock, "ind_wt_master"});
     const QString count_col = count_column(kind);
     const auto stored = c.first("SELECT lot_code FROM daily_entry_master WHERE tranct_date = ? AND hd_id = ? "
                                 "AND lot_number = ? AND fid = ? ORDER BY lot_code LIMIT 1",
-                                {keys.date, keys.agent_id, keys.lot_number, entry_firm()});
+                                {keys.date, keys.agent_id, keys.lot_number, b.fid});
     qint64 code = 0;
     if (stored) {
         code = stored->i64("lot_code");
         c.exec("UPDATE daily_entry_master SET " + count_col + " = ?, edit_id = ? WHERE lot_code = ?",
-               {count, entry_user(), code});
+               {count, b.user_id, code});
     } else {
-        Columns cols = lot_key_columns(keys);
+        Columns cols = lot_key_columns(b, keys);
         cols.push_back({count_col, count});
         for (auto& col : lot_terms_columns(keys, rate, rate)) cols.push_back(std::move(col));
-        code = insert_lot(session_books().on(c), cols);
+        code = insert_lot(b, cols);
     }
 
     qint64 serial = 0;
     if (kind == BagKind::andgi)
-        serial = c.scalar("SELECT COALESCE(MAX(andgi_sr_no), 0) FROM ind_wt_master WHERE fid = ?", {entry_firm()})
+        serial = c.scalar("SELECT COALESCE(MAX(andgi_sr_no), 0) FROM ind_wt_master WHERE fid = ?", {b.fid})
                      .toLongLong();
     std::vector<Columns> rows;
     for (double w : weights) {
-        Columns cols = bag_columns(keys, code);
+        Columns cols = bag_columns(b, keys, code);
         cols.push_back({bag_weight_column(kind), w});
         if (kind == BagKind::andgi) cols.push_back({"andgi_sr_no", ++serial});
         rows.push_back(std::move(cols));
     }
     insert_bag_rows(c, rows);
-    split_lot_weight(c, code, keys.date);
+    split_lot_weight(b, code, keys.date);
     tx.commit();
     return code;
 }
 
 // --- Reads ----------------------------------------------------------------------------
 
-AgentDay agent_lots_of_day(qint64 agent_id, const QDate& date, qint64 item_id, LotFilter filter)
+AgentDay agent_lots_of_day(const Books& b, qint64 agent_id, const QDate& date, qint64 item_id, LotFilter filter)
 {
     QString condition;
     if (filter == LotFilter::without_purchase_bill) condition = " AND d.purchase_bill_number IS NULL";
     if (filter == LotFilter::without_agents_bill) condition = " AND d.agents_bill_number IS NULL";
-    open_connection();
-    const db::Rows rows = main_db().query(
+    const db::Rows rows = b.db.query(
         "SELECT d.lot_code, d.lot_number, d.no_of_bags, d.rate, d.qnm, d.ans, d.agents_bill_number, "
         "(SELECT " + bag_weight_sum_sql("b") + " FROM ind_wt_master b WHERE b.lot_code = d.lot_code "
         "AND b.tranct_date = d.tranct_date) AS wt "
         "FROM daily_entry_master d WHERE d.hd_id = ? AND d.tranct_date = ? AND d.fid = ? AND d.it_id = ?" +
             condition + " ORDER BY d.lot_code",
-        {agent_id, date, entry_firm(), item_id});
+        {agent_id, date, b.fid, item_id});
     AgentDay day;
     day.lots.reserve(rows.size());
     for (const db::Row& r : rows) {
@@ -336,91 +329,83 @@ std::optional<RecentLot> recent_lot_of(const db::Rows& rows)
 }
 }
 
-std::optional<RecentLot> recent_lot()
+std::optional<RecentLot> recent_lot(const Books& b)
 {
-    open_connection();
-    return recent_lot_of(main_db().query(kRecentLot, {entry_firm()}));
+    return recent_lot_of(b.db.query(kRecentLot, {b.fid}));
 }
 
-void read_recent_lot_with(ReadsTogether& reads, std::optional<RecentLot>& lot)
+void read_recent_lot_with(ReadsTogether& reads, qint64 fid, std::optional<RecentLot>& lot)
 {
-    reads.add(kRecentLot, {entry_firm()}, [&lot](db::Rows&& rows) { lot = recent_lot_of(rows); });
+    reads.add(kRecentLot, {fid}, [&lot](db::Rows&& rows) { lot = recent_lot_of(rows); });
 }
 
-std::vector<SummaryLine> GET_Purchase_Summary(const QDate& date, qint64 fid)
+std::vector<SummaryLine> GET_Purchase_Summary(const Books& b, const QDate& date)
 {
-    open_connection();
     // Each lot's bags are found by its code, so the day's summary reads only the day's bags.
-    const db::Rows rows = main_db().query(
+    const db::Rows rows = b.db.query(
         "SELECT COALESCE(SUM(d.no_of_bags), 0) AS bags, "
         "COALESCE(SUM((SELECT " + bag_weight_sum_sql("b") + " FROM ind_wt_master b WHERE b.lot_code = d.lot_code "
         "AND b.tranct_date = d.tranct_date)), 0) AS wt, COALESCE(d.qnm, '') AS qnm "
         "FROM daily_entry_master d WHERE d.fid = ? AND d.tranct_date = ? "
         "GROUP BY COALESCE(d.qnm, '') ORDER BY COALESCE(d.qnm, '')",
-        {fid, date});
+        {b.fid, date});
     std::vector<SummaryLine> lines;
     for (const db::Row& r : rows) lines.push_back({r.dbl("bags"), r.dbl("wt"), r.text("qnm")});
     return lines;
 }
 
-double bags_of_day(const QDate& date, qint64 item_id)
+double bags_of_day(const Books& b, const QDate& date, qint64 item_id)
 {
-    open_connection();
-    return main_db()
+    return b.db
         .scalar("SELECT COALESCE(SUM(no_of_bags), 0) FROM daily_entry_master WHERE fid = ? AND tranct_date = ? "
                 "AND it_id = ?",
-                {entry_firm(), date, item_id})
+                {b.fid, date, item_id})
         .toDouble();
 }
 
 // --- Corrections -----------------------------------------------------------------------
 
-bool lot_is_billed(qint64 lot_code)
+bool lot_is_billed(const Books& b, qint64 lot_code)
 {
-    open_connection();
-    return refuse_billed(main_db(), lot_code) == LotChange::billed;
+    return refuse_billed(b.db, lot_code) == LotChange::billed;
 }
 
-void set_lot_quality(qint64 lot_code, const QString& quality)
+void set_lot_quality(const Books& b, qint64 lot_code, const QString& quality)
 {
-    open_connection();
-    main_db().exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
-                   {quality.trimmed().toUpper(), entry_user(), lot_code, entry_firm()});
+    b.db.exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
+                   {quality.trimmed().toUpper(), b.user_id, lot_code, b.fid});
 }
 
-LotChange change_lot_rate(qint64 lot_code, Money rate)
+LotChange change_lot_rate(const Books& b, qint64 lot_code, Money rate)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock});
     const LotChange state = refuse_billed(c, lot_code);
     if (state != LotChange::done) return state;
     c.exec("UPDATE daily_entry_master SET rate = ?, pd_rt = ?, paisa = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
-           {rate, rate, Money(rate_paise(rate)), entry_user(), lot_code, entry_firm()});
+           {rate, rate, Money(rate_paise(rate)), b.user_id, lot_code, b.fid});
     c.exec("UPDATE ind_wt_master SET rt = ?, pd_rt = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
-           {rate, rate, entry_user(), lot_code, entry_firm()});
+           {rate, rate, b.user_id, lot_code, b.fid});
     tx.commit();
     return LotChange::done;
 }
 
-LotChange delete_lot_of_day(qint64 lot_code, const QDate& date)
+LotChange delete_lot_of_day(const Books& b, qint64 lot_code, const QDate& date)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock});
     const LotChange state = refuse_billed(c, lot_code);
     if (state != LotChange::done) return state;
     c.exec("DELETE FROM daily_entry_master WHERE tranct_date = ? AND fid = ? AND lot_code = ?",
-           {date, entry_firm(), lot_code});
-    c.exec("DELETE FROM ind_wt_master WHERE tranct_date = ? AND fid = ? AND lot_code = ?", {date, entry_firm(), lot_code});
+           {date, b.fid, lot_code});
+    c.exec("DELETE FROM ind_wt_master WHERE tranct_date = ? AND fid = ? AND lot_code = ?", {date, b.fid, lot_code});
     tx.commit();
     return LotChange::done;
 }
 
-LotChange delete_lot_by_code(qint64 lot_code)
+LotChange delete_lot_by_code(const Books& b, qint64 lot_code)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock});
     const LotChange state = refuse_billed(c, lot_code);
     if (state != LotChange::done) return state;
@@ -430,12 +415,11 @@ LotChange delete_lot_by_code(qint64 lot_code)
     return LotChange::done;
 }
 
-LotChange cancel_lot_by_number(const QDate& date, qint64 agent_id, qint64 lot_number)
+LotChange cancel_lot_by_number(const Books& b, const QDate& date, qint64 agent_id, qint64 lot_number)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock});
-    const db::Params where{date, lot_number, agent_id, entry_firm()};
+    const db::Params where{date, lot_number, agent_id, b.fid};
     const db::Rows lots = c.query("SELECT lot_code, purchase_bill_number FROM daily_entry_master WHERE tranct_date = ? "
                                   "AND lot_number = ? AND hd_id = ? AND fid = ?",
                                   where);
@@ -448,99 +432,93 @@ LotChange cancel_lot_by_number(const QDate& date, qint64 agent_id, qint64 lot_nu
     return LotChange::done;
 }
 
-LotChange correct_bag_weight(qint64 sr_no, qint64 lot_code, const QDate& date, double weight)
+LotChange correct_bag_weight(const Books& b, qint64 sr_no, qint64 lot_code, const QDate& date, double weight)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock});
     const LotChange state = refuse_billed(c, lot_code);
     if (state != LotChange::done) return state;
     const double one_decimal = Money::from_double(weight).round(1).to_double();
     if (c.exec("UPDATE ind_wt_master SET ind_wt = ?, edit_id = ? WHERE sr_no = ? AND lot_code = ?",
-               {one_decimal, entry_user(), sr_no, lot_code}) == 0)
+               {one_decimal, b.user_id, sr_no, lot_code}) == 0)
         return LotChange::not_found;
-    split_lot_weight(c, lot_code, date);
+    split_lot_weight(b, lot_code, date);
     c.exec("UPDATE daily_entry_master SET is_edited = 1 WHERE lot_code = ?", {lot_code});
     tx.commit();
     return LotChange::done;
 }
 
-LotChange remove_bag(qint64 sr_no, qint64 lot_code, const QDate& date, double bags_left)
+LotChange remove_bag(const Books& b, qint64 sr_no, qint64 lot_code, const QDate& date, double bags_left)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock});
     const LotChange state = refuse_billed(c, lot_code);
     if (state != LotChange::done) return state;
     if (c.exec("DELETE FROM ind_wt_master WHERE sr_no = ? AND lot_code = ?", {sr_no, lot_code}) == 0)
         return LotChange::not_found;
     c.exec("UPDATE daily_entry_master SET no_of_bags = ? WHERE lot_code = ?", {bags_left, lot_code});
-    split_lot_weight(c, lot_code, date);
+    split_lot_weight(b, lot_code, date);
     tx.commit();
     return LotChange::done;
 }
 
-std::optional<FoundLot> find_lot(const QDate& date, qint64 agent_id, qint64 lot_number)
+std::optional<FoundLot> find_lot(const Books& b, const QDate& date, qint64 agent_id, qint64 lot_number)
 {
-    open_connection();
-    const auto r = main_db().first("SELECT no_of_bags, lot_code, rate FROM daily_entry_master WHERE tranct_date = ? "
+    const auto r = b.db.first("SELECT no_of_bags, lot_code, rate FROM daily_entry_master WHERE tranct_date = ? "
                                    "AND hd_id = ? AND fid = ? AND lot_number = ? ORDER BY lot_code LIMIT 1",
-                                   {date, agent_id, entry_firm(), lot_number});
+                                   {date, agent_id, b.fid, lot_number});
     if (!r) return std::nullopt;
     return FoundLot{r->i64("lot_code"), r->dbl("no_of_bags"), r->money("rate")};
 }
 
-LotChange add_bag_to_lot(const AddedBag& b)
+LotChange add_bag_to_lot(const Books& b, const AddedBag& bag)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock});
-    const LotChange state = refuse_billed(c, b.lot_code);
+    const LotChange state = refuse_billed(c, bag.lot_code);
     if (state != LotChange::done) return state;
-    const double bags = b.bags + 1;
-    c.insert_row("ind_wt_master", {{"fid", entry_firm()},
-                                   {"hd_id", b.agent_id},
-                                   {"tranct_date", b.date},
+    const double bags = bag.bags + 1;
+    c.insert_row("ind_wt_master", {{"fid", b.fid},
+                                   {"hd_id", bag.agent_id},
+                                   {"tranct_date", bag.date},
                                    {"no_of_bags", bags},
-                                   {"ind_wt", b.weight},
-                                   {"lot_number", b.lot_number},
-                                   {"rt", b.rate},
-                                   {"pd_rt", b.rate},
-                                   {"lot_code", b.lot_code},
-                                   {"yr_id", g().current_yr_id},
+                                   {"ind_wt", bag.weight},
+                                   {"lot_number", bag.lot_number},
+                                   {"rt", bag.rate},
+                                   {"pd_rt", bag.rate},
+                                   {"lot_code", bag.lot_code},
+                                   {"yr_id", b.yr_id},
                                    {"for_buy", 0},
-                                   {"it_id", b.item_id},
-                                   {"entry_id", entry_user()}});
-    c.exec("UPDATE daily_entry_master SET no_of_bags = ? WHERE lot_code = ?", {bags, b.lot_code});
-    split_lot_weight(c, b.lot_code, b.date);
+                                   {"it_id", bag.item_id},
+                                   {"entry_id", b.user_id}});
+    c.exec("UPDATE daily_entry_master SET no_of_bags = ? WHERE lot_code = ?", {bags, bag.lot_code});
+    split_lot_weight(b, bag.lot_code, bag.date);
     tx.commit();
     return LotChange::done;
 }
 
-QString day_purchases_question(const QDate& date)
+QString day_purchases_question(const Books& b, const QDate& date)
 {
-    const DayCounts counts = day_purchase_counts(date);
+    const DayCounts counts = day_purchase_counts(b, date);
     return QString("Are You Sure to Delete All Purchase Amounts of this Date?\n\nDate: %1\nLots: %2\nBags: %3")
         .arg(date.toString("dd-MM-yyyy"))
         .arg(counts.lots)
         .arg(plain_number_text(counts.bags));
 }
 
-DayCounts day_purchase_counts(const QDate& date)
+DayCounts day_purchase_counts(const Books& b, const QDate& date)
 {
-    open_connection();
-    const auto r = main_db().first("SELECT COUNT(*) AS lots, COALESCE(SUM(no_of_bags), 0) AS bags "
+    const auto r = b.db.first("SELECT COUNT(*) AS lots, COALESCE(SUM(no_of_bags), 0) AS bags "
                                    "FROM daily_entry_master WHERE fid = ? AND tranct_date = ?",
-                                   {entry_firm(), date});
+                                   {b.fid, date});
     return r ? DayCounts{r->i64("lots"), r->dbl("bags")} : DayCounts{};
 }
 
-void delete_day_purchases(const QDate& date)
+void delete_day_purchases(const Books& b, const QDate& date)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock, "cash_book"});
-    const qint64 fid = entry_firm();
+    const qint64 fid = b.fid;
     const db::Rows agents = c.query("SELECT DISTINCT hd_id FROM commission_master WHERE fid = ? AND tr_dt = ? "
                                     "AND p_bl_no IS NOT NULL ORDER BY hd_id",
                                     {fid, date});
@@ -554,20 +532,19 @@ void delete_day_purchases(const QDate& date)
     tx.commit();
 }
 
-void split_lot_weights_of_days(const QDate& from, const QDate& to)
+void split_lot_weights_of_days(const Books& b, const QDate& from, const QDate& to)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock});
     const db::Rows lots = c.query(
         "SELECT d.lot_code, d.tranct_date, " + bag_weight_sum_sql("b") + " AS wt "
         "FROM daily_entry_master d JOIN ind_wt_master b ON b.lot_code = d.lot_code AND b.tranct_date = d.tranct_date "
         "WHERE d.fid = ? AND d.tranct_date >= ? AND d.tranct_date <= ? GROUP BY d.lot_code, d.tranct_date",
-        {entry_firm(), from, to});
+        {b.fid, from, to});
     for (const db::Row& r : lots) {
         const QuintalWeight split = weight_in_quintals(r.weight("wt"));
         c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ? WHERE lot_code = ?",
-               {split.weight_quintals, split.weight_kg, entry_user(), r.i64("lot_code")});
+               {split.weight_quintals, split.weight_kg, b.user_id, r.i64("lot_code")});
     }
     tx.commit();
 }
@@ -583,19 +560,17 @@ void clear_unset_removal_marks(db::Connection& c)
     c.exec(r.sql(), r.params());
 }
 
-void purchase_entry_closing_fixes()
+void purchase_entry_closing_fixes(const Books& b)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     clear_unset_removal_marks(c);
-    c.exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE qnm IS NULL", {QString("--"), entry_user()});
+    c.exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE qnm IS NULL", {QString("--"), b.user_id});
     tx.commit();
 }
 
-bool save_item_options(const QString& item_name, bool pca, bool quality, bool total_weight, bool auto_lot_no)
+bool save_item_options(const Books& b, const QString& item_name, bool pca, bool quality, bool total_weight, bool auto_lot_no)
 {
-    open_connection();
-    return main_db().exec("UPDATE item_master SET pca = ?, qlty = ?, wt = ?, lot = ? WHERE it_nm = ?",
+    return b.db.exec("UPDATE item_master SET pca = ?, qlty = ?, wt = ?, lot = ? WHERE it_nm = ?",
                           {int(pca), int(quality), int(total_weight), int(auto_lot_no), item_name}) > 0;
 }

@@ -64,8 +64,9 @@ int take_back_and_work_out_agent_tds(db::Connection& c, qint64 fid, qint64 agent
     return 0;
 }
 
-DayBillSaveResult save_verified_bill(db::Connection& c, const DayBillSave& bill, qint64 posted_p_bl_no)
+DayBillSaveResult save_verified_bill(const Books& books, const DayBillSave& bill, qint64 posted_p_bl_no)
 {
+    db::Connection& c = books.db;
     using R = DayBillSaveResult;
     if (const auto refused = refused_by_boxes(bill, false)) return *refused;
     const ShowBillKey& k = bill.key;
@@ -97,7 +98,7 @@ DayBillSaveResult save_verified_bill(db::Connection& c, const DayBillSave& bill,
     }
     PurchaseJournal j = bill_journal(b, found, out.p_bl_no);
     j.q_id = new_voucher_id_on(c, k.date);
-    out.q_id = post_purchase_bill_journal(c, j, day_bill_journal_options(k.lot_type)).q_id;
+    out.q_id = post_purchase_bill_journal(books, j, day_bill_journal_options(k.lot_type)).q_id;
     out.tds_deductions = work_out_agent_tds(c, k.fid, k.hd_id, k.date, tds_year_of(b), out.p_bl_no, out.q_id);
     return_taken_out_lots(c, k);
     out.revision = revision;
@@ -106,8 +107,9 @@ DayBillSaveResult save_verified_bill(db::Connection& c, const DayBillSave& bill,
     return out;
 }
 
-DayBillSaveResult save_checked_agent_bill(db::Connection& c, const DayBillSave& bill, qint64 p_bl_no)
+DayBillSaveResult save_checked_agent_bill(const Books& books, const DayBillSave& bill, qint64 p_bl_no)
 {
+    db::Connection& c = books.db;
     using R = DayBillSaveResult;
     if (const auto refused = refused_by_boxes(bill, true)) return *refused;
     const ShowBillKey& k = bill.key;
@@ -159,7 +161,7 @@ DayBillSaveResult save_checked_agent_bill(db::Connection& c, const DayBillSave& 
     o.mark_stock_transfer = stock_transfer;
     o.trimmed_round_off_number = false;
     o.blank_before_bill_number = true;
-    out.q_id = post_purchase_bill_journal(c, j, o).q_id;
+    out.q_id = post_purchase_bill_journal(books, j, o).q_id;
     out.tds_deductions = take_back_and_work_out_agent_tds(c, k.fid, k.hd_id, k.date, tds_year_of(b), p_bl_no, out.q_id);
     out.revision = revision;
     if (p_bl_no > 0) revision::stamp(c, purchase_bill_lots(k.fid, p_bl_no), revision);

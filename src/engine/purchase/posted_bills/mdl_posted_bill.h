@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/db.h"
 #include "engine/purchase/day_bill/mdl_show_bill.h"
 #include "engine/purchase/day_bill/mdl_show_bill_corrections.h"
@@ -44,7 +45,7 @@ int take_back_and_work_out_agent_tds(db::Connection& c, qint64 fid, qint64 agent
 // did not split posts as two halves (the first rounded to paise, the second the rest).
 // The bill saved again after another copy saved or removed it since it stood at
 // `bill.revision` is refused (bill::Refusal), nothing written; so is the checked bill's.
-DayBillSaveResult save_verified_bill(db::Connection& c, const DayBillSave& bill, qint64 posted_p_bl_no);
+DayBillSaveResult save_verified_bill(const Books& b, const DayBillSave& bill, qint64 posted_p_bl_no);
 
 // The checked bill posted again under its own number `p_bl_no`: a total not above 0 has
 // no information; the other refusals as the day bill's. The figures go on the first lot
@@ -56,7 +57,7 @@ DayBillSaveResult save_verified_bill(db::Connection& c, const DayBillSave& bill,
 // stock-transfer mark when the earlier one did; then the agent's TDS. On a GST day the
 // tax goes to the two input accounts as the verified bill's does, and the purchase debit
 // holds the commission and cess, which that day's vouchers have no rows for.
-DayBillSaveResult save_checked_agent_bill(db::Connection& c, const DayBillSave& bill, qint64 p_bl_no);
+DayBillSaveResult save_checked_agent_bill(const Books& b, const DayBillSave& bill, qint64 p_bl_no);
 
 // The whole purchase entry deleted: the lots of the screen with their bags, the bill's
 // posting and its commission, bill-wise TDS and register rows; lots of the number left

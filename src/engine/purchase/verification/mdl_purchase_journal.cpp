@@ -128,11 +128,12 @@ void add_tax_and_round_off_lines(db::Connection& c, qint64 fid, const PurchaseJo
 // The bill's voucher, in the order of its steps: the accounts it names read together, the
 // agent's line with the register's figures, the purchases debited, then the taxes, the
 // expense lines and the round-off.
-posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJournal& b,
+posting::Result post_purchase_bill_journal(const Books& books, const PurchaseJournal& b,
                                            const PurchaseJournalOptions& o)
 {
     using posting::Line;
-    const qint64 fid = b.fid != 0 ? b.fid : g().current_fid;
+    db::Connection& c = books.db;
+    const qint64 fid = b.fid != 0 ? b.fid : books.fid;
     const bool full = o.register_figures == RegisterFigures::full;
     const QString purchase_account =
         b.purchase_account.isEmpty() ? item_purchase_account(b.item_name) : b.purchase_account;
@@ -166,12 +167,12 @@ posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJour
     if (full) goods = {{"it_id", b.it_id}, {"trading_pq", b.weight}};
     if (o.single_purchase_debit) {
         p.lines.push_back(Line::debit(purchases, b.grand_total, goods));
-        return posting::post(session_books().on(c), p);
+        return posting::post(books, p);
     }
     p.lines.push_back(Line::debit(purchases, b.purchase_debit.value_or(b.taxable_value), goods));
 
     add_tax_and_round_off_lines(c, fid, b, o, p);
-    return posting::post(session_books().on(c), p);
+    return posting::post(books, p);
 }
 
 BillCommission purchase_journal_commission(const PurchaseJournal& b, const PurchaseJournalOptions& o)

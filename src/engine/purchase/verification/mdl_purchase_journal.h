@@ -1,5 +1,6 @@
 #pragma once
 #include <QStringList>
+#include "engine/common/books.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/purchase/tds/mdl_commission_tds.h"
 #include "engine/platform/money.h"
@@ -97,7 +98,7 @@ QString purchase_bill_particulars(const QString& agents_bill_number, bool leadin
 // Writes the bill's voucher through the posting service (joining the caller's
 // transaction); missing system accounts are created. Returns the posting's result (its
 // q_id is the voucher the bill's TDS deductions then join). Zero lines are left out.
-posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJournal& bill,
+posting::Result post_purchase_bill_journal(const Books& b, const PurchaseJournal& bill,
                                            const PurchaseJournalOptions& options = {});
 
 // What the bill's voucher carries that its agent's commission TDS reads: the agent's

@@ -553,10 +553,10 @@ QStringList agent_list_cells(int serial, const AgentBillRow& row, const BillFigu
     return cells;
 }
 
-DayList build_day_list(const DayListRequest& req, ReadsTogether also)
+DayList build_day_list(const Books& b, const DayListRequest& req, ReadsTogether also)
 {
     DayList out;
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     const bool name_search = req.name.has_value();
     const DayBillsRead bills = req.verified ? verified_bills_read(req.date, req.fid, req.it_id, req.name)
                                             : unposted_bills_read(req.date, req.fid, req.it_id,
@@ -759,8 +759,8 @@ namespace {
 //     commit.
 class ListBillPosting {
 public:
-    ListBillPosting(db::Connection& c, const PostingDay& day, const ListBill& bill, PostRoute route)
-        : c(c), day(day), bill(bill), route(route), gst(is_gst_era(day.date)), vat(gst ? Money() : bill.tax),
+    ListBillPosting(const Books& books, const PostingDay& day, const ListBill& bill, PostRoute route)
+        : books(books), c(books.db), day(day), bill(bill), route(route), gst(is_gst_era(day.date)), vat(gst ? Money() : bill.tax),
           gst_half(gst ? bill.tax.divided_by(2, 2, Money::Rounding::HalfEven) : Money()),
           figures{{"rndf", bill.round_off}, {"agnt_amt", bill.grand_total}, {"pkng", bill.packing},
                   {"hml", bill.hamali},     {"wtf", bill.weighing_fee},     {"asf", Money()},
@@ -798,6 +798,7 @@ public:
     }
 
 private:
+    const Books& books;
     db::Connection& c;
     const PostingDay& day;
     const ListBill& bill;
@@ -897,7 +898,7 @@ private:
         PurchaseJournalOptions o;
         if (route == PostRoute::range) o.register_figures = RegisterFigures::bags_only;
         o.sent_ahead = true;
-        posted.q_id = post_purchase_bill_journal(c, j, o).q_id;
+        posted.q_id = post_purchase_bill_journal(books, j, o).q_id;
         if (agent_tds) {
             BillCommission part = purchase_journal_commission(j, o);
             part.agents_bill_number = bill.agents_bill_number;
@@ -908,10 +909,10 @@ private:
 
 }
 
-std::optional<PostedBill> post_list_bill(db::Connection& c, const PostingDay& day, const ListBill& bill,
+std::optional<PostedBill> post_list_bill(const Books& books, const PostingDay& day, const ListBill& bill,
                                          PostRoute route)
 {
-    return db::run_save(c, [&] { return ListBillPosting(c, day, bill, route).run(); });
+    return db::run_save(books.db, [&] { return ListBillPosting(books, day, bill, route).run(); });
 }
 
 std::optional<size_t> first_unreviewed_bill(const std::vector<ListBill>& bills)

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
@@ -188,7 +189,7 @@ struct DayList {
 // loader that fails leaves the bills that need its rates without figures). The day's lots,
 // weights and rates and the agents' own rates are read in one wait, with the caller's own
 // reads (`also`).
-DayList build_day_list(const DayListRequest& request, ReadsTogether also = {});
+DayList build_day_list(const Books& b, const DayListRequest& request, ReadsTogether also = {});
 
 // The day's value of the item's lots ((quintal x 100 + kg) x rate / 100), and of those not
 // yet posted; nullopt when there is none.
@@ -264,7 +265,7 @@ struct PostedBill {
 // first route) the agent's TDS. A bill whose stamp numbers no lot (posted already, or a
 // list out of date) is passed over: nullopt, no number used, nothing written. A failure
 // throws and leaves nothing of the bill.
-std::optional<PostedBill> post_list_bill(db::Connection& c, const PostingDay& day, const ListBill& bill,
+std::optional<PostedBill> post_list_bill(const Books& b, const PostingDay& day, const ListBill& bill,
                                          PostRoute route);
 
 // The first row (index) whose grand total is 0 / whose agent bill number reads 0.

@@ -764,7 +764,7 @@ void frm_lot_details::txt_op_date_Enter()
             forms::WaitCursor wait;
             // The day's bills read with its items, when they are of the item found.
             const bool read = day_ahead_ && day_ahead_->listed && day_ahead_->sole_item == g().found_item_id;
-            fill_bill_list(read ? check_bill_list_of(req, day_ahead_->list) : check_bill_list(req));
+            fill_bill_list(read ? check_bill_list_of(req, day_ahead_->list) : check_bill_list(session_books(), req));
         }
         show_bill_list();
         focus_bill_list();
@@ -943,7 +943,7 @@ void frm_lot_details::cmb_select_comoodity_Click()
         req.checked = get_cheked;
         req.it_id = g().found_item_id;
         forms::WaitCursor wait;
-        fill_bill_list(check_bill_list(req));
+        fill_bill_list(check_bill_list(session_books(), req));
     });
 }
 
@@ -958,7 +958,7 @@ void frm_lot_details::cmd_refresh_Click()
         req.fid = g().current_fid;
         req.checked = get_cheked;
         forms::WaitCursor wait;
-        fill_bill_list(check_bill_list(req));
+        fill_bill_list(check_bill_list(session_books(), req));
         show_bill_list();
     });
 }
@@ -974,7 +974,7 @@ void frm_lot_details::search_list(ListSearch by)
         req.search = by;
         req.value = box(by == ListSearch::bags ? txt_bags_search : txt_bastani_search);
         forms::WaitCursor wait;
-        fill_bill_list(check_bill_list(req));
+        fill_bill_list(check_bill_list(session_books(), req));
         show_bill_list();
     });
 }

@@ -101,7 +101,7 @@ void frm_lot_details::load_bill(CheckLoad how, const QString& code)
         forms::document_left(this);
         held_.put_down();
     }
-    bill_ = load_check_bill(req, bill_ahead_ ? bill_ahead_->bill.get() : nullptr);
+    bill_ = load_check_bill(session_books(), req, bill_ahead_ ? bill_ahead_->bill.get() : nullptr);
     bill_loaded_ = true;
     // A checked bill starts from what it was saved with; any other from the lots alone.
     const CheckingEntries start = initial_check_entries(bill_);
@@ -412,7 +412,7 @@ void frm_lot_details::cmd_ok_Click()
     qint64 stored_agents_bill = 0;
     if (!report_errors([&] {
             settled = forms::save_settled(main_db(), this, again, screen_state(),
-                                          [&] { r = save_checked_bill(main_db(), b); });
+                                          [&] { r = save_checked_bill(session_books(), b); });
             if (settled) stored_agents_bill = agents_bill_of_purchase_bill(session_books(), settled->number);
         }))
         return;

@@ -418,9 +418,9 @@ void frm_lot_details::Command4_Click()
     if (!check_valid_date_tint_form(txt_op_date, this)) return;
     const QDate day = date_in_box(txt_op_date);
     QString question;
-    if (!report_errors([&] { question = day_purchases_question(day); })) return;
+    if (!report_errors([&] { question = day_purchases_question(session_books(), day); })) return;
     if (ui::msg_box(question, ui::vbYesNo | ui::vbQuestion, "Confirm") != ui::vbYes) return;
-    if (!report_errors([&] { delete_day_purchases(day); })) return;
+    if (!report_errors([&] { delete_day_purchases(session_books(), day); })) return;
     ui::msg_box(" Details Deleted", ui::vbInformation, " ");
     txt_op_date->setFocus();
 }
@@ -548,7 +548,7 @@ void frm_lot_details::txt_cancel_lot_Enter()
     Frame12->hide();
     if (answer != ui::vbYes) return;
     LotChange done = LotChange::done;
-    if (!report_errors([&] { done = delete_lot_by_code(code); })) return;
+    if (!report_errors([&] { done = delete_lot_by_code(session_books(), code); })) return;
     if (done == LotChange::billed) {
         ui::msg_box(kCancelBillFirst);
         return;

@@ -156,7 +156,7 @@ void agent_bill_form::txtw_Enter()
     const AgentOwnRates rates = rates_from_boxes(
         {txt_commission->text(), txt_pk->text(), txth->text(), txtw->text(), cmb_vatto->currentIndex()});
     bool saved = false;
-    if (!report_errors([&] { saved = save_agent_charge_rates(key_.hd_id, rates); })) return;
+    if (!report_errors([&] { saved = save_agent_charge_rates(session_books(), key_.hd_id, rates); })) return;
     if (!saved) return;
     show_saved_message();
     Form_Load();

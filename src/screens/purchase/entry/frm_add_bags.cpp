@@ -246,7 +246,7 @@ void frm_add_bags::find_lot()
     try {
         g().found_head_id = head_id_by_name_escaped(session_books(), txt_nm->text());
         const std::optional<FoundLot> lot =
-            ::find_lot(date_in_box(txt_date), g().found_head_id, read_leading_whole_number(txt_lot_number->text()));
+            ::find_lot(session_books(), date_in_box(txt_date), g().found_head_id, read_leading_whole_number(txt_lot_number->text()));
         if (!lot) {
             ui::msg_box("Sorry,Invalid Lot Number");
             return;
@@ -281,7 +281,7 @@ void frm_add_bags::add_bag()
         bag.bags = read_leading_number(txt_bags->text()).to_double();
         bag.rate = read_leading_number(Text1->text());
         bag.weight = weight.to_double();
-        const LotChange result = add_bag_to_lot(bag);
+        const LotChange result = add_bag_to_lot(session_books(), bag);
         if (result == LotChange::billed) {
             ui::msg_box("Bill Is Already Prepared For This Lot.");
             return;
@@ -316,7 +316,7 @@ void frm_add_bags::msg_wts_DblClick(int row, int col)
             for (const char* title : {"Wanring-1", "Wanring-2", "Wanring-3"})
                 if (ui::msg_box("Do You Want To Remove This Bag??", ui::vbYesNo | ui::vbQuestion, title) != ui::vbYes)
                     return;
-            const LotChange result = remove_bag(sr_no, code, date, msg_wts->rows() - 2);
+            const LotChange result = remove_bag(session_books(), sr_no, code, date, msg_wts->rows() - 2);
             if (result == LotChange::billed) {
                 ui::msg_box("Bill Is Already Prepared For This Lot.");
                 return;
@@ -331,7 +331,7 @@ void frm_add_bags::msg_wts_DblClick(int row, int col)
         if (col != 1) return;
         const QString shown = ask_bag_weight(msg_wts->text_matrix(row, 1));
         if (shown.isEmpty()) return;
-        const LotChange result = correct_bag_weight(sr_no, code, date, read_leading_number(shown).to_double());
+        const LotChange result = correct_bag_weight(session_books(), sr_no, code, date, read_leading_number(shown).to_double());
         if (result == LotChange::billed) {
             ui::msg_box("Bill Is Already Prepared For This Lot.");
             return;
@@ -349,7 +349,7 @@ void frm_add_bags::cmd_cancel_lot_Click()
     if (!lot_found()) return;
     if (ui::msg_box("Are You Sure to Delete This Lot??", ui::vbYesNo | ui::vbQuestion, "Wanring") != ui::vbYes) return;
     try {
-        if (delete_lot_by_code(lot_code()) == LotChange::billed) ui::msg_box("Bill Is Already Prepared For This Lot.");
+        if (delete_lot_by_code(session_books(), lot_code()) == LotChange::billed) ui::msg_box("Bill Is Already Prepared For This Lot.");
     } catch (const db::Error& e) {
         show_error(e);
     }

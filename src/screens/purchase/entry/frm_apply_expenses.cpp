@@ -90,7 +90,7 @@ void frm_apply_expenses::txtw_Enter()
     rates.wtf_rate = read_leading_number(txtw->text());
     rates.vat_to = cmb_vatto->currentIndex();
     try {
-        if (!save_agent_charge_rates(g().found_head_id, rates)) {
+        if (!save_agent_charge_rates(session_books(), g().found_head_id, rates)) {
             ui::msg_box("Select Created Party Name.        ", ui::vbOKOnly);
             return;
         }

@@ -531,7 +531,7 @@ void frm_purchase_entry_TRQM::form_load()
     ReadsTogether reads;
     read_year_period_and_firm_with(reads);
     std::optional<RecentLot> lot;
-    read_recent_lot_with(reads, lot);
+    read_recent_lot_with(reads, g().current_fid, lot);
     lists_since(this);
     master_lists::check_with(reads, main_db(), master_lists::Which::items);
     std::optional<ItemFlags> chilli_flags;
@@ -586,7 +586,7 @@ void frm_purchase_entry_TRQM::form_unload(bool&)
     if (leaving_) return;
     leaving_ = true;
     try {
-        purchase_entry_closing_fixes();
+        purchase_entry_closing_fixes(session_books());
     } catch (const db::Error& e) {
         purchase_forms::show_sorry(e);
     }
@@ -843,7 +843,7 @@ void frm_purchase_entry_TRQM::txt_date_LostFocus()
     }
     try {
         msgflx_list->set_rows(1);
-        const std::vector<SummaryLine> lines = GET_Purchase_Summary(date, g().current_fid);
+        const std::vector<SummaryLine> lines = GET_Purchase_Summary(session_books(), date);
         if (lines.empty()) return;
         msgflx_list->set_cols(4);
         set_grid_headers_4(msgflx_list, "S.No", "Quality", "Bags", "Weight");
@@ -926,7 +926,7 @@ void frm_purchase_entry_TRQM::show_options_panel()
 void frm_purchase_entry_TRQM::Command6_Click()
 {
     try {
-        if (!save_item_options(cmb_item->currentText(), Check2->isChecked(), Check3->isChecked(),
+        if (!save_item_options(session_books(), cmb_item->currentText(), Check2->isChecked(), Check3->isChecked(),
                                Check4->isChecked(), Check5->isChecked())) {
             purchase_forms::show_sorry("Invalid Item");
             return;
@@ -1007,7 +1007,7 @@ bool frm_purchase_entry_TRQM::bill_expenses_needed()
     if (!Option3->isChecked()) return false;
     const QString place = txt_pls->text();
     if (place == "Hubli" || place == "Rerovo") return false;
-    if (agent_vat_to(g().found_head_id)) return false;
+    if (agent_vat_to(session_books(), g().found_head_id)) return false;
     ui::msg_box("For This Tender Purchase Save the Purchase Bill Expenses OR You Need To Select Builty Purchase",
                 ui::vbInformation);
     const QString agent = txt_nm->text();
@@ -1125,7 +1125,7 @@ void frm_purchase_entry_TRQM::fill_agent_lots(Fill caller)
     }
     const QDate date = entry_date();
     if (!date.isValid()) throw db::Error("Enter Valid Date");
-    const AgentDay day = agent_lots_of_day(g().found_head_id, date, g().found_item_id, filter);
+    const AgentDay day = agent_lots_of_day(session_books(), g().found_head_id, date, g().found_item_id, filter);
     entry_row_lot_code_ = 0;
     if (day.lots.empty()) {
         msgflx_lots->set_rows(2);
@@ -1189,7 +1189,7 @@ void frm_purchase_entry_TRQM::Get_todays_entries4() { fill_agent_lots(Fill::afte
 
 // --- The recent entry and the day's bags ------------------------------------------------
 
-void frm_purchase_entry_TRQM::get_recent_purchase_entry() { show_recent_lot(recent_lot()); }
+void frm_purchase_entry_TRQM::get_recent_purchase_entry() { show_recent_lot(recent_lot(session_books())); }
 
 void frm_purchase_entry_TRQM::show_recent_lot(const std::optional<RecentLot>& lot)
 {
@@ -1207,5 +1207,5 @@ void frm_purchase_entry_TRQM::show_recent_lot(const std::optional<RecentLot>& lo
 void frm_purchase_entry_TRQM::show_bags_of_day()
 {
     const QDate date = entry_date();
-    lbl_bgs_of_day->setText(date.isValid() ? plain_number_text(bags_of_day(date, g().found_item_id)) : "0");
+    lbl_bgs_of_day->setText(date.isValid() ? plain_number_text(bags_of_day(session_books(), date, g().found_item_id)) : "0");
 }

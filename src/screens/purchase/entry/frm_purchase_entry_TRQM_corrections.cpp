@@ -82,7 +82,7 @@ void frm_purchase_entry_TRQM::Text4_Enter()
         return;
     }
     try {
-        set_lot_quality(row_lot_code(grid_edit_row_), quality);
+        set_lot_quality(session_books(), row_lot_code(grid_edit_row_), quality);
         Frame_qlty->hide();
         Text4->clear();
         txt_date_LostFocus();
@@ -99,7 +99,7 @@ void frm_purchase_entry_TRQM::delete_lot_from_grid(int row)
         return;
     const qint64 code = row_lot_code(row);
     if (code > 0) {
-        const LotChange result = delete_lot_of_day(code, entry_date());
+        const LotChange result = delete_lot_of_day(session_books(), code, entry_date());
         if (result == LotChange::billed) {
             ui::msg_box(kBilled);
             return;
@@ -121,7 +121,7 @@ void frm_purchase_entry_TRQM::msg_wts_double_click(int row, int col)
         if (col == 0 && msg_wts->rows() > 2 && Option3->isChecked()) {
             for (int i = 0; i < 3; ++i)
                 if (ui::msg_box("Do You Want To Remove This Bag??", ui::vbYesNo | ui::vbQuestion) != ui::vbYes) return;
-            const LotChange result = remove_bag(sr_no, code, date, msg_wts->rows() - 2);
+            const LotChange result = remove_bag(session_books(), sr_no, code, date, msg_wts->rows() - 2);
             if (result != LotChange::done) {
                 show_lot_change_refusal(result);
                 return;
@@ -134,7 +134,7 @@ void frm_purchase_entry_TRQM::msg_wts_double_click(int row, int col)
         if (col != 1) return;
         const QString shown = ask_bag_weight(msg_wts->text_matrix(row, 1));
         if (shown.isEmpty()) return;
-        const LotChange result = correct_bag_weight(sr_no, code, date, read_leading_number(shown).to_double());
+        const LotChange result = correct_bag_weight(session_books(), sr_no, code, date, read_leading_number(shown).to_double());
         if (result != LotChange::done) {
             show_lot_change_refusal(result);
             return;
@@ -169,7 +169,7 @@ void frm_purchase_entry_TRQM::cmd_cancel_Click()
             return;
         }
         const qint64 agent = g().found_head_id = head_id_by_name(session_books(), txt_nm->text().trimmed());
-        const LotChange result = cancel_lot_by_number(date, agent, read_leading_whole_number(txt_cancel_lot->text()));
+        const LotChange result = cancel_lot_by_number(session_books(), date, agent, read_leading_whole_number(txt_cancel_lot->text()));
         if (result != LotChange::done) {
             show_lot_change_refusal(result);
             return;
@@ -205,7 +205,7 @@ void frm_purchase_entry_TRQM::txt_cancel_lot_Enter()
         return;
     }
     try {
-        const LotChange result = delete_lot_by_code(code);
+        const LotChange result = delete_lot_by_code(session_books(), code);
         frm_lot_cancel->hide();
         if (result != LotChange::done) {
             show_lot_change_refusal(result);
@@ -261,7 +261,7 @@ void frm_purchase_entry_TRQM::txt_flex_edit_Enter()
         return;
     }
     try {
-        const LotChange result = change_lot_rate(code, rate);
+        const LotChange result = change_lot_rate(session_books(), code, rate);
         if (result != LotChange::done) {
             show_lot_change_refusal(result);
             return;
@@ -291,8 +291,8 @@ void frm_purchase_entry_TRQM::cmd_Delete_all_Click()
     const QDate date = entry_date();
     if (!date.isValid()) return;
     try {
-        if (ui::msg_box(day_purchases_question(date), ui::vbYesNo | ui::vbQuestion, "Confirm") != ui::vbYes) return;
-        delete_day_purchases(date);
+        if (ui::msg_box(day_purchases_question(session_books(), date), ui::vbYesNo | ui::vbQuestion, "Confirm") != ui::vbYes) return;
+        delete_day_purchases(session_books(), date);
         ui::msg_box(" Details Deleted", ui::vbInformation, "");
         msgflx_lots->cancel_editor();
         msgflx_lots->set_rows(1);
@@ -315,7 +315,7 @@ void frm_purchase_entry_TRQM::cmd_variety_Click()
         return;
     }
     try {
-        split_lot_weights_of_days(date, date);
+        split_lot_weights_of_days(session_books(), date, date);
         g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
         const QString formula = "{daily_entry_master.tranct_date}>= " + report::date_literal(date) +
                                 " and {daily_entry_master.tranct_date}<= " + report::date_literal(date) +

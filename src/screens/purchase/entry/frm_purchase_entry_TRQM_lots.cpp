@@ -523,7 +523,7 @@ void frm_purchase_entry_TRQM::cmd_save_Click()
     const std::optional<LotKeys> keys = lot_keys(g().found_head_id, whole_count(Frame1.lot_number));
     if (!keys) return;
     const LotSaved saved =
-        save_lot_with_bags(*keys, Frame1.no_of_bags, read_leading_number(Frame1.rate), Frame1.quality, weights);
+        save_lot_with_bags(session_books(), *keys, Frame1.no_of_bags, read_leading_number(Frame1.rate), Frame1.quality, weights);
     if (saved.repeated) {
         show_repeated_lot();
         focus_entry_cell(col_lot_no);
@@ -567,7 +567,7 @@ void frm_purchase_entry_TRQM::Command1_Click()
     g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
     const std::optional<LotKeys> keys = lot_keys(agent, lot_number);
     if (!keys) return;
-    const LotSaved saved = save_lot_total_weight(*keys, cmb_item->currentText(), Frame1.no_of_bags,
+    const LotSaved saved = save_lot_total_weight(session_books(), *keys, cmb_item->currentText(), Frame1.no_of_bags,
                                                  read_leading_number(Frame1.rate), Frame1.quality,
                                                  read_leading_number(Frame1.quintals).to_double(),
                                                  read_leading_number(Frame1.kilograms).to_double());
@@ -700,7 +700,7 @@ void frm_purchase_entry_TRQM::cmd_save_wt_Click()
             weights.push_back(read_leading_number(msgflx_wts->text_matrix(i, 1)).to_double());
         const std::optional<LotKeys> keys = lot_keys(agent, lot_number);
         if (!keys) return;
-        entry_row_lot_code_ = save_kind_weighing(*kind, *keys, count, rate, weights);
+        entry_row_lot_code_ = save_kind_weighing(session_books(), *kind, *keys, count, rate, weights);
         close_kind_weighing(*kind);
     } catch (const std::exception& e) {
         purchase_forms::show_sorry(e);

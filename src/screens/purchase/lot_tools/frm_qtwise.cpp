@@ -382,7 +382,7 @@ void frm_qtwise::Command2_Click()
         ui::msg_box("Enter Valid Date.");
         return;
     }
-    if (!report_errors([&] { split_lot_weights_of_days(from, to); })) return;
+    if (!report_errors([&] { split_lot_weights_of_days(session_books(), from, to); })) return;
     print_report("pur_qlt_wise_smry", false, false, 1, CrystalReport1,
                  "{daily_entry_master.tranct_date}>= " + report::date_literal(from) +
                      " and {daily_entry_master.tranct_date}<= " + report::date_literal(to) +

@@ -142,6 +142,6 @@ void frm_transfer::Command3_Click()
     if (ui::msg_box("Are You sure to Delete Purchase of this Date?", ui::vbYesNo, "Warning!!") != ui::vbYes) return;
     if (!check_valid_date_tint_form(Text3, this)) return;
     const QDate date = date_in_box(Text3);
-    if (!report_errors([&] { delete_day_purchases(date); })) return;
+    if (!report_errors([&] { delete_day_purchases(session_books(), date); })) return;
     ui::msg_box(" Details Deleted", ui::vbInformation, QString());
 }

@@ -54,7 +54,7 @@ void frm_display_checked_bill::load_bill()
 
 DayBillSaveResult frm_display_checked_bill::save(const DayBillSave& bill)
 {
-    return save_checked_agent_bill(main_db(), opened(bill), p_bl_no_);
+    return save_checked_agent_bill(session_books(), opened(bill), p_bl_no_);
 }
 
 void frm_display_checked_bill::after_correction()

@@ -37,5 +37,5 @@ void frm_verified_gst_bill::load_bill()
 
 DayBillSaveResult frm_verified_gst_bill::save(const DayBillSave& bill)
 {
-    return save_verified_bill(main_db(), opened(bill), p_bl_no_);
+    return save_verified_bill(session_books(), opened(bill), p_bl_no_);
 }

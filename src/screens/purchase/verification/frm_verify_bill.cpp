@@ -480,7 +480,7 @@ void frm_verify_bill::fill_list(const std::optional<QString>& name)
         // The caption's day summary is read with the list.
         ReadsTogether also;
         read_day_purchase_summary_with(also, date, req.fid, it_id, summary);
-        list = build_day_list(req, std::move(also));
+        list = build_day_list(session_books(), req, std::move(also));
         g().found_item_id = it_id;
     });
     if (!built) return;
@@ -812,7 +812,7 @@ bool frm_verify_bill::post_rows(int from, int to, PostRoute route)
         std::optional<PostedBill> posted;
         if (!trapped([&] {
                 open_connection();
-                posted = post_list_bill(main_db(), day, bill, route);
+                posted = post_list_bill(session_books(), day, bill, route);
             }))
             return false;
         if (!posted) continue;
