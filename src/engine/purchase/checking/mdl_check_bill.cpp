@@ -254,7 +254,7 @@ CheckBill load_check_bill(const Books& books, const CheckBillRequest& req, Reads
     for (const db::Row& r : rows)
         if (!r.is_null("bag_weight")) weights[r.i64("lot_code")] = r.weight("bag_weight");
     // A date without its rates gets them now (the latest copied to it).
-    if (!rates_of_date) load_rates_of_date(session_books(), g().found_item_id, k.date);
+    if (!rates_of_date) load_rates_of_date(books, g().found_item_id, k.date);
     s.found_item_id = k.it_id;
     b.rates = loaded_charge_rates();
     const ChargeRates day = b.rates;
@@ -272,7 +272,7 @@ CheckBill load_check_bill(const Books& books, const CheckBillRequest& req, Reads
         }
 
     // Agents of the Hubli market are charged by its own rates, over the day's.
-    if (!b.whole_day() && b.tp == lot_rd && b.place == "Hubli" && load_hubli_rates(session_books(), g().found_item_id, k.date)) {
+    if (!b.whole_day() && b.tp == lot_rd && b.place == "Hubli" && load_hubli_rates(books, g().found_item_id, k.date)) {
         b.rates = loaded_charge_rates();
         b.hubli = true;
     }

@@ -574,7 +574,7 @@ DayList build_day_list(const Books& b, const DayListRequest& req, ReadsTogether 
     DayWeights weights;
     read_day_weights_with(reads, req.date, req.fid, weights);
     RatesOfDay day_rates;
-    read_rates_of_day_with(session_books(), reads, req.date, day_rates);
+    read_rates_of_day_with(b, reads, req.date, day_rates);
     std::map<qint64, AgentOwnRates> own_rates;
     read_agents_own_rates_of_day_with(reads, req.fid, req.date, own_rates);
     reads.run(c);
@@ -628,9 +628,9 @@ DayList build_day_list(const Books& b, const DayListRequest& req, ReadsTogether 
     if (need_day || need_hubli) {
         g().found_item_id = req.it_id;
         // A day without the item's rates has them copied from its latest.
-        if (!take_rates_of_day(day_rates, req.it_id)) load_missing_rates_of_date(session_books(), g().found_item_id, req.date);
+        if (!take_rates_of_day(day_rates, req.it_id)) load_missing_rates_of_date(b, g().found_item_id, req.date);
         day = loaded_charge_rates();
-        if (need_hubli && load_hubli_rates(session_books(), g().found_item_id, req.date)) hubli = loaded_charge_rates();
+        if (need_hubli && load_hubli_rates(b, g().found_item_id, req.date)) hubli = loaded_charge_rates();
         g().found_item_id = req.it_id;
     }
     src.day = day ? &*day : nullptr;
