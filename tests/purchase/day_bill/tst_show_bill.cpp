@@ -117,15 +117,15 @@ private slots:
         ravis.key = key(ravi, day);
         ravis.place = somus.place = "Rerovo";
         somus.key = key(somu, day);
-        keep_day_bill_read(read_day_bill(c(), ravis));
+        keep_day_bill_read(read_day_bill(session_books().on(c()), ravis));
         // A lot of Ravi's weighed after the read.
         seed::bags(seed::lot(ravi, day, item, 2, Money(1000), 4), 4, seed::Bag::gunny, 50);
         QCOMPARE(load_day_bill(session_books(), ravis).totals.bags, 2.0);
         QCOMPARE(load_day_bill(session_books(), ravis).totals.bags, 6.0);
-        keep_day_bill_read(read_day_bill(c(), ravis));
+        keep_day_bill_read(read_day_bill(session_books().on(c()), ravis));
         QCOMPARE(load_day_bill(session_books(), somus).totals.bags, 3.0);
         QCOMPARE(load_day_bill(session_books(), ravis).totals.bags, 6.0);
-        keep_day_bill_read(read_day_bill(c(), somus));
+        keep_day_bill_read(read_day_bill(session_books().on(c()), somus));
         put_down_day_bill_read();
         c().exec("UPDATE daily_entry_master SET no_of_bags = 5 WHERE hd_id = ?", {somu});
         QCOMPARE(load_day_bill(session_books(), somus).totals.bags, 5.0);

@@ -606,7 +606,7 @@ private slots:
 
         const TdsYear tds{true, g().year_from, g().year_to};
         BillMove m{{later, fx->fid, 5}, agent, {lot2}, "Gopal", std::nullopt, reposted};
-        QCOMPARE(int(transfer_posted_bill(c(), m, tds).kind), int(BillMoveResult::moved));
+        QCOMPARE(int(transfer_posted_bill(session_books().on(c()), m, tds).kind), int(BillMoveResult::moved));
         QCOMPARE(tds_of(agent), QStringList());
         QCOMPARE(tds_of(other), QStringList());
         QCOMPARE(count("cash_book", "p_bl_no = ? AND hd_id = ? AND credit IS NOT NULL", {reposted, other}), 1);
@@ -658,7 +658,7 @@ private slots:
             delete_posted_bill(c(), {vat_day, fx->fid, 5}, bills[0], agent, {lots[0]}, no_tds);
         } else {
             BillMove m{{vat_day, fx->fid, 5}, agent, {lots[0]}, "Gopal", std::nullopt, bills[0]};
-            QCOMPARE(int(transfer_posted_bill(c(), m, no_tds).kind), int(BillMoveResult::moved));
+            QCOMPARE(int(transfer_posted_bill(session_books().on(c()), m, no_tds).kind), int(BillMoveResult::moved));
         }
         QCOMPARE(count("cash_book", "is_commission_tds = 1"), 0);
         QVERIFY(c().first("SELECT tds_start_date FROM head_master WHERE hd_id = ?", {agent})->is_null("tds_start_date"));
@@ -680,17 +680,17 @@ private slots:
         write_purchase_register(c(), {fx->fid, agent, vat_day, number, Money(10), 3});
         const BillScope scope{vat_day, fx->fid, 5};
         BillMove lot{scope, agent, {a, b}, "Gopal", 2, number};
-        transfer_posted_bill(c(), lot, {});
+        transfer_posted_bill(session_books().on(c()), lot, {});
         QCOMPARE(count("daily_entry_master", "hd_id = ? AND lot_code = ?", {agent, a}), 1);
         QCOMPARE(count("cash_book", "hd_id = ? AND p_bl_no = ?", {agent, number}), 1);
         QCOMPARE(count("p_reg", "hd_id = ?", {agent}), 1);
         BillMove whole{scope, agent, {a}, "Gopal", std::nullopt, number};
-        transfer_posted_bill(c(), whole, {});
+        transfer_posted_bill(session_books().on(c()), whole, {});
         QCOMPARE(count("p_reg", "hd_id = ?", {agent}), 0);
         QCOMPARE(count("commission_master", "hd_id = ?", {agent}), 0);
         QCOMPARE(count("cash_book", "hd_id = ? AND p_bl_no = ?", {agent, number}), 0);
         BillMove nobody{scope, agent, {a}, "Nobody", std::nullopt, number};
-        QCOMPARE(int(transfer_posted_bill(c(), nobody, {}).kind), int(BillMoveResult::invalid_account));
+        QCOMPARE(int(transfer_posted_bill(session_books().on(c()), nobody, {}).kind), int(BillMoveResult::invalid_account));
 
         delete_posted_bill(c(), scope, number, agent, {a}, {});
         for (const char* table : {"p_reg", "commission_master", "cash_book"})

@@ -144,7 +144,7 @@ private slots:
     {
         QCOMPARE(next_ginning_number(c(), fx->fid), 1);
         GinningBillSave b = bill(1, "Ganesh Ginning", {line("10", "12.5", "80"), line("12.34", "12.34", "100.00")});
-        QCOMPARE(save_ginning_bill(c(), b).kind, GinningSaveResult::saved);
+        QCOMPARE(save_ginning_bill(session_books().on(c()), b).kind, GinningSaveResult::saved);
         QCOMPARE(posting(1), (QStringList{"Ganesh Ginning dr 2234.00 0 Ginning Bill Ref No : 1 01-06",
                                           "Ginning Rent Account cr 2234.00 0 Ginning Bill Ref No : 1 01-06"}));
         QCOMPARE(count("cash_book", "ginning_inv_no = 1 AND q_id = (SELECT MAX(id) FROM qntr_master)"), 2);
@@ -163,13 +163,13 @@ private slots:
         b.total = ginning_total(b.lines);
         b.date = d(6, 2);
         b.recalled = true;
-        QCOMPARE(save_ginning_bill(c(), b).kind, GinningSaveResult::saved);
+        QCOMPARE(save_ginning_bill(session_books().on(c()), b).kind, GinningSaveResult::saved);
         QCOMPARE(count("ginning_master", "inv_no = 1"), 1);
         QCOMPARE(posting(1), (QStringList{"Ganesh Ginning dr 1000.00 0 Ginning Bill Ref No : 1 02-06",
                                           "Ginning Rent Account cr 1000.00 0 Ginning Bill Ref No : 1 02-06"}));
         QCOMPARE(next_ginning_number(c(), fx->fid), 2);
 
-        QCOMPARE(save_ginning_bill(c(), bill(2, kGinningCashAccount, {line("5", "5", "30")})).kind,
+        QCOMPARE(save_ginning_bill(session_books().on(c()), bill(2, kGinningCashAccount, {line("5", "5", "30")})).kind,
                  GinningSaveResult::saved);
         QCOMPARE(posting(2), QStringList{"Cash Sales(Ginning) cr 150.00 1 Ginning Bill Ref No : 2 01-06"});
         QCOMPARE(count("head_master", "hd_nm = ? AND gr_id = 9 AND fid = ?", {kGinningCashAccount, fx->fid}), 1);
@@ -214,16 +214,16 @@ private slots:
         QFETCH(bool, recalled);
         QFETCH(bool, fails);
         QFETCH(int, kind);
-        QCOMPARE(save_ginning_bill(c(), bill(1, "Ganesh Ginning", {line("10", "10", "50")})).kind,
+        QCOMPARE(save_ginning_bill(session_books().on(c()), bill(1, "Ganesh Ginning", {line("10", "10", "50")})).kind,
                  GinningSaveResult::saved);
         GinningBillSave again = bill(1, party_name, {line("20", "20", "50"), line("1", "1", "1")});
         again.date = date;
         again.recalled = recalled;
         if (fails) {
             RefusingTrigger refuse(c(), "cash_book", "NEW.credit IS NOT NULL");
-            QVERIFY_THROWS_EXCEPTION(db::Error, save_ginning_bill(c(), again));
+            QVERIFY_THROWS_EXCEPTION(db::Error, save_ginning_bill(session_books().on(c()), again));
         } else {
-            const GinningSaveResult r = save_ginning_bill(c(), again);
+            const GinningSaveResult r = save_ginning_bill(session_books().on(c()), again);
             QCOMPARE(int(r.kind), kind);
             QCOMPARE(r.next_number, kind == int(GinningSaveResult::number_used) ? 2 : 0);
         }
@@ -240,7 +240,7 @@ private slots:
         const db::Target target = fx->db().target();
         std::array<GinningSaveResult, 2> results{};
         const auto errors = run_two_workstations(target, "yb_ginning", [&](int w, db::Connection& conn) {
-            results[size_t(w)] = save_ginning_bill(conn, bill(1, "Ganesh Ginning", {line("10", "10", w ? "50" : "60")}));
+            results[size_t(w)] = save_ginning_bill(session_books().on(conn), bill(1, "Ganesh Ginning", {line("10", "10", w ? "50" : "60")}));
         });
         QCOMPARE(errors[0], QString());
         QCOMPARE(errors[1], QString());

@@ -434,10 +434,11 @@ bool route_takes_own_rates(const ShowBillKey& k, const QString& place)
 // The figures of the bill's rows by its route and rules, the day's rates loaded as the
 // route needs them; the expense lines are added when it is not an RD bill, and to an RD
 // bill that has one or when `rd_totals` asks so, unless its rules leave them out.
-void figure_bill(db::Connection& c, LoadedDayBill& out, const ShowBillKey& k, const QString& place,
+void figure_bill(const Books& books, LoadedDayBill& out, const ShowBillKey& k, const QString& place,
                  const AgentBillRules& rules, Money interstate_rate, Money stored_round_off, bool rd_totals,
                  const DayBillRead* read = nullptr)
 {
+    db::Connection& c = books.db;
     AppState& s = g();
     DayBillInput in;
     in.lot_type = k.lot_type;
@@ -455,19 +456,19 @@ void figure_bill(db::Connection& c, LoadedDayBill& out, const ShowBillKey& k, co
         const bool own = route_takes_own_rates(k, place);
         std::optional<AgentOwnRates> agent;
         if (read && read->rates_read) {
-            if (!take_rates_of_day(read->rates, k.it_id)) load_missing_rates_of_date(session_books(), g().found_item_id, k.date);
+            if (!take_rates_of_day(read->rates, k.it_id)) load_missing_rates_of_date(books, g().found_item_id, k.date);
             agent = read->agent;
         } else {
             ReadsTogether reads;
             bool day_rates = false;
-            read_rates_of_date_with(session_books(), reads, g().found_item_id, k.date, day_rates);
+            read_rates_of_date_with(books, reads, g().found_item_id, k.date, day_rates);
             if (own) read_agent_own_rates_with(reads, k.hd_id, agent);
             reads.run(c);
-            if (!day_rates) load_missing_rates_of_date(session_books(), g().found_item_id, k.date);
+            if (!day_rates) load_missing_rates_of_date(books, g().found_item_id, k.date);
         }
         s.found_item_id = k.it_id;
         bool loaded = true;
-        if (k.lot_type == lot_rd && place == "Hubli" && rules.hubli_table) loaded = load_hubli_rates(session_books(), g().found_item_id, k.date);
+        if (k.lot_type == lot_rd && place == "Hubli" && rules.hubli_table) loaded = load_hubli_rates(books, g().found_item_id, k.date);
         if (loaded) in.rates = loaded_charge_rates();
         out.rates_read = loaded;
         if (own) in.agent = agent;
@@ -505,8 +506,9 @@ bool same_request(const DayBillRequest& a, const DayBillRequest& b)
 }
 }
 
-DayBillRead read_day_bill(db::Connection& c, const DayBillRequest& req)
+DayBillRead read_day_bill(const Books& b, const DayBillRequest& req)
 {
+    db::Connection& c = b.db;
     const ShowBillKey& k = req.key;
     DayBillRead out;
     out.request = req;
@@ -526,7 +528,7 @@ DayBillRead read_day_bill(db::Connection& c, const DayBillRequest& req)
               });
     if (route_takes_day_rates(k)) {
         out.rates_read = true;
-        read_rates_of_day_with(session_books(), reads, k.date, out.rates);
+        read_rates_of_day_with(b, reads, k.date, out.rates);
         if (route_takes_own_rates(k, req.place)) read_agent_own_rates_with(reads, k.hd_id, out.agent);
     }
     read_return_code_lists_with(reads, out.return_codes);
@@ -548,7 +550,7 @@ LoadedDayBill load_day_bill(const Books& b, const DayBillRequest& req)
 {
     std::optional<DayBillRead> kept = std::exchange(kept_day_bill_read(), std::nullopt);
     if (kept && same_request(kept->request, req)) return load_day_bill(b, req, *kept);
-    return load_day_bill(b, req, read_day_bill(b.db, req));
+    return load_day_bill(b, req, read_day_bill(b, req));
 }
 
 LoadedDayBill load_day_bill(const Books& b, const DayBillRequest& req, const DayBillRead& read)
@@ -563,7 +565,7 @@ LoadedDayBill load_day_bill(const Books& b, const DayBillRequest& req, const Day
     if (read.lots.empty()) return out;
     const Money interstate_rate = fill_bill_rows(c, out, read.lots, k, read.weights);
     const bool by_number_at_market = req.bill_no != 0 && k.lot_type == lot_rd && req.place == "Rerovo";
-    figure_bill(c, out, k, req.place, AgentBillRules(), interstate_rate, Money(), by_number_at_market, &read);
+    figure_bill(b, out, k, req.place, AgentBillRules(), interstate_rate, Money(), by_number_at_market, &read);
     return out;
 }
 
@@ -624,7 +626,7 @@ LoadedPostedBill load_posted_bill(const Books& b, const PostedBillRequest& req)
     }
     if (bill.empty()) return out;
     const Money interstate_rate = fill_bill_rows(c, out, bill, k);
-    figure_bill(c, out, k, out.place, req.rules, interstate_rate, out.stored_round_off.value_or(Money()),
+    figure_bill(b, out, k, out.place, req.rules, interstate_rate, out.stored_round_off.value_or(Money()),
                 req.rules.rd_totals_always);
     // The bill's own tax rate: the day's VAT rate where the rates were read, the lots' rate
     // of an interstate bill, none otherwise.

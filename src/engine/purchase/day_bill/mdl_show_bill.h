@@ -241,7 +241,7 @@ struct DayBillRead {
     QString agent_mobile;
     quint64 lists_since = 0;
 };
-DayBillRead read_day_bill(db::Connection& c, const DayBillRequest& request);
+DayBillRead read_day_bill(const Books& b, const DayBillRequest& request);
 LoadedDayBill load_day_bill(const Books& b, const DayBillRequest& request, const DayBillRead& read);
 // The day list tells an emptied row by its read and hands the read to the bill it opens:
 // kept for the next load of the same bill, put down once the bill is open.

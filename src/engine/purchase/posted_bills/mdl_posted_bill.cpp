@@ -184,8 +184,9 @@ void delete_posted_bill(db::Connection& c, const BillScope& scope, qint64 p_bl_n
     tx.commit();
 }
 
-BillMoveResult transfer_posted_bill(db::Connection& c, const BillMove& move, const TdsYear& tds)
+BillMoveResult transfer_posted_bill(const Books& b, const BillMove& move, const TdsYear& tds)
 {
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     BillMove lots = move;
     lots.p_bl_no = 0;
@@ -193,7 +194,7 @@ BillMoveResult transfer_posted_bill(db::Connection& c, const BillMove& move, con
     if (r.kind != BillMoveResult::moved) return r;
     if (!move.lot_number && move.p_bl_no > 0) {
         const qint64 fid = move.scope.fid;
-        journal::move_bill_entries_to_account(session_books().on(c), move.p_bl_no, move.agent, r.target, false);
+        journal::move_bill_entries_to_account(b, move.p_bl_no, move.agent, r.target, false);
         for (const char* table : {"commission_master", "p_reg"})
             c.exec(QString("UPDATE ") + table + " SET hd_id = ? WHERE fid = ? AND p_bl_no = ? AND hd_id = ?",
                    {r.target, fid, move.p_bl_no, move.agent});

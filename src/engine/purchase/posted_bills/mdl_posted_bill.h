@@ -68,7 +68,7 @@ void delete_posted_bill(db::Connection& c, const BillScope& scope, qint64 p_bl_n
 // The bill's lots, or one lot, given to another account as move_bill_to_account does; the
 // whole bill takes the old agent's own rows of its posting (not its TDS rows) and its
 // commission and register rows along, and the TDS of both agents is worked out again.
-BillMoveResult transfer_posted_bill(db::Connection& c, const BillMove& move, const TdsYear& tds);
+BillMoveResult transfer_posted_bill(const Books& b, const BillMove& move, const TdsYear& tds);
 
 // Before a printed bill: the figures on the bill's first lot, and the agent's bill number
 // on every lot of the bill when one is typed.

@@ -60,8 +60,9 @@ Money ginning_total(const std::vector<GinningLine>& lines)
 
 qint64 next_ginning_number(db::Connection& c, qint64 fid) { return next_number_on(c, fid, "ginning_master", "inv_no"); }
 
-GinningSaveResult save_ginning_bill(db::Connection& c, const GinningBillSave& bill)
+GinningSaveResult save_ginning_bill(const Books& b, const GinningBillSave& bill)
 {
+    db::Connection& c = b.db;
     GinningSaveResult out;
     // The year's books hold only the year's dates: a bill dated outside it would post
     // into the wrong year.
@@ -104,7 +105,7 @@ GinningSaveResult save_ginning_bill(db::Connection& c, const GinningBillSave& bi
         p.voucher = posting::VoucherId::fresh;
         p.lines = {posting::Line::credit(rent, bill.total), posting::Line::debit(*party, bill.total)};
     }
-    posting::post(session_books().on(c), p);
+    posting::post(b, p);
     tx.commit();
     return out;
 }

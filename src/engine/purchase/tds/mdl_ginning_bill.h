@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
 #include <QDate>
@@ -65,7 +66,7 @@ struct GinningSaveResult {
 // when it bears that name, else the first of that name), or "Cash Sales(Ginning)" (made
 // in group 9 when missing); "Ginning Rent Account" is made when missing. A refusal or a
 // failure writes nothing and leaves an earlier bill of the number as it was.
-GinningSaveResult save_ginning_bill(db::Connection& c, const GinningBillSave& bill);
+GinningSaveResult save_ginning_bill(const Books& b, const GinningBillSave& bill);
 
 // The firm's next bill number: its largest inv_no plus 1.
 qint64 next_ginning_number(db::Connection& c, qint64 fid);

@@ -58,7 +58,7 @@ BillMoveResult posted_bill_form::transfer_bill(const BillMove& move)
 {
     BillMove m = move;
     m.p_bl_no = p_bl_no_;
-    return transfer_posted_bill(main_db(), m, tds_year());
+    return transfer_posted_bill(session_books(), m, tds_year());
 }
 
 bool posted_bill_form::may_change_bill() { return check_right(Right::pur_ed); }

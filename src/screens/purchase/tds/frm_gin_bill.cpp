@@ -337,7 +337,7 @@ void frm_gin_bill::cmd_save_Click()
     GinningSaveResult result;
     if (!report_errors([&] {
             open_connection();
-            result = save_ginning_bill(main_db(), bill);
+            result = save_ginning_bill(session_books(), bill);
         }))
         return;
     switch (result.kind) {

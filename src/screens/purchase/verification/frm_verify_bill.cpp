@@ -581,7 +581,7 @@ void frm_verify_bill::msgflx_list_DblClick()
             req.key = {s.drill_date, s.current_fid, s.found_head_id, s.found_item_id, int(s.drill_lot_type)};
             req.place = s.drill_place;
             req.bill_no = s.drill_bill_number;
-            DayBillRead read = read_day_bill(main_db(), req);
+            DayBillRead read = read_day_bill(session_books(), req);
             has_lots = !read.lots.empty();
             if (has_lots) keep_day_bill_read(std::move(read));
         }))
