@@ -120,7 +120,7 @@ int main(int argc, char** argv)
         report("accounts with no transactions (listed)", ms([&] { unused = unused_accounts(session_books()).size(); }), 1000);
         std::printf("    %zu accounts listed\n", unused);
 
-        const qint64 cess = last_protected_account_id();
+        const qint64 cess = last_protected_account_id(session_books());
         report("merge: 20,000 journal rows and 2,000 lots",
                ms([&] {
                    if (merge_accounts(session_books(), ids[0], ids[2], cess) != AccountMergeResult::merged) fail("merge refused");

@@ -118,7 +118,6 @@ int main(int argc, char** argv)
         for (qint64 q : voucher_ids)
             rows_of_vouchers.push_back(c.scalar("SELECT MIN(sr_no) FROM cash_book WHERE q_id = ?", {q}).toLongLong());
         int multiple = 0;
-        const Books books = session_books();
         QString debit_text, credit_text;
         const double texts_ms = best_mean_ms([&](int i) {
             const std::optional<qint64> q = entry_voucher_id(books, rows_of_vouchers[size_t(i)]);
@@ -136,7 +135,6 @@ int main(int argc, char** argv)
                       "WHERE c.q_id = ? AND c.hd_id <> ? AND c.fid = ? "
                       "ORDER BY CASE WHEN c.debit IS NULL THEN 1 ELSE 0 END, c.debit DESC, c.sr_no",
                    {voucher_ids[0], 0, 1});
-        const Books books = session_books();
         QString q_id_particulars;
         const double particulars_ms = best_mean_ms([&](int i) {
             const qint64 q = voucher_ids[size_t(i)];
