@@ -127,7 +127,7 @@ private slots:
                               v.stock_tr_sent_value.to_string(),       v.self_sale_val_on_a_date.to_string(),
                               v.Prch_return_val_on_a_date.to_string(), v.prcscredit.to_string()};
         QCOMPARE(got.join('|'), expected);
-        QCOMPARE(g().found_item_name, item);
+        QCOMPARE(v.found_item_name, item);
     }
 
     void average_rate_data()

@@ -1,6 +1,5 @@
 #include "engine/books/stock/mdl_stock_day_values.h"
 #include "engine/books/stock/mdl_purchase_average_rate.h"
-#include "engine/common/app_state.h"
 #include "engine/common/books.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/platform/db.h"
@@ -35,11 +34,13 @@ StockDayValues values_of(const db::Row* r, Money expenses)
 StockDayValues stock_day_values(const Books& b, qint64 hid, const QDate& dt, qint64 item_id)
 {
     const auto r = b.db.first(QString(kDayValues) + "AND dt = ?", {b.fid, hid, dt});
-    g().found_item_name = item_details_by_id(b, item_id).found_item_name;
-    const Money expenses = item_takes_trading_expenses(g().found_item_name)
+    const QString found_item_name = item_details_by_id(b, item_id).found_item_name;
+    const Money expenses = item_takes_trading_expenses(found_item_name)
                                ? trading_expense_debits(b.db, b.fid, DateSpan{dt, dt.addDays(1)})
                                : Money();
-    return values_of(r ? &*r : nullptr, expenses);
+    StockDayValues v = values_of(r ? &*r : nullptr, expenses);
+    v.found_item_name = found_item_name;
+    return v;
 }
 
 std::map<QDate, StockDayValues> stock_day_values_of_period(db::Connection& c, qint64 fid, qint64 hid,

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/platform/money.h"
 #include <QDate>
+#include <QString>
 #include <map>
 
 namespace db { class Connection; }
@@ -21,10 +22,11 @@ struct StockDayValues {
     Money Prch_return_val_on_a_date;    // credits of purchase returns
     Money prcscredit;                   // credits of production postings
     Money billed_debits;                // debits of purchase bills (p_bl_no filled), the average rate's cost
+    QString found_item_name;            // the item's name, which decides the expense part (one day's values)
 };
 
 // `hid` is the item's account, `item_id` the item (its name decides the expense part
-// and is left in found_item_name). Read from the journal's day totals.
+// and is given back as found_item_name). Read from the journal's day totals.
 StockDayValues stock_day_values(const Books& b, qint64 hid, const QDate& dt, qint64 item_id);
 
 // The same values of every day from `from` to `to` (both taken) that has rows of the account
