@@ -174,6 +174,15 @@ void DbFixture::write_ini(const QString& extra_text)
 
 qint64 DbFixture::backend_pid() { return postgres_ ? main_db().scalar("SELECT pg_backend_pid()").toLongLong() : 0; }
 
+std::unique_ptr<db::Connection> DbFixture::observer() const
+{
+    if (!postgres_) return nullptr;
+    QString err;
+    const auto t = db::target_from_path(path_setting_, cur_db_, QString(), &err);
+    if (!t) return nullptr;
+    return std::make_unique<db::Connection>("yb_fixture_observer", *t, false);
+}
+
 bool DbFixture::session_ended(qint64 pid)
 {
     if (!postgres_) return true;

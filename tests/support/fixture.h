@@ -34,6 +34,11 @@ public:
 
     // The current-year connection's session on the server (0 on SQLite).
     qint64 backend_pid();
+    // A connection of its own to the current-year database, straight to the server at the
+    // default bound (none on SQLite): what a suite reads to check a save while the program's
+    // own connection goes through a proxy at a short bound, so a busy machine cannot time
+    // the check out.
+    std::unique_ptr<db::Connection> observer() const;
     // Whether the server has ended the session `pid` (one the program closed), waited for
     // up to 5 s: a server ends a session a moment after its program hung up, and the
     // session's locks (this copy's among them) go only then. True on SQLite.

@@ -75,14 +75,13 @@ inline QString box_of(const std::function<void()>& work)
 // Whether every other session's transaction on the suite's database has ended (its number
 // lock or its writes), waiting for it up to 5 s: a cut session's server side ends once the
 // server learns its program hung up.
-inline bool other_sessions_ended()
+inline bool other_sessions_ended(db::Connection& c = main_db())
 {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         const qint64 held =
-            main_db()
-                .scalar("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE a.datname = "
+            c.scalar("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE a.datname = "
                         "current_database() AND l.pid <> pg_backend_pid() AND l.locktype IN ('advisory', "
                         "'transactionid')")
                 .toLongLong();
@@ -93,10 +92,16 @@ inline bool other_sessions_ended()
 }
 
 // The stalls of one suite: a proxy in front of the fixture's server, through which the
-// program reaches it with DATABASE/TIMEOUT set to the bound.
+// program reaches it with DATABASE/TIMEOUT set to the bound. What the suite reads to check
+// a save (the tables' rows, the cut session's locks) it reads on a connection of its own,
+// straight to the server at the default bound: at the save's bound of a second, a machine
+// busy with other suites could time out a check and end the suite.
 class Stalls {
 public:
-    explicit Stalls(DbFixture& fx) : fx_(fx), proxy_(std::make_unique<StallingProxy>(fx.server_socket())) {}
+    explicit Stalls(DbFixture& fx)
+        : fx_(fx), proxy_(std::make_unique<StallingProxy>(fx.server_socket())), observer_(fx.observer())
+    {
+    }
     ~Stalls()
     {
         db::set_statement_hook({});
@@ -107,7 +112,7 @@ public:
     Stalls(const Stalls&) = delete;
     Stalls& operator=(const Stalls&) = delete;
 
-    bool ready() const { return proxy_->port() > 0; }
+    bool ready() const { return proxy_->port() > 0 && observer_; }
     // The waits the last run cut at, and the statements of its save.
     const std::vector<Wait>& waits() const { return waits_; }
     int statements() const { return statements_; }
@@ -229,11 +234,11 @@ private:
         proxy_->stall(std::chrono::milliseconds(0));
         proxy_->stall_new_connections(false);
     }
-    static bool cut_session_ended() { return other_sessions_ended(); }
+    bool cut_session_ended() { return other_sessions_ended(*observer_); }
     std::map<QString, qint64> counts(const QStringList& tables)
     {
         std::map<QString, qint64> out;
-        for (const QString& t : tables) out[t] = main_db().scalar("SELECT count(*) FROM " + t).toLongLong();
+        for (const QString& t : tables) out[t] = observer_->scalar("SELECT count(*) FROM " + t).toLongLong();
         return out;
     }
     static std::map<QString, qint64> difference(std::map<QString, qint64> after, const std::map<QString, qint64>& before)
@@ -244,12 +249,13 @@ private:
     std::map<QString, QStringList> rows_of(const QStringList& tables)
     {
         std::map<QString, QStringList> out;
-        for (const QString& t : tables) out[t] = table_rows(main_db(), t);
+        for (const QString& t : tables) out[t] = table_rows(*observer_, t);
         return out;
     }
 
     DbFixture& fx_;
     std::unique_ptr<StallingProxy> proxy_;
+    std::unique_ptr<db::Connection> observer_;
     std::vector<Wait> waits_;
     int statements_ = 0;
 };
