@@ -189,6 +189,8 @@ int run_entries(int argc, char** argv, const QString& backend, int scale, int fr
 {
     QApplication app(argc, argv);
     ui::use_test_seam();
+    // A preview is timed to its first page on screen, as the viewer shows it.
+    ui::seam().previews_first_page_only = true;
     wire_program();
     try {
         reset_connections();

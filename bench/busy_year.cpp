@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <functional>
+#include <optional>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -21,6 +23,7 @@ namespace bench::busy_year {
 namespace {
 
 const char* const kFirm = "Busy Traders";
+const char* const kFirmBeingWritten = "Busy Traders (being written)";
 const char* const kBusiest = "Input SGST";
 
 // Names of every length a market's books hold: some fit a statement's particulars on one
@@ -50,6 +53,8 @@ QString place(QRandomGenerator& rng)
 class Writer {
 public:
     explicit Writer(db::Connection& c) : c_(c) {}
+    // Run after each batch is written (the year's writer commits there).
+    std::function<void()> after_flush;
 
     // One journal row; the side not given stays NULL. The tax columns hold 0, as the
     // start-up leaves every row it has seen.
@@ -95,6 +100,7 @@ public:
         book_.clear();
         lots_.clear();
         lines_.clear();
+        if (after_flush) after_flush();
     }
     qint64 rows = 0;
 
@@ -129,17 +135,25 @@ Year find(db::Connection& c)
 Year write(db::Connection& c, int scale)
 {
     QRandomGenerator rng(2017);
-    db::Transaction tx(c);
+    if (c.first("SELECT fid FROM firm_master WHERE fnm = ?", {QString(kFirmBeingWritten)}))
+        fail(QString("the database holds a year half written (the firm \"%1\"): drop it and run again").arg(kFirmBeingWritten));
+    // The year goes in a batch of rows a transaction: a server keeps every version of a
+    // journal total a transaction rewrote until it ends, and one transaction of ten million
+    // postings reads longer chains of them at each posting (at scale 10 on PostgreSQL,
+    // hours instead of minutes). The firm carries its name only once the year is whole.
+    std::optional<db::Transaction> tx;
+    tx.emplace(c);
     Year y;
-    y.fid = c.insert("INSERT INTO firm_master (fnm, pls, gstn) VALUES (?, ?, ?)", {kFirm, "Byadgi", "29AAAAA0000A1Z5"},
-                     "fid");
+    y.fid = c.insert("INSERT INTO firm_master (fnm, pls, gstn) VALUES (?, ?, ?)",
+                     {QString(kFirmBeingWritten), "Byadgi", "29AAAAA0000A1Z5"}, "fid");
     // A second, small firm, so the firm chooser has a choice.
     const qint64 other = c.insert("INSERT INTO firm_master (fnm, pls) VALUES (?, ?)", {"Quiet Traders", "Haveri"}, "fid");
     y.yr_id = c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {QDate(2017, 4, 1), QDate(2018, 3, 31)},
                        "yr_id");
     // The sign-in password of a window check on this year: "bench".
     c.exec("INSERT INTO login (p_w, tp) VALUES (?, ?)", {"bench", 1});
-    const qint64 chillies = c.insert("INSERT INTO item_master (it_nm, hsn, sgst, cgst, igst) VALUES (?, ?, ?, ?, ?)",
+    // A traded item: the trading statement and the stock ledger read its weights.
+    const qint64 chillies = c.insert("INSERT INTO item_master (it_nm, hsn, sgst, cgst, igst, is_trading) VALUES (?, ?, ?, ?, ?, 1)",
                                      {"Dry Chillies", "09042010", Money::from_text("2.5"), Money::from_text("2.5"), Money(5)}, "it_id");
 
     const qint64 fid = y.fid;
@@ -153,7 +167,7 @@ Year write(db::Connection& c, int scale)
     const qint64 output_sgst = head(c, fid, "Output SGST", 100, 24);
     const qint64 output_cgst = head(c, fid, "Output CGST", 100, 24);
     const qint64 output_igst = head(c, fid, "Output IGST", 100, 24);
-    const qint64 purchases = head(c, fid, "Dry Chillies Purchase", 3, 24);
+    const qint64 purchases = head(c, fid, "Dry Chillies Purchase and Sales A/c", 3, 24);
     const qint64 sales = head(c, fid, "Dry Chillies Sales", 3, 24);
     std::vector<qint64> suppliers, parties, ledgers;
     for (int i = 0; i < kSuppliers; ++i) suppliers.push_back(head(c, fid, trade_name(rng, i, "Agent"), 1, 21, place(rng)));
@@ -169,6 +183,10 @@ Year write(db::Connection& c, int scale)
     head(c, other, "Cash Account", 3, 24);
 
     Writer w(c);
+    w.after_flush = [&] {
+        tx->commit();
+        tx.emplace(c);
+    };
     // Opening balances of the year.
     const QString first_day = day_text(QDate(2017, 4, 1));
     for (qint64 hd : suppliers) w.row(fid, hd, first_day, Money(10000 + rng.bounded(500000)), std::nullopt, std::nullopt, 10, "Opening Balance");
@@ -257,18 +275,18 @@ Year write(db::Connection& c, int scale)
     for (const char* col : {"disc_perc", "disc_amt", "lr_frt", "amt1", "amt2", "amt3", "amt4", "bill_amount", "ttl_amt"})
         c.exec(QString("UPDATE invoice_details_master SET %1 = ? WHERE %1 IS NULL").arg(col), {0});
     c.exec("UPDATE invoice_details_master SET voch_type = 2");
-    tx.commit();
+    c.exec("UPDATE firm_master SET fnm = ? WHERE fid = ?", {kFirm, fid});
+    tx->commit();
     // A working database holds no planner statistics for SQLite (the program never
     // gathers them); a PostgreSQL server gathers its own after such a load. SQLite's log of
     // the load (as large as the year) goes into the file and is given back to the disk.
-    // A year written in one transaction leaves every row version it replaced (each posting
-    // moves its journal total) and no row marked as seen by all: the server's own vacuum
-    // clears them soon after, as it does over a year written a posting at a time, and the
-    // figures are taken as it leaves them rather than on the first run after the load.
-    // The journal totals are a few thousand rows each rewritten at every posting of theirs:
-    // written a posting at a time, the vacuum keeps their table about their size; the versions
-    // one transaction left fill it many times over (ten years' worth of pages to read for each
-    // sum), which that vacuum does not give back. It is written again at its size.
+    // A year written at speed leaves the row versions its batches replaced (each posting moves
+    // its journal total) and no row marked as seen by all: the server's own vacuum clears them
+    // soon after, as it does over a year written a posting at a time, and the figures are
+    // taken as it leaves them rather than on the first run after the load. The journal totals
+    // are a few thousand rows each rewritten at every posting of theirs: written a posting at a
+    // time, the vacuum keeps their table about their size; the versions a load leaves fill it
+    // many times over, which that vacuum does not give back. It is written again at its size.
     if (!c.is_sqlite()) {
         c.exec("VACUUM ANALYZE");
         c.exec("VACUUM FULL ANALYZE cash_book_totals");

@@ -1,8 +1,8 @@
 #pragma once
 // A busy firm's year for the screen benchmarks: one firm of about 2,400 accounts whose
 // journal of 2017-18 holds about 990,000 rows, written in the shapes the program's
-// writers give them: GST purchase bills (the supplier's credit, the item's purchase
-// account, Input SGST and Input CGST), GST sale bills with their invoice lines (the
+// writers give them: GST purchase bills (the supplier's credit, the purchase account of
+// the traded item Dry Chillies, Input SGST and Input CGST), GST sale bills with their invoice lines (the
 // party's debit, the item's sales account and the output taxes), hand vouchers between
 // the parties and the cash and bank accounts, and the opening balances. "Input SGST"
 // is the busiest account: one row a purchase bill, 120,000 of them.

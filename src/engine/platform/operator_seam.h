@@ -73,6 +73,10 @@ struct Seam {
     // hide itself). A form still open afterwards is unloaded.
     std::function<void(Form*)> on_modal;
     std::vector<ShownReport> reports;    // every report previewed or printed, in order
+    // Benches: a paged report previewed is opened as the viewer opens it (its page count and
+    // its first page laid out) and recorded without a PDF or a text, instead of having every
+    // page written out, which no operator waits for. Kept by reset().
+    bool previews_first_page_only = false;
     // Called after a report has been written to its PDF.
     std::function<void(const QString& name, const QString& formula, const QString& pdf_path)> on_preview;
     int programs_ended = 0;              // end_program() calls; the forms stay for inspection

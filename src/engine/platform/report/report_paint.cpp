@@ -300,6 +300,12 @@ void show_paged_report(std::shared_ptr<PagedReport> report, const QString& name,
 {
     if (!report->open()) throw Error("The report's pages cannot be laid out while a save is under way.");
     if (ui::seam().active) {
+        if (ui::seam().previews_first_page_only && destination == Destination::Window) {
+            if (report->page_count() > 0 && !report->page(0)) throw Error("The report's first page cannot be laid out.");
+            ui::seam().reports.push_back({name, formula, QString(), QString(), false});
+            if (ui::seam().on_preview) ui::seam().on_preview(name, formula, QString());
+            return;
+        }
         const QString pdf = seam_pdf_path(name);
         QString error;
         if (!write_pdf(*report, pdf, &error)) throw Error(error);
