@@ -171,6 +171,17 @@ private slots:
         QCOMPARE(walk.closing_upto(d(3, 31)).closing_qty, 1210.0);
     }
 
+    // The books given decide the firm: another firm's books see its own rows of the item.
+    void another_firms_books_see_its_rows()
+    {
+        const Books other = session_books().of_firm(other_fid);
+        QCOMPARE(opening_stock_before(other, chilli, d(5, 10)).opening_qty, 5000.0);
+        // 5000 opening + 999 bought - 888 sold + 66 made - 55 sent + 77 returned - 55 short.
+        QCOMPARE(closing_stock_upto(other, chilli, d(5, 10)).closing_qty, 5144.0);
+        QCOMPARE(stock_out_on_date(other, chilli, d(5, 10)).sales, 888.0);
+        QCOMPARE(total_shortage(other, chilli), 55.0);
+    }
+
     void shortage_queries_data()
     {
         QTest::addColumn<QDate>("date");
