@@ -237,8 +237,8 @@ int main(int argc, char** argv)
                  item_stock_weight_on_date(books, g().year_from.addDays(-1), f.fid, it); }},
             {"weight figures (the statement reads them for all items at once)", [&](qint64 it, qint64) {
                  trading::item_weight_figures(main_db(), f.fid, it, QString(), g().year_from, g().year_to); }},
-            {"closing stock", [](qint64 it, qint64) { closing_stock_upto(it, g().year_to); }},
-            {"average purchase rate", [](qint64 it, qint64) { purchase_average_rate_upto(g().year_to, it); }},
+            {"closing stock", [&](qint64 it, qint64) { closing_stock_upto(books, it, g().year_to); }},
+            {"average purchase rate", [&](qint64 it, qint64) { purchase_average_rate_upto(books, g().year_to, it); }},
         };
         for (const auto& [what, run] : parts) {
             const double part_ms = best_of_ms(kRuns, [&] {

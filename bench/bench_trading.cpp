@@ -128,9 +128,9 @@ void run_at(int scale)
                  trading::item_weight_figures(main_db(), kFirm, it, nm, g().year_from, g().year_to); }},
             {"opening stock weight", [&books](qint64 it, qint64, const QString&) {
                  item_stock_weight_on_date(books, g().year_from.addDays(-1), kFirm, it); }},
-            {"closing stock", [](qint64 it, qint64, const QString&) { closing_stock_upto(it, g().year_to); }},
-            {"average purchase rate", [](qint64 it, qint64, const QString&) {
-                 purchase_average_rate_upto(g().year_to, it); }},
+            {"closing stock", [&books](qint64 it, qint64, const QString&) { closing_stock_upto(books, it, g().year_to); }},
+            {"average purchase rate", [&books](qint64 it, qint64, const QString&) {
+                 purchase_average_rate_upto(books, g().year_to, it); }},
             {"opening balance", [](qint64, qint64 hd, const QString&) {
                  head_opening_balance(session_books().of_firm(kFirm), hd, g().year_from); }},
         };

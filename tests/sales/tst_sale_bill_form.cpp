@@ -1128,7 +1128,7 @@ private slots:
         if (!c().is_sqlite()) QCOMPARE(c().round_trips() - before, 0ULL);
         QCOMPARE(f->MSFlexGrid1->col(), int(c_bodh));
         QTRY_VERIFY(!f->txt_cl_wt->text().isEmpty());
-        const double stock = closing_stock_upto(chilli, QDate(2017, 6, 10));
+        const double stock = closing_stock_upto(session_books(), chilli, QDate(2017, 6, 10)).closing_qty;
         QVERIFY(stock != 0);
         QCOMPARE(f->txt_cl_wt->text(), format_00_0(stock));
     }

@@ -88,9 +88,6 @@ struct AppState {
 
     // Items
     qint64 found_item_id = 0;
-    QString found_item_name;
-    QString found_item_hsn;
-    QString found_item_unit;
     int item_wt_flag = 0;
     int item_pca_flag = 0;
     int item_qlty_flag = 0;
@@ -190,24 +187,6 @@ struct AppState {
     QDate drill_bill_date;              // the line's date
     qint64 drill_voucher_id = 0;        // the line's voucher
     qint64 drill_purchase_bill_no = 0;  // the purchase bill forms recall this purchase bill
-
-    // Stock of an item in kilograms, left by the stock queries for their callers (the
-    // sale bills, the trading account, the stock ledger): day_transfer_qty and
-    // production_out_qty are written by more than one query, so a caller reads them
-    // before the next one runs. The shortage queries leave the item's total shortage
-    // and the percentage declared for a day; the average purchase rate is money per kg.
-    double opening_qty = 0;
-    double closing_qty = 0;
-    double day_own_purchase_qty = 0;
-    double day_transfer_qty = 0;
-    double day_production_in_qty = 0;
-    double day_sales_return_qty = 0;
-    double day_sales_qty = 0;
-    double production_out_qty = 0;
-    double production_in_upto_qty = 0;
-    double shortage_total_qty = 0;
-    Money shortage_percent;             // four decimals
-    Money purchase_average_rate;
 };
 
 AppState& app_state();

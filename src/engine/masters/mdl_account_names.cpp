@@ -69,8 +69,8 @@ bool save_account_name(const Books& b, qint64 hd_id, const QString& name, const 
                "WHERE hd_id = ? AND fid = ?",
                {name.trimmed(), depreciation, place.trimmed(), gr_id, b.user_id, hd_id, b.fid}) == 0)
         return false;
-    if (expense_account) mark_expense_account(hd_id);
-    else unmark_expense_account(hd_id);
+    if (expense_account) mark_expense_account(b, hd_id);
+    else unmark_expense_account(b, hd_id);
     tx.commit();
     return true;
 }

@@ -408,7 +408,7 @@ void vat_bill_template::show_closing_stock(qint64 it_id, const QDate& date, doub
     const quint64 asked = ++stock_asked_;
     txt_cl_wt->clear();
     const QPointer<vat_bill_template> self(this);
-    closing_stock_upto_later(it_id, date, [self, asked, less](std::optional<Weight> stock, std::optional<db::Error> error) {
+    closing_stock_upto_later(session_books(), it_id, date, [self, asked, less](std::optional<Weight> stock, std::optional<db::Error> error) {
         // The answer may come inside another step's wait: it only takes note here.
         if (!self || asked != self->stock_asked_) return;
         if (stock) {

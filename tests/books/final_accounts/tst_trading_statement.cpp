@@ -38,7 +38,7 @@ class TstTradingStatement : public QObject {
         const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
         for (const auto& r : st.rows) out << shown(r);
         out << st.txt_p + "|" + st.txt_s + "|" + st.txt_grsf + "|" + st.txt_net;
-        const two_item_trading::Statement two = two_item_trading::compute_statement(main_db(), g().current_fid, g().year_from, g().year_to);
+        const two_item_trading::Statement two = two_item_trading::compute_statement(session_books(), g().year_from, g().year_to);
         for (const auto& row : two.cells) out << QStringList(row.begin(), row.end()).join('|');
         const stock_ledger::Ledger ledger =
             stock_ledger::compute_stock_ledger(session_books(), ledger_item, g().year_from, g().year_to);
@@ -185,8 +185,8 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(QString, balance);
         seed::debit(d(6, 1), y.rent, Money(7), 1, {}, fx->add_firm("Third", "Hubli", false));
-        QCOMPARE(head_balance_outside_journal(session_books(), date, y.rent), Money::from_text(balance));
-        QCOMPARE(g().found_balance, Money::from_text(balance));
+        const Money found_balance = head_balance_outside_journal(session_books(), date, y.rent);
+        QCOMPARE(found_balance, Money::from_text(balance));
         set_head_is_pl(session_books(), y.rent);
         set_head_is_trading_acc(session_books(), y.salary);
         QCOMPARE(main_db().scalar("SELECT COALESCE(is_pl, 0) * 10 + COALESCE(is_trading_acc, 0) FROM head_master "

@@ -108,7 +108,7 @@ private slots:
         const qint64 other = fx->add_firm("Other Traders", "Hubli", false);
         seed::begin_test(fx->fid);
         seed_year(other);
-        const Statement st = two_item_trading::compute_statement(main_db(), g().current_fid, g().year_from, g().year_to);
+        const Statement st = two_item_trading::compute_statement(session_books(), g().year_from, g().year_to);
         const QString a = QString::number(dry), b = QString::number(powder);
         const QList<QStringList> expected{
             {"Dry Chillies", "Op Balance", "1-00.0", "1000.00", "Sales", "1-00.0", "4500.00", a, ""},
@@ -159,7 +159,7 @@ private slots:
         stock_seed::opening_stock(dry, kg);
         seed::debit(d(3, 31).addYears(-1), dry_acc, Money::from_text(opening_value), 10);
         if (sold_kg > 0) invoice_line(dry, d(6, 1), 1, sold_kg);
-        const Statement st = two_item_trading::compute_statement(main_db(), g().current_fid, g().year_from, g().year_to);
+        const Statement st = two_item_trading::compute_statement(session_books(), g().year_from, g().year_to);
         QCOMPARE(st.at(2, 4), QString("Closing"));
         QCOMPARE(st.at(2, 5), weight);
         QCOMPARE(st.at(2, 6), value);
@@ -171,7 +171,7 @@ private slots:
     void period_without_rows()
     {
         seed_year(fx->add_firm("Third Traders", "Hubli", false));
-        const Statement st = two_item_trading::compute_statement(main_db(), g().current_fid, d(12, 1), d(11, 30));
+        const Statement st = two_item_trading::compute_statement(session_books(), d(12, 1), d(11, 30));
         for (auto [r, c] : std::vector<std::pair<int, int>>{{0, 5}, {0, 6}, {1, 3}, {1, 5}, {1, 6}, {5, 5}, {5, 6},
                                                             {6, 2}, {6, 3}, {8, 2}, {8, 3}, {8, 5}, {8, 6}, {9, 5}})
             QVERIFY2(st.at(r, c).isEmpty(), qPrintable(QString("%1,%2: %3").arg(r).arg(c).arg(st.at(r, c))));
@@ -188,7 +188,7 @@ private slots:
         items_and_accounts();
         production(d(7, 1), 100.1, 300.3);
         production(d(7, 2), 200.2, 0);
-        const Statement st = two_item_trading::compute_statement(main_db(), g().current_fid, g().year_from, g().year_to);
+        const Statement st = two_item_trading::compute_statement(session_books(), g().year_from, g().year_to);
         QCOMPARE(st.at(8, 2), QString("3-00.3"));
         QCOMPARE(st.at(8, 5), QString("3-00.3"));
         QCOMPARE(st.at(9, 5), QString("0-00.0"));
@@ -199,7 +199,7 @@ private slots:
     {
         dry = stock_seed::item("Dry Chillies");
         stock_seed::opening_stock(dry, 40);
-        const Statement st = two_item_trading::compute_statement(main_db(), g().current_fid, g().year_from, g().year_to);
+        const Statement st = two_item_trading::compute_statement(session_books(), g().year_from, g().year_to);
         QCOMPARE(st.at(0, 2), QString("0-40.0"));
         QCOMPARE(st.at(0, 3), QString("00.00"));
         QCOMPARE(st.at(4, 3), QString("00.00"));

@@ -66,7 +66,7 @@ class TstYearEndBooks : public QObject {
         g().current_fid = g().fid_arg = firm.fid;
         open_connection();
         for (const char* name : {"Purchase Commission Account", "Purchase Cess Account"})
-            mark_expense_account(*head_of_firm_named(c, firm.fid, name));
+            mark_expense_account(session_books(), *head_of_firm_named(c, firm.fid, name));
         agent = seed::account("Ramu Agent", 1, group_ids::sundry_creditors);
         party = seed::account("Ravi Traders", 1, group_ids::sundry_debtors, "Hubli");
     }
@@ -351,7 +351,7 @@ private slots:
         QCOMPARE(closing_rows(), posted);
         QCOMPARE(shown(f), before);
         // The stock ledger values the stock at the same rate.
-        QCOMPARE(PurchaseRateWalk(chilli).rate_upto(g().year_to), rs("110.5023"));
+        QCOMPARE(PurchaseRateWalk(session_books(), chilli).rate_upto(g().year_to), rs("110.5023"));
     }
 
     // Lots 4 and 5 of 12-04-2017 checked as one bill (agent's bill 103), lot 5's two bags
@@ -402,8 +402,8 @@ private slots:
                  1);
 
         // The stock ledger values the day's closing at the same rate: 9,845 a quintal.
-        QCOMPARE(PurchaseRateWalk(chilli).rate_upto(day), rs("98.4544"));
-        QCOMPARE(purchase_average_rate_upto(g().year_to, chilli), rs("98.4544"));
+        QCOMPARE(PurchaseRateWalk(session_books(), chilli).rate_upto(day), rs("98.4544"));
+        QCOMPARE(purchase_average_rate_upto(session_books(), g().year_to, chilli).purchase_average_rate, rs("98.4544"));
         const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger(session_books(), "Dry Chillies", day, day);
         QCOMPARE(int(ledger.outcome), int(stock_ledger::Ledger::Outcome::rows));
         QCOMPARE(ledger.rows.front()[stock_ledger::c_purch_wt].text, QString("9-00.0"));
@@ -476,7 +476,7 @@ private slots:
         rr.number = 1;
         vat_bill::save_return(c, vat_bill::Context::current(), vat_bill::Family(), rr);
 
-        QCOMPARE(purchase_average_rate_upto(g().year_to, it_id), Money());
+        QCOMPARE(purchase_average_rate_upto(session_books(), g().year_to, it_id).purchase_average_rate, Money());
         const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
         const QStringList rows = statement_rows(st);
         QVERIFY2(rows.contains("|Sales Return|0-50.0|6000.00|Sales||"), qPrintable(rows.join('\n')));
@@ -541,7 +541,7 @@ private slots:
         QVERIFY2(rows.contains(closing), qPrintable(rows.join('\n')));
         QCOMPARE(st.txt_grsf, gross);
         // The two-item statement shows the item's sales alike.
-        QCOMPARE(two_item_trading::compute_statement(main_db(), g().current_fid, g().year_from, g().year_to).at(0, 6), sales.section('|', 6));
+        QCOMPARE(two_item_trading::compute_statement(session_books(), g().year_from, g().year_to).at(0, 6), sales.section('|', 6));
 
         // The stock ledger lists the day of the sales, the goods gone by weight and value as
         // the trading account has them, and ends at its closing.

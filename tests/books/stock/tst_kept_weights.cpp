@@ -228,17 +228,17 @@ private slots:
     {
         stock_seed::opening_stock(chilli, 1000);
         const qint64 lot = saved_lot(3, {50, 40.5});
-        QCOMPARE(closing_stock_weight_upto(chilli, day), Weight::kg(1000));
+        QCOMPARE(closing_stock_weight_upto(session_books(), chilli, day), Weight::kg(1000));
         bill(lot, 21);
-        QCOMPARE(closing_stock_weight_upto(chilli, day), Weight::from_text("1090.5"));
-        QCOMPARE(stock_in_on_date(chilli, day).own_purchase, 90.5);
+        QCOMPARE(closing_stock_weight_upto(session_books(), chilli, day), Weight::from_text("1090.5"));
+        QCOMPARE(stock_in_on_date(session_books(), chilli, day).own_purchase, 90.5);
         stock_seed::sale(chilli, day, 1, 30);
-        QCOMPARE(closing_stock_weight_upto(chilli, day), Weight::from_text("1060.5"));
+        QCOMPARE(closing_stock_weight_upto(session_books(), chilli, day), Weight::from_text("1060.5"));
         bill(lot, db::Param());
-        QCOMPARE(closing_stock_weight_upto(chilli, day), Weight::kg(970));
-        QCOMPARE(stock_in_on_date(chilli, day).own_purchase, 0.0);
+        QCOMPARE(closing_stock_weight_upto(session_books(), chilli, day), Weight::kg(970));
+        QCOMPARE(stock_in_on_date(session_books(), chilli, day).own_purchase, 0.0);
         QCOMPARE(delete_lot_by_code(session_books(), lot), LotChange::done);
-        QCOMPARE(closing_stock_weight_upto(chilli, day), Weight::kg(970));
+        QCOMPARE(closing_stock_weight_upto(session_books(), chilli, day), Weight::kg(970));
     }
 
     // A database whose kept weights were dropped (or never made), or whose triggers are an
@@ -249,14 +249,14 @@ private slots:
         const qint64 lot = stock_seed::lot(agent, day, chilli, 5, 1, 150);
         seed::bag(lot, Bag::gunny, 150);
         stock_seed::sale(chilli, day, 1, 20);
-        const Weight closing = closing_stock_weight_upto(chilli, day);
+        const Weight closing = closing_stock_weight_upto(session_books(), chilli, day);
         schema::drop_weight_totals_triggers(c());
         c().exec("DROP TABLE stock_weight_totals");
         stock_seed::sale(chilli, day, 1, 5);   // written by an older version
         reset_connections();
         open_connection();
         QCOMPARE(differences(), QStringList());
-        QCOMPARE(closing_stock_weight_upto(chilli, day), closing - Weight::kg(5));
+        QCOMPARE(closing_stock_weight_upto(session_books(), chilli, day), closing - Weight::kg(5));
 
         if (c().is_sqlite()) {
             c().exec("DROP TRIGGER invoice_details_master_weights_ai");

@@ -51,7 +51,7 @@ private slots:
     // and enters the received item's account; the accounts are added on first use.
     void save_posts_four_rows()
     {
-        const ChallanSaved s = save_challan(main_db(), fx->fid, challan(3), false);
+        const ChallanSaved s = save_challan(session_books(), challan(3), false);
         QCOMPARE(int(s.check), int(ChallanCheck::ok));
         QCOMPARE(s.dc_no, 3);
         const auto p = main_db().first("SELECT * FROM prcs_master");
@@ -104,10 +104,10 @@ private slots:
     // Saving under a number replaces that challan of the firm only, under a new voucher.
     void save_replaces_the_firms_challan()
     {
-        const ChallanSaved first = save_challan(main_db(), fx->fid, challan(3), false);
-        save_challan(main_db(), other_fid, challan(3, "700"), false);
-        save_challan(main_db(), fx->fid, challan(4, "900"), false);
-        const ChallanSaved again = save_challan(main_db(), fx->fid, challan(3, "6000"), false);
+        const ChallanSaved first = save_challan(session_books(), challan(3), false);
+        save_challan(session_books().of_firm(other_fid), challan(3, "700"), false);
+        save_challan(session_books(), challan(4, "900"), false);
+        const ChallanSaved again = save_challan(session_books(), challan(3, "6000"), false);
         QVERIFY(again.q_id != first.q_id);
         QCOMPARE(count("SELECT COUNT(*) FROM prcs_master WHERE fid = ?", {fx->fid}), 2);
         QCOMPARE(count("SELECT COUNT(*) FROM prcs_master WHERE fid = ?", {other_fid}), 1);
@@ -146,7 +146,7 @@ private slots:
         QFETCH(QString, received);
         QFETCH(int, check);
         const ProductionChallan ch{dc_no, date, sent, 10, rs("100"), received, 9};
-        QCOMPARE(int(save_challan(main_db(), fx->fid, ch, false).check), check);
+        QCOMPARE(int(save_challan(session_books(), ch, false).check), check);
         QCOMPARE(count("SELECT COUNT(*) FROM prcs_master"), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM cash_book"), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM head_master"), 0);
@@ -159,8 +159,10 @@ private slots:
         const qint64 fid = fx->fid;
         const int rounds = 8;
         std::vector<qint64> numbers[2];
+        const Books books = session_books().of_firm(fid);
         const auto errors = run_two_workstations(target, "yb_challans", [&](int w, db::Connection& c) {
-            for (int i = 0; i < rounds; ++i) numbers[w].push_back(save_challan(c, fid, challan(1), true).dc_no);
+            const Books own = books.on(c);
+            for (int i = 0; i < rounds; ++i) numbers[w].push_back(save_challan(own, challan(1), true).dc_no);
         });
         QCOMPARE(errors[0], QString());
         QCOMPARE(errors[1], QString());
@@ -180,9 +182,9 @@ private slots:
         fill_process_grid(&panel, &grid);
         QCOMPARE(grid.rows(), 1);
         QVERIFY(panel.isHidden());
-        save_challan(main_db(), fx->fid, {1, d(6, 15), "Dry Chillies", 7.25, rs("100.125"), "Chillies Powder", 5}, false);
-        save_challan(main_db(), fx->fid, {2, d(6, 16), "Chillies Powder", 1250, rs("5000"), "Dry Chillies", 0}, false);
-        save_challan(main_db(), other_fid, challan(9), false);
+        save_challan(session_books(), {1, d(6, 15), "Dry Chillies", 7.25, rs("100.125"), "Chillies Powder", 5}, false);
+        save_challan(session_books(), {2, d(6, 16), "Chillies Powder", 1250, rs("5000"), "Dry Chillies", 0}, false);
+        save_challan(session_books().of_firm(other_fid), challan(9), false);
         fill_process_grid(&panel, &grid);
         QCOMPARE(grid.rows(), 4);
         QVERIFY(!panel.isHidden());

@@ -387,7 +387,7 @@ private slots:
         cells[stock_ledger::c_own_sales_value] = "-3.00";
         cells[stock_ledger::c_cls_stk] = "-1-50.0";
         cells[stock_ledger::c_cls_value] = "-1250.00";
-        fill_stock_ledger_print({cells}, d(7, 1), d(7, 31), chilli);
+        fill_stock_ledger_print(session_books(), {cells}, d(7, 1), d(7, 31), chilli);
         const auto r = fx->db().first("SELECT ob_val, prch_val, sale_val, cls_qty, cls_val FROM tmp_stk_ldgr");
         QVERIFY(r);
         QCOMPARE(r->money("ob_val").to_string(), QString("20.00"));
@@ -437,7 +437,7 @@ private slots:
             QVERIFY(day >= from && day <= to);
             // What the day's own reads give.
             const Money value = stock_day_values(session_books(), dry_acc, day, dry).pur_val_on_a_day;
-            const Money rate = purchase_average_rate_upto(day, dry);
+            const Money rate = purchase_average_rate_upto(session_books(), day, dry).purchase_average_rate;
             QVERIFY(value > rs("22000"));
             QCOMPARE(r[stock_ledger::c_pur_value].text, value.to_string(2));
             QCOMPARE(r[stock_ledger::c_avg_rate].text, rate.times(100, 0, Money::Rounding::HalfEven).to_string(2));

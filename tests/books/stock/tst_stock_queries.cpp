@@ -1,5 +1,6 @@
 #include "engine/books/stock/mdl_shortage.h"
 #include "engine/books/stock/mdl_stock_ledger.h"
+#include "engine/common/app_state.h"
 #include "books/stock_seed.h"
 #include "support/fixture.h"
 #include <QtTest>
@@ -101,27 +102,23 @@ private slots:
         QFETCH(QString, routine);
         QFETCH(QDate, date);
         QFETCH(double, kg);
-        if (routine == "opening") {
-            QCOMPARE(opening_stock_before(chilli, date), kg);
-            QCOMPARE(g().opening_qty, kg);
-        } else {
-            QCOMPARE(closing_stock_upto(chilli, date), kg);
-            QCOMPARE(g().closing_qty, kg);
-        }
+        if (routine == "opening") QCOMPARE(opening_stock_before(session_books(), chilli, date).opening_qty, kg);
+        else QCOMPARE(closing_stock_upto(session_books(), chilli, date).closing_qty, kg);
     }
 
     void production_results_of_the_totals()
     {
-        opening_stock_before(chilli, d(5, 11));
-        QCOMPARE(g().production_out_qty, 3.0);
-        closing_stock_upto(chilli, d(5, 10));
-        QCOMPARE(g().production_out_qty, 3.0);
-        QCOMPARE(g().production_in_upto_qty, 12.0);
-        QCOMPARE(g().found_item_name, QString("Byadgi Chilli"));
+        const Books b = session_books();
+        const OpeningStock opening = opening_stock_before(b, chilli, d(5, 11));
+        QCOMPARE(opening.production_out_qty, 3.0);
+        const ClosingStock closing = closing_stock_upto(b, chilli, d(5, 10));
+        QCOMPARE(closing.production_out_qty, 3.0);
+        QCOMPARE(closing.production_in_upto_qty, 12.0);
+        QCOMPARE(closing.found_item_name, QString("Byadgi Chilli"));
         // Rows are matched by the name; an apostrophe is nothing special.
-        QCOMPARE(closing_stock_upto(dal, d(5, 10)), 9.0);
+        QCOMPARE(closing_stock_upto(b, dal, d(5, 10)).closing_qty, 9.0);
         main_db().exec("UPDATE item_master SET it_nm = 'Toor Dal' WHERE it_id = ?", {dal});
-        QCOMPARE(closing_stock_upto(dal, d(5, 10)), 0.0);
+        QCOMPARE(closing_stock_upto(b, dal, d(5, 10)).closing_qty, 0.0);
     }
 
     // The day figures follow their own rules: the bag of another agent counts, the lot
@@ -129,54 +126,60 @@ private slots:
     // every return counts; kind 8 is a transfer sent, kinds 3 and empty count nowhere.
     void day_figures()
     {
-        const StockIn in = stock_in_on_date(chilli, d(5, 10));
+        const Books b = session_books();
+        const StockIn in = stock_in_on_date(b, chilli, d(5, 10));
         QCOMPARE(in.own_purchase, 208.0);
         QCOMPARE(in.transfer_in, 70.0);
         QCOMPARE(in.production_in, 12.0);
         QCOMPARE(in.sales_return, 12.0);
-        QCOMPARE(g().day_own_purchase_qty, 208.0);
-        QCOMPARE(g().day_transfer_qty, 70.0);
-        QCOMPARE(g().day_production_in_qty, 12.0);
-        QCOMPARE(g().day_sales_return_qty, 12.0);
 
-        const StockOut out = stock_out_on_date(chilli, d(5, 10));
+        const StockOut out = stock_out_on_date(b, chilli, d(5, 10));
         QCOMPARE(out.sales, 40.0);
         QCOMPARE(out.transfer_out, 25.0);
         QCOMPARE(out.production_out, 3.0);
-        QCOMPARE(g().day_sales_qty, 40.0);
-        QCOMPARE(g().day_transfer_qty, 25.0);
-        QCOMPARE(g().production_out_qty, 3.0);
 
-        // A day without transfers sent replaces the transfers received with 0.
-        stock_in_on_date(chilli, d(5, 10));
-        stock_out_on_date(chilli, d(5, 11));
-        QCOMPARE(g().day_transfer_qty, 0.0);
+        // A day without transfers sent has none, whatever came in.
+        QCOMPARE(stock_out_on_date(b, chilli, d(5, 11)).transfer_out, 0.0);
     }
 
     void an_item_without_rows_has_no_stock()
     {
         const qint64 idle = stock_seed::item("Idle Item");
-        QCOMPARE(opening_stock_before(idle, d(6, 1)), 0.0);
-        QCOMPARE(closing_stock_upto(idle, d(6, 1)), 0.0);
-        const StockIn in = stock_in_on_date(idle, d(5, 10));
+        const Books b = session_books();
+        QCOMPARE(opening_stock_before(b, idle, d(6, 1)).opening_qty, 0.0);
+        QCOMPARE(closing_stock_upto(b, idle, d(6, 1)).closing_qty, 0.0);
+        const StockIn in = stock_in_on_date(b, idle, d(5, 10));
         QCOMPARE(in.own_purchase + in.transfer_in + in.production_in + in.sales_return, 0.0);
-        QCOMPARE(total_shortage(idle), 0.0);
+        QCOMPARE(total_shortage(b, idle), 0.0);
     }
 
     // The ledger's walk over ascending days gives the totals' own answers, and sees a
     // day's shortage written between its opening and its closing.
     void walk_agrees_with_the_totals()
     {
-        StockWalk walk(chilli);
-        QCOMPARE(walk.opening_before(d(5, 10)), 1000.0);
+        const Books b = session_books();
+        StockWalk walk(b, chilli);
+        QCOMPARE(walk.opening_before(d(5, 10)).opening_qty, 1000.0);
         main_db().exec("UPDATE shortage_master SET s_wt = 30 WHERE fid = ? AND it_id = ?", {fx->fid, chilli});
-        QCOMPARE(walk.closing_upto(d(5, 10)), 1210.0);
-        QCOMPARE(walk.closing_upto(d(5, 10)), closing_stock_upto(chilli, d(5, 10)));
-        QCOMPARE(walk.opening_before(d(6, 1)), 1210.0);
-        QCOMPARE(g().production_out_qty, 3.0);
+        QCOMPARE(walk.closing_upto(d(5, 10)).closing_qty, 1210.0);
+        QCOMPARE(walk.closing_upto(d(5, 10)).closing_qty, closing_stock_upto(b, chilli, d(5, 10)).closing_qty);
+        const OpeningStock later = walk.opening_before(d(6, 1));
+        QCOMPARE(later.opening_qty, 1210.0);
+        QCOMPARE(later.production_out_qty, 3.0);
         // An earlier date starts again.
-        QCOMPARE(walk.opening_before(d(5, 10)), 1000.0);
-        QCOMPARE(walk.closing_upto(d(3, 31)), 1210.0);
+        QCOMPARE(walk.opening_before(d(5, 10)).opening_qty, 1000.0);
+        QCOMPARE(walk.closing_upto(d(3, 31)).closing_qty, 1210.0);
+    }
+
+    // The books given decide the firm: another firm's books see its own rows of the item.
+    void another_firms_books_see_its_rows()
+    {
+        const Books other = session_books().of_firm(other_fid);
+        QCOMPARE(opening_stock_before(other, chilli, d(5, 10)).opening_qty, 5000.0);
+        // 5000 opening + 999 bought - 888 sold + 66 made - 55 sent + 77 returned - 55 short.
+        QCOMPARE(closing_stock_upto(other, chilli, d(5, 10)).closing_qty, 5144.0);
+        QCOMPARE(stock_out_on_date(other, chilli, d(5, 10)).sales, 888.0);
+        QCOMPARE(total_shortage(other, chilli), 55.0);
     }
 
     void shortage_queries_data()
@@ -197,10 +200,9 @@ private slots:
         QFETCH(QString, expected_percent);
         QFETCH(double, total_kg);
         if (date == d(3, 1)) stock_seed::shortage(chilli, date, db::Param(percent), 3.0);
-        QCOMPARE(shortage_percent_on(chilli, date).to_string(2), expected_percent);
-        QCOMPARE(g().shortage_percent.to_string(2), expected_percent);
-        QCOMPARE(total_shortage(chilli), total_kg);
-        QCOMPARE(g().shortage_total_qty, total_kg);
+        const Books b = session_books();
+        QCOMPARE(shortage_percent_on(b, chilli, date).to_string(2), expected_percent);
+        QCOMPARE(total_shortage(b, chilli), total_kg);
     }
 };
 

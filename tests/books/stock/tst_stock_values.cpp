@@ -155,17 +155,16 @@ private slots:
         QFETCH(QString, bound);
         QFETCH(QDate, date);
         QFETCH(QString, rate);
-        const Money got = bound == "upto" ? purchase_average_rate_upto(date, items[item])
-                                          : purchase_average_rate_before(date, items[item]);
-        QCOMPARE(got.to_string(4), rate);
-        QCOMPARE(g().purchase_average_rate, got);
-        QCOMPARE(g().found_item_name, item);
+        const PurchaseAverageRate got = bound == "upto" ? purchase_average_rate_upto(session_books(), date, items[item])
+                                                        : purchase_average_rate_before(session_books(), date, items[item]);
+        QCOMPARE(got.purchase_average_rate.to_string(4), rate);
+        QCOMPARE(got.found_item_name, item);
     }
 
     // The ledger shows the rate a quintal in whole units of money.
     void rate_a_quintal()
     {
-        const Money rate = purchase_average_rate_upto(d(7, 1), items["Byadgi Chilli"]);
+        const Money rate = purchase_average_rate_upto(session_books(), d(7, 1), items["Byadgi Chilli"]).purchase_average_rate;
         QCOMPARE(format_00_00(rate.times(100, 0, Money::Rounding::HalfEven)), QString("2000.00"));
     }
 };

@@ -1,7 +1,5 @@
 #include "engine/books/final_accounts/mdl_profit_and_loss.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/platform/db.h"
 
@@ -28,7 +26,6 @@ Money head_balance_outside_journal(const Books& b, const QDate& date, qint64 hd_
         c.first("SELECT SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book WHERE fid = ? AND hd_id = ? "
                 "AND tr_dt <= ? AND jrnl IS NOT NULL",
                 {fid, hd_id, date});
-    g().found_balance = journal_totals::balance(c, journal_totals::upto(fid, date, hd_id)) -
-                        (marked ? marked->money("cr") - marked->money("dr") : Money());
-    return g().found_balance;
+    return journal_totals::balance(c, journal_totals::upto(fid, date, hd_id)) -
+           (marked ? marked->money("cr") - marked->money("dr") : Money());
 }

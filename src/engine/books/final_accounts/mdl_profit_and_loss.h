@@ -13,6 +13,6 @@
 void set_head_is_pl(const Books& b, qint64 hd_id);
 // is_trading_Acc = 1 on the account (likewise).
 void set_head_is_trading_acc(const Books& b, qint64 hd_id);
-// Credits minus debits of the firm's rows of the account dated up to `date` that carry
-// no jrnl mark; from the first row, with no lower date bound. Sets found_balance.
+// found_balance: credits minus debits of the firm's rows of the account dated up to `date`
+// that carry no jrnl mark; from the first row, with no lower date bound.
 Money head_balance_outside_journal(const Books& b, const QDate& date, qint64 hd_id);

@@ -4,12 +4,11 @@
 #include "engine/books/stock/mdl_kept_weights.h"
 #include "engine/books/stock/mdl_shortage.h"
 #include "engine/books/stock/mdl_stock_ledger.h"
-#include "engine/common/app_state.h"
+#include "engine/common/books.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/journal/mdl_balance_queries.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_item_lookups.h"
@@ -324,10 +323,12 @@ const std::vector<SalesElsewhere>& elsewhere_of(const ElsewhereByItem& all, qint
     return i == all.end() ? none : i->second;
 }
 
-void draw_item(db::Connection& c, qint64 fid, Statement& st, const TradedItem& item, qint64 hd_id, const QDate& from,
+void draw_item(const Books& b, Statement& st, const TradedItem& item, qint64 hd_id, const QDate& from,
                const QDate& to, const WeightsByItem& weights, const ElsewhereByItem& elsewhere, ShownTotal& p,
                ShownTotal& pwt, ShownTotal& s, ShownTotal& swt)
 {
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     const ItemJournalFigures money = item_journal_figures(c, fid, hd_id, from, to);
     const ItemWeights kg = weights.of(item.it_id, item.it_nm);
     BlockWriter w(st, p, pwt, s, swt);
@@ -335,8 +336,8 @@ void draw_item(db::Connection& c, qint64 fid, Statement& st, const TradedItem& i
     StatementRow& r1 = w.next_row(item.it_id, item.it_nm);
     r1.cells[0] = item.it_nm;
     r1.cells[1] = "Op Balance";
-    w.p_weight(r1, Weight::from_double(item_stock_weight_on_date(session_books(), from.addDays(-1), fid, item.it_id).found_item_stock), true);
-    w.p_amount(r1, -head_opening_balance(session_books().of_firm(fid), hd_id, from));
+    w.p_weight(r1, Weight::from_double(item_stock_weight_on_date(b, from.addDays(-1), fid, item.it_id).found_item_stock), true);
+    w.p_amount(r1, -head_opening_balance(b, hd_id, from));
 
     StatementRow& r2 = w.next_row(item.it_id, item.it_nm);
     r2.cells[1] = "Purchases";
@@ -373,11 +374,11 @@ void draw_item(db::Connection& c, qint64 fid, Statement& st, const TradedItem& i
     for (const db::Row& bp : by_products) {
         StatementRow& row = w.next_row(bp.i64("main_it_id"), QString());
         row.cells[4] = "Sales";
-        const QString name = item_details_by_id(session_books(), bp.i64("it_id")).found_item_name;
+        const QString name = item_details_by_id(b, bp.i64("it_id")).found_item_name;
         row.cells[0] = name;
         const ItemWeights bp_kg = weights.of(bp.i64("it_id"), name);
         w.s_weight(row, bp_kg.sales, true);
-        const qint64 bp_account = name.isEmpty() ? 0 : head_id_by_name_escaped(session_books(), item_account_name(name));
+        const qint64 bp_account = name.isEmpty() ? 0 : head_id_by_name_escaped(b, item_account_name(name));
         if (bp_account != 0)
             w.s_amount(row, item_journal_figures(c, fid, bp_account, from, to).sales,
                        elsewhere_of(elsewhere, bp.i64("it_id")));
@@ -386,7 +387,7 @@ void draw_item(db::Connection& c, qint64 fid, Statement& st, const TradedItem& i
     const std::optional<DeclaredValues> declared = declared_values_of(c, fid, item.it_id);
     StatementRow& shortage = w.next_row(item.it_id, item.it_nm);
     shortage.cells[4] = "Shortage";
-    w.s_weight(shortage, Weight::from_double(declared ? declared->sh_wt : total_shortage(item.it_id)), true);
+    w.s_weight(shortage, Weight::from_double(declared ? declared->sh_wt : total_shortage(b, item.it_id)), true);
 
     StatementRow& closing = w.next_row(item.it_id, item.it_nm);
     closing.cells[4] = "Closing";
@@ -396,10 +397,10 @@ void draw_item(db::Connection& c, qint64 fid, Statement& st, const TradedItem& i
         closing.cells[4] = declared->cls_rate > Money() ? "Closing Stock @ " + format_00_00(declared->cls_rate)
                                                         : QString("Closing Stock ");
     } else {
-        const Weight kg_left = closing_stock_weight_upto(item.it_id, to);
+        const Weight kg_left = closing_stock_weight_upto(b, item.it_id, to);
         w.s_weight(closing, kg_left, true);
         if (kg_left > Weight()) {
-            const Money rate = purchase_average_rate_upto(to, item.it_id);
+            const Money rate = purchase_average_rate_upto(b, to, item.it_id).purchase_average_rate;
             w.s_amount(closing, closing_stock_value(rate, kg_left));
             closing.cells[4] = "Closing @ " + format_00_00(rate);
         }
@@ -456,11 +457,11 @@ struct StatementAhead {
     db::Rows items;               // the traded items: it_id, it_nm
 };
 
-std::shared_ptr<StatementAhead> read_statement_ahead(ReadsTogether& reads)
+std::shared_ptr<StatementAhead> read_statement_ahead(const Books& b, ReadsTogether& reads)
 {
     auto ahead = std::make_shared<StatementAhead>();
     // The expense accounts the lots charge, as the closing rate and the direct expenses read them.
-    ahead->mark = mark_trading_expense_accounts_with(session_books(), reads);
+    ahead->mark = mark_trading_expense_accounts_with(b, reads);
     reads.add("SELECT it_id, it_nm FROM item_master WHERE main_it_id IS NULL AND is_trading = 1 ORDER BY it_id", {},
               [items = &ahead->items](db::Rows&& rows) { *items = std::move(rows); });
     return ahead;
@@ -469,7 +470,7 @@ std::shared_ptr<StatementAhead> read_statement_ahead(ReadsTogether& reads)
 Statement trading_statement(const Books& b, const QDate& from, const QDate& to)
 {
     std::shared_ptr<StatementAhead> ahead;
-    run_alone(b.db, [&](ReadsTogether& reads) { ahead = read_statement_ahead(reads); });
+    run_alone(b.db, [&](ReadsTogether& reads) { ahead = read_statement_ahead(b, reads); });
     return trading_statement(b, from, to, *ahead);
 }
 
@@ -496,7 +497,7 @@ Statement trading_statement(const Books& b, const QDate& from, const QDate& to, 
         const qint64 hd_id = head_id_by_name_escaped(b, item_account_name(item.it_nm));
         if (hd_id == 0) continue;
         item_accounts.push_back(hd_id);
-        draw_item(c, fid, st, item, hd_id, from, to, weights, elsewhere, p, pwt, s, swt);
+        draw_item(b, st, item, hd_id, from, to, weights, elsewhere, p, pwt, s, swt);
     }
     st.item_rows = int(st.rows.size());
 

@@ -125,14 +125,14 @@ struct Statement {
     QString txt_income, txt_expences, txt_net;
 };
 
-// The statement of the current firm for from..to (the closing stock is taken at `to`).
+// The statement of the books' firm for from..to (the closing stock is taken at `to`).
 // Needs a valid period; the caller reads and checks the date boxes.
 Statement trading_statement(const Books& b, const QDate& from, const QDate& to);
 // The statement's first reads (the expense marks' counts and the traded items) added to a
 // step's reads, and the statement drawn up from their answers: the same statement, with
 // those reads in the step's wait.
 struct StatementAhead;
-std::shared_ptr<StatementAhead> read_statement_ahead(ReadsTogether& reads);
+std::shared_ptr<StatementAhead> read_statement_ahead(const Books& b, ReadsTogether& reads);
 Statement trading_statement(const Books& b, const QDate& from, const QDate& to, StatementAhead& ahead);
 
 // Cell and box texts as numbers: the number at the start of the text, 0 when none.

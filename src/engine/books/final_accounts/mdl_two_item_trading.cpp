@@ -3,11 +3,10 @@
 #include "engine/books/stock/mdl_shortage.h"
 #include "engine/books/stock/mdl_stock_ledger.h"
 #include "engine/books/final_accounts/mdl_trading_statement.h"
-#include "engine/common/app_state.h"
+#include "engine/common/books.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_chili_account.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/mdl_trading_expenses.h"
@@ -43,11 +42,13 @@ struct Block {
     trading::ItemWeightFigures weights;
 };
 
-Block read_block(db::Connection& c, qint64 fid, const QString& item_name, const QDate& from, const QDate& to)
+Block read_block(const Books& books, const QString& item_name, const QDate& from, const QDate& to)
 {
+    db::Connection& c = books.db;
+    const qint64 fid = books.fid;
     Block b;
-    b.item_id = item_id_by_name(session_books().on(c).of_firm(fid), item_name);
-    b.head_id = head_id_by_name_escaped(session_books().on(c).of_firm(fid), trading::item_account_name(item_name));
+    b.item_id = item_id_by_name(books, item_name);
+    b.head_id = head_id_by_name_escaped(books, trading::item_account_name(item_name));
     b.values = trading::item_journal_figures(c, fid, b.head_id, from, to);
     // Sales whose value a bill put on another account count here as on the trading account.
     for (const OtherAccountSales& o : sales_on_other_accounts(c, fid, from, to, b.item_id))
@@ -58,10 +59,12 @@ Block read_block(db::Connection& c, qint64 fid, const QString& item_name, const 
 
 }
 
-Statement compute_statement(db::Connection& db, qint64 fid, const QDate& from, const QDate& to)
+Statement compute_statement(const Books& books, const QDate& from, const QDate& to)
 {
+    db::Connection& db = books.db;
+    const qint64 fid = books.fid;
     // The expense accounts the lots charge, as the closing rate and the direct expenses read them.
-    mark_trading_expense_accounts(session_books());
+    mark_trading_expense_accounts(books);
     Statement st;
     auto& c = st.cells;
     trading::ShownTotal p, pwt, s, swt, grsf;
@@ -69,8 +72,8 @@ Statement compute_statement(db::Connection& db, qint64 fid, const QDate& from, c
     // The opening row of a block: the stock at the end of the day before the period, and
     // the account's balance before it with a debit balance shown positive.
     auto opening = [&](int row, const Block& b) {
-        const Weight kg = Weight::from_double(item_stock_weight_on_date(session_books(), from.addDays(-1), fid, b.item_id).found_item_stock);
-        const Money value = -head_opening_balance(session_books().on(db).of_firm(fid), b.head_id, from);
+        const Weight kg = Weight::from_double(item_stock_weight_on_date(books, from.addDays(-1), fid, b.item_id).found_item_stock);
+        const Money value = -head_opening_balance(books, b.head_id, from);
         c[row][2] = weight_to_quintals(kg);
         pwt.add(kg);
         c[row][3] = format_00_00(value);
@@ -96,7 +99,7 @@ Statement compute_statement(db::Connection& db, qint64 fid, const QDate& from, c
     };
 
     // First item: bought, sold and sent to production, valued at its closing stock.
-    const Block first = read_block(db, fid, kFirstItem, from, to);
+    const Block first = read_block(books, kFirstItem, from, to);
     st.first_item_id = first.item_id;
     c[0][0] = kFirstItem;
     c[0][1] = "Op Balance";
@@ -109,16 +112,16 @@ Statement compute_statement(db::Connection& db, qint64 fid, const QDate& from, c
     sales_amount(1, 6, first.values.to_production);
 
     c[2][4] = "Closing";
-    const Weight closing_kg = closing_stock_weight_upto(first.item_id, to);
+    const Weight closing_kg = closing_stock_weight_upto(books, first.item_id, to);
     c[2][5] = weight_to_quintals(closing_kg);
     swt.add(closing_kg);
     if (closing_kg > Weight()) {
-        const Money rate = purchase_average_rate_upto(to, first.item_id);
+        const Money rate = purchase_average_rate_upto(books, to, first.item_id).purchase_average_rate;
         sales_amount(2, 6, rate.times(closing_kg, 2, Money::Rounding::HalfEven));
     }
     grsf.text = format_00_00(s.value() - p.value());
 
-    const Weight shortage_kg = Weight::from_double(total_shortage(first.item_id));
+    const Weight shortage_kg = Weight::from_double(total_shortage(books, first.item_id));
     c[3][4] = "Shortage";
     c[3][5] = weight_to_quintals(shortage_kg);
     swt.add(shortage_kg);
@@ -131,7 +134,7 @@ Statement compute_statement(db::Connection& db, qint64 fid, const QDate& from, c
     s = {};
     swt = {};
     c[4][0] = kSecondItem;
-    const Block second = read_block(db, fid, kSecondItem, from, to);
+    const Block second = read_block(books, kSecondItem, from, to);
     st.second_item_id = second.item_id;
     opening(4, second);
     purchases(5, second);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 
+struct Books;
 namespace db { class Connection; }
 
 // The fixed two-item trading statement: "Dry Chillies" bought and sent to production,
@@ -33,12 +34,12 @@ struct Statement {
     const QString& at(int row, int col) const { return cells[row][col]; }
 };
 
-// Draws the statement up for the firm `fid` from the books on `c` over from..to (both included). The
+// Draws the statement up for the books' firm over from..to (both included). The
 // openings come from before `from`, the closing stock and its value from up to `to`, the
 // shortage from every date. The closing value is the average purchase rate times the
 // closing weight, rounded to two places half to even, and only for a weight above 0.
 // Database failures throw db::Error.
-Statement compute_statement(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
+Statement compute_statement(const Books& b, const QDate& from, const QDate& to);
 
 // Background of a row: one colour band per item and one for the production summary.
 QColor band_colour(int row);

@@ -1,5 +1,5 @@
 #include "engine/books/stock/mdl_production.h"
-#include "engine/common/app_state.h"
+#include "engine/common/books.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
@@ -49,8 +49,10 @@ qint64 next_challan_number(db::Connection& c, qint64 fid)
     return next_number_on(c, fid, "prcs_master", "dc_no");
 }
 
-ChallanSaved save_challan(db::Connection& c, qint64 fid, ProductionChallan ch, bool take_next_number)
+ChallanSaved save_challan(const Books& b, ProductionChallan ch, bool take_next_number)
 {
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     ChallanSaved out;
     db::Transaction t(c, {"prcs_master"});
     if (take_next_number) ch.dc_no = next_challan_number(c, fid);
@@ -93,7 +95,7 @@ ChallanSaved save_challan(db::Connection& c, qint64 fid, ProductionChallan ch, b
                              {{"prt", received_prt}, {"it_id", received_id}, {"trading_pq", ch.qty_rcd}}),
     };
     p.remove.where = {{"production_dc_no", ch.dc_no}};
-    const posting::Result r = posting::post(session_books().on(c), p);
+    const posting::Result r = posting::post(b, p);
     t.commit();
     out.dc_no = ch.dc_no;
     out.q_id = r.q_id;

@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QString>
 
+struct Books;
+
 // Production challans: a weight of one item sent for production and a weight of another
 // received back, with one value for the whole movement. A challan is one prcs_master row
 // and one voucher of four journal rows (prcs 1, production_dc_no the challan number):
@@ -39,12 +41,13 @@ struct ChallanSaved {
     qint64 q_id = 0;    // the voucher of its journal rows
 };
 
-// Checks and saves the challan in one transaction: the firm's earlier challan of that
-// number and its journal rows go, the new row and its voucher are written, and the
-// accounts are added when the firm lacks them. With `take_next_number` the number is
+// Checks and saves the challan of the books' firm in one transaction, its voucher posted
+// for the books' user: the firm's earlier challan of that number and its journal rows go,
+// the new row and its voucher are written, and the accounts are added when the firm lacks
+// them. With `take_next_number` the number is
 // taken afresh inside the transaction (the operator kept the proposed one), so two
 // workstations saving new challans at once get two numbers.
-ChallanSaved save_challan(db::Connection& c, qint64 fid, ProductionChallan ch, bool take_next_number);
+ChallanSaved save_challan(const Books& b, ProductionChallan ch, bool take_next_number);
 
 // The particulars of the journal rows: "Value of Item Sent For Production(Weight :1250.0)".
 QString challan_sent_particulars(double qty_sent);

@@ -1,10 +1,8 @@
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/books/stock/mdl_kept_weights.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/journal/mdl_balance_queries.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/journal/mdl_journal_totals.h"
@@ -19,29 +17,21 @@ PurchaseRateWalk::Sums& PurchaseRateWalk::Sums::operator+=(const Sums& o)
     return *this;
 }
 
-PurchaseRateWalk::PurchaseRateWalk(qint64 item_id)
-    : item_id_(item_id), sums_([this](const DateSpan& span) { return read(span); })
+PurchaseRateWalk::PurchaseRateWalk(const Books& b, qint64 item_id)
+    : books_(b), item_id_(item_id), sums_([this](const DateSpan& span) { return read(span); })
 {
 }
 
 void PurchaseRateWalk::load_item()
 {
-    AppState& s = g();
-    if (!loaded_) {
-        g().found_item_name = item_details_by_id(session_books(), item_id_).found_item_name;
-        item_name_ = s.found_item_name;
-        head_id_ = head_id_by_name_escaped(session_books(), item_name_ + " Purchase and Sales A/c");
-        opening_balance_ = head_opening_balance(session_books(), head_id_, s.year_from);
-        open_connection();
-        const auto row = main_db().first("SELECT wt FROM op_stk_master WHERE it_id = ? AND fid = ? LIMIT 1",
-                                         {item_id_, s.current_fid});
-        opening_kg_ = row ? row->weight("wt") : Weight();
-        loaded_ = true;
-    }
-    // What the lookups leave behind for the callers.
-    s.found_item_name = item_name_;
-    s.found_head_id = head_id_;
-    s.found_opening_balance = opening_balance_;
+    if (loaded_) return;
+    const Books& b = books_;
+    item_name_ = item_details_by_id(b, item_id_).found_item_name;
+    head_id_ = head_id_by_name_escaped(b, item_name_ + " Purchase and Sales A/c");
+    opening_balance_ = head_opening_balance(b, head_id_, b.year_from);
+    const auto row = b.db.first("SELECT wt FROM op_stk_master WHERE it_id = ? AND fid = ? LIMIT 1", {item_id_, b.fid});
+    opening_kg_ = row ? row->weight("wt") : Weight();
+    loaded_ = true;
 }
 
 PurchaseRateWalk::Sums PurchaseRateWalk::read(const DateSpan& span)
@@ -51,24 +41,23 @@ PurchaseRateWalk::Sums PurchaseRateWalk::read(const DateSpan& span)
         for (auto d = days_.lower_bound(*span.from); d != days_.end() && d->first < span.before; ++d) bought += d->second;
         return bought;
     }
-    const AppState& s = g();
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = books_.db;
+    const qint64 fid = books_.fid;
     Sums bought;
     // The purchase bills' debits, from the journal totals.
-    journal_totals::Selection bills = journal_totals::before(s.current_fid, span.before, head_id_);
+    journal_totals::Selection bills = journal_totals::before(fid, span.before, head_id_);
     if (span.from) {
         bills.from = *span.from;
         bills.nothing = bills.nothing || !span.from->isValid();
     }
     bills.documents.all_of = journal_totals::doc::purchase_bill;
     bought.purchases = journal_totals::sums(c, bills).debit.value_or(Money());
-    if (item_takes_trading_expenses(item_name_)) bought.expenses = trading_expense_debits(c, s.current_fid, span);
+    if (item_takes_trading_expenses(item_name_)) bought.expenses = trading_expense_debits(c, fid, span);
     // The billed lots' quintals and kilograms, each lot's summed exactly, less the bags of
     // those lots bought for a party: the party's, as the checked bill posts their cost to
     // the party, so their weight leaves the average as their cost does. Both from the kept
     // weights; what is left when every bag was a party's is 0, not a trace of rounding.
-    const auto [sql, params] = kept_weights::read_span(s.current_fid, item_id_, span);
+    const auto [sql, params] = kept_weights::read_span(fid, item_id_, span);
     bought.kg = bought_weight(kept_weights::sums_of(c.query(sql, params)));
     return bought;
 }
@@ -90,34 +79,39 @@ void PurchaseRateWalk::take_days(const QDate& from, const QDate& to, std::map<QD
     days_ = std::move(days);
 }
 
-Money PurchaseRateWalk::rate_of(const Sums& bought)
+Money PurchaseRateWalk::rate_of(const Sums& bought) const
 {
     const Money cost = -opening_balance_ + bought.purchases + bought.expenses;
     const Weight weight = opening_kg_ + bought.kg;
     Money rate;
     if (weight > Weight() && cost > Money()) rate = cost.divided_by(weight, 4, Money::Rounding::HalfEven);
-    return g().purchase_average_rate = rate;
+    return rate;
 }
 
 Money PurchaseRateWalk::rate_before(const QDate& date)
 {
-    g().purchase_average_rate = Money();
     load_item();
     return rate_of(sums_.before(date));
 }
 
 Money PurchaseRateWalk::rate_upto(const QDate& date)
 {
-    g().purchase_average_rate = Money();
     load_item();
     return rate_of(sums_.upto(date));
 }
 
-Money purchase_average_rate_upto(const QDate& date, qint64 item_id) { return PurchaseRateWalk(item_id).rate_upto(date); }
-
-Money purchase_average_rate_before(const QDate& date, qint64 item_id)
+PurchaseAverageRate purchase_average_rate_upto(const Books& b, const QDate& date, qint64 item_id)
 {
-    return PurchaseRateWalk(item_id).rate_before(date);
+    PurchaseRateWalk walk(b, item_id);
+    const Money rate = walk.rate_upto(date);
+    return {rate, walk.found_item_name()};
+}
+
+PurchaseAverageRate purchase_average_rate_before(const Books& b, const QDate& date, qint64 item_id)
+{
+    PurchaseRateWalk walk(b, item_id);
+    const Money rate = walk.rate_before(date);
+    return {rate, walk.found_item_name()};
 }
 
 bool item_takes_trading_expenses(const QString& item_name) { return item_name == QLatin1String("Dry Chillies"); }
@@ -159,13 +153,13 @@ std::map<QDate, Money> trading_expense_debits_by_day(db::Connection& c, qint64 f
     return out;
 }
 
-void mark_expense_account(qint64 hd_id)
+void mark_expense_account(const Books& b, qint64 hd_id)
 {
-    main_db().exec("UPDATE head_master SET is_expense_account = 1, gr_id = ? WHERE hd_id = ?",
-                   {group_ids::direct_expenses, hd_id});
+    b.db.exec("UPDATE head_master SET is_expense_account = 1, gr_id = ? WHERE hd_id = ?",
+              {group_ids::direct_expenses, hd_id});
 }
 
-void unmark_expense_account(qint64 hd_id)
+void unmark_expense_account(const Books& b, qint64 hd_id)
 {
-    main_db().exec("UPDATE head_master SET is_expense_account = 0 WHERE hd_id = ?", {hd_id});
+    b.db.exec("UPDATE head_master SET is_expense_account = 0 WHERE hd_id = ?", {hd_id});
 }

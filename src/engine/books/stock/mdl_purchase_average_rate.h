@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/books/stock/mdl_running_sums.h"
+#include "engine/common/books.h"
 #include "engine/platform/money.h"
 #include "engine/platform/weight.h"
 #include <QDate>
@@ -12,7 +13,7 @@ namespace kept_weights { struct Sum; }
 
 // The average cost of one kilogram of an item bought up to a date, by which the stock
 // ledger and the trading account value stock. The cost is the item's purchase-and-sales
-// account ("<item> Purchase and Sales A/c" of the current firm): its debit balance
+// account ("<item> Purchase and Sales A/c" of the books' firm): its debit balance
 // before the financial year plus its debits that belong to a purchase bill, and for the
 // item "Dry Chillies" alone (spelt exactly so) the net debits of the trading expense
 // accounts that belong to a purchase bill (so the year-end transfer of those accounts to
@@ -20,24 +21,28 @@ namespace kept_weights { struct Sum; }
 // the item's opening stock plus its billed lots, less their bags bought for a party (a
 // checked bill posts their cost to the party, not to the account). The rate is cost / weight, held to four
 // decimals (half to even), and 0 unless both are above 0.
-// Sets purchase_average_rate; leaves found_item_name, found_head_id (the account, 0
-// when missing) and found_opening_balance behind.
+struct PurchaseAverageRate {
+    Money purchase_average_rate;
+    QString found_item_name;    // the item's name as its row holds it; empty when none
+};
 
 // Everything dated on or before the date.
-Money purchase_average_rate_upto(const QDate& date, qint64 item_id);
+PurchaseAverageRate purchase_average_rate_upto(const Books& b, const QDate& date, qint64 item_id);
 // Everything dated before the date.
-Money purchase_average_rate_before(const QDate& date, qint64 item_id);
+PurchaseAverageRate purchase_average_rate_before(const Books& b, const QDate& date, qint64 item_id);
 
 // The same rates of one item on dates taken in ascending order (the stock ledger's
-// days), with the same answers and named values; each reads only the rows of the dates
-// not yet taken in (see RunningSums).
+// days), with the same answers; each reads only the rows of the dates not yet taken in
+// (see RunningSums). The walk keeps the books it was made with.
 class PurchaseRateWalk {
 public:
-    explicit PurchaseRateWalk(qint64 item_id);
+    PurchaseRateWalk(const Books& b, qint64 item_id);
     PurchaseRateWalk(const PurchaseRateWalk&) = delete;
     PurchaseRateWalk& operator=(const PurchaseRateWalk&) = delete;
     Money rate_before(const QDate& date);
     Money rate_upto(const QDate& date);
+    // The item's name, once a rate was asked for.
+    const QString& found_item_name() const { return item_name_; }
 
     // What was bought over a run of dates.
     struct Sums {
@@ -53,8 +58,9 @@ public:
 private:
     Sums read(const DateSpan& span);
     void load_item();
-    Money rate_of(const Sums& bought);
+    Money rate_of(const Sums& bought) const;
 
+    Books books_;
     qint64 item_id_;
     bool loaded_ = false;
     QString item_name_;
@@ -82,9 +88,9 @@ std::map<QDate, Money> trading_expense_debits_by_day(db::Connection& c, qint64 f
 
 // Trading expense accounts: the accounts whose postings enter the average purchase rate.
 // A marked account always stands in group 9 (Direct Expenses). Both write through the
-// current-year connection and join a transaction the caller has open on it.
+// books' connection and join a transaction the caller has open on it.
 
 // is_expense_account 1 and gr_id 9 on the account's row.
-void mark_expense_account(qint64 hd_id);
+void mark_expense_account(const Books& b, qint64 hd_id);
 // is_expense_account 0; the account keeps its group.
-void unmark_expense_account(qint64 hd_id);
+void unmark_expense_account(const Books& b, qint64 hd_id);

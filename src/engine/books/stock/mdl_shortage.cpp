@@ -1,30 +1,19 @@
 #include "engine/books/stock/mdl_shortage.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/common/books.h"
 #include "engine/platform/db.h"
+#include "engine/platform/weight.h"
 
-double total_shortage(qint64 item_id)
+double total_shortage(const Books& b, qint64 item_id)
 {
-    AppState& s = g();
-    s.shortage_total_qty = 0;
-    open_connection();
-    const QVariant v = main_db().scalar("SELECT SUM(s_wt) FROM shortage_master WHERE it_id = ? AND fid = ?",
-                                        {item_id, s.current_fid});
-    s.shortage_total_qty = Weight::from_db(v).to_double();
-    close_connection();
-    return s.shortage_total_qty;
+    const QVariant v = b.db.scalar("SELECT SUM(s_wt) FROM shortage_master WHERE it_id = ? AND fid = ?", {item_id, b.fid});
+    return Weight::from_db(v).to_double();
 }
 
-Money shortage_percent_on(qint64 item_id, const QDate& date)
+Money shortage_percent_on(const Books& b, qint64 item_id, const QDate& date)
 {
-    AppState& s = g();
-    s.shortage_percent = Money();
-    open_connection();
-    const auto r = main_db().first("SELECT shrtg_per FROM shortage_master WHERE it_id = ? AND fid = ? AND tr_dt = ? LIMIT 1",
-                                   {item_id, s.current_fid, date});
-    if (r && !r->is_null("shrtg_per")) s.shortage_percent = Money::from_double(r->dbl("shrtg_per"));
-    close_connection();
-    return s.shortage_percent;
+    const auto r = b.db.first("SELECT shrtg_per FROM shortage_master WHERE it_id = ? AND fid = ? AND tr_dt = ? LIMIT 1",
+                              {item_id, b.fid, date});
+    return r && !r->is_null("shrtg_per") ? Money::from_double(r->dbl("shrtg_per")) : Money();
 }
 
 std::map<QDate, ShortageDay> shortage_days_of_period(db::Connection& c, qint64 fid, qint64 item_id, const QDate& from,

@@ -3,19 +3,20 @@
 #include <QDate>
 #include <map>
 
+struct Books;
 namespace db { class Connection; }
 
 // The shortage of an item: the weight the firm's stock loses, declared per item and date
 // in shortage_master (the percentage by the shortage declaration, the weight by the
-// stock ledger). Both queries read the current firm's rows only; a missing row, a NULL
+// stock ledger). Both queries read the books' firm's rows only; a missing row, a NULL
 // sum or a NULL percentage gives 0.
 
-// The item's shortage weight in kilograms over every date (also dates after the period
-// a caller looks at). Sets shortage_total_qty.
-double total_shortage(qint64 item_id);
-// The shortage percentage declared for the item on the date, held to four decimals.
-// Sets shortage_percent.
-Money shortage_percent_on(qint64 item_id, const QDate& date);
+// shortage_total_qty: the item's shortage weight in kilograms over every date (also
+// dates after the period a caller looks at).
+double total_shortage(const Books& b, qint64 item_id);
+// shortage_percent: the shortage percentage declared for the item on the date, held to
+// four decimals.
+Money shortage_percent_on(const Books& b, qint64 item_id, const QDate& date);
 // The same percentage of every day from `from` to `to` (both taken) with a row, and the
 // day's rows, in one read; they set nothing.
 struct ShortageDay {

@@ -1,7 +1,5 @@
 #include "engine/books/stock/mdl_stock_ledger.h"
 #include "engine/books/stock/mdl_kept_weights.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
@@ -14,13 +12,16 @@ namespace {
 DateSpan on(const QDate& d) { return {d, d.addDays(1)}; }
 
 // A sum over no rows, or a NULL sum, is 0.
-Weight sum_of(const QString& sql, const db::Params& params) { return Weight::from_db(main_db().scalar(sql, params)); }
+Weight sum_of(db::Connection& c, const QString& sql, const db::Params& params)
+{
+    return Weight::from_db(c.scalar(sql, params));
+}
 Weight first_sum(const db::Rows& rows) { return rows.empty() ? Weight() : Weight::from_db(rows.front().value(0)); }
 
-std::pair<QString, db::Params> opening_row_read(qint64 item_id)
+std::pair<QString, db::Params> opening_row_read(const Books& b, qint64 item_id)
 {
     return {"SELECT wt FROM op_stk_master WHERE it_id = ? AND fid = ? AND tr_dt = ? LIMIT 1",
-            {item_id, g().current_fid, g().year_from.addDays(-1)}};
+            {item_id, b.fid, b.year_from.addDays(-1)}};
 }
 Weight opening_row_of(const db::Rows& rows) { return rows.empty() ? Weight() : rows.front().weight("wt"); }
 
@@ -43,79 +44,68 @@ void take_kept_terms(const kept_weights::Sums& kept, StockWalk::Terms& t)
 
 // Production rows name their items; an item whose name changed no longer sees the rows
 // stored under its old name. `item` is the name's expression, its parameters first.
-std::pair<QString, db::Params> production(const char* column, const QString& item, const db::Params& item_params,
-                                          const DateSpan& s)
+std::pair<QString, db::Params> production(qint64 fid, const char* column, const QString& item,
+                                          const db::Params& item_params, const DateSpan& s)
 {
     db::Params p = item_params;
-    p.push_back(g().current_fid);
+    p.push_back(fid);
     const char* quantity = QString(column) == "received_it_nm" ? "qty_rcd" : "qty_sent";
     QString sql = QString("SELECT SUM(%1) FROM prcs_master WHERE %2 = %3 AND fid = ?").arg(quantity, column, item);
     sql += span_condition("tr_dt", s, p);
     return {sql, p};
 }
-Weight production_received(const QString& item_name, const DateSpan& s)
+Weight production_received(const Books& b, const QString& item_name, const DateSpan& s)
 {
-    const auto [sql, p] = production("received_it_nm", "?", {item_name}, s);
-    return sum_of(sql, p);
+    const auto [sql, p] = production(b.fid, "received_it_nm", "?", {item_name}, s);
+    return sum_of(b.db, sql, p);
 }
-Weight production_sent(const QString& item_name, const DateSpan& s)
+Weight production_sent(const Books& b, const QString& item_name, const DateSpan& s)
 {
-    const auto [sql, p] = production("sent_it_nm", "?", {item_name}, s);
-    return sum_of(sql, p);
-}
-
-QString item_name_of(qint64 item_id)
-{
-    g().found_item_name = item_details_by_id(session_books(), item_id).found_item_name;
-    return g().found_item_name;
+    const auto [sql, p] = production(b.fid, "sent_it_nm", "?", {item_name}, s);
+    return sum_of(b.db, sql, p);
 }
 
-// The reads of every term of the span, each taken into `t`; with the item's own row (its
-// details found, as a lookup by key leaves them) when `item_row`, and the opening row when
-// asked and not read yet.
-void add_terms_reads(ReadsTogether& reads, qint64 item_id, const DateSpan& s, StockWalk::Terms& t,
-                     std::optional<Weight>* opening_row, bool item_row)
+QString item_name_of(const Books& b, qint64 item_id) { return item_details_by_id(b, item_id).found_item_name; }
+
+// The reads of every term of the span, each taken into `t`; with the item's name (empty
+// when no item has the key) into `item_name` when given, and the opening row when asked
+// and not read yet.
+void add_terms_reads(ReadsTogether& reads, const Books& b, qint64 item_id, const DateSpan& s, StockWalk::Terms& t,
+                     std::optional<Weight>* opening_row, QString* item_name)
 {
     const auto add = [&reads](const std::pair<QString, db::Params>& read, std::function<void(db::Rows&&)> take) {
         reads.add(read.first, read.second, std::move(take));
     };
-    add(kept_weights::read_span(g().current_fid, item_id, s),
+    add(kept_weights::read_span(b.fid, item_id, s),
         [&t](db::Rows&& r) { take_kept_terms(kept_weights::sums_of(r), t); });
-    if (item_row)
-        add({"SELECT it_nm, hsn, uom FROM item_master WHERE it_id = ?", {item_id}}, [](db::Rows&& r) {
-            AppState& st = g();
-            st.found_item_name.clear();
-            st.found_item_hsn.clear();
-            st.found_item_unit.clear();
-            if (r.empty()) return;
-            st.found_item_name = r.front().text("it_nm");
-            st.found_item_hsn = r.front().text("hsn");
-            st.found_item_unit = r.front().text("uom");
+    if (item_name)
+        add({"SELECT it_nm FROM item_master WHERE it_id = ?", {item_id}}, [item_name](db::Rows&& r) {
+            *item_name = r.empty() ? QString() : r.front().text("it_nm");
         });
     // An item without a name (or none of the key) sees the rows stored without one.
     const QString name = "COALESCE((SELECT it_nm FROM item_master WHERE it_id = ?), '')";
-    add(production("sent_it_nm", name, {item_id}, s), [&t](db::Rows&& r) { t.production_out = first_sum(r); });
-    add(production("received_it_nm", name, {item_id}, s), [&t](db::Rows&& r) { t.production_in = first_sum(r); });
+    add(production(b.fid, "sent_it_nm", name, {item_id}, s), [&t](db::Rows&& r) { t.production_out = first_sum(r); });
+    add(production(b.fid, "received_it_nm", name, {item_id}, s), [&t](db::Rows&& r) { t.production_in = first_sum(r); });
     if (opening_row && !*opening_row)
-        add(opening_row_read(item_id), [opening_row](db::Rows&& r) { *opening_row = opening_row_of(r); });
+        add(opening_row_read(b, item_id), [opening_row](db::Rows&& r) { *opening_row = opening_row_of(r); });
 }
 
 // Every term of the span read in one wait (on a server one round trip).
-StockWalk::Terms terms_of(qint64 item_id, const DateSpan& s, std::optional<Weight>* opening_row)
+StockWalk::Terms terms_of(const Books& b, qint64 item_id, const DateSpan& s, std::optional<Weight>* opening_row,
+                          QString* item_name)
 {
-    open_connection();
     StockWalk::Terms t;
     ReadsTogether reads;
-    add_terms_reads(reads, item_id, s, t, opening_row, true);
-    reads.run(main_db());
+    add_terms_reads(reads, b, item_id, s, t, opening_row, item_name);
+    reads.run(b.db);
     return t;
 }
 
 // The item's kept weights of one day.
-kept_weights::Sums day_sums(qint64 item_id, const QDate& date)
+kept_weights::Sums day_sums(const Books& b, qint64 item_id, const QDate& date)
 {
-    const auto [sql, params] = kept_weights::read_day(g().current_fid, item_id, date);
-    return kept_weights::sums_of(main_db().query(sql, params));
+    const auto [sql, params] = kept_weights::read_day(b.fid, item_id, date);
+    return kept_weights::sums_of(b.db.query(sql, params));
 }
 
 }
@@ -136,8 +126,8 @@ Weight StockWalk::Terms::stock(Weight opening_row) const
     return opening_row + purchases - sales + production_in - production_out + sales_returns - shortage;
 }
 
-StockWalk::StockWalk(qint64 item_id)
-    : item_id_(item_id), terms_([this](const DateSpan& span) { return read(span); })
+StockWalk::StockWalk(const Books& b, qint64 item_id)
+    : books_(b), item_id_(item_id), terms_([this](const DateSpan& span) { return read(span); })
 {
 }
 
@@ -148,7 +138,7 @@ StockWalk::Terms StockWalk::read(const DateSpan& span)
         for (auto d = days_.lower_bound(*span.from); d != days_.end() && d->first < span.before; ++d) t += d->second;
         return t;
     }
-    return terms_of(item_id_, span, &opening_row_);
+    return terms_of(books_, item_id_, span, &opening_row_, &item_name_);
 }
 
 void StockWalk::take_days(const QDate& from, const QDate& to, std::map<QDate, Terms> days)
@@ -166,46 +156,41 @@ void StockWalk::shortage_written(const QDate& day, Weight shortage)
 Weight StockWalk::opening_row()
 {
     if (!opening_row_) {
-        const auto [sql, params] = opening_row_read(item_id_);
-        opening_row_ = opening_row_of(main_db().query(sql, params));
+        const auto [sql, params] = opening_row_read(books_, item_id_);
+        opening_row_ = opening_row_of(books_.db.query(sql, params));
     }
     return *opening_row_;
 }
 
-Weight StockWalk::opening_weight_before(const QDate& date)
+Weight StockWalk::opening_weight_before(const QDate& date) { return terms_.before(date).stock(opening_row()); }
+
+Weight StockWalk::closing_weight_upto(const QDate& date) { return terms_.upto(date).stock(opening_row()); }
+
+OpeningStock StockWalk::opening_before(const QDate& date)
 {
-    AppState& s = g();
-    s.opening_qty = 0;
-    s.production_out_qty = 0;
     const Terms& t = terms_.before(date);
-    s.production_out_qty = t.production_out.to_double();
-    const Weight stock = t.stock(opening_row());
-    s.opening_qty = stock.to_double();
-    return stock;
+    return {t.stock(opening_row()).to_double(), t.production_out.to_double(), item_name_};
 }
 
-Weight StockWalk::closing_weight_upto(const QDate& date)
+ClosingStock StockWalk::closing_upto(const QDate& date)
 {
-    AppState& s = g();
-    s.closing_qty = 0;
-    s.production_out_qty = 0;
-    s.production_in_upto_qty = 0;
     const Terms& t = terms_.upto(date);
-    s.production_out_qty = t.production_out.to_double();
-    s.production_in_upto_qty = t.production_in.to_double();
-    const Weight stock = t.stock(opening_row());
-    s.closing_qty = stock.to_double();
-    return stock;
+    return {t.stock(opening_row()).to_double(), t.production_out.to_double(), t.production_in.to_double(), item_name_};
 }
 
-double opening_stock_before(qint64 item_id, const QDate& date) { return StockWalk(item_id).opening_before(date); }
+OpeningStock opening_stock_before(const Books& b, qint64 item_id, const QDate& date)
+{
+    return StockWalk(b, item_id).opening_before(date);
+}
 
-double closing_stock_upto(qint64 item_id, const QDate& date) { return StockWalk(item_id).closing_upto(date); }
+ClosingStock closing_stock_upto(const Books& b, qint64 item_id, const QDate& date)
+{
+    return StockWalk(b, item_id).closing_upto(date);
+}
 
-void closing_stock_upto_later(qint64 item_id, const QDate& date,
+void closing_stock_upto_later(const Books& b, qint64 item_id, const QDate& date,
                               std::function<void(std::optional<Weight>, std::optional<db::Error>)> done)
 {
-    open_connection();
     struct Read {
         StockWalk::Terms terms;
         std::optional<Weight> opening;
@@ -213,8 +198,9 @@ void closing_stock_upto_later(qint64 item_id, const QDate& date,
     };
     auto read = std::make_shared<Read>();
     // What closing_stock_upto sums: every row up to and including the date.
-    add_terms_reads(read->reads, item_id, DateSpan{std::nullopt, date.addDays(1)}, read->terms, &read->opening, false);
-    main_db().read_later(read->reads.gathered(), [read, done = std::move(done)](db::LaterRows&& later) {
+    add_terms_reads(read->reads, b, item_id, DateSpan{std::nullopt, date.addDays(1)}, read->terms, &read->opening,
+                    nullptr);
+    b.db.read_later(read->reads.gathered(), [read, done = std::move(done)](db::LaterRows&& later) {
         if (later.error) {
             done(std::nullopt, std::move(later.error));
             return;
@@ -224,7 +210,10 @@ void closing_stock_upto_later(qint64 item_id, const QDate& date,
     });
 }
 
-Weight closing_stock_weight_upto(qint64 item_id, const QDate& date) { return StockWalk(item_id).closing_weight_upto(date); }
+Weight closing_stock_weight_upto(const Books& b, qint64 item_id, const QDate& date)
+{
+    return StockWalk(b, item_id).closing_weight_upto(date);
+}
 
 namespace {
 
@@ -288,27 +277,14 @@ T on_day(const std::map<QDate, T>& m, const QDate& d)
 
 }
 
-StockIn stock_in_on_date(qint64 item_id, const QDate& date)
+StockIn stock_in_on_date(const Books& b, qint64 item_id, const QDate& date)
 {
-    AppState& s = g();
-    open_connection();
-    const StockIn in = stock_in_of(day_sums(item_id, date), production_received(item_name_of(item_id), on(date)));
-    s.day_own_purchase_qty = in.own_purchase;
-    s.day_transfer_qty = in.transfer_in;
-    s.day_production_in_qty = in.production_in;
-    s.day_sales_return_qty = in.sales_return;
-    return in;
+    return stock_in_of(day_sums(b, item_id, date), production_received(b, item_name_of(b, item_id), on(date)));
 }
 
-StockOut stock_out_on_date(qint64 item_id, const QDate& date)
+StockOut stock_out_on_date(const Books& b, qint64 item_id, const QDate& date)
 {
-    AppState& s = g();
-    open_connection();
-    const StockOut out = stock_out_of(day_sums(item_id, date), production_sent(item_name_of(item_id), on(date)));
-    s.day_transfer_qty = out.transfer_out;
-    s.production_out_qty = out.production_out;
-    s.day_sales_qty = out.sales;
-    return out;
+    return stock_out_of(day_sums(b, item_id, date), production_sent(b, item_name_of(b, item_id), on(date)));
 }
 
 std::map<QDate, StockDay> stock_days_of_period(db::Connection& c, qint64 fid, qint64 item_id, const QDate& from,

@@ -3,8 +3,10 @@
 // production and the purchase average rate.
 
 #include "engine/books/stock/mdl_running_sums.h"
+#include "engine/common/books.h"
 #include "engine/platform/weight.h"
 #include <QDate>
+#include <QString>
 #include <functional>
 #include <map>
 #include <vector>
@@ -15,14 +17,12 @@ struct Sum;
 using Sums = std::vector<Sum>;
 }
 
-// How much of one item the current firm holds, in kilograms. Stock is never stored:
-// every answer is derived afresh from the item's opening-stock row, the weighed bags of
-// posted lots, the sale and sales-return lines, the production movements (matched by
-// the item's name) and the declared shortages. Each routine returns its figures and
-// also leaves them in the named values of g() (opening_qty, closing_qty, the day
-// figures), where the sale bills and the trading account read them; the item's name
-// is left in found_item_name. Every sum is read exactly (Weight) and the terms are put
-// together exactly; the double figures below are those exact weights, handed to boxes.
+// How much of one item the books' firm holds, in kilograms. Stock is never stored:
+// every answer is derived afresh from the item's opening-stock row (of the day before the
+// books' year), the weighed bags of posted lots, the sale and sales-return lines, the
+// production movements (matched by the item's name) and the declared shortages. Every sum
+// is read exactly (Weight) and the terms are put together exactly; the double figures
+// below are those exact weights, handed to boxes.
 //
 // The two totals (opening before a date, closing up to a date) are the same terms with
 // the same signs:
@@ -51,9 +51,9 @@ struct StockOut {
 };
 
 // The day figures of every day from `from` to `to` (both taken), as the two above give
-// them, in a few reads; a day missing from the answer has none. They set none of the shared
-// values. The kept weights read, by day, are left in `kept` when given, and the walk
-// given is handed the days' terms (StockWalk::take_days).
+// them, in a few reads; a day missing from the answer has none. The kept weights read, by
+// day, are left in `kept` when given, and the walk given is handed the days' terms
+// (StockWalk::take_days).
 struct StockDay {
     StockIn in;
     StockOut out;
@@ -63,41 +63,48 @@ std::map<QDate, StockDay> stock_days_of_period(db::Connection& c, qint64 fid, qi
                                                const QDate& to, std::map<QDate, kept_weights::Sums>* kept = nullptr,
                                                StockWalk* walk = nullptr);
 
-// Stock before the date. Sets opening_qty, and production_out_qty to the production
-// sent before the date.
-double opening_stock_before(qint64 item_id, const QDate& date);
-// Sets day_own_purchase_qty, day_transfer_qty (transfers received), day_production_in_qty
-// and day_sales_return_qty.
-StockIn stock_in_on_date(qint64 item_id, const QDate& date);
-// Sets day_sales_qty, day_transfer_qty (now the transfers sent) and production_out_qty
-// (sent on the date).
-StockOut stock_out_on_date(qint64 item_id, const QDate& date);
-// Stock up to and including the date. Sets closing_qty, production_out_qty (sent up to
-// the date) and production_in_upto_qty.
-double closing_stock_upto(qint64 item_id, const QDate& date);
-// The same, as a weight.
-Weight closing_stock_weight_upto(qint64 item_id, const QDate& date);
+// The stock before a date, and what it took in.
+struct OpeningStock {
+    double opening_qty = 0;         // the stock before the date
+    double production_out_qty = 0;  // the production sent before the date
+    QString found_item_name;        // the item's name as its row holds it; empty when none
+};
+// The stock up to and including a date, and what it took in.
+struct ClosingStock {
+    double closing_qty = 0;             // the stock up to the date
+    double production_out_qty = 0;      // the production sent up to the date
+    double production_in_upto_qty = 0;  // the production received up to the date
+    QString found_item_name;            // as above
+};
+
+OpeningStock opening_stock_before(const Books& b, qint64 item_id, const QDate& date);
+// What came in on the date, and what went out.
+StockIn stock_in_on_date(const Books& b, qint64 item_id, const QDate& date);
+StockOut stock_out_on_date(const Books& b, qint64 item_id, const QDate& date);
+ClosingStock closing_stock_upto(const Books& b, qint64 item_id, const QDate& date);
+// The closing stock as a weight.
+Weight closing_stock_weight_upto(const Books& b, qint64 item_id, const QDate& date);
 // The same weight read without waiting for the server (db::Connection::read_later), for a
 // figure that is only shown: `done` has it once the answer came (on SQLite before this
-// returns), or the failure. It sets none of the shared values above.
-void closing_stock_upto_later(qint64 item_id, const QDate& date,
+// returns), or the failure.
+void closing_stock_upto_later(const Books& b, qint64 item_id, const QDate& date,
                               std::function<void(std::optional<Weight>, std::optional<db::Error>)> done);
 
 // The openings and closings of one item over dates taken in ascending order, as the
-// stock ledger asks for them day after day: each answer and each named value equals
-// what opening_stock_before / closing_stock_upto give, but only the rows of the dates
-// not yet taken in are read (see RunningSums), so a year of days costs about as much as
-// one total. A day's shortage written after its opening is in its closing.
+// stock ledger asks for them day after day: each answer equals what opening_stock_before /
+// closing_stock_upto give, but only the rows of the dates not yet taken in are read (see
+// RunningSums), so a year of days costs about as much as one total. A day's shortage
+// written after its opening is in its closing. The walk keeps the books it was made with.
 class StockWalk {
 public:
-    explicit StockWalk(qint64 item_id);
+    StockWalk(const Books& b, qint64 item_id);
     // Its reader reads the opening row with the first terms: a walk stays where it was made.
     StockWalk(const StockWalk&) = delete;
     StockWalk& operator=(const StockWalk&) = delete;
     Weight opening_weight_before(const QDate& date);
     Weight closing_weight_upto(const QDate& date);
-    double opening_before(const QDate& date) { return opening_weight_before(date).to_double(); }
-    double closing_upto(const QDate& date) { return closing_weight_upto(date).to_double(); }
+    OpeningStock opening_before(const QDate& date);
+    ClosingStock closing_upto(const QDate& date);
 
     // The terms of the totals over a run of dates.
     struct Terms {
@@ -121,7 +128,9 @@ private:
     Weight opening_row();
     Terms read(const DateSpan& span);
 
+    Books books_;
     qint64 item_id_;
+    QString item_name_;   // as the last read found it
     std::optional<Weight> opening_row_;
     RunningSums<Terms> terms_;
     QDate days_from_, days_to_;

@@ -5,10 +5,8 @@
 #include "engine/books/stock/mdl_shortage.h"
 #include "engine/books/stock/mdl_stock_day_values.h"
 #include "engine/books/stock/mdl_stock_ledger.h"
-#include "engine/common/app_state.h"
 #include "engine/common/books.h"
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/mdl_trading_expenses.h"
@@ -151,9 +149,9 @@ Ledger compute_stock_ledger(const Books& b, const QString& item_name, const QDat
     // whole run is one transaction, and two runs never interleave their writes.
     db::Transaction tx(c, {"shortage_master"});
 
-    ledger.item_id = g().found_item_id = item_id_by_name(b, item_name);
-    g().found_item_name = item_details_by_id(b, ledger.item_id).found_item_name;
-    ledger.head_id = g().found_head_id = head_id_by_name_escaped(b, item_name + " Purchase and Sales A/c");
+    ledger.item_id = item_id_by_name(b, item_name);
+    ledger.found_item_name = item_details_by_id(b, ledger.item_id).found_item_name;
+    ledger.head_id = head_id_by_name_escaped(b, item_name + " Purchase and Sales A/c");
     const qint64 item = ledger.item_id;
     const qint64 head = ledger.head_id;
 
@@ -179,13 +177,12 @@ Ledger compute_stock_ledger(const Books& b, const QString& item_name, const QDat
     // account's journal by day, the kept weights and production by day, the declared
     // percentages; the average rate's walk sums its days from the same reads.
     const qint64 fid = b.fid;
-    g().found_item_name = item_details_by_id(b, item).found_item_name;
-    const bool with_expenses = item_takes_trading_expenses(g().found_item_name);
+    const bool with_expenses = item_takes_trading_expenses(ledger.found_item_name);
     const std::map<QDate, Money> expenses =
         with_expenses ? trading_expense_debits_by_day(c, fid, from, to) : std::map<QDate, Money>();
     const std::map<QDate, StockDayValues> day_values = stock_day_values_of_period(c, fid, head, from, to, expenses);
-    StockWalk stock(item);
-    PurchaseRateWalk rates(item);
+    StockWalk stock(b, item);
+    PurchaseRateWalk rates(b, item);
     std::map<QDate, kept_weights::Sums> kept;
     const std::map<QDate, StockDay> stock_days = stock_days_of_period(c, fid, item, from, to, &kept, &stock);
     const std::map<QDate, ShortageDay> shortages = shortage_days_of_period(c, fid, item, from, to);
@@ -215,9 +212,7 @@ Ledger compute_stock_ledger(const Books& b, const QString& item_name, const QDat
         r.weight(c_op_stk, opening);
         if (opening > Weight()) r.money(c_op_value, value_of(rates.rate_before(d), opening));
 
-        // What came in. The transfers received are read before stock_out_on_date
-        // replaces day_transfer_qty with the transfers sent.
-        // The day figures are exact weights handed over as doubles.
+        // What came in. The day figures are exact weights handed over as doubles.
         const StockDay day = on_day(stock_days, d);
         const StockIn& in = day.in;
         const Weight own_purchase = Weight::from_double(in.own_purchase);
@@ -236,7 +231,7 @@ Ledger compute_stock_ledger(const Books& b, const QString& item_name, const QDat
         if (r.kg[c_sales_ret_wt] > Weight()) ledger.widths[c_sales_ret_wt] = 1000;
         if (r.value[c_sales_ret_value] > Money()) ledger.widths[c_sales_ret_value] = 1000;
 
-        // What went out; day_transfer_qty is now the transfers sent.
+        // What went out.
         const StockOut& out = day.out;
         const Weight transfers_out = Weight::from_double(out.transfer_out);
         r.weight(c_own_sales_wt, Weight::from_double(out.sales));

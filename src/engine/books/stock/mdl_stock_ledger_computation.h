@@ -53,9 +53,10 @@ struct Ledger {
         no_account,  // no account "<item> Purchase and Sales A/c"
     };
     Outcome outcome = Outcome::no_dates;
-    QString item_name;
-    qint64 item_id = 0;             // 0 when no item has the name
-    qint64 head_id = 0;             // the item's account
+    QString item_name;              // as asked for
+    qint64 item_id = 0;             // found_item_id: 0 when no item has the name
+    QString found_item_name;        // the item's name as its row holds it
+    qint64 head_id = 0;             // found_head_id: the item's account
     QDate from, to;                 // the period computed
     std::vector<Row> rows;          // data rows 1..n, then the total row
     std::array<int, kColumns> widths{};
@@ -68,8 +69,7 @@ using Progress = std::function<void(int value, int maximum)>;
 // and `to` (both valid dates; the days listed are also those of the books' year).
 // Everything it reads and writes runs in one transaction: a database error (db::Error)
 // leaves every shortage weight as it was. The year's dates of the account stay in
-// tmp_tr_dts afterwards. found_item_id, found_item_name and found_head_id are left on
-// the item and its account.
+// tmp_tr_dts afterwards.
 Ledger compute_stock_ledger(const Books& b, const QString& item_name, const QDate& from, const QDate& to,
                             const Progress& progress = {});
 

@@ -1,7 +1,6 @@
 #include "engine/books/stock/mdl_stock_ledger_print.h"
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/common/books.h"
 #include "engine/common/mdl_dates.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_printer.h"
@@ -10,11 +9,10 @@
 
 using namespace stock_ledger;
 
-void fill_stock_ledger_print(const std::vector<QStringList>& day_rows, const QDate& from, const QDate& to,
-                             qint64 item_id)
+void fill_stock_ledger_print(const Books& b, const std::vector<QStringList>& day_rows, const QDate& from,
+                             const QDate& to, qint64 item_id)
 {
-    open_connection();
-    db::Connection& c = main_db();
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     clear_table("tmp_stk_ldgr");
     for (const QStringList& cells : day_rows) {
@@ -24,7 +22,7 @@ void fill_stock_ledger_print(const std::vector<QStringList>& day_rows, const QDa
         // value as the stock's own); the movements' values keep theirs.
         auto unsigned_number = [&](int col) { return number(col).abs(); };
         const QDate day = read_typed_date(text(c_date));
-        c.insert_row("tmp_stk_ldgr", {{"fid", g().current_fid},
+        c.insert_row("tmp_stk_ldgr", {{"fid", b.fid},
                                       {"fdt", from},
                                       {"tdt", to},
                                       {"dt", day},
@@ -58,10 +56,10 @@ struct LandscapeJob {
 };
 }
 
-void print_stock_ledger(const std::vector<QStringList>& day_rows, const QDate& from, const QDate& to,
-                        qint64 item_id, report::ReportControl& control)
+void print_stock_ledger(const Books& b, const std::vector<QStringList>& day_rows, const QDate& from,
+                        const QDate& to, qint64 item_id, report::ReportControl& control)
 {
     LandscapeJob landscape;
-    fill_stock_ledger_print(day_rows, from, to, item_id);
+    fill_stock_ledger_print(b, day_rows, from, to, item_id);
     print_report("stk_ldgr", false, false, 1, control, QString());
 }

@@ -175,7 +175,7 @@ void frm_new_trading::txt_date_Enter()
     }
     report_errors([&] {
         fill_item_list(cmb_item);
-        const two_item_trading::Statement st = two_item_trading::compute_statement(main_db(), g().current_fid, from, to);
+        const two_item_trading::Statement st = two_item_trading::compute_statement(session_books(), from, to);
         from_ = from;
         to_ = to;
         reset_profit_and_loss_grid(msg_income);

@@ -304,7 +304,7 @@ void frm_trading::form_load()
         read_head_names_with(reads, s.fid_arg, heads);
         read_group_list_names_with(reads, groups);
         check_item_list_with(reads, cmb_item);
-        std::shared_ptr<trading::StatementAhead> statement = trading::read_statement_ahead(reads);
+        std::shared_ptr<trading::StatementAhead> statement = trading::read_statement_ahead(session_books(), reads);
         reads.run(main_db());
         ahead = std::move(statement);
         fill_head_names(cmb_names, heads);

@@ -240,7 +240,7 @@ void frm_production::cmd_save_Click()
         // A number left as proposed is taken afresh inside the save, so another
         // workstation's new challan under the same proposal is never replaced.
         const bool proposed = txt_ref_no->text().trimmed() == proposed_number_;
-        saved = save_challan(main_db(), g().current_fid, ch, proposed);
+        saved = save_challan(session_books(), ch, proposed);
         if (saved.check != ChallanCheck::ok) {
             ui::msg_box(kInvalidItem, ui::vbInformation, "Sorry");
             return;

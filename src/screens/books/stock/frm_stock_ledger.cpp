@@ -278,7 +278,7 @@ void frm_stock_ledger::cmd_print_Click()
         days.push_back(cells);
     }
     try {
-        print_stock_ledger(days, shown_from_, shown_to_, shown_item_id_, CrystalReport1);
+        print_stock_ledger(session_books(), days, shown_from_, shown_to_, shown_item_id_, CrystalReport1);
     } catch (const db::Error& e) {
         show_error(e);
     }
