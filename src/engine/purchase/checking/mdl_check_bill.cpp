@@ -497,6 +497,7 @@ std::vector<CheckListRow> check_bill_list_of(const Books& books, const CheckList
     // The day's rates once per item, the Hubli rates over them where an agent needs them.
     struct ItemRates {
         bool hubli_loaded = false;
+        RatesOfDate of_date;
         ChargeRates day, hubli;
     };
     std::map<qint64, ItemRates> rates;
@@ -508,14 +509,16 @@ std::vector<CheckListRow> check_bill_list_of(const Books& books, const CheckList
             ItemRates ir;
             // A day without the item's rates has them copied from its latest.
             const std::optional<RatesOfDate> day = take_rates_of_day(read.rates, item);
-            ir.day = charge_rates_of(day ? *day : load_missing_rates_of_date(books, item, req.date));
+            ir.of_date = day ? *day : load_missing_rates_of_date(books, item, req.date);
+            ir.day = charge_rates_of(ir.of_date);
             rates[item] = ir;
         }
         ItemRates& ir = rates[item];
         b.rates = ir.day;
         if (!b.whole_day() && b.tp == lot_rd && b.place == "Hubli") {
             if (!ir.hubli_loaded) {
-                RatesOfDate hubli = load_rates_of_date(books, item, req.date);
+                // Over the day's rates of the item, as read for the list.
+                RatesOfDate hubli = ir.of_date;
                 if (load_hubli_rates(books, item, req.date, hubli)) {
                     ir.hubli = charge_rates_of(hubli);
                     ir.hubli_loaded = true;
