@@ -100,7 +100,7 @@ int main(int argc, char** argv)
         t.start();
         clear_left_out_marks(c, fid);
         fix_verify_bill_data(c, fid);
-        ensure_verify_bill_columns();
+        ensure_verify_bill_columns(c);
         const auto dates = pending_dates(c, fid);
         const QDate first = earliest_pending_date(c, fid);
         largest_urd_bill_no(c, fid);

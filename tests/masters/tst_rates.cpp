@@ -193,7 +193,7 @@ private slots:
 
         g().found_item_id = it;
         load_rates_of_date(session_books(), it, wanted);
-        load_rates_of_date(session_books(), it, wanted);   // the second load finds the copy
+        const RatesOfDate s = load_rates_of_date(session_books(), it, wanted);   // the second load finds the copy
         const int added = count("rate_master", it) - before;
         QCOMPARE(added, expected_base == 1 ? 0 : 1);
         const auto row = c().first("SELECT * FROM rate_master WHERE fid = ? AND it_id = ? AND tr_dt = ?",
@@ -203,7 +203,6 @@ private slots:
         QCOMPARE(row->i64("yr"), qint64(expected_base == 1 ? 2017 : 2016));
         QCOMPARE(row->i64("mnth"), qint64(3));   // the copied row's month, not the date's
 
-        const AppState& s = g();
         QCOMPARE(s.rate_anfhml, r.at("anfhml"));
         QCOMPARE(s.rate_bagfhml, r.at("bagfhml"));
         QCOMPARE(s.rate_plstpkng, r.at("plstpkng"));
@@ -215,7 +214,7 @@ private slots:
         QCOMPARE(s.rate_bagkhml, r.at("bagkhml"));
         QCOMPARE(s.rate_plstkhml, r.at("plstkhml"));
         QCOMPARE(s.item_igst, Money(5));
-        QCOMPARE(s.found_item_id, it);
+        QCOMPARE(g().found_item_id, it);
         QVERIFY(ui::seam().shown.empty());
     }
 
@@ -237,13 +236,12 @@ private slots:
         r["bagfhml"] = m("4.00");
         r["bagkhml"] = m("4.25");
         save("Dry Chillies", date, r);
-        g().item_igst = Money(7);
         g().found_item_id = it;
-        load_rates_of_date(session_books(), it, date);
-        QCOMPARE(g().rate_bagfhml, farmer);
-        QCOMPARE(g().rate_bagkhml, sales);
-        QCOMPARE(g().rate_anfhml, r.at("anfhml"));
-        QCOMPARE(g().item_igst, Money());
+        const RatesOfDate s = load_rates_of_date(session_books(), it, date);
+        QCOMPARE(s.rate_bagfhml, farmer);
+        QCOMPARE(s.rate_bagkhml, sales);
+        QCOMPARE(s.rate_anfhml, r.at("anfhml"));
+        QCOMPARE(s.item_igst, Money());
     }
 
     // An item the firm has no rates of (another firm's do not count): the date gets the
@@ -257,7 +255,7 @@ private slots:
         const QDate wanted(2018, 2, 14);
         g().found_item_id = it;
         load_rates_of_date(session_books(), it, wanted);
-        load_rates_of_date(session_books(), it, wanted);
+        const RatesOfDate s = load_rates_of_date(session_books(), it, wanted);
         QCOMPARE(opened, 0);
         QVERIFY(!forms::find<frm_market_rates>());
         QVERIFY(ui::seam().shown.empty());
@@ -273,7 +271,6 @@ private slots:
             if (!row->money(column).is_zero()) stored << column + "=" + row->money(column).to_string(2);
         QCOMPARE(stored, defaults);
 
-        const AppState& s = g();
         QCOMPARE(s.rate_vat, m("2"));
         QCOMPARE(s.rate_cmn, m("2"));
         QCOMPARE(s.rate_bagpkng, m("5"));
@@ -283,7 +280,7 @@ private slots:
         QCOMPARE(s.rate_tds, m("10"));
         QCOMPARE(s.rate_anfhml, Money());
         QCOMPARE(s.item_igst, Money(5));
-        QCOMPARE(s.found_item_id, it);
+        QCOMPARE(g().found_item_id, it);
 
         load_rates_of_date(session_books(), it, QDate(2018, 3, 1));
         QCOMPARE(count_on("rate_master", it, QDate(2018, 3, 1)), 1);
@@ -301,14 +298,14 @@ private slots:
         add_town_row("hubli_rates", other_fid, it, QDate(2018, 2, 10), Money(8));
         add_town_row("hubli_rates", g().current_fid, it, d, Money(3));
         g().found_item_id = it;
-        g().rate_anpkng = Money(11);
-        g().rate_tds = Money(10);
-        g().rate_anfhml = Money(12);
-        QVERIFY(load_hubli_rates(session_books(), it, QDate(2018, 2, 10)));
+        RatesOfDate s;
+        s.rate_anpkng = Money(11);
+        s.rate_tds = Money(10);
+        s.rate_anfhml = Money(12);
+        QVERIFY(load_hubli_rates(session_books(), it, QDate(2018, 2, 10), s));
         QCOMPARE(count_on("hubli_rates", it, QDate(2018, 2, 10)), 2);
-        QVERIFY(load_hubli_rates(session_books(), it, QDate(2018, 2, 10)));
+        QVERIFY(load_hubli_rates(session_books(), it, QDate(2018, 2, 10), s));
         QCOMPARE(count_on("hubli_rates", it, QDate(2018, 2, 10)), 2);
-        const AppState& s = g();
         QCOMPARE(s.rate_bagpkng, Money(7));
         QCOMPARE(s.rate_bagfwtf, Money(3));
         QCOMPARE(s.rate_wtf, Money(3));
@@ -328,11 +325,12 @@ private slots:
         const qint64 it = add_item("Dry Chillies");
         add_town_row("hubli_rates", other_fid, it, QDate(2018, 2, 1), Money(8));
         g().found_item_id = it;
-        g().rate_wtf = Money(4);
-        QVERIFY(!load_hubli_rates(session_books(), it, QDate(2018, 2, 1)));
+        RatesOfDate s;
+        s.rate_wtf = Money(4);
+        QVERIFY(!load_hubli_rates(session_books(), it, QDate(2018, 2, 1), s));
         QCOMPARE(shown_messages(), QStringList{"No Information: Please Enter Hubli Market Rates"});
         QCOMPARE(ui::seam().programs_ended, 0);
-        QCOMPARE(g().rate_wtf, Money(4));
+        QCOMPARE(s.rate_wtf, Money(4));
         QCOMPARE(count("hubli_rates", it), 0);
     }
 
@@ -342,15 +340,16 @@ private slots:
         add_town_row("gadag_rates", other_fid, it, QDate(2018, 2, 1), Money(8));
         add_town_row("gadag_rates", g().current_fid, it, QDate(2018, 1, 1), Money(5));
         g().found_item_id = it;
-        g().rate_wtf = Money(4);
-        QVERIFY(!load_gadag_rates(session_books(), it, QDate(2018, 2, 1)));
+        RatesOfDate s;
+        s.rate_wtf = Money(4);
+        QVERIFY(!load_gadag_rates(session_books(), it, QDate(2018, 2, 1), s));
         QCOMPARE(shown_messages(), QStringList{"Notice: No Market Rate Details for the Year And Month You Entered"});
-        QCOMPARE(g().rate_wtf, Money(4));
+        QCOMPARE(s.rate_wtf, Money(4));
         QCOMPARE(c().scalar("SELECT count(*) FROM gadag_rates").toInt(), 2);   // never carried forward
-        QVERIFY(load_gadag_rates(session_books(), it, QDate(2018, 1, 1)));
-        QCOMPARE(g().rate_wtf, Money(5));
-        QCOMPARE(g().rate_bagfwtf, Money(5));
-        QCOMPARE(g().rate_bagkhml, Money(6));
+        QVERIFY(load_gadag_rates(session_books(), it, QDate(2018, 1, 1), s));
+        QCOMPARE(s.rate_wtf, Money(5));
+        QCOMPARE(s.rate_bagfwtf, Money(5));
+        QCOMPARE(s.rate_bagkhml, Money(6));
     }
 };
 

@@ -101,15 +101,6 @@ struct AppState {
     Money found_debit_total;
     int voucher_multi_mode = 0;         // entry type of the voucher form's current mode (0 or 1)
     QString account_place;
-    Money rate_tds;
-    // Charge rates of the current item on a date (load_rates_of_date; the town loaders
-    // replace a part of them) and the item's IGST rate
-    Money rate_anfhml, rate_bagfhml, rate_bodhfhml, rate_plstfhml;
-    Money rate_anpkng, rate_bagpkng, rate_bodhpkng, rate_plstpkng;
-    Money rate_anfwtf, rate_bagfwtf, rate_bodhfwtf, rate_plstfwtf;
-    Money rate_cmn, rate_vat, rate_cess, rate_wtf, rate_asf;
-    Money rate_ankhml, rate_bagkhml, rate_bodhkhml, rate_plstkhml;
-    Money item_igst;
 
     // Main menu: the values an item sets before its working form loads, and the hub's modes
     bool sales_return_mode = false;     // the sale and export bill forms open for a sales return

@@ -1,5 +1,4 @@
 #include "engine/masters/mdl_rates.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
@@ -110,17 +109,16 @@ bool copy_latest_row(const Books& b, const QString& table, const QStringList& co
     return true;
 }
 
-void apply_town_row(const db::Row& r)
+void apply_town_row(const db::Row& r, RatesOfDate& rates)
 {
-    AppState& s = g();
-    s.rate_bagpkng = r.money("pkng");
-    s.rate_bagfwtf = r.money("wtf");
-    s.rate_cmn = r.money("cmn");
-    s.rate_vat = r.money("vat");
-    s.rate_cess = r.money("cess");
-    s.rate_wtf = r.money("wtf");
-    s.rate_asf = r.money("asf");
-    s.rate_bagkhml = r.money("hamali");
+    rates.rate_bagpkng = r.money("pkng");
+    rates.rate_bagfwtf = r.money("wtf");
+    rates.rate_cmn = r.money("cmn");
+    rates.rate_vat = r.money("vat");
+    rates.rate_cess = r.money("cess");
+    rates.rate_wtf = r.money("wtf");
+    rates.rate_asf = r.money("asf");
+    rates.rate_bagkhml = r.money("hamali");
 }
 
 }
@@ -275,10 +273,10 @@ bool copy_latest_town_rates_to_date(const Books& b, qint64 it_id, const QDate& d
 }
 
 namespace {
-// A rate row of the date into the session's rate values, which the bill computations read.
-void take_rates_of_date(const db::Row& r, const QDate& date)
+// A rate row of the date as the bill computations take it (the item's igst apart).
+RatesOfDate rates_of_row(const db::Row& r, const QDate& date)
 {
-    AppState& s = g();
+    RatesOfDate s;
     s.rate_anfhml = r.money("anfhml");
     s.rate_bagfhml = r.money("bagfhml");
     s.rate_bodhfhml = r.money("bodhfhml");
@@ -302,46 +300,46 @@ void take_rates_of_date(const db::Row& r, const QDate& date)
     s.rate_bodhkhml = r.money("bodhkhml");
     s.rate_plstkhml = r.money("plstkhml");
     if (date < kBagHamaliChange) s.rate_bagfhml = s.rate_bagkhml = kOldBagHamali;
-
+    return s;
 }
 }
 
-void load_rates_of_date(const Books& b, qint64 it_id, const QDate& date)
+RatesOfDate load_rates_of_date(const Books& b, qint64 it_id, const QDate& date)
 {
     open_connection();
     // The date's row and the item's IGST in one wait.
     ReadsTogether reads;
-    bool found = false;
-    read_rates_of_date_with(b, reads, it_id, date, found);
+    std::optional<RatesOfDate> rates;
+    read_rates_of_date_with(b, reads, it_id, date, rates);
     reads.run(b.db);
-    if (!found) load_missing_rates_of_date(b, it_id, date);
+    if (!rates) rates = load_missing_rates_of_date(b, it_id, date);
     close_connection();
+    return *rates;
 }
 
-void load_missing_rates_of_date(const Books& b, qint64 it_id, const QDate& date)
+RatesOfDate load_missing_rates_of_date(const Books& b, qint64 it_id, const QDate& date)
 {
     copy_latest_rates_to_date(b, it_id, date);
     open_connection();
     ReadsTogether reads;
-    bool found = false;
-    read_rates_of_date_with(b, reads, it_id, date, found);
+    std::optional<RatesOfDate> rates;
+    read_rates_of_date_with(b, reads, it_id, date, rates);
     reads.run(b.db);
-    if (!found) throw db::Error("No Market Rates of the Item for " + date.toString("dd-MM-yyyy"));
+    if (!rates) throw db::Error("No Market Rates of the Item for " + date.toString("dd-MM-yyyy"));
     close_connection();
+    return *rates;
 }
 
-void read_rates_of_date_with(const Books& b, ReadsTogether& reads, qint64 it_id, const QDate& date, bool& found)
+void read_rates_of_date_with(const Books& b, ReadsTogether& reads, qint64 it_id, const QDate& date,
+                             std::optional<RatesOfDate>& rates)
 {
-    const qint64 item = it_id;
-    found = false;
-    const auto [sql, params] = rate_row_read("rate_master", b.fid, item, date);
-    reads.add(sql, params, [date, &found](db::Rows&& rows) {
-        if (rows.empty()) return;
-        found = true;
-        take_rates_of_date(rows.front(), date);
+    rates.reset();
+    const auto [sql, params] = rate_row_read("rate_master", b.fid, it_id, date);
+    reads.add(sql, params, [date, &rates](db::Rows&& rows) {
+        if (!rows.empty()) rates = rates_of_row(rows.front(), date);
     });
-    reads.add("SELECT igst FROM item_master WHERE it_id = ?", {item}, [&found](db::Rows&& rows) {
-        if (found && !rows.empty()) g().item_igst = rows.front().money("igst");
+    reads.add("SELECT igst FROM item_master WHERE it_id = ?", {it_id}, [&rates](db::Rows&& rows) {
+        if (rates && !rows.empty()) rates->item_igst = rows.front().money("igst");
     });
 }
 
@@ -361,32 +359,31 @@ void read_rates_of_day_with(const Books& b, ReadsTogether& reads, const QDate& d
               });
 }
 
-bool take_rates_of_day(const RatesOfDay& day, qint64 it_id)
+std::optional<RatesOfDate> take_rates_of_day(const RatesOfDay& day, qint64 it_id)
 {
     const auto row = day.rows.find(it_id);
-    if (row == day.rows.end()) return false;
-    take_rates_of_date(row->second, day.date);
-    if (const auto igst = day.igst.find(it_id); igst != day.igst.end()) g().item_igst = igst->second;
-    return true;
+    if (row == day.rows.end()) return std::nullopt;
+    RatesOfDate rates = rates_of_row(row->second, day.date);
+    if (const auto igst = day.igst.find(it_id); igst != day.igst.end()) rates.item_igst = igst->second;
+    return rates;
 }
 
-bool load_hubli_rates(const Books& b, qint64 it_id, const QDate& date)
+bool load_hubli_rates(const Books& b, qint64 it_id, const QDate& date, RatesOfDate& rates)
 {
-    const qint64 item = it_id;
     open_connection();
-    auto row = rate_row_of_date(b, "hubli_rates", item, date);
+    auto row = rate_row_of_date(b, "hubli_rates", it_id, date);
     if (!row) {
-        if (!copy_latest_town_rates_to_date(b, item, date)) return false;
+        if (!copy_latest_town_rates_to_date(b, it_id, date)) return false;
         open_connection();
-        row = rate_row_of_date(b, "hubli_rates", item, date);
+        row = rate_row_of_date(b, "hubli_rates", it_id, date);
         if (!row) return false;
     }
-    apply_town_row(*row);
+    apply_town_row(*row, rates);
     close_connection();
     return true;
 }
 
-bool load_gadag_rates(const Books& b, qint64 it_id, const QDate& date)
+bool load_gadag_rates(const Books& b, qint64 it_id, const QDate& date, RatesOfDate& rates)
 {
     try {
         open_connection();
@@ -396,7 +393,7 @@ bool load_gadag_rates(const Books& b, qint64 it_id, const QDate& date)
             ui::msg_box("No Market Rate Details for the Year And Month You Entered", ui::vbOKOnly, "Notice");
             return false;
         }
-        apply_town_row(*row);
+        apply_town_row(*row, rates);
         return true;
     } catch (const db::Error& e) {
         if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbOKOnly);

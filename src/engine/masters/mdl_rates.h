@@ -102,19 +102,30 @@ bool copy_latest_town_rates_to_date(const Books& b, qint64 it_id, const QDate& d
 
 // --- The rates of a date --------------------------------------------------------------
 
-// The books' firm's rates of the item `it_id` on `date` into the rate values of the session
-// (rate_anfhml ... rate_plstkhml, rate_tds) and the item's igst into item_igst, which the
-// bill computations read; a date without a row first gets the latest rates copied to it,
-// or the default rates when the firm has none of the item. For a date before 10-01-2016
-// the bag hamali of both bills reads 3.50. Opens no window. A database error is thrown
-// to the caller.
-void load_rates_of_date(const Books& b, qint64 it_id, const QDate& date);
+// The charge rates of an item on a date, one per rate_master column under the names the
+// bill computations know them by, and the item's IGST percent (item_igst). A town's rates
+// (load_hubli_rates, load_gadag_rates) replace a part of them.
+struct RatesOfDate {
+    Money rate_anfhml, rate_bagfhml, rate_bodhfhml, rate_plstfhml;   // farmer's bill hamali
+    Money rate_anpkng, rate_bagpkng, rate_bodhpkng, rate_plstpkng;   // packing
+    Money rate_anfwtf, rate_bagfwtf, rate_bodhfwtf, rate_plstfwtf;   // weighman fee
+    Money rate_ankhml, rate_bagkhml, rate_bodhkhml, rate_plstkhml;   // sales bill hamali
+    Money rate_cmn, rate_vat, rate_cess, rate_wtf, rate_asf, rate_tds;
+    Money item_igst;
+};
+
+// The books' firm's rates of the item `it_id` on `date`, with the item's igst (0 when NULL);
+// a date without a row first gets the latest rates copied to it, or the default rates when
+// the firm has none of the item. For a date before 10-01-2016 the bag hamali of both bills
+// reads 3.50. Opens no window. A database error is thrown to the caller.
+RatesOfDate load_rates_of_date(const Books& b, qint64 it_id, const QDate& date);
 // The same for a date found without its row (by a read of the day's rates): the row is made,
 // then read.
-void load_missing_rates_of_date(const Books& b, qint64 it_id, const QDate& date);
-// The same read with a step's other reads, when the date has its row: `found` tells, once
-// they are run, whether it had (else load_rates_of_date makes it).
-void read_rates_of_date_with(const Books& b, ReadsTogether& reads, qint64 it_id, const QDate& date, bool& found);
+RatesOfDate load_missing_rates_of_date(const Books& b, qint64 it_id, const QDate& date);
+// The same read with a step's other reads, when the date has its row: once they are run,
+// `rates` holds them, or nullopt when the date had no row (load_rates_of_date makes it).
+void read_rates_of_date_with(const Books& b, ReadsTogether& reads, qint64 it_id, const QDate& date,
+                             std::optional<RatesOfDate>& rates);
 // The books' firm's rates of every item on one date, read with a step's other reads (a list
 // of the day's bills over several items waits once for all of them).
 struct RatesOfDay {
@@ -123,16 +134,16 @@ struct RatesOfDay {
     std::map<qint64, Money> igst;     // by item, for the items with a row
 };
 void read_rates_of_day_with(const Books& b, ReadsTogether& reads, const QDate& date, RatesOfDay& day);
-// The item's rates of that day into the rate values of the session, as load_rates_of_date takes them;
-// false, nothing changed, when the day has no row of the item (load_rates_of_date makes it).
-bool take_rates_of_day(const RatesOfDay& day, qint64 it_id);
-// The books' firm's Hubli rates of the item on `date` over a part of the rate
-// values (bag packing, weighman and weighing fee, commission, VAT, cess, association
-// fee, sales-bill bag hamali); the others keep the values of the last
-// load_rates_of_date. A date without a row gets the latest Hubli rates copied to it.
-// False, values unchanged, when the firm has no Hubli rates of the item.
-bool load_hubli_rates(const Books& b, qint64 it_id, const QDate& date);
+// The item's rates of that day, as load_rates_of_date gives them; nullopt when the day has no
+// row of the item (load_missing_rates_of_date makes it).
+std::optional<RatesOfDate> take_rates_of_day(const RatesOfDay& day, qint64 it_id);
+// The books' firm's Hubli rates of the item on `date` over a part of `rates` (bag packing,
+// weighman and weighing fee, commission, VAT, cess, association fee, sales-bill bag hamali);
+// the others, item_igst among them, keep what the date's own rates gave. A date without a
+// row gets the latest Hubli rates copied to it. False, `rates` unchanged, when the firm has
+// no Hubli rates of the item.
+bool load_hubli_rates(const Books& b, qint64 it_id, const QDate& date, RatesOfDate& rates);
 // The same from the firm's Gadag rates, never carried forward: a date without
 // a row shows "No Market Rate Details for the Year And Month You Entered" and gives
 // false; a database error is shown and gives false.
-bool load_gadag_rates(const Books& b, qint64 it_id, const QDate& date);
+bool load_gadag_rates(const Books& b, qint64 it_id, const QDate& date, RatesOfDate& rates);

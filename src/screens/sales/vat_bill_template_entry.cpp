@@ -438,9 +438,9 @@ void vat_bill_template::item_list_enter()
         else txt_cl_wt->setText(format_00_0(0 - less));
         g().found_item_id = it_id;
         if (kind_ == 7 && date.isValid()) {
-            load_rates_of_date(session_books(), g().found_item_id, date);
+            const RatesOfDate rates = load_rates_of_date(session_books(), g().found_item_id, date);
             filling_ = true;
-            txt_tax_per->setText(format_00_00(g().rate_vat));
+            txt_tax_per->setText(format_00_00(rates.rate_vat));
             filling_ = false;
         }
     } catch (const std::exception& e) {
@@ -468,9 +468,9 @@ void vat_bill_template::item_combo_chosen()
         show_closing_stock(it_id, date, 0);
         // A cash sale takes the item's VAT rate of the day; other bills keep theirs.
         if (kind_ == 7) {
-            load_rates_of_date(session_books(), g().found_item_id, date);
+            const RatesOfDate rates = load_rates_of_date(session_books(), g().found_item_id, date);
             filling_ = true;
-            txt_tax_per->setText(format_00_00(g().rate_vat));
+            txt_tax_per->setText(format_00_00(rates.rate_vat));
             filling_ = false;
         }
     } catch (const std::exception& e) {

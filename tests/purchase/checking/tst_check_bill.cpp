@@ -1109,6 +1109,43 @@ private slots:
         QCOMPARE(check_bill_figures(b, initial_check_entries(b)).commission, rs("300.05"));
     }
 
+    // The day's list figures an agent of "Hubli" as his bill loads, each item by the Hubli
+    // rates over its own day's rates.
+    void the_list_figures_hubli_agents_as_their_bills()
+    {
+        table_rates(rd_day);
+        const qint64 jowar = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Jowar"}, "it_id");
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", jowar}, {"tr_dt", rd_day}, {"vat", Money(4)},
+                                       {"cess", Money(3)}, {"anpkng", Money(9)}});
+        c().insert_row("hubli_rates", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", rd_day}, {"pkng", Money(3)},
+                                       {"hamali", Money(4)}, {"wtf", Money(1)}, {"cmn", Money(2)}, {"vat", Money(5)},
+                                       {"cess", Money(1)}, {"asf", rs("0.2")}});
+        c().insert_row("hubli_rates", {{"fid", fx->fid}, {"it_id", jowar}, {"tr_dt", rd_day}, {"pkng", Money(2)},
+                                       {"hamali", Money(1)}, {"wtf", Money(2)}, {"cmn", Money(3)}, {"vat", Money(1)},
+                                       {"cess", Money(2)}, {"asf", rs("0.1")}});
+        agent = seed::account("Hanuma", 1, 22, "Hubli");
+        seed::bags(seed::lot(agent, rd_day, item, 1, rs("2000.35"), 10, {{"paisa", Money(35)}}), 10, seed::Bag::gunny, 100);
+        const qint64 jowar_lot = seed::lot(agent, rd_day, jowar, 2, rs("1500.35"), 4, {{"paisa", Money(35)}});
+        seed::bags(jowar_lot, 3, seed::Bag::gunny, 50);
+        seed::bag(jowar_lot, seed::Bag::andgi, 40);   // packed at the day's andgi rate
+        CheckListRequest req;
+        req.date = rd_day;
+        req.fid = fx->fid;
+        const std::vector<CheckListRow> list = check_bill_list(session_books(), req);
+        QCOMPARE(int(list.size()), 2);
+        for (const CheckListRow& row : list) {
+            CheckBillRequest r;
+            r.key = {rd_day, fx->fid, agent, row.it_id};
+            r.code = row.code;
+            r.place = "Hubli";
+            const CheckBill b = load_check_bill(session_books(), r);
+            QVERIFY(b.hubli);
+            QCOMPARE(row.total, check_bill_figures(b, initial_check_entries(b)).grand_total);
+        }
+        QCOMPARE(list[0].item, QString("Dry Chillies"));
+        QCOMPARE(list[0].total, rs("21729"));
+    }
+
     // The day's list: one row per agent and paise code, each figured from its own lots;
     // the searches cover every item of the day; the codes each once in lot order.
     void day_list_and_codes()

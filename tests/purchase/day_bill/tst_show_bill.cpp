@@ -6,6 +6,7 @@
 #include "screens/platform/forms/form.h"
 #include "engine/common/mdl_return_codes.h"
 #include "engine/purchase/day_bill/mdl_show_bill.h"
+#include "engine/masters/mdl_rates.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"
 #include "purchase/purchase_seed.h"
 #include "support/fixture.h"
@@ -319,6 +320,35 @@ private slots:
         QCOMPARE(by_number.size(), size_t(1));
         QCOMPARE(by_number[0].lot_number, 4);
         QVERIFY(show_Bill_by_bill_no(c(), key(a, vat_day), 13).empty());
+    }
+
+    // The VAT rate a bill is saved with is the one its own load read: a route that reads no
+    // rates keeps none, whatever another item's rates loaded before it held.
+    void the_saved_rate_is_the_loads_own_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<Money>("rate");
+        QTest::newRow("market RD") << int(lot_rd) << "Rerovo" << Money(2);
+        QTest::newRow("builty") << int(lot_builty) << "Byadgi" << Money(2);
+        QTest::newRow("URD") << int(lot_urd) << "Byadgi" << Money();
+        QTest::newRow("interstate") << int(lot_interstate) << "Byadgi" << Money();
+    }
+    void the_saved_rate_is_the_loads_own()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, place);
+        QFETCH(Money, rate);
+        const qint64 a = seed::account("Ravi", 1, 22, place);
+        purchase_seed::day_rates(item, vat_day);
+        const qint64 other = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Jeera"}, "it_id");
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", other}, {"tr_dt", vat_day}, {"vat", Money(7)}});
+        purchase_seed::weighed_lot(a, vat_day, item, 2, 50, Money(1000), "", type, {{"vat_rt", Money(4)}});
+        load_rates_of_date(session_books(), other, vat_day);
+        DayBillRequest req;
+        req.key = key(a, vat_day, type);
+        req.place = place;
+        QCOMPARE(load_day_bill(session_books(), req).rate_vat, rate);
     }
 
     // The save: lots numbered, figures on the first, expense columns on all, one

@@ -2,8 +2,6 @@
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/platform/sql_marks.h"
 #include <QHash>
-#include <QScopeGuard>
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_chili_account.h"
@@ -178,15 +176,15 @@ std::vector<qint64> CheckBill::lot_codes() const
 namespace {
 // What the bill is loaded from, as its reads take it.
 struct CheckBillReads {
-    bool rates_of_date = false;
+    std::optional<RatesOfDate> rates_of_date;
     BuyingTotals buying;
     db::Rows rows;
 };
 
 // The day's rates, the part bought for parties and the bill's revision with its lots and
 // their weights (one statement: what a bill is saved against is read at one moment), to be
-// read in one wait. The rates are read for the item the shared values name (the bill's).
-void gather_check_bill_reads(ReadsTogether& reads, const CheckBillRequest& req, CheckBillReads& into)
+// read in one wait.
+void gather_check_bill_reads(const Books& b, ReadsTogether& reads, const CheckBillRequest& req, CheckBillReads& into)
 {
     const CheckBillKey& k = req.key;
     QString where = " FROM daily_entry_master d WHERE d.hd_id = ? AND d.fid = ? AND d.tranct_date = ? AND d.it_id = ?";
@@ -203,11 +201,11 @@ void gather_check_bill_reads(ReadsTogether& reads, const CheckBillRequest& req, 
         where += " AND d.lot_number IS NOT NULL AND d.purchase_bill_number IS NULL";
         break;
     }
-    read_rates_of_date_with(session_books(), reads, g().found_item_id, k.date, into.rates_of_date);
+    read_rates_of_date_with(b, reads, k.it_id, k.date, into.rates_of_date);
     switch (req.load) {
-    case CheckLoad::paise_code: read_agent_lot_totals_by_paisa_with(reads, g().found_item_id, k.date, k.hd_id, Money::from_text(req.code), into.buying); break;
-    case CheckLoad::agents_bill: read_agent_lot_totals_by_agents_bill_with(reads, g().found_item_id, k.date, k.hd_id, req.code, into.buying); break;
-    case CheckLoad::whole_day: read_agent_lot_totals_of_unbilled_with(reads, g().found_item_id, k.date, k.hd_id, into.buying); break;
+    case CheckLoad::paise_code: read_agent_lot_totals_by_paisa_with(reads, k.it_id, k.date, k.hd_id, Money::from_text(req.code), into.buying); break;
+    case CheckLoad::agents_bill: read_agent_lot_totals_by_agents_bill_with(reads, k.it_id, k.date, k.hd_id, req.code, into.buying); break;
+    case CheckLoad::whole_day: read_agent_lot_totals_of_unbilled_with(reads, k.it_id, k.date, k.hd_id, into.buying); break;
     }
     db::Params lot_params{k.date};
     lot_params.insert(lot_params.end(), p.begin(), p.end());
@@ -219,16 +217,13 @@ void gather_check_bill_reads(ReadsTogether& reads, const CheckBillRequest& req, 
 }
 }  // namespace
 
-void send_check_bill_reads_ahead(ReadsTogether& reads, const CheckBillRequest& req, const std::shared_ptr<ReadsAhead>& ahead)
+void send_check_bill_reads_ahead(const Books& b, ReadsTogether& reads, const CheckBillRequest& req,
+                                 const std::shared_ptr<ReadsAhead>& ahead)
 {
-    // Gathered as the load gathers them (the rates by the bill's item); their takers are the
-    // load's, run when it takes the rows.
-    AppState& s = g();
-    const qint64 item = std::exchange(s.found_item_id, req.key.it_id);
-    const auto put_back = qScopeGuard([&s, item] { s.found_item_id = item; });
+    // Gathered as the load gathers them; their takers are the load's, run when it takes the rows.
     ReadsTogether later;
     CheckBillReads unused;
-    gather_check_bill_reads(later, req, unused);
+    gather_check_bill_reads(b, later, req, unused);
     send_ahead(reads, later, ahead);
 }
 
@@ -241,23 +236,18 @@ CheckBill load_check_bill(const Books& books, const CheckBillRequest& req, Reads
     b.place = req.place;
     const CheckBillKey& k = req.key;
     db::Connection& c = books.db;
-    AppState& s = g();
-
-    s.found_item_id = k.it_id;
 
     ReadsTogether reads;
     CheckBillReads read;
-    gather_check_bill_reads(reads, req, read);
+    gather_check_bill_reads(books, reads, req, read);
     run_or_take(reads, c, ahead);
-    const bool rates_of_date = read.rates_of_date;
     const db::Rows& rows = read.rows;
     std::map<qint64, Weight> weights;
     for (const db::Row& r : rows)
         if (!r.is_null("bag_weight")) weights[r.i64("lot_code")] = r.weight("bag_weight");
     // A date without its rates gets them now (the latest copied to it).
-    if (!rates_of_date) load_rates_of_date(books, g().found_item_id, k.date);
-    s.found_item_id = k.it_id;
-    b.rates = loaded_charge_rates();
+    RatesOfDate rates = read.rates_of_date ? *read.rates_of_date : load_rates_of_date(books, k.it_id, k.date);
+    b.rates = charge_rates_of(rates);
     const ChargeRates day = b.rates;
     std::vector<LotRead> lots;
     for (const db::Row& r : rows) {
@@ -273,8 +263,8 @@ CheckBill load_check_bill(const Books& books, const CheckBillRequest& req, Reads
         }
 
     // Agents of the Hubli market are charged by its own rates, over the day's.
-    if (!b.whole_day() && b.tp == lot_rd && b.place == "Hubli" && load_hubli_rates(books, g().found_item_id, k.date)) {
-        b.rates = loaded_charge_rates();
+    if (!b.whole_day() && b.tp == lot_rd && b.place == "Hubli" && load_hubli_rates(books, k.it_id, k.date, rates)) {
+        b.rates = charge_rates_of(rates);
         b.hubli = true;
     }
     b.rules = bill_rules(b);
@@ -444,12 +434,12 @@ std::vector<CheckListRow> check_bill_list(const Books& b, const CheckListRequest
 {
     ReadsTogether reads;
     CheckListRead read;
-    read_check_bill_list_with(reads, req, read);
+    read_check_bill_list_with(b, reads, req, read);
     reads.run(b.db);
-    return check_bill_list_of(req, read);
+    return check_bill_list_of(b, req, read);
 }
 
-void read_check_bill_list_with(ReadsTogether& reads, const CheckListRequest& req, CheckListRead& read)
+void read_check_bill_list_with(const Books& b, ReadsTogether& reads, const CheckListRequest& req, CheckListRead& read)
 {
     QString sql = kCheckLotColumns + ", h.hd_nm, h.pls, t.it_nm, wt.w FROM daily_entry_master d"
                   " JOIN head_master h ON h.hd_id = d.hd_id JOIN item_master t ON t.it_id = d.it_id"
@@ -469,13 +459,12 @@ void read_check_bill_list_with(ReadsTogether& reads, const CheckListRequest& req
     sql += " ORDER BY h.hd_nm, d.hd_id, t.it_nm, d.it_id, d.lot_code";
     read.lots.clear();
     reads.add(sql, p, [&read](db::Rows&& rows) { read.lots = std::move(rows); });
-    read_rates_of_day_with(session_books(), reads, req.date, read.rates);
+    read_rates_of_day_with(b, reads, req.date, read.rates);
 }
 
-std::vector<CheckListRow> check_bill_list_of(const CheckListRequest& req, CheckListRead& read)
+std::vector<CheckListRow> check_bill_list_of(const Books& books, const CheckListRequest& req, CheckListRead& read)
 {
     std::vector<CheckListRow> out;
-    AppState& s = g();
     const db::Rows& rows = read.lots;
 
     // The bills in list order: agent, item, then code in the order of the lots.
@@ -508,6 +497,7 @@ std::vector<CheckListRow> check_bill_list_of(const CheckListRequest& req, CheckL
     // The day's rates once per item, the Hubli rates over them where an agent needs them.
     struct ItemRates {
         bool hubli_loaded = false;
+        RatesOfDate of_date;
         ChargeRates day, hubli;
     };
     std::map<qint64, ItemRates> rates;
@@ -517,20 +507,20 @@ std::vector<CheckListRow> check_bill_list_of(const CheckListRequest& req, CheckL
         const qint64 item = b.key.it_id;
         if (!rates.count(item)) {
             ItemRates ir;
-            s.found_item_id = item;
             // A day without the item's rates has them copied from its latest.
-            if (!take_rates_of_day(read.rates, item)) load_missing_rates_of_date(session_books(), g().found_item_id, req.date);
-            ir.day = loaded_charge_rates();
+            const std::optional<RatesOfDate> day = take_rates_of_day(read.rates, item);
+            ir.of_date = day ? *day : load_missing_rates_of_date(books, item, req.date);
+            ir.day = charge_rates_of(ir.of_date);
             rates[item] = ir;
         }
         ItemRates& ir = rates[item];
         b.rates = ir.day;
         if (!b.whole_day() && b.tp == lot_rd && b.place == "Hubli") {
             if (!ir.hubli_loaded) {
-                s.found_item_id = item;
-                load_rates_of_date(session_books(), g().found_item_id, req.date);
-                if (load_hubli_rates(session_books(), g().found_item_id, req.date)) {
-                    ir.hubli = loaded_charge_rates();
+                // Over the day's rates of the item, as read for the list.
+                RatesOfDate hubli = ir.of_date;
+                if (load_hubli_rates(books, item, req.date, hubli)) {
+                    ir.hubli = charge_rates_of(hubli);
                     ir.hubli_loaded = true;
                 }
             }

@@ -124,7 +124,7 @@ struct CheckBillRequest {
 // taken instead of reading again when they are exactly the load's.
 CheckBill load_check_bill(const Books& b, const CheckBillRequest& request, ReadsAhead* ahead = nullptr);
 // The reads load_check_bill makes for `request`, sent with `reads`.
-void send_check_bill_reads_ahead(ReadsTogether& reads, const CheckBillRequest& request,
+void send_check_bill_reads_ahead(const Books& b, ReadsTogether& reads, const CheckBillRequest& request,
                                  const std::shared_ptr<ReadsAhead>& ahead);
 
 // The hand entries a freshly loaded bill starts with: the stored round-off of a bill
@@ -190,8 +190,9 @@ struct CheckListRead {
     db::Rows lots;
     RatesOfDay rates;
 };
-void read_check_bill_list_with(ReadsTogether& reads, const CheckListRequest& request, CheckListRead& read);
-std::vector<CheckListRow> check_bill_list_of(const CheckListRequest& request, CheckListRead& read);
+void read_check_bill_list_with(const Books& b, ReadsTogether& reads, const CheckListRequest& request,
+                               CheckListRead& read);
+std::vector<CheckListRow> check_bill_list_of(const Books& b, const CheckListRequest& request, CheckListRead& read);
 // The day's one item (0 when its lots are of several items, or it has none), read with a
 // step's other reads.
 void read_sole_item_of_day_with(ReadsTogether& reads, qint64 fid, const QDate& date, qint64& it_id);

@@ -8,7 +8,6 @@
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/common/mdl_reads_together.h"
@@ -439,7 +438,6 @@ void figure_bill(const Books& books, LoadedDayBill& out, const ShowBillKey& k, c
                  const DayBillRead* read = nullptr)
 {
     db::Connection& c = books.db;
-    AppState& s = g();
     DayBillInput in;
     in.lot_type = k.lot_type;
     in.place = place;
@@ -450,29 +448,28 @@ void figure_bill(const Books& books, LoadedDayBill& out, const ShowBillKey& k, c
     in.rules = rules;
     in.stored_round_off = stored_round_off;
     if (route_takes_day_rates(k)) {
-        s.found_item_id = k.it_id;
         // The day's rates, the item's IGST and the agent's own rates in one wait (or as read
         // with the lots); a date without its rates gets them now (the latest copied to it).
         const bool own = route_takes_own_rates(k, place);
         std::optional<AgentOwnRates> agent;
+        std::optional<RatesOfDate> rates;
         if (read && read->rates_read) {
-            if (!take_rates_of_day(read->rates, k.it_id)) load_missing_rates_of_date(books, g().found_item_id, k.date);
+            rates = take_rates_of_day(read->rates, k.it_id);
             agent = read->agent;
         } else {
             ReadsTogether reads;
-            bool day_rates = false;
-            read_rates_of_date_with(books, reads, g().found_item_id, k.date, day_rates);
+            read_rates_of_date_with(books, reads, k.it_id, k.date, rates);
             if (own) read_agent_own_rates_with(reads, k.hd_id, agent);
             reads.run(c);
-            if (!day_rates) load_missing_rates_of_date(books, g().found_item_id, k.date);
         }
-        s.found_item_id = k.it_id;
+        if (!rates) rates = load_missing_rates_of_date(books, k.it_id, k.date);
         bool loaded = true;
-        if (k.lot_type == lot_rd && place == "Hubli" && rules.hubli_table) loaded = load_hubli_rates(books, g().found_item_id, k.date);
-        if (loaded) in.rates = loaded_charge_rates();
+        if (k.lot_type == lot_rd && place == "Hubli" && rules.hubli_table)
+            loaded = load_hubli_rates(books, k.it_id, k.date, *rates);
+        if (loaded) in.rates = charge_rates_of(*rates);
         out.rates_read = loaded;
         if (own) in.agent = agent;
-        out.rate_vat = s.rate_vat;
+        out.rate_vat = rates->rate_vat;
     }
     out.figures = day_bill_figures(in);
     bool any_expense = false;
@@ -558,7 +555,6 @@ LoadedDayBill load_day_bill(const Books& b, const DayBillRequest& req, const Day
     LoadedDayBill out;
     db::Connection& c = b.db;
     const ShowBillKey& k = req.key;
-    out.rate_vat = g().rate_vat;
     out.return_codes = fill_return_code_lists(c, read.return_codes);
     out.agent_mobile = read.agent_mobile;
     out.lists_since = read.lists_since;

@@ -210,7 +210,7 @@ struct LoadedDayBill {
     std::array<QString, 4> expense_names;
     std::array<Money, 4> expense_amounts{};
     bool expenses_added = false;          // add_other_expenses ran
-    Money rate_vat;                       // the VAT rate the load read
+    Money rate_vat;                       // the VAT rate the load read; 0 on a route that reads none
     bool rates_read = false;              // the day's (or the market's) rates were had
     // Read with the bill (load_day_bill), for its screen's opening; none: the screen reads
     // them itself.

@@ -1,6 +1,5 @@
 #include "engine/purchase/verification/mdl_verify_bill.h"
 #include "engine/common/journal/mdl_journal_removals.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_chili_account.h"
@@ -157,7 +156,7 @@ const QString kLotWeightsSql =
 
 // --- Opening ---------------------------------------------------------------------------------
 
-void ensure_verify_bill_columns()
+void ensure_verify_bill_columns(db::Connection& c)
 {
     const struct { const char* table; const char* column; const char* type; } columns[] = {
         {"head_master", "Vat_To", "Bigint"},          {"head_master", "Pkng_Rate", "Money"},
@@ -168,7 +167,7 @@ void ensure_verify_bill_columns()
         {"cash_book", "cgst", "money"},               {"cash_book", "sgst", "money"},
         {"cash_book", "in_the_bill_of", "varchar(250)"},
     };
-    for (const auto& col : columns) ensure_column(session_books().db, col.table, col.column, col.type);
+    for (const auto& col : columns) ensure_column(c, col.table, col.column, col.type);
 }
 
 void clear_left_out_marks(db::Connection& c, qint64 fid)
@@ -408,9 +407,8 @@ std::set<qint64> agents_with_weight_difference(db::Connection& c, const QDate& d
     return agents_differing(w, agents);
 }
 
-ChargeRates loaded_charge_rates()
+ChargeRates charge_rates_of(const RatesOfDate& s)
 {
-    const AppState& s = g();
     return {s.rate_bagpkng,  s.rate_bagkhml,  s.rate_wtf,      s.rate_cmn,      s.rate_cess,
             s.rate_vat,      s.item_igst,     s.rate_asf,      s.rate_anpkng,   s.rate_bodhpkng,
             s.rate_plstpkng, s.rate_ankhml,   s.rate_bodhkhml, s.rate_plstkhml};
@@ -624,12 +622,11 @@ DayList build_day_list(const Books& b, const DayListRequest& req, ReadsTogether 
     }
     std::optional<ChargeRates> day, hubli;
     if (need_day || need_hubli) {
-        g().found_item_id = req.it_id;
         // A day without the item's rates has them copied from its latest.
-        if (!take_rates_of_day(day_rates, req.it_id)) load_missing_rates_of_date(b, g().found_item_id, req.date);
-        day = loaded_charge_rates();
-        if (need_hubli && load_hubli_rates(b, g().found_item_id, req.date)) hubli = loaded_charge_rates();
-        g().found_item_id = req.it_id;
+        std::optional<RatesOfDate> rates = take_rates_of_day(day_rates, req.it_id);
+        if (!rates) rates = load_missing_rates_of_date(b, req.it_id, req.date);
+        day = charge_rates_of(*rates);
+        if (need_hubli && load_hubli_rates(b, req.it_id, req.date, *rates)) hubli = charge_rates_of(*rates);
     }
     src.day = day ? &*day : nullptr;
     src.hubli = hubli ? &*hubli : nullptr;

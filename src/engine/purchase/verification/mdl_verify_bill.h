@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/common/books.h"
 #include "engine/common/mdl_reads_together.h"
+#include "engine/masters/mdl_rates.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
 #include "engine/purchase/day_bill/mdl_agent_charge_rates.h"
@@ -27,7 +28,7 @@
 // --- The screen's opening -------------------------------------------------------------
 
 // Adds the columns the verification reads to an older database (current-year database).
-void ensure_verify_bill_columns();
+void ensure_verify_bill_columns(db::Connection& c);
 // Lots left out of a bill being edited (is_removed 1) count again: the firm's marks go.
 void clear_left_out_marks(db::Connection& c, qint64 fid);
 // The firm's empty expense amounts read 0, and no account stays marked cancelled.
@@ -128,8 +129,8 @@ struct ChargeRates {
     Money andgi_packing, bodh_packing, plastic_packing;
     Money andgi_hamali, bodh_hamali, plastic_hamali;
 };
-// The rates g() holds after load_rates_of_date / load_hubli_rates.
-ChargeRates loaded_charge_rates();
+// The charge rates of a date's rates (load_rates_of_date, with a town's over them).
+ChargeRates charge_rates_of(const RatesOfDate& rates);
 // A bill's percentage figure (commission, cess, VAT, GST): Round(amount x pct / 100, 2)
 // with a half to the even paisa, rounded once from the exact product.
 Money bill_percent(Money amount, Money pct);

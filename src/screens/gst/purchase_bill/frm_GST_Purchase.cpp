@@ -278,8 +278,7 @@ qint64 frm_GST_Purchase::write_pending_line(const Line& l)
     // untaxed then.
     if (!gst_purchase::is_gst_era(date_in_box()) && purchase_family().line == gst_purchase::LineRule::unit) {
         g().found_item_id = l.it_id;
-        load_rates_of_date(session_books(), g().found_item_id, date_in_box());
-        vat_rate_ = g().rate_vat;
+        vat_rate_ = load_rates_of_date(session_books(), g().found_item_id, date_in_box()).rate_vat;
     }
     const qint64 lot = gst_bill_template::write_pending_line(l);
     // An exempt item makes the bill a bill of supply; later items keep their own rates.

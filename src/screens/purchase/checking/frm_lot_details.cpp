@@ -764,7 +764,7 @@ void frm_lot_details::txt_op_date_Enter()
             forms::WaitCursor wait;
             // The day's bills read with its items, when they are of the item found.
             const bool read = day_ahead_ && day_ahead_->listed && day_ahead_->sole_item == g().found_item_id;
-            fill_bill_list(read ? check_bill_list_of(req, day_ahead_->list) : check_bill_list(session_books(), req));
+            fill_bill_list(read ? check_bill_list_of(session_books(), req, day_ahead_->list) : check_bill_list(session_books(), req));
         }
         show_bill_list();
         focus_bill_list();
@@ -789,7 +789,7 @@ void frm_lot_details::read_day(const QDate& day)
         req.date = day;
         req.fid = g().current_fid;
         req.sole_item_of_day = true;
-        read_check_bill_list_with(reads, req, ahead.list);
+        read_check_bill_list_with(session_books(), reads, req, ahead.list);
     }
     try {
         open_connection();
@@ -1032,7 +1032,7 @@ void frm_lot_details::read_bill_ahead(const CheckListRow& row)
     req.key = key;
     req.load = get_cheked ? CheckLoad::agents_bill : CheckLoad::paise_code;
     req.code = row.code;
-    send_check_bill_reads_ahead(reads, req, bill.bill);
+    send_check_bill_reads_ahead(session_books(), reads, req, bill.bill);
     reads.run(c);
     day_ahead_ = std::move(day);
     bill_ahead_ = std::move(bill);

@@ -40,8 +40,7 @@ bool FRM_PTAL::prepare_save(SaveRequest& r)
     report_errors([&] {
         open_connection();
         g().found_item_id = item_id_by_name(session_books(), "Dry Chillies");
-        load_rates_of_date(session_books(), g().found_item_id, date);
-        r.rates = loaded_charge_rates();
+        r.rates = charge_rates_of(load_rates_of_date(session_books(), g().found_item_id, date));
         ready = true;
     });
     return ready;

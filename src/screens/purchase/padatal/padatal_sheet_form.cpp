@@ -380,8 +380,7 @@ void padatal_sheet_form::calculate_all()
         if (!in.lines.empty()) {
             open_connection();
             g().found_item_id = item_id_by_name(session_books(), kChilli);
-            load_rates_of_date(session_books(), g().found_item_id, date);
-            in.rates = loaded_charge_rates();
+            in.rates = charge_rates_of(load_rates_of_date(session_books(), g().found_item_id, date));
         }
         in.crt_per_bag = txt_crt_per_bag->text();
         in.pala_per_bag = txt_pala_per_bag->text();

@@ -455,8 +455,8 @@ bool frm_buying_bill::decimal_is(const QString& code) const
 pca::LotRates frm_buying_bill::day_rates(const QDate& date)
 {
     g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
-    load_rates_of_date(session_books(), g().found_item_id, date);
-    return pca::LotRates{loaded_charge_rates(), g().rate_bagfhml};
+    const RatesOfDate rates = load_rates_of_date(session_books(), g().found_item_id, date);
+    return pca::LotRates{charge_rates_of(rates), rates.rate_bagfhml};
 }
 
 // --- Keys ----------------------------------------------------------------------------------

@@ -241,7 +241,7 @@ void frm_verify_bill::open_screen()
     const qint64 fid = g().current_fid;
     // The columns first; then the repairs' looks, the opening's reads and the unposted lots'
     // weights in one wait, and only what needs writing after it, in one transaction.
-    ensure_verify_bill_columns();
+    ensure_verify_bill_columns(c);
     ReadsTogether reads;
     VerifyOpening o;
     read_verify_opening_with(reads, fid, o);
