@@ -77,7 +77,7 @@ int main(int argc, char** argv)
         }
         c.exec("ANALYZE");
 
-        const vat_bill::Context ctx = vat_bill::Context::current();
+        const vat_bill::Context ctx = vat_bill::Context::of(session_books());
         vat_bill::Bill bill;
         vat_bill::Header& h = bill.header;
         h.kind = vat_bill::kExportKind;

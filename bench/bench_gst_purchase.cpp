@@ -84,7 +84,7 @@ int main(int argc, char** argv)
         }
         c.exec("ANALYZE");
 
-        gst_purchase::Context ctx = gst_purchase::Context::current();
+        gst_purchase::Context ctx = gst_purchase::Context::of(session_books());
         ctx.copy = "bench";
         struct Screen {
             const char* name;

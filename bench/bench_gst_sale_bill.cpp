@@ -95,7 +95,7 @@ int main(int argc, char** argv)
         }
         c.exec("ANALYZE");
 
-        gst_bill::Context ctx = gst_bill::Context::current();
+        gst_bill::Context ctx = gst_bill::Context::of(session_books());
         ctx.copy = "bench";
         const gst_bill::Family fam;
         const gst_bill::Doc doc = gst_bill::doc_of(fam, false, false);

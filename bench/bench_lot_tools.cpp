@@ -106,14 +106,14 @@ int main(int argc, char** argv)
         int written = 0;
         QElapsedTimer t;
         t.start();
-        const double run_all_cpu = cpu_ms([&] { written = run_tds_afresh(c, run, agents); });
+        const double run_all_cpu = cpu_ms([&] { written = run_tds_afresh(session_books().on(c), run, agents).deductions; });
         const double run_all = t.nsecsElapsed() / 1e6;
         std::printf("\nrun for all %d agents: %.0f ms (processor %.0f ms), %d deductions\n", kAgents, run_all,
                     run_all_cpu, written);
         // Run again, as the operator runs it after the year's bills were posted with their TDS:
         // the deductions come out as they stand and only move to their new vouchers.
         t.restart();
-        const double again_cpu = cpu_ms([&] { written = run_tds_afresh(c, run, agents); });
+        const double again_cpu = cpu_ms([&] { written = run_tds_afresh(session_books().on(c), run, agents).deductions; });
         const double again = t.nsecsElapsed() / 1e6;
         std::printf("run for all again: %.0f ms (processor %.0f ms), %d deductions\n", again, again_cpu, written);
 

@@ -125,10 +125,6 @@ int main(int argc, char** argv)
                    {fid, 3, 10, year_from, year_to});
 
         pca::SaveRequest q;
-        q.fid = fid;
-        q.user_id = 1;
-        q.year_from = year_from;
-        q.year_to = year_to;
         q.date = day;
         q.party = party;
         q.it_id = item;
@@ -139,13 +135,13 @@ int main(int argc, char** argv)
         q.expense_names[0] = "Freight";
         QElapsedTimer t;
         t.start();
-        const pca::SaveResult saved = pca::save_pca_bill(c, q);
+        const pca::SaveResult saved = pca::save_pca_bill(session_books().on(c), q);
         std::printf("saved as bill %lld with %d lines in %.1f ms (aim under 200 ms)\n", saved.number, saved.lines,
                     t.nsecsElapsed() / 1e6);
         q.take_next = false;
         q.number = saved.number;
         t.restart();
-        const pca::SaveResult again = pca::save_pca_bill(c, q);
+        const pca::SaveResult again = pca::save_pca_bill(session_books().on(c), q);
         std::printf("saved again under its number (%d lines) in %.1f ms\n", again.lines, t.nsecsElapsed() / 1e6);
     } catch (const db::Error& e) {
         fail(e.text());

@@ -282,7 +282,7 @@ Seeded seed_database(db::Connection& c)
     // items are: they make the items' accounts, which a later save finds.
     use_firm_1();
     {
-        gst_bill::Context ctx = gst_bill::Context::current();
+        gst_bill::Context ctx = gst_bill::Context::of(session_books());
         ctx.copy = "seed";
         const gst_bill::Family fam;
         gst_bill::SaveRequest r;
@@ -291,7 +291,7 @@ Seeded seed_database(db::Connection& c)
         gst_bill::save_bill(c, ctx, fam, gst_bill::doc_of(fam, false, false), r);
     }
     {
-        const vat_bill::Context ctx = vat_bill::Context::current();
+        const vat_bill::Context ctx = vat_bill::Context::of(session_books());
         const vat_bill::Family fam;
         vat_bill::SaveRequest r;
         r.bill = vat_invoice(out.party);
@@ -319,11 +319,11 @@ struct Told {
 int lines_stored(db::Connection& c, int kind, qint64 number)
 {
     if (kind == 0) {
-        const auto b = gst_bill::load_bill(c, gst_bill::Context::current(),
+        const auto b = gst_bill::load_bill(c, gst_bill::Context::of(session_books()),
                                            gst_bill::doc_of(gst_bill::Family(), false, false), number);
         return b ? int(b->bill.lines.size()) : 0;
     }
-    const vat_bill::Context vat_ctx = vat_bill::Context::current();
+    const vat_bill::Context vat_ctx = vat_bill::Context::of(session_books());
     const vat_bill::Family vat_fam;
     const auto b = kind == 1 ? vat_bill::load_bill(c, vat_ctx, vat_fam, 1, number)
                              : vat_bill::load_return(c, vat_ctx, vat_fam, bench_party(c), number);
@@ -508,7 +508,7 @@ int run_copy(const QString& folder, const QString& database, int seconds)
         open_connection();
         db::Connection& c = main_db();
         use_firm_1();
-        gst_bill::Context ctx = gst_bill::Context::current();
+        gst_bill::Context ctx = gst_bill::Context::of(session_books());
         ctx.copy = QString("copy %1").arg(QCoreApplication::applicationPid());
         const gst_bill::Family fam;
         const gst_bill::Doc doc = gst_bill::doc_of(fam, false, false);
@@ -516,7 +516,7 @@ int run_copy(const QString& folder, const QString& database, int seconds)
         r.bill = gst_invoice(c, gst_party(c));
         r.take_next = true;
         const bool all_kinds = qEnvironmentVariable("YB_BENCH_KINDS") == "all";
-        const vat_bill::Context vat_ctx = vat_bill::Context::current();
+        const vat_bill::Context vat_ctx = vat_bill::Context::of(session_books());
         const vat_bill::Family vat_fam;
         vat_bill::SaveRequest vat;
         vat.bill = vat_invoice(bench_party(c));
@@ -800,7 +800,7 @@ int main(int argc, char** argv)
 
         use_firm_1();
         if (!direct && !skipped("saves")) {
-            gst_bill::Context ctx = gst_bill::Context::current();
+            gst_bill::Context ctx = gst_bill::Context::of(session_books());
             ctx.copy = "bench";
             const gst_bill::Family fam;
             const gst_bill::Doc doc = gst_bill::doc_of(fam, false, false);
@@ -813,7 +813,7 @@ int main(int argc, char** argv)
         if (!direct && !skipped("saves")) {
             // A GST purchase bill of five lines, keyed as pending lines and saved; the timed
             // save replaces it (its item accounts made by the first).
-            gst_purchase::Context ctx = gst_purchase::Context::current();
+            gst_purchase::Context ctx = gst_purchase::Context::of(session_books());
             ctx.copy = "bench";
             const gst_purchase::Family fam;
             gst_purchase::Bill bill;
@@ -833,7 +833,7 @@ int main(int argc, char** argv)
                   measure([&] { gst_purchase::save_bill(slow, ctx, bill, number, fam); }));
         }
         if (!direct && !skipped("saves")) {
-            const vat_bill::Context ctx = vat_bill::Context::current();
+            const vat_bill::Context ctx = vat_bill::Context::of(session_books());
             const vat_bill::Family fam;
             vat_bill::SaveRequest r;
             r.bill = vat_invoice(party);

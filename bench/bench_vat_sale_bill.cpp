@@ -82,7 +82,7 @@ int main(int argc, char** argv)
         }
         c.exec("ANALYZE");
 
-        const vat_bill::Context ctx = vat_bill::Context::current();
+        const vat_bill::Context ctx = vat_bill::Context::of(session_books());
         const vat_bill::Family fam;
         vat_bill::Bill bill;
         vat_bill::Header& h = bill.header;

@@ -91,7 +91,7 @@ int main(int argc, char** argv)
         }
         c.exec("ANALYZE");
 
-        const bill::Context ctx = bill::Context::current();
+        const bill::Context ctx = bill::Context::of(session_books());
         const QDate day(2017, 6, 10);
 
         // The proforma: five lines, freight less, insurance and a charge line; a new number each run.

@@ -181,7 +181,7 @@ int main(int argc, char** argv)
             tds_run.bill_in_progress = 1;
             tds_run.voucher_id = 1;
             CommissionTable table;
-            const int year_deductions = Run_Tds(c, tds_run, &table);
+            const int year_deductions = Run_Tds(session_books().on(c), tds_run, &table).deductions;
             std::printf("one agent's TDS over the year: %d commissions, %d deductions: %.1f ms\n", int(table.size()),
                         year_deductions, t.nsecsElapsed() / 1e6);
 

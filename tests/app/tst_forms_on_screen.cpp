@@ -353,7 +353,7 @@ class TstFormsOnScreen : public QObject {
         r.bill = seed::vat_bill_head(kind, party_, "5", "KA25 AB 1234");
         r.bill.lines = {chilli_line("10000", "500000", "12500"), chilli_line("120", "6000", "15000")};
         r.number = number;
-        vat_bill::save_bill(c(), vat_bill::Context::current(), vat_bill::Family(), r);
+        vat_bill::save_bill(c(), vat_bill::Context::of(session_books()), vat_bill::Family(), r);
     }
 
     void seed_gst_bill(qint64 number, qint64 hid, gst_bill::Kind kind)
@@ -383,7 +383,7 @@ class TstFormsOnScreen : public QObject {
         SaveRequest r;
         r.bill = b;
         r.number = number;
-        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        save_bill(c(), Context::of(session_books()), Family(), doc_of(Family(), false, false), r);
     }
 
     // Last year's books of the firm: accounts of the longest names with closing balances,
@@ -427,7 +427,7 @@ class TstFormsOnScreen : public QObject {
         x.cargo_date = QDate(2017, 8, 12);
         x.lines = {{rs("6"), rs("2000")}, {rs("5"), rs("1900")}};
         r.number = number;
-        vat_bill::save_bill(c(), vat_bill::Context::current(), vat_bill::export_family(x), r);
+        vat_bill::save_bill(c(), vat_bill::Context::of(session_books()), vat_bill::export_family(x), r);
     }
 
     frm_main_form_mer* load_menu()

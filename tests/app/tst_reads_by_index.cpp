@@ -77,7 +77,7 @@ class TstReadsByIndex : public QObject {
             pb.header.kind = gst_purchase::Kind::local;
             pb.header.state = "Karnataka";
             pb.lines = {pl};
-            gst_purchase::Context pctx = gst_purchase::Context::current();
+            gst_purchase::Context pctx = gst_purchase::Context::of(session_books());
             pctx.copy = "copy-A";
             gst_purchase::save_bill(c(), pctx, pb, 0);
 
@@ -92,7 +92,7 @@ class TstReadsByIndex : public QObject {
             r.bill.header.ord_by = "Phone";
             r.bill.lines = {sl};
             r.number = ++sale_number;
-            gst_bill::Context sctx = gst_bill::Context::current();
+            gst_bill::Context sctx = gst_bill::Context::of(session_books());
             sctx.copy = "copy-A";
             gst_bill::save_bill(c(), sctx, gst_bill::Family(), gst_bill::doc_of(gst_bill::Family(), false, false), r);
 

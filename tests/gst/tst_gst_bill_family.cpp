@@ -83,10 +83,10 @@ class TstGstBillFamily : public QObject {
                                              : screen == "purchase by quantity" ? gst_purchase_qty_only_family()
                                                                                 : gst_purchase::Family();
             if (screen == "quantity purchase") {
-                gst_bill::add_pending_line(c(), gst_bill::Context::current(), party, date, l,
+                gst_bill::add_pending_line(c(), gst_bill::Context::of(session_books()), party, date, l,
                                            gst_quantity_bill_family());
             } else {
-                gst_purchase::add_pending_line(c(), gst_purchase::Context::current(), party, date, l, fam);
+                gst_purchase::add_pending_line(c(), gst_purchase::Context::of(session_books()), party, date, l, fam);
             }
         } else {
             const gst_bill::Family fam = screen == "note"       ? gst_debit_note_family()
@@ -94,7 +94,7 @@ class TstGstBillFamily : public QObject {
                                          : screen == "quantity" ? gst_quantity_bill_family()
                                          : screen == "cash"     ? gst_cash_bill_family()
                                                                 : gst_bill::Family();
-            gst_bill::add_pending_line(c(), gst_bill::Context::current(), party, date, l, fam);
+            gst_bill::add_pending_line(c(), gst_bill::Context::of(session_books()), party, date, l, fam);
         }
         f->zer_bill = true;
         f->Get_current_bill_details();
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(moved_controls(with_lines, shown_controls(f, room)), QStringList());
 
         // The debit note keeps its unsaved lines through Clear.
-        if (screen == "note") gst_bill::discard_pending_lines(c(), gst_bill::Context::current(), gst_debit_note_family());
+        if (screen == "note") gst_bill::discard_pending_lines(c(), gst_bill::Context::of(session_books()), gst_debit_note_family());
         f->cmd_clear_Click();
         QApplication::processEvents();
         QCOMPARE(f->msgflx_kot->rows(), 1);

@@ -19,7 +19,7 @@ class TstGstBillStalls : public QObject {
     db::Connection& c() { return main_db(); }
     Context ctx()
     {
-        Context x = Context::current();
+        Context x = Context::of(session_books());
         x.copy = "copy-A";
         return x;
     }

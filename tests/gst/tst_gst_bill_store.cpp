@@ -37,7 +37,7 @@ class TstGstBillStore : public QObject {
     qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
     Context ctx()
     {
-        Context x = Context::current();
+        Context x = Context::of(session_books());
         x.copy = "copy-A";
         return x;
     }
@@ -171,10 +171,6 @@ class TstGstBillStore : public QObject {
     pca::SaveRequest pca_bill(qint64 number)
     {
         pca::SaveRequest q;
-        q.fid = fx->fid;
-        q.user_id = 1;
-        q.year_from = g().year_from;
-        q.year_to = g().year_to;
         q.date = seed::d(7, 9);
         q.party = party_local;
         q.it_id = chilli;
@@ -766,7 +762,7 @@ private slots:
     // goods invoice of that number saved, saved again and cancelled leaves it whole.
     void a_goods_invoice_leaves_a_pca_bill_of_its_number_alone()
     {
-        QCOMPARE(int(pca::save_pca_bill(c(), pca_bill(31)).kind), int(pca::SaveResult::saved));
+        QCOMPARE(int(pca::save_pca_bill(session_books().on(c()), pca_bill(31)).kind), int(pca::SaveResult::saved));
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE tp = 3 AND voch_type = 2"), qint64(1));
         const auto pca_whole = [&] {
             QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 31 AND tp = 3"), qint64(1));
@@ -805,7 +801,7 @@ private slots:
         save_as(cash(), bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)}), 5);
         save_as(service(), bill(party_local, Kind::local, {service_line(1000, 400, "2")}), 6);
         save_as(note(), bill(party_goa, Kind::interstate, {line(chilli, 100, "100", Kind::interstate)}), 7);
-        QCOMPARE(int(pca::save_pca_bill(c(), pca_bill(31)).kind), int(pca::SaveResult::saved));
+        QCOMPARE(int(pca::save_pca_bill(session_books().on(c()), pca_bill(31)).kind), int(pca::SaveResult::saved));
         add_pending_line(c(), ctx(), party_local, seed::d(7, 10), line(chilli, 100, "100", Kind::local));
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(12));
         const QStringList changed = start_repairs::rows_a_start_changes(c());

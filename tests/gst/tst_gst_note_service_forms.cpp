@@ -99,7 +99,7 @@ class TstGstNoteServiceForms : public QObject {
         r.bill.header.eway = eway;
         r.bill.lines = {l};
         r.number = number;
-        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        save_bill(c(), Context::of(session_books()), Family(), doc_of(Family(), false, false), r);
     }
     QStringList report_names()
     {
@@ -343,7 +343,7 @@ private slots:
         r.bill.header.party_state = k == Kind::local ? "Karnataka" : "Goa";
         r.bill.lines = {l};
         r.number = 8;
-        save_bill(c(), Context::current(), fam, doc_of(fam, false, false), r);
+        save_bill(c(), Context::of(session_books()), fam, doc_of(fam, false, false), r);
 
         const PrintChoice p =
             print_choice(PrintButton::print, doc_of(fam, false, false), false, k, Money(), 8, fx->fid, seed::d(7, 10));
@@ -452,7 +452,7 @@ private slots:
         l.wt = 10;
         l.rate = Money(10);
         l.amt = Money(1);
-        add_pending_line(c(), Context::current(), party_local, seed::d(7, 10), l, Family());
+        add_pending_line(c(), Context::of(session_books()), party_local, seed::d(7, 10), l, Family());
 
         auto* f = open_form<frm_gst_service_bill>();
         type_bill(f);

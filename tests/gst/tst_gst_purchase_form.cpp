@@ -120,7 +120,7 @@ class TstGstPurchaseForm : public QObject {
              {std::tuple{chilli, 62.5, 2.0, 8000}, std::tuple{cumin, 50.0, 3.0, 12000}})
             b.lines.push_back(
                 make_line(*gst_bill::item_by_id(c(), it_id), Kind::local, bodh, bags, bodh * bags, Money(rate), ""));
-        return save_bill(c(), Context::current(), b, 0).number;
+        return save_bill(c(), Context::of(session_books()), b, 0).number;
     }
 
     // ---- Other GST bills and the quantity purchase ----
@@ -832,7 +832,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_party_nm));
         QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE gstn = 'RAVI'").toLongLong(), qint64(0));
         QVERIFY_THROWS_EXCEPTION(gst_bill::Refusal,
-                                 fix_master(c(), Context::current(), MasterFix::gstn, 0, "29AAAPL0000C1Z5"));
+                                 fix_master(c(), Context::of(session_books()), MasterFix::gstn, 0, "29AAAPL0000C1Z5"));
     }
 
     // A save the bill cannot take is refused on the screen and writes nothing: no bill,

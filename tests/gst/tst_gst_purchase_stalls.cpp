@@ -22,7 +22,7 @@ class TstGstPurchaseStalls : public QObject {
     db::Connection& c() { return main_db(); }
     Context ctx()
     {
-        Context x = Context::current();
+        Context x = Context::of(session_books());
         x.copy = "copy-A";
         return x;
     }

@@ -33,7 +33,7 @@ class TstGstPurchaseStore : public QObject {
     qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
     Context ctx(const QString& copy = "copy-A")
     {
-        Context x = Context::current();
+        Context x = Context::of(session_books());
         x.copy = copy;
         return x;
     }

@@ -121,7 +121,7 @@ class TstGstQtyCashForms : public QObject {
         r.bill.header = h;
         r.bill.lines = {l};
         r.number = 1;
-        save_bill(c(), Context::current(), fam,
+        save_bill(c(), Context::of(session_books()), fam,
                   screen == "quantity" ? voucher_doc(fam, false, "Sales", false) : doc_of(fam, false, false), r);
     }
     gst_bill_template* open_screen(const QString& screen)
@@ -671,7 +671,7 @@ private slots:
         r.bill.header.party_state = "Goa";
         r.bill.lines = {l};
         r.number = 5;
-        save_bill(c(), Context::current(), fam, doc, r);
+        save_bill(c(), Context::of(session_books()), fam, doc, r);
         const PrintChoice p = print_choice(PrintButton::print, doc, false, Kind::interstate, Money(), 5, fx->fid,
                                            seed::d(7, 10));
         report::ReportControl control;

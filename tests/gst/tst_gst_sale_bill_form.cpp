@@ -118,7 +118,7 @@ class TstGstSaleBillForm : public QObject {
         SaveRequest r;
         r.bill = stored_bill(party_local, Kind::local, false, Money(0));
         r.number = 3;
-        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        save_bill(c(), Context::of(session_books()), Family(), doc_of(Family(), false, false), r);
         auto* f = open_form();
         type_into(f->txt_inv_no, "3");
         key(f->txt_inv_no, Qt::Key_Return);
@@ -127,7 +127,7 @@ class TstGstSaleBillForm : public QObject {
     // Another computer that opened bill 3 as the screen did: its save adds a line.
     struct OtherComputer {
         db::Connection c;
-        Context there = Context::current();
+        Context there = Context::of(session_books());
         std::optional<StoredBill> opened;
         explicit OtherComputer(const db::Target& target) : c("yb_copy_b", target, false)
         {
@@ -198,7 +198,7 @@ private slots:
         SaveRequest r;
         r.bill = stored_bill(party_local, Kind::local, false, Money(0));
         r.number = 3;
-        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        save_bill(c(), Context::of(session_books()), Family(), doc_of(Family(), false, false), r);
         const QStringList lines = table_rows(c(), "invoice_details_master"), journal = table_rows(c(), "cash_book");
         {
             ReadOnlyFolder read_only(*fx);
@@ -403,7 +403,7 @@ private slots:
         r.bill = stored_bill(party_goa, Kind::interstate, false, Money(0));
         r.bill.lines.push_back(r.bill.lines.front());
         r.number = 7;
-        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        save_bill(c(), Context::of(session_books()), Family(), doc_of(Family(), false, false), r);
 
         auto* f = type_bill();
         type_into(f->txt_frieght, "40");
@@ -509,7 +509,7 @@ private slots:
         SaveRequest r;
         r.bill = stored_bill(party_local, Kind::local, false, Money(0));
         r.number = 4;
-        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        save_bill(c(), Context::of(session_books()), Family(), doc_of(Family(), false, false), r);
         {
             db::Connection other("yb_copy_b", c().target(), false);
             db::Transaction saving(other, {"invoice_details_master"});
@@ -654,7 +654,7 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(QString, entry);
-        seed::other_sale_bill(c(), Context::current(), kind, 2, party_local, chilli, "Chilli");
+        seed::other_sale_bill(c(), Context::of(session_books()), kind, 2, party_local, chilli, "Chilli");
         const auto other_bill = [&] {
             return QStringList{QString::number(count("SELECT COUNT(*) FROM invoice_details_master WHERE "
                                                      "invoice_number = 2 AND tp = ? AND bill_form IS NULL",
@@ -706,10 +706,10 @@ private slots:
         QFETCH(QString, message);
         const Family fam = cash ? gst_cash_bill_family() : gst_debit_note_family();
         SaveRequest r;
-        r.bill = stored_bill(cash ? cash_sales_account(c(), Context::current()) : party_local, Kind::local, false,
+        r.bill = stored_bill(cash ? cash_sales_account(c(), Context::of(session_books())) : party_local, Kind::local, false,
                              Money(0));
         r.number = number;
-        save_bill(c(), Context::current(), fam, doc_of(fam, false, false), r);
+        save_bill(c(), Context::of(session_books()), fam, doc_of(fam, false, false), r);
 
         auto* f = open_form();
         type_into(f->txt_inv_no, QString::number(number));
@@ -827,7 +827,7 @@ private slots:
             return count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0 AND pending_copy = ?",
                          {mark});
         };
-        const QString mine = Context::current().copy;
+        const QString mine = Context::of(session_books()).copy;
         auto* f = type_bill();
         QCOMPARE(lines_of(mine), qint64(1));
         const QString gone = "another-machine#4242", older = "copy-B";
@@ -854,7 +854,7 @@ private slots:
             QVERIFY(QFile::exists(copies + mine.section('#', -1) + ".lock"));
         }
 
-        Context there = Context::current();
+        Context there = Context::of(session_books());
         there.copy = b.mark();
         const Line l = gst_lines::sale_line(other, chilli, 100, "100", Kind::local);
         add_pending_line(other, there, party_goa, seed::d(7, 10), l);
@@ -882,7 +882,7 @@ private slots:
         const qint64 n = f->txt_inv_no->text().toLongLong();
         {
             db::Connection other("yb_copy_b", c().target(), false);
-            Context there = Context::current();
+            Context there = Context::of(session_books());
             there.copy = "copy-B";
             SaveRequest r;
             r.bill = stored_bill(party_goa, Kind::interstate, false, Money(0));
@@ -1179,7 +1179,7 @@ private slots:
         r.bill = stored_bill(party_local, Kind::local, false, Money(0));
         for (qint64 n : {21, 22}) {
             r.number = n;
-            save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+            save_bill(c(), Context::of(session_books()), Family(), doc_of(Family(), false, false), r);
         }
         c().exec("UPDATE invoice_details_master SET grnd_ttl = 1 WHERE invoice_number = 22 AND grnd_ttl IS NOT NULL");
         c().exec("DELETE FROM cash_book WHERE inv_no = 22");
@@ -1205,7 +1205,7 @@ private slots:
         r.bill = stored_bill(party_local, Kind::local, false, Money(0));
         r.bill.header.address = {"Ravi Godown", "APMC Yard", "Gadag", "Karnataka"};
         r.number = 30;
-        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        save_bill(c(), Context::of(session_books()), Family(), doc_of(Family(), false, false), r);
 
         auto* f = open_form();
         choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
@@ -1242,7 +1242,7 @@ private slots:
         SaveRequest r;
         r.bill = stored_bill(party_local, Kind::local, false, Money(0));
         r.number = 9;
-        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        save_bill(c(), Context::of(session_books()), Family(), doc_of(Family(), false, false), r);
 
         auto* f = open_form();
         for (const bool granted : {false, true}) {
@@ -1305,7 +1305,7 @@ private slots:
         SaveRequest r;
         r.bill = stored_bill(hid, k, deemed, Money(freight));
         r.number = 5;
-        save_bill(c(), Context::current(), Family(), d, r);
+        save_bill(c(), Context::of(session_books()), Family(), d, r);
 
         const PrintChoice p = print_choice(PrintButton::print, d, deemed, k, Money(freight), 5, fx->fid, seed::d(7, 10));
         QCOMPARE(p.report, report);

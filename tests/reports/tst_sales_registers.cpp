@@ -60,7 +60,7 @@ class TstSalesRegisters : public QObject {
         r.bill = b;
         r.number = number;
         r.supplier_number = supplier;
-        save_bill(c(), Context::current(), fam, voucher_doc(fam, false, vochtype, !supplier.isEmpty()), r);
+        save_bill(c(), Context::of(session_books()), fam, voucher_doc(fam, false, vochtype, !supplier.isEmpty()), r);
         // Another firm's bill: the same lines moved to that firm.
         if (fid)
             c().exec("UPDATE invoice_details_master SET fid = ? WHERE fid = ? AND tranct_date = ?", {fid, fx->fid, date});
@@ -84,7 +84,7 @@ class TstSalesRegisters : public QObject {
         SaveRequest r;
         r.bill = b;
         r.number = number;
-        save_bill(c(), Context::current(), fam, doc_of(fam, false, false), r);
+        save_bill(c(), Context::of(session_books()), fam, doc_of(fam, false, false), r);
     }
 
     // "&Print Register" of the period: the line of its grand total, blanks squeezed.
@@ -392,7 +392,7 @@ private slots:
         vat_bill::SaveRequest r;
         r.bill = b;
         r.number = 31;
-        vat_bill::save_bill(c(), vat_bill::Context::current(), vat_bill::export_family(x), r);
+        vat_bill::save_bill(c(), vat_bill::Context::of(session_books()), vat_bill::export_family(x), r);
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 31 AND grnd_ttl IS NOT NULL")
                      .toInt(),
                  3);
@@ -496,7 +496,7 @@ private slots:
         r.bill.header.org_inv = "7";
         r.bill.header.org_date = d(5, 2);
         r.number = 3;
-        vat_bill::save_return(c(), vat_bill::Context::current(), vat_bill::Family(), r);
+        vat_bill::save_return(c(), vat_bill::Context::of(session_books()), vat_bill::Family(), r);
         const auto rows = return_register_rows(c(), d(6, 1), d(6, 30), fx->fid, g().gst_start_date);
         QCOMPARE(rows.size(), size_t(1));
         QCOMPARE(rows[0].mid(5), QStringList({"3", "12500.00", "625.00", "13125.00"}));

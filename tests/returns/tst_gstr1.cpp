@@ -121,7 +121,7 @@ class TstGstr1 : public QObject {
     {
         const gst_bill::Family fam = gst_cash_bill_family();
         save_on(fam, doc_of(fam, false, false), number, date,
-                gst_bill::cash_sales_account(c(), gst_bill::Context::current()), gst_bill::Kind::local, lines);
+                gst_bill::cash_sales_account(c(), gst_bill::Context::of(session_books())), gst_bill::Kind::local, lines);
     }
     // A counter cash bill with its lines' discounts, each line worked as the screen works
     // it (the amount by weight, the discount of its percent, the taxes on the net), saved
@@ -144,7 +144,7 @@ class TstGstr1 : public QObject {
             bill_lines.push_back(l);
         }
         const Family fam = gst_cash_bill_family();
-        save_lines(fam, doc_of(fam, false, false), number, date, cash_sales_account(c(), Context::current()),
+        save_lines(fam, doc_of(fam, false, false), number, date, cash_sales_account(c(), Context::of(session_books())),
                    Kind::local, bill_lines);
     }
     void save_on(const gst_bill::Family& fam, const gst_bill::Doc& doc, qint64 number, const QDate& date, qint64 hid,
@@ -187,7 +187,7 @@ class TstGstr1 : public QObject {
             h.freight = rs(foot.freight);
         }
         b.lines = lines;
-        Context ctx = Context::current();
+        Context ctx = Context::of(session_books());
         if (fid) ctx.fid = fid;
         SaveRequest r;
         r.bill = b;
@@ -306,7 +306,7 @@ class TstGstr1 : public QObject {
             pending.it_id = chillies;
             pending.wt = 1;
             pending.amt = rs("999");
-            gst_bill::add_pending_line(c(), gst_bill::Context::current(), ravi, d(7, 31), pending);
+            gst_bill::add_pending_line(c(), gst_bill::Context::of(session_books()), ravi, d(7, 31), pending);
             sale(3, d(8, 1), ravi, Kind::local, {{chillies, 1, "999"}});
             break;
         }

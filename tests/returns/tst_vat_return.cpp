@@ -72,7 +72,7 @@ class TstVatReturn : public QObject {
         vat_bill::SaveRequest r;
         r.bill = b;
         r.number = number;
-        vat_bill::save_bill(c(), vat_bill::Context::current(), vat_bill::Family(), r);
+        vat_bill::save_bill(c(), vat_bill::Context::of(session_books()), vat_bill::Family(), r);
     }
     Fill june() { return gather_local_sales(c(), fx->fid, QDate(2017, 6, 1), QDate(2017, 6, 30)); }
 
@@ -291,7 +291,7 @@ private slots:
         r.bill.header.org_inv = "7";
         r.bill.header.org_date = QDate(2017, 5, 2);
         r.number = number;
-        vat_bill::save_return(c(), vat_bill::Context::current(), vat_bill::Family(), r);
+        vat_bill::save_return(c(), vat_bill::Context::of(session_books()), vat_bill::Family(), r);
     }
 
     // The returns of local bills are the local debit notes, those of C-form bills the

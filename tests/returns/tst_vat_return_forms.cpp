@@ -78,7 +78,7 @@ class TstVatReturnForms : public QObject {
         vat_bill::SaveRequest r;
         r.bill = b;
         r.number = number;
-        vat_bill::save_bill(c(), vat_bill::Context::current(), vat_bill::Family(), r);
+        vat_bill::save_bill(c(), vat_bill::Context::of(session_books()), vat_bill::Family(), r);
     }
     void purchase(qint64 seller, qint64 bill, const QDate& date, const char* credit = "1050")
     {
@@ -96,7 +96,7 @@ class TstVatReturnForms : public QObject {
         r.bill.header.org_inv = "7";
         r.bill.header.org_date = QDate(2017, 5, 2);
         r.number = number;
-        vat_bill::save_return(c(), vat_bill::Context::current(), vat_bill::Family(), r);
+        vat_bill::save_return(c(), vat_bill::Context::of(session_books()), vat_bill::Family(), r);
     }
 
 private slots:
@@ -311,7 +311,7 @@ private slots:
         vat_bill::SaveRequest r;
         r.bill = b;
         r.number = 8;
-        vat_bill::save_bill(c(), vat_bill::Context::current(), vat_bill::export_family(x), r);
+        vat_bill::save_bill(c(), vat_bill::Context::of(session_books()), vat_bill::export_family(x), r);
         purchase(ravi, 7, QDate(2017, 6, 2));
         seed::credit(QDate(2017, 6, 3), ravi, rs("1100"), 0,
                      {{"bill_number", 9}, {"taxable_value", rs("1000")}, {"vat", rs("50")}, {"type_in_reg", "INTR"},

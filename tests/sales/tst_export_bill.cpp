@@ -29,7 +29,7 @@ class TstExportBill : public QObject {
     qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
     static Money rs(const QString& t) { return t.isEmpty() ? Money() : Money::from_text(t); }
     static QString t2(Money m) { return m.to_string(2); }
-    Context ctx() { return Context::current(); }
+    Context ctx() { return Context::of(session_books()); }
 
     Line line(qint64 it_id, const char* kg, const char* rate, const QString& des = QString())
     {

@@ -134,7 +134,7 @@ class TstExportBillForm : public QObject {
         SaveRequest r;
         r.bill = b;
         r.number = number;
-        return save_bill(c(), Context::current(), export_family(x), r);
+        return save_bill(c(), Context::of(session_books()), export_family(x), r);
     }
 private slots:
     void initTestCase()
@@ -360,9 +360,9 @@ private slots:
         SaveRequest r;
         r.bill = b;
         r.number = 30;
-        save_bill(c(), Context::current(), Family(), r);
+        save_bill(c(), Context::of(session_books()), Family(), r);
         r.bill.header.kind = 7;
-        save_bill(c(), Context::current(), Family(), r);
+        save_bill(c(), Context::of(session_books()), Family(), r);
         auto* f = open();
         type_into(f->txt_inv_no, "30");
         press(Qt::Key_Return);

@@ -159,7 +159,7 @@ class TstSaleBillForm : public QObject {
         SaveRequest r;
         r.bill = b;
         r.number = number;
-        return save_bill(c(), Context::current(), Family(), r);
+        return save_bill(c(), Context::of(session_books()), Family(), r);
     }
     void copy_designs()
     {
@@ -805,8 +805,8 @@ private slots:
             r.bill = stored(1);
             r.number = n;
             r.take_next = true;
-            QCOMPARE(save_bill(other, Context::current(), Family(), r).number, n);
-            if (typed) QCOMPARE(save_bill(other, Context::current(), Family(), r).number, n + 1);
+            QCOMPARE(save_bill(other, Context::of(session_books()), Family(), r).number, n);
+            if (typed) QCOMPARE(save_bill(other, Context::of(session_books()), Family(), r).number, n + 1);
         }
         const QStringList others = table_rows(c(), "invoice_details_master");
         if (typed) type_into(f->txt_inv_no, QString::number(n + 1));

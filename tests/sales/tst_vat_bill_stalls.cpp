@@ -16,7 +16,7 @@ class TstVatBillStalls : public QObject {
     qint64 chilli = 0, party = 0;
 
     db::Connection& c() { return main_db(); }
-    Context ctx() { return Context::current(); }
+    Context ctx() { return Context::of(session_books()); }
     // 15000.00 of chilli at VAT 5 %, freight less with an advance, insurance, hamali and a
     // discount: every kind of journal line.
     Bill bill()

@@ -26,7 +26,7 @@ class TstVatBillStore : public QObject {
     db::Connection& c() { return fx->db(); }
     qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
     static Money rs(const char* t) { return Money::from_text(t); }
-    Context ctx() { return Context::current(); }
+    Context ctx() { return Context::of(session_books()); }
 
     Line line(qint64 it_id, const char* kg, const char* rate, const QString& des = QString())
     {

@@ -697,7 +697,7 @@ private slots:
     {
         QFETCH(QString, screen);
         QFETCH(bool, changed);
-        const bill::Context ctx = bill::Context::current();
+        const bill::Context ctx = bill::Context::of(session_books());
         const QDate day(2017, 6, 10);
         Form* f = nullptr;
         QLineEdit* box = nullptr;   // a box of the document, changed after the recall

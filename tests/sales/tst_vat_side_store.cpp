@@ -32,7 +32,7 @@ class TstVatSideStore : public QObject {
     db::Connection& c() { return fx->db(); }
     qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
     static Money rs(const char* t) { return Money::from_text(t); }
-    bill::Context ctx() { return bill::Context::current(); }
+    bill::Context ctx() { return bill::Context::of(session_books()); }
 
     // "account Cr|Dr amount particulars" rows of the journal selected by `where`, as written.
     QStringList journal(const QString& where, const db::Params& p = {})

@@ -1,5 +1,4 @@
 #include "engine/common/mdl_bill_common.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_amount_in_words.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_running_copy.h"
@@ -47,16 +46,23 @@ TradeCodes trade_codes(int kind_value)
     return {QString("OT"), std::nullopt};
 }
 
-Context Context::current()
+Context Context::of(const Books& b)
 {
-    const AppState& s = g();
     Context c;
-    c.fid = s.current_fid;
-    c.year_from = s.year_from;
-    c.year_to = s.year_to;
+    c.fid = b.fid;
+    c.yr_id = b.yr_id;
+    c.year_from = b.year_from;
+    c.year_to = b.year_to;
     c.copy = program_copy();
-    c.user_id = s.current_user_id;
+    c.user_id = b.user_id;
+    c.user_name = b.user_name;
+    c.gst_start_date = b.gst_start_date;
     return c;
+}
+
+Books Context::on(db::Connection& c) const
+{
+    return Books{c, fid, yr_id, year_from, year_to, user_id, user_name, gst_start_date};
 }
 
 QString program_copy() { return this_copy().mark(); }
@@ -152,7 +158,7 @@ db::Changed remove_journal_rows(db::Connection& c, const Context& ctx, const pos
     p.date = ctx.year_from.isValid() ? ctx.year_from : QDate::currentDate();
     p.voucher = posting::VoucherId::none;
     p.remove = r;
-    return posting::post(session_books().on(c), p).removed;
+    return posting::post(ctx.on(c), p).removed;
 }
 
 qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const QString& journal_column, qint64 number,
@@ -167,7 +173,7 @@ qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const QString& j
     p.common = {{journal_column, number}, {"prt", "Cash Sales. Inv No -" + QString::number(number)}};
     p.lines = {posting::Line::credit(hid, grand)};
     p.remove = replacing;
-    return posting::post(session_books().on(c), p).sr_nos.front();
+    return posting::post(ctx.on(c), p).sr_nos.front();
 }
 
 }

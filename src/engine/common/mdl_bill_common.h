@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
@@ -60,10 +61,16 @@ private:
 // Where a command runs: the firm, the year, this copy of the program and the user.
 struct Context {
     qint64 fid = 0;
+    qint64 yr_id = 0;
     QDate year_from, year_to;
     QString copy;                   // names this copy's pending lines
     qint64 user_id = 0;
-    static Context current();       // from the global state
+    QString user_name;
+    QDate gst_start_date = QDate(2017, 6, 30);   // the last day before GST
+    // The books' firm, year and user, run from this copy of the program.
+    static Context of(const Books& b);
+    // The same firm, year and user on that connection (what a command's posting is given).
+    Books on(db::Connection& c) const;
 };
 
 // This running copy of the program (RunningCopy's mark; set once, tests set their own).

@@ -1,5 +1,4 @@
 #include "engine/gst/mdl_gst_bill.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/sql_marks.h"
@@ -1162,7 +1161,7 @@ private:
         if (doc.purchase)
             for (posting::Line& l : p.lines)
                 l.side = l.side == posting::Side::credit ? posting::Side::debit : posting::Side::credit;
-        res.q_id = posting::post(session_books().on(c), p).q_id;
+        res.q_id = posting::post(ctx.on(c), p).q_id;
     }
 
     // The taxes, the freight, the charges and the party's debit of the bill's posting.

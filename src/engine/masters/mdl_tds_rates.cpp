@@ -1,5 +1,4 @@
 #include "engine/masters/mdl_tds_rates.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"
@@ -13,15 +12,15 @@ std::optional<TdsRates> load_tds_rates(const Books& b)
 {
     std::optional<TdsRates> rates;
     ReadsTogether reads;
-    read_tds_rates_with(reads, rates);
+    read_tds_rates_with(b, reads, rates);
     reads.run(b.db);
     return rates;
 }
 
-void read_tds_rates_with(ReadsTogether& reads, std::optional<TdsRates>& rates)
+void read_tds_rates_with(const Books& b, ReadsTogether& reads, std::optional<TdsRates>& rates)
 {
     open_connection();
-    ensure_tds_rates_table(session_books().db, "TDS_Rates");
+    ensure_tds_rates_table(b.db, "TDS_Rates");
     reads.add("SELECT m_com, c_tds, m_gin, gin_tds, m_strg, st_tda, m_lrfr, lr_tds FROM tds_rates", {},
               [&rates](db::Rows&& rows) {
                   rates.reset();

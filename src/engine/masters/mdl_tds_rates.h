@@ -14,7 +14,7 @@ using TdsRates = std::array<Money, 8>;
 // The stored row (creating the table when missing); nullopt while none is stored.
 std::optional<TdsRates> load_tds_rates(const Books& b);
 // The same read added to a step's reads (one wait for all): `rates` takes its answer.
-void read_tds_rates_with(ReadsTogether& reads, std::optional<TdsRates>& rates);
+void read_tds_rates_with(const Books& b, ReadsTogether& reads, std::optional<TdsRates>& rates);
 // Replaces the stored row with `rates` in one transaction: afterwards the table holds
 // exactly this row, also when two copies save at once; on failure the old row stays.
 void save_tds_rates(const Books& b, const TdsRates& rates);

@@ -1,7 +1,6 @@
 // The VAT-era bill family's storage: numbers, recall, the save of a bill and of a sales
 // return with their postings, and the removals.
 #include "engine/sales/mdl_vat_bill.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/platform/sql_marks.h"
 #include "engine/common/mdl_invoice_side.h"
@@ -326,14 +325,14 @@ void vat_set(Columns& row, const QString& column, const db::Param& value)
 }
 
 // Posts (or, with `check_only`, checks) a voucher; its refusals as the operator sees them.
-qint64 vat_post(db::Connection& c, const posting::Posting& p, bool check_only = false)
+qint64 vat_post(db::Connection& c, const Context& ctx, const posting::Posting& p, bool check_only = false)
 {
     try {
         if (check_only) {
-            posting::check(session_books().on(c), p);
+            posting::check(ctx.on(c), p);
             return 0;
         }
-        return posting::post(session_books().on(c), p).q_id;
+        return posting::post(ctx.on(c), p).q_id;
     } catch (const posting::PostingError& e) {
         switch (e.reason()) {
         case posting::PostingError::Reason::unbalanced:
@@ -832,7 +831,7 @@ public:
         build_voucher();
         write_rows();
         if (fam.posted()) {
-            res.q_id = vat_post(c, p);
+            res.q_id = vat_post(c, ctx, p);
             if (req.cash_receipt)
                 res.receipt = bill::book_cash_receipt(c, ctx, fam.journal_column, number, h.date, h.hid, t().grand,
                                                       bill::cash_receipt_of(fam.journal_column, number, h.hid));
@@ -965,7 +964,7 @@ private:
         if (!fam.party_particulars.isEmpty())
             party_own.push_back({"prt", fam.party_particulars + QString::number(number)});
         p.lines.push_back(posting::Line::debit(h.hid, tt.grand, party_own));
-        vat_post(c, p, true);
+        vat_post(c, ctx, p, true);
     }
 
     void add_freight_lines()
@@ -1412,7 +1411,7 @@ private:
                                                  {"others", others()},
                                                  {"org_inv", org_inv()},
                                                  {"org_dt", h.org_date}}));
-        if (fam.posted()) res.q_id = vat_post(c, p);
+        if (fam.posted()) res.q_id = vat_post(c, ctx, p);
     }
 };
 

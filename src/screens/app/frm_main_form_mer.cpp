@@ -222,7 +222,7 @@ void frm_main_form_mer::form_load()
     load_step([&] {
         open_connection();
         ReadsTogether also;
-        read_tds_rates_with(also, rates);
+        read_tds_rates_with(session_books(), also, rates);
         read_year_period_and_firm_with(also);
         read_firm_places_with(session_books(), also, places);
         run_schema_upgrade(session_books(), UpgradeCaller::main_menu, also);

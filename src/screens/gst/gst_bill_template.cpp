@@ -486,7 +486,7 @@ bool gst_bill_template::load_screen()
         ensure_column(main_db(), "invoice_details_master", "pending_copy", "varchar(100)");
         ensure_column(main_db(), "invoice_details_master", "bill_form", "varchar(100)");
         ensure_column(main_db(), family().proforma_table, "bill_form", "varchar(100)");
-        start_ = gst_bill::read_screen_start(main_db(), gst_bill::Context::current(), family(), doc());
+        start_ = gst_bill::read_screen_start(main_db(), gst_bill::Context::of(session_books()), family(), doc());
         lorry_lists_.clear();
         firm_gstn_ = start_.firm_gstn;
         main_db().cache().keep(firm_gstn_key(), std::make_shared<const bool>(true), {"firm_master"});
@@ -549,7 +549,7 @@ bool gst_bill_template::load_screen()
 
 void gst_bill_template::load_document()
 {
-    const gst_bill::Context ctx = gst_bill::Context::current();
+    const gst_bill::Context ctx = gst_bill::Context::of(session_books());
     proposed_number_ = start_.proposed;
     txt_inv_no->setText(QString::number(proposed_number_));
     const ScreenParts parts = screen_parts();
@@ -618,7 +618,7 @@ std::shared_ptr<bill::PendingLineWrite> gst_bill_template::send_line(qint64 hid,
                                                                      const gst_bill::Line& l,
                                                                      std::function<void()> answered)
 {
-    return gst_bill::send_pending_line(main_db(), gst_bill::Context::current(), hid, date, l, family(),
+    return gst_bill::send_pending_line(main_db(), gst_bill::Context::of(session_books()), hid, date, l, family(),
                                        std::move(answered));
 }
 
@@ -646,13 +646,13 @@ void gst_bill_template::save_lines(const std::function<void()>& save)
 
 void gst_bill_template::write_line(const gst_bill::Line& l)
 {
-    gst_bill::update_line(main_db(), gst_bill::Context::current(), l.pending ? "invoice_details_master" : grid_table_, l,
+    gst_bill::update_line(main_db(), gst_bill::Context::of(session_books()), l.pending ? "invoice_details_master" : grid_table_, l,
                           family());
 }
 
 void gst_bill_template::erase_line(qint64 sr_no)
 {
-    gst_bill::delete_line(main_db(), gst_bill::Context::current(), grid_table_, sr_no);
+    gst_bill::delete_line(main_db(), gst_bill::Context::of(session_books()), grid_table_, sr_no);
 }
 
 void gst_bill_template::set_grid_headings()

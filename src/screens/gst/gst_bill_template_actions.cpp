@@ -86,7 +86,7 @@ void gst_bill_template::cmd_save_Click()
         save_lines([&] {
             const forms::WaitCursor busy;
             settled = settle_then_save(saved_again_key(req), [&] {
-                res = save_bill(main_db(), Context::current(), family(), doc(), req);
+                res = save_bill(main_db(), Context::of(session_books()), family(), doc(), req);
             });
         });
     } catch (const Refusal& r) {
@@ -159,12 +159,12 @@ void gst_bill_template::show_saved_bill(const std::optional<forms::Settled>& set
                                         const std::optional<StoredBill>& read)
 {
     const auto stored = read && !settled ? read
-                        : supplier_bill() ? load_supplier_bill(main_db(), Context::current(), doc(), owned_supplier_,
+                        : supplier_bill() ? load_supplier_bill(main_db(), Context::of(session_books()), doc(), owned_supplier_,
                                                                owned_supplier_number_)
-                                          : load_bill(main_db(), Context::current(), doc(), owned_number_);
+                                          : load_bill(main_db(), Context::of(session_books()), doc(), owned_number_);
     if (!stored) return;
     if (settled && settled->typed_after) {
-        discard_pending_lines(main_db(), Context::current(), family());
+        discard_pending_lines(main_db(), Context::of(session_books()), family());
         show_bill(*stored);
         return;
     }
@@ -203,7 +203,7 @@ void gst_bill_template::Sae_profarma()
     std::optional<forms::Settled> settled;
     try {
         settled = settle_then_save(saved_again_key(req), [&] {
-            res = save_bill(main_db(), Context::current(), family(), doc(), req);
+            res = save_bill(main_db(), Context::of(session_books()), family(), doc(), req);
         });
     } catch (const Refusal& r) {
         show_refusal(r);
@@ -291,10 +291,10 @@ void gst_bill_template::cmd_cancel_Click()
     if (!proforma_mode_ && !ask("Are you sure to cancel this Invoice?", ui::vbYesNo, "Caution")) return;
     try {
         if (supplier_bill())
-            cancel_supplier_bill(main_db(), Context::current(), family(), doc(),
+            cancel_supplier_bill(main_db(), Context::of(session_books()), family(), doc(),
                                  read_leading_whole_number(txt_hd_id->text()), txt_inv_no->text());
         else
-            cancel_bill(main_db(), Context::current(), family(), doc(), number_in_box());
+            cancel_bill(main_db(), Context::of(session_books()), family(), doc(), number_in_box());
     } catch (const Refusal& r) {
         show_refusal(r);
         return;
@@ -313,7 +313,7 @@ void gst_bill_template::cmd_delete_bill_Click()
     for (int i = 0; i < 3; ++i)
         if (!ask("Are You sure to Delete This Bill?", ui::vbYesNo, "Notice")) return;
     try {
-        force_delete_bill(main_db(), Context::current(), family(), number);
+        force_delete_bill(main_db(), Context::of(session_books()), family(), number);
     } catch (const Refusal& r) {
         show_refusal(r);
         return;
@@ -343,7 +343,7 @@ void gst_bill_template::Command2_Click()
     std::vector<qint64> numbers;
     try {
         if (!from.isValid()) throw db::Error("Enter Valid Date");
-        numbers = party_bill_numbers(main_db(), Context::current(), family(), read_leading_whole_number(txt_hd_id->text()),
+        numbers = party_bill_numbers(main_db(), Context::of(session_books()), family(), read_leading_whole_number(txt_hd_id->text()),
                                      from);
     } catch (const std::exception& e) {
         ui::msg_box(error_text(e), ui::vbCritical, "Error");
@@ -368,7 +368,7 @@ void gst_bill_template::cmd_pro_Click()
 void gst_bill_template::propose_new_number()
 {
     try {
-        proposed_number_ = proposed_number(main_db(), Context::current(), doc());
+        proposed_number_ = proposed_number(main_db(), Context::of(session_books()), doc());
     } catch (const std::exception& e) {
         tell_error(e);
         return;
@@ -395,7 +395,7 @@ void gst_bill_template::book_cash_receipt()
         return;
     }
     try {
-        gst_bill::book_cash_receipt(main_db(), Context::current(), family(), owned_number_);
+        gst_bill::book_cash_receipt(main_db(), Context::of(session_books()), family(), owned_number_);
     } catch (const Refusal& r) {
         show_refusal(r);
     } catch (const std::exception& e) {

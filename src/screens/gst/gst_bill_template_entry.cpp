@@ -285,7 +285,7 @@ void gst_bill_template::party_highlighted()
         txt_gstn->clear();
         txt_hd_id->setText(QString::number(party_ahead_->id()));
         lst_show_address->clear();
-        const auto r = listed_account(main_db(), Context::current(), party_ahead_->id());
+        const auto r = listed_account(main_db(), Context::of(session_books()), party_ahead_->id());
         if (!r) return;
         if (!r->is_null("country")) txt_country->setText(r->text("country"));
         if (!r->is_null("add1")) {
@@ -342,7 +342,7 @@ void gst_bill_template::party_accepted()
             txt_gstn->setFocus();
             return;
         }
-        if (listed_account(main_db(), Context::current(), read_leading_whole_number(txt_hd_id->text()))) {
+        if (listed_account(main_db(), Context::of(session_books()), read_leading_whole_number(txt_hd_id->text()))) {
             txt_date->setFocus();
         } else {
             ui::msg_box("Sorry,This Account is not Created In Party Account Section.Edit The Name and Address",
@@ -366,7 +366,7 @@ void gst_bill_template::state_enter()
     const QString state = txt_state->text().trimmed();
     if (state.isEmpty() || !check_right(Right::party_ed)) return;
     try {
-        if (!set_party_state(main_db(), Context::current(), read_leading_whole_number(txt_hd_id->text()), state)) {
+        if (!set_party_state(main_db(), Context::of(session_books()), read_leading_whole_number(txt_hd_id->text()), state)) {
             party_first();
             return;
         }
@@ -390,7 +390,7 @@ void gst_bill_template::gstn_enter()
     const QString gstn = txt_gstn->text().trimmed();
     if (gstn.isEmpty() || !check_right(Right::party_ed)) return;
     try {
-        if (!set_party_gstn(main_db(), Context::current(), read_leading_whole_number(txt_hd_id->text()), gstn)) {
+        if (!set_party_gstn(main_db(), Context::of(session_books()), read_leading_whole_number(txt_hd_id->text()), gstn)) {
             party_first();
             return;
         }
@@ -812,7 +812,7 @@ void gst_bill_template::show_lines_again()
     for (const Line& l : lines_)
         if (!l.pending) lines.push_back(l);
     if (screen_parts().joins_recalled)
-        for (const Line& l : pending_lines(main_db(), Context::current(), family())) lines.push_back(l);
+        for (const Line& l : pending_lines(main_db(), Context::of(session_books()), family())) lines.push_back(l);
     fill_grid(lines);
     sum_grid_into_totals();
     Calculate_Round_off();
@@ -823,7 +823,7 @@ void gst_bill_template::show_lines_again()
 void gst_bill_template::Get_current_bill_details()
 {
     try {
-        const Context ctx = Context::current();
+        const Context ctx = Context::of(session_books());
         const std::vector<Line> pending = pending_lines(main_db(), ctx, family());
         if (pending.empty()) return;
         pending_head_ = pending_head(main_db(), ctx, family());
@@ -843,7 +843,7 @@ void gst_bill_template::show_pending_lines(const std::vector<Line>& pending, con
 {
     try {
         if (head) {
-            const HeadDetails d = load_head_details_from(listed_account(main_db(), Context::current(), head->hid));
+            const HeadDetails d = load_head_details_from(listed_account(main_db(), Context::of(session_books()), head->hid));
             filling_ = true;
             txt_party_nm->setText(d.found_head_name);
             txt_state->setText(d.found_head_state);
@@ -883,7 +883,7 @@ void gst_bill_template::grid_double_click(int row, int col)
             if (known && held_on_screen(lines_[size_t(row - 1)]))
                 lines_.erase(lines_.begin() + (row - 1));
             else if (known && lines_[size_t(row - 1)].pending)
-                delete_line(main_db(), Context::current(), "invoice_details_master", sr_no);
+                delete_line(main_db(), Context::of(session_books()), "invoice_details_master", sr_no);
             else
                 erase_line(sr_no);
             cmd_print->setEnabled(false);
@@ -958,7 +958,7 @@ void gst_bill_template::fill_line_fields(const Line& l)
 void gst_bill_template::txt_inv_no_KeyPress_enter()
 {
     try {
-        const Context ctx = Context::current();
+        const Context ctx = Context::of(session_books());
         if (zer_bill) {
             // An unsaved bill always shows its pending lines.
             const std::vector<Line> pending = pending_lines(main_db(), ctx, family());
@@ -1034,7 +1034,7 @@ void gst_bill_template::show_bill(const StoredBill& s)
 
     std::vector<Line> lines = s.bill.lines;
     if (screen_parts().joins_recalled)
-        for (const Line& l : pending_lines(main_db(), Context::current(), family())) lines.push_back(l);
+        for (const Line& l : pending_lines(main_db(), Context::of(session_books()), family())) lines.push_back(l);
     fill_grid(lines);
     grid_table_ = doc().table;
     owned_number_ = s.number;
@@ -1067,7 +1067,7 @@ void gst_bill_template::show_lorry(const Lorry& lo)
 
 void gst_bill_template::show_party(qint64 hid, const QDate& date, const std::vector<Line>& lines)
 {
-    const HeadDetails d = load_head_details_from(listed_account(main_db(), Context::current(), hid));
+    const HeadDetails d = load_head_details_from(listed_account(main_db(), Context::of(session_books()), hid));
     txt_party_nm->setText(d.found_head_name);
     txt_state->setText(d.found_head_state);
     // The state's code shows with it, as when the party is chosen.

@@ -518,7 +518,7 @@ bool vat_bill_template::load_screen()
         // Today's day and month inside the open year, as the GST bills propose it, but never
         // a day after the family's own days.
         txt_date->setText(
-            family().proposed_date(Context::current(), proposed_day(g().year_from, g().year_to)).toString("dd-MM-yyyy"));
+            family().proposed_date(Context::of(session_books()), proposed_day(g().year_from, g().year_to)).toString("dd-MM-yyyy"));
         txt_gst_date->setText(last_vat_day().toString("dd-MM-yyyy"));
         lst_taxes->clear();
         lst_taxes->addItems({"VAT@2%", "VAT@5.5%", "VAT@5%", "VAT@14.5%", "Exempted", "Ginning Rent"});
@@ -546,7 +546,7 @@ bool vat_bill_template::load_screen()
                  {"saletype", "Varchar(50)"}, {"CheckPostName", "Varchar(50)"}, {"DLNO", "Varchar(50)"},
                  {"Transporter", "Varchar(50)"}, {"BillTime", "DateTime"}})
             ensure_column(main_db(), "Invoice_details_master", column, type);
-        const Context ctx = Context::current();
+        const Context ctx = Context::of(session_books());
         // The number proposed and the lists the boxes offer, in one wait: the lists are
         // checked after the screen's lists began, so the boxes' first keys read nothing.
         lists_since(this);

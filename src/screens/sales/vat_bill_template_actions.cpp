@@ -141,7 +141,7 @@ void vat_bill_template::recall(bool by_enter)
     reset_bill_area();
     try {
         db::Connection& c = main_db();
-        const Context ctx = Context::current();
+        const Context ctx = Context::of(session_books());
         if (return_mode_) {
             const qint64 hid = head_id_by_name(session_books(), txt_party_nm->text().trimmed());
             if (hid == 0) {
@@ -247,7 +247,7 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
     std::optional<forms::Settled> settled;
     try {
         db::Connection& c = main_db();
-        const Context ctx = Context::current();
+        const Context ctx = Context::of(session_books());
         const QString again = req.recalled > 0 && req.number == req.recalled
                                   ? document_key(family(), kind_, req.recalled)
                                   : QString();
@@ -308,7 +308,7 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
 
 void vat_bill_template::show_saved_bill()
 {
-    const auto s = load_bill(main_db(), Context::current(), family(), kind_, recalled_number_);
+    const auto s = load_bill(main_db(), Context::of(session_books()), family(), kind_, recalled_number_);
     if (!s) return;
     show_stored(*s);
     bill_recalled = true;
@@ -334,11 +334,11 @@ void vat_bill_template::Command7_Click()
         return;
     }
     std::vector<qint64> numbers;
-    if (!attempt([&] { numbers = save_all_numbers(main_db(), Context::current(), family(), kind_); })) return;
+    if (!attempt([&] { numbers = save_all_numbers(main_db(), Context::of(session_books()), family(), kind_); })) return;
     for (qint64 n : numbers) {
         txt_inv_no->setText(QString::number(n));
         std::optional<StoredBill> s;
-        if (!attempt([&] { s = load_bill(main_db(), Context::current(), family(), kind_, n); }) || !s) continue;
+        if (!attempt([&] { s = load_bill(main_db(), Context::of(session_books()), family(), kind_, n); }) || !s) continue;
         show_stored(*s);
         bill_recalled = true;
         recalled_number_ = n;
@@ -373,7 +373,7 @@ void vat_bill_template::cmd_sal_ret_Click()
     const QString again = req.recalled && req.number == req.recalled->number ? return_key(family(), *req.recalled) : QString();
     qint64 number = req.number;
     if (!attempt([&] {
-            settled = settle_then_save(again, [&] { number = save_return(main_db(), Context::current(), family(), req).number; });
+            settled = settle_then_save(again, [&] { number = save_return(main_db(), Context::of(session_books()), family(), req).number; });
         }))
         return;
     if (settled) number = settled->number;
@@ -393,9 +393,9 @@ void vat_bill_template::cmd_cancel_bill_Click()
             const ReturnId id = recalled_return_ && recalled_return_->number == number
                                     ? *recalled_return_
                                     : ReturnId{read_leading_whole_number(txt_hd_id->text()), number};
-            cancel_return(main_db(), Context::current(), family(), id);
+            cancel_return(main_db(), Context::of(session_books()), family(), id);
         } else {
-            cancel_bill(main_db(), Context::current(), family(), kind_, number);
+            cancel_bill(main_db(), Context::of(session_books()), family(), kind_, number);
         }
     });
     if (!cancelled) return;
@@ -410,7 +410,7 @@ void vat_bill_template::cmd_delete_bill_Click()
     const qint64 number = read_leading_whole_number(txt_inv_no_for_del->text());
     for (int i = 0; i < 3; ++i)
         if (!ask("Are You sure to Delete This Bill?", ui::vbYesNo, "Notice")) return;
-    if (!attempt([&] { force_delete_bill(main_db(), Context::current(), family(), kind_, number); })) return;
+    if (!attempt([&] { force_delete_bill(main_db(), Context::of(session_books()), family(), kind_, number); })) return;
     // The bill shown, deleted here, is saved again as a new one.
     if (number == recalled_number_) {
         recalled_number_ = 0;
@@ -436,7 +436,7 @@ void vat_bill_template::Command2_Click()
     if (!date.isValid()) return;
     const qint64 number = number_in_box();
     std::vector<std::optional<Money>> rates;
-    if (attempt([&] { rates = stored_rates(main_db(), Context::current(), family(), kind_, number, date); }))
+    if (attempt([&] { rates = stored_rates(main_db(), Context::of(session_books()), family(), kind_, number, date); }))
         show_print(invoice_print(rates, number, g().current_fid, kind_, date));
 }
 

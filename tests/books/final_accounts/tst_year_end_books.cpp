@@ -87,7 +87,7 @@ class TstYearEndBooks : public QObject {
         vat_bill::SaveRequest request;
         request.bill = sale;
         request.number = 1;
-        vat_bill::save_bill(main_db(), vat_bill::Context::current(), vat_bill::Family(), request);
+        vat_bill::save_bill(main_db(), vat_bill::Context::of(session_books()), vat_bill::Family(), request);
     }
 
     void new_firm_with_trade()
@@ -216,7 +216,7 @@ class TstYearEndBooks : public QObject {
         SaveRequest r;
         r.bill = b;
         r.number = number;
-        save_bill(c, Context::current(), fam, doc, r);
+        save_bill(c, Context::of(session_books()), fam, doc, r);
     }
 
 private slots:
@@ -474,7 +474,7 @@ private slots:
         vat_bill::ReturnRequest rr;
         rr.bill = ret;
         rr.number = 1;
-        vat_bill::save_return(c, vat_bill::Context::current(), vat_bill::Family(), rr);
+        vat_bill::save_return(c, vat_bill::Context::of(session_books()), vat_bill::Family(), rr);
 
         QCOMPARE(purchase_average_rate_upto(session_books(), g().year_to, it_id).purchase_average_rate, Money());
         const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
@@ -525,7 +525,7 @@ private slots:
         bought(d(7, 10), 1000, Money(100000));
         const gst_bill::Family cash = gst_cash_bill_family();
         gst_sale(cash, gst_bill::doc_of(cash, false, false), 1, d(7, 12),
-                 gst_bill::cash_sales_account(c, gst_bill::Context::current()), 200, Money(12000));
+                 gst_bill::cash_sales_account(c, gst_bill::Context::of(session_books())), 200, Money(12000));
         if (second == "invoice")
             gst_sale(gst_bill::Family(), gst_bill::doc_of(gst_bill::Family(), false, false), 2, d(7, 12), party, 200,
                      Money(12000));

@@ -193,17 +193,17 @@ private slots:
     void two_workstations_never_share_a_batch()
     {
         const db::Target target = fx->db().target();
-        const qint64 fid = fx->fid;
+        const Books books = session_books();
         const int rounds = 8;
         const auto errors = run_two_workstations(target, "yb_payer", [&](int w, db::Connection& c) {
             for (int i = 0; i < rounds; ++i) {
                 PaymentList l = list_of({{ramu, "", "10", QString("%1%2").arg(w + 1).arg(i, 3, 10, QChar('0')), "", "True"}});
-                post_payment_list(c, fid, l);
+                post_payment_list(books.on(c), l);
             }
         });
         QCOMPARE(errors[0], QString());
         QCOMPARE(errors[1], QString());
-        const auto batches = main_db().query("SELECT batch_no FROM cash_book WHERE batch_no IS NOT NULL AND fid = ?", {fid});
+        const auto batches = main_db().query("SELECT batch_no FROM cash_book WHERE batch_no IS NOT NULL AND fid = ?", {fx->fid});
         std::set<qint64> distinct;
         for (const db::Row& r : batches) distinct.insert(r.i64("batch_no"));
         QCOMPARE(int(batches.size()), 2 * rounds);

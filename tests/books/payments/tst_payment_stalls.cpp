@@ -58,7 +58,7 @@ private slots:
         r.tables = {"cash_book", "qntr_master"};
         PaymentList l;
         r.prepare = [&] { l = list(); };
-        r.save = [&] { post_payment_list(c(), fx->fid, l); };
+        r.save = [&] { post_payment_list(session_books().on(c()), l); };
         stalled_saves::cut_at_each_wait(*fx, r, 1);
     }
 
@@ -68,7 +68,7 @@ private slots:
     void a_save_makes_few_round_trips()
     {
         const PaymentList l = list();
-        const LockWaits w = lock_waits_of(c(), [&] { QCOMPARE(int(post_payment_list(c(), fx->fid, l).size()), 3); });
+        const LockWaits w = lock_waits_of(c(), [&] { QCOMPARE(int(post_payment_list(session_books().on(c()), l).size()), 3); });
         qInfo("%llu round trips, the lock held for %llu", w.made, w.held);
         QVERIFY2(held_once(w).isEmpty(), qPrintable(held_once(w)));
     }

@@ -977,14 +977,14 @@ private slots:
         form.year_from = QDate(2008, 4, 1);
         form.year_to = QDate(2009, 3, 31);
         form.voucher_date = QDate::currentDate();
-        QCOMPARE(Run_Tds(c(), form), 1);
+        QCOMPARE(Run_Tds(session_books().on(c()), form).deductions, 1);
         QCOMPARE(count("cash_book", "is_commission_tds = 1"), 2);
         b = load(rd_day, CheckLoad::agents_bill, "70");
         r = saved(save_of(b, check_bill_figures(b, initial_check_entries(b)), "70"));
         QCOMPARE(r.tds_deductions, 0);
         QCOMPARE(count("cash_book", "is_commission_tds = 1"), 0);
         QVERIFY(c().first("SELECT tds_start_date FROM head_master WHERE hd_id = ?", {agent})->is_null("tds_start_date"));
-        QCOMPARE(Run_Tds(c(), form), 1);
+        QCOMPARE(Run_Tds(session_books().on(c()), form).deductions, 1);
     }
 
     // The commands: Cancel Bill takes the bill back by its number whatever the dates of
@@ -1047,7 +1047,7 @@ private slots:
         const CheckedBillResult r = saved(save_of(b, check_bill_figures(b, initial_check_entries(b)), "90"));
         const BillScope scope{rd_day, fx->fid, 1};
         const QDate later = rd_day.addDays(3);
-        move_bill_to_date(c(), scope, b.lot_codes(), later, r.p_bl_no);
+        move_bill_to_date(session_books().on(c()), scope, b.lot_codes(), later, r.p_bl_no);
         QCOMPARE(count("cash_book", "tr_dt = ?", {later}), 6);
         QCOMPARE(count("commission_master", "tr_dt = ?", {later}), 1);
         QCOMPARE(count("p_reg", "tr_dt = ?", {later}), 1);
@@ -1061,9 +1061,9 @@ private slots:
         m.lot_codes = b.lot_codes();
         m.target_name = "Nobody";
         m.p_bl_no = r.p_bl_no;
-        QCOMPARE(move_bill_to_account(c(), m).kind, BillMoveResult::invalid_account);
+        QCOMPARE(move_bill_to_account(session_books().on(c()), m).kind, BillMoveResult::invalid_account);
         m.target_name = "Somu";
-        QCOMPARE(move_bill_to_account(c(), m).kind, BillMoveResult::moved);
+        QCOMPARE(move_bill_to_account(session_books().on(c()), m).kind, BillMoveResult::moved);
         QCOMPARE(count("cash_book", "hd_id = ?", {other}), 1);
         QCOMPARE(count("cash_book", "hd_id = ?", {agent}), 0);
         QCOMPARE(count("p_reg", "hd_id = ?", {other}), 1);

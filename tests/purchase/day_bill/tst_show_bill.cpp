@@ -68,7 +68,7 @@ class TstShowBill : public QObject {
         b.cess = f.cess;
         b.round_off = f.round_off;
         b.others = f.others;
-        if (is_gst_era(day)) {
+        if (is_gst_era(session_books(), day)) {
             b.sgst = f.sgst.value_or(Money());
             b.cgst = f.cgst.value_or(Money());
         } else {
@@ -178,7 +178,7 @@ private slots:
         DayBillInput in;
         in.lot_type = type;
         in.place = place;
-        in.gst_era = is_gst_era(day);
+        in.gst_era = is_gst_era(session_books(), day);
         in.amount = Money::from_text(amount);
         in.bags = bags;
         in.rates = ChargeRates{Money(5), Money(4), rs("1.25"), Money(2), rs("1.5"), Money(2), Money(5)};

@@ -548,8 +548,8 @@ private slots:
         BillMove m{scope, agent, codes, "Mohan", std::nullopt};
         const std::map<QString, std::function<void()>> ops{
             {"delete lots", [&] { delete_bill_lots(c(), scope, codes); }},
-            {"move to an account", [&] { move_bill_to_account(c(), m); }},
-            {"move to a day", [&] { move_bill_to_date(c(), scope, codes, day.addDays(2)); }},
+            {"move to an account", [&] { move_bill_to_account(session_books().on(c()), m); }},
+            {"move to a day", [&] { move_bill_to_date(session_books().on(c()), scope, codes, day.addDays(2)); }},
             {"change the rate", [&] { change_bill_lot_rate(c(), scope, codes[0], Money(1234)); }},
         };
         QVERIFY_THROWS_EXCEPTION(db::Error, ops.at(operation)());

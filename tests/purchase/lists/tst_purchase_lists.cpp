@@ -402,7 +402,7 @@ private slots:
         rent.it_id = item_or_new_service(c(), "Godown Rent", Money(5)).it_id;
         rent.amt = rs("10000.50");
         rent.tax = typed_rate_tax(Kind::local, Money(5), rent.amt);
-        const Context ctx = Context::current();
+        const Context ctx = Context::of(session_books());
         // 10,000.50 + 250.01 + 250.01, up to 10,501.00
         QCOMPARE(save_bill(c(), ctx, bill(ravi, Kind::local, "SS-45", QDate(2017, 7, 10), rent), 0,
                            gst_other_purchase_family())

@@ -133,10 +133,6 @@ class TstPcaBill : public QObject {
                              qint64 number, bool take_next = false)
     {
         pca::SaveRequest q;
-        q.fid = fx->fid;
-        q.user_id = 5;
-        q.year_from = QDate(2017, 4, 1);
-        q.year_to = QDate(2018, 3, 31);
         q.date = day;
         q.party = party;
         q.it_id = item;
@@ -499,7 +495,7 @@ private slots:
     {
         std::vector<qint64> codes;
         pca::SaveRequest q = table_bill(buyer, 12, &codes);
-        const pca::SaveResult r = pca::save_pca_bill(c(), q);
+        const pca::SaveResult r = pca::save_pca_bill(session_books().on(c()), q);
         QCOMPARE(int(r.kind), int(pca::SaveResult::saved));
         QCOMPARE(r.lines, 2);
         QCOMPARE(count("invoice_details_master", "invoice_number = 12 AND tp = 3 AND hid = ? AND fid = ?", {buyer, fx->fid}), 2);
@@ -548,7 +544,7 @@ private slots:
         q.boxes.enter(Box::rndf);
         q.expense_names[5] = "Freight";
         QCOMPARE(texts_of(q.boxes, {"grand", "cmn", "final"}), QString("grand=31075.37;cmn=621.51;final=31696.86"));
-        QCOMPARE(int(pca::save_pca_bill(c(), q).kind), int(pca::SaveResult::saved));
+        QCOMPARE(int(pca::save_pca_bill(session_books().on(c()), q).kind), int(pca::SaveResult::saved));
         const QString collected = " Collected from PCA Sales-Invoice No-12";
         QCOMPARE(voucher_rows(12), (QStringList{"VAT Account|Cr|1164.45|" + collected,
                                                 "Commission Account(Buying)|Cr|621.51|" + collected,
@@ -571,7 +567,7 @@ private slots:
         s.write(Box::cmn_rate, "2");
         const pca::BillState bill = pca::show_party_lots(s, read.lots, table_rates(), false, 0);
         QCOMPARE(s.text(Box::final_grand), QString());
-        QCOMPARE(int(pca::save_pca_bill(c(), request(s, bill.rows, buyer, 3)).kind), int(pca::SaveResult::saved));
+        QCOMPARE(int(pca::save_pca_bill(session_books().on(c()), request(s, bill.rows, buyer, 3)).kind), int(pca::SaveResult::saved));
         // 24000 + VAT 960 = 24960, commission 499.20.
         QCOMPARE(voucher_rows(3), (QStringList{"VAT Account|Cr|960.00| Collected from PCA Sales-Invoice No-3",
                                                "Commission Account(Buying)|Cr|499.20| Collected from PCA Sales-Invoice No-3",
@@ -586,12 +582,12 @@ private slots:
         std::vector<qint64> codes;
         pca::SaveRequest q = table_bill(buyer, 12, &codes);
         q.date = day.addDays(-1);
-        QCOMPARE(int(pca::save_pca_bill(c(), q).kind), int(pca::SaveResult::saved));
-        QVERIFY(pca::pca_bill_exists(c(), fx->fid, 12, q.year_from, q.year_to));
+        QCOMPARE(int(pca::save_pca_bill(session_books().on(c()), q).kind), int(pca::SaveResult::saved));
+        QVERIFY(pca::pca_bill_exists(c(), fx->fid, 12, QDate(2017, 4, 1), QDate(2018, 3, 31)));
         pca::SaveRequest again = q;
         again.date = day;
         again.rows.pop_back();
-        QCOMPARE(int(pca::save_pca_bill(c(), again).kind), int(pca::SaveResult::saved));
+        QCOMPARE(int(pca::save_pca_bill(session_books().on(c()), again).kind), int(pca::SaveResult::saved));
         QCOMPARE(count("invoice_details_master", "invoice_number = 12 AND tp = 3"), 1);
         QCOMPARE(count("invoice_details_master", "invoice_number = 12 AND tranct_date = ?", {day}), 1);
         QCOMPARE(count("cash_book", "inv_no = 12 AND pca_sales = 1 AND tr_dt <> ?", {day}), 0);
@@ -618,7 +614,7 @@ private slots:
         if (negative_line) kind -= 100;
         std::vector<qint64> codes;
         pca::SaveRequest first = table_bill(other, 12, &codes);
-        QCOMPARE(int(pca::save_pca_bill(c(), first).kind), int(pca::SaveResult::saved));
+        QCOMPARE(int(pca::save_pca_bill(session_books().on(c()), first).kind), int(pca::SaveResult::saved));
         const qint64 rows = count("cash_book"), lines = count("invoice_details_master"), vouchers = count("qntr_master");
         pca::SaveRequest q = first;
         q.party = buyer;
@@ -630,7 +626,7 @@ private slots:
             q.expense_names[5] = "No Such Account";
         }
         if (kind == pca::SaveResult::no_party) q.party = 0;
-        const pca::SaveResult r = pca::save_pca_bill(c(), q);
+        const pca::SaveResult r = pca::save_pca_bill(session_books().on(c()), q);
         QCOMPARE(int(r.kind), kind);
         if (kind == pca::SaveResult::unknown_account) QCOMPARE(r.line, negative_line ? 6 : 1);
         QCOMPARE(count("cash_book"), rows);
@@ -646,7 +642,7 @@ private slots:
         pca::SaveRequest q = table_bill(buyer, 12);
         q.boxes.write(Box::final_grand, "-1");
         try {
-            pca::save_pca_bill(c(), q);
+            pca::save_pca_bill(session_books().on(c()), q);
             QFAIL("the save went through");
         } catch (const posting::PostingError& e) {
             QCOMPARE(int(e.reason()), int(posting::PostingError::Reason::bad_amount));
@@ -663,10 +659,10 @@ private slots:
         c().exec("INSERT INTO buying_bill_no_master (bl_no, fid) VALUES (4, ?)", {fx->fid});
         pca::SaveRequest q = table_bill(buyer, 1);
         q.take_next = true;
-        QCOMPARE(pca::save_pca_bill(c(), q).number, qint64(5));
+        QCOMPARE(pca::save_pca_bill(session_books().on(c()), q).number, qint64(5));
         c().exec("DELETE FROM buying_bill_no_master");
         pca::SaveRequest empty = request(pca::Sheet(), {}, other, 0, true);
-        QCOMPARE(pca::save_pca_bill(c(), empty).number, qint64(6));
+        QCOMPARE(pca::save_pca_bill(session_books().on(c()), empty).number, qint64(6));
     }
 
     // Two workstations saving proposals at once never share a number.
@@ -685,7 +681,7 @@ private slots:
         }
         std::vector<qint64> numbers[2];
         const auto errors = run_two_workstations(fx->db().target(), "yb_pca", [&](int w, db::Connection& wc) {
-            for (size_t i = size_t(w); i < bills.size(); i += 2) numbers[w].push_back(pca::save_pca_bill(wc, bills[i]).number);
+            for (size_t i = size_t(w); i < bills.size(); i += 2) numbers[w].push_back(pca::save_pca_bill(session_books().on(wc), bills[i]).number);
         });
         QCOMPARE(errors[0], QString());
         QCOMPARE(errors[1], QString());
@@ -701,19 +697,19 @@ private slots:
     void cancel_takes_the_bill_back_whole()
     {
         std::vector<qint64> codes;
-        QCOMPARE(int(pca::save_pca_bill(c(), table_bill(buyer, 12, &codes)).kind), int(pca::SaveResult::saved));
+        QCOMPARE(int(pca::save_pca_bill(session_books().on(c()), table_bill(buyer, 12, &codes)).kind), int(pca::SaveResult::saved));
         const qint64 firm2 = fx->add_firm("Second Firm", "Byadgi", false);
         c().exec("INSERT INTO buying_bill_no_master (bl_no, fid) VALUES (12, ?)", {firm2});
         c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, credit, inv_no, pca_sales, entr_tp) VALUES (?, ?, ?, ?, 12, 1, 0)",
                  {firm2, buyer, day, Money(5)});
-        QVERIFY(pca::cancel_pca_bill(c(), fx->fid, 12, QDate(2017, 4, 1), QDate(2018, 3, 31), 5));
+        QVERIFY(pca::cancel_pca_bill(session_books().on(c()), 12));
         QCOMPARE(count("invoice_details_master"), 0);
         QCOMPARE(count("cash_book", "fid = ?", {fx->fid}), 0);
         QCOMPARE(count("cash_book", "fid = ?", {firm2}), 1);
         QCOMPARE(count("buying_bill_no_master", "fid = ?", {fx->fid}), 0);
         QCOMPARE(count("buying_bill_no_master", "fid = ?", {firm2}), 1);
         QCOMPARE(count("daily_entry_master", "billed IS NULL AND edit_id = 5"), 2);
-        QVERIFY(!pca::cancel_pca_bill(c(), fx->fid, 12, QDate(2017, 4, 1), QDate(2018, 3, 31), 5));
+        QVERIFY(!pca::cancel_pca_bill(session_books().on(c()), 12));
     }
 
     // The stored bill as the opening reads it back, and the agents bill's rows.
@@ -722,7 +718,7 @@ private slots:
         std::vector<qint64> codes;
         pca::SaveRequest q = table_bill(buyer, 12, &codes);
         q.address = {" Godown 4 ", "", "", ""};
-        pca::save_pca_bill(c(), q);
+        pca::save_pca_bill(session_books().on(c()), q);
         const auto b = pca::stored_bill(c(), fx->fid, 12, QDate(2017, 4, 1), QDate(2018, 3, 31));
         QVERIFY(b);
         QCOMPARE(b->party_name, QString("Buyer"));
@@ -774,10 +770,10 @@ private slots:
         QFETCH(QString, elsewhere);
         QFETCH(QString, refusal);
         const pca::SaveRequest first = table_bill(buyer, 12);
-        QCOMPARE(int(pca::save_pca_bill(c(), first).kind), int(pca::SaveResult::saved));
-        const auto a = pca::stored_bill(c(), fx->fid, 12, first.year_from, first.year_to);
+        QCOMPARE(int(pca::save_pca_bill(session_books().on(c()), first).kind), int(pca::SaveResult::saved));
+        const auto a = pca::stored_bill(c(), fx->fid, 12, QDate(2017, 4, 1), QDate(2018, 3, 31));
         db::Connection other("yb_copy_b", c().target(), false);
-        const auto b = pca::stored_bill(other, fx->fid, 12, first.year_from, first.year_to);
+        const auto b = pca::stored_bill(other, fx->fid, 12, QDate(2017, 4, 1), QDate(2018, 3, 31));
         QVERIFY(a && b);
         const auto opened = [&](qint64 revision) {
             pca::SaveRequest q = first;
@@ -788,30 +784,30 @@ private slots:
         if (elsewhere == "change") {
             pca::SaveRequest q = opened(a->revision);
             q.rows.pop_back();
-            QCOMPARE(int(pca::save_pca_bill(c(), q).kind), int(pca::SaveResult::saved));
+            QCOMPARE(int(pca::save_pca_bill(session_books().on(c()), q).kind), int(pca::SaveResult::saved));
         } else if (elsewhere == "cancel") {
-            QVERIFY(pca::cancel_pca_bill(c(), fx->fid, 12, first.year_from, first.year_to, 5));
+            QVERIFY(pca::cancel_pca_bill(session_books().on(c()), 12));
         } else if (elsewhere == "another") {
             pca::SaveRequest q = first;
             q.number = 13;
             q.rows.clear();
-            QCOMPARE(int(pca::save_pca_bill(c(), q).kind), int(pca::SaveResult::saved));
+            QCOMPARE(int(pca::save_pca_bill(session_books().on(c()), q).kind), int(pca::SaveResult::saved));
         }
         const QStringList lines = table_rows(c(), "invoice_details_master"),
                           lots = table_rows(c(), "daily_entry_master"), journal = table_rows(c(), "cash_book");
 
         pca::SaveResult r;
-        QCOMPARE(refusal_of([&] { r = pca::save_pca_bill(other, opened(b->revision)); }), refusal);
+        QCOMPARE(refusal_of([&] { r = pca::save_pca_bill(session_books().on(other), opened(b->revision)); }), refusal);
         if (!refusal.isEmpty()) {
             QCOMPARE(table_rows(c(), "invoice_details_master"), lines);
             QCOMPARE(table_rows(c(), "daily_entry_master"), lots);
             QCOMPARE(table_rows(c(), "cash_book"), journal);
-            QCOMPARE(int(pca::save_pca_bill(other, first).kind), int(pca::SaveResult::saved));
+            QCOMPARE(int(pca::save_pca_bill(session_books().on(other), first).kind), int(pca::SaveResult::saved));
             return;
         }
         QCOMPARE(int(r.kind), int(pca::SaveResult::saved));
-        QCOMPARE(refusal_of([&] { pca::save_pca_bill(other, opened(r.revision)); }), QString());
-        QCOMPARE(refusal_of([&] { pca::save_pca_bill(c(), opened(a->revision)); }),
+        QCOMPARE(refusal_of([&] { pca::save_pca_bill(session_books().on(other), opened(r.revision)); }), QString());
+        QCOMPARE(refusal_of([&] { pca::save_pca_bill(session_books().on(c()), opened(a->revision)); }),
                  QString("Bill No 12 Was Changed On Another Computer After It Was Opened: Open It Again."));
     }
 };

@@ -394,10 +394,6 @@ private slots:
         const auto stored = pca::stored_bill(other_computer, fx->fid, 1, st.year_from, st.year_to);
         QVERIFY(stored);
         pca::SaveRequest q;
-        q.fid = fx->fid;
-        q.user_id = 5;
-        q.year_from = st.year_from;
-        q.year_to = st.year_to;
         q.date = stored->date;
         q.party = buyer;
         q.it_id = item;
@@ -406,7 +402,7 @@ private slots:
         q.rows = stored->rows;
         pca::show_stored_bill(q.boxes, *stored);
         q.boxes.write(pca::Box::rndf, "0.40");
-        QCOMPARE(int(pca::save_pca_bill(other_computer, q).kind), int(pca::SaveResult::saved));
+        QCOMPARE(int(pca::save_pca_bill(session_books().on(other_computer), q).kind), int(pca::SaveResult::saved));
         const QStringList lines = table_rows(c(), "invoice_details_master"), journal = table_rows(c(), "cash_book");
 
         ui::seam().shown.clear();

@@ -43,10 +43,6 @@ class TstPcaBillStalls : public QObject {
         s.write(Box::amt1, "100");
         s.write(Box::rndf, "-0.02");
         pca::SaveRequest q;
-        q.fid = fx->fid;
-        q.user_id = 5;
-        q.year_from = QDate(2017, 4, 1);
-        q.year_to = QDate(2018, 3, 31);
         q.date = day;
         q.party = buyer;
         q.it_id = item;
@@ -55,7 +51,7 @@ class TstPcaBillStalls : public QObject {
         q.boxes = s;
         q.expense_names[0] = "Freight";
         if (!again) return q;
-        const pca::SaveResult first = pca::save_pca_bill(c(), q);
+        const pca::SaveResult first = pca::save_pca_bill(session_books().on(c()), q);
         if (first.kind != pca::SaveResult::saved) qFatal("the bill to save again was refused");
         q.take_next = false;
         q.number = q.recalled = first.number;
@@ -102,7 +98,7 @@ private slots:
                     "head_master"};
         pca::SaveRequest q;
         r.prepare = [&] { q = bill(again); };
-        r.save = [&] { saved(pca::save_pca_bill(c(), q)); };
+        r.save = [&] { saved(pca::save_pca_bill(session_books().on(c()), q)); };
         stalled_saves::cut_at_each_wait(*fx, r, 1);
     }
 
@@ -114,9 +110,9 @@ private slots:
     {
         QFETCH(bool, again);
         // A first bill makes the accounts a save opens on first use.
-        saved(pca::save_pca_bill(c(), bill(false)));
+        saved(pca::save_pca_bill(session_books().on(c()), bill(false)));
         const pca::SaveRequest q = bill(again);
-        const LockWaits w = lock_waits_of(c(), [&] { saved(pca::save_pca_bill(c(), q)); });
+        const LockWaits w = lock_waits_of(c(), [&] { saved(pca::save_pca_bill(session_books().on(c()), q)); });
         qInfo("%llu round trips, the lock held for %llu", w.made, w.held);
         QVERIFY2(held_once(w).isEmpty(), qPrintable(held_once(w)));
     }

@@ -600,7 +600,7 @@ private slots:
         const qint64 reposted = save_verified_bill(session_books().on(c()), verified, second).p_bl_no;
         QCOMPARE(tds_of(agent), QStringList{"1000.00"});
         const QDate later = next_day.addDays(1);
-        move_bill_to_date(c(), {next_day, fx->fid, 5}, {lot2}, later, reposted);
+        move_bill_to_date(session_books().on(c()), {next_day, fx->fid, 5}, {lot2}, later, reposted);
         QCOMPARE(tds_of(agent), QStringList{"1000.00"});
         QCOMPARE(count("cash_book", "p_bl_no = ? AND tr_dt <> ?", {reposted, later}), 0);
 

@@ -249,7 +249,7 @@ private slots:
         }
         fill_running_totals(table);
         const TdsRun run = posting_run(99);
-        QCOMPARE(cmd_tds_Save(c(), run, table), int(written.size()));
+        QCOMPARE(cmd_tds_Save(session_books().on(c()), run, table).deductions, int(written.size()));
         QCOMPARE(deductions(), written);
         QCOMPARE(count("cash_book", "is_commission_tds = 1 AND credit IS NOT NULL AND q_id <> ?", {run.voucher_id}), 0);
         QCOMPARE(start_date().toString("dd-MM-yyyy"), start);
@@ -316,7 +316,7 @@ private slots:
                  0);
         QCOMPARE(count("cash_book", "is_commission_tds = 1 AND (credit = 0 OR debit = 0)"), 0);
         // Another run for the agent finds nothing left to tax.
-        QCOMPARE(Run_Tds(c(), posting_run(9)), 0);
+        QCOMPARE(Run_Tds(session_books().on(c()), posting_run(9)).deductions, 0);
 
         // The last day's postings taken back and posted again.
         cancel_posting_of_date(c(), fx->fid, d3, 3);
@@ -415,7 +415,7 @@ private slots:
             const auto posted = post_list_bill(session_books().on(c()), purchase_seed::posting_day(b.day, b.it, b.name, false), list[0],
                                                PostRoute::post_amounts);
             QVERIFY(posted);
-            QCOMPARE(run_bill_tds(c(), fx->fid, agent, g().year_from, g().year_to, posted->p_bl_no, posted->q_id),
+            QCOMPARE(run_bill_tds(session_books().on(c()), fx->fid, agent, g().year_from, g().year_to, posted->p_bl_no, posted->q_id),
                      deductions);
             expected = books(vouchers_before);
             tx.rollback();
@@ -496,7 +496,7 @@ private slots:
         }
         for (const QString& step : steps.split(';')) {
             if (step == "form") {
-                Run_Tds(c(), processing_form_run());
+                Run_Tds(session_books().on(c()), processing_form_run());
                 continue;
             }
             const QStringList again = step.mid(6).split('=');
@@ -576,11 +576,11 @@ private slots:
             QCOMPARE(r.tds_deductions, 1);
         }
         const qint64 last_row = c().scalar("SELECT COALESCE(MAX(sr_no), 0) FROM cash_book").toLongLong();
-        Run_Tds(c(), processing_form_run());
+        Run_Tds(session_books().on(c()), processing_form_run());
         QCOMPARE(deductions(true, last_row), written);
         QCOMPARE(unbalanced_vouchers(), QStringList());
         // Nothing is left to tax.
-        QCOMPARE(Run_Tds(c(), processing_form_run()), 0);
+        QCOMPARE(Run_Tds(session_books().on(c()), processing_form_run()).deductions, 0);
     }
 
     // A deduction of the processing form is filed under the agent's own number, which may be
@@ -599,7 +599,7 @@ private slots:
         day_of_lots(d3, item, Money(50000), "2");          // Ravi's own number 2
         QCOMPARE(post_day(d3, item, "Dry Chillies", false), 1);
         QCOMPARE(c().scalar("SELECT MAX(p_bl_no) FROM cash_book WHERE hd_id = ?", {somu}).toLongLong(), qint64(2));
-        QCOMPARE(Run_Tds(c(), processing_form_run()), 2);
+        QCOMPARE(Run_Tds(session_books().on(c()), processing_form_run()).deductions, 2);
         const QStringList taxed{"05-06-2017|800.00|1|TDS for Commission 16000-Bill No 1",
                                 "10-06-2017|50.00|2|TDS for Commission 1000-Bill No 2"};
         QCOMPARE(deductions(true), taxed);
@@ -643,7 +643,7 @@ private slots:
         const auto voucher = [&] { return c().insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 7, 1)}, "id"); };
         const auto full_rewrite = [&](qint64 q_id) {
             clean_double_tds_on(c(), agent, fx->fid);
-            return run_bill_tds(c(), fx->fid, agent, g().year_from, g().year_to, 14, q_id);
+            return run_bill_tds(session_books().on(c()), fx->fid, agent, g().year_from, g().year_to, 14, q_id);
         };
         g().current_user_id = 2;
         QCOMPARE(full_rewrite(voucher()), 3);
@@ -669,7 +669,7 @@ private slots:
             tx.rollback();
         }
         const qint64 last_row = c().scalar("SELECT MAX(sr_no) FROM cash_book").toLongLong();
-        QCOMPARE(rework_bill_tds(c(), fx->fid, agent, g().year_from, g().year_to, 14, q_id), deductions);
+        QCOMPARE(rework_bill_tds(session_books().on(c()), fx->fid, agent, g().year_from, g().year_to, 14, q_id), deductions);
         QCOMPARE(books(), expected);
         QCOMPARE(count("cash_book", "sr_no > ?", {last_row}), qint64(new_rows));
         QCOMPARE(count("cash_book", "is_commission_tds = 1 AND q_id <> ?", {q_id}), 0);
@@ -748,13 +748,20 @@ private slots:
         run.year_to = g().year_to;
         run.voucher_date = QDate::currentDate();
         run.processing_form = true;
+        // The rule the agent-by-agent runs last walked with, as the panel's run gives it.
+        std::optional<Money> walked_minimum, walked_rate;
         const auto full_rewrite = [&](const std::vector<qint64>& list, CommissionTable* last) {
             clean_double_tds_of(c(), list, fx->fid);
             int written = 0;
             for (const qint64 a : list) {
                 TdsRun one = run;
                 one.agent = a;
-                written += Run_Tds(c(), one, last);
+                const TdsRunResult r = Run_Tds(session_books().on(c()), one, last);
+                written += r.deductions;
+                if (r.tds_commission_minimum) {
+                    walked_minimum = r.tds_commission_minimum;
+                    walked_rate = r.tds_commission_rate;
+                }
             }
             return written;
         };
@@ -779,19 +786,19 @@ private slots:
             db::Transaction tx(c());
             deductions = full_rewrite(agents, &expected_last);
             expected = books(vouchers_before);
-            minimum = g().tds_commission_minimum;
-            rate = g().tds_commission_rate;
+            minimum = walked_minimum.value_or(Money());
+            rate = walked_rate.value_or(Money());
             tx.rollback();
         }
         QVERIFY(deductions > 20);
-        g().tds_commission_minimum = g().tds_commission_rate = Money();
         const qint64 last_row = c().scalar("SELECT MAX(sr_no) FROM cash_book").toLongLong();
         CommissionTable last;
-        QCOMPARE(run_tds_afresh(c(), run, agents, &last), deductions);
+        const TdsRunResult afresh = run_tds_afresh(session_books().on(c()), run, agents, &last);
+        QCOMPARE(afresh.deductions, deductions);
         QCOMPARE(books(vouchers_before), expected);
         QCOMPARE(table_text(last), table_text(expected_last));
-        QCOMPARE(g().tds_commission_minimum, minimum);
-        QCOMPARE(g().tds_commission_rate, rate);
+        QCOMPARE(afresh.tds_commission_minimum.value_or(Money()), minimum);
+        QCOMPARE(afresh.tds_commission_rate.value_or(Money()), rate);
         if (new_rows >= 0) QCOMPARE(count("cash_book", "sr_no > ?", {last_row}), qint64(new_rows));
     }
 

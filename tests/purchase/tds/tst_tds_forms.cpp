@@ -284,7 +284,7 @@ private slots:
         run.voucher_date = QDate::currentDate();
         for (qint64 a : {anil, bhima, chetan}) {
             run.agent = a;
-            Run_Tds(c(), run);
+            Run_Tds(session_books().on(c()), run);
         }
         // Ginning TDS by the voucher entry: Ganesh credited in June; Hari's June voucher
         // carries no credit of his.

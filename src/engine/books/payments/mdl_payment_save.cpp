@@ -1,7 +1,6 @@
 #include "engine/books/payments/mdl_payment_save.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/books/payments/mdl_payment_rows.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_amount_in_words.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
@@ -58,8 +57,10 @@ void refuse_cheques_of_two_parties(db::Connection& c, const PaymentList& list, c
     }
 }
 
-std::vector<PostedPayment> post_payment_list_once(db::Connection& c, qint64 fid, const PaymentList& list)
+std::vector<PostedPayment> post_payment_list_once(const Books& b, const PaymentList& list)
 {
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     std::vector<Paid> paid;
     QStringList names;
     std::vector<qint64> ids{list.bank_id};
@@ -131,7 +132,7 @@ std::vector<PostedPayment> post_payment_list_once(db::Connection& c, qint64 fid,
                                             {"inwrds", amount_in_words(p.amount)},
                                             {"batch_no", batch}})};
         posting::given_voucher_sent_ahead(post, p.voucher.value());
-        const posting::Result r = posting::post(session_books().on(c), post);
+        const posting::Result r = posting::post(b, post);
         out.push_back({p.index, r.q_id, batch});
     }
     tx.commit();
@@ -139,14 +140,9 @@ std::vector<PostedPayment> post_payment_list_once(db::Connection& c, qint64 fid,
 }
 }
 
-std::vector<PostedPayment> post_payment_list(db::Connection& c, qint64 fid, const PaymentList& list)
-{
-    return db::run_save(c, [&] { return post_payment_list_once(c, fid, list); });
-}
-
 std::vector<PostedPayment> post_payment_list(const Books& b, const PaymentList& list)
 {
-    return post_payment_list(b.db, b.fid, list);
+    return db::run_save(b.db, [&] { return post_payment_list_once(b, list); });
 }
 
 }

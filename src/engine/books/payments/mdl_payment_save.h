@@ -52,14 +52,12 @@ struct PostedPayment {
     qint64 batch_no = 0;
 };
 
-// Posts the paid rows (is_paid_row) of the list on `c`. Rows of one party may share a cheque
+// Posts the paid rows (is_paid_row) of the list in the books. Rows of one party may share a cheque
 // number (prefix joined): one cheque paying several bills. Refuses, before writing anything,
 // a paid row whose account is not the firm's (by id, else by name: "Account Not Found : "
 // and the name), and a cheque number given to two parties in the list or to a party other
 // than the one it was issued to before on the bank (kChequeAlreadyIssued, then a line that
 // names the rows and the parties). Returns the payments posted, in grid order.
-std::vector<PostedPayment> post_payment_list(db::Connection& c, qint64 fid, const PaymentList& list);
-// The same on the books' database and firm.
 std::vector<PostedPayment> post_payment_list(const Books& b, const PaymentList& list);
 
 }

@@ -1,5 +1,4 @@
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_amount_in_words.h"
 #include "engine/common/mdl_document_revision.h"
@@ -99,7 +98,7 @@ void remove_journal(db::Connection& c, const Context& ctx, qint64 number)
     p.date = ctx.year_from.isValid() ? ctx.year_from : QDate::currentDate();
     p.voucher = posting::VoucherId::none;
     p.remove.where = {{"p_bl_no", number}};
-    posting::post(session_books().on(c), p);
+    posting::post(ctx.on(c), p);
 }
 
 // A stored bill's first line, read ahead (Connection::read_ahead): its answer comes with
@@ -300,8 +299,7 @@ Line make_line(const Item& item, Kind supplier_kind, double bodh, double bags, d
     return l;
 }
 
-QDate gst_start_date() { return g().gst_start_date; }
-bool is_gst_era(const QDate& bill_date) { return bill_date > gst_start_date(); }
+bool is_gst_era(const QDate& gst_start_date, const QDate& bill_date) { return bill_date > gst_start_date; }
 
 // ---- The foot -----------------------------------------------------------------------------
 
@@ -361,7 +359,7 @@ Foot bill_foot(const FootInput& in)
             f.igst += l.tax.igst;
         }
         f.taxable += first_charge + f.charges[1] + f.charges[2];
-    } else if (!is_gst_era(in.date)) {
+    } else if (!is_gst_era(in.gst_start_date, in.date)) {
         f.tax = paisa(in.vat_total);
     } else if (in.foot == FootRule::quantity) {
         const Money freight = own_lorry ? Money() : f.freight;
@@ -372,7 +370,7 @@ Foot bill_foot(const FootInput& in)
         f.taxable += taxed_charges;
         tax_per_rate(taxed_charges);
     }
-    if (in.foot == FootRule::line_taxes || is_gst_era(in.date)) f.tax = f.sgst + f.cgst + f.igst;
+    if (in.foot == FootRule::line_taxes || is_gst_era(in.gst_start_date, in.date)) f.tax = f.sgst + f.cgst + f.igst;
 
     const Money exact = f.goods + f.freight + f.tax + charges;
     if (!to_rupees) {
@@ -427,18 +425,19 @@ std::vector<posting::Line> voucher_lines(const VoucherInput& in)
 
 // ---- Stored bills -------------------------------------------------------------------------------
 
-FootInput Bill::foot_input(const Family& fam) const
+FootInput Bill::foot_input(const QDate& gst_start_date, const Family& fam) const
 {
     FootInput in;
     in.lines = lines;
     in.date = header.date;
+    in.gst_start_date = gst_start_date;
     in.mode = header.lorry.mode;
     in.freight = freight;
     in.lorry_balance = header.lorry.balance;
     in.charges = charges;
     in.apply_gst = apply_gst;
     in.foot = fam.foot;
-    if (!is_gst_era(header.date) && fam.line == LineRule::unit)
+    if (!is_gst_era(gst_start_date, header.date) && fam.line == LineRule::unit)
         for (const Line& l : lines) in.vat_total += gst_bill::tax_value(l.amt, vat_rate);
     return in;
 }
@@ -533,8 +532,8 @@ private:
         for (const Line& l : bill.lines)
             if (!l.amt.is_zero()) kept_lines.lines.push_back(kept_line(fam, l));
         if (stored().empty()) throw Refusal("Enter The Items Of This Bill.", "Sorry", ui::vbInformation);
-        res.foot = bill_foot(kept_lines.foot_input(fam));
-        gst_era = is_gst_era(h.date);
+        res.foot = bill_foot(kept_lines.foot_input(ctx.gst_start_date, fam));
+        gst_era = is_gst_era(ctx.gst_start_date, h.date);
         if (f().grand <= Money()) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
     }
 
@@ -750,7 +749,7 @@ private:
                                        {"lot_code", lot_code},
                                        {"for_buy", 0},
                                        {"it_id", l.it_id},
-                                       {"yr_id", g().current_yr_id},
+                                       {"yr_id", ctx.yr_id},
                                        {"is_sr", h.credit_note ? db::Param(1) : db::Param()},
                                        {"bill_form", fam.bill_form}});
         if (!h.credit_note) return;
@@ -815,7 +814,7 @@ private:
                 p.lines.push_back(std::move(l));
             }
         }
-        res.q_id = posting::post(session_books().on(c), p).q_id;
+        res.q_id = posting::post(ctx.on(c), p).q_id;
     }
 
     // The purchase register's columns, on the supplier's line.
@@ -899,7 +898,7 @@ qint64 delete_purchases_of_date(db::Connection& c, const Context& ctx, const QDa
         p.voucher = posting::VoucherId::none;
         p.remove.where = {{"p_bl_no", r.i64("p_bl_no")}, {"entr_tp", 0}};
         p.remove.from = p.remove.to = date;
-        posting::post(session_books().on(c), p);
+        posting::post(ctx.on(c), p);
     }
     c.exec("DELETE FROM ind_wt_master WHERE fid = ? AND tranct_date = ?", {ctx.fid, date});
     c.exec("DELETE FROM sales_return_master WHERE fid = ? AND tranct_date = ? AND tp = 200", {ctx.fid, date});
@@ -966,7 +965,7 @@ std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, qint6
         s.bill.lines.push_back(l);
         s.revision = std::max(s.revision, row.i64(revision::kColumn));
     }
-    s.foot = bill_foot(s.bill.foot_input(fam));
+    s.foot = bill_foot(s.bill.foot_input(ctx.gst_start_date, fam));
     return s;
 }
 
@@ -1156,7 +1155,7 @@ qint64 book_cash_row(db::Connection& c, const Context& ctx, qint64 number, const
     p.common = {{"p_bl_no", number}, {"prt", "Inv No-" + s->bill.header.inv_no}};
     p.lines = {posting::Line::credit(s->bill.header.hd_id, s->foot.grand)};
     p.remove.where = {{"p_bl_no", number}, {"entr_tp", 1}, {"hd_id", s->bill.header.hd_id}};
-    const posting::Result r = posting::post(session_books().on(c), p);
+    const posting::Result r = posting::post(ctx.on(c), p);
     return r.sr_nos.empty() ? 0 : r.sr_nos.front();
 }
 

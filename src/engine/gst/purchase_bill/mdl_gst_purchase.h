@@ -30,7 +30,7 @@ using gst_bill::Refusal;
 struct Context : gst_bill::Context {
     Context() = default;
     Context(const gst_bill::Context& c) : gst_bill::Context(c) {}
-    static Context current() { return gst_bill::Context::current(); }
+    static Context of(const Books& b) { return gst_bill::Context::of(b); }
 };
 
 // ---- The family ---------------------------------------------------------------------
@@ -118,15 +118,16 @@ bool makes_bill_of_supply(const Item& item);
 Line make_line(const Item& item, Kind supplier_kind, double bodh, double bags, double wt, Money rate,
                const QString& des);
 
-// The bill date's era: after this date a bill is taxed under GST, on or before it VAT.
-QDate gst_start_date();
-bool is_gst_era(const QDate& bill_date);
+// The bill date's era: after the GST start date (the last day before GST) a bill is taxed
+// under GST, on or before it VAT.
+bool is_gst_era(const QDate& gst_start_date, const QDate& bill_date);
 
 // ---- The foot ---------------------------------------------------------------------
 
 struct FootInput {
     std::vector<Line> lines;
     QDate date;                      // decides the era
+    QDate gst_start_date = QDate(2017, 6, 30);   // the books' last day before GST
     FreightMode mode = FreightMode::none;
     Money freight;                   // the freight box (party lorry, or none chosen)
     Money lorry_balance;             // deducted with the own lorry
@@ -205,7 +206,7 @@ struct Bill {
     std::array<Money, 4> charges;    // the fourth by the quantity rule only
     bool apply_gst = true;
     Money vat_rate;                  // a VAT-era bill's rate, as the day's rates gave it
-    FootInput foot_input(const Family& fam = Family()) const;
+    FootInput foot_input(const QDate& gst_start_date, const Family& fam = Family()) const;
 };
 
 // The leading number of an invoice number: "102/17" is 102, "A-102" 0.

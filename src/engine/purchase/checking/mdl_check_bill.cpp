@@ -1116,7 +1116,7 @@ void redate_checked_bill(db::Connection& c, const BillScope& scope, const std::v
                          const QDate& new_date, qint64 p_bl_no, qint64 agent)
 {
     db::Transaction tx(c);
-    move_bill_to_date(c, scope, lot_codes, new_date, p_bl_no);
+    move_bill_to_date(session_books().on(c), scope, lot_codes, new_date, p_bl_no);
     if (agent > 0) clean_double_tds_on(c, agent, scope.fid);
     tx.commit();
 }
@@ -1124,7 +1124,7 @@ void redate_checked_bill(db::Connection& c, const BillScope& scope, const std::v
 BillMoveResult transfer_checked_bill(db::Connection& c, const BillMove& move)
 {
     db::Transaction tx(c);
-    const BillMoveResult r = move_bill_to_account(c, move);
+    const BillMoveResult r = move_bill_to_account(session_books().on(c), move);
     if (r.kind != BillMoveResult::moved) return r;
     if (move.agent > 0) clean_double_tds_on(c, move.agent, move.scope.fid);
     tx.commit();

@@ -441,7 +441,7 @@ void figure_bill(const Books& books, LoadedDayBill& out, const ShowBillKey& k, c
     DayBillInput in;
     in.lot_type = k.lot_type;
     in.place = place;
-    in.gst_era = is_gst_era(k.date);
+    in.gst_era = is_gst_era(books, k.date);
     in.amount = out.totals.amount;
     in.bags = out.totals.bags;
     in.interstate_rate = interstate_rate;
@@ -755,7 +755,7 @@ void stamp_bill_figures(db::Connection& c, const DayBillSave& b, qint64 p_bl_no)
 {
     const ShowBillKey& k = b.key;
     if (b.lot_codes.empty()) return;
-    const bool gst = is_gst_era(k.date);
+    const bool gst = is_gst_era(session_books(), k.date);
     bill_figures::Columns figures{{"rndf", b.round_off},  {"agnt_amt", b.grand_total}, {"pkng", b.packing},
                                   {"hml", b.hamali},      {"wtf", b.weighing_fee},     {"asf", Money()},
                                   {"vat", gst ? Money() : b.vat}, {"dal", b.commission}, {"ces", b.cess},
@@ -790,7 +790,7 @@ void stamp_expense_lines(db::Connection& c, const DayBillSave& b, const std::arr
 PurchaseJournal bill_journal(const DayBillSave& b, const BillSaveFound& found, qint64 p_bl_no)
 {
     const ShowBillKey& k = b.key;
-    const bool gst = is_gst_era(k.date);
+    const bool gst = is_gst_era(session_books(), k.date);
     PurchaseJournal j;
     for (size_t i = 0; i < 4; ++i)
         if (!b.expense_amounts[i].is_zero()) j.expenses.push_back({found.accounts[i], b.expense_amounts[i]});
@@ -887,7 +887,7 @@ DayBillSaveResult save_day_bill_once(const Books& books, const DayBillSave& b)
     if (agent_tds) {
         BillCommission part = purchase_journal_commission(j, options);
         if (!b.lot_codes.empty()) part.agents_bill_number = b.agents_bill_number;
-        out.tds_deductions = run_bill_tds(c, *agent_tds, part, b.year_from, b.year_to, out.q_id);
+        out.tds_deductions = run_bill_tds(books, *agent_tds, part, b.year_from, b.year_to, out.q_id);
     }
     return_taken_out_lots(c, k);
     tx.commit();

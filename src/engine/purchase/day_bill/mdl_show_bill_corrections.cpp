@@ -1,5 +1,4 @@
 #include "engine/purchase/day_bill/mdl_show_bill_corrections.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_field_checks.h"
@@ -118,8 +117,9 @@ void set_on_bill_lots(db::Connection& c, const BillScope& s, const std::vector<q
 
 }  // namespace
 
-BillMoveResult move_bill_to_account(db::Connection& c, const BillMove& m)
+BillMoveResult move_bill_to_account(const Books& b, const BillMove& m)
 {
+    db::Connection& c = b.db;
     using R = BillMoveResult;
     const BillScope& s = m.scope;
     db::Transaction tx(c);
@@ -137,7 +137,7 @@ BillMoveResult move_bill_to_account(db::Connection& c, const BillMove& m)
     }
     set_on_bill_lots(c, s, codes, "hd_id = ?, edit_id = ?", {out.target, s.user_id});
     if (m.p_bl_no > 0 && !m.lot_number) {
-        journal::move_bill_entries_to_account(session_books().on(c), m.p_bl_no, m.agent, out.target);
+        journal::move_bill_entries_to_account(b, m.p_bl_no, m.agent, out.target);
         for (const char* table : {"commission_master", "bill_wise_tds_master", "p_reg"})
             c.exec(QString("UPDATE ") + table + " SET hd_id = ? WHERE fid = ? AND p_bl_no = ?", {out.target, s.fid, m.p_bl_no});
     }
@@ -145,13 +145,14 @@ BillMoveResult move_bill_to_account(db::Connection& c, const BillMove& m)
     return out;
 }
 
-void move_bill_to_date(db::Connection& c, const BillScope& s, const std::vector<qint64>& lot_codes,
+void move_bill_to_date(const Books& b, const BillScope& s, const std::vector<qint64>& lot_codes,
                        const QDate& new_date, qint64 p_bl_no)
 {
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     set_on_bill_lots(c, s, lot_codes, "tranct_date = ?", {new_date});
     if (p_bl_no > 0) {
-        journal::move_bill_entries_to_date(session_books().on(c), p_bl_no, new_date);
+        journal::move_bill_entries_to_date(b, p_bl_no, new_date);
         for (const char* table : {"commission_master", "bill_wise_tds_master", "p_reg"})
             c.exec(QString("UPDATE ") + table + " SET tr_dt = ? WHERE fid = ? AND p_bl_no = ?", {new_date, s.fid, p_bl_no});
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/common/mdl_display_wts.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
@@ -72,11 +73,11 @@ struct BillMoveResult {
 // The bill's lots, or the agent's one lot of that number, with their bags, given to the
 // firm's account of that name. A name that is no account of the firm, or a lot number
 // the agent does not have on the day, moves nothing.
-BillMoveResult move_bill_to_account(db::Connection& c, const BillMove& move);
+BillMoveResult move_bill_to_account(const Books& b, const BillMove& move);
 
 // The bill's lots of the day, with their bags, moved to `new_date` (with the bill's
 // other rows when `p_bl_no` is given).
-void move_bill_to_date(db::Connection& c, const BillScope& s, const std::vector<qint64>& lot_codes,
+void move_bill_to_date(const Books& b, const BillScope& s, const std::vector<qint64>& lot_codes,
                        const QDate& new_date, qint64 p_bl_no = 0);
 // The bill's lots of the day, with their bags, moved to another item.
 void move_bill_to_item(db::Connection& c, const BillScope& s, const std::vector<qint64>& lot_codes, qint64 it_id);

@@ -1,5 +1,4 @@
 #include "engine/purchase/pca/mdl_pca_bill.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_document_revision.h"
@@ -655,12 +654,12 @@ namespace {
 //     sent with the bill's, and commit.
 class PcaBillSave {
 public:
-    PcaBillSave(db::Connection& c, const SaveRequest& q) : c(c), q(q), boxes(q.boxes) { boxes.settle_for_save(); }
+    PcaBillSave(const Books& b, const SaveRequest& q) : b(b), c(b.db), q(q), boxes(q.boxes) { boxes.settle_for_save(); }
 
     SaveResult run()
     {
         db::Transaction tx(c);
-        tx.lock(kNumberRegister, q.fid);
+        tx.lock(kNumberRegister, b.fid);
         send_first_reads(tx);
         std::optional<SaveResult> refused = refusal();
         if (!refused) refused = take_number(tx);
@@ -676,6 +675,7 @@ public:
     }
 
 private:
+    const Books& b;
     db::Connection& c;
     const SaveRequest& q;
     Sheet boxes;
@@ -689,10 +689,10 @@ private:
     std::shared_ptr<db::Rows> parties, billed;
     VoucherIdAhead voucher;
 
-    Money money(Box b) const { return boxes.value(b); }
+    Money money(Box box) const { return boxes.value(box); }
     revision::DocumentRows lines() const
     {
-        return {"invoice_details_master", kBillRows, bill_keys(q.fid, number, q.year_from, q.year_to)};
+        return {"invoice_details_master", kBillRows, bill_keys(b.fid, number, b.year_from, b.year_to)};
     }
     static SaveResult refused_for(SaveResult::Kind kind, int line = 0)
     {
@@ -709,28 +709,28 @@ private:
         QStringList names{"VAT Account", kCommissionAccountBuying, "Round Off Account"};
         for (int k = 0; k < 7; ++k)
             if (!boxes.value(amount_box(k + 1)).is_zero()) names << expense_name(k);
-        read_heads_ahead(c, q.fid, names, {q.party});
+        read_heads_ahead(c, b.fid, names, {q.party});
         if (q.take_next) {
-            next = next_bill_number_ahead(c, q.fid);
+            next = next_bill_number_ahead(c, b.fid);
         } else {
             number = q.number;
             again = q.recalled > 0 && number == q.recalled;
             if (again) stored = revision::stored_ahead(tx, c, lines());
             parties = rows_read_ahead(c, QString("SELECT DISTINCT hid FROM invoice_details_master WHERE ") + kBillRows,
-                                      bill_keys(q.fid, number, q.year_from, q.year_to));
-            const auto [sql, params] = billed_lots_read(q.fid, number, q.year_from, q.year_to);
+                                      bill_keys(b.fid, number, b.year_from, b.year_to));
+            const auto [sql, params] = billed_lots_read(b.fid, number, b.year_from, b.year_to);
             billed = rows_read_ahead(c, sql, params);
         }
         voucher = new_voucher_id_ahead(c, q.date);
-        settle_with_heads(c, q.fid);
+        settle_with_heads(c, b.fid);
     }
 
     std::optional<SaveResult> refusal()
     {
-        if (q.party <= 0 || !heads_not_read_ahead(c, q.fid, {q.party}).empty()) return refused_for(SaveResult::no_party);
+        if (q.party <= 0 || !heads_not_read_ahead(c, b.fid, {q.party}).empty()) return refused_for(SaveResult::no_party);
         for (int k = 0; k < 7; ++k) {
             if (boxes.value(amount_box(k + 1)).is_zero()) continue;
-            const auto id = head_of_firm_named(c, q.fid, expense_name(k));
+            const auto id = head_of_firm_named(c, b.fid, expense_name(k));
             if (!id) return refused_for(SaveResult::unknown_account, k + 1);
             expense_accounts[size_t(k)] = *id;
         }
@@ -741,7 +741,7 @@ private:
     {
         if (next) number = next->value();
         if (again) out.revision = revision::check_save_again(*stored, q.revision, "Bill No " + QString::number(number));
-        tx.describe({"Bill No " + QString::number(number), pca_bill_key(q.fid, number), number, out.revision});
+        tx.describe({"Bill No " + QString::number(number), pca_bill_key(b.fid, number), number, out.revision});
         if (parties)
             for (const db::Row& r : *parties)
                 if (r.i64("hid") != q.party) return refused_for(SaveResult::other_party);
@@ -752,7 +752,7 @@ private:
     std::vector<std::pair<QString, db::Param>> header_values() const
     {
         std::vector<std::pair<QString, db::Param>> header{
-            {"fid", q.fid},
+            {"fid", b.fid},
             {"hid", q.party},
             {"tranct_date", q.date},
             {"invoice_number", number},
@@ -771,7 +771,7 @@ private:
             {"firstgrnd", money(Box::grand_total)},
             {"ttl_amt", money(Box::grand_total)},
             {"grnd_ttl", money(Box::final_grand)},
-            {"entry_id", q.user_id > 0 ? db::Param(q.user_id) : db::Param()},
+            {"entry_id", b.user_id > 0 ? db::Param(b.user_id) : db::Param()},
         };
         for (int k = 0; k < 7; ++k) {
             const QString n = QString::number(k + 1);
@@ -784,8 +784,8 @@ private:
 
     void write_lines()
     {
-        if (billed) take_back_lines(c, q.fid, number, q.year_from, q.year_to, q.user_id, *billed);
-        record_bill_number_on(c, q.fid, kNumberRegister, number);
+        if (billed) take_back_lines(c, b.fid, number, b.year_from, b.year_to, b.user_id, *billed);
+        record_bill_number_on(c, b.fid, kNumberRegister, number);
         const auto header = header_values();
         std::vector<qint64> billed_lots;
         for (const GridRow& r : q.rows) {
@@ -809,31 +809,31 @@ private:
             billed_lots.push_back(read_leading_whole_number(r[col_lot_code]));
             ++out.lines;
         }
-        mark_billed(c, q.fid, billed_lots, 1, q.user_id);
+        mark_billed(c, b.fid, billed_lots, 1, b.user_id);
         if (again) revision::stamp(c, lines(), out.revision);
     }
 
     void post()
     {
         posting::Posting p;
-        p.fid = q.fid;
+        p.fid = b.fid;
         p.date = q.date;
         p.entr_tp = 0;
         p.voucher = posting::VoucherId::fresh;
         p.common = {{"inv_no", number}, {"pca_sales", 1}};
-        p.remove = bill_posting(number, q.year_from, q.year_to);
+        p.remove = bill_posting(number, b.year_from, b.year_to);
         const QString collected = collected_text(number);
         const QString invoice = invoice_text(number);
         if (money(Box::sales_tax) > Money())
-            p.lines.push_back(posting::Line::credit(find_or_create_head(c, q.fid, "VAT Account", 100, group_ids::others),
+            p.lines.push_back(posting::Line::credit(find_or_create_head(c, b.fid, "VAT Account", 100, group_ids::others),
                                                     money(Box::sales_tax), {{"prt", collected}}));
         if (money(Box::cmn) > Money())
             p.lines.push_back(posting::Line::credit(
-                find_or_create_head(c, q.fid, kCommissionAccountBuying, 100, group_ids::others), money(Box::cmn),
+                find_or_create_head(c, b.fid, kCommissionAccountBuying, 100, group_ids::others), money(Box::cmn),
                 {{"prt", collected}}));
         if (!money(Box::rndf).is_zero())
             p.lines.push_back(posting::Line::by_sign(
-                find_or_create_head(c, q.fid, "Round Off Account", 100, group_ids::others), money(Box::rndf),
+                find_or_create_head(c, b.fid, "Round Off Account", 100, group_ids::others), money(Box::rndf),
                 {{"prt", collected}}));
         // An expense line is credited to its account; a negative one, which lowered the
         // party's total, is debited there by its magnitude.
@@ -849,30 +849,30 @@ private:
         for (const posting::Line& l : p.lines) (l.side == posting::Side::credit ? credits : debits) += l.amount;
         p.declared_difference = credits - debits;
         posting::given_voucher_sent_ahead(p, voucher.value());
-        out.q_id = posting::post(session_books().on(c), p).q_id;
+        out.q_id = posting::post(b, p).q_id;
     }
 };
 
 }
 
-SaveResult save_pca_bill(db::Connection& c, const SaveRequest& q)
+SaveResult save_pca_bill(const Books& b, const SaveRequest& q)
 {
-    return db::run_save(c, [&] { return PcaBillSave(c, q).run(); });
+    return db::run_save(b.db, [&] { return PcaBillSave(b, q).run(); });
 }
 
-bool cancel_pca_bill(db::Connection& c, qint64 fid, qint64 number, const QDate& year_from, const QDate& year_to,
-                     qint64 user_id)
+bool cancel_pca_bill(const Books& b, qint64 number)
 {
+    db::Connection& c = b.db;
     db::Transaction tx(c, {kNumberRegister, "invoice_details_master", "cash_book"});
-    const auto [billed_sql, billed_params] = billed_lots_read(fid, number, year_from, year_to);
+    const auto [billed_sql, billed_params] = billed_lots_read(b.fid, number, b.year_from, b.year_to);
     const db::Changed lines_removed =
-        take_back_lines(c, fid, number, year_from, year_to, user_id, c.query(billed_sql, billed_params));
+        take_back_lines(c, b.fid, number, b.year_from, b.year_to, b.user_id, c.query(billed_sql, billed_params));
     posting::Posting p;
-    p.fid = fid;
-    p.date = year_from;
+    p.fid = b.fid;
+    p.date = b.year_from;
     p.voucher = posting::VoucherId::none;
-    p.remove = bill_posting(number, year_from, year_to);
-    const qint64 removed = posting::post(session_books().on(c), p).removed;
+    p.remove = bill_posting(number, b.year_from, b.year_to);
+    const qint64 removed = posting::post(b, p).removed;
     tx.commit();
     return lines_removed > 0 || removed > 0;
 }

@@ -2,6 +2,7 @@
 // This folder holds the PCA bill: lots bought on a buying party's behalf, billed to that
 // party.
 
+#include "engine/common/books.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
@@ -233,10 +234,8 @@ void show_stored_bill(Sheet& s, const StoredBill& bill);
 
 // --- Saving and cancelling ------------------------------------------------------------------
 
+// What the screen holds of a bill; the firm, the year and the user are the books it is saved in.
 struct SaveRequest {
-    qint64 fid = 0;
-    qint64 user_id = 0;
-    QDate year_from, year_to;
     QDate date;
     qint64 party = 0;                   // 0: the name is no account
     qint64 it_id = 0;
@@ -276,11 +275,10 @@ bool pca_bill_exists(db::Connection& c, qint64 fid, qint64 number, const QDate& 
 // its sign (a negative expense line, an allowance that lowered the party's total, is a
 // debit to its account), the party debited with the final total. The goods are credited
 // by the checking bills, so the voucher declares the difference.
-SaveResult save_pca_bill(db::Connection& c, const SaveRequest& request);
+SaveResult save_pca_bill(const Books& b, const SaveRequest& request);
 // Cancels the firm's PCA bill of that number in the year, whole, in one transaction.
 // Returns whether a bill was there.
-bool cancel_pca_bill(db::Connection& c, qint64 fid, qint64 number, const QDate& year_from, const QDate& year_to,
-                     qint64 user_id);
+bool cancel_pca_bill(const Books& b, qint64 number);
 
 // --- Printing --------------------------------------------------------------------------------
 

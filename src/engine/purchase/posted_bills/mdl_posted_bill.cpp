@@ -34,7 +34,7 @@ TdsYear tds_year_of(const DayBillSave& b) { return {b.firm_is_tds, b.year_from, 
 DayBillSave with_tax_of_its_era(const DayBillSave& bill)
 {
     DayBillSave b = bill;
-    if (is_gst_era(b.key.date) && b.key.lot_type != lot_interstate && b.sgst.is_zero() && b.cgst.is_zero() &&
+    if (is_gst_era(session_books(), b.key.date) && b.key.lot_type != lot_interstate && b.sgst.is_zero() && b.cgst.is_zero() &&
         !b.vat.is_zero()) {
         b.sgst = b.vat.divided_by(2, 2, Money::Rounding::HalfEven);
         b.cgst = b.vat - b.sgst;
@@ -50,7 +50,7 @@ int work_out_agent_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate&
     if (!tds.firm_is_tds || agent <= 0) return 0;
     db::Transaction tx(c);
     const int written =
-        rework_bill_tds(c, fid, agent, tds.year_from, tds.year_to, p_bl_no, q_id > 0 ? q_id : new_voucher_id_on(c, date));
+        rework_bill_tds(session_books().on(c), fid, agent, tds.year_from, tds.year_to, p_bl_no, q_id > 0 ? q_id : new_voucher_id_on(c, date));
     tx.commit();
     return written;
 }
@@ -155,7 +155,7 @@ DayBillSaveResult save_checked_agent_bill(const Books& books, const DayBillSave&
     // The purchase debit is the goods with packing, hamali and weighing fee; on a GST day,
     // whose vouchers have no commission or cess rows, with the commission and cess too.
     Money purchase = b.totals.amount + b.packing + b.hamali + b.weighing_fee;
-    if (is_gst_era(k.date)) purchase += b.commission + b.cess;
+    if (is_gst_era(books, k.date)) purchase += b.commission + b.cess;
     j.purchase_debit = purchase.round(2, Money::Rounding::HalfEven);
     PurchaseJournalOptions o = day_bill_journal_options(k.lot_type);
     o.mark_stock_transfer = stock_transfer;
@@ -190,7 +190,7 @@ BillMoveResult transfer_posted_bill(const Books& b, const BillMove& move, const 
     db::Transaction tx(c);
     BillMove lots = move;
     lots.p_bl_no = 0;
-    const BillMoveResult r = move_bill_to_account(c, lots);
+    const BillMoveResult r = move_bill_to_account(b, lots);
     if (r.kind != BillMoveResult::moved) return r;
     if (!move.lot_number && move.p_bl_no > 0) {
         const qint64 fid = move.scope.fid;

@@ -1,5 +1,4 @@
 #include "engine/purchase/tds/mdl_commission_tds.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_double_TDS.h"
 #include "engine/common/mdl_format.h"
@@ -244,11 +243,12 @@ void set_tds_start(db::Connection& c, const TdsRun& run, const QDate& day)
 
 // Writes one deduction and moves the agent's start date to its day.
 // Its rows go with the save's next wait: the run is a step of a larger save.
-void write_deduction(db::Connection& c, const TdsRun& run, const PlannedDeduction& d, qint64 q_id)
+void write_deduction(const Books& b, const TdsRun& run, const PlannedDeduction& d, qint64 q_id)
 {
+    db::Connection& c = b.db;
     posting::Posting p = deduction_posting(run, tds_account_of(c, run.fid), d, q_id);
     p.sent_ahead = true;
-    posting::post(session_books().on(c), p);
+    posting::post(b, p);
     set_tds_start(c, run, d.day);
 }
 
@@ -309,17 +309,18 @@ std::vector<PlannedDeduction> planned_at_posting(const TdsRun& run, const Commis
     return out;
 }
 
-int save_at_posting(db::Connection& c, const TdsRun& run, const CommissionTable& table, bool charged)
+int save_at_posting(const Books& b, const TdsRun& run, const CommissionTable& table, bool charged)
 {
     const auto planned = planned_at_posting(run, table, charged);
-    for (const PlannedDeduction& d : planned) write_deduction(c, run, d, run.voucher_id);
+    for (const PlannedDeduction& d : planned) write_deduction(b, run, d, run.voucher_id);
     return int(planned.size());
 }
 
 // Run_Tds on the posting route from the agent's state: the agent's table as
 // load_agent_commissions loads it and its deductions as cmd_tds_Save works them out.
-int run_at_posting(db::Connection& c, const TdsRun& run, const AgentTdsState& state, CommissionTable* table)
+int run_at_posting(const Books& b, const TdsRun& run, const AgentTdsState& state, CommissionTable* table)
 {
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     CommissionTable rows;
     bool charged = state.charged;
@@ -333,7 +334,7 @@ int run_at_posting(db::Connection& c, const TdsRun& run, const AgentTdsState& st
         }
         rows = GET_COMMISSION_AMOUNT(c, run.year_from, run.year_to, run.agent, run.fid);
     }
-    const int written = rows.empty() ? 0 : save_at_posting(c, run, rows, charged);
+    const int written = rows.empty() ? 0 : save_at_posting(b, run, rows, charged);
     tx.commit();
     if (table) *table = std::move(rows);
     return written;
@@ -347,11 +348,20 @@ struct PanelWalk {
     // A first TDS was made: it covers the rows up to its own, and the agent is loaded again
     // from its new position for the later ones.
     bool first_made = false;
+    // The rule of the last commission walked (none when it walked none).
+    std::optional<Money> tds_commission_minimum, tds_commission_rate;
 };
+
+// Keeps the rule of a later walk when it walked a commission.
+void take_rule(TdsRunResult& out, const std::optional<Money>& minimum, const std::optional<Money>& rate)
+{
+    if (!minimum) return;
+    out.tds_commission_minimum = minimum;
+    out.tds_commission_rate = rate;
+}
 
 PanelWalk walk_on_panel(const TdsRun& run, const CommissionTable& table, std::optional<TdsPosition> pos, bool charged)
 {
-    AppState& s = g();
     const std::optional<TdsPosition> from = pos;
     PanelWalk out;
     QDate first_day;  // the processing form's first TDS's day, whose later commissions go with it
@@ -359,8 +369,8 @@ PanelWalk walk_on_panel(const TdsRun& run, const CommissionTable& table, std::op
         if (!is_after_position(from, row)) continue;
         if (out.first_made && row.tr_dt != first_day) break;
         const CommissionTdsRule& rule = commission_tds_rule(row.tr_dt);
-        s.tds_commission_minimum = rule.threshold;
-        s.tds_commission_rate = Money(1).times(rule.rate, 4, Money::Rounding::HalfEven);
+        out.tds_commission_minimum = rule.threshold;
+        out.tds_commission_rate = Money(1).times(rule.rate, 4, Money::Rounding::HalfEven);
         const bool by_itself = charged || out.first_made;
         const Money base = by_itself ? row.commission : row.running_total;
         if (!by_itself && base < rule.threshold) continue;
@@ -535,12 +545,14 @@ CommissionTable load_agent_commissions(db::Connection& c, const TdsRun& run)
     return GET_COMMISSION_AMOUNT(c, run.year_from, run.year_to, run.agent, run.fid);
 }
 
-int cmd_tds_Save(db::Connection& c, const TdsRun& run, CommissionTable& table)
+TdsRunResult cmd_tds_Save(const Books& b, const TdsRun& run, CommissionTable& table)
 {
+    db::Connection& c = b.db;
     db::Transaction tx(c);
-    int written = 0;
+    TdsRunResult out;
+    int& written = out.deductions;
     if (run.route == TdsRoute::posting) {
-        written = save_at_posting(c, run, table, agent_has_commission_tds(c, run.agent, run.fid));
+        written = save_at_posting(b, run, table, agent_has_commission_tds(c, run.agent, run.fid));
     } else {
         // Each walk is written as it is made, a voucher per deduction; the agent is then read
         // back from the journal.
@@ -553,30 +565,33 @@ int cmd_tds_Save(db::Connection& c, const TdsRun& run, CommissionTable& table)
             run, agent,
             [&](const PanelWalk& w) {
                 for (const PlannedDeduction& d : w.deductions)
-                    write_deduction(c, run, d, new_voucher_id_on(c, run.voucher_date));
+                    write_deduction(b, run, d, new_voucher_id_on(c, run.voucher_date));
                 written += int(w.deductions.size());
+                take_rule(out, w.tds_commission_minimum, w.tds_commission_rate);
             },
             [&] { return in_journal(load_agent_commissions(c, run)); });
         table = std::move(agent.table);
     }
     tx.commit();
-    return written;
+    return out;
 }
 
-int Run_Tds(db::Connection& c, const TdsRun& run, CommissionTable* table)
+TdsRunResult Run_Tds(const Books& b, const TdsRun& run, CommissionTable* table)
 {
+    db::Connection& c = b.db;
     if (run.route == TdsRoute::posting) {
         db::Transaction tx(c);
-        const int written = run_at_posting(c, run, AgentTdsAhead(c, run.fid, run.agent).get(), table);
+        TdsRunResult out;
+        out.deductions = run_at_posting(b, run, AgentTdsAhead(c, run.fid, run.agent).get(), table);
         tx.commit();
-        return written;
+        return out;
     }
     db::Transaction tx(c);
     CommissionTable rows = load_agent_commissions(c, run);
-    const int written = rows.empty() ? 0 : cmd_tds_Save(c, run, rows);
+    const TdsRunResult out = rows.empty() ? TdsRunResult{} : cmd_tds_Save(b, run, rows);
     tx.commit();
     if (table) *table = std::move(rows);
-    return written;
+    return out;
 }
 
 namespace {
@@ -597,18 +612,19 @@ TdsRun bill_posting_run(qint64 fid, qint64 agent, const QDate& year_from, const 
 
 }
 
-int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
+int run_bill_tds(const Books& b, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
                  qint64 p_bl_no, qint64 q_id, const AgentTdsAhead* state)
 {
     const TdsRun run = bill_posting_run(fid, agent, year_from, year_to, p_bl_no, q_id);
-    if (!state) return Run_Tds(c, run);
+    if (!state) return Run_Tds(b, run).deductions;
     if (state->fid() != fid || state->agent() != agent) throw db::Error("The TDS state read is another agent's.");
-    return run_at_posting(c, run, state->get(), nullptr);
+    return run_at_posting(b, run, state->get(), nullptr);
 }
 
-int run_bill_tds(db::Connection& c, const AgentTdsAhead& ahead, const BillCommission& bill, const QDate& year_from,
+int run_bill_tds(const Books& b, const AgentTdsAhead& ahead, const BillCommission& bill, const QDate& year_from,
                  const QDate& year_to, qint64 q_id)
 {
+    db::Connection& c = b.db;
     const TdsRun run = bill_posting_run(ahead.fid(), ahead.agent(), year_from, year_to, bill.p_bl_no, q_id);
     const AgentTdsState& state = ahead.get();
     // The commissions as the journal will hold them with the bill's rows written.
@@ -631,14 +647,15 @@ int run_bill_tds(db::Connection& c, const AgentTdsAhead& ahead, const BillCommis
         }
         rows = commissions.table(run.agent, [&](const QDate& day, qint64) { return day >= year_from && day <= year_to; });
     }
-    const int written = rows.empty() ? 0 : save_at_posting(c, run, rows, charged);
+    const int written = rows.empty() ? 0 : save_at_posting(b, run, rows, charged);
     tx.commit();
     return written;
 }
 
-int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
+int rework_bill_tds(const Books& b, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
                     qint64 p_bl_no, qint64 q_id)
 {
+    db::Connection& c = b.db;
     const TdsRun run = bill_posting_run(fid, agent, year_from, year_to, p_bl_no, q_id);
     db::Transaction tx(c);
     // What clean_double_tds_on takes back: the agent's position and its deductions (with
@@ -653,14 +670,15 @@ int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& ye
         const qint64 account = tds_account_of(c, fid);
         for (const PlannedDeduction& d : planned) postings.push_back(deduction_posting(run, account, d, q_id));
     }
-    posting::replace(session_books().on(c), taken_back, postings);
+    posting::replace(b, taken_back, postings);
     if (!planned.empty()) set_tds_start(c, run, planned.back().day);
     tx.commit();
     return int(planned.size());
 }
 
-int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint64>& agents, CommissionTable* last)
+TdsRunResult run_tds_afresh(const Books& b, const TdsRun& run, const std::vector<qint64>& agents, CommissionTable* last)
 {
+    db::Connection& c = b.db;
     // Worked out as taking the agents' TDS back and running Run_Tds for each in turn would
     // work it out, agent by agent, with the journal untouched; then the deductions taken
     // back that come out the same stay (in their new vouchers), the others go and the new
@@ -678,6 +696,7 @@ int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint6
     };
     std::map<qint64, Taken> taken;
     std::vector<std::pair<qint64, PlannedDeduction>> planned;
+    TdsRunResult out;
     CommissionTable table;
     for (const qint64 agent : agents) {
         TdsRun one = run;
@@ -697,6 +716,7 @@ int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint6
                     for (const PlannedDeduction& d : w.deductions) planned.emplace_back(agent, d);
                     t.charged = t.charged || !w.deductions.empty();
                     t.pos = w.pos;
+                    take_rule(out, w.tds_commission_minimum, w.tds_commission_rate);
                 },
                 load);
         table = std::move(walked.table);
@@ -712,7 +732,7 @@ int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint6
             postings.push_back(deduction_posting(one, account, planned[i].second, vouchers[i]));
         }
     }
-    posting::replace(session_books().on(c), taken_back, postings);
+    posting::replace(b, taken_back, postings);
     for (const auto& [agent, t] : taken) {
         if (!t.pos) continue;
         TdsRun one = run;
@@ -721,7 +741,8 @@ int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint6
     }
     tx.commit();
     if (last && !agents.empty()) *last = std::move(table);
-    return int(planned.size());
+    out.deductions = int(planned.size());
+    return out;
 }
 
 CommissionTdsTotals commission_tds_totals(db::Connection& c, qint64 fid)

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
 #include <QDate>
@@ -110,11 +111,20 @@ struct TdsRun {
 // the purchase bill number.
 QString processing_form_bill_cell(const CommissionRow& row);
 
+// What a run wrote: the number of deductions, and on the panel route the commission TDS
+// rule of the last commission it walked (tds_commission_minimum: the running total a first
+// deduction needs; tds_commission_rate: the rate, 0.05 for 5 %); none when it walked none.
+struct TdsRunResult {
+    int deductions = 0;
+    std::optional<Money> tds_commission_minimum;
+    std::optional<Money> tds_commission_rate;
+};
+
 // cmd_tds_Save_Click: walks the table and writes the deductions due (see TdsRoute), in one
 // transaction joining the caller's. A deduction that comes to 0 rupees writes nothing.
 // On the panel route a first TDS is followed by the agent's reload and a second walk;
-// `table` then holds the reloaded rows. Returns the number of deductions written.
-int cmd_tds_Save(db::Connection& c, const TdsRun& run, CommissionTable& table);
+// `table` then holds the reloaded rows.
+TdsRunResult cmd_tds_Save(const Books& b, const TdsRun& run, CommissionTable& table);
 
 // The agent's table as a run loads it: the commissions after the agent's position when
 // it has a TDS start date, else those of the financial year. On the posting route a
@@ -122,9 +132,9 @@ int cmd_tds_Save(db::Connection& c, const TdsRun& run, CommissionTable& table);
 // is charged once.
 CommissionTable load_agent_commissions(db::Connection& c, const TdsRun& run);
 
-// Run_Tds: loads the agent's table and, when it has rows, saves it. Returns the number of
-// deductions written; `table` (when given) receives the rows the run worked on.
-int Run_Tds(db::Connection& c, const TdsRun& run, CommissionTable* table = nullptr);
+// Run_Tds: loads the agent's table and, when it has rows, saves it; `table` (when given)
+// receives the rows the run worked on.
+TdsRunResult Run_Tds(const Books& b, const TdsRun& run, CommissionTable* table = nullptr);
 // The firm's account the deductions credit ("TDS On Commission"), made on first use: a save
 // that reads its accounts ahead names it with them.
 QString commission_tds_account_name();
@@ -178,14 +188,14 @@ private:
 
 // Run_Tds on the posting route for the bill `p_bl_no` being posted in voucher `q_id`; from
 // the agent's state read ahead when given (of that firm and agent).
-int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
+int run_bill_tds(const Books& b, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
                  qint64 p_bl_no, qint64 q_id, const AgentTdsAhead* state = nullptr);
 // The same within a bill's save from what was read ahead with the year's first day (its
 // commissions as they stood before the save) and the bill's own part: the deductions come
 // out as run_bill_tds would make them once the bill's rows are in the journal, and are sent
 // with the save's rows, with no read of their own. A bill new to the journal (its number
 // carries no rows yet).
-int run_bill_tds(db::Connection& c, const AgentTdsAhead& ahead, const BillCommission& bill, const QDate& year_from,
+int run_bill_tds(const Books& b, const AgentTdsAhead& ahead, const BillCommission& bill, const QDate& year_from,
                  const QDate& year_to, qint64 q_id);
 
 // clean_double_tds_on for the agent followed by run_bill_tds, leaving the journal as those
@@ -193,7 +203,7 @@ int run_bill_tds(db::Connection& c, const AgentTdsAhead& ahead, const BillCommis
 // deductions are worked out without touching the journal, then the deductions taken back
 // that come out the same stay (moved to voucher `q_id`), the others go and the new ones
 // are written (posting::replace). Returns the number of deductions the year carries.
-int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
+int rework_bill_tds(const Books& b, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
                     qint64 p_bl_no, qint64 q_id);
 
 // The run for all agents of the TDS processing form: the TDS of each of `agents` is taken
@@ -202,10 +212,10 @@ int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& ye
 // is left as those steps would leave it, row for row (sr_no aside), vouchers included, while
 // only what changes is written: a deduction taken back that comes out the same stays,
 // moved to its new voucher. One transaction: a failure leaves every agent as it was.
-// Returns the deductions the agents carry; `last` (when given) receives the rows the run
+// Gives the deductions the agents carry; `last` (when given) receives the rows the run
 // worked on for the last agent.
-int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint64>& agents,
-                   CommissionTable* last = nullptr);
+TdsRunResult run_tds_afresh(const Books& b, const TdsRun& run, const std::vector<qint64>& agents,
+                            CommissionTable* last = nullptr);
 
 // The sums of the firm's commission-TDS rows (is_commission_tds not NULL); a side without
 // rows is nullopt.

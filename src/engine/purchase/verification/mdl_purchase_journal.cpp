@@ -1,5 +1,4 @@
 #include "engine/purchase/verification/mdl_purchase_journal.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
@@ -13,7 +12,7 @@ qint64 system_account(db::Connection& c, qint64 fid, const QString& name)
 
 }
 
-bool is_gst_era(const QDate& date) { return date > g().gst_start_date; }
+bool is_gst_era(const Books& b, const QDate& date) { return date > b.gst_start_date; }
 
 QStringList purchase_journal_account_names()
 {

@@ -21,8 +21,9 @@
 // Lot types of daily_entry_master (column type), also the kind of an agent's day bill.
 enum LotTypeCode : int { lot_rd = 1, lot_urd = 3, lot_builty = 4, lot_interstate = 5, lot_stock_transfer = 6 };
 
-// A day after the GST start date (30-06-2017) is a GST day; that day and earlier, VAT.
-bool is_gst_era(const QDate& date);
+// A day after the books' GST start date (30-06-2017 unless set otherwise) is a GST day;
+// that day and earlier, VAT.
+bool is_gst_era(const Books& b, const QDate& date);
 
 struct ExpenseLine {
     qint64 hd_id = 0;

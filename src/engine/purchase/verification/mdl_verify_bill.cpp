@@ -611,7 +611,7 @@ DayList build_day_list(const Books& b, const DayListRequest& req, ReadsTogether 
         }
 
     FigureSources src;
-    src.gst_era = is_gst_era(req.date);
+    src.gst_era = is_gst_era(b, req.date);
     src.rule = name_search ? FigureRule::name_search : FigureRule::commodity_list;
     const bool name_rule = src.rule == FigureRule::name_search && !src.gst_era;
     bool need_day = false, need_hubli = false;
@@ -757,7 +757,7 @@ namespace {
 class ListBillPosting {
 public:
     ListBillPosting(const Books& books, const PostingDay& day, const ListBill& bill, PostRoute route)
-        : books(books), c(books.db), day(day), bill(bill), route(route), gst(is_gst_era(day.date)), vat(gst ? Money() : bill.tax),
+        : books(books), c(books.db), day(day), bill(bill), route(route), gst(is_gst_era(books, day.date)), vat(gst ? Money() : bill.tax),
           gst_half(gst ? bill.tax.divided_by(2, 2, Money::Rounding::HalfEven) : Money()),
           figures{{"rndf", bill.round_off}, {"agnt_amt", bill.grand_total}, {"pkng", bill.packing},
                   {"hml", bill.hamali},     {"wtf", bill.weighing_fee},     {"asf", Money()},
@@ -899,7 +899,7 @@ private:
         if (agent_tds) {
             BillCommission part = purchase_journal_commission(j, o);
             part.agents_bill_number = bill.agents_bill_number;
-            posted.tds_deductions = run_bill_tds(c, *agent_tds, part, day.year_from, day.year_to, posted.q_id);
+            posted.tds_deductions = run_bill_tds(books, *agent_tds, part, day.year_from, day.year_to, posted.q_id);
         }
     }
 };

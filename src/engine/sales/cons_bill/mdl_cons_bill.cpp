@@ -1,5 +1,4 @@
 #include "engine/sales/cons_bill/mdl_cons_bill.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_document_revision.h"
@@ -197,7 +196,7 @@ SaveResult save(db::Connection& c, const Context& ctx, const Bill& b, qint64 num
         p.lines.push_back(posting::Line::by_sign(find_or_create_head(c, ctx.fid, kExpensesAccount, 100, 24),
                                                  -ch.less_expenses));
     p.lines.push_back(posting::Line::debit(b.hid, t.grand));
-    res.q_id = posting::post(session_books().on(c), p).q_id;
+    res.q_id = posting::post(ctx.on(c), p).q_id;
     tx.commit();
     return res;
 }

@@ -1,5 +1,4 @@
 #include "engine/sales/debit_note/mdl_vat_debit_note.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_document_revision.h"
 #include "engine/common/mdl_format.h"
@@ -51,9 +50,9 @@ Money total(const Note& n)
     return t;
 }
 
-void ensure_columns()
+void ensure_columns(db::Connection& c)
 {
-    for (const char* col : {"prt1", "prt2", "prt3", "prt4"}) ensure_column(session_books().db, "dn_cn_master", col, "varchar(100)");
+    for (const char* col : {"prt1", "prt2", "prt3", "prt4"}) ensure_column(c, "dn_cn_master", col, "varchar(100)");
 }
 
 qint64 next_number(db::Connection& c, const Context& ctx)
@@ -180,7 +179,7 @@ SaveResult save(db::Connection& c, const Context& ctx, const SaveRequest& req)
         p.lines.push_back(posting::Line::debit(n.hid, t));
         for (const Expense& e : n.expenses)
             if (!e.amount.is_zero()) p.lines.push_back(posting::Line::by_sign(e.hd_id, e.amount));
-        res.q_id = posting::post(session_books().on(c), p).q_id;
+        res.q_id = posting::post(ctx.on(c), p).q_id;
     }
     tx.commit();
     return res;

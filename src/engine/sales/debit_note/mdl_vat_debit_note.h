@@ -41,7 +41,7 @@ struct Note {
 Money total(const Note& n);
 
 // The particulars columns of dn_cn_master, added to an older database when missing.
-void ensure_columns();
+void ensure_columns(db::Connection& c);
 
 // The firm's largest note number plus one, whatever the year (1 for the first).
 qint64 next_number(db::Connection& c, const Context& ctx);

@@ -256,7 +256,7 @@ qint64 frm_gst_cash_sales::write_pending_line(const Line& l)
     if (line.des.trimmed().isEmpty()) line.des = line.item_name.trimmed();
     lbl_type->setText(caption_of(Kind::local));
     try {
-        txt_hd_id->setText(QString::number(cash_sales_account(main_db(), Context::current())));
+        txt_hd_id->setText(QString::number(cash_sales_account(main_db(), Context::of(session_books()))));
     } catch (const std::exception& e) {
         if (!show_if_database_failure(e)) ui::msg_box(cash_error_text(e), ui::vbOKOnly);
         return 0;
@@ -385,7 +385,7 @@ void frm_gst_cash_sales::lbillist_Click()
     fit_grid_width_200(gr);
     std::vector<DayBill> bills;
     try {
-        bills = day_bills(main_db(), Context::current(), family(), date_in_box());
+        bills = day_bills(main_db(), Context::of(session_books()), family(), date_in_box());
     } catch (const std::exception& e) {
         if (!show_if_database_failure(e)) ui::msg_box(cash_error_text(e), ui::vbOKOnly);
         return;

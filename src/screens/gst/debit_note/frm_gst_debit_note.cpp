@@ -1,5 +1,6 @@
 #include "screens/gst/debit_note/frm_gst_debit_note.h"
 #include "engine/platform/guard.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/platform/forms/ui_seam.h"
@@ -51,7 +52,7 @@ bool frm_gst_debit_note::eway_refused()
     checking_eway_ = true;
     bool refused = false;
     try {
-        if (const auto used = gst_bill::eway_used_by(main_db(), gst_bill::Context::current(), txt_eway->text(),
+        if (const auto used = gst_bill::eway_used_by(main_db(), gst_bill::Context::of(session_books()), txt_eway->text(),
                                                      owned_number_)) {
             ui::msg_box("Sorry E-Way Bill Number Already Used  for Invoice Number " + QString::number(*used),
                         ui::vbCritical, "Sorry");

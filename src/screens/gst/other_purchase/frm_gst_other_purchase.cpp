@@ -1,4 +1,5 @@
 #include "screens/gst/other_purchase/frm_gst_other_purchase.h"
+#include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -123,7 +124,7 @@ void frm_gst_other_purchase::stored_shown(const gst_purchase::StoredBill& s)
 
 gst_bill::LineTax frm_gst_other_purchase::item_tax(const gst_bill::Item&, Money amount) const
 {
-    if (!gst_purchase::is_gst_era(date_in_box())) return gst_bill::LineTax();
+    if (!gst_purchase::is_gst_era(session_books().gst_start_date, date_in_box())) return gst_bill::LineTax();
     return gst_purchase::typed_rate_tax(supplier_kind(), read_leading_number(txt_gst_rate->text()), amount);
 }
 

@@ -96,7 +96,7 @@ void frm_GST_Purchase::build_purchase_controls()
 
     connect(cmb_dlr_type, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
         if (!attempt([&] {
-            gst_purchase::fix_master(main_db(), gst_purchase::Context::current(), gst_purchase::MasterFix::dealer_type,
+            gst_purchase::fix_master(main_db(), gst_purchase::Context::of(session_books()), gst_purchase::MasterFix::dealer_type,
                                      read_leading_whole_number(txt_hd_id->text()), QString::number(index));
         }))
             return;
@@ -183,7 +183,7 @@ void frm_GST_Purchase::load_document()
     vat_rate_ = Money();
     show_screen_parts(screen_parts());
     screen_caption_hook();
-    gst_purchase::discard_pending_lines(main_db(), gst_purchase::Context::current(), purchase_family());
+    gst_purchase::discard_pending_lines(main_db(), gst_purchase::Context::of(session_books()), purchase_family());
 
     // A bill the account statement handed over is recalled once, by its number.
     AppState& s = g();
@@ -254,7 +254,7 @@ void frm_GST_Purchase::gstn_enter()
         return;
     }
     if (!attempt([&] {
-        gst_purchase::fix_master(main_db(), gst_purchase::Context::current(), gst_purchase::MasterFix::gstn,
+        gst_purchase::fix_master(main_db(), gst_purchase::Context::of(session_books()), gst_purchase::MasterFix::gstn,
                                  read_leading_whole_number(txt_hd_id->text()), gstn);
     }))
         return;
@@ -266,7 +266,7 @@ void frm_GST_Purchase::gstn_enter()
 
 gst_bill::LineTax frm_GST_Purchase::item_tax(const gst_bill::Item& it, Money amount) const
 {
-    if (!gst_purchase::is_gst_era(date_in_box())) return gst_bill::LineTax();
+    if (!gst_purchase::is_gst_era(session_books().gst_start_date, date_in_box())) return gst_bill::LineTax();
     return gst_purchase::line_tax(supplier_kind(), it, amount);
 }
 
@@ -276,7 +276,7 @@ qint64 frm_GST_Purchase::write_pending_line(const Line& l)
 {
     // A bill of the VAT era is taxed at the day's VAT rate of its items. A typed amount is
     // untaxed then.
-    if (!gst_purchase::is_gst_era(date_in_box()) && purchase_family().line == gst_purchase::LineRule::unit) {
+    if (!gst_purchase::is_gst_era(session_books().gst_start_date, date_in_box()) && purchase_family().line == gst_purchase::LineRule::unit) {
         g().found_item_id = l.it_id;
         vat_rate_ = load_rates_of_date(session_books(), g().found_item_id, date_in_box()).rate_vat;
     }
@@ -290,7 +290,7 @@ qint64 frm_GST_Purchase::write_pending_line(const Line& l)
 std::shared_ptr<bill::PendingLineWrite> frm_GST_Purchase::send_line(qint64 hid, const QDate& date, const Line& l,
                                                                     std::function<void()> answered)
 {
-    return gst_purchase::send_pending_line(main_db(), gst_purchase::Context::current(), hid, date, l,
+    return gst_purchase::send_pending_line(main_db(), gst_purchase::Context::of(session_books()), hid, date, l,
                                            purchase_family(), std::move(answered));
 }
 
@@ -303,13 +303,13 @@ QString frm_GST_Purchase::pending_table() const { return "daily_entry_master"; }
 
 void frm_GST_Purchase::write_line(const Line& l)
 {
-    gst_purchase::update_line(main_db(), gst_purchase::Context::current(), l, purchase_family());
+    gst_purchase::update_line(main_db(), gst_purchase::Context::of(session_books()), l, purchase_family());
     reload_owned_ = true;
 }
 
 void frm_GST_Purchase::erase_line(qint64 sr_no)
 {
-    gst_purchase::remove_line(main_db(), gst_purchase::Context::current(), sr_no);
+    gst_purchase::remove_line(main_db(), gst_purchase::Context::of(session_books()), sr_no);
     reload_owned_ = true;
 }
 
@@ -317,7 +317,7 @@ void frm_GST_Purchase::Get_current_bill_details()
 {
     attempt([&] {
         const std::vector<Line> pending =
-            gst_purchase::pending_lines(main_db(), gst_purchase::Context::current(), purchase_family());
+            gst_purchase::pending_lines(main_db(), gst_purchase::Context::of(session_books()), purchase_family());
         if (pending.empty()) return;
         show_written_lines(pending);
     });
@@ -349,7 +349,7 @@ void frm_GST_Purchase::txt_inv_no_KeyPress_enter()
         const qint64 number =
             reload && owned_number_ > 0
                 ? owned_number_
-                : gst_purchase::find_bill(main_db(), gst_purchase::Context::current(),
+                : gst_purchase::find_bill(main_db(), gst_purchase::Context::of(session_books()),
                                           read_leading_whole_number(txt_hd_id->text()), txt_inv_no->text(),
                                           purchase_family());
         if (number <= 0) {
@@ -366,7 +366,7 @@ void frm_GST_Purchase::recall_number(qint64 number)
     bool found = false;
     if (!attempt([&] {
             const auto stored =
-                gst_purchase::load_bill(main_db(), gst_purchase::Context::current(), number, purchase_family());
+                gst_purchase::load_bill(main_db(), gst_purchase::Context::of(session_books()), number, purchase_family());
             if (!stored) {
                 owned_number_ = 0;
                 return;
@@ -430,7 +430,7 @@ void frm_GST_Purchase::show_prev_bills()
 {
     std::vector<gst_purchase::PreviousBill> bills;
     if (!attempt([&] {
-        bills = gst_purchase::previous_bills(main_db(), gst_purchase::Context::current(),
+        bills = gst_purchase::previous_bills(main_db(), gst_purchase::Context::of(session_books()),
                                              read_leading_whole_number(txt_hd_id->text()), purchase_family());
     }))
         return;
@@ -502,7 +502,7 @@ void frm_GST_Purchase::Calculate_Round_off()
 {
     if (in_totals_) return;
     in_totals_ = true;
-    show_foot(gst_purchase::bill_foot(purchase_bill().foot_input(purchase_family())));
+    show_foot(gst_purchase::bill_foot(purchase_bill().foot_input(session_books().gst_start_date, purchase_family())));
     in_totals_ = false;
 }
 

@@ -43,7 +43,7 @@ void frm_GST_Purchase::cmd_save_Click()
         [&] {
             save_lines([&] {
                 const forms::WaitCursor busy;
-                res = gst_purchase::save_bill(main_db(), gst_purchase::Context::current(), purchase_bill(),
+                res = gst_purchase::save_bill(main_db(), gst_purchase::Context::of(session_books()), purchase_bill(),
                                               owned_number_, purchase_family(), owned_revision_);
             });
         },
@@ -57,7 +57,7 @@ void frm_GST_Purchase::cmd_save_Click()
     const QString name = "Bill No " + txt_inv_no->text().trimmed();
     tell_saved(std::nullopt, name, [&] {
         if (const auto stored =
-                gst_purchase::load_bill(main_db(), gst_purchase::Context::current(), res.number, purchase_family())) {
+                gst_purchase::load_bill(main_db(), gst_purchase::Context::of(session_books()), res.number, purchase_family())) {
             fill_grid(stored->bill.lines);
             grid_table_ = family().table;
         }
@@ -83,7 +83,7 @@ void frm_GST_Purchase::cmd_cancel_Click()
     if (ui::msg_box("Are you sure to cancel this Invoice?", ui::vbYesNo, "Caution") != ui::vbYes) return;
     if (!attempt([&] {
         if (owned_number_ > 0)
-            gst_purchase::remove_bill(main_db(), gst_purchase::Context::current(), owned_number_, purchase_family());
+            gst_purchase::remove_bill(main_db(), gst_purchase::Context::of(session_books()), owned_number_, purchase_family());
     }))
         return;
     ui::msg_box(" Bill Deleted", ui::vbInformation, "Success");
@@ -95,7 +95,7 @@ void frm_GST_Purchase::cmd_delete_bill_Click()
     for (int i = 0; i < 3; ++i)
         if (ui::msg_box("Are You sure to Delete This Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
     if (!attempt([&] {
-        gst_purchase::force_delete_bill(main_db(), gst_purchase::Context::current(), txt_inv_no_for_del->text(),
+        gst_purchase::force_delete_bill(main_db(), gst_purchase::Context::of(session_books()), txt_inv_no_for_del->text(),
                                         purchase_family());
     }, true))
         return;
@@ -115,7 +115,7 @@ void frm_GST_Purchase::cmd_delete_Click()
         return;
     if (!attempt([&] {
         if (!date_in_box().isValid()) throw db::Error("Enter Valid Date");
-        gst_purchase::delete_purchases_of_date(main_db(), gst_purchase::Context::current(), date_in_box());
+        gst_purchase::delete_purchases_of_date(main_db(), gst_purchase::Context::of(session_books()), date_in_box());
     }))
         return;
     ui::msg_box("Purchases Deleted!!", ui::vbInformation, QString());
@@ -131,7 +131,7 @@ void frm_GST_Purchase::book_cash_receipt()
     if (ui::msg_box("Book the Cash Payment of This Bill?", ui::vbYesNo | ui::vbQuestion, "Confirm") != ui::vbYes)
         return;
     attempt([&] {
-        gst_purchase::book_cash_row(main_db(), gst_purchase::Context::current(), owned_number_, purchase_family());
+        gst_purchase::book_cash_row(main_db(), gst_purchase::Context::of(session_books()), owned_number_, purchase_family());
     });
 }
 
@@ -191,7 +191,7 @@ void frm_GST_Purchase::purchase_state_enter()
         return;
     }
     if (!attempt([&] {
-            gst_purchase::fix_master(main_db(), gst_purchase::Context::current(), gst_purchase::MasterFix::state,
+            gst_purchase::fix_master(main_db(), gst_purchase::Context::of(session_books()), gst_purchase::MasterFix::state,
                                      read_leading_whole_number(txt_hd_id->text()), state);
         }))
         return;

@@ -240,7 +240,7 @@ void frm_gst_sale_only_qty::leave_proforma_mode()
 void frm_gst_sale_only_qty::cmd_pro_list_Click()
 {
     try {
-        stage_proforma_list(main_db(), Context::current());
+        stage_proforma_list(main_db(), Context::of(session_books()));
     } catch (const std::exception& e) {
         ui::msg_box(qty_error_text(e), ui::vbCritical, "Error");
         return;

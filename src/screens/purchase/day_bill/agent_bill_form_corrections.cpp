@@ -288,10 +288,10 @@ void agent_bill_form::delete_bill(const std::vector<qint64>& lot_codes)
 
 void agent_bill_form::redate_bill(const std::vector<qint64>& lot_codes, const QDate& new_date)
 {
-    move_bill_to_date(main_db(), bill_scope(), lot_codes, new_date);
+    move_bill_to_date(session_books(), bill_scope(), lot_codes, new_date);
 }
 
-BillMoveResult agent_bill_form::transfer_bill(const BillMove& move) { return move_bill_to_account(main_db(), move); }
+BillMoveResult agent_bill_form::transfer_bill(const BillMove& move) { return move_bill_to_account(session_books(), move); }
 
 QString agent_bill_form::transfer_question(bool one_lot) const
 {

@@ -20,7 +20,7 @@ void frm_show_bill::load_bill()
     req.place = place_;
     req.bill_no = s.drill_bill_number;
     report_errors([&] { bill_ = load_day_bill(session_books(), req); });
-    prepare_bill(is_gst_era(s.drill_date), key_.lot_type, bill_.return_codes);
+    prepare_bill(is_gst_era(session_books(), s.drill_date), key_.lot_type, bill_.return_codes);
     Label1->setText("Purchase Deatils of " + s.drill_head_name + " For the Date " + s.drill_date.toString("dd-MM-yyyy"));
     if (s.drill_bill_number >= 1) txt_bill_no->setText(QString::number(s.drill_bill_number));
     show_bill();

@@ -741,10 +741,6 @@ void frm_buying_bill::cmd_ok_Click()
             sheet_.settle_for_save();
             show_sheet();
             pca::SaveRequest q;
-            q.fid = s.current_fid;
-            q.user_id = s.current_user_id;
-            q.year_from = s.year_from;
-            q.year_to = s.year_to;
             q.date = day;
             q.party = party;
             q.it_id = g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
@@ -756,7 +752,7 @@ void frm_buying_bill::cmd_ok_Click()
             q.boxes = sheet_;
             for (size_t k = 0; k < 7; ++k) q.expense_names[k] = names()[k]->text();
             q.address = {txt_add1->text(), txt_add2->text(), txt_add3->text(), txt_add4->text()};
-            res = pca::save_pca_bill(c, q);
+            res = pca::save_pca_bill(session_books().on(c), q);
         });
     });
     if (!ok || declined) return;
@@ -834,10 +830,9 @@ void frm_buying_bill::reset_after_save()
 void frm_buying_bill::cmd_Cancel_Click()
 {
     if (ui::msg_box(kCancelQuestion, ui::vbYesNo, "Caution") != ui::vbYes) return;
-    const AppState& s = g();
     const qint64 number = read_leading_whole_number(txt_inv_no->text());
     if (!report_errors([&] {
-            pca::cancel_pca_bill(main_db(), s.current_fid, number, s.year_from, s.year_to, s.current_user_id);
+            pca::cancel_pca_bill(session_books(), number);
         }))
         return;
     ui::msg_box("Invoce Cancelled", ui::vbOKOnly | ui::vbInformation, "Delete");

@@ -28,7 +28,7 @@ void frm_verified_gst_bill::load_bill()
     report_errors([] { clear_unset_removal_marks(main_db()); });
     const AgentBillRules rules = by_number_ ? verified_by_number_rules() : verified_bill_rules();
     const LoadedPostedBill bill = load_and_show(rules, by_number_);
-    prepare_bill(is_gst_era(key_.date), key_.lot_type);
+    prepare_bill(is_gst_era(session_books(), key_.date), key_.lot_type);
     Label1->setText("Purchase Deatils of " + bill.agent_name + " For the Date " + key_.date.toString("dd-MM-yyyy"));
     if (by_number_ && p_bl_no_ >= 1) txt_bill_no->setText(QString::number(p_bl_no_));
     show_bill();

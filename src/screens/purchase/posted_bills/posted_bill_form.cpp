@@ -53,7 +53,7 @@ void posted_bill_form::delete_bill(const std::vector<qint64>& lot_codes)
 
 void posted_bill_form::redate_bill(const std::vector<qint64>& lot_codes, const QDate& new_date)
 {
-    move_bill_to_date(main_db(), bill_scope(), lot_codes, new_date, p_bl_no_);
+    move_bill_to_date(session_books(), bill_scope(), lot_codes, new_date, p_bl_no_);
 }
 
 BillMoveResult posted_bill_form::transfer_bill(const BillMove& move)

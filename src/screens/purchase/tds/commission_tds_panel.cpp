@@ -243,7 +243,7 @@ void CommissionTdsPanel::cmd_save_Click()
     panel_step([this] {
         open_connection();
         CommissionTable table = table_in_grid();
-        cmd_tds_Save(main_db(), run_for(agent_), table);
+        cmd_tds_Save(session_books(), run_for(agent_), table);
         // After a first deduction the agent was loaded again from its new position.
         show_table(table);
         g().found_head_id = agent_;
@@ -262,7 +262,7 @@ void CommissionTdsPanel::cmd_Save_all_Click()
             panel_step([&] {
                 open_connection();
                 CommissionTable last;
-                run_tds_afresh(main_db(), run_for(0), agents, &last);
+                run_tds_afresh(session_books(), run_for(0), agents, &last);
                 if (!agents.empty()) {
                     List1->setCurrentRow(List1->count() - 1);
                     agent_ = agents.back();

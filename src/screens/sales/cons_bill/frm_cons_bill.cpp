@@ -478,7 +478,7 @@ void frm_cons_bill::recall()
     if (!number_is_numeric()) return;
     const qint64 number = read_leading_whole_number(txt_inv_no->text());
     std::optional<cb::Stored> s;
-    if (!report_errors([&] { s = cb::load(main_db(), bill::Context::current(), party_id(), number); })) return;
+    if (!report_errors([&] { s = cb::load(main_db(), bill::Context::of(session_books()), party_id(), number); })) return;
     recalled_ = s ? cb::Recalled{party_id(), number, s->revision} : cb::Recalled{};
     held_.put_down();
     filling_ = true;
@@ -530,7 +530,7 @@ void frm_cons_bill::cmd_total_Click()
     const qint64 number = read_leading_whole_number(txt_inv_no->text());
     const bool saved = sales_screen::attempt(this, [&] {
         db::Connection& c = main_db();
-        const bill::Context ctx = bill::Context::current();
+        const bill::Context ctx = bill::Context::of(session_books());
         const cb::Bill b = screen_bill();
         cb::check(c, ctx, b, number);
         if (cb::exists(c, ctx, b.hid, number) && ui::msg_box(cb::kResaveQuestion, ui::vbYesNo | ui::vbQuestion) != ui::vbYes)
@@ -550,7 +550,7 @@ void frm_cons_bill::cmd_del_Click()
         if (ui::msg_box("Do You Want To Delete This Invoice? ", ui::vbYesNo | ui::vbQuestion) != ui::vbYes) return;
     if (!number_is_numeric()) return;
     const qint64 number = read_leading_whole_number(txt_inv_no->text());
-    if (!sales_screen::attempt(this, [&] { cb::remove(main_db(), bill::Context::current(), party_id(), number); })) return;
+    if (!sales_screen::attempt(this, [&] { cb::remove(main_db(), bill::Context::of(session_books()), party_id(), number); })) return;
     ui::msg_box("Invoice Deleted Successfully.", ui::vbOKOnly);
     Command1_Click();
 }
@@ -560,7 +560,7 @@ void frm_cons_bill::store_form_number()
     if (!number_is_numeric()) return;
     const qint64 number = read_leading_whole_number(txt_inv_no->text());
     if (!sales_screen::attempt(this, [&] {
-            cb::set_form_number(main_db(), bill::Context::current(), party_id(), number, txt_cno->text());
+            cb::set_form_number(main_db(), bill::Context::of(session_books()), party_id(), number, txt_cno->text());
         }))
         return;
     show_saved_message();

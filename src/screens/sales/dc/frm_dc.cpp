@@ -205,7 +205,7 @@ void frm_dc::load_screen()
     report_errors([this] {
         style_form(this);
         goods->reset();
-        proposed_number_ = dc::next_number(main_db(), bill::Context::current());
+        proposed_number_ = dc::next_number(main_db(), bill::Context::of(session_books()));
         txt_dcno->setText(QString::number(proposed_number_));
     });
     for (QListWidget* l : {lst_nms, lst_own, lst_dr, lst_from, lst_to, goods->lst_disc}) l->hide();
@@ -314,7 +314,7 @@ void frm_dc::cmd_print_Click()
     dc::SaveResult res;
     if (!sales_screen::attempt(this, [&] {
             ch.hid = party_id();
-            res = dc::save(main_db(), bill::Context::current(), req);
+            res = dc::save(main_db(), bill::Context::of(session_books()), req);
         }))
         return;
     // The printed challan stays on the form: printing it again replaces it.
@@ -336,7 +336,7 @@ void frm_dc::recall()
 {
     const qint64 number = read_leading_whole_number(txt_dcno->text());
     std::optional<dc::Stored> s;
-    if (!report_errors([&] { s = dc::load(main_db(), bill::Context::current(), number); })) return;
+    if (!report_errors([&] { s = dc::load(main_db(), bill::Context::of(session_books()), number); })) return;
     held_.put_down();
     if (!s) {
         goods->show_lines({});
@@ -371,7 +371,7 @@ void frm_dc::cmd_cancel_Click()
 {
     if (ui::msg_box("Are You sure to Cancel This DC?", ui::vbYesNo, "Notice") != ui::vbYes) return;
     const qint64 number = read_leading_whole_number(txt_dcno->text());
-    if (!sales_screen::attempt(this, [&] { dc::cancel(main_db(), bill::Context::current(), number); })) return;
+    if (!sales_screen::attempt(this, [&] { dc::cancel(main_db(), bill::Context::of(session_books()), number); })) return;
     load_screen();
     show_saved_message();
     txt_party_nm->setFocus();

@@ -155,10 +155,10 @@ void frm_debit_note::form_load()
 void frm_debit_note::load_screen()
 {
     report_errors([this] {
-        vdn::ensure_columns();
+        vdn::ensure_columns(main_db());
         style_form(this);
         for (QLineEdit* e : txt_prt) e->clear();
-        txt_dn_cn_bill->setText(QString::number(vdn::next_number(main_db(), bill::Context::current())));
+        txt_dn_cn_bill->setText(QString::number(vdn::next_number(main_db(), bill::Context::of(session_books()))));
     });
     clear_note();
     held_.put_down();
@@ -271,7 +271,7 @@ void frm_debit_note::recall()
 {
     const qint64 number = read_leading_whole_number(txt_dn_cn_bill->text());
     std::optional<vdn::Stored> s;
-    if (!report_errors([&] { s = vdn::load(main_db(), bill::Context::current(), number); })) return;
+    if (!report_errors([&] { s = vdn::load(main_db(), bill::Context::of(session_books()), number); })) return;
     recalled_number_ = s ? number : 0;
     recalled_revision_ = s ? s->revision : 0;
     held_.put_down();
@@ -332,7 +332,7 @@ void frm_debit_note::cmd_save_Click()
     vdn::SaveResult res;
     const bool saved = sales_screen::attempt(this, [&] {
         db::Connection& c = main_db();
-        const vdn::Context ctx = bill::Context::current();
+        const vdn::Context ctx = bill::Context::of(session_books());
         req.note = screen_note();
         vdn::check(c, ctx, req);
         if (vdn::exists(c, ctx, read_leading_whole_number(req.number_text)) &&

@@ -440,6 +440,6 @@ void frm_export_bill::cmd_print_Click()
                          read_leading_number(gr->text_matrix(r, x_amount))});
     ch.lines = export_challan_lines(number, lines);
     qint64 dc_no = 0;
-    if (!attempt([&] { dc_no = dc::save_bill_challan(main_db(), Context::current(), number, ch); })) return;
+    if (!attempt([&] { dc_no = dc::save_bill_challan(main_db(), Context::of(session_books()), number, ch); })) return;
     show_print(dc::print_choice(dc_no, g().current_fid, ch.date));
 }

@@ -153,7 +153,7 @@ void frm_pro_inv::show_refusal(const vat_bill::Refusal& r)
     vat_bill_template::show_refusal(r);
     if (r.text() != family().number_used_text) return;
     attempt([this] {
-        proposed_number_ = vat_bill::next_number(main_db(), vat_bill::Context::current(), family(), 0);
+        proposed_number_ = vat_bill::next_number(main_db(), vat_bill::Context::of(session_books()), family(), 0);
         recalled_number_ = 0;
         bill_recalled = false;
         filling_ = true;
@@ -185,7 +185,7 @@ void frm_pro_inv::cmd_cancel_bill_Click()
     const qint64 number = read_leading_whole_number(txt_inv_no->text().trimmed());
     const qint64 hid = read_leading_whole_number(txt_hd_id->text());
     const QDate date = ::date_in_box(txt_date);
-    if (!attempt([&] { vat_bill::cancel_document(main_db(), vat_bill::Context::current(), family(), number, hid, date); }))
+    if (!attempt([&] { vat_bill::cancel_document(main_db(), vat_bill::Context::of(session_books()), family(), number, hid, date); }))
         return;
     show_saved_message();
     recall(true);
