@@ -712,12 +712,12 @@ private slots:
         DayBillSave s = save_of(bill, bill.key, "");
         s.others = Money(25);
         s.grand_total = Money(2025);
-        write_printed_bill(c(), s, number);
+        write_printed_bill(session_books().on(c()), s, number);
         QCOMPARE(count("daily_entry_master", "lot_code = ? AND others = ? AND agnt_amt = ?", {a, Money(25), Money(2025)}), 1);
         QCOMPARE(count("daily_entry_master", "lot_code = ? AND agnt_amt IS NULL", {b}), 1);
         QCOMPARE(count("daily_entry_master", "agents_bill_number = '4'"), 2);
         s.agents_bill_number = "44";
-        write_printed_bill(c(), s, number);
+        write_printed_bill(session_books().on(c()), s, number);
         QCOMPARE(count("daily_entry_master", "agents_bill_number = '44'"), 2);
     }
 

@@ -1112,19 +1112,21 @@ bool forced_delete_bill(db::Connection& c, qint64 fid, qint64 agent, const QDate
     return true;
 }
 
-void redate_checked_bill(db::Connection& c, const BillScope& scope, const std::vector<qint64>& lot_codes,
+void redate_checked_bill(const Books& books, const BillScope& scope, const std::vector<qint64>& lot_codes,
                          const QDate& new_date, qint64 p_bl_no, qint64 agent)
 {
+    db::Connection& c = books.db;
     db::Transaction tx(c);
-    move_bill_to_date(session_books().on(c), scope, lot_codes, new_date, p_bl_no);
+    move_bill_to_date(books, scope, lot_codes, new_date, p_bl_no);
     if (agent > 0) clean_double_tds_on(c, agent, scope.fid);
     tx.commit();
 }
 
-BillMoveResult transfer_checked_bill(db::Connection& c, const BillMove& move)
+BillMoveResult transfer_checked_bill(const Books& books, const BillMove& move)
 {
+    db::Connection& c = books.db;
     db::Transaction tx(c);
-    const BillMoveResult r = move_bill_to_account(session_books().on(c), move);
+    const BillMoveResult r = move_bill_to_account(books, move);
     if (r.kind != BillMoveResult::moved) return r;
     if (move.agent > 0) clean_double_tds_on(c, move.agent, move.scope.fid);
     tx.commit();

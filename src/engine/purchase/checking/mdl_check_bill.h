@@ -296,9 +296,9 @@ bool forced_delete_bill(db::Connection& c, qint64 fid, qint64 agent, const QDate
 
 // Change Date and Transfer Bill of a checked bill (moves with its number's rows when it
 // has one), with the agent's commission TDS taken back, in one transaction.
-void redate_checked_bill(db::Connection& c, const BillScope& scope, const std::vector<qint64>& lot_codes,
+void redate_checked_bill(const Books& books, const BillScope& scope, const std::vector<qint64>& lot_codes,
                          const QDate& new_date, qint64 p_bl_no, qint64 agent);
-BillMoveResult transfer_checked_bill(db::Connection& c, const BillMove& move);
+BillMoveResult transfer_checked_bill(const Books& books, const BillMove& move);
 // The lot's agent's name; nullopt when there is no such lot (or its agent has no account).
 std::optional<QString> lot_agent_name(db::Connection& c, qint64 lot_code);
 

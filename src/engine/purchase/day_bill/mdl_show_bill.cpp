@@ -751,17 +751,17 @@ std::optional<DayBillSaveResult> refused_in_save(db::Connection& c, const DayBil
     return std::nullopt;
 }
 
-void stamp_bill_figures(db::Connection& c, const DayBillSave& b, qint64 p_bl_no)
+void stamp_bill_figures(const Books& books, const DayBillSave& b, qint64 p_bl_no)
 {
     const ShowBillKey& k = b.key;
     if (b.lot_codes.empty()) return;
-    const bool gst = is_gst_era(session_books(), k.date);
+    const bool gst = is_gst_era(books, k.date);
     bill_figures::Columns figures{{"rndf", b.round_off},  {"agnt_amt", b.grand_total}, {"pkng", b.packing},
                                   {"hml", b.hamali},      {"wtf", b.weighing_fee},     {"asf", Money()},
                                   {"vat", gst ? Money() : b.vat}, {"dal", b.commission}, {"ces", b.cess},
                                   {"roundoff", b.round_off}, {"others", b.others}};
     if (gst) figures.insert(figures.end(), {{"sgst_value", b.sgst}, {"cgst_value", b.cgst}});
-    bill_figures::write(c, {k.fid, p_bl_no, k.date}, bill_figures::Layout::first_lot, figures);
+    bill_figures::write(books.db, {k.fid, p_bl_no, k.date}, bill_figures::Layout::first_lot, figures);
 }
 
 void stamp_bill_lots(db::Connection& c, const DayBillSave& b, qint64 p_bl_no)
@@ -787,10 +787,10 @@ void stamp_expense_lines(db::Connection& c, const DayBillSave& b, const std::arr
     }
 }
 
-PurchaseJournal bill_journal(const DayBillSave& b, const BillSaveFound& found, qint64 p_bl_no)
+PurchaseJournal bill_journal(const Books& books, const DayBillSave& b, const BillSaveFound& found, qint64 p_bl_no)
 {
     const ShowBillKey& k = b.key;
-    const bool gst = is_gst_era(session_books(), k.date);
+    const bool gst = is_gst_era(books, k.date);
     PurchaseJournal j;
     for (size_t i = 0; i < 4; ++i)
         if (!b.expense_amounts[i].is_zero()) j.expenses.push_back({found.accounts[i], b.expense_amounts[i]});
@@ -876,9 +876,9 @@ DayBillSaveResult save_day_bill_once(const Books& books, const DayBillSave& b)
     out.p_bl_no = number.value();
     tx.describe({purchase_bill_name(out.p_bl_no), day_bill_key(k), out.p_bl_no, 0});
     stamp_bill_lots(c, b, out.p_bl_no);
-    stamp_bill_figures(c, b, out.p_bl_no);
+    stamp_bill_figures(books, b, out.p_bl_no);
     stamp_expense_lines(c, b, found.accounts, out.p_bl_no, false);
-    PurchaseJournal j = bill_journal(b, found, out.p_bl_no);
+    PurchaseJournal j = bill_journal(books, b, found, out.p_bl_no);
     j.q_id = q_id;
     PurchaseJournalOptions options = day_bill_journal_options(k.lot_type);
     options.sent_ahead = true;

@@ -374,7 +374,7 @@ std::optional<DayBillSaveResult> refused_in_save(db::Connection& c, const DayBil
 // The bill's figures on its first lot (bill_figures::Layout::first_lot: its other lots
 // cleared of them, a lot that carried them before included): the halves on a GST day, the
 // VAT otherwise. The bill's lots carry `p_bl_no` already.
-void stamp_bill_figures(db::Connection& c, const DayBillSave& bill, qint64 p_bl_no);
+void stamp_bill_figures(const Books& books, const DayBillSave& bill, qint64 p_bl_no);
 // The bill's lots numbered `p_bl_no`, checked (chk 1) and given the agent's bill number.
 void stamp_bill_lots(db::Connection& c, const DayBillSave& bill, qint64 p_bl_no);
 // The expense lines with an amount on every lot of the bill numbered `p_bl_no`; with
@@ -382,7 +382,7 @@ void stamp_bill_lots(db::Connection& c, const DayBillSave& bill, qint64 p_bl_no)
 void stamp_expense_lines(db::Connection& c, const DayBillSave& bill, const std::array<qint64, 4>& accounts,
                          qint64 p_bl_no, bool clear_zero_lines);
 // The voucher's data of the bill (a new voucher: q_id 0).
-PurchaseJournal bill_journal(const DayBillSave& bill, const BillSaveFound& found, qint64 p_bl_no);
+PurchaseJournal bill_journal(const Books& books, const DayBillSave& bill, const BillSaveFound& found, qint64 p_bl_no);
 // The day bill's voucher: no stock-transfer mark, an interstate bill's total to the
 // purchase account alone, both GST rows also of 0, the round-off's bill number trimmed.
 PurchaseJournalOptions day_bill_journal_options(int lot_type);

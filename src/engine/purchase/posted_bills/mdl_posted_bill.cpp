@@ -31,10 +31,10 @@ TdsYear tds_year_of(const DayBillSave& b) { return {b.firm_is_tds, b.year_from, 
 // The bill with its tax as its day's era posts it: on a GST day a tax the bill did not split
 // goes to the two input accounts (the first half rounded to paise, the second the rest),
 // not to the round-off.
-DayBillSave with_tax_of_its_era(const DayBillSave& bill)
+DayBillSave with_tax_of_its_era(const Books& books, const DayBillSave& bill)
 {
     DayBillSave b = bill;
-    if (is_gst_era(session_books(), b.key.date) && b.key.lot_type != lot_interstate && b.sgst.is_zero() && b.cgst.is_zero() &&
+    if (is_gst_era(books, b.key.date) && b.key.lot_type != lot_interstate && b.sgst.is_zero() && b.cgst.is_zero() &&
         !b.vat.is_zero()) {
         b.sgst = b.vat.divided_by(2, 2, Money::Rounding::HalfEven);
         b.cgst = b.vat - b.sgst;
@@ -70,7 +70,7 @@ DayBillSaveResult save_verified_bill(const Books& books, const DayBillSave& bill
     using R = DayBillSaveResult;
     if (const auto refused = refused_by_boxes(bill, false)) return *refused;
     const ShowBillKey& k = bill.key;
-    const DayBillSave b = with_tax_of_its_era(bill);
+    const DayBillSave b = with_tax_of_its_era(books, bill);
 
     R out;
     db::Transaction tx(c, {"daily_entry_master"});
@@ -86,7 +86,7 @@ DayBillSaveResult save_verified_bill(const Books& books, const DayBillSave& bill
     tx.describe({purchase_bill_name(out.p_bl_no), day_bill_key(k), out.p_bl_no, revision});
     stamp_bill_lots(c, b, out.p_bl_no);
     if (posted_p_bl_no > 0) unbill_lots_left_out(c, b, posted_p_bl_no);
-    stamp_bill_figures(c, b, out.p_bl_no);
+    stamp_bill_figures(books, b, out.p_bl_no);
     stamp_expense_lines(c, b, found.accounts, out.p_bl_no, true);
     if (posted_p_bl_no > 0) {
         // The earlier posting goes, with the TDS rows filed under it; the records beside
@@ -96,7 +96,7 @@ DayBillSaveResult save_verified_bill(const Books& books, const DayBillSave& bill
             c.exec(QString("UPDATE ") + table + " SET p_bl_no = ? WHERE fid = ? AND p_bl_no = ?",
                    {out.p_bl_no, k.fid, posted_p_bl_no});
     }
-    PurchaseJournal j = bill_journal(b, found, out.p_bl_no);
+    PurchaseJournal j = bill_journal(books, b, found, out.p_bl_no);
     j.q_id = new_voucher_id_on(c, k.date);
     out.q_id = post_purchase_bill_journal(books, j, day_bill_journal_options(k.lot_type)).q_id;
     out.tds_deductions = work_out_agent_tds(c, k.fid, k.hd_id, k.date, tds_year_of(b), out.p_bl_no, out.q_id);
@@ -113,7 +113,7 @@ DayBillSaveResult save_checked_agent_bill(const Books& books, const DayBillSave&
     using R = DayBillSaveResult;
     if (const auto refused = refused_by_boxes(bill, true)) return *refused;
     const ShowBillKey& k = bill.key;
-    const DayBillSave b = with_tax_of_its_era(bill);
+    const DayBillSave b = with_tax_of_its_era(books, bill);
     R out;
     db::Transaction tx(c, {"daily_entry_master"});
     BillSaveFound found;
@@ -126,7 +126,7 @@ DayBillSaveResult save_checked_agent_bill(const Books& books, const DayBillSave&
                                         : 0;
     out.p_bl_no = p_bl_no;
     tx.describe({purchase_bill_name(p_bl_no), day_bill_key(k), p_bl_no, revision});
-    stamp_bill_figures(c, b, p_bl_no);
+    stamp_bill_figures(books, b, p_bl_no);
     stamp_expense_lines(c, b, found.accounts, p_bl_no, true);
 
     // The earlier posting: the vouchers that credited the agent with this bill.
@@ -150,7 +150,7 @@ DayBillSaveResult save_checked_agent_bill(const Books& books, const DayBillSave&
         journal::delete_vouchers(c, k.fid, q_ids);
     }
 
-    PurchaseJournal j = bill_journal(b, found, p_bl_no);
+    PurchaseJournal j = bill_journal(books, b, found, p_bl_no);
     j.q_id = new_voucher_id_on(c, k.date);
     // The purchase debit is the goods with packing, hamali and weighing fee; on a GST day,
     // whose vouchers have no commission or cess rows, with the commission and cess too.
@@ -205,11 +205,12 @@ BillMoveResult transfer_posted_bill(const Books& b, const BillMove& move, const 
     return r;
 }
 
-void write_printed_bill(db::Connection& c, const DayBillSave& b, qint64 p_bl_no)
+void write_printed_bill(const Books& books, const DayBillSave& b, qint64 p_bl_no)
 {
+    db::Connection& c = books.db;
     const ShowBillKey& k = b.key;
     db::Transaction tx(c);
-    stamp_bill_figures(c, b, p_bl_no);
+    stamp_bill_figures(books, b, p_bl_no);
     if (!b.agents_bill_number.trimmed().isEmpty())
         c.exec("UPDATE daily_entry_master SET agents_bill_number = ? WHERE fid = ? AND hd_id = ? AND"
                " purchase_bill_number = ?",

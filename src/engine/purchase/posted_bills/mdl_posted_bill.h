@@ -72,4 +72,4 @@ BillMoveResult transfer_posted_bill(const Books& b, const BillMove& move, const 
 
 // Before a printed bill: the figures on the bill's first lot, and the agent's bill number
 // on every lot of the bill when one is typed.
-void write_printed_bill(db::Connection& c, const DayBillSave& bill, qint64 p_bl_no);
+void write_printed_bill(const Books& books, const DayBillSave& bill, qint64 p_bl_no);

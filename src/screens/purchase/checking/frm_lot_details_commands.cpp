@@ -443,7 +443,7 @@ void frm_lot_details::MaskEdBox1_Enter()
     if (!new_date.isValid()) return;
     const qint64 agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
     const qint64 number = read_leading_whole_number(txt_bill_number->text());
-    if (!report_errors([&] { redate_checked_bill(main_db(), scope(), grid_lot_codes(), new_date, number, agent); }))
+    if (!report_errors([&] { redate_checked_bill(session_books(), scope(), grid_lot_codes(), new_date, number, agent); }))
         return;
     show_saved_message();
     txt_op_date_Enter();
@@ -471,7 +471,7 @@ void frm_lot_details::txt_nm_Enter()
     m.target_name = txt_nm->text();
     m.p_bl_no = read_leading_whole_number(txt_bill_number->text());
     BillMoveResult r;
-    if (!report_errors([&] { r = transfer_checked_bill(main_db(), m); })) return;
+    if (!report_errors([&] { r = transfer_checked_bill(session_books(), m); })) return;
     if (r.kind != BillMoveResult::moved) {
         ui::msg_box("Sorry Invalid Account Name", ui::vbCritical, "Wrong Entry");
         txt_nm->setFocus();
