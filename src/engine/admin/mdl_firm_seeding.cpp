@@ -1,5 +1,5 @@
 #include "engine/admin/mdl_firm_seeding.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_password.h"
 #include "engine/platform/settings.h"

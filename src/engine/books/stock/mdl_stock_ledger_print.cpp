@@ -16,7 +16,7 @@ void fill_stock_ledger_print(const std::vector<QStringList>& day_rows, const QDa
     open_connection();
     db::Connection& c = main_db();
     db::Transaction tx(c);
-    clear_table("tmp_stk_ldgr");
+    clear_table(session_books(), "tmp_stk_ldgr");
     for (const QStringList& cells : day_rows) {
         auto text = [&](int col) { return col < cells.size() ? cells[col].trimmed() : QString(); };
         auto number = [&](int col) { return read_leading_number(text(col)); };
@@ -63,5 +63,5 @@ void print_stock_ledger(const std::vector<QStringList>& day_rows, const QDate& f
 {
     LandscapeJob landscape;
     fill_stock_ledger_print(day_rows, from, to, item_id);
-    print_report("stk_ldgr", false, false, 1, control, QString());
+    print_report(session_books(), "stk_ldgr", false, false, 1, control, QString());
 }
