@@ -50,7 +50,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/masters/mdl_tds_rates.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
@@ -602,7 +602,7 @@ void time_ledger_report_steps()
     // As the print reads and lays them out.
     report::Layout layout;
     const double lay = ms_of([&] {
-        layout = report::build_report(report::design_path("ledger"), main_db(), QString(), firm_report_values());
+        layout = report::build_report(report::design_path("ledger"), main_db(), QString(), firm_report_values(session_books()));
     });
     const QString pdf = QDir(platform::program_folder()).filePath("ledger_steps.pdf");
     // The whole report as a PDF (the export, and what the tests' seam writes): long.

@@ -77,9 +77,10 @@ int main(int argc, char** argv)
         std::vector<day_summary::ListedDay> listed;
         for (const day_summary::Day& d : days) listed.push_back({d.date, d.shown_difference()});
         int cleared = 0;
+        const Books books = session_books().on(c);
         const double pca_ms = best_of_ms(3, [&] {
             db::Transaction tx(c);
-            cleared = day_summary::post_pca_round_offs(c, fid, listed);
+            cleared = day_summary::post_pca_round_offs(books, listed);
             tx.rollback();
         });
         std::printf("PCA round-off check of %d listed days: %d cleared in %.1f ms\n", int(listed.size()), cleared,

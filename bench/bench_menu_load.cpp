@@ -17,7 +17,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/masters/frm_tds_rates.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/form.h"

@@ -19,7 +19,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/platform/db.h"
 #include "screens/app/frm_main_form_mer.h"
 #include "screens/app/program_forms.h"

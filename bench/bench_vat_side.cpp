@@ -174,7 +174,7 @@ int main(int argc, char** argv)
         list.fid = fid;
         list.kind = 2;
         const bill::PrintChoice p = form_lists::print_choice(list);
-        report::Values values = firm_report_values();
+        report::Values values = firm_report_values(session_books());
         values["list_title"] = "C Form List";
         report::Layout laid_out;
         const double list_ms = bench::best_of_ms(3, [&] {

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include <QDate>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

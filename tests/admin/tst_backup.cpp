@@ -1,5 +1,6 @@
 #include "screens/admin/frm_sql_backup.h"
 #include "engine/admin/mdl_backup.h"
+#include "engine/app/mdl_session_backup.h"
 #include "screens/app/frm_select_Firm.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"

@@ -13,7 +13,7 @@
 #include "engine/common/mdl_form_openers.h"
 #include "engine/common/mdl_password.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/masters/frm_gst_item.h"
 #include "screens/masters/frm_tds_rates.h"
 #include "screens/platform/forms/grid.h"

@@ -26,7 +26,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_form_openers.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/form.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/sales/export_bill/mdl_export_bill.h"

@@ -9,7 +9,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_form_openers.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/application.h"
 #include "screens/platform/forms/form.h"
 #include "engine/platform/operator_seam.h"

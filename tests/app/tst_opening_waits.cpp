@@ -13,7 +13,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/masters/mdl_tds_rates.h"
 #include "engine/platform/operator_seam.h"
 #include "screens/platform/forms/form.h"

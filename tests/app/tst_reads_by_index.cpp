@@ -14,7 +14,7 @@
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/gst/mdl_gst_bill.h"
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 #include "engine/platform/operator_seam.h"

@@ -94,10 +94,10 @@ class TstPrintReport : public QObject {
     // A cash book of one line in a real preview window (the test seam off while it opens).
     QPrintPreviewDialog* cash_book_preview()
     {
-        clear_table("tmp_cshbk");
+        clear_table(session_books(), "tmp_cshbk");
         add_cshbk(QDate(2017, 4, 6), "By-Suresh-", Money(0), Money(75), std::nullopt, 1, Money(0), fx->fid);
         ui::seam().active = false;
-        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        print_report(session_books(), "cash_book", false, false, 1, CrystalReport1, "");
         ui::seam().active = true;
         QPrintPreviewDialog* dlg = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -119,7 +119,7 @@ private slots:
 
     void scratch_table_prints_every_row_with_an_empty_formula()
     {
-        clear_table("tmp_cshbk");
+        clear_table(session_books(), "tmp_cshbk");
         const QDate d1(2017, 4, 3), d2(2017, 4, 4);
         add_cshbk(d1, QVariant(), Money(1000), std::nullopt, Money(0), 0, std::nullopt, fx->fid);
         add_cshbk(d1, "By-Ramesh Traders-sale of chillies", Money(1000), Money::from_text("123456.5"), std::nullopt, 11,
@@ -130,7 +130,7 @@ private slots:
         add_cshbk(d2, "To-Hamali-", Money::from_text("124256.5"), std::nullopt, Money::from_text("0.5"), 14, std::nullopt, fx->fid);
         add_cshbk(d2, QVariant(), Money::from_text("124256.5"), Money(0), std::nullopt, 0, Money(-250), fx->fid);
 
-        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        print_report(session_books(), "cash_book", false, false, 1, CrystalReport1, "");
 
         QVERIFY2(ui::seam().shown.empty(), ui::seam().shown.empty() ? "" : qPrintable(ui::seam().last()->text));
         QCOMPARE(int(ui::seam().reports.size()), 1);
@@ -181,7 +181,7 @@ private slots:
     {
         QFETCH(QByteArray, source);
         write_design("t_written", R"({"source": {)" + source + R"(}, "columns": [{"field": "prt", "width": 20}]})");
-        clear_table("tmp_cshbk");
+        clear_table(session_books(), "tmp_cshbk");
         QStringList written;
         std::vector<db::Params> rows;
         for (int i = 0; i < 40; ++i) {
@@ -190,7 +190,7 @@ private slots:
         }
         fx->db().insert_rows("tmp_cshbk", {"fid", "dt", "prt", "srno"}, rows);
         fx->db().exec("UPDATE tmp_cshbk SET op = ? WHERE srno < 10", {Money(5)});
-        print_report("t_written", false, false, 1, CrystalReport1, "");
+        print_report(session_books(), "t_written", false, false, 1, CrystalReport1, "");
         QVERIFY2(ui::seam().shown.empty(), ui::seam().shown.empty() ? "" : qPrintable(ui::seam().last()->text));
         QStringList printed;
         for (const QString& line : ui::seam().reports.back().text.split('\n'))
@@ -200,11 +200,11 @@ private slots:
 
     void clear_table_empties_the_scratch_table_before_a_refill()
     {
-        clear_table("tmp_cshbk");
+        clear_table(session_books(), "tmp_cshbk");
         add_cshbk(QDate(2017, 4, 5), "By-Other Firm-", Money(0), Money(999), std::nullopt, 1, Money(0), fx->fid + 100);
-        clear_table("TMP_CSHBK");
+        clear_table(session_books(), "TMP_CSHBK");
         add_cshbk(QDate(2017, 4, 6), "By-Suresh-", Money(0), Money(75), std::nullopt, 1, Money(0), fx->fid);
-        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        print_report(session_books(), "cash_book", false, false, 1, CrystalReport1, "");
         QCOMPARE(int(ui::seam().reports.size()), 1);
         const QString text = ui::seam().reports.front().text;
         QVERIFY(text.contains("By-Suresh-"));
@@ -212,8 +212,8 @@ private slots:
         QVERIFY(!text.contains("999"));
 
         // The table name is checked, and a missing table is the database's error.
-        QVERIFY_THROWS_EXCEPTION(db::Error, clear_table("tmp_cshbk; DELETE FROM cash_book"));
-        QVERIFY_THROWS_EXCEPTION(db::Error, clear_table("tmp_no_such_table"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, clear_table(session_books(), "tmp_cshbk; DELETE FROM cash_book"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, clear_table(session_books(), "tmp_no_such_table"));
     }
 
     // The connection lost and opened again between the gathering of a report's rows and
@@ -221,13 +221,13 @@ private slots:
     // rather than printed empty; gathered again, it prints.
     void a_report_gathered_before_a_loss_is_never_printed_empty()
     {
-        clear_table("tmp_cshbk");
+        clear_table(session_books(), "tmp_cshbk");
         add_cshbk(QDate(2017, 4, 6), "By-Suresh-", Money(0), Money(75), std::nullopt, 1, Money(0), fx->fid);
         fx->lose_connection(fx->backend_pid());
         // The loss found meanwhile, by whatever the operator did next.
         report_errors([] { main_db().scalar("SELECT 1"); });
         ui::seam().reset();
-        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        print_report(session_books(), "cash_book", false, false, 1, CrystalReport1, "");
         QVERIFY(ui::seam().reports.empty());
         QCOMPARE(int(ui::seam().shown.size()), 1);
         const ui::ShownMessage& m = ui::seam().shown.front();
@@ -236,9 +236,9 @@ private slots:
                                                      : "The connection to the database was lost: the rows gathered before it went with it."),
                  qPrintable(m.text));
 
-        clear_table("tmp_cshbk");
+        clear_table(session_books(), "tmp_cshbk");
         add_cshbk(QDate(2017, 4, 6), "By-Suresh-", Money(0), Money(75), std::nullopt, 1, Money(0), fx->fid);
-        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        print_report(session_books(), "cash_book", false, false, 1, CrystalReport1, "");
         QCOMPARE(int(ui::seam().reports.size()), 1);
         QVERIFY(ui::seam().reports.front().text.contains("By-Suresh-"));
     }
@@ -258,7 +258,7 @@ private slots:
         add_credit(fx->fid + 100, ravi, day, "9000", 9, 90.0, 317, 7);    // another firm
 
         const QString formula = purchase_list_formula(day, fx->fid);
-        print_report("purchase_list_new", false, false, 1, CrystalReport1, formula);
+        print_report(session_books(), "purchase_list_new", false, false, 1, CrystalReport1, formula);
 
         QVERIFY2(ui::seam().shown.empty(), ui::seam().shown.empty() ? "" : qPrintable(ui::seam().last()->text));
         QCOMPARE(int(ui::seam().reports.size()), 1);
@@ -298,7 +298,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, formula);
         QFETCH(QString, message);
-        print_report(name, false, false, 1, CrystalReport1, formula);
+        print_report(session_books(), name, false, false, 1, CrystalReport1, formula);
         QCOMPARE(int(ui::seam().shown.size()), 1);
         const ui::ShownMessage& m = ui::seam().shown.front();
         QCOMPARE(m.title, QString("Error"));
@@ -309,9 +309,9 @@ private slots:
 
     void a_second_report_keeps_nothing_of_the_first()
     {
-        print_report("Purchase_List_New", false, false, 1, CrystalReport1, purchase_list_formula(QDate(2017, 5, 2), fx->fid));
-        clear_table("tmp_cshbk");
-        print_report("cash_book", true, false, 2, CrystalReport1, "");
+        print_report(session_books(), "Purchase_List_New", false, false, 1, CrystalReport1, purchase_list_formula(QDate(2017, 5, 2), fx->fid));
+        clear_table(session_books(), "tmp_cshbk");
+        print_report(session_books(), "cash_book", true, false, 2, CrystalReport1, "");
         QCOMPARE(int(ui::seam().reports.size()), 2);
         QCOMPARE(ui::seam().reports[1].name, QString("cash_book"));
         QCOMPARE(ui::seam().reports[1].formula, QString());
@@ -379,21 +379,21 @@ private slots:
                                    "common": "fdt, tdt, op, clb", "order_by": "dt, srno"},)" + body);
         write_design("t_per_row", R"({"source": {"tables": ["tmp_cshbk"], "from": "tmp_cshbk",
                                     "select": "dt, prt, cr, fdt, tdt, op, clb", "order_by": "dt, srno"},)" + body);
-        clear_table("tmp_cshbk");
+        clear_table(session_books(), "tmp_cshbk");
         add_cshbk(QDate(2017, 4, 3), "By-Ramesh-", Money(1000), Money(75), std::nullopt, 1, std::nullopt, fx->fid);
         add_cshbk(QDate(2017, 4, 3), "By-Suresh-", Money(1000), Money(25), std::nullopt, 2, std::nullopt, fx->fid);
         add_cshbk(QDate(2017, 4, 4), "By-Mahesh-", Money(1000), Money(5), std::nullopt, 3, std::nullopt, fx->fid);
         for (const QString& formula : {QString(), QString("{tmp_cshbk.srno}>1"), QString("{tmp_cshbk.srno}=99")}) {
             ui::seam().reports.clear();
-            print_report("t_common", false, false, 1, CrystalReport1, formula);
-            print_report("t_per_row", false, false, 1, CrystalReport1, formula);
+            print_report(session_books(), "t_common", false, false, 1, CrystalReport1, formula);
+            print_report(session_books(), "t_per_row", false, false, 1, CrystalReport1, formula);
             QVERIFY2(ui::seam().shown.empty(), qPrintable(ui::seam().shown.empty() ? "" : ui::seam().last()->text));
             QCOMPARE(ui::seam().reports.size(), size_t(2));
             const QString text = ui::seam().reports[0].text;
             QCOMPARE(text, ui::seam().reports[1].text);
             QCOMPARE(text.contains("Cash Book from 01-04-2017 to 30-04-2017"), formula != "{tmp_cshbk.srno}=99");
         }
-        print_report("t_common", false, false, 1, CrystalReport1, "");
+        print_report(session_books(), "t_common", false, false, 1, CrystalReport1, "");
         const QString all = simplified_lines(ui::seam().reports.back().text);
         QVERIFY2(all.contains("03-04-2017, opening 1,000.00\nBy-Ramesh- 75.00\nBy-Suresh- 25.00\nTotal of 30-04-2017 100.00\n"),
                  qPrintable(all));
@@ -618,10 +618,10 @@ private slots:
     // on the first page, tells how many there are and turns them with the keys.
     void long_report_previewed_a_page_at_a_time()
     {
-        clear_table("tmp_cshbk");
+        clear_table(session_books(), "tmp_cshbk");
         add_cshbk_lines(16000);
         ui::seam().active = false;
-        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        print_report(session_books(), "cash_book", false, false, 1, CrystalReport1, "");
         ui::seam().active = true;
         QVERIFY(ui::seam().shown.empty());
         QWidget* preview = nullptr;
@@ -662,9 +662,9 @@ private slots:
     // the file), it lays out the rest first. Its pages are those the whole report has.
     void fed_report_previews_its_first_pages_and_lays_out_the_rest_behind()
     {
-        clear_table("tmp_cshbk");
+        clear_table(session_books(), "tmp_cshbk");
         add_cshbk_lines(16000);
-        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        print_report(session_books(), "cash_book", false, false, 1, CrystalReport1, "");
         QCOMPARE(ui::seam().reports.size(), size_t(1));
         const QString whole = ui::seam().reports.front().text;
         const report::Design design = report::load_design(report::design_path("cash_book"));
@@ -685,7 +685,7 @@ private slots:
         for (const bool turn_to_the_last : {false, true}) {
             *next = 0;
             ui::seam().active = false;
-            print_fed_report("cash_book", CrystalReport1, report::fetch_common(design, fx->db(), ""), batches);
+            print_fed_report(session_books(), "cash_book", CrystalReport1, report::fetch_common(design, fx->db(), ""), batches);
             ui::seam().active = true;
             QVERIFY(ui::seam().shown.empty());
             QWidget* preview = preview_shown();
@@ -719,10 +719,10 @@ private slots:
     // A long report shows how far it has come; Cancel stops it before anything is shown.
     void long_report_shows_its_progress_and_can_be_cancelled()
     {
-        clear_table("tmp_cshbk");
+        clear_table(session_books(), "tmp_cshbk");
         add_cshbk_lines(12000);
         ui::seam().cancel_progress_at = 2;
-        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        print_report(session_books(), "cash_book", false, false, 1, CrystalReport1, "");
         QVERIFY(ui::seam().reports.empty());
         QVERIFY(ui::seam().shown.empty());
         QCOMPARE(ui::seam().progress.size(), size_t(1));
@@ -731,7 +731,7 @@ private slots:
         // Not cancelled, the same report reads and lays out every row, and shows.
         ui::seam().cancel_progress_at = 0;
         ui::seam().progress.clear();
-        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        print_report(session_books(), "cash_book", false, false, 1, CrystalReport1, "");
         QCOMPARE(ui::seam().reports.size(), size_t(1));
         QVERIFY(ui::seam().progress.front().texts.last().startsWith("Laying out the report's pages: 12000 of 12000"));
         QVERIFY(ui::seam().reports.front().text.contains("By-Party 11999-"));
@@ -746,11 +746,11 @@ private slots:
             const auto m = QRegularExpression("Page size:\\s+(\\d+ x \\d+) pts").match(QString::fromUtf8(p.readAllStandardOutput()));
             return m.captured(1);
         };
-        clear_table("tmp_cshbk");
+        clear_table(session_books(), "tmp_cshbk");
         set_printer_properties(2, 1);
-        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        print_report(session_books(), "cash_book", false, false, 1, CrystalReport1, "");
         set_printer_properties(1, 1);
-        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        print_report(session_books(), "cash_book", false, false, 1, CrystalReport1, "");
         QCOMPARE(int(ui::seam().reports.size()), 2);
         QCOMPARE(page_size(ui::seam().reports[0].pdf_path), QString("842 x 595"));
         QCOMPARE(page_size(ui::seam().reports[1].pdf_path), QString("595 x 842"));

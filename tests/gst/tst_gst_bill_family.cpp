@@ -1,7 +1,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/gst/cash_sales/mdl_gst_cash_sales.h"
 #include "engine/gst/debit_note/mdl_gst_debit_note.h"
 #include "engine/gst/mdl_gst_bill.h"

@@ -1,7 +1,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/gst/mdl_gst_bill.h"
 #include "screens/gst/purchase_bill/frm_GST_Purchase.h"
 #include "screens/gst/sale_bill/frm_gst_sale_bill.h"

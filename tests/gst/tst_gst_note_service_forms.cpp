@@ -2,7 +2,7 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/gst/debit_note/frm_gst_debit_note.h"
 #include "screens/gst/frm_gst_help.h"
 #include "engine/gst/mdl_gst_bill.h"
@@ -349,7 +349,7 @@ private slots:
             print_choice(PrintButton::print, doc_of(fam, false, false), false, k, Money(), 8, fx->fid, seed::d(7, 10));
         QCOMPARE(p.report, report);
         report::ReportControl control;
-        print_report(p.report, false, false, 1, control, p.formula, {{"copy", copy_label(1)}});
+        print_report(session_books(), p.report, false, false, 1, control, p.formula, {{"copy", copy_label(1)}});
         QCOMPARE(int(ui::seam().reports.size()), 1);
         const QString text = ui::seam().reports[0].text;
         for (const QString& want : {QString("DEBIT NOTE"), QString("Note No : 8"), QString("0904"), tax_heading,

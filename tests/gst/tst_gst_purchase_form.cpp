@@ -2,7 +2,7 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_form_openers.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/gst/other_purchase/frm_gst_other_purchase.h"
 #include "screens/gst/purchase_bill/frm_GST_Purchase.h"
 #include "screens/gst/qty_purchase/frm_gst_purchase_qty_only.h"

@@ -1,7 +1,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/mdl_report.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/purchase/lists/mdl_purchase_lists.h"
 #include "screens/gst/other_purchase/frm_gst_other_purchase.h"
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
@@ -309,7 +309,7 @@ private slots:
         const auto chopada_of = [&](const QDate& day) {
             const purchase_lists::Print p = purchase_lists::chopada_print(day, fx->fid, g().gst_start_date);
             report::ReportControl control;
-            print_report(p.report, false, false, 1, control, p.formula);
+            print_report(session_books(), p.report, false, false, 1, control, p.formula);
             return ui::seam().reports.back();
         };
         const ui::ShownReport gst = chopada_of(seed::d(7, 10));
@@ -378,7 +378,7 @@ private slots:
         QVERIFY(opened && opened->bill.header.credit_note);
         QCOMPARE(opened->bill.header.inv_no, first);
         report::ReportControl control;
-        print_bill(control, fx->fid, n1);
+        print_bill(session_books(), control, fx->fid, n1);
         QCOMPARE(int(ui::seam().reports.size()), 1);
         QVERIFY2(ui::seam().reports[0].text.contains("Inv No: " + first + " "), qPrintable(ui::seam().reports[0].text));
 
@@ -524,7 +524,7 @@ private slots:
         save_bill(c(), ctx(), bill({line(cumin, 100, "9000")}, "A-1", seed::d(7, 1)), 0);
         const qint64 n = save_bill(c(), ctx(), bill({line(chilli, 100, "8000")}, "A-1"), 0).number;
         report::ReportControl control;
-        print_bill(control, fx->fid, n);
+        print_bill(session_books(), control, fx->fid, n);
         QCOMPARE(int(ui::seam().reports.size()), 1);
         const QString text = ui::seam().reports[0].text;
         QVERIFY2(text.contains("Chilli") && !text.contains("Cumin"), qPrintable(text));
@@ -545,7 +545,7 @@ private slots:
         save_bill(c(), ctx(), bill({line(chilli, 100, "8000")}, "103/17"), 0);            // 200.00 each
         const purchase_lists::Print p = purchase_lists::chopada_print(seed::d(7, 10), fx->fid, g().gst_start_date);
         report::ReportControl control;
-        print_report(p.report, false, false, 1, control, p.formula);
+        print_report(session_books(), p.report, false, false, 1, control, p.formula);
         QCOMPARE(int(ui::seam().reports.size()), 1);
         const QStringList lines = ui::seam().reports[0].text.split('\n');
         const auto line_of = [&](const QString& label, int nth) {

@@ -3,7 +3,7 @@
 #include "engine/common/mdl_form_openers.h"
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/gst/mdl_gst_bill.h"
 #include "screens/gst/cash_sales/frm_gst_cash_sales.h"
 #include "screens/gst/debit_note/frm_gst_debit_note.h"
@@ -675,7 +675,7 @@ private slots:
         const PrintChoice p = print_choice(PrintButton::print, doc, false, Kind::interstate, Money(), 5, fx->fid,
                                            seed::d(7, 10));
         report::ReportControl control;
-        print_report(p.report, false, false, 1, control, p.formula, {{"copy", copy_label(2)}});
+        print_report(session_books(), p.report, false, false, 1, control, p.formula, {{"copy", copy_label(2)}});
         QCOMPARE(report_names(), QStringList{"GST_Invoice_Interstate_qty"});
         const QString text = ui::seam().reports[0].text;
         for (const QString& want : {QString("30AAAPL1234C1Z5"), QString("IGST %"), QString("Discount"),

@@ -3,7 +3,7 @@
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/common/mdl_running_copy.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/gst/cash_sales/frm_gst_cash_sales.h"
 #include "screens/gst/debit_note/frm_gst_debit_note.h"
 #include "engine/gst/mdl_gst_bill.h"
@@ -1310,7 +1310,7 @@ private slots:
         const PrintChoice p = print_choice(PrintButton::print, d, deemed, k, Money(freight), 5, fx->fid, seed::d(7, 10));
         QCOMPARE(p.report, report);
         report::ReportControl control;
-        print_report(p.report, false, false, 1, control, p.formula, {{"copy", copy_label(2)}});
+        print_report(session_books(), p.report, false, false, 1, control, p.formula, {{"copy", copy_label(2)}});
         QCOMPARE(int(ui::seam().reports.size()), 1);
         const QString text = ui::seam().reports[0].text;
         QVERIFY2(text.contains(words), qPrintable(text));

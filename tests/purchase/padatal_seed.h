@@ -2,7 +2,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/purchase/padatal/mdl_padatal.h"
 #include "support/fixture.h"

@@ -255,9 +255,9 @@ private slots:
         const QDate from = d(5, 1), to = d(7, 31);
         fill_ledger(session_books(), from, to, true);
         const report::Layout printed =
-            report::build_report(report::design_path("ledger"), c(), QString(), firm_report_values());
+            report::build_report(report::design_path("ledger"), c(), QString(), firm_report_values(session_books()));
         QVERIFY2(printed.pages.size() > 120, qPrintable(QString::number(printed.pages.size())));
-        report::PagedReport paged(report::design_path("ledger"), c(), firm_report_values(), ledger_common(from, to),
+        report::PagedReport paged(report::design_path("ledger"), c(), firm_report_values(session_books()), ledger_common(from, to),
                                   ledger_source(session_books(), from, to, true));
         QVERIFY(paged.open());
         QCOMPARE(paged.page_count(), qint64(printed.pages.size()));

@@ -1,7 +1,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_report.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/form.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/report/report_engine.h"

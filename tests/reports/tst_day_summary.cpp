@@ -1,7 +1,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "day_summary_seed.h"
 #include "engine/reports/day_registers/mdl_day_summary.h"
 #include "engine/platform/schema_day_totals.h"
@@ -239,7 +239,7 @@ private slots:
 
         const std::vector<ds::Day> before = ds::summary_days(c(), fx->fid, d1, d4);
         QCOMPARE(before.size(), size_t(4));
-        QCOMPARE(ds::post_pca_round_offs(c(), fx->fid, listed(before)), 2);
+        QCOMPARE(ds::post_pca_round_offs(session_books().of_firm(fx->fid), listed(before)), 2);
         const qint64 round_off = c().scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ?",
                                             {fx->fid, "PCA Round Off"}).toLongLong();
         QVERIFY(round_off > 0);
@@ -265,12 +265,12 @@ private slots:
         QCOMPARE(after[0].types(), QString("OS"));
         QCOMPARE(after[2].shown_difference(), rs("10"));
         QCOMPARE(after[3].shown_difference(), rs("10"));
-        QCOMPARE(ds::post_pca_round_offs(c(), fx->fid, listed(after)), 0);
+        QCOMPARE(ds::post_pca_round_offs(session_books().of_firm(fx->fid), listed(after)), 0);
         QCOMPARE(count("head_master", "hd_nm = 'PCA Round Off'"), qint64(1));
 
         // Deleting takes every round-off line of the firm, of any date, and no other row.
         const qint64 rows = count("cash_book");
-        QCOMPARE(ds::delete_pca_round_offs(c(), fx->fid, g().year_from), qint64(2));
+        QCOMPARE(ds::delete_pca_round_offs(session_books().of_firm(fx->fid), g().year_from), qint64(2));
         QCOMPARE(count("cash_book"), rows - 2);
         QCOMPARE(count("cash_book", "jrnl = 2 AND fid = ?", {other_fid}), qint64(8));
     }
@@ -284,7 +284,7 @@ private slots:
         const std::vector<ds::Day> days = ds::summary_days(c(), fx->fid, d(5, 1), d(5, 2));
         {
             RefusingTrigger refuse(c(), "cash_book", "NEW.jrnl = 2 AND NEW.credit IS NOT NULL");
-            QVERIFY_THROWS_EXCEPTION(db::Error, ds::post_pca_round_offs(c(), fx->fid, listed(days)));
+            QVERIFY_THROWS_EXCEPTION(db::Error, ds::post_pca_round_offs(session_books().of_firm(fx->fid), listed(days)));
         }
         QCOMPARE(count("cash_book"), rows);
         QCOMPARE(count("head_master", "hd_nm = 'PCA Round Off'"), qint64(0));

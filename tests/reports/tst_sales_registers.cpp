@@ -94,7 +94,7 @@ class TstSalesRegisters : public QObject {
         const ReportRun run = sales_register(from, to, fx->fid, g().gst_start_date);
         report::ReportControl control;
         ui::seam().reports.clear();
-        print_report(run.report, false, false, 1, control, run.formula);
+        print_report(session_books(), run.report, false, false, 1, control, run.formula);
         if (ui::seam().reports.size() != 1) return "no print";
         for (const QString& l : ui::seam().reports[0].text.split('\n'))
             if (l.trimmed().startsWith("Grand Total")) return l.simplified();

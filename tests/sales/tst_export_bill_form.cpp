@@ -4,7 +4,7 @@
 #include "engine/common/mdl_form_openers.h"
 #include "engine/common/mdl_printer.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
 #include "screens/sales/export_bill/frm_export_bill.h"

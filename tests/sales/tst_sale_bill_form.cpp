@@ -5,7 +5,7 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_printer.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/sales/mdl_vat_bill.h"

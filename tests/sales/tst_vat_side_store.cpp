@@ -537,7 +537,7 @@ private slots:
             const bill::PrintChoice p = form_lists::print_choice(r);
             ui::seam().reports.clear();
             report::ReportControl control;
-            print_report(p.report, false, false, 1, control, p.formula);
+            print_report(session_books(), p.report, false, false, 1, control, p.formula);
             return ui::seam().reports.empty() ? QString() : ui::seam().reports.back().text;
         };
         const QString to_be = listed(form_lists::Selection::to_be_issued);

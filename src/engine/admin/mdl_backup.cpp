@@ -1,5 +1,4 @@
 #include "engine/admin/mdl_backup.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/files.h"
@@ -168,14 +167,6 @@ QString recent_dates_text(const Books& b)
     if (sale.isValid()) text += " S-" + two_digit_day_month(sale);
     if (cash.isValid()) text += " Cash-" + two_digit_day_month(cash);
     return text;
-}
-
-QString recent_dates_text()
-{
-    AppState& s = g();
-    if (s.current_fid == 0) s.current_fid = 1;
-    s.recent_backup_text = recent_dates_text(session_books());
-    return s.recent_backup_text;
 }
 
 void save_recent_backup(const Books& b)

@@ -54,9 +54,6 @@ QString default_backup_name(const Books& b, const QDate& today);
 // " S-" and its last sale bill, " Cash-" and its last hand voucher ("P-1503 S-1403
 // Cash-1503"); a part without a date is left out. A firm id of 0 reads firm 1.
 QString recent_dates_text(const Books& b);
-// The same for the session's firm, kept in recent_backup_text; a current firm id of 0
-// becomes 1 (the backup window's opening chooses the first firm when none is chosen).
-QString recent_dates_text();
 // Stores recent_dates_text(b) on the firm's row (firm 1 for an id of 0; the column added
 // to an older database) and leaves exactly one empty note file "<text>.txt" in "Recent
 // Backup" beside the program. Failures are passed over: the backup itself is done.

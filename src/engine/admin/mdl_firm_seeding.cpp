@@ -1,5 +1,4 @@
 #include "engine/admin/mdl_firm_seeding.h"
-#include "engine/common/mdl_firm_year.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_password.h"
 #include "engine/platform/settings.h"
@@ -210,6 +209,5 @@ FirmSaveResult create_firm(const Books& b, const FirmFields& fields)
         }
         tx.commit();
     }
-    select_firm_by_id(result.fid);
     return result;
 }

@@ -48,9 +48,9 @@ struct FirmSaveResult {
 // failure anywhere leaves no firm and no seeded row. The first firm of a database gets
 // id 1 and the program-wide masters (TDS rate, item groups and items, the login and
 // user-name rows, the account groups with their fixed ids, the sub-groups); every firm
-// gets one purchase-and-sales account per item group and the charge accounts. The new
-// firm becomes the current firm afterwards. A first firm needs LOGIN/FIRST_PASSWORD:
-// while it is empty the save throws db::Error and writes nothing.
+// gets one purchase-and-sales account per item group and the charge accounts. A first
+// firm needs LOGIN/FIRST_PASSWORD: while it is empty the save throws db::Error and writes
+// nothing.
 FirmSaveResult create_firm(const Books& b, const FirmFields& fields);
 
 // The pieces of the seeding, each writing through `c` (run them inside the caller's

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/common/mdl_form_openers.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include <QKeySequence>
 #include <QString>
 #include <functional>

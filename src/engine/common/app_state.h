@@ -96,9 +96,6 @@ struct AppState {
     int longest_item_name_length = 0;
 
     // Balance and lot queries: each routine leaves its answer here for the caller
-    Money found_balance_before;
-    Money found_credit_total;
-    Money found_debit_total;
     int voucher_multi_mode = 0;         // entry type of the voucher form's current mode (0 or 1)
     QString account_place;
 

@@ -1,5 +1,4 @@
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/platform/operator_seam.h"
@@ -217,6 +216,12 @@ QString head_tin_by_id(const Books& b, qint64 hd_id)
 {
     auto row = b.db.first("SELECT tin FROM head_master WHERE hd_id = ?", {hd_id});
     return row && !row->is_null("tin") ? row->text("tin") : QString("----");
+}
+
+QString place_of_head(const Books& b, qint64 hd_id)
+{
+    const QVariant v = b.db.scalar("SELECT pls FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, b.fid});
+    return v.isValid() && !v.isNull() ? v.toString() : QString();
 }
 
 VoucherHead load_voucher_head(const Books& b, qint64 v_no, VoucherHead before)

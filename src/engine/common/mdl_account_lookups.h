@@ -69,6 +69,9 @@ HeadDetails load_head_details_from(const std::optional<db::Row>& row, HeadDetail
 // found_head_tin: the TIN of the account (ids are unique over all firms); "----"
 // when the account has none or does not exist.
 QString head_tin_by_id(const Books& b, qint64 hd_id);
+// account_place: the place of an account; "" when the place is NULL or there is no such
+// account.
+QString place_of_head(const Books& b, qint64 hd_id);
 // The account of a daily_master voucher (voucher_head_id), its details and its place
 // (account_place).
 struct VoucherHead : HeadDetails {

@@ -1,125 +1,8 @@
 #include "engine/common/mdl_connection.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_alter_table.h"
-#include "engine/common/mdl_bill_common.h"
-#include "engine/common/mdl_running_copy.h"
-#include "engine/platform/schema_base.h"
 #include "engine/platform/settings.h"
-#include "engine/platform/operator_seam.h"
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QStringList>
 #include <algorithm>
-#include <memory>
-
-namespace {
-// The two connections, each made at its first opening and kept for the life of the
-// program: closed, lost or pointed at another database, the same object opens itself again,
-// so a reference a caller holds never dangles.
-struct Pool {
-    std::unique_ptr<db::Connection> main;
-    std::unique_ptr<db::Connection> old;
-    QString current_catalog = "Q1718";
-    QString previous_catalog = "Q1617";
-    // The setting could not be read at the last opening: nothing runs until it can.
-    bool main_setting_failed = false;
-    bool old_setting_failed = false;
-    // The database whose base schema was made or checked (the first opening of each).
-    QString schema_checked_for;
-};
-Pool& pool()
-{
-    // Qt's registry of database connections and of its drivers is made before the pool, so
-    // it goes after it when the process ends by exit() with the application still there
-    // (the pool's connections then close as usual); made after, it went first, and closing
-    // them crashed the process on its way out.
-    static const bool registry_first = (QSqlDatabase::drivers(), QSqlDatabase::contains(QString()), true);
-    (void)registry_first;
-    static Pool p;
-    return p;
-}
-
-bool same_target(const db::Target& a, const db::Target& b)
-{
-    return a.backend == b.backend && a.sqlite_file == b.sqlite_file && db::servers_of(a) == db::servers_of(b) &&
-           a.pg_session_attrs == b.pg_session_attrs && a.pg_database == b.pg_database;
-}
-
-QString target_key(const db::Target& t)
-{
-    QStringList key{QString::number(int(t.backend)), t.sqlite_file, t.pg_database, t.pg_session_attrs};
-    for (const db::PgServer& s : db::servers_of(t)) key << s.host << QString::number(s.port);
-    return key.join('|');
-}
-
-db::Target target_for(const QString& path, const QString& catalog)
-{
-    QString error;
-    auto t = db::target_from_path(path, catalog, platform::program_folder(), &error);
-    if (!t) throw db::Error(error);
-    t->timeout_seconds = database_timeout_seconds();
-    return *t;
-}
-
-// What each new session of the current-year database needs: the base schema on the first
-// opening of a database (a database open for reading only keeps the schema it has), and
-// this copy's scratch tables, which go with the session.
-void prepare_session(db::Connection& c)
-{
-    Pool& p = pool();
-    const QString key = target_key(c.target());
-    const bool first = p.schema_checked_for != key;
-    // A database of an earlier version gains its new indexes at its first opening, over
-    // every row of the year: the operator is told what the wait is, rather than looking at
-    // an empty screen until the first form shows.
-    std::unique_ptr<ui::Notice> notice;
-    const auto tell_preparing = [&notice] {
-        notice = ui::show_notice("Preparing the database for this version of the program.\n"
-                                 "This is done once; on a long year it takes a few minutes.");
-    };
-    const bool check_schema = first && !c.read_only();
-    if (c.is_sqlite()) {
-        if (check_schema) schema::create_base_schema(c, tell_preparing);
-        p.schema_checked_for = key;
-        // This copy's lock first, then what copies no longer running left of their bills.
-        this_copy().hold(c);
-        if (first) clean_left_pending_lines(c, this_copy(), bill::legacy_program_copy());
-        schema::create_scratch_tables(c, read_session_catalog_with);
-        return;
-    }
-    // On a server the session's opening is one wait: with the scratch tables go this copy's
-    // lock, the session's catalog and, at the database's first opening, the base schema's
-    // look at the catalog and the marks of the lines left pending (the lock first). What the
-    // look finds missing is made after it, and a left line's copy is asked about after.
-    std::shared_ptr<PendingMarks> left;
-    std::shared_ptr<schema::CatalogLook> looked;
-    const auto send_with_tables = [&](bool with_look) {
-        schema::create_scratch_tables(c, [&](db::Connection& s) {
-            this_copy().send_hold(s);
-            if (with_look) looked = schema::read_catalog_ahead(s);
-            if (first) left = read_pending_marks_ahead(s);
-            read_session_catalog_with(s);
-        });
-    };
-    try {
-        send_with_tables(check_schema);
-    } catch (const db::Error& e) {
-        // A database the base schema is not yet in (a new one: the text type's extension is
-        // missing, the tables the pending marks are read from) refuses that wait: its schema
-        // is made first, in waits of its own, and the session's statements sent again.
-        if (!check_schema || e.cause() != db::Error::Cause::Failed || !c.is_open()) throw;
-        schema::create_base_schema(c, tell_preparing);
-        p.schema_checked_for = key;
-        send_with_tables(false);
-        looked.reset();
-    }
-    if (looked) schema::create_base_schema(c, tell_preparing, looked.get());
-    p.schema_checked_for = key;
-    this_copy().hold_sent(c);
-    if (left) clean_left_pending_lines(c, this_copy(), bill::legacy_program_copy(), *left);
-}
-}
 
 int database_timeout_seconds()
 {
@@ -134,7 +17,7 @@ namespace {
 QString database_named(const QString& path)
 {
     QString error;
-    const auto t = db::target_from_path(path, pool().current_catalog, platform::program_folder(), &error);
+    const auto t = db::target_from_path(path, current_catalog(), platform::program_folder(), &error);
     if (!t) return QString("none: %1").arg(error);
     if (t->backend == db::Backend::SQLite)
         return QString("the embedded database \"%1\"").arg(QDir::toNativeSeparators(t->sqlite_file));
@@ -171,7 +54,7 @@ QString settings_notice()
 
 QString database_link_notice()
 {
-    const auto t = db::target_from_path(settings::read("DATABASE", "PATH"), pool().current_catalog,
+    const auto t = db::target_from_path(settings::read("DATABASE", "PATH"), current_catalog(),
                                         platform::program_folder(), nullptr);
     return t ? db::unverified_link_notice(*t) : QString();
 }
@@ -179,111 +62,9 @@ QString database_link_notice()
 QString embedded_database_to_make()
 {
     QString path = settings::read("DATABASE", "PATH");
-    const auto t = db::target_from_path(path, pool().current_catalog, platform::program_folder(), nullptr);
+    const auto t = db::target_from_path(path, current_catalog(), platform::program_folder(), nullptr);
     if (!t || t->backend != db::Backend::SQLite || QFileInfo::exists(t->sqlite_file)) return QString();
     return t->sqlite_file;
-}
-
-QString current_catalog() { return pool().current_catalog; }
-QString previous_catalog() { return pool().previous_catalog; }
-
-void set_catalog_names(const QString& current, const QString& previous)
-{
-    reset_connections();
-    pool().current_catalog = current;
-    pool().previous_catalog = previous;
-}
-
-void reset_connections()
-{
-    Pool& p = pool();
-    if (p.main) p.main->close();
-    if (p.old) p.old->close();
-    p.schema_checked_for.clear();
-}
-
-void open_connection()
-{
-    AppState& s = g();
-    s.database_name = "Q1718";
-    QString path = settings::read("DATABASE", "PATH");
-    if (path.isEmpty()) path = ".";
-    s.server_name = path;
-    Pool& p = pool();
-    db::Target t;
-    try {
-        t = target_for(path, p.current_catalog);
-    } catch (...) {
-        // A setting that cannot be read leaves no connection to go on with quietly: the
-        // next operation reads the setting again and fails the same way.
-        p.main_setting_failed = true;
-        if (p.main) p.main->close();
-        throw;
-    }
-    p.main_setting_failed = false;
-    try {
-        if (!p.main) {
-            auto c = std::make_unique<db::Connection>("yb_main", t, true);
-            prepare_session(*c);
-            c->set_on_open(prepare_session);
-            p.main = std::move(c);
-        } else if (!same_target(p.main->target(), t) || p.main->target().timeout_seconds != t.timeout_seconds) {
-            p.main->retarget(t);
-        } else if (p.main->closed()) {
-            p.main->reopen();
-        }
-        // A connection lost under the program opens again at its next statement, which
-        // then says what became of its work.
-    } catch (const db::Error& e) {
-        throw e.with_outcome("the database could not be opened");
-    }
-}
-
-void close_connection() {}
-
-db::Connection& main_db()
-{
-    Pool& p = pool();
-    if (!p.main || p.main_setting_failed || p.main->closed()) open_connection();
-    return *p.main;
-}
-
-void open_old_connection()
-{
-    const QString path = settings::read("DATABASE", "PATH");
-    g().server_name = path;
-    Pool& p = pool();
-    db::Target t;
-    try {
-        t = target_for(path, p.previous_catalog);
-    } catch (...) {
-        p.old_setting_failed = true;
-        if (p.old) p.old->close();
-        throw;
-    }
-    p.old_setting_failed = false;
-    if (!p.old) {
-        // The previous year's database is only read: never create an empty one.
-        p.old = std::make_unique<db::Connection>("yb_old", t, false);
-    } else if (!same_target(p.old->target(), t) || p.old->target().timeout_seconds != t.timeout_seconds) {
-        p.old->retarget(t);
-    } else if (p.old->closed()) {
-        p.old->reopen();
-    }
-}
-
-void close_old_connection()
-{
-    if (pool().old) pool().old->close();
-}
-
-bool old_connection_open() { return pool().old && pool().old->is_open(); }
-
-db::Connection& old_db()
-{
-    Pool& p = pool();
-    if (!p.old || p.old_setting_failed || p.old->closed()) open_old_connection();
-    return *p.old;
 }
 
 QString read_font_name() { return settings::read("FONT", "NAME"); }

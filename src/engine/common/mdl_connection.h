@@ -3,7 +3,9 @@
 
 // The current-year and previous-year databases. "Opening" is cheap: one pooled
 // connection per database is made on first use and kept; a changed DATABASE/PATH
-// setting takes effect at the next opening.
+// setting takes effect at the next opening. The pool is the session's (defined in
+// engine/app/mdl_connection_pool.cpp): the engine's routines work on the connection of the
+// books they are given.
 
 // Makes sure the current-year database is open (creating its base schema and this
 // copy's scratch tables on first use); sets database_name and server_name.

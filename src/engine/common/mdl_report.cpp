@@ -1,26 +1,21 @@
 #include "engine/common/mdl_report.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_printer.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/report/report_design.h"
 #include "engine/common/mdl_messages.h"
 #include <functional>
 
-report::Values firm_report_values()
+report::Values firm_report_values(const Books& b)
 {
-    const AppState& s = g();
     report::Values v{
-        {"firm_name", s.firm_name}, {"firm_place", s.firm_place}, {"firm_title", s.firm_title},
-        {"firm_address", s.firm_address}, {"firm_place_line", s.firm_place_line}, {"firm_pan", s.firm_pan},
-        {"firm_gstn", s.firm_gstn}, {"firm_tin", s.firm_tin},
-        {"year_from", s.year_from.toString("dd-MM-yyyy")}, {"year_to", s.year_to.toString("dd-MM-yyyy")},
+        {"firm_name", QString()}, {"firm_place", QString()}, {"firm_title", QString()},
+        {"firm_address", QString()}, {"firm_place_line", QString()}, {"firm_pan", QString()},
+        {"firm_gstn", QString()}, {"firm_tin", QString()},
+        {"year_from", b.year_from.toString("dd-MM-yyyy")}, {"year_to", b.year_to.toString("dd-MM-yyyy")},
         {"print_date", QDate::currentDate().toString("dd-MM-yyyy")},
     };
-    // The firm's row as it stands now: the shared values are refreshed only when a
-    // firm is chosen or a form loads.
-    const auto row = main_db().first("SELECT fnm, pls, ttl, adrs, pan, gstn, tin FROM firm_master WHERE fid = ?",
-                                     {s.current_fid});
+    // The firm's row as it stands now, whatever a form showed when it opened.
+    const auto row = b.db.first("SELECT fnm, pls, ttl, adrs, pan, gstn, tin FROM firm_master WHERE fid = ?", {b.fid});
     if (row) {
         v["firm_name"] = row->text("fnm");
         v["firm_place"] = row->text("pls");
@@ -34,16 +29,16 @@ report::Values firm_report_values()
     return v;
 }
 
-void print_report(const QString& report_name, bool printer_flag, bool option, int count,
+void print_report(const Books& b, const QString& report_name, bool printer_flag, bool option, int count,
                   report::ReportControl& control, const QString& selection_formula)
 {
-    print_report(report_name, printer_flag, option, count, control, selection_formula, {});
+    print_report(b, report_name, printer_flag, option, count, control, selection_formula, {});
 }
 
 namespace {
 
 // The control set for a run as every print sets it; a failure is shown, not thrown.
-void run_report(const QString& report_name, bool printer_flag, bool option, int count, report::ReportControl& control,
+void run_report(const Books& b, const QString& report_name, bool printer_flag, bool option, int count, report::ReportControl& control,
                 const QString& selection_formula, const report::Values& caller_values,
                 const std::function<void(report::ReportControl&)>& run)
 {
@@ -60,8 +55,7 @@ void run_report(const QString& report_name, bool printer_flag, bool option, int 
         // A form that turned the printer to landscape gets landscape pages; otherwise the
         // design's own orientation holds (designs of wide reports are landscape already).
         if (next_print_orientation() == QPageLayout::Landscape) control.orientation = QPageLayout::Landscape;
-        open_connection();
-        control.values = firm_report_values();
+        control.values = firm_report_values(b);
         for (const auto& [name, value] : caller_values) control.values[name] = value;
         run(control);
     } catch (const report::Error& e) {
@@ -75,32 +69,33 @@ void run_report(const QString& report_name, bool printer_flag, bool option, int 
 
 }
 
-void print_report(const QString& report_name, bool printer_flag, bool option, int count,
+void print_report(const Books& b, const QString& report_name, bool printer_flag, bool option, int count,
                   report::ReportControl& control, const QString& selection_formula,
                   const report::Values& caller_values)
 {
-    run_report(report_name, printer_flag, option, count, control, selection_formula, caller_values,
-               [](report::ReportControl& r) { r.run(main_db()); });
+    run_report(b, report_name, printer_flag, option, count, control, selection_formula, caller_values,
+               [&b](report::ReportControl& r) { r.run(b.db); });
 }
 
-void print_fed_report(const QString& report_name, report::ReportControl& control, std::optional<db::Row> common,
-                      report::RowBatches batches)
+void print_fed_report(const Books& b, const QString& report_name, report::ReportControl& control,
+                      std::optional<db::Row> common, report::RowBatches batches)
 {
-    run_report(report_name, false, false, 1, control, QString(), {}, [&](report::ReportControl& r) {
-        r.run_fed(main_db(), std::move(common), std::move(batches));
+    run_report(b, report_name, false, false, 1, control, QString(), {}, [&](report::ReportControl& r) {
+        r.run_fed(b.db, std::move(common), std::move(batches));
     });
 }
 
-void print_paged_report(const QString& report_name, report::ReportControl& control, std::optional<db::Row> common,
-                        std::shared_ptr<report::PagedSource> source)
+void print_paged_report(const Books& b, const QString& report_name, report::ReportControl& control,
+                        std::optional<db::Row> common, std::shared_ptr<report::PagedSource> source)
 {
-    run_report(report_name, false, false, 1, control, QString(), {}, [&](report::ReportControl& r) {
-        r.run_paged(main_db(), std::move(common), std::move(source));
+    run_report(b, report_name, false, false, 1, control, QString(), {}, [&](report::ReportControl& r) {
+        r.run_paged(b.db, std::move(common), std::move(source));
     });
 }
 
-void clear_table(const QString& table_name)
+void clear_table(db::Connection& c, const QString& table_name)
 {
-    open_connection();
-    main_db().exec("DELETE FROM " + db::checked_identifier(table_name));
+    c.exec("DELETE FROM " + db::checked_identifier(table_name));
 }
+
+void clear_table(const Books& b, const QString& table_name) { clear_table(b.db, table_name); }

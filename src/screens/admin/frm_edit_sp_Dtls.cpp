@@ -4,6 +4,7 @@
 #include "screens/admin/frm_save_debitors.h"
 #include "screens/admin/frm_shop.h"
 #include "engine/admin/mdl_firm_details.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"

@@ -3,6 +3,7 @@
 #include "engine/admin/mdl_copy_old_year.h"
 #include "engine/admin/mdl_firm_details.h"
 #include "engine/admin/mdl_firm_seeding.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
@@ -252,6 +253,8 @@ void frm_shop::Command1_Click()
         FirmFields values;
         for (size_t i = 0; i < fields.size(); ++i) values.emplace_back(kFields[i].column, fields[i]->text());
         result = create_firm(session_books(), values);
+        // The new firm is the one the session goes on with.
+        if (!result.duplicate) select_firm_by_id(result.fid);
     } catch (const db::Error& e) {
         show_error(e);
         return;

@@ -11,7 +11,7 @@
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/common/form_style.h"

@@ -8,12 +8,12 @@
 #include "engine/app/mdl_start_up.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/common/form_style.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/masters/frm_tds_rates.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/grid.h"
@@ -315,7 +315,7 @@ void frm_main_form_mer::cmd_gst_Click()
 void frm_main_form_mer::cmb_pls_Click()
 {
     if (cmb_pls->currentIndex() < 0) return;
-    print_report("customer_list", false, false, 1, CrystalReport1,
+    print_report(session_books(), "customer_list", false, false, 1, CrystalReport1,
                  customer_list_formula(cmb_pls->currentText(), g().current_fid));
 }
 

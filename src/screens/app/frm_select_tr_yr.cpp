@@ -6,7 +6,7 @@
 #include "screens/app/program_forms.h"
 #include "engine/app/mdl_trnct_yr.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "screens/common/form_style.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/ui_seam.h"

@@ -1,6 +1,6 @@
 #include "screens/common/form_style.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "screens/platform/forms/form.h"
 #include "screens/platform/forms/grid.h"
 #include <QAbstractItemView>

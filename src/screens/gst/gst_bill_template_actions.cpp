@@ -17,7 +17,7 @@
 #include "screens/common/form_keys.h"
 #include "screens/common/form_style.h"
 #include "screens/common/type_ahead_list_boxes.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/guard.h"
 #include "screens/platform/forms/ui_seam.h"
@@ -256,7 +256,7 @@ void gst_bill_template::print_copies(const PrintChoice& p)
         return;
     }
     for (int copy = 1; copy <= p.copies; ++copy)
-        print_report(p.report, false, false, 1, CrystalReport1, p.formula,
+        print_report(session_books(), p.report, false, false, 1, CrystalReport1, p.formula,
                      {{"copy", copy_label(copy)}, {"copy_no", QString::number(copy)}});
 }
 

@@ -13,7 +13,7 @@
 #include "screens/common/form_keys.h"
 #include "screens/common/form_style.h"
 #include "screens/common/type_ahead_list_boxes.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/common/type_ahead_box.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"

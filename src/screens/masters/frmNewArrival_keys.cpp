@@ -10,7 +10,7 @@
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "screens/common/form_style.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/masters/frm_double_tin.h"
 #include "screens/masters/frm_edit_per_dtls.h"
 #include "screens/masters/frm_update_tin.h"

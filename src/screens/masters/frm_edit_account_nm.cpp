@@ -2,7 +2,7 @@
 #include "screens/masters/account_form_aids.h"
 #include "engine/common/app_state.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "screens/common/group_boxes.h"

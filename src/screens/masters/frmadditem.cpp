@@ -6,7 +6,7 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/mdl_messages.h"

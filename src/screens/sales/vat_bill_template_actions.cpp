@@ -16,7 +16,7 @@
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_sms.h"
 #include "screens/common/form_style.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "screens/platform/forms/unconfirmed_saves.h"
@@ -426,7 +426,7 @@ void vat_bill_template::show_print(const PrintChoice& p)
 {
     if (p.report.isEmpty()) return;
     if (p.landscape) set_printer_properties(2);
-    print_report(p.report, false, false, 1, CrystalReport1, p.formula);
+    print_report(session_books(), p.report, false, false, 1, CrystalReport1, p.formula);
     if (p.landscape) set_printer_properties(1);
 }
 

@@ -3,7 +3,7 @@
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/form_style.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/platform/excel/workbook.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"

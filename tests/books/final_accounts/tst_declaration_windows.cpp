@@ -4,7 +4,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_form_openers.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "books/stock_seed.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"

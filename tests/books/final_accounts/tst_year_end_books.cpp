@@ -15,7 +15,7 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/purchase/checking/mdl_check_bill.h"
 #include "engine/purchase/verification/mdl_purchase_journal.h"

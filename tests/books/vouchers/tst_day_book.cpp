@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(ui::seam().reports.size(), size_t(1));
         const QString shown = ui::seam().reports.back().text;
         QVERIFY(fill_journal_book(session_books(), from, to) > 0);
-        print_report("cash_book", false, false, 1, f->CrystalReport1, QString());
+        print_report(session_books(), "cash_book", false, false, 1, f->CrystalReport1, QString());
         QCOMPARE(shown, ui::seam().reports.back().text);
         QStringList pages = shown.split('\f');
         pages.removeLast();
@@ -346,14 +346,10 @@ private slots:
         const Money expected_before = non_posting_balance_before(session_books().of_firm(fx->fid), from);
         const Money closing = non_posting_balance_upto(session_books().of_firm(fx->fid), to);
         const Money credit = voucher_credit_upto(session_books().of_firm(fx->fid), to), debit = voucher_debit_upto(session_books().of_firm(fx->fid), to);
-        g().found_balance = g().found_credit_total = g().found_debit_total = Money();
         Money before;
         DayBookTotals t;
         const std::vector<DayBookDay> days = cash_book_days(session_books(), from, to, false, &before, &t);
         QCOMPARE(before, expected_before);
-        QCOMPARE(g().found_balance, t.closing);
-        QCOMPARE(g().found_credit_total, t.credit);
-        QCOMPARE(g().found_debit_total, t.debit);
         QCOMPARE(t.closing, closing);
         QCOMPARE(t.credit, credit);
         QCOMPARE(t.debit, debit);
@@ -424,7 +420,7 @@ private slots:
         QCOMPARE(ui::seam().reports.back().name, QString("cash_book"));
         const QString shown = ui::seam().reports.back().text;
         fill_cash_book(session_books(), date_in_box(f->txtdate), date_in_box(f->txt_to_Dt), f->days());
-        print_report("cash_book", false, false, 1, f->CrystalReport1, QString());
+        print_report(session_books(), "cash_book", false, false, 1, f->CrystalReport1, QString());
         const QString printed = ui::seam().reports.back().text;
         QCOMPARE(shown, printed);
         if (f->days().empty()) return;
@@ -515,7 +511,7 @@ private slots:
         QCOMPARE(ui::seam().reports.size(), size_t(1));
         const QString shown = ui::seam().reports.back().text;
         fill_cash_book(session_books(), from, to, whole);
-        print_report("cash_book", false, false, 1, f->CrystalReport1, QString());
+        print_report(session_books(), "cash_book", false, false, 1, f->CrystalReport1, QString());
         QCOMPARE(shown, ui::seam().reports.back().text);
         QStringList pages = shown.split('\f');
         pages.removeLast();

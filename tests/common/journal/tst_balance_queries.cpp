@@ -1,5 +1,7 @@
 #include "engine/common/app_state.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/journal/mdl_balance_queries.h"
+#include "engine/common/mdl_account_lookups.h"
 #include "screens/common/journal/balance_boxes.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/operator_seam.h"

@@ -777,7 +777,7 @@ private slots:
                               QString::number(r.p_bl_no), QString::number(agent)}));
 
         report::ReportControl control;
-        print_report("Purchase_List2", false, false, 1, control,
+        print_report(session_books(), "Purchase_List2", false, false, 1, control,
                      purchase_lists::posted_bills_list_formula(day, fx->fid));
         const QString list = ui::seam().reports.back().text;
         QVERIFY2(list.contains("Ravi") && !list.contains("No purchase bill posted on this day."), qPrintable(list));
@@ -824,7 +824,7 @@ private slots:
         const auto counted_once = [&](const DayBillFigures& f) {
             const purchase_lists::Print chopada = purchase_lists::chopada_print(rd_day, fx->fid, QDate(2017, 6, 30));
             report::ReportControl control;
-            print_report(chopada.report, false, false, 1, control, chopada.formula);
+            print_report(session_books(), chopada.report, false, false, 1, control, chopada.formula);
             const QString text = ui::seam().reports.back().text;
             QCOMPARE(text.count(format_amount(f.tax)), 3);
             QVERIFY2(!text.contains(format_amount(f.tax + f.tax)), qPrintable(text));

@@ -1,7 +1,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
 #include "screens/purchase/lists/frm_cancel_purchase.h"

@@ -5,7 +5,7 @@
 #include "engine/common/mdl_form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/platform/excel/workbook.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"

@@ -1,5 +1,5 @@
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "purchase/padatal_seed.h"
 #include "screens/platform/forms/grid.h"
 #include "support/box_texts.h"

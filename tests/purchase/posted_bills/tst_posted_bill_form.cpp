@@ -2,7 +2,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_form_openers.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
 #include "screens/purchase/posted_bills/frm_display_checked_bill.h"

@@ -1,5 +1,4 @@
 #include "engine/books/account_statement/mdl_ledger.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_connection.h"
@@ -654,11 +653,11 @@ namespace {
 
 // The opening row of the fills that have one (none for a balance of 0), and the totals
 // it starts. Returns its amount as its cell shows it, signed.
-Money add_opening_row(Ledger& led, const Request& r)
+Money add_opening_row(const Books& b, Ledger& led, const Request& r)
 {
     Money shown_opening;
     if (!has_opening_row(r.fill)) return shown_opening;
-    led.opening_balance = head_opening_balance(session_books().of_firm(r.fid), r.hd_id, r.from);
+    led.opening_balance = head_opening_balance(b.of_firm(r.fid), r.hd_id, r.from);
     const Money ob = led.opening_balance;
     if (ob.is_zero()) return shown_opening;
     Row o;
@@ -849,7 +848,7 @@ Ledger fill_ledger(const Books& b, const Request& r)
     led.fill = r.fill;
     led.hd_id = r.hd_id;
     led.columns = columns_of(r.fill);
-    Money balance = add_opening_row(led, r);
+    Money balance = add_opening_row(b, led, r);
 
     const std::vector<Line> lines = read_lines(c, r);
     led.has_lines = !lines.empty();
@@ -1369,7 +1368,7 @@ LazyLedger::LazyLedger(const Books& b, const Request& r, qint64 near_month_ends)
     led.hd_id = r.hd_id;
     led.columns = columns_of(r.fill);
     L.request = r;
-    const Money start = add_opening_row(led, r);
+    const Money start = add_opening_row(b, led, r);
     if (led.has_opening) {
         L.opening = std::move(led.rows.front());
         led.rows.clear();

@@ -208,7 +208,7 @@ void write_month_summary(const Books& b, const std::vector<MonthRow>& rows, qint
 {
     db::Connection& c = b.db;
     db::Transaction tx(c);
-    clear_table("tmp_mnth");
+    clear_table(b, "tmp_mnth");
     for (const MonthRow& r : rows)
         c.exec("INSERT INTO tmp_mnth (fid, fdt, tdt, prt, credit, debit, hd_id) VALUES (?, ?, ?, ?, ?, ?, ?)",
                {b.fid, b.year_from, b.year_to, r.caption.trimmed(), r.credit, r.debit, hd_id});

@@ -289,14 +289,14 @@ void write_ledger_print(const Books& b, const std::vector<PrintLine>& lines, con
 {
     db::Connection& c = b.db;
     db::Transaction tx(c);
-    clear_table("tmp_hd_dtls");
+    clear_table(b, "tmp_hd_dtls");
     insert_ledger_print_rows(c, b.fid, lines, h);
     tx.commit();
 }
 
 LedgerPrintRows::LedgerPrintRows(const Books& b, const PrintHeader& h) : c_(b.db), fid_(b.fid), header_(h)
 {
-    clear_table("tmp_hd_dtls");
+    clear_table(b, "tmp_hd_dtls");
 }
 
 void LedgerPrintRows::add(const std::vector<PrintLine>& lines)
@@ -409,7 +409,7 @@ void write_interest_print(const Books& b, const std::vector<PrintLine>& lines, c
 {
     db::Connection& c = b.db;
     db::Transaction tx(c);
-    clear_table("tmp_hd_dtls_loan");
+    clear_table(b, "tmp_hd_dtls_loan");
     const bool debit = debit_side(h);
     const auto text_or_null = [](const QString& t) { return t.isEmpty() ? std::nullopt : std::optional<QString>(t); };
     const std::optional<QString> closing_c = debit ? std::nullopt : std::optional<QString>(h.closing_text);

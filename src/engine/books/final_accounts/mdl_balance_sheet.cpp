@@ -172,9 +172,9 @@ void print(const Books& b, const Sheet& sheet, report::ReportControl& control)
     const qint64 fid = b.fid;
     {
         db::Transaction tx(c);
-        clear_table("tmp_lia");
-        clear_table("tmp_asset");
-        clear_table("for_final");
+        clear_table(b, "tmp_lia");
+        clear_table(b, "tmp_asset");
+        clear_table(b, "for_final");
         c.insert_row("for_final", {{"fid", fid}, {"dt", b.year_to}});
         for (const auto& [table, lines] : {std::pair{"tmp_lia", &sheet.liabilities}, std::pair{"tmp_asset", &sheet.assets}})
             for (size_t i = 0; i + 1 < lines->size(); ++i) {
@@ -188,7 +188,7 @@ void print(const Books& b, const Sheet& sheet, report::ReportControl& control)
         tx.commit();
     }
     set_printer_properties(2);
-    print_report("balance_sheet_std", false, false, 1, control, QString());
+    print_report(b, "balance_sheet_std", false, false, 1, control, QString());
     set_printer_properties(1);
 }
 

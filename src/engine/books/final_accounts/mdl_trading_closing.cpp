@@ -245,11 +245,11 @@ void stage_trading_print(const Books& b, const Statement& st)
     }
     db::Connection& c = b.db;
     db::Transaction t(c);
-    clear_table("tmp_trd");
+    clear_table(b, "tmp_trd");
     c.insert_rows("tmp_trd",
                   {"fid", "it_id", "it_nm", "p_prt", "p_wt", "p_amt", "s_prt", "s_wt", "s_amt", "fr_dt", "to_dt", "srno"},
                   trd);
-    clear_table("tmp_pl");
+    clear_table(b, "tmp_pl");
     c.insert_rows("tmp_pl", {"fid", "fr_dt", "to_dt", "srno", "cr_nm", "cr_amt", "db_nm", "db_amt"}, pl);
     t.commit();
 }

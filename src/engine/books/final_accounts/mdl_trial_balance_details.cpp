@@ -219,7 +219,7 @@ int write_sheet(const Books& b, const std::vector<SheetRow>& rows, const QDate& 
     db::Connection& c = b.db;
     const qint64 fid = b.fid;
     db::Transaction tx(c);
-    clear_table("tmp_bal_sht");
+    clear_table(b, "tmp_bal_sht");
     const Money cash = non_posting_balance_upto(b.of_firm(fid), to);
     int written = 0;
     for (const SheetRow& r : rows) {

@@ -78,7 +78,7 @@ int fill_payment_list_print(const Books& b, const std::vector<ListedPayment>& ro
     db::Connection& c = b.db;
     const qint64 fid = b.fid;
     db::Transaction tx(c);
-    clear_table("tmp_yadi_mer");
+    clear_table(b, "tmp_yadi_mer");
     int written = 0;
     for (const ListedPayment& r : rows) {
         if (read_leading_number(r.amount) <= above) continue;
@@ -122,7 +122,7 @@ int fill_bill_wise(const Books& books, const std::vector<QString>& names, const 
     }
 
     db::Transaction tx(c);
-    clear_table("tmpyadi");
+    clear_table(books, "tmpyadi");
     int written = 0;
     for (const QString& name : names) {
         const auto id = ids.find(name.toLower());

@@ -72,7 +72,7 @@ Money value_of(Money rate_per_kg, Weight kg) { return rate_per_kg.times(kg, 0, k
 int note_year_dates(db::Connection& c, qint64 fid, const QDate& year_from, const QDate& year_to, qint64 head_id,
                     qint64 item_id)
 {
-    clear_table("tmp_tr_dts");
+    clear_table(c, "tmp_tr_dts");
     auto [elsewhere, params] = sales_on_other_accounts_read(fid, year_from, year_to, item_id, true);
     params.insert(params.begin(), {fid, year_from, year_to, head_id});
     params.push_back(Money());

@@ -14,7 +14,7 @@ void fill_stock_ledger_print(const Books& b, const std::vector<QStringList>& day
 {
     db::Connection& c = b.db;
     db::Transaction tx(c);
-    clear_table("tmp_stk_ldgr");
+    clear_table(b, "tmp_stk_ldgr");
     for (const QStringList& cells : day_rows) {
         auto text = [&](int col) { return col < cells.size() ? cells[col].trimmed() : QString(); };
         auto number = [&](int col) { return read_leading_number(text(col)); };
@@ -61,5 +61,5 @@ void print_stock_ledger(const Books& b, const std::vector<QStringList>& day_rows
 {
     LandscapeJob landscape;
     fill_stock_ledger_print(b, day_rows, from, to, item_id);
-    print_report("stk_ldgr", false, false, 1, control, QString());
+    print_report(b, "stk_ldgr", false, false, 1, control, QString());
 }

@@ -1,5 +1,4 @@
 #include "engine/books/vouchers/mdl_day_book.h"
-#include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/common/mdl_connection.h"
@@ -89,12 +88,11 @@ std::vector<DayBookDay> cash_book_days(const Books& b, const QDate& from, const 
         days.back().entries.push_back(std::move(x.entry));
     }
     if (days.empty()) {
-        const Money before = g().found_balance_before = non_posting_balance_before(b.of_firm(fid), from);
+        const Money before = non_posting_balance_before(b.of_firm(fid), from);
         if (balance_before) *balance_before = before;
         if (totals) {
             const auto [credit, debit] = voucher_sums_upto(b.of_firm(fid), to);
-            *totals = {g().found_credit_total = credit, g().found_debit_total = debit,
-                       g().found_balance = non_posting_balance_upto_from(b.of_firm(fid), from, to, before)};
+            *totals = {credit, debit, non_posting_balance_upto_from(b.of_firm(fid), from, to, before)};
         }
         return days;
     }
@@ -164,12 +162,7 @@ std::vector<DayBookDay> cash_book_days(const Books& b, const QDate& from, const 
         credit += m->second.counted_credit;
         debit += m->second.counted_debit;
     }
-    if (totals) {
-        *totals = {credit, debit, closing};
-        g().found_credit_total = credit;
-        g().found_debit_total = debit;
-        g().found_balance = closing;
-    }
+    if (totals) *totals = {credit, debit, closing};
     for (DayBookDay& day : days) {
         for (; move != moves.end() && move->first < day.day; ++move) balance += move->second.net;
         day.opening = balance;
@@ -196,7 +189,7 @@ db::Param opt(const std::optional<Money>& m) { return m ? db::Param(*m) : db::Pa
 void write_cshbk(const Books& b, const std::vector<db::Params>& rows)
 {
     db::Connection& c = b.db;
-    clear_table("tmp_cshbk");
+    clear_table(b, "tmp_cshbk");
     db::Transaction tx(c);
     c.insert_rows("tmp_cshbk", kCshbk, rows);
     tx.commit();
@@ -374,7 +367,7 @@ int fill_cash_book_summary(const Books& b, const QDate& from, const QDate& to, c
 void fill_day_cash_book(const Books& b, const QDate& from, const QDate& to, const std::vector<DayBookDay>& days)
 {
     db::Connection& c = b.db;
-    clear_table("temp_cash_book");
+    clear_table(b, "temp_cash_book");
     if (days.empty()) return;
     const QString f_dt = from.toString("dd-MM-yyyy"), t_dt = to.toString("dd-MM-yyyy");
     const Money opening = days.front().opening;

@@ -37,16 +37,16 @@ struct DayBookDay {
 };
 
 struct DayBookTotals {
-    Money credit;    // hand-voucher credits up to the to date, from the first entry of the books
-    Money debit;
-    Money closing;   // the cash balance at the to date
+    Money credit;    // found_credit_total: hand-voucher credits up to the to date, from the first entry of the books
+    Money debit;     // found_debit_total
+    Money closing;   // found_balance: the cash balance at the to date
 };
 
 // The listed days of the period, in date order. With `only_cash` only the rows without a
 // voucher id are listed (and days holding none disappear); balances take every row.
-// `balance_before`, if given, receives the cash balance before `from`, and `totals` the
-// totals of the books at `to`, read with the days (the days of from's month before it
-// and the period's own rows once, the months before from the journal totals).
+// `balance_before`, if given, receives the cash balance before `from` (found_balance_before),
+// and `totals` the totals of the books at `to`, read with the days (the days of from's
+// month before it and the period's own rows once, the months before from the journal totals).
 std::vector<DayBookDay> cash_book_days(const Books& b, const QDate& from, const QDate& to, bool only_cash,
                                        Money* balance_before = nullptr, DayBookTotals* totals = nullptr);
 

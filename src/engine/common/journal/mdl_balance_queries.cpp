@@ -1,5 +1,4 @@
 #include "engine/common/journal/mdl_balance_queries.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_journal_totals.h"
@@ -144,12 +143,6 @@ std::optional<QString> last_particulars_of_account(const Books& b, qint64 hd_id,
     return row->text("prt");
 }
 
-QString place_of_head(const Books& b, qint64 hd_id)
-{
-    const QVariant v = b.db.scalar("SELECT pls FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, b.fid});
-    return v.isValid() && !v.isNull() ? v.toString() : QString();
-}
-
 QStringList head_names(const Books& b)
 {
     QStringList names;
@@ -204,26 +197,6 @@ qint64 head_id_by_old_id(const Books& b, qint64 old_hd_id)
         show_error(e);
     }
     return 0;
-}
-
-bool firm_id_by_name(const Books& b, const QString& firm_name)
-{
-    const QVariant v = b.db.scalar("SELECT fid FROM firm_master WHERE fnm = ? ORDER BY fid LIMIT 1", {firm_name});
-    if (!v.isValid()) return false;
-    g().current_fid = v.toLongLong();
-    g().fid_arg = g().current_fid;
-    return true;
-}
-
-bool firm_id_by_local_name(const Books& b, const QString& local_name)
-{
-    const QVariant v = b.db.scalar("SELECT fid FROM firm_master WHERE kfnm = ? ORDER BY fid LIMIT 1", {local_name});
-    if (!v.isValid()) {
-        ui::msg_box("The Name of this Firm is Not Saved", ui::vbOKOnly, "Notice");
-        return false;
-    }
-    g().current_fid = v.toLongLong();
-    return true;
 }
 
 void record_bill_number(const Books& b, const QString& register_table, qint64 bill_no)

@@ -64,9 +64,6 @@ std::optional<QString> last_particulars_of_account(const Books& b, qint64 hd_id,
 
 // --- Account and firm lookups --------------------------------------------------
 
-// account_place: the place of an account; "" when the place is NULL or there is no such
-// account.
-QString place_of_head(const Books& b, qint64 hd_id);
 // Distinct account names of the firm, by name.
 QStringList head_names(const Books& b);
 void read_head_names_with(ReadsTogether& reads, qint64 fid, QStringList& names);
@@ -82,12 +79,6 @@ void set_head_group(const Books& b, qint64 hd_id, qint64 gr_id);
 // found_head_id: the account carried over from the previous year's account `old_hd_id`;
 // 0 when none. A database failure is shown ("Error") and gives 0.
 qint64 head_id_by_old_id(const Books& b, qint64 old_hd_id);
-// Makes the firm of that name current (current_fid and fid_arg); false and nothing
-// changed when there is none.
-bool firm_id_by_name(const Books& b, const QString& firm_name);
-// Makes the firm of that local-language name current (current_fid only); when
-// there is none shows "The Name of this Firm is Not Saved" and returns false.
-bool firm_id_by_local_name(const Books& b, const QString& local_name);
 // Enters an issued bill number of the firm in a bill-number register:
 // sale_bill_no_master, buying_bill_no_master or trf_bill_no_master.
 void record_bill_number(const Books& b, const QString& register_table, qint64 bill_no);

@@ -202,7 +202,7 @@ void change_entry_account(const Books& b, qint64 sr_no, qint64 new_hd_id, const 
     db::Transaction tx(c, {"cash_book"});
     require_account_of_firm(b, new_hd_id);
     c.exec("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE sr_no = ? AND fid = ?", {new_hd_id, user(b), sr_no, b.fid});
-    if (particulars) set_entry_particulars(b, sr_no, *particulars);
+    if (particulars) journal::set_entry_particulars(b, sr_no, *particulars);
     tx.commit();
 }
 

@@ -7,7 +7,7 @@
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/common/mdl_report.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/sql_marks.h"
 #include "engine/platform/schema_base.h"
@@ -1135,9 +1135,9 @@ QString print_formula(qint64 fid, qint64 number)
         .arg(fid);
 }
 
-void print_bill(report::ReportControl& control, qint64 fid, qint64 number)
+void print_bill(const Books& b, report::ReportControl& control, qint64 fid, qint64 number)
 {
-    print_report("urd_bill", false, false, 1, control, print_formula(fid, number));
+    print_report(b, "urd_bill", false, false, 1, control, print_formula(fid, number));
 }
 
 // ---- The cash row -----------------------------------------------------------------------------

@@ -313,7 +313,7 @@ void fix_master(db::Connection& c, const Context& ctx, MasterFix what, qint64 hd
 // The stored bill's lines, found by the firm and its purchase bill number.
 QString print_formula(qint64 fid, qint64 number);
 // Prints the stored bill ("urd_bill") in the preview.
-void print_bill(report::ReportControl& control, qint64 fid, qint64 number);
+void print_bill(const Books& b, report::ReportControl& control, qint64 fid, qint64 number);
 
 // ---- The cash row ---------------------------------------------------------------------
 

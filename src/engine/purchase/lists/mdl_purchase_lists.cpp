@@ -1,7 +1,7 @@
 #include "engine/purchase/lists/mdl_purchase_lists.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_format.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/platform/report/report_formula.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
 

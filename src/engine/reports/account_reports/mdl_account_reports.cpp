@@ -88,7 +88,7 @@ int fill_receivable_bills(const Books& b, const std::vector<qint64>& hd_ids, con
         for (const payments::OwedBill& bill : receivable_bills(openings[hd_id], from, ledgers[hd_id]))
             rows.push_back({hd_id, fid, bill.date, bill.date, bill.uncovered});
     db::Transaction tx(c);
-    clear_table("tmpyadi");
+    clear_table(b, "tmpyadi");
     c.insert_rows("tmpyadi", {"hd_id", "fid", "tr_dt", "ason", "credit"}, rows);
     tx.commit();
     return int(rows.size());
@@ -102,7 +102,7 @@ int fill_receivables_print(const Books& b, const std::vector<ListedReceivable>& 
     for (const ListedReceivable& r : rows)
         if (r.amount > Money()) lines.push_back({r.hd_id, r.amount, Money(), Money(), as_on, fid});
     db::Transaction tx(c);
-    clear_table("tmp_yadi_mer");
+    clear_table(b, "tmp_yadi_mer");
     c.insert_rows("tmp_yadi_mer", {"hid", "amt", "tds", "lstds", "dt", "fid"}, lines);
     tx.commit();
     return int(lines.size());
@@ -132,7 +132,7 @@ std::optional<int> fill_ledger(const Books& b, const QDate& from, const QDate& t
         slices.push_back({lo, lo + kRowsPerSlice});
     const int steps = int(slices.size()) + 2;
     db::Transaction tx(c);
-    clear_table("tmp_all_Accounts");
+    clear_table(b, "tmp_all_Accounts");
     qint64 n = 0;
     for (size_t s = 0; s < slices.size(); ++s) {
         n += c.exec(insert + "SELECT c.fid, c.hd_id, c.tr_dt, COALESCE(c.credit, 0), COALESCE(c.debit, 0), " +
@@ -702,7 +702,7 @@ int fill_transaction_dates(const Books& b, const std::vector<QDate>& dates)
     std::vector<db::Params> rows;
     for (const QDate& d : dates) rows.push_back({b.fid, d});
     db::Transaction tx(c);
-    clear_table("tmp_dts");
+    clear_table(b, "tmp_dts");
     c.insert_rows("tmp_dts", {"fid", "dt"}, rows);
     tx.commit();
     return int(rows.size());
@@ -747,7 +747,7 @@ int write_group_sheet(const Books& b, const std::vector<GroupBalance>& rows, con
     const Money cash = non_posting_balance_upto(b, to);
     for (db::Params& l : lines) l.push_back(cash);
     db::Transaction tx(c);
-    clear_table("tmp_bal_sht");
+    clear_table(b, "tmp_bal_sht");
     c.insert_rows("tmp_bal_sht", {"fid", "hid", "tr_dt", "credit", "debit", "cl_bal"}, lines);
     tx.commit();
     return int(lines.size());

@@ -1,5 +1,4 @@
 #include "engine/reports/day_registers/mdl_day_summary.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_bill_figures.h"
@@ -144,8 +143,10 @@ std::vector<InvoiceSums> day_invoice_sums(const db::Connection& c, qint64 fid, c
 
 // --- The PCA round-off journal -----------------------------------------------------------------
 
-int post_pca_round_offs(db::Connection& c, qint64 fid, const std::vector<ListedDay>& days)
+int post_pca_round_offs(const Books& b, const std::vector<ListedDay>& days)
 {
+    db::Connection& c = b.db;
+    const qint64 fid = b.fid;
     db::Transaction tx(c, {"cash_book"});
     const qint64 account = find_or_create_head(c, fid, kPcaRoundOff, 100, group_ids::others);
     std::vector<ListedDay> wanted;
@@ -204,21 +205,21 @@ int post_pca_round_offs(db::Connection& c, qint64 fid, const std::vector<ListedD
         p.lines = {d.difference > Money() ? posting::Line::debit(account, d.difference)
                                           : posting::Line::credit(account, -d.difference)};
         p.declared_difference = -d.difference;
-        posting::post(session_books().on(c), p);
+        posting::post(b, p);
         ++cleared;
     }
     tx.commit();
     return cleared;
 }
 
-qint64 delete_pca_round_offs(db::Connection& c, qint64 fid, const QDate& any_day)
+qint64 delete_pca_round_offs(const Books& b, const QDate& any_day)
 {
     posting::Posting p;
-    p.fid = fid;
+    p.fid = b.fid;
     p.date = any_day;
     p.voucher = posting::VoucherId::none;
     p.remove.where = {{"jrnl", kPcaJournalMark}};
-    return posting::post(session_books().on(c), p).removed;
+    return posting::post(b, p).removed;
 }
 
 qint64 set_pca_flags(db::Connection& c)

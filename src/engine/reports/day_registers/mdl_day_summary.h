@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/books.h"
 #include "engine/platform/weight.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
@@ -80,10 +81,10 @@ struct ListedDay {
 // PCA sale row (highest sr_no), carries its invoice number and PCA mark, and is declared
 // one-sided to the posting service: a difference above 0 becomes a debit, below 0 a credit.
 // One transaction for all days. Returns the days cleared.
-int post_pca_round_offs(db::Connection& c, qint64 fid, const std::vector<ListedDay>& days);
+int post_pca_round_offs(const Books& b, const std::vector<ListedDay>& days);
 
 // "Delete PCA Nonda": every round-off line of the firm, of every date. Returns the rows.
-qint64 delete_pca_round_offs(db::Connection& c, qint64 fid, const QDate& any_day);
+qint64 delete_pca_round_offs(const Books& b, const QDate& any_day);
 
 // "Set PCA": the lots' bought-for-a-party flag recomputed from the bag marks in every firm:
 // 1 for a lot with a marked bag, 0 for every other lot. Returns the lots flagged 1.

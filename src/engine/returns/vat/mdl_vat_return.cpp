@@ -1,6 +1,6 @@
 #include "engine/returns/vat/mdl_vat_return.h"
 #include "engine/common/mdl_excel_export.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/common/mdl_firm_rows.h"
 #include "engine/common/mdl_format.h"
 #include "engine/returns/mdl_return_files.h"
 #include "engine/sales/mdl_vat_bill.h"

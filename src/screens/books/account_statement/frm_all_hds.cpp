@@ -20,14 +20,14 @@
 #include "engine/common/mdl_excel_export.h"
 #include "screens/common/excel_export_grid.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/common/form_style.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/common/type_ahead_box.h"
 #include "engine/platform/db.h"
 #include "engine/platform/excel/workbook.h"
@@ -647,7 +647,7 @@ void frm_all_hds::MSFlexGrid1_DblClick()
         case LineAction::paid_bill:
             ui::msg_box("Payment Already Made for This Bill,,So No Edit Allowed", ui::vbOKOnly | ui::vbInformation,
                         "Alert");
-            print_report("Purchase_bill", false, false, 1, CrystalReport1,
+            print_report(session_books(), "Purchase_bill", false, false, 1, CrystalReport1,
                          paid_bill_formula(keys.date, s.current_fid, shown_hd_id_));
             break;
         case LineAction::gst_sale_bill:
@@ -657,7 +657,7 @@ void frm_all_hds::MSFlexGrid1_DblClick()
             break;
         case LineAction::vat_invoice_report:
             s.drill_bill_date = keys.date;
-            print_report("invoice_Multiple", false, false, 1, CrystalReport1,
+            print_report(session_books(), "invoice_Multiple", false, false, 1, CrystalReport1,
                          invoice_formula(keys.inv_no, s.current_fid, shown_hd_id_, keys.date));
             break;
         case LineAction::purchase_bill:
@@ -812,7 +812,7 @@ void frm_all_hds::cmd_mnth_print_Click()
         rows.push_back({text(0), read_leading_number(text(1)), read_leading_number(text(2))});
     }
     if (!report_errors([&] { write_month_summary(session_books(), rows, shown_hd_id_); })) return;
-    print_report("ind_account_smry", false, false, 1, CrystalReport1, QString());
+    print_report(session_books(), "ind_account_smry", false, false, 1, CrystalReport1, QString());
 }
 
 // --- Corrections ----------------------------------------------------------------
@@ -1054,7 +1054,7 @@ void frm_all_hds::Command1_Click()
         if (shown_lazily() && rows > 0 && !ui::seam().active) {
             // The preview reads the statement as the grid does, a block at a time as it lays
             // out the page in view: any page shows at once, and nothing holds them all.
-            print_paged_report(ledger_report_name(h), CrystalReport1, ledger_print_common(session_books(), h),
+            print_paged_report(session_books(), ledger_report_name(h), CrystalReport1, ledger_print_common(session_books(), h),
                                ledger_print_source(lazy_, rows, shown_.columns));
             return;
         }
@@ -1094,7 +1094,7 @@ void frm_all_hds::Command1_Click()
             write_ledger_print(session_books(), lines, h);
         }
         progress.reset();
-        print_report(ledger_report_name(h), false, false, 1, CrystalReport1, QString());
+        print_report(session_books(), ledger_report_name(h), false, false, 1, CrystalReport1, QString());
     });
 }
 
@@ -1150,6 +1150,6 @@ void frm_all_hds::Command2_Click()
             lines.push_back({cell(r, ledger::col_date), filled_cell(r, ledger::col_particulars), cell(r, ledger::col_credit),
                              cell(r, ledger::col_debit), cell(r, 11), cell(r, 12), cell(r, 13)});
         write_interest_print(session_books(), lines, h);
-        print_report("ind_account_ln", false, false, 1, CrystalReport1, QString());
+        print_report(session_books(), "ind_account_ln", false, false, 1, CrystalReport1, QString());
     });
 }

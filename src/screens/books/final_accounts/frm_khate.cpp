@@ -5,7 +5,7 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
@@ -290,7 +290,7 @@ void frm_khate::cmb_grp_Click()
         fill_rows(s.listed, khate::Listing::group, false, false);
         khate::write_sheet(session_books(), sheet_rows(), to, khate::SheetKind::group, special_groups);
         Frame4->hide();
-        print_report("balance_sheet_grp", false, false, 1, CrystalReport1, QString(), khate::sheet_heading(to));
+        print_report(session_books(), "balance_sheet_grp", false, false, 1, CrystalReport1, QString(), khate::sheet_heading(to));
     });
 }
 
@@ -355,7 +355,7 @@ void frm_khate::Command1_Click()
         return;
     if (!report_errors([&] { khate::write_sheet(session_books(), sheet_rows(), to, khate::SheetKind::balance_sheet, special_groups); }))
         return;
-    print_report("balance_sheet", false, false, 1, CrystalReport1, QString(), khate::sheet_heading(to));
+    print_report(session_books(), "balance_sheet", false, false, 1, CrystalReport1, QString(), khate::sheet_heading(to));
 }
 
 void frm_khate::Command2_Click()

@@ -9,7 +9,7 @@
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_form_openers.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_item_lookups.h"

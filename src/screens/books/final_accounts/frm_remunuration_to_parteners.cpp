@@ -8,7 +8,7 @@
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/form_style.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/common/type_ahead_box.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/ui_seam.h"

@@ -11,7 +11,7 @@
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
@@ -23,7 +23,7 @@
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/common/form_style.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "engine/platform/report/report_formula.h"
@@ -492,7 +492,7 @@ void frm_trading::MSFlexGrid1_Enter()
     const qint64 item = row >= 0 && row < MSFlexGrid1->rows()
                             ? trading::text_value(MSFlexGrid1->text_matrix(row, 7)).units() / 10000
                             : 0;
-    print_report("ItemWeights", false, false, 1, CrystalReport1,
+    print_report(session_books(), "ItemWeights", false, false, 1, CrystalReport1,
                  "{Daily_Entry_Master.tranct_date}>=" + report::date_literal(s.year_from) +
                      " and {Daily_Entry_Master.tranct_date}<=" + report::date_literal(s.year_to) +
                      " and {Daily_Entry_Master.fid}=" + QString::number(s.current_fid) +
@@ -680,7 +680,7 @@ void frm_trading::cmd_print_Click()
         show_error(e);
         return;
     }
-    print_report("trading_and_pl", false, false, 1, CrystalReport1, QString());
+    print_report(session_books(), "trading_and_pl", false, false, 1, CrystalReport1, QString());
 }
 
 qint64 frm_trading::chosen_item()

@@ -4,7 +4,7 @@
 #include "engine/books/payments/mdl_payment_rows.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/form_style.h"

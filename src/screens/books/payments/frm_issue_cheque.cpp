@@ -115,7 +115,7 @@ bool cheque_issue_form::cmd_chq_Click()
     }
     try {
         const qint64 party = head_id_by_name(session_books(), Combo1->currentText());
-        print_report(cheque_layout_name(g().current_fid, position + 1), false, false, 1, CrystalReport1,
+        print_report(session_books(), cheque_layout_name(g().current_fid, position + 1), false, false, 1, CrystalReport1,
                      cheque_formula(party, date, g().current_fid, read_leading_number(Text2->text()),
                                     cheque_number(Text1->text())));
     } catch (const db::Error& e) {

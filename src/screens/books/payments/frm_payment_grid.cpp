@@ -9,7 +9,7 @@
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/format_boxes.h"
@@ -649,7 +649,7 @@ void PaymentGridForm::cmd_chq_Click()
         return;
     }
     const int position = txt_nm->findText(txt_nm->currentText(), Qt::MatchFixedString) + 1;
-    print_report(cheque_layout(g().current_fid, position), false, false, 1, CrystalReport1,
+    print_report(session_books(), cheque_layout(g().current_fid, position), false, false, 1, CrystalReport1,
                  day_cheques_formula(bank, paid, g().current_fid, cmb_batch->currentText()));
 }
 
@@ -662,7 +662,7 @@ void PaymentGridForm::cmd_chno_print_Click()
     }
     if (!paid_date_or_ask().isValid()) return;
     const int position = Combo1->findText(Combo1->currentText(), Qt::MatchFixedString) + 1;
-    print_report(cheque_layout(g().current_fid, position), false, false, 1, CrystalReport1,
+    print_report(session_books(), cheque_layout(g().current_fid, position), false, false, 1, CrystalReport1,
                  cheque_range_formula(g().current_fid, bank, txt_chno_fr->text(), txt_chno_to->text(),
                                       cmb_batch->currentText()));
 }
@@ -671,7 +671,7 @@ void PaymentGridForm::cmd_list_Click()
 {
     const QDate paid = paid_date_or_ask();
     if (!paid.isValid()) return;
-    print_report("cheque_list", false, false, 1, CrystalReport1,
+    print_report(session_books(), "cheque_list", false, false, 1, CrystalReport1,
                  cheque_list_formula(paid, g().current_fid, cmb_batch->currentText()));
 }
 
@@ -684,7 +684,7 @@ void PaymentGridForm::Command5_Click()
             return;
         }
     }
-    print_report("cheque_list", false, false, 1, CrystalReport1,
+    print_report(session_books(), "cheque_list", false, false, 1, CrystalReport1,
                  cheque_list_formula(date_in_box(txt_fr_dt), date_in_box(txt_to_Dt), g().current_fid,
                                      cmb_batch->currentText()));
 }
@@ -707,7 +707,7 @@ void PaymentGridForm::cmd_print_Click()
         show_error(e);
         return;
     }
-    print_report("b_yAdi_mer", false, false, 1, CrystalReport1, QString());
+    print_report(session_books(), "b_yAdi_mer", false, false, 1, CrystalReport1, QString());
 }
 
 void PaymentGridForm::Command1_Click()
@@ -728,7 +728,7 @@ void PaymentGridForm::Command1_Click()
         show_error(e);
         return;
     }
-    print_report("pur_bl_comm", false, false, 1, CrystalReport1, QString());
+    print_report(session_books(), "pur_bl_comm", false, false, 1, CrystalReport1, QString());
 }
 
 void PaymentGridForm::cmd_per_Click()

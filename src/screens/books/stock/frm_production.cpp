@@ -295,5 +295,5 @@ void frm_production::load_challan(int row)
 
 void frm_production::cmdprnt_Click()
 {
-    print_report("prcs", false, false, 1, CrystalReport1, "{prcs_master.fid}=" + QString::number(g().current_fid));
+    print_report(session_books(), "prcs", false, false, 1, CrystalReport1, "{prcs_master.fid}=" + QString::number(g().current_fid));
 }

@@ -7,7 +7,7 @@
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
@@ -154,7 +154,7 @@ void frm_cash_book_details::fill_books()
         if (g().journal_print_mode) {
             // Its preview composes the pages as they are shown, not from the scratch rows.
             JournalBook book = journal_book(main_db(), g().current_fid, from_, to_);
-            if (book.rows > 0) print_paged_report("cash_book", CrystalReport1, std::move(book.common), std::move(book.source));
+            if (book.rows > 0) print_paged_report(session_books(), "cash_book", CrystalReport1, std::move(book.common), std::move(book.source));
         } else if (Check1->isChecked()) {
             MSFlexGrid1->set_cols(7);
             const Books books = session_books();
@@ -238,14 +238,14 @@ const std::vector<DayBookDay>& frm_cash_book_details::days() const
 
 void frm_cash_book_details::print(const QString& name)
 {
-    print_report(name, false, false, 1, CrystalReport1, QString());
+    print_report(session_books(), name, false, false, 1, CrystalReport1, QString());
 }
 
 void frm_cash_book_details::Command2_Click()
 {
     // The cash book's preview reads the book the grid shows.
     if (!book_) return;
-    print_paged_report("cash_book", CrystalReport1, cash_book_common(*book_), cash_book_source(book_));
+    print_paged_report(session_books(), "cash_book", CrystalReport1, cash_book_common(*book_), cash_book_source(book_));
 }
 
 void frm_cash_book_details::Command1_Click()

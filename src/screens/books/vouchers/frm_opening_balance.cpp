@@ -5,7 +5,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/journal/mdl_posting.h"

@@ -421,7 +421,7 @@ void frm_gst_cash_sales::print_day_list(std::optional<bool> card)
         return;
     }
     // The day is the screen's, not a bill's: a day without bills prints its date too.
-    print_report("bill_list", false, false, 1, CrystalReport1,
+    print_report(session_books(), "bill_list", false, false, 1, CrystalReport1,
                  day_list_formula(family(), g().current_fid, date, card), {{"list_date", date.toString("dd-MM-yyyy")}});
 }
 

@@ -74,7 +74,7 @@ void frm_GST_Purchase::cmd_print_Click()
         return;
     }
     attempt([&] {
-        gst_purchase::print_bill(CrystalReport1, g().current_fid, owned_number_);
+        gst_purchase::print_bill(session_books(), CrystalReport1, g().current_fid, owned_number_);
     });
 }
 

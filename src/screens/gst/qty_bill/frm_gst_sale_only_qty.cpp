@@ -246,7 +246,7 @@ void frm_gst_sale_only_qty::cmd_pro_list_Click()
         return;
     }
     // This screen's proformas of the year.
-    print_report("pro_report", false, false, 1, CrystalReport1,
+    print_report(session_books(), "pro_report", false, false, 1, CrystalReport1,
                  "isnull({profarma_master.bill_form}) or {profarma_master.bill_form}='" + family().bill_form + "'");
 }
 

@@ -632,7 +632,7 @@ void frm_lot_details::cmd_urd_print_Click()
     const QString formula = "{daily_entry_master.agents_bill_number}='" + number + "'" +
                             "  and {daily_entry_master.tranct_date}=#" + bill_date().toString("dd-MM-yyyy") + "#" +
                             " and {daily_entry_master.fid}=" + QString::number(g().current_fid);
-    print_report("urd_bill", false, false, 1, CrystalReport1, formula);
+    print_report(session_books(), "urd_bill", false, false, 1, CrystalReport1, formula);
 }
 
 // --- The agent's TIN and PAN ----------------------------------------------------------------

@@ -73,6 +73,6 @@ void frm_paisa::txt_to_Dt_Enter()
             box->setFocus();
             return;
         }
-    print_report("pur_paise_wise", false, false, 1, CrystalReport1,
+    print_report(session_books(), "pur_paise_wise", false, false, 1, CrystalReport1,
                  paisa_report_formula(date_in_box(txt_fr_dt), date_in_box(txt_to_Dt), g().current_fid));
 }

@@ -16,7 +16,7 @@
 #include "engine/common/mdl_connection.h"
 #include "screens/app/sign_in_steps.h"
 #include "engine/common/mdl_report.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
@@ -321,7 +321,7 @@ void frm_purchase_entry_TRQM::cmd_variety_Click()
                                 " and {daily_entry_master.tranct_date}<= " + report::date_literal(date) +
                                 " and {daily_entry_master.fid}=" + QString::number(g().current_fid) +
                                 " and {daily_entry_master.it_id}=" + QString::number(g().found_item_id);
-        print_report("pur_qlt_wise_smry", false, false, 1, CrystalReport1, formula);
+        print_report(session_books(), "pur_qlt_wise_smry", false, false, 1, CrystalReport1, formula);
     } catch (const std::exception& e) {
         show_error(QString::fromUtf8(e.what()));
     }

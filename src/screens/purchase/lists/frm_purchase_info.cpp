@@ -220,5 +220,5 @@ void frm_purchase_info::cmd_print_Click()
             write_print_bands(main_db(), g().current_fid, from, to, bands);
         }))
         return;
-    print_report("Purchase_Ratewise", false, false, 1, CrystalReport1, QString());
+    print_report(session_books(), "Purchase_Ratewise", false, false, 1, CrystalReport1, QString());
 }

@@ -67,7 +67,7 @@ void frm_purchase_list::cmd_print_Click()
 {
     const QDate date = print_date();
     if (!date.isValid()) return;
-    print_report("Purchase_List2", false, false, 1, CrystalReport1,
+    print_report(session_books(), "Purchase_List2", false, false, 1, CrystalReport1,
                  purchase_lists::posted_bills_list_formula(date, g().current_fid));
 }
 
@@ -76,5 +76,5 @@ void frm_purchase_list::cmd_post_Click()
     const QDate date = print_date();
     if (!date.isValid()) return;
     const purchase_lists::Print p = purchase_lists::chopada_print(date, g().current_fid, g().gst_start_date);
-    print_report(p.report, false, false, 1, CrystalReport1, p.formula);
+    print_report(session_books(), p.report, false, false, 1, CrystalReport1, p.formula);
 }

@@ -10,7 +10,7 @@
 #include "screens/common/date_boxes.h"
 #include "engine/common/mdl_excel_export.h"
 #include "screens/common/excel_export_grid.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
@@ -479,7 +479,7 @@ void frm_purchase_register::print(RegisterPrint kind)
             write_print_period(main_db(), s.current_fid, from, to);
         }))
         return;
-    print_report(p.report, false, false, 1, CrystalReport1, p.formula,
+    print_report(session_books(), p.report, false, false, 1, CrystalReport1, p.formula,
                  {{"from_date", from.toString("dd-MM-yyyy")}, {"to_date", to.toString("dd-MM-yyyy")}});
 }
 

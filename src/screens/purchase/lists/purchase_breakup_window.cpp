@@ -168,12 +168,12 @@ void purchase_breakup_window::show_run(const purchase_lists::BreakupRun& run)
 
 void purchase_breakup_window::cmd_datewise_Click()
 {
-    report_errors([this] { print_report(screen_.datewise_report, false, false, 1, CrystalReport1, QString()); });
+    report_errors([this] { print_report(session_books(), screen_.datewise_report, false, false, 1, CrystalReport1, QString()); });
 }
 
 void purchase_breakup_window::cmd_partywise_Click()
 {
-    report_errors([this] { print_report(screen_.partywise_report, false, false, 1, CrystalReport1, QString()); });
+    report_errors([this] { print_report(session_books(), screen_.partywise_report, false, false, 1, CrystalReport1, QString()); });
 }
 
 void purchase_breakup_window::cmd_excel_Click()

@@ -2,7 +2,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "screens/common/date_boxes.h"
 #include "engine/common/mdl_form_openers.h"
 #include "engine/common/mdl_format.h"

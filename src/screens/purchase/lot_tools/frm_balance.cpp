@@ -190,5 +190,5 @@ void frm_balance::print(const QString& report)
     });
     ProgressBar1->setValue(int(lots_.size()));
     Frame_plz_wt->hide();
-    if (written) print_report(report, false, false, 1, CrystalReport1, QString());
+    if (written) print_report(session_books(), report, false, false, 1, CrystalReport1, QString());
 }

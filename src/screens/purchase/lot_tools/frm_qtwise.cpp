@@ -372,7 +372,7 @@ void frm_qtwise::cmd_print_Click()
         }))
         return;
     const bool chosen = !cmb_q_nms->currentText().isEmpty() || !cmb_ln_wise->currentText().isEmpty();
-    print_report(chosen ? "pur_qlt_wise" : "pur_qlt_wise_all", false, false, 1, CrystalReport1, QString());
+    print_report(session_books(), chosen ? "pur_qlt_wise" : "pur_qlt_wise_all", false, false, 1, CrystalReport1, QString());
 }
 
 void frm_qtwise::Command2_Click()
@@ -383,7 +383,7 @@ void frm_qtwise::Command2_Click()
         return;
     }
     if (!report_errors([&] { split_lot_weights_of_days(session_books(), from, to); })) return;
-    print_report("pur_qlt_wise_smry", false, false, 1, CrystalReport1,
+    print_report(session_books(), "pur_qlt_wise_smry", false, false, 1, CrystalReport1,
                  "{daily_entry_master.tranct_date}>= " + report::date_literal(from) +
                      " and {daily_entry_master.tranct_date}<= " + report::date_literal(to) +
                      " and {daily_entry_master.fid}=" + QString::number(g().current_fid) +

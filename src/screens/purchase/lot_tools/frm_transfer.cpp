@@ -6,7 +6,7 @@
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/form_style.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/common/type_ahead_box.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "engine/purchase/lot_tools/mdl_lot_tools.h"

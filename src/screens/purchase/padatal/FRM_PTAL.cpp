@@ -12,7 +12,7 @@
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/common/form_style.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "screens/purchase/padatal/frm_update_disp.h"
@@ -296,7 +296,7 @@ void FRM_PTAL::form_unload(bool& cancel)
         cancel = true;
         return;
     }
-    report_errors([] { clear_table("tmp_for_padatal"); });
+    report_errors([] { clear_table(session_books(), "tmp_for_padatal"); });
     open_main_menu();
 }
 

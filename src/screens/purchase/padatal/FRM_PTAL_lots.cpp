@@ -11,7 +11,7 @@
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_report.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
 #include <QComboBox>
@@ -426,7 +426,7 @@ void FRM_PTAL::grid_double_click(int row, int col)
                 forget_takes(main_db(), code);
                 grid->remove_item(row);
             } else {
-                clear_table("tmp_for_padatal");
+                clear_table(session_books(), "tmp_for_padatal");
                 grid->set_rows(1);
             }
             return calculate_all();

@@ -8,7 +8,7 @@
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_report.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/masters/mdl_rates.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
@@ -102,7 +102,7 @@ void FRM_PTAL::cmd_clear_all_Click()
 
 void FRM_PTAL::clear_all()
 {
-    report_errors([] { clear_table("tmp_for_padatal"); });
+    report_errors([] { clear_table(session_books(), "tmp_for_padatal"); });
     const int type = cmb_type->currentIndex();
     load_steps();
     cmb_type->setCurrentIndex(type);

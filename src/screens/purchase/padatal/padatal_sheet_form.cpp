@@ -11,7 +11,7 @@
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_report.h"
 #include "screens/common/form_style.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/common/type_ahead_box.h"
 #include "engine/masters/mdl_rates.h"
 #include "screens/platform/forms/grid.h"
@@ -879,7 +879,7 @@ bool padatal_sheet_form::saved_or_refused(SaveResult r)
 
 void padatal_sheet_form::print(const QString& report_name)
 {
-    print_report(report_name, false, false, 1, CrystalReport1, QString());
+    print_report(session_books(), report_name, false, false, 1, CrystalReport1, QString());
 }
 
 void padatal_sheet_form::print_saved(const padatal::SaveRequest& r, const QString& report_name)
@@ -895,7 +895,7 @@ void padatal_sheet_form::delete_padatal_and_reset()
     forms::document_left(this);
     held_.put_down();
     // The pending takes of lots go with the sheet, saved or not.
-    if (by_lot()) report_errors([] { clear_table("tmp_for_padatal"); });
+    if (by_lot()) report_errors([] { clear_table(session_books(), "tmp_for_padatal"); });
     load_steps();
     if (Check4->isChecked()) {
         Check4->setChecked(false);

@@ -6,7 +6,7 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_format.h"
@@ -846,7 +846,7 @@ void frm_buying_bill::cmd_print_Click()
     report_errors([&] {
         const qint64 item = g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
         const qint64 number = read_leading_whole_number(txt_inv_no->text());
-        print_report(pca::bill_report_name(item), false, false, 1, CrystalReport1,
+        print_report(session_books(), pca::bill_report_name(item), false, false, 1, CrystalReport1,
                      pca::bill_report_formula(number, g().current_fid));
     });
 }
@@ -857,6 +857,6 @@ void frm_buying_bill::Command9_Click()
         const AppState& s = g();
         const qint64 party = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
         pca::fill_agents_bill(main_db(), s.current_fid, party, bill_date(), grid_rows());
-        print_report("agents_bill", false, false, 1, CrystalReport1, QString());
+        print_report(session_books(), "agents_bill", false, false, 1, CrystalReport1, QString());
     });
 }

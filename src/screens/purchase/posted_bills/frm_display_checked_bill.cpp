@@ -76,7 +76,7 @@ void frm_display_checked_bill::cmd_print_Click()
     const AppState& s = g();
     if (!check_number_boxes(this)) return;
     if (!report_errors([&] { write_printed_bill(session_books(), bill_of_boxes(), p_bl_no_); })) return;
-    print_report("Purchase_bill", false, false, 1, CrystalReport1, paid_bill_formula(key_.date, s.current_fid, key_.hd_id));
+    print_report(session_books(), "Purchase_bill", false, false, 1, CrystalReport1, paid_bill_formula(key_.date, s.current_fid, key_.hd_id));
 }
 
 void frm_display_checked_bill::Command1_Click()

@@ -407,7 +407,7 @@ void frm_gin_bill::cmd_cancel_Click()
 
 void frm_gin_bill::cmd_print_Click()
 {
-    print_report("Ginning_Bill", false, false, 1, CrystalReport1,
+    print_report(session_books(), "Ginning_Bill", false, false, 1, CrystalReport1,
                  "{ginning_master.fid}=" + QString::number(g().current_fid) +
                      " and {ginning_master.inv_no}=" + QString::number(read_leading_whole_number(txt_inv_no->text())));
 }

@@ -3,7 +3,7 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
@@ -182,7 +182,7 @@ void frm_new_tds::print(const QString& report, bool with_kind)
             write_tds_print_rows(main_db(), g().current_fid, from, to, rows_, with_kind);
         }))
         return;
-    print_report(report, false, false, 1, CrystalReport1, QString());
+    print_report(session_books(), report, false, false, 1, CrystalReport1, QString());
 }
 
 void frm_new_tds::cmd_print_list_Click() { print("tds_report_list", true); }

@@ -15,7 +15,7 @@
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/common/form_style.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "screens/purchase/verification/frm_check_multiple_bill_nos.h"
@@ -937,14 +937,14 @@ void frm_verify_bill::cmd_undo_Click()
 void frm_verify_bill::cmd_print_Click()
 {
     if (!check_valid_date_tint_form(txt_date, this)) return;
-    print_report("Purchase_List_New", false, false, 1, CrystalReport1,
+    print_report(session_books(), "Purchase_List_New", false, false, 1, CrystalReport1,
                  purchase_list_formula(date_in_box(txt_date), g().current_fid));
 }
 
 void frm_verify_bill::cm_bags_Click()
 {
     if (!check_valid_date_tint_form(txt_date, this)) return;
-    print_report("bags", false, false, 1, CrystalReport1, bags_report_formula(date_in_box(txt_date), g().current_fid));
+    print_report(session_books(), "bags", false, false, 1, CrystalReport1, bags_report_formula(date_in_box(txt_date), g().current_fid));
 }
 
 void frm_verify_bill::show_repeated_bill_numbers()

@@ -3,7 +3,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_road_links.h"
@@ -105,7 +105,7 @@ void frm_all_accounts::print_ledger(bool narration)
         unload();
         QTimer::singleShot(0, qApp, forms::guarded([from, to, narration] {
             give_activation_back();
-            print_paged_report("ledger", ledger_control, account_reports::ledger_common(from, to),
+            print_paged_report(session_books(), "ledger", ledger_control, account_reports::ledger_common(from, to),
                                account_reports::ledger_source(session_books(), from, to, narration));
         }));
         return;
@@ -125,6 +125,6 @@ void frm_all_accounts::print_ledger(bool narration)
     // The report opens once this window has gone, over the main menu it brought back.
     QTimer::singleShot(0, qApp, forms::guarded([] {
         give_activation_back();
-        print_report("ledger", false, false, 1, ledger_control, QString());
+        print_report(session_books(), "ledger", false, false, 1, ledger_control, QString());
     }));
 }

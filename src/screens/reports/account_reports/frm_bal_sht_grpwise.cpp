@@ -6,7 +6,7 @@
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "screens/common/group_boxes.h"
@@ -185,7 +185,7 @@ void frm_bal_sht_grpwise::print_listing()
     const bool written = report_errors([this] { account_reports::write_group_sheet(session_books(), listed_, listed_to_); });
     Frame5->hide();
     if (written)
-        print_report("balance_sheet_grp", false, false, 1, CrystalReport1, QString(), tb_details::sheet_heading(listed_to_));
+        print_report(session_books(), "balance_sheet_grp", false, false, 1, CrystalReport1, QString(), tb_details::sheet_heading(listed_to_));
 }
 
 void frm_bal_sht_grpwise::Command1_Click()

@@ -1,6 +1,6 @@
 #include "screens/reports/account_reports/frm_dts.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_road_links.h"
@@ -61,5 +61,5 @@ void frm_dts::Command1_Click()
     for (int r = 1; r < MSFlexGrid1->rows(); ++r)
         dates.push_back(QDate::fromString(MSFlexGrid1->text_matrix(r, 1), "dd-MM-yyyy"));
     if (report_errors([&] { account_reports::fill_transaction_dates(session_books(), dates); }))
-        print_report("tranct_date", false, false, 1, CrystalReport1, QString());
+        print_report(session_books(), "tranct_date", false, false, 1, CrystalReport1, QString());
 }

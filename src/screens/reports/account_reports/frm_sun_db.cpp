@@ -288,7 +288,7 @@ void frm_sun_db::cmd_bill_wise_Click()
         if (!as_on.isValid()) throw std::runtime_error("Enter Valid Date");
         account_reports::fill_receivable_bills(session_books(), ids, as_on);
     });
-    if (filled) print_report("pur_date_wise", false, false, 1, CrystalReport1, QString());
+    if (filled) print_report(session_books(), "pur_date_wise", false, false, 1, CrystalReport1, QString());
 }
 
 void frm_sun_db::cmd_print_Click()
@@ -302,7 +302,7 @@ void frm_sun_db::cmd_print_Click()
         if (!as_on.isValid()) throw std::runtime_error("Enter Valid Date");
         account_reports::fill_receivables_print(session_books(), rows, as_on);
     });
-    if (filled) print_report("debtors_list", false, false, 1, CrystalReport1, QString());
+    if (filled) print_report(session_books(), "debtors_list", false, false, 1, CrystalReport1, QString());
 }
 
 bool frm_sun_db::form_key_down(QKeyEvent* e)

@@ -5,14 +5,14 @@
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/common/form_style.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
 #include <QFocusEvent>
@@ -292,7 +292,7 @@ void frm_all_nonda_smry::Command1_Click()
     for (const day_summary::Day& d : days_) listed.push_back({d.date, d.shown_difference()});
     if (!report_errors([&] {
             open_connection();
-            day_summary::post_pca_round_offs(main_db(), g().current_fid, listed);
+            day_summary::post_pca_round_offs(session_books(), listed);
         }))
         return;
     ui::msg_box("Details Saved Successfully", ui::vbOKOnly);
@@ -305,7 +305,7 @@ void frm_all_nonda_smry::Command2_Click()
     if (!asked_twice("DoYou Want To Delete Nonda Differance??")) return;
     if (!report_errors([] {
             open_connection();
-            day_summary::delete_pca_round_offs(main_db(), g().current_fid, g().year_from);
+            day_summary::delete_pca_round_offs(session_books(), g().year_from);
         }))
         return;
     ui::msg_box("Deleted Successfully", ui::vbOKOnly);

@@ -126,13 +126,13 @@ void frm_dl_reg::Command1_Click()
     });
     QApplication::restoreOverrideCursor();
     if (!stamped) return;
-    print_report("Purchase_List_New", false, false, 1, CrystalReport1,
+    print_report(session_books(), "Purchase_List_New", false, false, 1, CrystalReport1,
                  day_summary::purchase_list_formula(day, g().current_fid));
 }
 
 void frm_dl_reg::Command2_Click()
 {
-    report_errors([] { clear_table("tmp_hd_dtls"); });
+    report_errors([] { clear_table(session_books(), "tmp_hd_dtls"); });
     QDate from, to;
     if (!dates_given(from, to)) return;
     day_summary::PurchaseBook book;
@@ -146,6 +146,6 @@ void frm_dl_reg::Command2_Click()
         ui::msg_box("No Transaction In This Period.", ui::vbOKOnly);
         return;
     }
-    print_report("tembara_chopada", false, false, 1, CrystalReport1,
+    print_report(session_books(), "tembara_chopada", false, false, 1, CrystalReport1,
                  day_summary::purchase_book_formula(from, to, g().current_fid));
 }

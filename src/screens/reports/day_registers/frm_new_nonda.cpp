@@ -7,7 +7,7 @@
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/common/form_style.h"
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "screens/platform/forms/wait_cursor.h"
 #include "engine/reports/day_registers/mdl_day_register.h"
@@ -62,7 +62,7 @@ void frm_new_nonda::run()
     unload();
     if (report.isEmpty()) return;
     report::ReportControl control;
-    print_report(report, false, false, 1, control, QString(), {{"day", day.toString("dd-MM-yyyy")}});
+    print_report(session_books(), report, false, false, 1, control, QString(), {{"day", day.toString("dd-MM-yyyy")}});
 }
 
 bool frm_new_nonda::form_key_down(QKeyEvent* e)

@@ -98,7 +98,7 @@ void frm_nonda_final::build_day_register()
         ui::msg_box("No Transaction On This Date.");
         return;
     }
-    print_report(report, false, false, 1, CrystalReport1, day_register::day_register_formula(day, fid),
+    print_report(session_books(), report, false, false, 1, CrystalReport1, day_register::day_register_formula(day, fid),
                  {{"day", day.toString("dd-MM-yyyy")}});
 }
 

@@ -82,7 +82,7 @@ void frm_sales_smry::Command1_Click()
             return;
         }
     }
-    print_report("sales_smry", false, false, 1, CrystalReport1,
+    print_report(session_books(), "sales_smry", false, false, 1, CrystalReport1,
                  day_summary::sales_summary_formula(date_in_box(txt_fr_dt), date_in_box(txt_to_Dt),
                                                     g().current_fid));
 }

@@ -65,7 +65,7 @@ void run(report::ReportControl& control, const QDate& from, const QDate& to, boo
     const qint64 fid = g().current_fid;
     const sales_registers::ReportRun r =
         summary ? sales_registers::daily_sheet_summary(from, to, fid) : sales_registers::daily_sheet(from, to, fid);
-    print_report(r.report, false, false, 1, control, r.formula);
+    print_report(session_books(), r.report, false, false, 1, control, r.formula);
 }
 
 void refuse_gross_summary()

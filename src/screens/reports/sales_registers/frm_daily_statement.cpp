@@ -230,7 +230,7 @@ void frm_daily_statement::lbl_daily_sheet1_Click()
         }
         sales_registers::write_period(c, fid, from, to);
         const sales_registers::ReportRun run = sales_registers::panel_sales(from, to, fid, party);
-        print_report(run.report, false, false, 1, CrystalReport1, run.formula);
+        print_report(session_books(), run.report, false, false, 1, CrystalReport1, run.formula);
     } catch (const db::Error& e) {
         show_error(e);
     }
@@ -239,7 +239,7 @@ void frm_daily_statement::lbl_daily_sheet1_Click()
 void frm_daily_statement::lbl_daily_sheet2_Click()
 {
     const sales_registers::ReportRun run = sales_registers::panel_purchases(txt_from_date->date(), txt_to_date->date(), g().current_fid);
-    print_report(run.report, false, false, 1, CrystalReport1, run.formula);
+    print_report(session_books(), run.report, false, false, 1, CrystalReport1, run.formula);
 }
 
 void frm_daily_statement::run_item_report(bool sales)
@@ -256,7 +256,7 @@ void frm_daily_statement::run_item_report(bool sales)
     const QDate to = txt_to_date->date();
     const sales_registers::ReportRun run = sales ? sales_registers::panel_item_sales(from, to, g().current_fid, item)
                                 : sales_registers::panel_item_purchases(from, to, g().current_fid, item);
-    print_report(run.report, false, false, 1, CrystalReport1, run.formula);
+    print_report(session_books(), run.report, false, false, 1, CrystalReport1, run.formula);
 }
 
 void frm_daily_statement::lbl_amount_Click() { run_item_report(true); }

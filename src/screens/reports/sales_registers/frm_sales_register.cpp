@@ -7,7 +7,7 @@
 #include "engine/common/mdl_excel_export.h"
 #include "screens/common/excel_export_grid.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_form_openers.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
@@ -261,7 +261,7 @@ void sales_register_form::cmd_reg_Click()
         if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbOKOnly);
         return;
     }
-    print_report(run.report, false, false, 1, CrystalReport1, run.formula);
+    print_report(session_books(), run.report, false, false, 1, CrystalReport1, run.formula);
 }
 
 void sales_register_form::cmd_excel_Click()
@@ -281,7 +281,7 @@ void sales_register_form::cmd_datewiese_Click()
     const qint64 fid = g().current_fid;
     const sales_registers::ReportRun run = book_ == Book::sales ? sales_registers::sales_partywise(p->first, p->second, fid)
                                                : sales_registers::return_datewise(p->first, p->second, fid);
-    print_report(run.report, false, false, 1, CrystalReport1, run.formula);
+    print_report(session_books(), run.report, false, false, 1, CrystalReport1, run.formula);
 }
 
 void sales_register_form::cmd_month_Click()
@@ -289,7 +289,7 @@ void sales_register_form::cmd_month_Click()
     const auto p = period();
     if (!p) return;
     const sales_registers::ReportRun run = sales_registers::return_monthwise(p->first, p->second, g().current_fid);
-    print_report(run.report, false, false, 1, CrystalReport1, run.formula);
+    print_report(session_books(), run.report, false, false, 1, CrystalReport1, run.formula);
 }
 
 void sales_register_form::Text3_Enter()

@@ -173,5 +173,5 @@ bool frm_stock_book::form_key_down(QKeyEvent* e)
 
 void frm_stock_book::cmd_print_Click()
 {
-    print_report("stock", false, false, 1, CrystalReport1, QString());
+    print_report(session_books(), "stock", false, false, 1, CrystalReport1, QString());
 }

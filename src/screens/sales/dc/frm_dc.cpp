@@ -329,7 +329,7 @@ void frm_dc::cmd_print_Click()
     if (res.number != req.number) show_saved_as("DC No " + QString::number(res.number));
     const bill::PrintChoice p = dc::print_choice(res.number, g().current_fid, ch.date);
     const forms::AfterSave told("DC No " + QString::number(res.number) + " is saved, but it was not printed");
-    print_report(p.report, false, false, p.copies, CrystalReport1, p.formula);
+    print_report(session_books(), p.report, false, false, p.copies, CrystalReport1, p.formula);
 }
 
 void frm_dc::recall()

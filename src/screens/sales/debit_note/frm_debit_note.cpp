@@ -355,5 +355,5 @@ void frm_debit_note::cmd_dn_print_Click()
     const AppState& s = g();
     const vdn::PrintChoice p = vdn::print_choice(read_leading_whole_number(txt_dn_cn_bill->text()), s.current_fid, s.year_from,
                                        s.year_to);
-    print_report(p.report, false, false, p.copies, CrystalReport1, p.formula);
+    print_report(session_books(), p.report, false, false, p.copies, CrystalReport1, p.formula);
 }

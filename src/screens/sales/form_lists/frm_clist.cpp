@@ -130,5 +130,5 @@ void frm_clist::print_list()
         !report_errors([&] { r.hid = head_id_by_name(session_books(), txt_party_nm->text()); }))
         return;
     const bill::PrintChoice p = form_lists::print_choice(r);
-    print_report(p.report, false, false, p.copies, CrystalReport1, p.formula, {{"list_title", lbl_title->text()}});
+    print_report(session_books(), p.report, false, false, p.copies, CrystalReport1, p.formula, {{"list_title", lbl_title->text()}});
 }

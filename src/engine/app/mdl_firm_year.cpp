@@ -1,4 +1,4 @@
-#include "engine/common/mdl_firm_year.h"
+#include "engine/app/mdl_firm_year.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db_cache.h"
@@ -198,15 +198,24 @@ void load_firm_tin_and_type()
     s.firm_filing_type = firm.filing_type;
 }
 
-FirmTinAndType firm_tin_and_type(db::Connection& c, qint64 fid)
+bool firm_id_by_name(const Books& b, const QString& firm_name)
 {
-    FirmTinAndType firm;
-    const auto row = c.first("SELECT tin, f_tp FROM firm_master WHERE fid = ?", {fid});
-    if (row) {
-        if (!row->is_null("tin")) firm.tin = row->text("tin");
-        if (!row->is_null("f_tp")) firm.filing_type = row->text("f_tp");
+    const std::optional<qint64> fid = firm_id_of_name(b.db, firm_name);
+    if (!fid) return false;
+    g().current_fid = *fid;
+    g().fid_arg = g().current_fid;
+    return true;
+}
+
+bool firm_id_by_local_name(const Books& b, const QString& local_name)
+{
+    const std::optional<qint64> fid = firm_id_of_local_name(b.db, local_name);
+    if (!fid) {
+        ui::msg_box("The Name of this Firm is Not Saved", ui::vbOKOnly, "Notice");
+        return false;
     }
-    return firm;
+    g().current_fid = *fid;
+    return true;
 }
 
 bool date_in_year(const QDate& date)

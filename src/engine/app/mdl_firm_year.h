@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/common/books.h"
+#include "engine/common/mdl_firm_rows.h"
 #include "engine/common/mdl_reads_together.h"
 #include <QDate>
 #include <QString>
@@ -6,7 +8,7 @@
 
 namespace db { class Connection; }
 
-// The current firm and financial year in the global state (g()).
+// Taking the current firm and financial year into the session (g()).
 
 // Makes the firm of that name current and loads its options and letterhead values
 // (current_fid, fid_arg, sms_sender_id, sms_password, firm_short_code, import_folder,
@@ -31,12 +33,13 @@ void load_firm_name_and_place(qint64 fid_unused = 0);
 
 // firm_tin and firm_filing_type ("M" unless the firm's f_tp says otherwise) of current_fid.
 void load_firm_tin_and_type();
-// The same two values of one firm, read from `c` ("" and "M" when the firm has no row).
-struct FirmTinAndType {
-    QString tin;
-    QString filing_type = QStringLiteral("M");
-};
-FirmTinAndType firm_tin_and_type(db::Connection& c, qint64 fid);
+
+// Makes the firm of that name current (current_fid and fid_arg); false and nothing
+// changed when there is none.
+bool firm_id_by_name(const Books& b, const QString& firm_name);
+// Makes the firm of that local-language name current (current_fid only); when
+// there is none shows "The Name of this Firm is Not Saved" and returns false.
+bool firm_id_by_local_name(const Books& b, const QString& local_name);
 
 // Reloads the current year and tells whether the date lies in it, both ends included.
 bool date_in_year(const QDate& date);

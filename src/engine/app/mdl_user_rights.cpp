@@ -1,4 +1,4 @@
-#include "engine/common/mdl_user_rights.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/common/app_state.h"
 #include "engine/platform/operator_seam.h"
 
