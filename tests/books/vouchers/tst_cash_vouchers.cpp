@@ -559,11 +559,11 @@ private slots:
         QFETCH(bool, marked);
         const qint64 bill_row = seed::credit(d(6, 1), ramesh, rs("4500"), 0, {{"p_bl_no", 41}});
         AppState& s = g();
-        s.drill_bill_date = d(6, 1);
-        s.drill_bill_number = 41;
-        s.drill_head_id = ramesh;
         s.cheque_amount = rs("4500");
-        auto* f = open<frm_issue_cheque>();
+        auto* f = forms::get<frm_issue_cheque>([&](frm_issue_cheque* c) { c->request = {ramesh, 41, d(6, 1)}; });
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        if (!QTest::qWaitForWindowActive(f)) qWarning("the form did not become active");
         QCOMPARE(f->txt_paid_dt->text(), QString("01-06-2017"));
         QCOMPARE(f->Text2->text(), QString("4500.00"));
         QCOMPARE(f->Combo1->currentText(), QString("Ramesh Traders"));
