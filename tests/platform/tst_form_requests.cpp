@@ -1,6 +1,5 @@
 #include "screens/platform/forms/form.h"
 #include "screens/platform/forms/form_openers.h"
-#include "screens/platform/forms/form_requests.h"
 #include <QtTest>
 
 namespace {
@@ -20,10 +19,7 @@ protected:
     }
 };
 
-void open_requested(const DayBillsRequest& r)
-{
-    forms::get<RequestedForm>([&](RequestedForm* f) { f->request = r; })->show_modeless();
-}
+void open_requested(const DayBillsRequest& r) { show_form_on<RequestedForm>(r); }
 
 }  // namespace
 

@@ -37,7 +37,6 @@
 #include "screens/common/form_return.h"
 #include "screens/common/frm_contact_us.h"
 #include "screens/platform/forms/form_openers.h"
-#include "screens/platform/forms/form_requests.h"
 #include "screens/gst/cash_sales/frm_gst_cash_sales.h"
 #include "screens/gst/debit_note/frm_gst_debit_note.h"
 #include "screens/gst/frm_gst_help.h"
@@ -177,13 +176,6 @@ template <typename T>
 void show_form() { forms::get<T>()->show_modeless(); }
 template <typename T>
 void show_form_modal() { forms::get<T>()->show_modal(); }
-// A form opened on a request: a form not yet loaded is handed it for its load; a loaded
-// form comes forward as it is.
-template <typename T, typename Request>
-void show_form_on(const Request& r)
-{
-    forms::get<T>([&](T* f) { f->request = r; })->show_modeless();
-}
 
 // The working forms that exist, by the name the menu map gives them. Adding a form here
 // enables every item and key that opens it.

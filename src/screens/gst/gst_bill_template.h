@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 #include "screens/common/date_boxes.h"
-#include "screens/platform/forms/form_requests.h"
+#include "screens/platform/forms/form_openers.h"
 
 class Grid;
 class QCheckBox;

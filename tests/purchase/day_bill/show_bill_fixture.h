@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/common/app_state.h"
 #include "screens/platform/forms/form_openers.h"
-#include "screens/platform/forms/form_requests.h"
 #include "screens/purchase/day_bill/frm_show_bill.h"
 #include <QApplication>
 #include <QtTest>

@@ -1,7 +1,6 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
-#include "screens/platform/forms/form_requests.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/common/mdl_user_rights.h"
 #include "engine/platform/excel/workbook.h"

@@ -2,7 +2,6 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
-#include "screens/platform/forms/form_requests.h"
 #include "engine/common/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
@@ -134,12 +133,9 @@ private slots:
             cheque = r;
         });
         register_form_opener("frm_verify_bill", [this] { ++day_lists; });
-        register_request_opener<LedgerRequest>("frm_verified_gst_bill", [](const LedgerRequest& r) {
-            forms::get<frm_verified_gst_bill>([&](frm_verified_gst_bill* f) { f->request = r; })->show_modeless();
-        });
-        register_request_opener<LedgerRequest>("frm_display_checked_bill", [](const LedgerRequest& r) {
-            forms::get<frm_display_checked_bill>([&](frm_display_checked_bill* f) { f->request = r; })->show_modeless();
-        });
+        register_request_opener<LedgerRequest>("frm_verified_gst_bill", show_form_on<frm_verified_gst_bill, LedgerRequest>);
+        register_request_opener<LedgerRequest>("frm_display_checked_bill",
+                                               show_form_on<frm_display_checked_bill, LedgerRequest>);
         gw.targets.clear();
         gw.body = "Status=0 Message Submitted";
         fx->write_ini(QString("[SMS]\r\nsms_gateway_address=http://127.0.0.1:%1\r\nsms_gateway_admin=office@trader.in\r\n"

@@ -2,7 +2,6 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
-#include "screens/platform/forms/form_requests.h"
 #include "engine/common/mdl_user_rights.h"
 #include "screens/masters/frm_tds_rates.h"
 #include "screens/platform/forms/grid.h"

@@ -3,7 +3,7 @@
 #include "engine/books/account_statement/mdl_statement.h"
 #include "engine/books/account_statement/mdl_statement_tools.h"
 #include "screens/platform/forms/form.h"
-#include "screens/platform/forms/form_requests.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/platform/report/report_control.h"
 #include <memory>
 #include <vector>

@@ -1,5 +1,5 @@
 #pragma once
-#include "screens/platform/forms/form_requests.h"
+#include "screens/platform/forms/form_openers.h"
 #include "screens/purchase/day_bill/agent_bill_form.h"
 
 // The agent day bill: one commission agent's lots of one day, item and lot type as a

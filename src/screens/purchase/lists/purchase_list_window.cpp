@@ -5,7 +5,6 @@
 #include "engine/common/mdl_firm_year.h"
 #include "screens/common/date_boxes.h"
 #include "screens/platform/forms/form_openers.h"
-#include "screens/platform/forms/form_requests.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"

@@ -4,7 +4,6 @@
 #include "engine/common/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "screens/platform/forms/form_openers.h"
-#include "screens/platform/forms/form_requests.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_report.h"

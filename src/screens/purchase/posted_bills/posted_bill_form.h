@@ -2,7 +2,7 @@
 // This folder holds the posted purchase bills opened from the ledger: the checked bill
 // and the verified GST bill.
 
-#include "screens/platform/forms/form_requests.h"
+#include "screens/platform/forms/form_openers.h"
 #include "screens/purchase/day_bill/agent_bill_form.h"
 #include "engine/purchase/posted_bills/mdl_posted_bill.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "screens/platform/forms/form.h"
-#include "screens/platform/forms/form_requests.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
 #include <vector>
 

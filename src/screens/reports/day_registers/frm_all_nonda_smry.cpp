@@ -7,7 +7,6 @@
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_firm_year.h"
 #include "screens/platform/forms/form_openers.h"
-#include "screens/platform/forms/form_requests.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
