@@ -30,7 +30,7 @@
 #include "screens/app/frm_main_form_mer.h"
 #include "screens/app/frm_select_Firm.h"
 #include "screens/app/program_forms.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "support/delaying_proxy.h"
 #include "support/gst_lines.h"

@@ -6,6 +6,7 @@
 #include "screens/app/frm_sel_op.h"
 #include "screens/app/frm_select_Firm.h"
 #include "engine/app/mdl_menu_map.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_password.h"
@@ -335,7 +336,7 @@ void menu_screens()
     const auto reached = [](const MenuEntry& e) {
         if (e.kind == MenuKind::menu || e.kind == MenuKind::submenu) return false;
         if (e.kind != MenuKind::key && !menu_entry_shown(e.name)) return false;
-        return menu_entry_allowed(e.name) && menu_entry_enabled(e.name);
+        return menu_entry_allowed(e.name) && menu_entry_enabled(e.name, form_registered);
     };
     for (const MenuEntry& e : menu_entries()) {
         if (!reached(e)) continue;

@@ -7,7 +7,7 @@
 // its source files (and its base screens'); then the forms not in the registry.
 #include "engine/app/mdl_menu_map.h"
 #include "screens/app/program_forms.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -68,7 +68,7 @@ struct SourceTree {
     std::set<QString> opened_by(const QString& cls) const
     {
         static const QRegularExpression by_name(
-            QStringLiteral(R"re(\b(?:open_form|open_form_over_caller|form_opener)\("(\w+)"\))re"));
+            QStringLiteral(R"re(\b(?:open_form|open_form_over_caller|form_opener|request_opener<\w+>)\("(\w+)"[,)])re"));
         static const QRegularExpression by_class(QStringLiteral(
             R"(\b(?:forms::get<(\w+)>\(\)->show\w*|show_modeless_form<(\w+)>|show_over_opener\(forms::get<(\w+)>\(\)\)))"));
         static const std::map<QString, QString> roads = {

@@ -10,7 +10,7 @@
 #include "screens/app/frm_trnct_yr.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_password.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"

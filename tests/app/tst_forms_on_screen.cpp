@@ -25,7 +25,7 @@
 #include "screens/sales/sale_bill/frm_sale_bill.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/form.h"
 #include "engine/platform/operator_seam.h"

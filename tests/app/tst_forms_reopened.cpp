@@ -1,6 +1,6 @@
 #include "screens/app/frm_main_form_mer.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/masters/mdl_tds_rates.h"
 #include "screens/masters/frmNewArrival.h"
 #include "screens/platform/forms/application.h"

@@ -1,5 +1,6 @@
 #include "screens/app/frm_main_form_mer.h"
 #include "engine/app/mdl_menu_map.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/app/mdl_user_rights.h"
@@ -119,7 +120,6 @@ class TstMainMenu : public QObject {
         s.voucher_multi_mode = 7;
         s.voucher_special_mode = false;
         s.voucher_ginning = true;
-        s.drill_purchase_party = "Drilled Party";
     }
 
 private slots:
@@ -426,7 +426,6 @@ private slots:
         QCOMPARE(s.sale_bill_type, kind);
         if (sales_return == 9) QVERIFY(s.sales_return_mode);
         else QCOMPARE(s.sales_return_mode, sales_return == -1);
-        QCOMPARE(s.drill_purchase_party.isEmpty(), other == "drill");
         QCOMPARE(s.show_menu_on_close, other == "menu");
         QCOMPARE(s.journal_print_mode, other != "day book");
         QCOMPARE(s.voucher_multi_mode, other.startsWith("v0") ? 0 : 7);

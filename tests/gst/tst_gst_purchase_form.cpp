@@ -1,6 +1,6 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"
 #include "screens/gst/other_purchase/frm_gst_other_purchase.h"
@@ -212,8 +212,6 @@ private slots:
         g().current_user_id = 1;
         g().gst_start_date = QDate(2017, 6, 30);
         g().show_menu_on_close = true;
-        g().drill_purchase_bill_no = 0;
-        g().drill_purchase_party.clear();
         gst_bill::program_copy();
         set_all_rights(true);
         road_links().main_menu = [] {};
@@ -578,22 +576,22 @@ private slots:
     {
         const qint64 number = stored_bill("80");
         stored_bill("80");  // a newer bill with the same invoice number is not the one handed over
-        g().drill_purchase_bill_no = number;
-        g().drill_purchase_party = "Ravi Traders";
-        QVERIFY(open_opener("frm_GST_Purchase"));
+        LedgerRequest line;
+        line.purchase_bill_no = number;
+        line.party = "Ravi Traders";
+        QVERIFY(::open_form("frm_GST_Purchase", line));
         auto* f = forms::find<frm_GST_Purchase>();
         QVERIFY(f);
         QCOMPARE(f->current_purchase_bill_no(), number);
         QCOMPARE(f->txt_party_nm->text(), QString("Ravi Traders"));
         QCOMPARE(f->txt_inv_no->text(), QString("80"));
-        QCOMPARE(g().drill_purchase_bill_no, qint64(0));
-        QVERIFY(g().drill_purchase_party.isEmpty());
+        QCOMPARE(f->request.purchase_bill_no, qint64(0));
+        QVERIFY(f->request.party.isEmpty());
 
-        g().drill_purchase_bill_no = number + 1;
-        g().drill_purchase_party = "Ravi Traders";
-        show_gst_purchase_bill();
+        line.purchase_bill_no = number + 1;
+        show_gst_purchase_bill(line);
         QCOMPARE(f->current_purchase_bill_no(), number);
-        QCOMPARE(g().drill_purchase_bill_no, qint64(0));
+        QCOMPARE(f->request.purchase_bill_no, qint64(0));
 
         f->cmd_clear_Click();
         QCOMPARE(f->current_purchase_bill_no(), qint64(0));
@@ -919,14 +917,6 @@ private slots:
     }
 
 private:
-    static bool open_opener(const QString& name)
-    {
-        const FormOpener open = form_opener(name);
-        if (!open) return false;
-        open();
-        return true;
-    }
-
     // ---- Other GST bills and the quantity purchase, on their own families ----
 
     // A new service at a typed rate and an item at its own rate: the split shown, the

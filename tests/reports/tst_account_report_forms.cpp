@@ -1,6 +1,7 @@
 #include "engine/admin/mdl_firm_seeding.h"
 #include "screens/app/frm_main_form_mer.h"
 #include "engine/app/mdl_menu_map.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
@@ -98,7 +99,7 @@ private slots:
     {
         for (const char* item : {"mnu_bank_account_details", "mnu_all_acc", "dfdfdfss", "mnu_shortage_weight",
                                  "mnu_grp_trial_balance"})
-            QVERIFY2(menu_entry_enabled(item), item);
+            QVERIFY2(menu_entry_enabled(item, form_registered), item);
     }
 
     // Enter in "Above" lists every place by name with the hidden ids; Show lists the

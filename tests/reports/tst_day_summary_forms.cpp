@@ -107,7 +107,6 @@ private slots:
         QCOMPARE(f->Text3->text(), QString("07.00"));
 
         emit f->MSFlexGrid1->double_clicked(2, 3);
-        QCOMPARE(g().drill_date, d(4, 11));
         QCOMPARE(f->lbl_show->text(), QString("Sales : Credit=152.50 Debit=145.00"));
         QVERIFY(f->msgflx_sale->isVisible());
         QCOMPARE(f->msgflx_sale->rows(), 3);
@@ -116,11 +115,11 @@ private slots:
         QVERIFY(!forms::find<frm_list_diff_purchase_bills>());
 
         emit f->MSFlexGrid1->double_clicked(1, 2);
-        QCOMPARE(g().drill_date, d(4, 10));
         QVERIFY(!f->msgflx_sale->isVisible());
         QCOMPARE(f->lbl_show->text(), QString("Purchase : Credit=1000.00 Debit=1005.50"));
         auto* bills = forms::find<frm_list_diff_purchase_bills>();
         QVERIFY(bills && bills->isVisible());
+        QCOMPARE(bills->request.date, d(4, 10));
         QCOMPARE(bills->Label1->text(), QString("10-04-2017"));
         bills->unload();
 

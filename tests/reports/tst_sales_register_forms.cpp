@@ -1,6 +1,6 @@
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/platform/excel/workbook.h"
 #include "screens/platform/forms/grid.h"

@@ -26,7 +26,6 @@ struct B {
         e.values.voucher_ginning = ginning;
         return *this;
     }
-    B& clear_drill() { e.values.clear_drill_purchase_party = true; return *this; }
     B& same_as(const char* item) { e.same_as = item; return *this; }
     B& panel(const char* p) { e.panel = p; return *this; }
     B& run(std::function<void()> f) { e.run = std::move(f); return *this; }
@@ -111,9 +110,9 @@ std::vector<MenuEntry> build_table()
 
         menu("mnuen", "Purchase Bills").guard(G::pur),
         item("mnuen", "mnu_wiegt_entry", "Purchase Entry", "frm_purchase_entry_TRQM").key(Qt::Key_F2),
-        item("mnuen", "mnu_builty", "Builty Purchase(Trading)", "frm_GST_Purchase").clear_drill(),
-        item("mnuen", "mnu_Other_gst_bills", "Other GST Bills", "frm_gst_other_purchase").clear_drill(),
-        item("mnuen", "mnu_gst_qty_purchase", "Purchase (Quantity Only)", "frm_gst_purchase_qty_only").clear_drill(),
+        item("mnuen", "mnu_builty", "Builty Purchase(Trading)", "frm_GST_Purchase"),
+        item("mnuen", "mnu_Other_gst_bills", "Other GST Bills", "frm_gst_other_purchase"),
+        item("mnuen", "mnu_gst_qty_purchase", "Purchase (Quantity Only)", "frm_gst_purchase_qty_only"),
         item("mnuen", "mnu_con", "Verify Purchase Bills", "frm_verify_bill").key(ctrl(Qt::Key_F1)),
         item("mnuen", "sls_ret_vat", "Sales Return VAT", "frm_sale_bill").bill(1, true),
         item("mnuen", "sal_ret", "Sales Return CST", "frm_sale_bill").bill(2, true),
@@ -336,7 +335,6 @@ void apply_menu_values(const MenuValues& v)
     if (v.voucher_multi_mode) s.voucher_multi_mode = *v.voucher_multi_mode;
     if (v.voucher_special_mode) s.voucher_special_mode = *v.voucher_special_mode;
     if (v.voucher_ginning) s.voucher_ginning = *v.voucher_ginning;
-    if (v.clear_drill_purchase_party) s.drill_purchase_party.clear();
 }
 
 const std::vector<MenuEntry>& menu_entries()
@@ -365,7 +363,7 @@ MenuEntry resolved_menu_entry(const QString& name)
     return r;
 }
 
-bool menu_entry_enabled(const QString& name)
+bool menu_entry_enabled(const QString& name, const std::function<bool(const QString&)>& registered)
 {
     const MenuEntry* e = followed(name);
     if (!e) return false;
@@ -373,7 +371,7 @@ bool menu_entry_enabled(const QString& name)
     if (e->run || !e->panel.isEmpty()) return true;
     // A choice made at the moment of use is judged by what it would choose now.
     const MenuEntry r = resolved_menu_entry(name);
-    return !r.target.isEmpty() && form_opener(r.target) != nullptr;
+    return !r.target.isEmpty() && registered(r.target);
 }
 
 bool menu_entry_allowed(const QString& name)

@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/common/mdl_form_openers.h"
 #include "engine/app/mdl_user_rights.h"
 #include <QKeySequence>
 #include <QString>
@@ -25,7 +24,6 @@ struct MenuValues {
     std::optional<int> voucher_multi_mode;
     std::optional<bool> voucher_special_mode;
     std::optional<bool> voucher_ginning;
-    bool clear_drill_purchase_party = false;
 
     bool operator==(const MenuValues&) const = default;
 };
@@ -82,8 +80,9 @@ const MenuEntry* find_menu_entry(const QString& name);
 // The entry as it acts now: a key's item followed, `decide` applied.
 MenuEntry resolved_menu_entry(const QString& name);
 
-// Whether the entry has something to do now: a registered form, a panel or an action.
-bool menu_entry_enabled(const QString& name);
+// Whether the entry has something to do now: a form that `registered` says the program
+// has (the screens' form registry), a panel or an action.
+bool menu_entry_enabled(const QString& name, const std::function<bool(const QString&)>& registered);
 
 // Whether the guard lets the current user reach the entry (its menus' guards included).
 bool menu_entry_allowed(const QString& name);

@@ -67,7 +67,6 @@ struct AppState {
     int shortcut_shift = 0;
     int last_entered_month = 0;     // 1..12; 0 until the first date is completed
     QColor saved_form_color;        // form background kept by darken_form
-    qint64 drill_bill_number = 0;    // drill_bill_no: the agent's own bill number a list hands to its bill form
     QString register_notice_kind;   // "pur" or "sls": which checklist frm_notice shows
     QString recent_backup_text;     // last purchase, sale and cash-voucher days: "P-1503 S-1403 Cash-1503"
 
@@ -107,7 +106,6 @@ struct AppState {
     bool journal_print_mode = false;    // the day book form prints the journal book
     bool voucher_special_mode = false;  // the voucher form's TDS step for ginning and cold storage
     bool voucher_ginning = false;       // ... for a ginning bill (else cold storage)
-    QString drill_purchase_party;       // a GST purchase form loads this party's bill at once
     Money tds_commission_minimum;       // TDS_Rates m_com, rounded to two decimals
     Money tds_commission_rate;          // TDS_Rates c_tds, rounded to two decimals
 
@@ -142,39 +140,17 @@ struct AppState {
     QString add_bags_item_name;
     bool saved_bags_shown = false;
 
-    // A list that opens an agent's bill hands the chosen row over in these (with
-    // found_head_id, found_item_id and drill_bill_number)
-    QDate drill_date;               // the bill's day
-    qint64 drill_head_id = 0;       // the agent's account id
-    QString drill_head_name;        // name, "-" and place
-    QString drill_place;            // the agent's place: chooses the bill's charge route
-    int drill_lot_type = 0;         // the row's lot type (1 RD, 3 URD, 4 Builty, 5 Interstate, 6 Stock Transfer)
-    // A purchase bill number a purchase list hands to the verified GST agent bill (with
-    // the bill's day and agent as a ledger line hands them, found_item_id and
-    // drill_lot_type), which then loads that bill by rules of its own; read once.
-    qint64 drill_flag = 0;
-
     // Cash book, vouchers and the journal editors
     QString date_mask_text;             // a date (as a date box's text) handed to an editor opened modal (the payment lists' paid date too)
     QDate cash_book_edit_date;          // the voucher date F8 of the cash voucher forms hands to the cash book editor
     bool local_typing_on = false;       // local-language typing as the forms last switched it (F11; the account forms switch it as the focus moves between their Kannada and English boxes)
     bool hide_on_close = false;         // a closing working form only hides itself
-    // (drill_head_id and drill_bill_date, the party and date of a bill a list opens, are above and below)
     Money cheque_amount;                // the bill total the checked agent bill hands to the cheque form
 
     // The GST dashboard of quantity-billing firms
     bool tax_inclusive_rates = false;   // the current firm's rates include the tax (is_tax_incl)
     bool qty_form_mode = false;         // the quantity bill opens for purchase (true) or sale (false)
 
-    // The GST bill forms
-    qint64 gst_drill_bill_no = 0;       // a bill the account statement opens the GST sale bill on (used once)
-
-    // What a line of the account statement hands to the bill form it opens
-    // (drill_purchase_party above carries the GST purchase bill's party)
-    qint64 drill_party_id = 0;          // the account whose ledger is shown
-    QDate drill_bill_date;              // the line's date
-    qint64 drill_voucher_id = 0;        // the line's voucher
-    qint64 drill_purchase_bill_no = 0;  // the purchase bill forms recall this purchase bill
 };
 
 AppState& app_state();

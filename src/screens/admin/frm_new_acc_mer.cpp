@@ -1,7 +1,7 @@
 #include "screens/admin/frm_new_acc_mer.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/admin/mdl_quick_account.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"

@@ -9,7 +9,7 @@
 #include "screens/common/frm_yes_no.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/form_style.h"
 #include "engine/platform/db.h"

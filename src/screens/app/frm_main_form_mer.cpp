@@ -4,6 +4,7 @@
 #include "screens/common/sms_boxes.h"
 #include "screens/app/frm_select_Firm.h"
 #include "engine/app/mdl_menu_map.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_schema_upgrade.h"
 #include "engine/app/mdl_start_up.h"
 #include "engine/common/app_state.h"
@@ -198,12 +199,12 @@ void frm_main_form_mer::apply_menu_visibility()
 {
     for (const auto& [name, action] : actions_) {
         action->setVisible(menu_entry_visible(name));
-        action->setEnabled(menu_entry_enabled(name));
+        action->setEnabled(menu_entry_enabled(name, form_registered));
     }
     // A key whose form is not built yet does nothing: its caption says so as its menu item does.
     for (const auto& [label, key] : key_legend) {
         const MenuEntry* e = menu_entry_for_key(key);
-        label->setEnabled(e && menu_entry_enabled(e->name));
+        label->setEnabled(e && menu_entry_enabled(e->name, form_registered));
         // The form's colours are set for every state: a greyed caption is greyed here.
         QPalette p = label->palette();
         p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));

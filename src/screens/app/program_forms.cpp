@@ -36,7 +36,7 @@
 #include "screens/books/vouchers/frm_voch_entry.h"
 #include "screens/common/form_return.h"
 #include "screens/common/frm_contact_us.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "screens/gst/cash_sales/frm_gst_cash_sales.h"
 #include "screens/gst/debit_note/frm_gst_debit_note.h"
 #include "screens/gst/frm_gst_help.h"
@@ -223,8 +223,8 @@ const std::map<QString, FormOpener>& program_forms()
         {"frm_issue_cheque", show_form<frm_issue_cheque>},
         {"frm_issue_single_cheque", show_form<frm_issue_single_cheque>},
         {"frm_grtr1", show_form<frm_grtr1>},
-        {"frm_gst_sale_bill", show_gst_sale_bill},
-        {"frm_GST_Purchase", show_gst_purchase_bill},
+        {"frm_gst_sale_bill", [] { show_gst_sale_bill(); }},
+        {"frm_GST_Purchase", [] { show_gst_purchase_bill(); }},
         {"frm_all_hds", show_form<frm_all_hds>},
         {"frm_stock_ledger", show_form<frm_stock_ledger>},
         {"frm_tax_computation", show_form<frm_tax_computation>},
@@ -249,8 +249,8 @@ const std::map<QString, FormOpener>& program_forms()
         {"frm_sale_bill", show_form<frm_sale_bill>},
         {"frm_lot_details", show_form<frm_lot_details>},
         {"frm_paisa", show_form<frm_paisa>},
-        {"frm_gst_other_purchase", show_gst_other_purchase},
-        {"frm_gst_purchase_qty_only", show_gst_purchase_qty_only},
+        {"frm_gst_other_purchase", [] { show_gst_other_purchase(); }},
+        {"frm_gst_purchase_qty_only", [] { show_gst_purchase_qty_only(); }},
         {"frm_pro_inv", show_form<frm_pro_inv>},
         {"frm_export_bill", show_form<frm_export_bill>},
         {"frm_cons_bill", show_form<frm_cons_bill>},
@@ -309,6 +309,26 @@ const std::map<QString, FormOpener>& program_forms()
     return openers;
 }
 
+// The forms other forms open on a request, by their names and the kinds of request.
+void register_request_forms()
+{
+    register_request_opener<AgentBillRequest>("frm_show_bill", show_form_on<frm_show_bill, AgentBillRequest>);
+    register_request_opener<DayBillsRequest>("frm_list_diff_purchase_bills",
+                                             show_form_on<frm_list_diff_purchase_bills, DayBillsRequest>);
+    register_request_opener<ChequeRequest>("frm_issue_cheque", show_form_on<frm_issue_cheque, ChequeRequest>);
+    // The bills a line of an account's ledger opens.
+    register_request_opener<GstSaleBillRequest>("frm_gst_sale_bill",
+                                                [](const GstSaleBillRequest& r) { show_gst_sale_bill(r); });
+    const std::pair<const char*, RequestOpener<LedgerRequest>> ledger_lines[] = {
+        {"frm_GST_Purchase", [](const LedgerRequest& r) { show_gst_purchase_bill(r); }},
+        {"frm_gst_other_purchase", [](const LedgerRequest& r) { show_gst_other_purchase(r); }},
+        {"frm_gst_purchase_qty_only", [](const LedgerRequest& r) { show_gst_purchase_qty_only(r); }},
+        {"frm_verified_gst_bill", show_form_on<frm_verified_gst_bill, LedgerRequest>},
+        {"frm_display_checked_bill", show_form_on<frm_display_checked_bill, LedgerRequest>},
+    };
+    for (const auto& [name, open] : ledger_lines) register_request_opener<LedgerRequest>(name, open);
+}
+
 // The program's road links: the main menu form, the dashboard, the trading account (or the
 // menu when it is not registered) and the firm details editor.
 RoadLinks program_road_links()
@@ -330,6 +350,7 @@ RoadLinks program_road_links()
 void register_program_forms()
 {
     for (const auto& [name, open] : program_forms()) register_form_opener(name, open);
+    register_request_forms();
 }
 
 void wire_program()

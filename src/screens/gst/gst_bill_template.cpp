@@ -5,7 +5,7 @@
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -568,9 +569,8 @@ void gst_bill_template::load_document()
     pending_seen_ = pending_mark();
 
     // A bill handed over by the account statement is recalled once.
-    if (g().gst_drill_bill_no > 0) {
-        txt_inv_no->setText(QString::number(g().gst_drill_bill_no));
-        g().gst_drill_bill_no = 0;
+    if (const qint64 number = std::exchange(recall.bill_no, 0); number > 0) {
+        txt_inv_no->setText(QString::number(number));
         txt_inv_no_KeyPress_enter();
     }
 }

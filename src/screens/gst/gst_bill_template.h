@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 #include "screens/common/date_boxes.h"
+#include "screens/platform/forms/form_openers.h"
 
 class Grid;
 class QCheckBox;
@@ -34,6 +35,9 @@ class TypeAheadBox;
 // Everything else (control names, procedures, keys) is the same on every screen.
 class gst_bill_template : public bill_screen {
 public:
+    // A bill the account statement opened the screen on; the load recalls it once.
+    GstSaleBillRequest recall;
+
     gst_bill_template();
 
     // Header

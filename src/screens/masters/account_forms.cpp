@@ -1,6 +1,6 @@
 #include "screens/masters/account_forms.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "screens/masters/frmNewArrival.h"
 #include "screens/masters/frm_edit_per_dtls.h"
 #include "screens/masters/frm_update_tin.h"

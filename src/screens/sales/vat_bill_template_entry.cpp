@@ -11,7 +11,7 @@
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/app/mdl_firm_year.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "screens/common/form_keys.h"

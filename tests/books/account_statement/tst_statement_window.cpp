@@ -3,7 +3,7 @@
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_connection.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"
 #include "engine/platform/excel/workbook.h"
@@ -67,6 +67,8 @@ class TstStatementWindow : public QObject {
     qint64 other_fid = 0;
     StatementSeed s;
     QStringList opened;
+    LedgerRequest ledger_line;      // what the last purchase bill opened was handed
+    GstSaleBillRequest sale_bill;   // what the last GST sale bill opened was handed
     int menu_shown = 0;
 
     db::Connection& c() { return fx->db(); }
@@ -153,17 +155,30 @@ private slots:
         opened.clear();
         menu_shown = 0;
         road_links().main_menu = [this] { ++menu_shown; };
-        for (const QString& name : kBillForms)
+        ledger_line = {};
+        sale_bill = {};
+        for (const QString& name : kBillForms) {
             register_form_opener(name, [this, name] { opened << name; });
+            register_request_opener<LedgerRequest>(name, [this, name](const LedgerRequest& r) {
+                opened << name;
+                ledger_line = r;
+            });
+            register_request_opener<GstSaleBillRequest>(name, [this, name](const GstSaleBillRequest& r) {
+                opened << name;
+                sale_bill = r;
+            });
+        }
         set_all_rights(true);
         g().current_user_id = 3;
-        g().drill_purchase_party.clear();
-        g().gst_drill_bill_no = 0;
     }
     void cleanup()
     {
         forms::unload_all();
-        for (const QString& name : kBillForms) register_form_opener(name, nullptr);
+        for (const QString& name : kBillForms) {
+            register_form_opener(name, nullptr);
+            register_request_opener<LedgerRequest>(name, {});
+            register_request_opener<GstSaleBillRequest>(name, {});
+        }
     }
 
     void opens_with_its_defaults()
@@ -407,7 +422,7 @@ private slots:
         if (by_enter) press_enter_on(f->MSFlexGrid1, r, column);
         else double_click(f->MSFlexGrid1, r, column);
         QCOMPARE(opened, forms);
-        QCOMPARE(g().drill_party_id, s.ramu);
+        QCOMPARE(f->handed.party_id, s.ramu);
         QCOMPARE(f->Frame1->isHidden(), !ledger_stays);
         QCOMPARE(f->MSFlexGrid1->rows() > 1, ledger_stays);
         QVERIFY2((ui::seam().reports.empty() ? QString() : ui::seam().reports.front().name) == report,
@@ -420,16 +435,16 @@ private slots:
         auto* f = ramu_ledger();
         AppState& st = g();
         press_enter_on(f->MSFlexGrid1, row_with(f->MSFlexGrid1, "01-08-2017", "2100.00"), 0);
-        QCOMPARE(st.gst_drill_bill_no, qint64(7));
-        QCOMPARE(st.drill_bill_date, d(8, 1));
+        QCOMPARE(sale_bill.bill_no, qint64(7));
+        QCOMPARE(sale_bill.date, d(8, 1));
 
         // The GST purchase form gets the bill number and the ledger's name.
         press_enter_on(f->MSFlexGrid1, row_with(f->MSFlexGrid1, "01-10-2017", "20.00"), 3);
-        QCOMPARE(st.drill_purchase_bill_no, qint64(13));
+        QCOMPARE(ledger_line.purchase_bill_no, qint64(13));
         QCOMPARE(st.next_number_result, qint64(13));
-        QCOMPARE(st.drill_purchase_party, QString("Ramu"));
-        QCOMPARE(st.drill_voucher_id, s.q_tds);
-        QCOMPARE(st.drill_bill_date, d(10, 1));
+        QCOMPARE(ledger_line.party, QString("Ramu"));
+        QCOMPARE(ledger_line.voucher_id, s.q_tds);
+        QCOMPARE(ledger_line.date, d(10, 1));
         QVERIFY(!st.show_menu_on_close);
         QCOMPARE(opened.last(), QString("frm_GST_Purchase"));
 
@@ -438,14 +453,14 @@ private slots:
         f = ramu_ledger();
         press_enter_on(f->MSFlexGrid1, row_with(f->MSFlexGrid1, "01-10-2017", "20.00"), 3);
         QCOMPARE(opened.last(), QString("frm_gst_other_purchase"));
-        QCOMPARE(st.drill_purchase_bill_no, qint64(13));
+        QCOMPARE(ledger_line.purchase_bill_no, qint64(13));
 
         // A bill of type 1 opens the verified bill; the party is not handed over.
         c().exec("UPDATE daily_entry_master SET type = 1 WHERE purchase_bill_number = 13");
         f = ramu_ledger();
         press_enter_on(f->MSFlexGrid1, row_with(f->MSFlexGrid1, "01-10-2017", "20.00"), 3);
         QCOMPARE(opened.last(), QString("frm_verified_gst_bill"));
-        QCOMPARE(st.drill_purchase_party, QString());
+        QCOMPARE(ledger_line.party, QString());
 
         // A bill without lots: the operator is told and the ledger stays.
         c().exec("DELETE FROM daily_entry_master WHERE purchase_bill_number = 13");
@@ -458,9 +473,9 @@ private slots:
         QCOMPARE(f->MSFlexGrid1->rows(), 15);
 
         // A form not in the program yet: the values are set, nothing opens, the ledger stays.
-        register_form_opener("frm_display_checked_bill", nullptr);
+        register_request_opener<LedgerRequest>("frm_display_checked_bill", {});
         press_enter_on(f->MSFlexGrid1, row_with(f->MSFlexGrid1, "02-05-2017", "5000.00"), 3);
-        QCOMPARE(st.drill_purchase_bill_no, qint64(12));
+        QCOMPARE(f->handed.purchase_bill_no, qint64(12));
         QVERIFY(!f->Frame1->isHidden());
     }
 

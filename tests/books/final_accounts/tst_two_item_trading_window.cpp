@@ -4,7 +4,7 @@
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_connection.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/platform/excel/workbook.h"
 #include "engine/platform/excel/workbook_writer.h"
 #include "screens/platform/forms/grid.h"

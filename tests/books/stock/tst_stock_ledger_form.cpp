@@ -4,7 +4,7 @@
 #include "engine/common/app_state.h"
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
 #include "engine/books/stock/mdl_stock_ledger_print.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_printer.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/platform/forms/grid.h"

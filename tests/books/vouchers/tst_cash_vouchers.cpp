@@ -7,6 +7,7 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "dialog_answers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "screens/platform/forms/grid.h"
 #include "support/fixture.h"
 #include "support/layout_fit.h"
@@ -559,11 +560,11 @@ private slots:
         QFETCH(bool, marked);
         const qint64 bill_row = seed::credit(d(6, 1), ramesh, rs("4500"), 0, {{"p_bl_no", 41}});
         AppState& s = g();
-        s.drill_bill_date = d(6, 1);
-        s.drill_bill_number = 41;
-        s.drill_head_id = ramesh;
         s.cheque_amount = rs("4500");
-        auto* f = open<frm_issue_cheque>();
+        auto* f = forms::get<frm_issue_cheque>([&](frm_issue_cheque* c) { c->request = {ramesh, 41, d(6, 1)}; });
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        if (!QTest::qWaitForWindowActive(f)) qWarning("the form did not become active");
         QCOMPARE(f->txt_paid_dt->text(), QString("01-06-2017"));
         QCOMPARE(f->Text2->text(), QString("4500.00"));
         QCOMPARE(f->Combo1->currentText(), QString("Ramesh Traders"));
@@ -623,6 +624,30 @@ private slots:
         f->cmd_save->click();
         QCOMPARE(shown_texts().last(), marked ? QString("This Bill Is Already Paid.") : QString("Details Saved Successfully"));
         QCOMPARE(count("chno IS NOT NULL"), marked ? 2 : 4);
+    }
+
+    // A second checked bill asking for the cheque form while it is open brings it forward
+    // as it is: the cheque pays the bill the form shows, and the later bill stays unpaid.
+    void an_open_cheque_form_pays_the_bill_it_shows()
+    {
+        const qint64 shown = seed::credit(d(6, 1), ramesh, rs("4500"), 0, {{"p_bl_no", 41}});
+        const qint64 later = seed::credit(d(6, 2), ramesh, rs("4500"), 0, {{"p_bl_no", 42}});
+        g().cheque_amount = rs("4500");
+        QVERIFY(open_form("frm_issue_cheque", ChequeRequest{ramesh, 41, d(6, 1)}));
+        auto* f = forms::find<frm_issue_cheque>();
+        QVERIFY(f);
+        QVERIFY(open_form("frm_issue_cheque", ChequeRequest{ramesh, 42, d(6, 2)}));
+        QCOMPARE(forms::find<frm_issue_cheque>(), f);
+        QCOMPARE(f->txt_paid_dt->text(), QString("01-06-2017"));
+        f->txt_nm->setCurrentIndex(1);
+        f->Text1->setText("125");
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        const auto unpaid = [&](qint64 sr_no) {
+            return c().first("SELECT is_ignore FROM cash_book WHERE sr_no = ?", {sr_no})->is_null("is_ignore");
+        };
+        QVERIFY(!unpaid(shown));
+        QVERIFY(unpaid(later));
     }
 
     void a_single_cheque_marks_nothing()

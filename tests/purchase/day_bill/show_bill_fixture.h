@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "screens/purchase/day_bill/frm_show_bill.h"
 #include <QApplication>
 #include <QtTest>
@@ -19,18 +19,19 @@ struct HandOver {
     qint64 bill_no = 0;
 };
 
-// The hand-over put into the drill values, then the bill shown and made the active window.
+// The hand-over made the bill's request, then the bill shown and made the active window.
 inline frm_show_bill* open_bill(const HandOver& h)
 {
     AppState& s = g();
-    s.drill_date = h.day;
-    s.found_head_id = s.drill_head_id = h.agent;
-    s.drill_head_name = "Ravi-" + h.place;
-    s.drill_place = h.place;
-    s.drill_lot_type = h.type;
-    s.drill_bill_number = h.bill_no;
-    s.found_item_id = h.item;
-    auto* f = forms::get<frm_show_bill>();
+    AgentBillRequest r;
+    r.date = h.day;
+    s.found_head_id = r.head_id = h.agent;
+    r.head_name = "Ravi-" + h.place;
+    r.place = h.place;
+    r.lot_type = h.type;
+    r.bill_number = h.bill_no;
+    s.found_item_id = r.item_id = h.item;
+    auto* f = forms::get<frm_show_bill>([&](frm_show_bill* b) { b->request = r; });
     f->show_modeless();
     QApplication::setActiveWindow(f);
     if (!QTest::qWaitForWindowActive(f)) qWarning("the form did not become active");

@@ -1,6 +1,6 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
@@ -384,7 +384,7 @@ private slots:
         QTest::keyClick(f->txt_wrong, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_cell_no));
         QCOMPARE(f->txt_cell_no->selectedText(), QString("9000000001"));
-        g().drill_date = QDate(2016, 3, 5);
+        f->request.date = QDate(2016, 3, 5);
         QTest::keyClicks(f->txt_cell_no, " 987654321");
         QTest::keyClick(f->txt_cell_no, Qt::Key_Return);
 

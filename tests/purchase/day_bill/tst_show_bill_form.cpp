@@ -1,6 +1,6 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
@@ -477,7 +477,7 @@ private slots:
         emit list->msgflx_list->double_clicked(1, 1);
         frm_show_bill* f = forms::find<frm_show_bill>();
         QVERIFY(f && f->isVisible());
-        QCOMPARE(g().drill_bill_number, 44);
+        QCOMPARE(f->request.bill_number, 44);
         QCOMPARE(f->msgflx_list->rows(), 3);
         QCOMPARE(f->txt_grand->text(), QString("10655.00"));
         QVERIFY(list->isHidden());

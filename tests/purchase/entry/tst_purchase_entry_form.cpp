@@ -1,7 +1,7 @@
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_connection.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_password.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/purchase/entry/frm_add_bags.h"

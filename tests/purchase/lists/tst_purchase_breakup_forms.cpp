@@ -1,6 +1,6 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"
 #include "engine/platform/excel/workbook.h"
@@ -312,11 +312,13 @@ private slots:
     {
         two_bills();
         AppState seen;
+        AgentBillRequest handed;
         int opened = 0;
-        const FormOpener kept = form_opener("frm_show_bill");
-        register_form_opener("frm_show_bill", [&] {
+        const auto kept = request_opener<AgentBillRequest>("frm_show_bill");
+        register_request_opener<AgentBillRequest>("frm_show_bill", [&](const AgentBillRequest& r) {
             ++opened;
             seen = g();
+            handed = r;
         });
         auto* f = open<frm_purchase_breakup>();
         run_period(f, "29062017", "01072017");
@@ -326,17 +328,16 @@ private slots:
         QVERIFY(f->isVisible());
         f->msgflx_list->set_row(1);
         emit f->msgflx_list->double_clicked(1, 2);
-        register_form_opener("frm_show_bill", kept);
+        register_request_opener<AgentBillRequest>("frm_show_bill", kept);
         QCOMPARE(opened, 1);
         QVERIFY(!f->isVisible());
-        QCOMPARE(seen.drill_date, vat_day);
+        QCOMPARE(handed.date, vat_day);
         QCOMPARE(seen.found_head_id, ravi);
-        QCOMPARE(seen.drill_head_id, ravi);
+        QCOMPARE(handed.head_id, ravi);
         QCOMPARE(seen.found_item_id, chillies);
-        QCOMPARE(seen.drill_bill_number, qint64(152));
-        QCOMPARE(seen.drill_lot_type, 1);
-        QCOMPARE(seen.drill_place, QString("Rerovo"));
-        QCOMPARE(seen.drill_flag, qint64(0));
+        QCOMPARE(handed.bill_number, qint64(152));
+        QCOMPARE(handed.lot_type, 1);
+        QCOMPARE(handed.place, QString("Rerovo"));
     }
 };
 

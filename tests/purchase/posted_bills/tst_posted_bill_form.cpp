@@ -1,7 +1,7 @@
 #include "screens/books/account_statement/frm_all_hds.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
@@ -39,6 +39,8 @@ class TstPostedBillForm : public QObject {
     qint64 item = 0;
     qint64 agent = 0;
     int cheques = 0, day_lists = 0;
+    LedgerRequest listed;   // a purchase list's own bill number, item and lot type for the next opening
+    ChequeRequest cheque;   // what the bill last opened the cheque form on
     const QDate vat_day = QDate(2017, 5, 15);
     const QDate gst_day = QDate(2017, 7, 1);
 
@@ -51,11 +53,16 @@ class TstPostedBillForm : public QObject {
     F* open(qint64 p_bl_no, const QDate& day, qint64 ledger)
     {
         AppState& s = g();
-        s.drill_purchase_bill_no = s.next_number_result = p_bl_no;
-        s.drill_bill_date = day;
-        s.drill_party_id = ledger;
-        s.drill_voucher_id = 0;
-        auto* f = forms::get<F>();
+        LedgerRequest line;
+        line.purchase_bill_no = s.next_number_result = p_bl_no;
+        line.date = day;
+        line.party_id = ledger;
+        line.voucher_id = 0;
+        line.listed_bill_no = listed.listed_bill_no;
+        line.item_id = listed.item_id;
+        line.lot_type = listed.lot_type;
+        listed = LedgerRequest{};
+        auto* f = forms::get<F>([&](F* b) { b->request = line; });
         f->show_modeless();
         QApplication::setActiveWindow(f);
         if (!QTest::qWaitForWindowActive(f)) qWarning("the form did not become active");
@@ -121,10 +128,14 @@ private slots:
         g().firm_is_tds = false;
         set_all_rights(true);
         cheques = day_lists = 0;
-        register_form_opener("frm_issue_cheque", [this] { ++cheques; });
+        register_request_opener<ChequeRequest>("frm_issue_cheque", [this](const ChequeRequest& r) {
+            ++cheques;
+            cheque = r;
+        });
         register_form_opener("frm_verify_bill", [this] { ++day_lists; });
-        register_form_opener("frm_verified_gst_bill", [] { forms::get<frm_verified_gst_bill>()->show_modeless(); });
-        register_form_opener("frm_display_checked_bill", [] { forms::get<frm_display_checked_bill>()->show_modeless(); });
+        register_request_opener<LedgerRequest>("frm_verified_gst_bill", show_form_on<frm_verified_gst_bill, LedgerRequest>);
+        register_request_opener<LedgerRequest>("frm_display_checked_bill",
+                                               show_form_on<frm_display_checked_bill, LedgerRequest>);
         gw.targets.clear();
         gw.body = "Status=0 Message Submitted";
         fx->write_ini(QString("[SMS]\r\nsms_gateway_address=http://127.0.0.1:%1\r\nsms_gateway_admin=office@trader.in\r\n"
@@ -136,8 +147,10 @@ private slots:
     {
         forms::unload_all();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const char* name : {"frm_issue_cheque", "frm_verify_bill", "frm_verified_gst_bill", "frm_display_checked_bill"})
-            register_form_opener(name, nullptr);
+        register_request_opener<ChequeRequest>("frm_issue_cheque", {});
+        register_form_opener("frm_verify_bill", nullptr);
+        for (const char* name : {"frm_verified_gst_bill", "frm_display_checked_bill"})
+            register_request_opener<LedgerRequest>(name, {});
         forms::forget_unconfirmed_saves();
     }
 
@@ -369,8 +382,8 @@ private slots:
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         QCOMPARE(cheques, 1);
         QCOMPARE(g().cheque_amount, Money(10602));
-        QCOMPARE(g().drill_head_id, agent);
-        QCOMPARE(g().drill_bill_number, number);
+        QCOMPARE(cheque.head_id, agent);
+        QCOMPARE(cheque.bill_number, number);
 
         ui::seam().reports.clear();
         QTest::mouseClick(f->cmd_print, Qt::LeftButton);
@@ -536,7 +549,6 @@ private slots:
         QCOMPARE(f->txt_vat->text(), QString("200.00"));
         QCOMPARE(f->txt_pk->text(), QString());
 
-        g().drill_date = QDate(2016, 3, 5);
         f->txt_sms_bill_no->setText("80");
         f->txt_wrong->setText("Rate");
         f->txt_cell_no->setText("9876543210");
@@ -554,12 +566,11 @@ private slots:
     void a_bill_handed_over_by_number()
     {
         const qint64 number = gst_bill();
-        AppState& s = g();
-        s.drill_flag = number;
-        s.found_item_id = item;
-        s.drill_lot_type = lot_rd;
+        listed.listed_bill_no = number;
+        listed.item_id = item;
+        listed.lot_type = lot_rd;
         auto* f = open<frm_verified_gst_bill>(number + 50, gst_day, agent);
-        QCOMPARE(s.drill_flag, qint64(0));
+        QCOMPARE(f->request.listed_bill_no, qint64(0));
         QCOMPARE(f->txt_bill_no->text(), QString::number(number));
         QCOMPARE(f->txt_grand->text(), QString("10500.00"));
         answer({ui::vbYes});

@@ -1,7 +1,7 @@
 #include "screens/app/frm_main_form_mer.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/app/mdl_user_rights.h"
 #include "screens/masters/frm_tds_rates.h"
 #include "screens/platform/forms/grid.h"
@@ -546,22 +546,26 @@ private slots:
         const qint64 anil = seed::account("Anil ", 1, 21, " Rerovo");
         lot(anil, d(6, 30), 1000, "57", 3);
         bool opened = false;
-        register_form_opener("frm_show_bill", [&] { opened = true; });
+        AgentBillRequest r;
+        register_request_opener<AgentBillRequest>("frm_show_bill", [&](const AgentBillRequest& handed) {
+            opened = true;
+            r = handed;
+        });
         frm_verify_bill* f = open();
         choose_day(f, "3006");
         f->msgflx_list->set_row(1);
         emit f->msgflx_list->double_clicked(1, 1);
-        register_form_opener("frm_show_bill", FormOpener{});
+        register_request_opener<AgentBillRequest>("frm_show_bill", {});
         QVERIFY(opened);
         QVERIFY(f->isHidden());
         const AppState& s = g();
-        QCOMPARE(s.drill_bill_number, 57);
-        QCOMPARE(s.drill_head_id, anil);
+        QCOMPARE(r.bill_number, 57);
+        QCOMPARE(r.head_id, anil);
         QCOMPARE(s.found_head_id, anil);
-        QCOMPARE(s.drill_lot_type, 3);
-        QCOMPARE(s.drill_head_name, QString("Anil-Rerovo"));
-        QCOMPARE(s.drill_place, QString("Rerovo"));
-        QCOMPARE(s.drill_date, d(6, 30));
+        QCOMPARE(r.lot_type, 3);
+        QCOMPARE(r.head_name, QString("Anil-Rerovo"));
+        QCOMPARE(r.place, QString("Rerovo"));
+        QCOMPARE(r.date, d(6, 30));
         QCOMPARE(s.found_item_id, chillies);
     }
 
@@ -586,7 +590,7 @@ private slots:
         const qint64 bhima = seed::account("Bhima", 1, 21, "Rerovo");
         lot(bhima, d(6, 30), 800);
         qint64 handed = 0;
-        register_form_opener("frm_show_bill", [&] { handed = g().drill_head_id; });
+        register_request_opener<AgentBillRequest>("frm_show_bill", [&](const AgentBillRequest& r) { handed = r.head_id; });
         frm_verify_bill* f = open();
         choose_day(f, "3006");
         QWidget* table = f->msgflx_list->table();
@@ -615,7 +619,7 @@ private slots:
         QCOMPARE(f->msgflx_list->col(), 2);
         QCOMPARE(handed, 0);
         QTest::keyClick(table, Qt::Key_Return, Qt::ControlModifier);
-        register_form_opener("frm_show_bill", FormOpener{});
+        register_request_opener<AgentBillRequest>("frm_show_bill", {});
         QCOMPARE(handed, bhima);
         QVERIFY(f->isHidden());
     }

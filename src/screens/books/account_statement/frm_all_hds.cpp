@@ -21,7 +21,7 @@
 #include "screens/common/excel_export_grid.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/app/mdl_firm_year.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_report.h"
@@ -347,7 +347,6 @@ void frm_all_hds::load_window()
 {
     AppState& s = g();
     report_errors([&] {
-        s.drill_purchase_bill_no = 0;
         setWindowState(windowState() | Qt::WindowMaximized);
         lstnms->setVisible(false);
         Check2->setChecked(false);
@@ -629,7 +628,8 @@ void frm_all_hds::MSFlexGrid1_DblClick()
 {
     report_errors([&] {
         AppState& s = g();
-        s.drill_party_id = shown_hd_id_;
+        handed = LedgerRequest{};
+        handed.party_id = shown_hd_id_;
         const int r = MSFlexGrid1->row();
         if (r < 1) return;
         {
@@ -651,12 +651,11 @@ void frm_all_hds::MSFlexGrid1_DblClick()
                          paid_bill_formula(keys.date, s.current_fid, shown_hd_id_));
             break;
         case LineAction::gst_sale_bill:
-            s.drill_bill_date = keys.date;
-            s.gst_drill_bill_no = keys.inv_no;
-            open_form("frm_gst_sale_bill");
+            handed.date = keys.date;
+            open_form("frm_gst_sale_bill", GstSaleBillRequest{keys.inv_no, keys.date});
             break;
         case LineAction::vat_invoice_report:
-            s.drill_bill_date = keys.date;
+            handed.date = keys.date;
             print_report(session_books(), "invoice_Multiple", false, false, 1, CrystalReport1,
                          invoice_formula(keys.inv_no, s.current_fid, shown_hd_id_, keys.date));
             break;
@@ -688,10 +687,10 @@ void frm_all_hds::open_purchase_bill(const LineKeys& keys)
                     ui::vbOKOnly | ui::vbInformation, "Sorry");
         return;
     }
-    s.drill_voucher_id = keys.q_id;
-    s.drill_purchase_bill_no = keys.p_bl_no;
-    s.drill_bill_date = keys.date;
-    s.drill_purchase_party.clear();
+    handed.voucher_id = keys.q_id;
+    handed.purchase_bill_no = keys.p_bl_no;
+    handed.date = keys.date;
+    handed.party.clear();
     s.next_number_result = keys.p_bl_no;
     QString target;
     if (keys.date < s.gst_start_date) {
@@ -702,13 +701,13 @@ void frm_all_hds::open_purchase_bill(const LineKeys& keys)
         // The screen that wrote the bill opens it; older bills carry no mark.
         target = lot->bill_form.isEmpty() ? QString("frm_GST_Purchase") : lot->bill_form;
         s.show_menu_on_close = false;
-        s.drill_purchase_party = Combo1->text();
+        handed.party = Combo1->text();
     }
-    const FormOpener open = form_opener(target);
+    const RequestOpener<LedgerRequest> open = request_opener<LedgerRequest>(target);
     if (!open) return;
     MSFlexGrid1->set_rows(1);
     Frame1->setVisible(false);
-    open();
+    open(handed);
 }
 
 void frm_all_hds::show_transfer_entry(qint64 sr_no, bool from_statement)

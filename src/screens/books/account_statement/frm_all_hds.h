@@ -3,6 +3,7 @@
 #include "engine/books/account_statement/mdl_statement.h"
 #include "engine/books/account_statement/mdl_statement_tools.h"
 #include "screens/platform/forms/form.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/platform/report/report_control.h"
 #include <memory>
 #include <vector>
@@ -31,6 +32,10 @@ class TypeAheadBox;
 class frm_all_hds : public Form {
 public:
     frm_all_hds();
+
+    // What the line last opened handed over (its account always; its day, voucher, bill
+    // and the ledger's name as the line's kind gives them), whether its form opened or not.
+    LedgerRequest handed;
 
     QCheckBox* Check2 = nullptr;          // "Detailed", hidden; F10 flips it
     QCheckBox* Check1 = nullptr;          // "Month Wise"

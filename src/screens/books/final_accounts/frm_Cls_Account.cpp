@@ -5,7 +5,7 @@
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "screens/common/journal/balance_boxes.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_groups.h"
 #include "screens/common/group_boxes.h"
 #include "engine/common/mdl_messages.h"

@@ -5,7 +5,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_format.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_groups.h"
 #include "screens/common/group_boxes.h"

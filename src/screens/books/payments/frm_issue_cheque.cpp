@@ -185,11 +185,11 @@ frm_issue_cheque::frm_issue_cheque() : cheque_issue_form("Issue Cheque") {}
 void frm_issue_cheque::load_presets()
 {
     const AppState& s = g();
-    txt_paid_dt->setText(s.drill_bill_date.toString("dd-MM-yyyy"));
+    txt_paid_dt->setText(request.bill_date.toString("dd-MM-yyyy"));
     Text2->setText(format_00_00(s.cheque_amount));
     HeadDetails head;
     try {
-        head = load_head_details(session_books(), s.drill_head_id);
+        head = load_head_details(session_books(), request.head_id);
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -197,12 +197,12 @@ void frm_issue_cheque::load_presets()
     Combo1->setCurrentText(head.found_head_name);
 }
 
-qint64 frm_issue_cheque::paid_bill() const { return g().drill_bill_number; }
+qint64 frm_issue_cheque::paid_bill() const { return request.bill_number; }
 
 void frm_issue_cheque::bank_list_entered()
 {
     const QDate paid = date_in_box(txt_paid_dt);
-    if (paid.isValid() && paid >= g().drill_bill_date) return;
+    if (paid.isValid() && paid >= request.bill_date) return;
     ui::msg_box("Sorry Invalid Date");
     txt_paid_dt->setFocus();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "screens/platform/forms/form.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/platform/report/report_control.h"
 #include <QDate>
 
@@ -42,11 +43,14 @@ protected:
 };
 
 // "Issue Cheque": pays the purchase bill on show in the checked agent bill, whose date,
-// number, agent and total (drill_bill_date, drill_bill_number, drill_head_id,
-// cheque_amount) come preset; the cheque and the bill leave the payables list.
+// number and agent (the request) and total (cheque_amount) come preset; the cheque and
+// the bill leave the payables list.
 class frm_issue_cheque : public cheque_issue_form {
 public:
     frm_issue_cheque();
+
+    // The bill the checked agent bill opened the form on; the load reads it.
+    ChequeRequest request;
 
 protected:
     void load_presets() override;

@@ -262,3 +262,4 @@ bool frm_gst_other_purchase::form_key_down(QKeyEvent* e)
 }
 
 void show_gst_other_purchase() { show_purchase_screen<frm_gst_other_purchase>(); }
+void show_gst_other_purchase(const LedgerRequest& r) { show_purchase_screen<frm_gst_other_purchase>(r); }

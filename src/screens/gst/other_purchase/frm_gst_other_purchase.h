@@ -42,3 +42,4 @@ private:
 };
 
 void show_gst_other_purchase();
+void show_gst_other_purchase(const LedgerRequest& r);

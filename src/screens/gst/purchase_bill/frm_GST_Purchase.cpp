@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 using gst_bill::Line;
 
@@ -186,10 +187,8 @@ void frm_GST_Purchase::load_document()
     gst_purchase::discard_pending_lines(main_db(), gst_purchase::Context::of(session_books()), purchase_family());
 
     // A bill the account statement handed over is recalled once, by its number.
-    AppState& s = g();
-    const qint64 number = s.drill_purchase_party.isEmpty() ? 0 : s.drill_purchase_bill_no;
-    s.drill_purchase_party.clear();
-    s.drill_purchase_bill_no = 0;
+    const LedgerRequest line = std::exchange(request, LedgerRequest{});
+    const qint64 number = line.party.isEmpty() ? 0 : line.purchase_bill_no;
     if (number > 0) recall_number(number);
 }
 
@@ -532,10 +531,5 @@ void frm_GST_Purchase::show_foot(const gst_purchase::Foot& f)
 
 // ---- Opening the screen -----------------------------------------------------------------------
 
-void drop_purchase_hand_over()
-{
-    g().drill_purchase_bill_no = 0;
-    g().drill_purchase_party.clear();
-}
-
 void show_gst_purchase_bill() { show_purchase_screen<frm_GST_Purchase>(); }
+void show_gst_purchase_bill(const LedgerRequest& r) { show_purchase_screen<frm_GST_Purchase>(r); }

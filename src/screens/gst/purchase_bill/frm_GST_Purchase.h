@@ -19,6 +19,10 @@ class frm_GST_Purchase : public gst_bill_template {
 public:
     frm_GST_Purchase();
 
+    // The ledger line the account statement opened the screen on; the load recalls its
+    // bill once (a line that names the ledger's party).
+    LedgerRequest request;
+
     QComboBox* cmb_dlr_type = nullptr;     // "Registered Dealer", "Un-Registered Dealer"
     QLineEdit* txt_del_type = nullptr;     // hidden: the supplier's dealer type code
     QLineEdit* txt_lot_code = nullptr;     // hidden: the first line saved
@@ -86,18 +90,16 @@ private:
     Money vat_rate_;              // a VAT-era bill's rate, from the day's rates of its items
 };
 
-// Shows a purchase screen. A bill the account statement handed over
-// (drill_purchase_bill_no) is recalled by the load of a screen not yet open; an open
-// screen comes forward as it is. Either way the hand-over is dropped.
-void drop_purchase_hand_over();
+// Shows a purchase screen. A bill the account statement hands over is recalled by the
+// load of a screen not yet open; an open screen comes forward as it is.
 template <class Screen>
-void show_purchase_screen()
+void show_purchase_screen(const LedgerRequest& r = {})
 {
     if (auto* f = forms::find<Screen>()) {
-        drop_purchase_hand_over();
         f->show_modeless();
         return;
     }
-    forms::get<Screen>()->show_modeless();
+    forms::get<Screen>([&](Screen* f) { f->request = r; })->show_modeless();
 }
 void show_gst_purchase_bill();
+void show_gst_purchase_bill(const LedgerRequest& r);

@@ -4,7 +4,7 @@
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/common/type_ahead_list_boxes.h"
@@ -196,3 +196,4 @@ bool frm_gst_purchase_qty_only::form_key_down(QKeyEvent* e)
 }
 
 void show_gst_purchase_qty_only() { show_purchase_screen<frm_gst_purchase_qty_only>(); }
+void show_gst_purchase_qty_only(const LedgerRequest& r) { show_purchase_screen<frm_gst_purchase_qty_only>(r); }

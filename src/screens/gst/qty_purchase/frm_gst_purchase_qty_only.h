@@ -38,3 +38,4 @@ private:
 };
 
 void show_gst_purchase_qty_only();
+void show_gst_purchase_qty_only(const LedgerRequest& r);

@@ -9,9 +9,8 @@ public:
     frm_gst_sale_bill() = default;
 };
 
-// Shows the screen. A bill number left in gst_drill_bill_no (the account statement's
-// drill-down) is recalled once: by the load of a screen not yet open, or at once on an
-// open screen that holds no unsaved bill.
+// Shows the screen (the menu's opening).
 void show_gst_sale_bill();
-// The same for a given bill number.
-void open_gst_sale_bill_on(qint64 bill_number);
+// Shows the screen on a bill the account statement hands over, recalled once: by the load
+// of a screen not yet open, or at once on an open screen that holds no unsaved bill.
+void show_gst_sale_bill(const GstSaleBillRequest& r);

@@ -105,9 +105,11 @@ std::map<std::type_index, Form*>& registry();
 void forget(Form* f);
 }
 
-// The one loaded instance of T, loading it (constructor + form_load) on first use.
-template <typename T>
-T* get()
+// The one loaded instance of T, loading it (constructor + form_load) on first use. A form
+// not yet loaded has `prepare(f)` run between its construction and its load (a form opened
+// with a request is handed it there); a loaded form is returned as it is.
+template <typename T, typename Prepare>
+T* get(Prepare&& prepare)
 {
     auto& r = detail::registry();
     auto it = r.find(std::type_index(typeid(T)));
@@ -115,6 +117,7 @@ T* get()
     T* f = new T();
     r[std::type_index(typeid(T))] = f;
     try {
+        prepare(f);
         f->load();
     } catch (...) {
         // A form whose load failed is not kept half-loaded: the next use loads it afresh.
@@ -124,6 +127,12 @@ T* get()
         throw;
     }
     return f;
+}
+
+template <typename T>
+T* get()
+{
+    return get<T>([](T*) {});
 }
 
 // The loaded instance of T, or nullptr.

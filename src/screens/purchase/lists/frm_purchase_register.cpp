@@ -11,7 +11,7 @@
 #include "engine/common/mdl_excel_export.h"
 #include "screens/common/excel_export_grid.h"
 #include "engine/app/mdl_firm_year.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"

@@ -4,7 +4,7 @@
 #include "engine/common/mdl_dates.h"
 #include "engine/app/mdl_firm_year.h"
 #include "screens/common/date_boxes.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
@@ -195,18 +195,18 @@ void purchase_list_window::msgflx_list_DblClick()
     // The totals row names no bill.
     const qint64 party = read_leading_whole_number(cell(13));
     if (party <= 0) return;
-    const FormOpener open = form_opener("frm_show_bill");
+    const RequestOpener<AgentBillRequest> open = request_opener<AgentBillRequest>("frm_show_bill");
     if (!open) return;
     AppState& s = g();
-    s.drill_flag = 0;
-    s.found_head_id = s.drill_head_id = party;
-    s.found_item_id = read_leading_whole_number(cell(14));
-    s.drill_date = QDate::fromString(cell(1), "dd-MM-yyyy");
-    s.drill_lot_type = int(read_leading_whole_number(cell(kBreakupLotTypeColumn)));
-    s.drill_bill_number = read_leading_whole_number(cell(kBreakupAgentsBillColumn));
-    s.drill_place = cell(kBreakupPlaceColumn);
-    s.drill_head_name = cell(2) + "-" + s.drill_place;
+    AgentBillRequest req;
+    s.found_head_id = req.head_id = party;
+    s.found_item_id = req.item_id = read_leading_whole_number(cell(14));
+    req.date = QDate::fromString(cell(1), "dd-MM-yyyy");
+    req.lot_type = int(read_leading_whole_number(cell(kBreakupLotTypeColumn)));
+    req.bill_number = read_leading_whole_number(cell(kBreakupAgentsBillColumn));
+    req.place = cell(kBreakupPlaceColumn);
+    req.head_name = cell(2) + "-" + req.place;
     if (msgflx_list->editor_open()) msgflx_list->cancel_editor();
     msgflx_list->hide();
-    report_errors([&] { forms::open_in_place_of(this, open); });
+    report_errors([&] { forms::open_in_place_of(this, [&] { open(req); }); });
 }

@@ -3,7 +3,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_report.h"
@@ -83,8 +83,5 @@ void frm_display_checked_bill::Command1_Click()
 {
     AppState& s = g();
     s.cheque_amount = read_leading_number(txt_grand->text());
-    s.drill_head_id = key_.hd_id;
-    s.drill_bill_number = p_bl_no_;
-    s.drill_bill_date = key_.date;
-    if (const FormOpener open = form_opener("frm_issue_cheque")) open();
+    open_form("frm_issue_cheque", ChequeRequest{key_.hd_id, p_bl_no_, key_.date});
 }

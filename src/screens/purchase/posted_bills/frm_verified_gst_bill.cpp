@@ -15,11 +15,11 @@ frm_verified_gst_bill::frm_verified_gst_bill() : posted_bill_form("Verified Purc
 void frm_verified_gst_bill::take_hand_over()
 {
     posted_bill_form::take_hand_over();
-    AppState& s = g();
+    const AppState& s = g();
     by_number_.reset();
-    if (const qint64 number = std::exchange(s.drill_flag, 0); number != 0) {
+    if (const qint64 number = std::exchange(request.listed_bill_no, 0); number != 0) {
         p_bl_no_ = number;
-        by_number_ = ShowBillKey{line_date_, s.current_fid, line_agent_, s.found_item_id, s.drill_lot_type};
+        by_number_ = ShowBillKey{line_date_, s.current_fid, line_agent_, request.item_id, request.lot_type};
     }
 }
 

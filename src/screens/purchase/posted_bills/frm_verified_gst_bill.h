@@ -4,7 +4,7 @@
 // The verified GST agent bill: an RD bill posted on the GST start day or later, opened
 // from a purchase line of an agent's ledger. Enter in "Bill No" verifies it and posts it
 // again under a new purchase bill number. A purchase list may hand it a bill number of
-// its own (drill_flag), which it then loads by the older rules of that route.
+// its own (the request's listed_bill_no), which it then loads by the older rules of that route.
 class frm_verified_gst_bill : public posted_bill_form {
 public:
     frm_verified_gst_bill();

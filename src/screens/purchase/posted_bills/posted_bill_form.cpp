@@ -12,10 +12,9 @@ void posted_bill_form::form_load()
 
 void posted_bill_form::take_hand_over()
 {
-    const AppState& s = g();
-    p_bl_no_ = s.drill_purchase_bill_no;
-    line_date_ = s.drill_bill_date;
-    line_agent_ = s.drill_party_id;
+    p_bl_no_ = request.purchase_bill_no;
+    line_date_ = request.date;
+    line_agent_ = request.party_id;
 }
 
 LoadedPostedBill posted_bill_form::load_and_show(const AgentBillRules& rules, const std::optional<ShowBillKey>& within)

@@ -2,18 +2,23 @@
 // This folder holds the posted purchase bills opened from the ledger: the checked bill
 // and the verified GST bill.
 
+#include "screens/platform/forms/form_openers.h"
 #include "screens/purchase/day_bill/agent_bill_form.h"
 #include "engine/purchase/posted_bills/mdl_posted_bill.h"
 
-// A posted agent bill opened from a ledger line (the account statement hands over the
+// A posted agent bill opened from a ledger line (the account statement's request: the
 // line's purchase bill number, day, voucher and account): deleting, re-dating and
 // transferring it take its posting and the records beside the journal along, need the
 // right to edit purchases, and work the agent's TDS out again where the firm deducts it.
 // Closing it leaves the statement beneath in view.
 class posted_bill_form : public agent_bill_form {
+public:
+    // The line the statement opened the bill on; the load reads it.
+    LedgerRequest request;
+
 protected:
     using agent_bill_form::agent_bill_form;
-    // The hand-over read once an opening, kept for the reloads of the corrections.
+    // The request read once an opening, kept for the reloads of the corrections.
     void form_load() override;
     virtual void take_hand_over();
 

@@ -2,7 +2,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
@@ -40,12 +40,12 @@ void frm_list_diff_purchase_bills::form_load()
 void frm_list_diff_purchase_bills::load_bills()
 {
     const AppState& s = g();
-    Label1->setText(s.drill_date.toString("dd-MM-yyyy"));
+    Label1->setText(request.date.toString("dd-MM-yyyy"));
     msgflx_list->set_rows(1);
     bills_.clear();
     try {
         open_connection();
-        bills_ = show_diff_Bills(main_db(), s.drill_date, s.current_fid);
+        bills_ = show_diff_Bills(main_db(), request.date, s.current_fid);
         if (bills_.empty()) return;
         msgflx_list->set_cols(8);
         const int widths[] = {650, 4000, 2000, 2000, 2000, 0, 0, 0};
@@ -90,7 +90,7 @@ void frm_list_diff_purchase_bills::msgflx_list_DblClick()
     DiffCancel result = DiffCancel::no_vat_row;
     try {
         open_connection();
-        result = cancel_diff_bill(main_db(), s.current_fid, s.drill_date, bills_[size_t(r - 1)], s.current_user_id);
+        result = cancel_diff_bill(main_db(), s.current_fid, request.date, bills_[size_t(r - 1)], s.current_user_id);
     } catch (const db::Error& e) {
         show_error(e);
         return;

@@ -6,7 +6,7 @@
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_item_lookups.h"
@@ -560,17 +560,18 @@ void frm_verify_bill::msgflx_list_DblClick()
 {
     const int r = msgflx_list->row();
     if (r < 1 || r >= msgflx_list->rows()) return;
-    const FormOpener open = form_opener("frm_show_bill");
+    const RequestOpener<AgentBillRequest> open = request_opener<AgentBillRequest>("frm_show_bill");
     if (!open) return;
     AppState& s = g();
     const auto cell = [&](int c) { return msgflx_list->text_matrix(r, c); };
-    s.drill_bill_number = read_leading_whole_number(cell(20));
-    s.found_head_id = s.drill_head_id = hd_id_for_tds = read_leading_whole_number(cell(10));
-    s.drill_lot_type = int(read_leading_whole_number(cell(7)));
-    s.drill_head_name = cell(1).trimmed() + "-" + cell(2).trimmed();
-    s.drill_place = cell(2).trimmed();
-    s.drill_date = date_in_box(txt_date);
-    s.found_item_id = list_item_id_;
+    AgentBillRequest bill;
+    bill.bill_number = read_leading_whole_number(cell(20));
+    s.found_head_id = bill.head_id = hd_id_for_tds = read_leading_whole_number(cell(10));
+    bill.lot_type = int(read_leading_whole_number(cell(7)));
+    bill.head_name = cell(1).trimmed() + "-" + cell(2).trimmed();
+    bill.place = cell(2).trimmed();
+    bill.date = date_in_box(txt_date);
+    s.found_item_id = bill.item_id = list_item_id_;
     // A row the list no longer matches (its lots posted by another screen, moved or
     // deleted since the list was filled) would open an empty bill: say so instead.
     // The bill's read tells it, and is handed to the bill for its load.
@@ -578,9 +579,9 @@ void frm_verify_bill::msgflx_list_DblClick()
     if (!trapped([&] {
             open_connection();
             DayBillRequest req;
-            req.key = {s.drill_date, s.current_fid, s.found_head_id, s.found_item_id, int(s.drill_lot_type)};
-            req.place = s.drill_place;
-            req.bill_no = s.drill_bill_number;
+            req.key = {bill.date, s.current_fid, bill.head_id, bill.item_id, bill.lot_type};
+            req.place = bill.place;
+            req.bill_no = bill.bill_number;
             DayBillRead read = read_day_bill(session_books(), req);
             has_lots = !read.lots.empty();
             if (has_lots) keep_day_bill_read(std::move(read));
@@ -594,7 +595,7 @@ void frm_verify_bill::msgflx_list_DblClick()
     hide_cell_editor();
     msgflx_list->hide();
     marks_cleared_at_opening_ = false;
-    trapped([&] { forms::open_in_place_of(this, open); });
+    trapped([&] { forms::open_in_place_of(this, [&] { open(bill); }); });
     put_down_day_bill_read();
 }
 

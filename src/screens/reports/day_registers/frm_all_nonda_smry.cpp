@@ -6,7 +6,7 @@
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/app/mdl_firm_year.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
@@ -249,7 +249,6 @@ void frm_all_nonda_smry::MSFlexGrid1_DblClick(int row, int col)
     lbl_show->clear();
     if (row < 1 || row > int(days_.size())) return;
     const day_summary::Day& d = days_[size_t(row - 1)];
-    g().drill_date = d.date;
     day_summary::DaySides sides;
     std::vector<day_summary::InvoiceSums> invoices;
     const bool want_invoices = d.differs() && col == 3;
@@ -273,7 +272,8 @@ void frm_all_nonda_smry::MSFlexGrid1_DblClick(int row, int col)
     }
     lbl_show->show();
     if (d.differs() && col == 2) {
-        if (const FormOpener open = form_opener("frm_list_diff_purchase_bills")) report_errors(open);
+        const DayBillsRequest day{d.date};
+        report_errors([&] { open_form("frm_list_diff_purchase_bills", day); });
     }
 }
 

@@ -4,7 +4,7 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_dates.h"
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_road_links.h"

@@ -1,4 +1,4 @@
-#include "engine/common/mdl_form_openers.h"
+#include "screens/platform/forms/form_openers.h"
 #include "engine/common/app_state.h"
 #include <map>
 
@@ -7,6 +7,12 @@ namespace {
 std::map<QString, FormOpener>& form_openers()
 {
     static std::map<QString, FormOpener> openers;
+    return openers;
+}
+
+std::map<std::pair<QString, std::type_index>, forms::detail::ErasedOpener>& request_openers()
+{
+    static std::map<std::pair<QString, std::type_index>, forms::detail::ErasedOpener> openers;
     return openers;
 }
 
@@ -24,6 +30,8 @@ void register_form_opener(const QString& form_name, FormOpener opener)
     if (opener) form_openers()[form_name] = std::move(opener);
     else form_openers().erase(form_name);
 }
+
+bool form_registered(const QString& form_name) { return bool(form_opener(form_name)); }
 
 QStringList registered_form_names()
 {
@@ -57,4 +65,21 @@ void open_over_caller(const std::function<void()>& open)
         g().show_menu_on_close = true;
         throw;
     }
+}
+
+namespace forms::detail {
+
+void register_request_opener(const QString& form_name, std::type_index kind, ErasedOpener opener)
+{
+    if (opener) request_openers().insert_or_assign({form_name, kind}, std::move(opener));
+    else request_openers().erase({form_name, kind});
+}
+
+const ErasedOpener* request_opener(const QString& form_name, std::type_index kind)
+{
+    const auto& m = request_openers();
+    const auto it = m.find({form_name, kind});
+    return it == m.end() ? nullptr : &it->second;
+}
+
 }
