@@ -79,3 +79,10 @@ bool lot_number_taken(const Books& b, qint64 lot_number, qint64 agent_id, const 
                {date, lot_number, agent_id, except_lot_code})
         .has_value();
 }
+
+bool lot_code_belongs_to_party(const Books& b, qint64 lot_code, qint64 hd_id)
+{
+    return b.db
+        .scalar("SELECT 1 FROM daily_entry_master WHERE lot_code = ? AND hd_id = ? LIMIT 1", {lot_code, hd_id})
+        .isValid();
+}

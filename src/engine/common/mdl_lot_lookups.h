@@ -49,3 +49,6 @@ LotHead load_head_details_of_lot(const Books& b, qint64 lot_code, LotHead before
 // True when the agent already has that lot number on the date (any firm). The lot
 // `except_lot_code` (a lot the caller is completing) does not count.
 bool lot_number_taken(const Books& b, qint64 lot_number, qint64 agent_id, const QDate& date, qint64 except_lot_code = 0);
+
+// Whether the lot belongs to the agent (lot codes are unique over all firms).
+bool lot_code_belongs_to_party(const Books& b, qint64 lot_code, qint64 hd_id);

@@ -9,7 +9,6 @@
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/common/mdl_alter_table.h"
-#include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_messages.h"

@@ -1,7 +1,7 @@
 #include "screens/masters/account_form_aids.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/app_state.h"
-#include "engine/common/journal/mdl_balance_queries.h"
+#include "engine/common/mdl_head_lookups.h"
 #include "screens/common/form_style.h"
 #include "engine/masters/mdl_party_account.h"
 #include "engine/platform/db.h"

@@ -1,7 +1,6 @@
 #include "screens/masters/frm_edit_per_dtls.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/app_state.h"
-#include "engine/common/journal/mdl_balance_queries.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"

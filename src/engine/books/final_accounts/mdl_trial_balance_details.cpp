@@ -1,6 +1,7 @@
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
+#include "engine/common/mdl_head_group.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"

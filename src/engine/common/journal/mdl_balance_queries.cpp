@@ -2,9 +2,7 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_journal_totals.h"
-#include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/operator_seam.h"
-#include "engine/common/mdl_messages.h"
 
 namespace {
 // The firm's cash: every row that is not a posting (entry type 0).
@@ -83,12 +81,6 @@ std::optional<qint64> head_of_purchase_bill(const Books& b, qint64 purchase_bill
     return v.isNull() ? 0 : v.toLongLong();
 }
 
-qint64 add_cash_book_entry(const Books& b, const QDate& date, qint64 hd_id, const QString& particulars,
-                           int entry_type, Money amount, int side)
-{
-    return posting::add_cash_book_entry_on(b, date, hd_id, particulars, entry_type, amount, side);
-}
-
 namespace {
 std::optional<QString> bq_voucher_summary(const db::Rows& rows)
 {
@@ -141,82 +133,4 @@ std::optional<QString> last_particulars_of_account(const Books& b, qint64 hd_id,
                           {b.fid, hd_id});
     if (!row) return std::nullopt;
     return row->text("prt");
-}
-
-QStringList head_names(const Books& b)
-{
-    QStringList names;
-    run_alone(b.db, [&](ReadsTogether& reads) { read_head_names_with(reads, b.fid, names); });
-    return names;
-}
-
-void read_head_names_with(ReadsTogether& reads, qint64 fid, QStringList& names)
-{
-    reads.add("SELECT DISTINCT hd_nm FROM head_master WHERE fid = ? ORDER BY hd_nm", {fid}, [&names](db::Rows&& rows) {
-        for (const db::Row& r : rows) names << r.text("hd_nm");
-    });
-}
-
-
-bool head_exists_with_place(const Books& b, const QString& name, const QString& place)
-{
-    return b.db.scalar("SELECT 1 FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ? LIMIT 1",
-                       {b.fid, name.trimmed(), place}).isValid();
-}
-
-qint64 head_id_by_trimmed_name_and_place(const Books& b, const QString& name, const QString& place)
-{
-    const QVariant v = b.db.scalar(
-        "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ? ORDER BY hd_id LIMIT 1",
-        {b.fid, name.trimmed(), place});
-    return v.isValid() ? v.toLongLong() : 0;
-}
-
-std::optional<QString> tin_used_by_other_head(const Books& b, const QString& tin, qint64 hd_id)
-{
-    auto row = b.db.first(
-        "SELECT hd_nm FROM head_master WHERE fid = ? AND tin = ? AND hd_id <> ? ORDER BY hd_id LIMIT 1",
-        {b.fid, tin.trimmed(), hd_id});
-    if (!row) return std::nullopt;
-    return row->text("hd_nm");
-}
-
-void set_head_group(const Books& b, qint64 hd_id, qint64 gr_id)
-{
-    b.db.exec("UPDATE head_master SET gr_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
-              {gr_id, b.user_id, hd_id, b.fid});
-}
-
-qint64 head_id_by_old_id(const Books& b, qint64 old_hd_id)
-{
-    try {
-        const QVariant v =
-            b.db.scalar("SELECT hd_id FROM head_master WHERE old_hid = ? ORDER BY hd_id LIMIT 1", {old_hd_id});
-        if (v.isValid()) return v.toLongLong();
-    } catch (const db::Error& e) {
-        show_error(e);
-    }
-    return 0;
-}
-
-void record_bill_number(const Books& b, const QString& register_table, qint64 bill_no)
-{
-    record_bill_number_on(b.db, b.fid, register_table, bill_no);
-}
-
-void record_bill_number_on(db::Connection& c, qint64 fid, const QString& register_table, qint64 bill_no)
-{
-    // Only the three registers take bill numbers; any other name is a programming error.
-    static const QStringList registers = {"sale_bill_no_master", "buying_bill_no_master", "trf_bill_no_master"};
-    const QString table = register_table.toLower();
-    if (!registers.contains(table))
-        throw db::Error(QString("\"%1\" is not a bill-number register.").arg(register_table));
-    c.exec("INSERT INTO " + table + " (bl_no, fid) VALUES (?, ?)", {bill_no, fid});
-}
-
-bool lot_code_belongs_to_party(const Books& b, qint64 lot_code, qint64 hd_id)
-{
-    return b.db
-        .scalar("SELECT 1 FROM daily_entry_master WHERE lot_code = ? AND hd_id = ? LIMIT 1", {lot_code, hd_id})
-        .isValid();
 }

@@ -13,7 +13,6 @@
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_alter_table.h"
-#include "engine/common/journal/mdl_balance_queries.h"
 #include "screens/common/journal/balance_boxes.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"

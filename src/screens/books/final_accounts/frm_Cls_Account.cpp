@@ -2,7 +2,6 @@
 #include "engine/books/final_accounts/mdl_account_grouping.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
-#include "engine/common/journal/mdl_balance_queries.h"
 #include "screens/common/journal/balance_boxes.h"
 #include "screens/common/field_check_boxes.h"
 #include "screens/platform/forms/form_openers.h"

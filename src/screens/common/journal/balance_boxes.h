@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/common/journal/mdl_balance_queries.h"
+#include "engine/common/mdl_head_lookups.h"
 
 class QComboBox;
 class QLabel;

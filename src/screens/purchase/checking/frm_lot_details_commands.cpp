@@ -1,9 +1,10 @@
 // The checking form's wiring and its commands: the lot grid's corrections, the buying
 // marks, and the cancellations, deletions and moves of checked bills.
 #include "screens/purchase/checking/frm_lot_details.h"
+#include "engine/platform/money.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/journal/mdl_balance_queries.h"
+#include "engine/common/mdl_head_lookups.h"
 #include "screens/common/journal/balance_boxes.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
