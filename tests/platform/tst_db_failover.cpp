@@ -1,4 +1,5 @@
-#include "engine/common/mdl_bill_common.h"
+#include "engine/common/mdl_pending_lines.h"
+#include "engine/platform/db.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/platform/forms/unconfirmed_saves.h"

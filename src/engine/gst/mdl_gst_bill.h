@@ -1,6 +1,9 @@
 #pragma once
 #include "engine/common/books.h"
 #include "engine/common/mdl_bill_common.h"
+#include "engine/common/mdl_bill_print_texts.h"
+#include "engine/common/mdl_program_copy.h"
+#include "engine/common/mdl_pending_lines.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
 #include "engine/platform/weight.h"

@@ -1,4 +1,5 @@
 #include "engine/gst/mdl_gst_bill.h"
+#include "engine/common/mdl_bill_receipts.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/sql_marks.h"

@@ -1,6 +1,8 @@
 // The VAT-era bill family's storage: numbers, recall, the save of a bill and of a sales
 // return with their postings, and the removals.
 #include "engine/sales/mdl_vat_bill.h"
+#include "engine/common/mdl_bill_print_texts.h"
+#include "engine/common/mdl_bill_receipts.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/platform/sql_marks.h"
 #include "engine/common/mdl_invoice_side.h"

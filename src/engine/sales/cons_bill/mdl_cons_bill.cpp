@@ -1,4 +1,5 @@
 #include "engine/sales/cons_bill/mdl_cons_bill.h"
+#include "engine/common/mdl_bill_receipts.h"
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_document_revision.h"

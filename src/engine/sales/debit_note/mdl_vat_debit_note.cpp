@@ -1,4 +1,5 @@
 #include "engine/sales/debit_note/mdl_vat_debit_note.h"
+#include "engine/common/mdl_bill_receipts.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_document_revision.h"
 #include "engine/common/mdl_format.h"

@@ -1,0 +1,39 @@
+#include "engine/common/mdl_bill_receipts.h"
+
+namespace bill {
+
+posting::Removal cash_receipt_of(const QString& journal_column, qint64 number, qint64 hid)
+{
+    posting::Removal r;
+    r.where = {{journal_column, number}, {"entr_tp", 1}};
+    if (hid > 0) r.where.push_back({"hd_id", hid});
+    return r;
+}
+
+db::Changed remove_journal_rows(db::Connection& c, const Context& ctx, const posting::Removal& r)
+{
+    if (r.empty()) return 0;
+    posting::Posting p;
+    p.fid = ctx.fid;
+    p.date = ctx.year_from.isValid() ? ctx.year_from : QDate::currentDate();
+    p.voucher = posting::VoucherId::none;
+    p.remove = r;
+    return posting::post(ctx.on(c), p).removed;
+}
+
+qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const QString& journal_column, qint64 number,
+                         const QDate& date, qint64 hid, Money grand, const posting::Removal& replacing)
+{
+    posting::Posting p;
+    p.fid = ctx.fid;
+    p.date = date;
+    p.entr_tp = 1;
+    p.voucher = posting::VoucherId::none;
+    p.balance = posting::Balance::single_sided_cash;
+    p.common = {{journal_column, number}, {"prt", "Cash Sales. Inv No -" + QString::number(number)}};
+    p.lines = {posting::Line::credit(hid, grand)};
+    p.remove = replacing;
+    return posting::post(ctx.on(c), p).sr_nos.front();
+}
+
+}
