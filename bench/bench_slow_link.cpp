@@ -392,7 +392,7 @@ void compare_with_stored(db::Connection& c, const std::vector<Told>& told, const
         }
         for (const Told& t : told) {
             if (t.kind != kind || t.outcome != "unconfirmed" || t.mark == 0) continue;
-            const std::optional<bool> asked = c.save_stored(t.mark);
+            const std::optional<bool> asked = c.marks().save_stored(t.mark);
             if (!asked || *asked != (lines_of(kind, t.number) > 0)) ++marks_wrong;
         }
         std::printf("%-18s %6d %11d/%-6d %10d %6d %8d %6d %10d %11d %6lld ms\n", names[kind], int(saved.size()),

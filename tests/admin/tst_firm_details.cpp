@@ -269,7 +269,7 @@ private slots:
         }
         auto* f = open_form();
         choose(f, "Beta K");
-        QVERIFY(c().column_exists("firm_master", "is_tax_incl"));  // choosing a firm adds it
+        QVERIFY(c().catalog().column_exists("firm_master", "is_tax_incl"));  // choosing a firm adds it
         QTest::mouseClick(f->Check7, Qt::LeftButton);
         QCOMPARE(firm(beta)->i64("is_tax_incl"), 1);
         QVERIFY(shown_messages().isEmpty());

@@ -174,8 +174,8 @@ private slots:
         QCOMPARE(s->Label2->text(), QString("2015 - 2018"));
         QVERIFY(ui::seam().shown.empty());
         QVERIFY(QFile::exists(fx->path(g().database_name + ".dsn")));
-        QVERIFY(db().column_exists("prcs_master", "Received_it_nm"));
-        QVERIFY(db().column_exists("cash_book", "is_ginning_tds"));
+        QVERIFY(db().catalog().column_exists("prcs_master", "Received_it_nm"));
+        QVERIFY(db().catalog().column_exists("cash_book", "is_ginning_tds"));
         QVERIFY(!forms::find<frmLogin>());
 
         s->finish_progress();

@@ -51,7 +51,7 @@ class TstSchemaUpgrade : public QObject {
         if (!identity.isEmpty() && !c().is_sqlite() && c().scalar("SELECT count(*) FROM " + table).toLongLong() > 0)
             c().scalar(QString("SELECT setval(pg_get_serial_sequence('%1', '%2'), (SELECT max(%2) FROM %1))")
                            .arg(base->name, identity));
-        for (const QString& m : missing) QVERIFY(!c().column_exists(table, m));
+        for (const QString& m : missing) QVERIFY(!c().catalog().column_exists(table, m));
     }
 
     // Every row of a table as text, in a fixed order, to compare two states.
@@ -108,13 +108,13 @@ private slots:
         fx->add_firm("Older Firm");
 
         std::map<QString, int> before;
-        for (const auto& [table, cols] : listed) before[table] = int(c().columns_of(table).size());
+        for (const auto& [table, cols] : listed) before[table] = int(c().catalog().columns_of(table).size());
         run_all();
 
         for (const UpgradeColumn& col : upgrade_columns())
-            QVERIFY2(c().column_exists(col.table, col.column), qPrintable(QString(col.table) + "." + col.column));
+            QVERIFY2(c().catalog().column_exists(col.table, col.column), qPrintable(QString(col.table) + "." + col.column));
         for (const auto& [table, cols] : listed)
-            QCOMPARE(int(c().columns_of(table).size()), before[table] + int(cols.size()));
+            QCOMPARE(int(c().catalog().columns_of(table).size()), before[table] + int(cols.size()));
         // A few types as the list sends them, some not what the name suggests.
         const bool lite = c().is_sqlite();
         QCOMPARE(declared_type("daily_entry_master", "ttl_wt"), lite ? QString("TEXT") : QString("CITEXT"));
@@ -126,9 +126,9 @@ private slots:
 
         // A second run finds everything in place.
         std::map<QString, QStringList> layout;
-        for (const auto& [table, cols] : listed) layout[table] = c().columns_of(table);
+        for (const auto& [table, cols] : listed) layout[table] = c().catalog().columns_of(table);
         run_all();
-        for (const auto& [table, cols] : listed) QCOMPARE(c().columns_of(table), layout[table]);
+        for (const auto& [table, cols] : listed) QCOMPARE(c().catalog().columns_of(table), layout[table]);
         QCOMPARE(c().scalar("SELECT count(*) FROM states").toInt(), 36);
     }
 
@@ -137,14 +137,14 @@ private slots:
         make_older("firm_master", {"rpt_ttl", "qty_billing", "is_tax_incl"});
         c().exec("DROP TABLE stock_book");
         run_all(UpgradeCaller::main_menu);
-        QVERIFY(!c().table_exists("stock_book"));
-        QVERIFY(!c().column_exists("firm_master", "rpt_ttl"));
+        QVERIFY(!c().catalog().table_exists("stock_book"));
+        QVERIFY(!c().catalog().column_exists("firm_master", "rpt_ttl"));
         run_all(UpgradeCaller::dashboard);
-        QVERIFY(c().table_exists("stock_book"));
-        for (const char* col : {"rpt_ttl", "qty_billing", "is_tax_incl"}) QVERIFY(c().column_exists("firm_master", col));
+        QVERIFY(c().catalog().table_exists("stock_book"));
+        for (const char* col : {"rpt_ttl", "qty_billing", "is_tax_incl"}) QVERIFY(c().catalog().column_exists("firm_master", col));
         c().exec("DROP TABLE stock_book");
         run_all(UpgradeCaller::gstr1);
-        QVERIFY(c().table_exists("stock_book"));
+        QVERIFY(c().catalog().table_exists("stock_book"));
     }
 
     void states_filled_once()
@@ -418,7 +418,7 @@ private slots:
         reset_connections();
         run_all();
         for (const QString& t : tables) {
-            QVERIFY2(c().column_exists(t, "revision"), qPrintable(t));
+            QVERIFY2(c().catalog().column_exists(t, "revision"), qPrintable(t));
             c().exec("INSERT INTO " + t + " (fid) VALUES (?)", {g().current_fid});
             QCOMPARE(c().scalar("SELECT count(*) FROM " + t + " WHERE revision IS NULL OR revision <> 0").toInt(), 0);
             QVERIFY(c().scalar("SELECT count(*) FROM " + t).toInt() >= 2);

@@ -41,7 +41,7 @@ class TstAlterTable : public QObject {
         auto& c = fx->db();
         c.exec(QString("DROP TABLE %1").arg(table));
         c.exec(schema::create_table_sql(c.backend(), older));
-        for (const char* m : missing) QVERIFY(!c.column_exists(table, m));
+        for (const char* m : missing) QVERIFY(!c.catalog().column_exists(table, m));
     }
 
     // Every row of a table as text, in a fixed order, to compare two states.
@@ -87,14 +87,14 @@ private slots:
         QFETCH(QString, sqlite);
         QFETCH(QString, postgres);
         auto& c = fx->db();
-        QVERIFY(!c.column_exists("older_layout", column));
+        QVERIFY(!c.catalog().column_exists("older_layout", column));
         ensure_column(main_db(), "Older_Layout", column, type);
-        QVERIFY(c.column_exists("older_layout", column));
+        QVERIFY(c.catalog().column_exists("older_layout", column));
         QCOMPARE(declared_type("older_layout", column), c.is_sqlite() ? sqlite : postgres);
         // Again: found, nothing changes.
-        const QStringList before = c.columns_of("older_layout");
+        const QStringList before = c.catalog().columns_of("older_layout");
         ensure_column(main_db(), "older_layout", column.toUpper(), type);
-        QCOMPARE(c.columns_of("older_layout"), before);
+        QCOMPARE(c.catalog().columns_of("older_layout"), before);
         // The caller's next statement runs on the connection as it is.
         c.exec("UPDATE older_layout SET " + column + " = NULL");
     }
@@ -138,7 +138,7 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QString, says);
         auto& c = fx->db();
-        const QStringList before = c.columns_of("head_master");
+        const QStringList before = c.catalog().columns_of("head_master");
         try {
             ensure_column(main_db(), table, column, type);
             QFAIL("ensure_column should fail");
@@ -146,9 +146,9 @@ private slots:
             QVERIFY2(e.text().contains(says, Qt::CaseInsensitive), qPrintable(e.text()));
         }
         // Tables are never created here, and nothing else changed.
-        QVERIFY(!c.table_exists("no_such_table"));
-        QVERIFY(c.table_exists("firm_master"));
-        QCOMPARE(c.columns_of("head_master"), before);
+        QVERIFY(!c.catalog().table_exists("no_such_table"));
+        QVERIFY(c.catalog().table_exists("firm_master"));
+        QCOMPARE(c.catalog().columns_of("head_master"), before);
         QCOMPARE(c.scalar("SELECT count(*) FROM firm_master").toInt(), 1);
     }
 
@@ -187,10 +187,10 @@ private slots:
         };
         auto& c = fx->db();
         c.exec("DROP TABLE " + name);
-        QVERIFY(!c.table_exists(name));
+        QVERIFY(!c.catalog().table_exists(name));
         creators[which](main_db(), name);
-        QVERIFY(c.table_exists(name));
-        QStringList got = c.columns_of(name);
+        QVERIFY(c.catalog().table_exists(name));
+        QStringList got = c.catalog().columns_of(name);
         for (QString& s : got) s = s.toLower();
         QCOMPARE(got, columns);
         QCOMPARE(c.scalar("SELECT count(*) FROM " + name).toInt(), 0);
@@ -198,14 +198,14 @@ private slots:
         // connection's own, the others are shared.
         {
             db::Connection other("tst_other_copy", c.target(), false);
-            QCOMPARE(other.table_exists(name), !scratch);
+            QCOMPARE(other.catalog().table_exists(name), !scratch);
         }
         // Again: found, nothing changes.
         // (The first of its own columns: a scratch table's row order is the database's.)
         c.exec("INSERT INTO " + name + " (" + columns.at(scratch ? 1 : 0) + ") VALUES (NULL)");
         creators[which](main_db(), name);
         QCOMPARE(c.scalar("SELECT count(*) FROM " + name).toInt(), 1);
-        QCOMPARE(c.columns_of(name).size(), columns.size());
+        QCOMPARE(c.catalog().columns_of(name).size(), columns.size());
         c.exec("DELETE FROM " + name);
     }
 
@@ -213,7 +213,7 @@ private slots:
     {
         QVERIFY_THROWS_EXCEPTION(db::Error, ensure_states_table(main_db(), "state_list"));
         QVERIFY_THROWS_EXCEPTION(db::Error, ensure_tds_rates_table(main_db(), "tds_rates where 1=1"));
-        QVERIFY(!fx->db().table_exists("state_list"));
+        QVERIFY(!fx->db().catalog().table_exists("state_list"));
     }
 
     void upgrade_repairs_older_database()
@@ -275,14 +275,14 @@ private slots:
         QCOMPARE(snapshot("daily_entry_master", "hd_id"), de1);
 
         // Columns added, with the types the bill forms use.
-        QVERIFY(c.column_exists("ind_wt_master", "is_sr"));
-        QVERIFY(c.column_exists("daily_entry_master", "is_sr"));
+        QVERIFY(c.catalog().column_exists("ind_wt_master", "is_sr"));
+        QVERIFY(c.catalog().column_exists("daily_entry_master", "is_sr"));
         for (const char* col : {"chk_hml_bag", "chk_tax_exp", "chk_rndf_typed", "chk_all_lots", "chk_sub_total_refreshed"})
-            QVERIFY2(c.column_exists("daily_entry_master", col), col);
-        QVERIFY(c.column_exists("head_master", "gstn"));
-        for (const char* col : {"sgst", "igst", "cgst"}) QVERIFY(c.column_exists("cash_book", col));
+            QVERIFY2(c.catalog().column_exists("daily_entry_master", col), col);
+        QVERIFY(c.catalog().column_exists("head_master", "gstn"));
+        for (const char* col : {"sgst", "igst", "cgst"}) QVERIFY(c.catalog().column_exists("cash_book", col));
         for (const char* col : {"disc_perc", "disc_amt", "bill_amount", "voch_type"})
-            QVERIFY(c.column_exists("invoice_details_master", col));
+            QVERIFY(c.catalog().column_exists("invoice_details_master", col));
         QCOMPARE(declared_type("invoice_details_master", "bill_amount"), c.is_sqlite() ? QString("INTEGER") : QString("INT8"));
 
         // Bill kinds: 2 without a party number (even with neither), 1 with only the party's.
@@ -427,8 +427,8 @@ private slots:
         c.exec("INSERT INTO head_master (fid, hd_nm, tin, dlr_type) VALUES (?, ?, ?, ?)", {fx->fid, "Late Tin", "29D", -1});
         QVERIFY_THROWS_EXCEPTION(db::Error, upgrade_database(main_db()));
         QCOMPARE(c.first("SELECT dlr_type FROM head_master WHERE hd_nm = ?", {"Late Tin"})->i64("dlr_type"), qint64(0));
-        QVERIFY(!c.column_exists("cash_book", "sgst"));
-        QVERIFY(!c.column_exists("invoice_details_master", "voch_type"));
+        QVERIFY(!c.catalog().column_exists("cash_book", "sgst"));
+        QVERIFY(!c.catalog().column_exists("invoice_details_master", "voch_type"));
     }
 };
 

@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(&main_db(), &c);
         if (opening != "new") QCOMPARE(c.round_trips() - before, quint64(1));
         QCOMPARE(c.scalar("SELECT count(*) FROM pg_listening_channels() WHERE pg_listening_channels = 'yb_changes'").toInt(), 1);
-        QVERIFY(c.table_exists("firm_master"));
+        QVERIFY(c.catalog().table_exists("firm_master"));
         QCOMPARE(c.scalar("SELECT count(*) FROM tmp_dts").toInt(), 0);
     }
 

@@ -430,7 +430,7 @@ private slots:
         QCOMPARE(saved.number, qint64(1));
         QCOMPARE(saved.revision, qint64(0));
         proxy.refuse_connections(false);
-        QCOMPARE(c().save_stored(failure->unconfirmed_mark()), std::optional<bool>(true));
+        QCOMPARE(c().marks().save_stored(failure->unconfirmed_mark()), std::optional<bool>(true));
         QCOMPARE(count("SELECT count(DISTINCT invoice_number) FROM invoice_details_master"), qint64(1));
         QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE hd_id = ?", {party_local}), qint64(1));
     }
@@ -499,7 +499,7 @@ private slots:
             QVERIFY(told.number_on_server);
             proxy.refuse_connections(false);
             std::optional<qint64> server_number;
-            QCOMPARE(c().save_stored(failure->unconfirmed_mark(), &server_number), std::optional<bool>(true));
+            QCOMPARE(c().marks().save_stored(failure->unconfirmed_mark(), &server_number), std::optional<bool>(true));
             QCOMPARE(server_number, std::optional<qint64>(taken));
             const db::SavedDocument stored_as = told.renumbered(*server_number);
             QCOMPARE(stored_as.name, QString("Bill No %1").arg(taken));

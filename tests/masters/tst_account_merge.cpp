@@ -64,7 +64,7 @@ class TstAccountMerge : public QObject {
                     QStringList cols{"fid", col};
                     db::Params params{fx->fid, id};
                     for (const char* date_col : {"tr_dt", "tranct_date"})
-                        if (c().column_exists(t.table, date_col)) {
+                        if (c().catalog().column_exists(t.table, date_col)) {
                             cols << date_col;
                             params.push_back(d);
                         }

@@ -65,7 +65,7 @@ private slots:
     {
         c().exec("DROP TABLE tds_rates");
         auto* f = forms::get<frm_tds_rates>();
-        QVERIFY(c().table_exists("tds_rates"));
+        QVERIFY(c().catalog().table_exists("tds_rates"));
         QCOMPARE(shown(f), QStringList(8, QString()));
         QVERIFY(!load_tds_rates(session_books()));
         QVERIFY(ui::seam().shown.empty());

@@ -44,8 +44,8 @@ private slots:
     void base_schema_has_every_table()
     {
         for (const schema::TableDef& t : schema::base_tables()) {
-            QVERIFY2(fx->db().table_exists(t.name), t.name);
-            const QStringList cols = fx->db().columns_of(t.name);
+            QVERIFY2(fx->db().catalog().table_exists(t.name), t.name);
+            const QStringList cols = fx->db().catalog().columns_of(t.name);
             // A scratch table's rows carry the order they were written in, a column of its own.
             QCOMPARE(cols.size(), int(t.columns.size()) + (t.scratch ? 1 : 0));
             QCOMPARE(cols.contains(schema::kWriteOrder, Qt::CaseInsensitive), t.scratch);
@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(c.first(named, {2})->i64("id"), 2);
         QCOMPARE(c.scalar(count, {0}).toInt(), 5);
         c.exec("DROP TABLE tst_runs");
-        QVERIFY(!c.table_exists("tst_runs"));
+        QVERIFY(!c.catalog().table_exists("tst_runs"));
         QVERIFY_THROWS_EXCEPTION(db::Error, c.scalar(count, {0}));
     }
 

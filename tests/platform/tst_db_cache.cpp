@@ -65,9 +65,9 @@ private slots:
         if (c().is_sqlite() && modifying_cte) QSKIP("SQLite takes no writing part inside WITH");
         if (c().is_sqlite() && sql.contains(" ONLY ")) QSKIP("ONLY is a server's");
         sql.replace("<schema>", c().is_sqlite() ? "main" : "public");
-        const quint64 before = c().writes_to("head_master");
+        const quint64 before = c().catalog().writes_to("head_master");
         c().exec(sql);
-        QCOMPARE(c().writes_to("head_master"), before + (writes ? 1 : 0));
+        QCOMPARE(c().catalog().writes_to("head_master"), before + (writes ? 1 : 0));
     }
 
     // A session found not listening (a pooler's DISCARD ALL) drops what it kept and keeps

@@ -335,10 +335,10 @@ private slots:
         });
         QCOMPARE(first_line(box), kUnconfirmed);
         QVERIFY(mark != 0);
-        QCOMPARE(main_db().save_stored(mark), std::optional<bool>());
+        QCOMPARE(main_db().marks().save_stored(mark), std::optional<bool>());
         rejoin.dismiss();
         QVERIFY(servers->join_standby());
-        QCOMPARE(main_db().save_stored(mark), std::optional<bool>(true));
+        QCOMPARE(main_db().marks().save_stored(mark), std::optional<bool>(true));
         QCOMPARE(main_db().scalar("SELECT count(*) FROM invoice_details_master WHERE pending_copy = 'copy-A'").toLongLong(),
                  qint64(1));
     }

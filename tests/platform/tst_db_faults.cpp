@@ -635,7 +635,7 @@ private slots:
                                    });
             };
         } else if (wait == "catalog") {
-            work = [] { main_db().columns_of("qntr_master"); };
+            work = [] { main_db().catalog().columns_of("qntr_master"); };
             stall();
         } else if (wait.startsWith("reopen") || wait == "stopped") {
             lose_connection(fx->backend_pid());
@@ -949,7 +949,7 @@ private slots:
         proxy.refuse_connections(false);
         QVERIFY(unanswered != 0);
         save_rows();
-        QCOMPARE(main_db().save_stored(unanswered), std::optional<bool>(true));
+        QCOMPARE(main_db().marks().save_stored(unanswered), std::optional<bool>(true));
         save_rows();
         QCOMPARE(main_db().scalar(QString("SELECT count(*) FROM ") + db::kSaveMarks).toLongLong(), qint64(1));
     }

@@ -42,7 +42,7 @@ inline QStringList table_rows(db::Connection& c, const QString& table)
     static const QMap<QString, QString> keys{
         {"head_master", "hd_id"}, {"sale_bill_no_master", "bl_no"}, {"daily_entry_master", "lot_code"}};
     const QString key = keys.value(table, "sr_no");
-    const bool keyed = c.column_exists(table, key);
+    const bool keyed = c.catalog().column_exists(table, key);
     QStringList out;
     for (const db::Row& r : c.query("SELECT * FROM " + table + (keyed ? " ORDER BY " + key : QString()))) {
         QStringList cells;

@@ -27,7 +27,7 @@ void put_as_is(Values& v, const db::Row& r, const QStringList& columns)
 // that an older previous-year database lacks has no rows.
 db::Rows old_rows(db::Connection& old, const QString& table, const QString& key = QString())
 {
-    if (!old.table_exists(table)) return {};
+    if (!old.catalog().table_exists(table)) return {};
     QString sql = "SELECT * FROM " + db::checked_identifier(table);
     if (!key.isEmpty()) sql += " ORDER BY " + db::checked_identifier(key);
     return old.query(sql);
@@ -61,7 +61,7 @@ struct NewYear {
 // The year after the previous year's own (its latest, when it holds several).
 std::optional<NewYear> year_after(db::Connection& old)
 {
-    if (!old.table_exists("trnct_master")) return std::nullopt;
+    if (!old.catalog().table_exists("trnct_master")) return std::nullopt;
     const auto r = old.first("SELECT yr_fr, yr_to FROM trnct_master WHERE yr_fr IS NOT NULL AND yr_to IS NOT NULL "
                              "ORDER BY yr_to DESC LIMIT 1");
     if (!r || !r->date("yr_fr").isValid() || !r->date("yr_to").isValid()) return std::nullopt;

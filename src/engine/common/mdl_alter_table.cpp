@@ -67,7 +67,7 @@ bool temp_table_exists(const db::Connection& c, const QString& name)
 
 bool table_present(const db::Connection& c, const schema::TableDef& t, const QString& name)
 {
-    return t.scratch ? temp_table_exists(c, name) : c.table_exists(name);
+    return t.scratch ? temp_table_exists(c, name) : c.catalog().table_exists(name);
 }
 
 bool session_knows_table(db::Connection& c, const QString& name);
@@ -175,7 +175,7 @@ private:
             QSet<QString> cols;
             // SQLite's catalog is read a table at a time, on the spot; a server's table that
             // the whole read did not see (made since) is read alone.
-            for (const QString& col : c.columns_of(db::checked_identifier(key))) cols.insert(col.toLower());
+            for (const QString& col : c.catalog().columns_of(db::checked_identifier(key))) cols.insert(col.toLower());
             it = tables_.emplace(key, std::move(cols)).first;
         }
         return it->second;
@@ -202,13 +202,13 @@ void read_session_catalog_with(db::Connection& c) { session_columns().read_with(
 bool has_table(db::Connection& c, const QString& table)
 {
     if (const auto known = session_columns().has_table(c, db::checked_identifier(table))) return *known;
-    return c.table_exists(table);
+    return c.catalog().table_exists(table);
 }
 
 bool has_column(db::Connection& c, const QString& table, const QString& column)
 {
     if (session_columns().knows(c, table, column)) return true;
-    if (!c.column_exists(db::checked_identifier(table), db::checked_identifier(column))) return false;
+    if (!c.catalog().column_exists(db::checked_identifier(table), db::checked_identifier(column))) return false;
     session_columns().add(c, table, column);
     return true;
 }

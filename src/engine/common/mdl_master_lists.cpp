@@ -72,7 +72,7 @@ bool counted(const db::Connection& c)
     static const QString key = "master_lists:counted";
     if (const auto there = c.cache().find<bool>(key)) return *there;
     // Asked of the database itself: the catalog a session read may be older than its file.
-    const bool there = c.column_exists(schema::kChangeCounts, "changes");
+    const bool there = c.catalog().column_exists(schema::kChangeCounts, "changes");
     c.cache().keep(key, std::make_shared<const bool>(there), {schema::kChangeCounts});
     return there;
 }

@@ -4,7 +4,7 @@
 // Something looked at once on a connection as it was opened: a database opened afresh
 // (another one, a restored one, the connection opened again after a loss) is looked at
 // again. With `after_schema_changes` also once the connection has made or dropped a stored
-// table or taken a column away since (Connection::schema_changes), for what the catalog
+// table or taken a column away since (Catalog::schema_changes), for what the catalog
 // decides.
 struct SessionCheck {
     bool after_schema_changes = false;
@@ -14,12 +14,12 @@ struct SessionCheck {
     bool done(const db::Connection& c) const
     {
         return connection == &c && generation == c.generation() &&
-               (!after_schema_changes || schema_changes == c.schema_changes());
+               (!after_schema_changes || schema_changes == c.catalog().schema_changes());
     }
     void note(const db::Connection& c)
     {
         connection = &c;
         generation = c.generation();
-        schema_changes = c.schema_changes();
+        schema_changes = c.catalog().schema_changes();
     }
 };

@@ -246,7 +246,7 @@ QStringList item_usage(db::Connection& c, qint64 it_id)
 {
     QStringList out;
     for (const auto& [table, column] : item_references()) {
-        if (!c.column_exists(table, column)) continue;
+        if (!c.catalog().column_exists(table, column)) continue;
         const bool used = c.first("SELECT 1 FROM " + db::checked_identifier(table) + " WHERE " +
                                       db::checked_identifier(column) + " = ? LIMIT 1",
                                   {it_id})

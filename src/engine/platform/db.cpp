@@ -205,7 +205,7 @@ void Connection::insert_rows(const QString& table, const QStringList& columns, c
     QStringList cols;
     for (const QString& c : columns) cols << checked_identifier(c);
     const QString head = "INSERT INTO " + checked_identifier(table) + " (" + cols.join(",") + ") VALUES ";
-    const QString one_row = "(" + marks(size_t(columns.size())) + ")";
+    const QString one_row = "(" + db::marks(size_t(columns.size())) + ")";
     for (const Params& row : rows) {
         if (row.size() != size_t(columns.size())) throw Error("A row does not hold one value per column.\n" + head + one_row);
         check_text_lengths(head + one_row, row, backend());
@@ -221,28 +221,28 @@ void Connection::insert_rows(const QString& table, const QStringList& columns, c
     });
 }
 
-bool Connection::table_exists(const QString& table) const
+bool Catalog::table_exists(const QString& table) const
 {
-    if (is_sqlite())
-        return scalar("SELECT count(*) FROM (SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE "
+    if (c_.is_sqlite())
+        return c_.scalar("SELECT count(*) FROM (SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE "
                       "UNION ALL SELECT name FROM sqlite_temp_master WHERE type='table' AND name=? COLLATE NOCASE)",
                       {table, table}).toLongLong() > 0;
-    return scalar("SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid=c.relnamespace "
+    return c_.scalar("SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid=c.relnamespace "
                   "WHERE c.relname=lower(?) AND c.relkind IN ('r','p') AND pg_catalog.pg_table_is_visible(c.oid)",
                   {table}).toLongLong() > 0;
 }
 
-QStringList Connection::columns_of(const QString& table) const
+QStringList Catalog::columns_of(const QString& table) const
 {
     checked_identifier(table);
     QStringList out;
-    if (is_sqlite()) {
+    if (c_.is_sqlite()) {
         const QString what = "SELECT the columns of " + table;
-        const_cast<Connection*>(this)->ensure_open(what);
-        return lite_->columns_of(table);
+        const_cast<Connection&>(c_).ensure_open(what);
+        return c_.lite_->columns_of(table);
     }
     // The table this session sees by the name (its own scratch table before a stored one).
-    for (const Row& r : query("SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+    for (const Row& r : c_.query("SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
                               "WHERE c.relname = lower(?) AND c.relkind IN ('r','p','v') AND "
                               "pg_catalog.pg_table_is_visible(c.oid) AND a.attnum > 0 AND NOT a.attisdropped "
                               "ORDER BY a.attnum",
@@ -251,10 +251,10 @@ QStringList Connection::columns_of(const QString& table) const
     return out;
 }
 
-bool Connection::column_exists(const QString& table, const QString& column) const
+bool Catalog::column_exists(const QString& table, const QString& column) const
 {
-    for (const QString& c : columns_of(table))
-        if (c.compare(column, Qt::CaseInsensitive) == 0) return true;
+    for (const QString& name : columns_of(table))
+        if (name.compare(column, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 

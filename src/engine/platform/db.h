@@ -14,6 +14,7 @@
 // (opening, losing and reconnecting), and the two sessions, db_sqlite and db_pg
 // (db_session.h).
 #include "engine/platform/db_cache.h"
+#include "engine/platform/db_catalog.h"
 #include "engine/platform/db_error.h"
 #include "engine/platform/db_hosts.h"
 #include "engine/platform/db_scratch.h"
@@ -255,25 +256,6 @@ public:
     void set_on_open(std::function<void(Connection&)> on_open);
     // Counts the openings: a new session has a new number.
     quint64 generation() const { return generation_; }
-    // Counts the statements this connection sent that make or drop a stored table or take a
-    // column away (CREATE TABLE, DROP, ALTER ... DROP or RENAME): what a reader of the catalog
-    // cached may be out of date once it changes.
-    quint64 schema_changes() const { return schema_changes_; }
-    // Counts the statements this connection sent that write the stored table (a statement
-    // whose table is not named, as ALTER, counts for every table): what a reader cached of
-    // the table may be out of date once it changes.
-    quint64 writes_to(const QString& table) const;
-    // Whether the save that stored the commit marker `mark` is stored (a save whose COMMIT
-    // went unanswered,
-    // see Transaction), on the server that takes writes and, where the server keeps a
-    // synchronous standby, on that standby too; nullopt when the server cannot tell yet (the
-    // save still under way, a standby that does not confirm) or on SQLite. A save stored whose
-    // number the server took (ProposedNumber) tells it in `taken`.
-    std::optional<bool> save_stored(qint64 mark, std::optional<qint64>* taken = nullptr);
-    // Whether the server this connection is on holds the save that stored `mark` (committed
-    // there, whatever its synchronous standby holds): one read, which waits for no standby.
-    // False on SQLite and while the server holds no such save.
-    bool save_held(qint64 mark) const;
     // PostgreSQL: the server this connection is connected to (none when not connected).
     std::optional<PgServer> server_in_use() const;
 
@@ -346,11 +328,6 @@ public:
     // scratch table keeps texts of any length).
     void insert_rows(const QString& table, const QStringList& columns, const std::vector<Params>& rows);
 
-    bool table_exists(const QString& table) const;
-    // Catalog probes (they never fail a statement, so an open transaction is safe);
-    // `table` must be an identifier (else Error). A missing table has no columns.
-    bool column_exists(const QString& table, const QString& column) const;
-    QStringList columns_of(const QString& table) const;
 
     // Transaction depth (nested Transaction objects join the outer one).
     int transaction_depth() const { return tx_.depth; }
@@ -386,11 +363,18 @@ public:
 
     // The connection's cache of what it read (see db_cache.h).
     Cache& cache() const { return *cache_; }
+    // Which tables and columns the database has, and this connection's own schema changes
+    // and writes by table (see db_catalog.h).
+    const Catalog& catalog() const { return catalog_; }
+    // Whether a save whose COMMIT went unanswered is stored (see db_catalog.h).
+    SaveMarks& marks() { return save_marks_; }
 
 private:
     friend class Transaction;
     friend class Cache;
     friend class Changed;
+    friend class Catalog;
+    friend class SaveMarks;
 
     // The connection's life (db_connection.cpp).
     // Opens the connection again before `sql` when it has gone (never within a transaction).
@@ -528,6 +512,8 @@ private:
     // opened (empty otherwise).
     QString immutable_stamp_;
     std::unique_ptr<Cache> cache_ = std::make_unique<Cache>(*this);
+    Catalog catalog_{*this};
+    SaveMarks save_marks_{*this};
     mutable std::deque<std::shared_ptr<detail::CommitAhead>> commits_ahead_;
     mutable std::unique_ptr<QSocketNotifier> commits_notifier_;
     mutable int commits_notifier_socket_ = -1;

@@ -6,7 +6,7 @@ namespace db {
 quint64 Cache::own_writes(const QStringList& tables) const
 {
     quint64 n = 0;
-    for (const QString& t : tables) n += c_.writes_to(t);
+    for (const QString& t : tables) n += c_.catalog().writes_to(t);
     return n;
 }
 
@@ -28,7 +28,7 @@ void Cache::keep(const QString& key, std::shared_ptr<const void> value, const QS
     e.value = std::move(value);
     for (const QString& t : tables) e.tables << t.toLower();
     e.own_writes = own_writes(e.tables);
-    e.schema_changes = c_.schema_changes();
+    e.schema_changes = c_.catalog().schema_changes();
     e.serial = c_.transaction_serial();
     entries_.insert(key, std::move(e));
 }
@@ -92,7 +92,7 @@ std::shared_ptr<const void> Cache::find_any(const QString& key)
     refresh();
     const auto it = entries_.find(key);
     if (it == entries_.end()) return nullptr;
-    if (it->own_writes != own_writes(it->tables) || it->schema_changes != c_.schema_changes()) {
+    if (it->own_writes != own_writes(it->tables) || it->schema_changes != c_.catalog().schema_changes()) {
         entries_.erase(it);
         return nullptr;
     }

@@ -27,7 +27,7 @@ class Connection;
 //   or a load with the triggers disabled moves (told(): everything is read again).
 // - SQLite: PRAGMA data_version, read at no cost, moves when another connection committed
 //   to the file; then every entry is invalidated.
-// - This connection's own writes (Connection::writes_to, its schema changes) invalidate the
+// - This connection's own writes (Catalog::writes_to, its schema changes) invalidate the
 //   entries of the tables written at once, inside a transaction too: what is read again
 //   there shows the transaction's own rows.
 // - An entry read inside a transaction is kept once that transaction commits; when it

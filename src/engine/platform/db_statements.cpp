@@ -4,7 +4,7 @@
 // it goes, the statement is classified (what it writes: nothing, this session's scratch
 // tables, or a stored table, a WITH statement by its data-modifying parts), a database open
 // for reading only refuses a write of a stored table, and the connection counts its own
-// writes by table (see writes_to) and its schema changes.
+// writes by table (see Catalog::writes_to) and its schema changes.
 #include "engine/platform/db.h"
 #include "engine/platform/db_session.h"
 #include "engine/platform/db_text_lengths.h"
@@ -156,10 +156,12 @@ QStringList written_tables(const QString& sql)
 }
 }
 
-quint64 Connection::writes_to(const QString& table) const
+quint64 Catalog::writes_to(const QString& table) const
 {
-    return stored_writes_.value(table.toLower()) + stored_writes_.value(QString());
+    return c_.stored_writes_.value(table.toLower()) + c_.stored_writes_.value(QString());
 }
+
+quint64 Catalog::schema_changes() const { return c_.schema_changes_; }
 
 Connection::Writes Connection::writes_of(const QString& sql) const
 {

@@ -246,31 +246,31 @@ std::optional<bool> Connection::committed_after_all(qint64 mark, Clock::time_poi
     return std::nullopt;
 }
 
-std::optional<bool> Connection::save_stored(qint64 mark, std::optional<qint64>* taken)
+std::optional<bool> SaveMarks::save_stored(qint64 mark, std::optional<qint64>* taken)
 {
-    if (is_sqlite() || tx_.depth > 0) return std::nullopt;
-    const Clock::time_point deadline = wait_deadline(target_);
+    if (c_.is_sqlite() || c_.tx_.depth > 0) return std::nullopt;
+    const Clock::time_point deadline = wait_deadline(c_.target_);
     std::optional<bool> stored;
     // A session found gone by the question (its server went since the save) is opened
     // again, on the server that takes writes now, and asked once more.
     for (int tries = 0; tries < 2 && !stored && Clock::now() < deadline; ++tries) {
-        ensure_open("SELECT");
-        if (!pg_) return std::nullopt;
+        c_.ensure_open("SELECT");
+        if (!c_.pg_) return std::nullopt;
         // Only marks known to keep numbers are asked for one (a save's number is the server's
         // only where they do).
-        stored = ask_stored(*pg_, mark, deadline, taken && marks_.takes_numbers->value_or(false) ? taken : nullptr);
-        if (pg_->ok()) break;
+        stored = ask_stored(*c_.pg_, mark, deadline, taken && c_.marks_.takes_numbers->value_or(false) ? taken : nullptr);
+        if (c_.pg_->ok()) break;
     }
-    if (stored == true) settled(mark, false);
+    if (stored == true) c_.settled(mark, false);
     return stored;
 }
 
-bool Connection::save_held(qint64 mark) const
+bool SaveMarks::save_held(qint64 mark) const
 {
-    if (is_sqlite() || mark == 0) return false;
+    if (c_.is_sqlite() || mark == 0) return false;
     // The mark is stored in the save's own transaction: the server holds the one as it holds
     // the other.
-    return first(QString("SELECT mark FROM %1 WHERE mark = ?").arg(kSaveMarks), {mark}).has_value();
+    return c_.first(QString("SELECT mark FROM %1 WHERE mark = ?").arg(kSaveMarks), {mark}).has_value();
 }
 
 void Connection::commit_marked()

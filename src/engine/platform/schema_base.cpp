@@ -445,7 +445,7 @@ void create_index(db::Connection& c, QHash<QString, QSet<QString>>& columns_of, 
     auto known = columns_of.find(table);
     if (known == columns_of.end()) {
         QSet<QString> cols;
-        for (const QString& col : c.columns_of(table)) cols.insert(col.toLower());
+        for (const QString& col : c.catalog().columns_of(table)) cols.insert(col.toLower());
         known = columns_of.insert(table, cols);
     }
     for (const QString& col : needed)

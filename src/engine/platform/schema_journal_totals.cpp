@@ -289,7 +289,7 @@ std::vector<std::pair<QString, QString>> totals_pg_function_bodies()
 // The table as this version lays it out (one built by another layout is built again).
 bool totals_table_as_laid_out(db::Connection& c, Kept k)
 {
-    QStringList have = c.columns_of(table_of(k));
+    QStringList have = c.catalog().columns_of(table_of(k));
     for (QString& col : have) col = col.toLower();
     return have == QString(columns_of(k)).split(", ");
 }
@@ -361,7 +361,7 @@ InPlace totals_in_place(db::Connection& c)
             marks << "?";
             names.push_back(t.name);
         }
-        if (!c.table_exists(table_of(k)) || !totals_table_as_laid_out(c, k)) return false;
+        if (!c.catalog().table_exists(table_of(k)) || !totals_table_as_laid_out(c, k)) return false;
         // SQLite keeps each trigger's statement as it was made (without "IF NOT EXISTS"): one
         // made by an earlier version of the triggers is made again.
         QHash<QString, QString> made;
@@ -457,7 +457,7 @@ Seen& totals_seen()
     static Seen seen{nullptr, 0, 0};
     return seen;
 }
-Seen seen_now(const db::Connection& c) { return Seen{&c, c.generation(), c.schema_changes()}; }
+Seen seen_now(const db::Connection& c) { return Seen{&c, c.generation(), c.catalog().schema_changes()}; }
 
 void build_journal_totals(db::Connection& c);
 
@@ -521,7 +521,7 @@ void build_journal_totals(db::Connection& c)
         return;
     }
     const auto lay_out = [&c](Kept k) {
-        if (c.table_exists(table_of(k)) && !totals_table_as_laid_out(c, k)) c.exec(QString("DROP TABLE ") + table_of(k));
+        if (c.catalog().table_exists(table_of(k)) && !totals_table_as_laid_out(c, k)) c.exec(QString("DROP TABLE ") + table_of(k));
         c.exec(k == Kept::months ? totals_table_ddl(c.backend()) : account_totals_table_ddl(c.backend()));
         if (!c.is_sqlite()) {
             c.exec(totals_pg_function(k));

@@ -26,8 +26,8 @@ bool in_place(const Layout& l, db::Connection& c)
         const auto [sql, p] = pg_look(l);
         return pg_in_place(l, c.query(sql, p));
     }
-    if (!c.table_exists(l.table)) return false;
-    QStringList have = c.columns_of(l.table);
+    if (!c.catalog().table_exists(l.table)) return false;
+    QStringList have = c.catalog().columns_of(l.table);
     for (QString& col : have) col = col.toLower();
     if (have != QString(l.columns).split(", ")) return false;
     const std::vector<Trigger> wanted = l.triggers(db::Backend::SQLite);
@@ -51,11 +51,11 @@ bool rows_readable(const Layout& l, db::Connection& c)
 {
     for (const auto& [table, columns] : l.reads)
         for (const QString& col : columns)
-            if (!c.column_exists(table, col)) return false;
+            if (!c.catalog().column_exists(table, col)) return false;
     return true;
 }
 
-Seen seen_now(const db::Connection& c) { return Seen{&c, c.generation(), c.schema_changes()}; }
+Seen seen_now(const db::Connection& c) { return Seen{&c, c.generation(), c.catalog().schema_changes()}; }
 
 void build(const Layout& l, Seen& seen, db::Connection& c)
 {
@@ -100,7 +100,7 @@ void add_missing_columns(db::Connection& c, const std::vector<std::pair<const ch
     for (const auto& [table, columns] : reads) {
         const TableDef* def = find_table(table);
         for (const QString& col : columns)
-            if (!c.column_exists(table, col))
+            if (!c.catalog().column_exists(table, col))
                 for (const ColumnDef& d : def->columns)
                     if (col == d.name)
                         c.exec(QString("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, col, db::column_type(c.backend(), d.type)));

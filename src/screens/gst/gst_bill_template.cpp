@@ -590,7 +590,7 @@ bool gst_bill_template::number_given() const
 std::pair<quint64, quint64> gst_bill_template::pending_mark() const
 {
     const db::Connection& c = main_db();
-    return {c.generation(), c.writes_to(pending_table())};
+    return {c.generation(), c.catalog().writes_to(pending_table())};
 }
 
 qint64 gst_bill_template::write_pending_line(const gst_bill::Line& l)

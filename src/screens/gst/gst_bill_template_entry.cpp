@@ -58,7 +58,7 @@ QStringList lorry_values(const gst_bill::Family& fam, const QString& column, con
                          std::map<QString, std::pair<quint64, QStringList>>& kept)
 {
     // Read again once the screen wrote the bills' table (a save).
-    const quint64 writes = main_db().writes_to(fam.lorry_table);
+    const quint64 writes = main_db().catalog().writes_to(fam.lorry_table);
     auto it = kept.find(column);
     if (it != kept.end() && it->second.first != writes) {
         kept.erase(it);

@@ -707,7 +707,7 @@ private slots:
 
         reset_connections();
         open_connection();
-        QVERIFY(c().column_exists("cash_book", "prch_ret"));
+        QVERIFY(c().catalog().column_exists("cash_book", "prch_ret"));
         QCOMPARE(stored(), grouped_journal());
         QVERIFY(stored() != expected);
 

@@ -511,7 +511,7 @@ db::Rows existing_rows(db::Connection& c, const std::vector<qint64>& existing, c
     bool all_known = !w.rows.empty();
     if (all_known) {
         QSet<QString> table;
-        for (const QString& col : c.columns_of("cash_book")) {
+        for (const QString& col : c.catalog().columns_of("cash_book")) {
             table.insert(col.toLower());
             if (!w.place.contains(col.toLower()) && col.compare("sr_no", Qt::CaseInsensitive) != 0)
                 rest_null << db::checked_identifier(col) + " IS NULL";

@@ -25,8 +25,8 @@ ColumnResolver schema_resolver(const db::Connection* c)
                 if (column.compare(col.name, Qt::CaseInsensitive) == 0)
                     return ColumnInfo{QString(col.name), kind_of_type(col.type)};
         }
-        if (c && db::is_identifier(table) && c->table_exists(table)) {
-            for (const QString& name : c->columns_of(table))
+        if (c && db::is_identifier(table) && c->catalog().table_exists(table)) {
+            for (const QString& name : c->catalog().columns_of(table))
                 if (column.compare(name, Qt::CaseInsensitive) == 0) return ColumnInfo{name, ColumnKind::Unknown};
         }
         return std::nullopt;

@@ -32,7 +32,7 @@ std::function<std::optional<bool>(db::Connection&, qint64)>& outcome_seam()
 std::optional<bool> ask_outcome(db::Connection& c, qint64 mark, std::optional<qint64>* taken = nullptr)
 {
     try {
-        return outcome_seam() ? outcome_seam()(c, mark) : c.save_stored(mark, taken);
+        return outcome_seam() ? outcome_seam()(c, mark) : c.marks().save_stored(mark, taken);
     } catch (const db::Error&) {
         // A server that cannot be asked cannot tell: the save stays unknown.
     }
@@ -132,7 +132,7 @@ std::optional<bool> line_stored(db::Connection& c, qint64 mark) { return ask_out
 bool line_held(db::Connection& c, qint64 mark)
 {
     try {
-        return outcome_seam() ? outcome_seam()(c, mark) == true : c.save_held(mark);
+        return outcome_seam() ? outcome_seam()(c, mark) == true : c.marks().save_held(mark);
     } catch (const db::Error&) {
         // A server that cannot be asked: the line stays unknown.
     }

@@ -59,7 +59,7 @@ std::optional<bool> line_stored(db::Connection& c, qint64 mark);
 // Its box when the server cannot tell.
 QString line_not_yet_known();
 // Whether the server the connection is on holds that line (committed there, whatever its
-// standby holds; db::Connection::save_held): what the screen shows of its lines at once,
+// standby holds; db::SaveMarks::save_held): what the screen shows of its lines at once,
 // while the standby's word may be long to come. False when the server cannot be asked.
 bool line_held(db::Connection& c, qint64 mark);
 
@@ -68,7 +68,7 @@ void forget_unconfirmed_saves();
 
 // Test seam: how the server is asked whether the save that stored a mark is stored
 // (nullopt: it cannot tell yet), and whether it holds a line (true only). Empty:
-// Connection::save_stored and Connection::save_held.
+// SaveMarks::save_stored and SaveMarks::save_held.
 void set_outcome_seam(std::function<std::optional<bool>(db::Connection& c, qint64 mark)> ask);
 
 }
