@@ -1,5 +1,6 @@
 #include "screens/books/final_accounts/frm_trading.h"
 #include "screens/books/final_accounts/frm_balance_Sheet.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_declarations.h"
 #include "engine/books/final_accounts/mdl_trading_closing.h"
 #include "engine/common/app_state.h"

@@ -1,6 +1,7 @@
 // The checking form's wiring and its commands: the lot grid's corrections, the buying
 // marks, and the cancellations, deletions and moves of checked bills.
 #include "screens/purchase/checking/frm_lot_details.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
