@@ -4,6 +4,7 @@
 // where the screen has one, best of a few runs.
 #include "journal_data.h"
 #include "engine/admin/mdl_firm_seeding.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"

@@ -3,6 +3,7 @@
 // Times the list of accounts nothing names, the merge of an account that has 20,000
 // journal rows and 2,000 lots, and the Update TIN listing of the 20,000 accounts.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/masters/frm_update_tin.h"

@@ -3,6 +3,7 @@
 // and the balance of one account up to a date (as the ledgers and bills read it).
 // Prints the query plans and the best time of a few runs of each.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"

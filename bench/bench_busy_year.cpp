@@ -42,6 +42,7 @@
 #include "screens/app/program_forms.h"
 #include "screens/platform/forms/form.h"
 #include "screens/books/account_statement/frm_all_hds.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/account_statement/mdl_ledger.h"
 #include "screens/books/payments/frm_ddl_cheque.h"
 #include "screens/books/vouchers/frm_cash_book_details.h"

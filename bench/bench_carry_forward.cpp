@@ -4,6 +4,7 @@
 // Prints the plan of the grouped balance query and the time of each step.
 #include "journal_data.h"
 #include "engine/admin/mdl_carry_forward.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"

@@ -5,6 +5,7 @@
 #include "journal_data.h"
 #include "screens/books/vouchers/frm_cash_book_details.h"
 #include "screens/books/books_forms.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/vouchers/mdl_day_book.h"
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
 #include "screens/books/vouchers/cash_book_grid.h"

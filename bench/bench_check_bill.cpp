@@ -4,6 +4,7 @@
 // rates), and one agent's 40-lot bill loaded and saved (it deducts no TDS; saved again,
 // it takes the agent's TDS back). Prints the time of each step.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"

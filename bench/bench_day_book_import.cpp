@@ -2,6 +2,7 @@
 // vouchers of two rows, 5,000 as cash rows) over 2,000 accounts with short codes, checked
 // and saved in one go. Prints the best time of a few saves.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"

@@ -3,6 +3,7 @@
 // posted lots and 100,000 sale lines. Times, best of a few runs: one day's purchase-and-sales
 // register, one day's day register (nonda) and Print All's check of the year.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/settings.h"

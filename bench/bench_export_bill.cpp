@@ -3,6 +3,7 @@
 // of the same kind): a five-line bill saved and posted (≤ 50 ms) and a stored bill
 // recalled with its export details and worked out (≤ 20 ms). Prints the best of a few runs.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"

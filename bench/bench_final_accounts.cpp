@@ -4,6 +4,7 @@
 // best of a few runs.
 #include "journal_data.h"
 #include "engine/admin/mdl_firm_seeding.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_balance_sheet.h"
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"

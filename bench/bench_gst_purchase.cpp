@@ -4,6 +4,7 @@
 // rows and voucher (≤ 50 ms) and recalled by its invoice number (≤ 20 ms). Prints the
 // best of a few runs.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/app/mdl_user_rights.h"

@@ -4,6 +4,7 @@
 // invoice of the family (save ≤ 50 ms, recall ≤ 20 ms); a ten-line quantity bill saved
 // (≤ 50 ms) and the cash counter's day list (≤ 30 ms). Prints the best of a few runs.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/gst/mdl_gst_bill.h"

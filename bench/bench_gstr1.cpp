@@ -3,6 +3,7 @@
 // months and the rest of the journal. Prints the time of each section (best of a few
 // builds) and of its file; each section is to take under a second.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"

@@ -13,6 +13,7 @@
 // reuse it from on a later run.
 #include "journal_data.h"
 #include "engine/admin/mdl_firm_seeding.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_balance_sheet.h"
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/books/stock/mdl_stock_ledger.h"

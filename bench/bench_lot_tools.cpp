@@ -4,6 +4,7 @@
 // TDS details, the year's bills to check, an item's year by quality, the year's balance
 // bags, and a 10,000-line market file set and saved agent by agent are timed.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"

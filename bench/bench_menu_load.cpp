@@ -12,6 +12,7 @@
 #include "journal_data.h"
 #include "screens/app/frm_main_form_mer.h"
 #include "screens/app/program_forms.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_schema_upgrade.h"
 #include "engine/common/app_state.h"

@@ -15,6 +15,7 @@
 // does; YB_BENCH_ENTRIES (control names, comma-separated) runs only those entries,
 // YB_BENCH_SKIP_ENTRIES leaves those out.
 #include "busy_year.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_menu_map.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"

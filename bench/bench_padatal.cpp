@@ -3,6 +3,7 @@
 // (the set-based pick, the pending takes and the sheet's lines), the arithmetic of a
 // 200-line sheet, and the save and the reopening of a 200-line padatal are timed.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"

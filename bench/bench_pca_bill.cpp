@@ -3,6 +3,7 @@
 // the party, lots checked) loaded onto the bill by its paise and saved with its voucher,
 // then saved again under its number. Prints the time of each step.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"

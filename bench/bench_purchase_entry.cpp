@@ -4,6 +4,7 @@
 // through the entry screen: both lot lists, the totals and the day's summary.
 // YB_BENCH_WITHOUT_TOTALS=1 runs it without the journal totals' triggers, as before them.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/purchase/entry/frm_purchase_entry_TRQM.h"

@@ -4,6 +4,7 @@
 // the year into Tmp_breakup, and the purchase list window's load with no lot due for its
 // weights. Prints the time of each.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_next_numbers.h"

@@ -3,6 +3,7 @@
 // generated 1,000,000-row journal on the embedded database in a temporary folder.
 // Prints the query plans, the mean time per call and the best of a few runs.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_connection.h"

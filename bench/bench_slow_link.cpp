@@ -34,6 +34,7 @@
 #include "screens/platform/forms/ui_seam.h"
 #include "support/delaying_proxy.h"
 #include "support/gst_lines.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/gst/mdl_gst_bill.h"

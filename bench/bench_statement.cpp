@@ -8,6 +8,7 @@
 #include "journal_data.h"
 #include "screens/books/account_statement/frm_all_hds.h"
 #include "screens/books/account_statement/ledger_grid.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/account_statement/mdl_ledger.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"

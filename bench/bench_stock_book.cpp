@@ -3,6 +3,7 @@
 // stock book form computes and writes it at its load. Prints the plan of the movements'
 // query and the best time of a few loads.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/platform/db.h"

@@ -6,6 +6,7 @@
 // YB_BENCH_FOLDER keeps each scale's database and uses it again.
 #include "busy_year.h"
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"

@@ -7,6 +7,7 @@
 #include "busy_year.h"
 #include "journal_data.h"
 #include "engine/admin/mdl_firm_seeding.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/books/stock/mdl_stock_ledger.h"
 #include "engine/books/final_accounts/mdl_trading_statement.h"

@@ -4,6 +4,7 @@
 // 2016-17. Prints the time of one month's gathering of each kind (best of a few) and of
 // writing a file of 5,000 lines; a gathering is to take at most 200 ms, the file 100 ms.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"

@@ -4,6 +4,7 @@
 // (≤ 50 ms each), and Save All of 500 bills through the screen (≤ 30 s). Prints the best
 // of a few runs.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"

@@ -4,6 +4,7 @@
 // posted), and the C-form list of the whole year laid out (≤ 1 s). Prints the best of a
 // few runs.
 #include "journal_data.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_report.h"

@@ -1,5 +1,6 @@
 #include "journal_data.h"
 #include <QDir>
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "engine/platform/schema_journal_totals.h"
 #include "engine/common/app_state.h"

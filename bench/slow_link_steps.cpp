@@ -5,6 +5,7 @@
 #include "screens/app/frm_main_form_mer.h"
 #include "screens/app/frm_sel_op.h"
 #include "screens/app/frm_select_Firm.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_menu_map.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/app_state.h"

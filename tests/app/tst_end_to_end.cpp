@@ -8,6 +8,7 @@
 #include "screens/app/frm_select_Firm.h"
 #include "screens/app/frm_select_tr_yr.h"
 #include "screens/app/frm_trnct_yr.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_msgbox.h"

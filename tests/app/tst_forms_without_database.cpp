@@ -4,6 +4,7 @@
 #include "screens/app/frm_main_form_mer.h"
 #include "screens/app/frm_sel_op.h"
 #include "screens/app/frm_select_tr_yr.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_menu_map.h"
 #include "screens/books/account_statement/frm_all_hds.h"
 #include "engine/common/app_state.h"

@@ -1,4 +1,5 @@
 #include "screens/app/frm_main_form_mer.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_menu_map.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/app_state.h"

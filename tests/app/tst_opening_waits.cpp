@@ -10,6 +10,7 @@
 #include "screens/purchase/pca/frm_buying_bill.h"
 #include "screens/reports/account_reports/frm_bal_sht_grpwise.h"
 #include "engine/admin/mdl_firm_seeding.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_groups.h"

@@ -10,6 +10,7 @@
 #include "screens/purchase/pca/frm_buying_bill.h"
 #include "screens/purchase/entry/frm_purchase_entry_TRQM.h"
 #include "screens/purchase/lot_tools/frm_qtwise.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/mdl_connection.h"

@@ -1,4 +1,5 @@
 #include "engine/app/mdl_start_up.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"

@@ -84,7 +84,7 @@ private slots:
         post(fx->db(), other_fid, a, QDate(2017, 4, 4), "999");  // another firm
 
         LedgerForm f;
-        fill_head_ledger_grid(f.credit, f.debit, fx->fid, QDate(2017, 4, 1), QDate(2018, 3, 31), a, f.closing, f.grid);
+        const HeadLedger l = fill_head_ledger_grid(f.credit, f.debit, fx->fid, QDate(2017, 4, 1), QDate(2018, 3, 31), a, f.closing, f.grid);
 
         QCOMPARE(f.grid->rows(), 5);
         QCOMPARE(f.row(0), QStringList({"Date", "", "Credit", "Debit"}));
@@ -95,8 +95,8 @@ private slots:
         QCOMPARE(f.credit->text(), QString("2,000.00"));   // totals include the opening balance
         QCOMPARE(f.debit->text(), QString("100.50"));
         QCOMPARE(f.closing->text(), QString("1,899.50"));
-        QCOMPARE(g().found_opening_balance, Money::from_text("765.50"));
-        QCOMPARE(g().found_balance, Money::from_text("1899.50"));
+        QCOMPARE(l.opening_balance, Money::from_text("765.50"));
+        QCOMPARE(l.closing_balance, Money::from_text("1899.50"));
 
         QCOMPARE(f.grid->col_width(0), 1300);
         QCOMPARE(f.grid->col_width(1), 0);

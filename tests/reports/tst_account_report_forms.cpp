@@ -1,5 +1,6 @@
 #include "engine/admin/mdl_firm_seeding.h"
 #include "screens/app/frm_main_form_mer.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_menu_map.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/app_state.h"

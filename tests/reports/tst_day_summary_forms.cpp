@@ -1,4 +1,5 @@
 #include "screens/app/frm_main_form_mer.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/app/mdl_user_rights.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_menu_map.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"

@@ -1,5 +1,6 @@
 #include "support/fixture.h"
 #include <QThread>
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/operator_seam.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"

@@ -1,4 +1,5 @@
 #include "support/rows_read.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_connection.h"
 #include <QSqlDriver>
 #include <algorithm>

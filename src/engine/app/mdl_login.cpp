@@ -1,4 +1,5 @@
 #include "engine/app/mdl_login.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_password.h"
 #include "engine/common/mdl_alter_table.h"

@@ -1,4 +1,5 @@
 #include "engine/app/mdl_trnct_yr.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 

@@ -77,10 +77,6 @@ struct AppState {
     // Account lookups
     qint64 found_head_id = 0;
 
-    // Balances
-    Money found_balance;
-    Money found_opening_balance;
-
     // Numbers
     qint64 next_number_result = 0;
     qint64 current_voucher_id = 0;

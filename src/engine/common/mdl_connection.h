@@ -4,7 +4,8 @@
 // The current-year and previous-year databases. "Opening" is cheap: one pooled
 // connection per database is made on first use and kept; a changed DATABASE/PATH
 // setting takes effect at the next opening. The pool is the session's (defined in
-// engine/app/mdl_connection_pool.cpp): the engine's routines work on the connection of the
+// engine/app/mdl_connection_pool.cpp, its connections reached through
+// engine/app/mdl_connection_pool.h): the engine's routines work on the connection of the
 // books they are given.
 
 // Makes sure the current-year database is open (creating its base schema and this
@@ -12,14 +13,6 @@
 void open_connection();
 // Kept for the callers' bracketing; the pooled connection stays open.
 void close_connection();
-void open_old_connection();
-void close_old_connection();
-
-// The open current-year connection (opened on demand).
-db::Connection& main_db();
-// The open previous-year connection (open_old_connection first).
-db::Connection& old_db();
-bool old_connection_open();
 
 // The setting DATABASE/TIMEOUT: the longest wait for the database server, in seconds
 // (60 when empty or not a whole number above 0; at most 86400).
@@ -37,12 +30,8 @@ QString database_link_notice();
 // embedded database and its current-year file is not there); empty otherwise.
 QString embedded_database_to_make();
 
-// Catalog names: "Q1718" and "Q1617"; tests point them at databases of their own.
+// The current year's catalog name ("Q1718"); tests point it at a database of their own.
 QString current_catalog();
-QString previous_catalog();
-void set_catalog_names(const QString& current, const QString& previous);
-// Drops both pooled connections (tests, backup restore).
-void reset_connections();
 
 // The settings the forms read afresh each time (a changed file counts at the next read);
 // each returns the value the session keeps under its name.

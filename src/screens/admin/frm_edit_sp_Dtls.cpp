@@ -1,4 +1,5 @@
 #include "screens/admin/frm_edit_sp_Dtls.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
 #include "screens/admin/firm_bank_boxes.h"
 #include "screens/admin/frm_save_debitors.h"

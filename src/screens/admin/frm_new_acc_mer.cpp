@@ -1,4 +1,5 @@
 #include "screens/admin/frm_new_acc_mer.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/admin/mdl_quick_account.h"
 #include "screens/platform/forms/form_openers.h"

@@ -3,6 +3,7 @@
 #include "engine/admin/mdl_copy_old_year.h"
 #include "engine/admin/mdl_firm_details.h"
 #include "engine/admin/mdl_firm_seeding.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_firm_year.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_msgbox.h"

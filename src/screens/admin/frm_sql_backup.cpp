@@ -1,6 +1,7 @@
 #include "screens/admin/frm_sql_backup.h"
 #include "engine/admin/mdl_backup.h"
 #include "engine/admin/mdl_backup_tool.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_session_backup.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"

@@ -1,4 +1,5 @@
 #include "screens/app/frmSplash.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_password.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/dialog_boxes.h"

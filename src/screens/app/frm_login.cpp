@@ -3,6 +3,7 @@
 #include "screens/app/frm_select_Firm.h"
 #include "screens/app/sign_in_steps.h"
 #include "screens/app/frm_trnct_yr.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_login.h"
 #include "engine/app/mdl_start_up.h"
 #include "screens/app/program_forms.h"

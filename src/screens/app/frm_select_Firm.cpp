@@ -2,6 +2,7 @@
 #include "screens/app/frm_sel_op.h"
 #include "screens/app/frm_select_tr_yr.h"
 #include "screens/app/frm_trnct_yr.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_start_up.h"
 #include "screens/app/program_forms.h"

@@ -113,6 +113,7 @@
 #include "screens/app/frmSplash.h"
 #include "screens/app/frm_main_form_mer.h"
 #include "screens/app/frm_select_Firm.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_menu_map.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_start_up.h"

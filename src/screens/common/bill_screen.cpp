@@ -1,5 +1,6 @@
 #include "screens/common/bill_screen.h"
 #include "screens/common/frm_shortcuts.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_bill_common.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"

@@ -37,9 +37,9 @@ void show_closing_balance(qint64 hd_id, const QDate& date, QLabel* label)
     label->setText(closing_balance_caption(session_books(), hd_id, date));
 }
 
-void fill_head_ledger_grid(QLineEdit* credit_total_box, QLineEdit* debit_total_box, qint64 fid,
-                           const QDate& from, const QDate& to, qint64 hd_id, QLineEdit* closing_balance_box,
-                           Grid* grid)
+HeadLedger fill_head_ledger_grid(QLineEdit* credit_total_box, QLineEdit* debit_total_box, qint64 fid,
+                                 const QDate& from, const QDate& to, qint64 hd_id, QLineEdit* closing_balance_box,
+                                 Grid* grid)
 {
     credit_total_box->clear();
     debit_total_box->clear();
@@ -61,9 +61,6 @@ void fill_head_ledger_grid(QLineEdit* credit_total_box, QLineEdit* debit_total_b
     grid->set_col_width(1, 0);  // particulars: hidden, its cells still hold the text
 
     const HeadLedger l = read_head_ledger(session_books().of_firm(fid), from, to, hd_id);
-    // The forms that show this ledger read its balances from the session afterwards.
-    g().found_opening_balance = l.opening_balance;
-    g().found_balance = l.closing_balance;
 
     grid->set_redraw(false);
     const Money opening = l.opening_balance;
@@ -122,4 +119,5 @@ void fill_head_ledger_grid(QLineEdit* credit_total_box, QLineEdit* debit_total_b
     grid->set_col_width(1, 0);
     grid->set_col_width(2, 1500);
     grid->set_col_width(3, 1500);
+    return l;
 }

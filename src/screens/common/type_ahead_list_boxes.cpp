@@ -1,4 +1,5 @@
 #include "screens/common/type_ahead_list_boxes.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/common/form_style.h"

@@ -2,6 +2,7 @@
 // Save All, the cash receipt, and the keys with their side panels.
 #include "screens/gst/gst_bill_template.h"
 #include "screens/platform/forms/wait_cursor.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_connection.h"

@@ -1,6 +1,7 @@
 // The GST bill screen's entry: header and party, the line fields and the pending lines,
 // the line grid, the recall of a stored bill, the totals and the lorry panel.
 #include "screens/gst/gst_bill_template.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"

@@ -1,5 +1,6 @@
 #include "screens/masters/frmNewArrival.h"
 #include "engine/platform/money.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_head_lookups.h"

@@ -1,5 +1,6 @@
 // The party form's function keys and its line-number panel.
 #include "screens/masters/frmNewArrival.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/masters/account_form_aids.h"
 #include "engine/common/app_state.h"

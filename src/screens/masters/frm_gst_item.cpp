@@ -1,4 +1,5 @@
 #include "screens/masters/frm_gst_item.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/common/app_state.h"

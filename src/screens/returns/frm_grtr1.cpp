@@ -1,4 +1,5 @@
 #include "screens/returns/frm_grtr1.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/returns/mdl_return_files.h"
 #include "engine/app/mdl_start_up.h"
 #include "engine/common/app_state.h"

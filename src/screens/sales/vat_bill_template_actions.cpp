@@ -2,6 +2,7 @@
 // All, the sales return, cancel and forced delete, the prints and the dispatch SMS.
 #include "screens/sales/vat_bill_template.h"
 #include "screens/platform/forms/wait_cursor.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"

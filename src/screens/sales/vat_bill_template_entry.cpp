@@ -2,6 +2,7 @@
 // rate, the line grid with its item lists and cell editor, the tax list, charges, the
 // lorry panel, the description box and the net-rate frame.
 #include "screens/sales/vat_bill_template.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
 #include "engine/books/stock/mdl_stock_ledger.h"
 #include "engine/common/app_state.h"

@@ -3,6 +3,7 @@
 // purchase bills of both eras, a sale invoice, cash rows, a two-row and a three-row
 // voucher, TDS on commission, a bill posting without document, a VAT-era bill number,
 // an opening-type row and a half rupee; and an account of the same name in another firm.
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "support/seed_year.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_declarations.h"
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "books/stock_seed.h"

@@ -1,4 +1,5 @@
 #include "engine/books/final_accounts/mdl_account_grouping.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_declarations.h"
 #include "engine/books/final_accounts/mdl_remuneration.h"
 #include "engine/common/app_state.h"

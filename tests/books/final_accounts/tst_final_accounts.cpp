@@ -1,4 +1,5 @@
 #include "engine/admin/mdl_firm_seeding.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_balance_sheet.h"
 #include "engine/books/account_statement/mdl_monthly_summary.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"

@@ -231,3 +231,4 @@ private slots:
 
 QTEST_MAIN(TstTradingClosing)
 #include "tst_trading_closing.moc"
+#include "engine/app/mdl_connection_pool.h"

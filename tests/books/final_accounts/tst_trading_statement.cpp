@@ -1,4 +1,5 @@
 #include "engine/books/final_accounts/mdl_profit_and_loss.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_trading_cell_edit.h"
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "engine/books/final_accounts/mdl_two_item_trading.h"

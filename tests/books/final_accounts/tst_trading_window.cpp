@@ -1,5 +1,6 @@
 #include "engine/admin/mdl_firm_seeding.h"
 #include "screens/books/final_accounts/frm_trading.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"

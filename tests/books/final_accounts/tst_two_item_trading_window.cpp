@@ -1,4 +1,5 @@
 #include "screens/books/final_accounts/frm_new_trading.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_two_item_trading_export.h"
 #include "screens/books/final_accounts/final_accounts_export_grid.h"
 #include "engine/common/app_state.h"

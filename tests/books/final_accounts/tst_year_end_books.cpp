@@ -1,6 +1,7 @@
 #include "engine/admin/mdl_firm_seeding.h"
 #include "screens/books/final_accounts/frm_balance_Sheet.h"
 #include "screens/books/final_accounts/frm_trading.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_balance_sheet.h"
 #include "engine/books/final_accounts/mdl_trading_closing.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"

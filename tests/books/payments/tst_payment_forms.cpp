@@ -3,6 +3,7 @@
 #include "screens/books/payments/frm_ddl_cheque.h"
 #include "screens/books/payments/frm_cheque_edit.h"
 #include "screens/books/final_accounts/frm_new_trial_balance.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/payments/mdl_payment_rows.h"
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/common/app_state.h"

@@ -1,4 +1,5 @@
 #include "engine/books/payments/mdl_payment_lists.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/payments/mdl_purchase_bill_agents.h"
 #include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"

@@ -1,4 +1,5 @@
 #include "engine/books/stock/mdl_production.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_process_grid.h"

@@ -1,4 +1,5 @@
 #include "engine/books/vouchers/mdl_cash_voucher.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/vouchers/mdl_voucher_entry.h"
 #include "engine/common/app_state.h"
 #include "support/fixture.h"

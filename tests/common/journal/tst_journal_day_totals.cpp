@@ -1,4 +1,5 @@
 #include "engine/books/stock/mdl_purchase_average_rate.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/stock/mdl_stock_day_values.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"

@@ -1,4 +1,5 @@
 #include "engine/common/app_state.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "support/fixture.h"
 #include "support/lock_waits.h"

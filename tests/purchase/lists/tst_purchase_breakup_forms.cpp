@@ -1,4 +1,5 @@
 #include "engine/common/app_state.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_road_links.h"

@@ -1,4 +1,5 @@
 #include "engine/common/app_state.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_chili_account.h"
 #include "purchase/padatal_seed.h"
 #include "engine/purchase/lot_tools/mdl_lot_tools.h"

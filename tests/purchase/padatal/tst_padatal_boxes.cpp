@@ -1,5 +1,6 @@
 #include "purchase/padatal_seed.h"
 #include "screens/platform/forms/grid.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/operator_seam.h"
 #include "screens/purchase/padatal/FRM_PTAL.h"
 #include "screens/purchase/padatal/frm_padatal_manual.h"

@@ -1,4 +1,5 @@
 #include "engine/common/mdl_road_links.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_user_rights.h"
 #include "purchase/padatal_seed.h"
 #include "screens/platform/forms/grid.h"

@@ -1,4 +1,5 @@
 #include "purchase/padatal/sheet_by_keys.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/lost_commit.h"

@@ -1,4 +1,5 @@
 #include "purchase/padatal_seed.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/purchase/padatal/mdl_padatal.h"
 #include "support/fixture.h"
 #include "support/lock_waits.h"

@@ -613,7 +613,7 @@ private slots:
         QCOMPARE(count("daily_entry_master", "lot_code = ? AND hd_id = ?", {lot2, other}), 1);
         QCOMPARE(unbalanced(), QStringList());
 
-        delete_posted_bill(c(), {vat_day, fx->fid, 5}, first, agent,
+        delete_posted_bill(session_books().on(c()), {vat_day, fx->fid, 5}, first, agent,
                            {c().scalar("SELECT lot_code FROM daily_entry_master WHERE purchase_bill_number = ?", {first})
                                 .toLongLong()},
                            tds);
@@ -655,7 +655,7 @@ private slots:
             QCOMPARE(int(save_checked_agent_bill(session_books().on(c()), save_of(b, b.key, "1"), bills[0]).kind),
                      int(DayBillSaveResult::saved));
         } else if (step == "deleted") {
-            delete_posted_bill(c(), {vat_day, fx->fid, 5}, bills[0], agent, {lots[0]}, no_tds);
+            delete_posted_bill(session_books().on(c()), {vat_day, fx->fid, 5}, bills[0], agent, {lots[0]}, no_tds);
         } else {
             BillMove m{{vat_day, fx->fid, 5}, agent, {lots[0]}, "Gopal", std::nullopt, bills[0]};
             QCOMPARE(int(transfer_posted_bill(session_books().on(c()), m, no_tds).kind), int(BillMoveResult::moved));
@@ -692,7 +692,7 @@ private slots:
         BillMove nobody{scope, agent, {a}, "Nobody", std::nullopt, number};
         QCOMPARE(int(transfer_posted_bill(session_books().on(c()), nobody, {}).kind), int(BillMoveResult::invalid_account));
 
-        delete_posted_bill(c(), scope, number, agent, {a}, {});
+        delete_posted_bill(session_books().on(c()), scope, number, agent, {a}, {});
         for (const char* table : {"p_reg", "commission_master", "cash_book"})
             QCOMPARE(count(table, "p_bl_no = ?", {number}), 0);
         QCOMPARE(count("daily_entry_master", "lot_code = ?", {a}), 0);
@@ -834,7 +834,7 @@ private slots:
             s.agents_bill_number = "7A";
             QCOMPARE(int(post(c(), s).kind), int(DayBillSaveResult::saved));
         } else if (elsewhere == "delete") {
-            delete_posted_bill(c(), {day, fx->fid, 5}, number, agent, {lot}, {});
+            delete_posted_bill(session_books().on(c()), {day, fx->fid, 5}, number, agent, {lot}, {});
         }
         const QStringList lots = table_rows(c(), "daily_entry_master"), journal = table_rows(c(), "cash_book"),
                           reg = table_rows(c(), "p_reg");

@@ -606,7 +606,7 @@ private slots:
 
         journal::move_bill_entries_to_date(session_books().on(c()), 2, QDate(2017, 6, 9));
         QCOMPARE(deductions(true), taxed);
-        delete_posted_bill(c(), {d2, fx->fid, 3}, 2, somu, {somu_lot}, {false, g().year_from, g().year_to});
+        delete_posted_bill(session_books().on(c()), {d2, fx->fid, 3}, 2, somu, {somu_lot}, {false, g().year_from, g().year_to});
         QCOMPARE(count("cash_book", "hd_id = ?", {somu}), 0);
         QCOMPARE(deductions(true), taxed);
         QCOMPARE(unbalanced_vouchers(), QStringList());

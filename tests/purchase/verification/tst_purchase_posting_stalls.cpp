@@ -1,5 +1,6 @@
 #include "engine/common/app_state.h"
 #include "purchase/purchase_seed.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
 #include "support/fixture.h"
 #include "support/lock_waits.h"

@@ -1,5 +1,4 @@
 #include "engine/purchase/posted_bills/mdl_posted_bill.h"
-#include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_double_TDS.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
@@ -44,23 +43,24 @@ DayBillSave with_tax_of_its_era(const Books& books, const DayBillSave& bill)
 
 }  // namespace
 
-int work_out_agent_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& date, const TdsYear& tds,
+int work_out_agent_tds(const Books& b, qint64 fid, qint64 agent, const QDate& date, const TdsYear& tds,
                        qint64 p_bl_no, qint64 q_id)
 {
     if (!tds.firm_is_tds || agent <= 0) return 0;
+    db::Connection& c = b.db;
     db::Transaction tx(c);
     const int written =
-        rework_bill_tds(session_books().on(c), fid, agent, tds.year_from, tds.year_to, p_bl_no, q_id > 0 ? q_id : new_voucher_id_on(c, date));
+        rework_bill_tds(b, fid, agent, tds.year_from, tds.year_to, p_bl_no, q_id > 0 ? q_id : new_voucher_id_on(c, date));
     tx.commit();
     return written;
 }
 
-int take_back_and_work_out_agent_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& date,
+int take_back_and_work_out_agent_tds(const Books& b, qint64 fid, qint64 agent, const QDate& date,
                                      const TdsYear& tds, qint64 p_bl_no, qint64 q_id)
 {
     if (agent <= 0) return 0;
-    if (tds.firm_is_tds) return work_out_agent_tds(c, fid, agent, date, tds, p_bl_no, q_id);
-    clean_double_tds_on(c, agent, fid);
+    if (tds.firm_is_tds) return work_out_agent_tds(b, fid, agent, date, tds, p_bl_no, q_id);
+    clean_double_tds_on(b.db, agent, fid);
     return 0;
 }
 
@@ -99,7 +99,7 @@ DayBillSaveResult save_verified_bill(const Books& books, const DayBillSave& bill
     PurchaseJournal j = bill_journal(books, b, found, out.p_bl_no);
     j.q_id = new_voucher_id_on(c, k.date);
     out.q_id = post_purchase_bill_journal(books, j, day_bill_journal_options(k.lot_type)).q_id;
-    out.tds_deductions = work_out_agent_tds(c, k.fid, k.hd_id, k.date, tds_year_of(b), out.p_bl_no, out.q_id);
+    out.tds_deductions = work_out_agent_tds(books, k.fid, k.hd_id, k.date, tds_year_of(b), out.p_bl_no, out.q_id);
     return_taken_out_lots(c, k);
     out.revision = revision;
     if (posted_p_bl_no > 0) revision::stamp(c, purchase_bill_lots(k.fid, out.p_bl_no), revision);
@@ -162,16 +162,17 @@ DayBillSaveResult save_checked_agent_bill(const Books& books, const DayBillSave&
     o.trimmed_round_off_number = false;
     o.blank_before_bill_number = true;
     out.q_id = post_purchase_bill_journal(books, j, o).q_id;
-    out.tds_deductions = take_back_and_work_out_agent_tds(c, k.fid, k.hd_id, k.date, tds_year_of(b), p_bl_no, out.q_id);
+    out.tds_deductions = take_back_and_work_out_agent_tds(books, k.fid, k.hd_id, k.date, tds_year_of(b), p_bl_no, out.q_id);
     out.revision = revision;
     if (p_bl_no > 0) revision::stamp(c, purchase_bill_lots(k.fid, p_bl_no), revision);
     tx.commit();
     return out;
 }
 
-void delete_posted_bill(db::Connection& c, const BillScope& scope, qint64 p_bl_no, qint64 agent,
+void delete_posted_bill(const Books& b, const BillScope& scope, qint64 p_bl_no, qint64 agent,
                         const std::vector<qint64>& lot_codes, const TdsYear& tds)
 {
+    db::Connection& c = b.db;
     db::Transaction tx(c, {"daily_entry_master"});
     delete_bill_lots(c, scope, lot_codes);
     BillTakeBack t;
@@ -180,7 +181,7 @@ void delete_posted_bill(db::Connection& c, const BillScope& scope, qint64 p_bl_n
     t.user_id = scope.user_id;
     t.lots = BillLots::unbilled;
     take_back_purchase_bill(c, t);
-    take_back_and_work_out_agent_tds(c, scope.fid, agent, scope.date, tds);
+    take_back_and_work_out_agent_tds(b, scope.fid, agent, scope.date, tds);
     tx.commit();
 }
 
@@ -198,8 +199,8 @@ BillMoveResult transfer_posted_bill(const Books& b, const BillMove& move, const 
         for (const char* table : {"commission_master", "p_reg"})
             c.exec(QString("UPDATE ") + table + " SET hd_id = ? WHERE fid = ? AND p_bl_no = ? AND hd_id = ?",
                    {r.target, fid, move.p_bl_no, move.agent});
-        take_back_and_work_out_agent_tds(c, fid, move.agent, move.scope.date, tds);
-        if (r.target != move.agent) take_back_and_work_out_agent_tds(c, fid, r.target, move.scope.date, tds);
+        take_back_and_work_out_agent_tds(b, fid, move.agent, move.scope.date, tds);
+        if (r.target != move.agent) take_back_and_work_out_agent_tds(b, fid, r.target, move.scope.date, tds);
     }
     tx.commit();
     return r;

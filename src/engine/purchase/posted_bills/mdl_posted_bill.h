@@ -30,10 +30,10 @@ struct TdsYear {
 // the firm deducts none): deductions under the voucher `q_id` (0: a new one of `date`),
 // the first one filed under `p_bl_no` (0: under the bill that reached the threshold).
 // Returns the deductions written.
-int work_out_agent_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& date, const TdsYear& tds,
+int work_out_agent_tds(const Books& b, qint64 fid, qint64 agent, const QDate& date, const TdsYear& tds,
                        qint64 p_bl_no = 0, qint64 q_id = 0);
 // The same, the agent's TDS taken back (clean_double_tds) also when the firm deducts none.
-int take_back_and_work_out_agent_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& date,
+int take_back_and_work_out_agent_tds(const Books& b, qint64 fid, qint64 agent, const QDate& date,
                                      const TdsYear& tds, qint64 p_bl_no = 0, qint64 q_id = 0);
 
 // The verified bill posted again (Enter in "Bill No"): the day bill's refusals (no
@@ -62,7 +62,7 @@ DayBillSaveResult save_checked_agent_bill(const Books& b, const DayBillSave& bil
 // The whole purchase entry deleted: the lots of the screen with their bags, the bill's
 // posting and its commission, bill-wise TDS and register rows; lots of the number left
 // out of the screen unbilled; then the agent's TDS.
-void delete_posted_bill(db::Connection& c, const BillScope& scope, qint64 p_bl_no, qint64 agent,
+void delete_posted_bill(const Books& b, const BillScope& scope, qint64 p_bl_no, qint64 agent,
                         const std::vector<qint64>& lot_codes, const TdsYear& tds);
 
 // The bill's lots, or one lot, given to another account as move_bill_to_account does; the

@@ -1,5 +1,6 @@
 #include "screens/books/final_accounts/frm_khate.h"
 #include "screens/common/grid_routines.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_connection.h"

@@ -2,6 +2,7 @@
 #include "engine/platform/money.h"
 #include "engine/platform/db.h"
 #include "screens/books/final_accounts/frm_balance_Sheet.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_declarations.h"
 #include "engine/books/final_accounts/mdl_trading_closing.h"
 #include "engine/common/app_state.h"

@@ -1,4 +1,5 @@
 #include "screens/books/payments/frm_payment_grid.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_excel_export.h"
 #include "screens/common/excel_export_grid.h"
 #include "engine/books/payments/mdl_payment_lists.h"

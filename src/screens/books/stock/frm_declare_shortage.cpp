@@ -1,4 +1,5 @@
 #include "screens/books/stock/frm_declare_shortage.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
 #include "engine/books/final_accounts/mdl_declarations.h"
 #include "engine/common/app_state.h"

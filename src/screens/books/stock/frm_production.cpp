@@ -1,4 +1,5 @@
 #include "screens/books/stock/frm_production.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
 #include "engine/books/final_accounts/mdl_declarations.h"
 #include "engine/books/stock/mdl_production.h"

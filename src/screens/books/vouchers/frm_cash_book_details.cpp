@@ -1,5 +1,6 @@
 #include "screens/books/vouchers/frm_cash_book_details.h"
 #include "screens/books/books_forms.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
 #include "screens/common/form_return.h"
 #include "engine/common/app_state.h"

@@ -1,6 +1,7 @@
 #include "screens/books/vouchers/frm_voch_entry.h"
 #include "screens/books/vouchers/frm_edit_jrnl.h"
 #include "screens/books/books_forms.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"

@@ -1,4 +1,5 @@
 #include "screens/gst/debit_note/frm_gst_debit_note.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"

@@ -1,4 +1,5 @@
 #include "screens/gst/other_purchase/frm_gst_other_purchase.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"

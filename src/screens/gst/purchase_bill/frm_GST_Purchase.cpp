@@ -2,6 +2,7 @@
 // copy's pending purchase lines, the recall by the supplier's invoice number, the
 // previous bills and the foot.
 #include "screens/gst/purchase_bill/frm_GST_Purchase.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"

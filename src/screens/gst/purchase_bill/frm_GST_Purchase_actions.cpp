@@ -2,6 +2,7 @@
 // of a date, the cash row and the keys.
 #include "screens/gst/purchase_bill/frm_GST_Purchase.h"
 #include "screens/platform/forms/wait_cursor.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"

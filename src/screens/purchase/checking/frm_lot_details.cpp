@@ -1,4 +1,5 @@
 #include "screens/purchase/checking/frm_lot_details.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"

@@ -1,6 +1,7 @@
 // The bill of the checking form: its load onto the screen, its figures as the operator's
 // entries change them, and its save.
 #include "screens/purchase/checking/frm_lot_details.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"

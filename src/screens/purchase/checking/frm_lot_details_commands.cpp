@@ -2,6 +2,7 @@
 // marks, and the cancellations, deletions and moves of checked bills.
 #include "screens/purchase/checking/frm_lot_details.h"
 #include "engine/platform/money.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_head_lookups.h"

@@ -2,6 +2,7 @@
 // format, the round-off Enter, the agent's own charge rates ("Expense Settings") and the
 // SMS that tells the agent his bill is wrong.
 #include "engine/common/app_state.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_format.h"

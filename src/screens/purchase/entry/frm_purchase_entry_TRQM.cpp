@@ -1,4 +1,5 @@
 #include "screens/purchase/entry/frm_purchase_entry_TRQM.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/masters/mdl_account_reads.h"
 #include "engine/purchase/entry/mdl_purchase_forms.h"
 #include "screens/purchase/entry/frm_apply_expenses.h"

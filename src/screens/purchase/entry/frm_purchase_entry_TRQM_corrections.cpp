@@ -1,6 +1,7 @@
 // The purchase entry's corrections of saved lots (quality, bag weights, rate, deletion),
 // the cancellations, the deletion of a day and the quality-wise report.
 #include "screens/purchase/entry/frm_purchase_entry_TRQM.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/purchase/entry/mdl_purchase_forms.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"

@@ -1,4 +1,5 @@
 #include "screens/purchase/lists/frm_purchase_info.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"

@@ -1,4 +1,5 @@
 #include "screens/purchase/lists/frm_purchase_register.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_notice.h"

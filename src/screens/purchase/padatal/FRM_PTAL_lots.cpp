@@ -1,6 +1,7 @@
 // The padatal by lot: taking lots into the sheet, the bulk picks, the quality edit and the
 // corrections of lot lines.
 #include "screens/purchase/padatal/FRM_PTAL.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"

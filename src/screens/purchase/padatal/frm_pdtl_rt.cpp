@@ -1,4 +1,5 @@
 #include "screens/purchase/padatal/frm_pdtl_rt.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"

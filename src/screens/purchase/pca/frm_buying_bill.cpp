@@ -1,5 +1,6 @@
 #include "screens/purchase/pca/frm_buying_bill.h"
 #include "screens/platform/forms/unconfirmed_saves.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "screens/common/bill_screen.h"

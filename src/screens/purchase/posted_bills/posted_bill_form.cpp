@@ -47,7 +47,7 @@ DayBillSave posted_bill_form::opened(const DayBillSave& bill) const
 
 void posted_bill_form::delete_bill(const std::vector<qint64>& lot_codes)
 {
-    delete_posted_bill(main_db(), bill_scope(), p_bl_no_, key_.hd_id, lot_codes, tds_year());
+    delete_posted_bill(session_books(), bill_scope(), p_bl_no_, key_.hd_id, lot_codes, tds_year());
 }
 
 void posted_bill_form::redate_bill(const std::vector<qint64>& lot_codes, const QDate& new_date)

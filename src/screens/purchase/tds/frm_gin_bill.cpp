@@ -1,4 +1,5 @@
 #include "screens/purchase/tds/frm_gin_bill.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/masters/mdl_account_reads.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"

@@ -1,4 +1,5 @@
 #include "screens/purchase/verification/frm_check_multiple_bill_nos.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"

@@ -1,4 +1,5 @@
 #include "screens/purchase/verification/frm_verify_bill.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"

@@ -1,4 +1,5 @@
 #include "screens/reports/day_registers/frm_all_nonda_smry.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "engine/common/mdl_connection.h"

@@ -1,4 +1,5 @@
 #include "screens/reports/day_registers/frm_dl_reg.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"

@@ -1,4 +1,5 @@
 #include "screens/reports/sales_registers/frm_daily_statement.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/masters/mdl_account_reads.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"

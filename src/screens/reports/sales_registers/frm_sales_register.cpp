@@ -1,4 +1,5 @@
 #include "screens/reports/sales_registers/frm_sales_register.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_connection.h"

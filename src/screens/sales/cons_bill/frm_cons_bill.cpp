@@ -1,4 +1,5 @@
 #include "screens/sales/cons_bill/frm_cons_bill.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/masters/mdl_account_reads.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"

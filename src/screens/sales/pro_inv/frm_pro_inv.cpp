@@ -1,4 +1,5 @@
 #include "screens/sales/pro_inv/frm_pro_inv.h"
+#include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
