@@ -136,8 +136,13 @@ private slots:
         // A bill saved first: the accounts it opens are there, and the connection knows the
         // database keeps save marks.
         QCOMPARE(stalled_saves::box_of([&] { save_bill(c(), ctx(), Family(), sales(), q); }), QString());
+        // The checks read on a connection of their own, straight to the server at the default
+        // bound: through the proxy, at the save's bound of a second, a busy machine could time
+        // a check out.
+        const auto observer = fx->observer();
+        QVERIFY(observer);
         const auto rows = [&](const QString& where) {
-            return c().scalar("SELECT count(*) FROM invoice_details_master WHERE " + where).toLongLong();
+            return observer->scalar("SELECT count(*) FROM invoice_details_master WHERE " + where).toLongLong();
         };
         const qint64 bill_rows = rows("invoice_number = 1");
         QVERIFY(bill_rows > 0);
@@ -166,7 +171,7 @@ private slots:
             QCOMPARE(int(w->answer().fate), int(reached ? db::AheadAnswer::Fate::Stored : db::AheadAnswer::Fate::NotStored));
         }
         proxy.stall(std::chrono::milliseconds(0));
-        QVERIFY(stalled_saves::other_sessions_ended());
+        QVERIFY(stalled_saves::other_sessions_ended(*observer, c().server_pid()));
         QCOMPARE(stalled_saves::box_of([&] { save_bill(c(), ctx(), Family(), sales(), q); }), QString());
         QCOMPARE(rows("invoice_number = 2"), bill_rows);
         QCOMPARE(rows("invoice_number = 0"), qint64(0));

@@ -153,8 +153,13 @@ private slots:
         // A bill saved first: the accounts it opens are there, and the connection knows the
         // database keeps save marks.
         QCOMPARE(stalled_saves::box_of([&] { save_bill(c(), ctx(), bill(), 0); }), QString());
+        // The checks read on a connection of their own, straight to the server at the default
+        // bound: through the proxy, at the save's bound of a second, a busy machine could time
+        // a check out.
+        const auto observer = fx->observer();
+        QVERIFY(observer);
         const auto rows = [&](const QString& where) {
-            return c().scalar("SELECT count(*) FROM daily_entry_master WHERE " + where).toLongLong();
+            return observer->scalar("SELECT count(*) FROM daily_entry_master WHERE " + where).toLongLong();
         };
         const qint64 bill_rows = rows("purchase_bill_number IS NOT NULL");
         QVERIFY(bill_rows > 0);
@@ -179,7 +184,7 @@ private slots:
             QCOMPARE(int(w->answer().fate), int(reached ? db::AheadAnswer::Fate::Stored : db::AheadAnswer::Fate::NotStored));
         }
         proxy.stall(std::chrono::milliseconds(0));
-        QVERIFY(stalled_saves::other_sessions_ended());
+        QVERIFY(stalled_saves::other_sessions_ended(*observer, c().server_pid()));
         QCOMPARE(stalled_saves::box_of([&] { save_bill(c(), ctx(), b, 0); }), QString());
         QCOMPARE(rows("purchase_bill_number IS NOT NULL"), 2 * bill_rows);
         QCOMPARE(rows("invoice_number = '0'"), qint64(0));

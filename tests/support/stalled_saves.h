@@ -75,16 +75,18 @@ inline QString box_of(const std::function<void()>& work)
 
 // Whether every other session's transaction on the suite's database has ended (its number
 // lock or its writes), waiting for it up to 5 s: a cut session's server side ends once the
-// server learns its program hung up.
-inline bool other_sessions_ended(db::Connection& c = main_db())
+// server learns its program hung up. Read on `c`, leaving out its own session and, when given,
+// the session `also_left_out` (the program's own, asked on a connection of the suite's).
+inline bool other_sessions_ended(db::Connection& c = main_db(), qint64 also_left_out = 0)
 {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         const qint64 held =
             c.scalar("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE a.datname = "
-                        "current_database() AND l.pid <> pg_backend_pid() AND l.locktype IN ('advisory', "
-                        "'transactionid')")
+                        "current_database() AND l.pid <> pg_backend_pid() AND l.pid <> ? AND l.locktype IN "
+                        "('advisory', 'transactionid')",
+                     {also_left_out})
                 .toLongLong();
         if (held == 0) return true;
         if (waited.elapsed() > 5000) return false;
