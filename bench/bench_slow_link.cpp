@@ -105,7 +105,7 @@ int statements_sent = 0;
 template <typename C>
 qint64 round_trips_of(const C& c)
 {
-    if constexpr (requires { c.round_trips(); }) return qint64(c.round_trips());
+    if constexpr (requires { c.link().round_trips(); }) return qint64(c.link().round_trips());
     else return -1;
 }
 
@@ -616,7 +616,7 @@ int run_steps_child(int argc, char** argv, const QString& backend, const QString
             db::set_statement_hook([](const QString& sql) {
                 // The round trips only once the connection is there: asking for it while it is
                 // being made would make another.
-                const qint64 trips = slow_link::connection_made() ? qint64(main_db().round_trips()) : -1;
+                const qint64 trips = slow_link::connection_made() ? qint64(main_db().link().round_trips()) : -1;
                 std::printf("  %7.1f %4lld  %s\n", slow_link::ms_since_start(), trips, qPrintable(sql.left(140)));
             });
         slow_link::run_steps();

@@ -300,7 +300,7 @@ void journal_totals_as_asked(db::Connection& c)
 
 void totals_write_cost(const char* what, int runs, const std::function<void(db::Connection&)>& work)
 {
-    const QString file = main_db().target().sqlite_file;
+    const QString file = main_db().link().target().sqlite_file;
     const QString kept = file + ".before";
     main_db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
     reset_connections();

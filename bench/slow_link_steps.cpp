@@ -56,8 +56,8 @@ void settle()
 qint64 trips_now()
 {
     if (main_db().is_sqlite()) return -1;
-    qint64 n = qint64(main_db().round_trips());
-    if (old_connection_open()) n += qint64(old_db().round_trips());
+    qint64 n = qint64(main_db().link().round_trips());
+    if (old_connection_open()) n += qint64(old_db().link().round_trips());
     return n;
 }
 

@@ -41,10 +41,10 @@ class TstFirmYear : public QObject {
     {
         int statements = 0;
         db::set_statement_hook([&statements](const QString&) { ++statements; });
-        const quint64 before = fx->db().round_trips();
+        const quint64 before = fx->db().link().round_trips();
         work();
         db::set_statement_hook(nullptr);
-        return {statements, fx->db().round_trips() - before};
+        return {statements, fx->db().link().round_trips() - before};
     }
     // What this copy sees at its next call, looked at until `seen` holds: at once on
     // SQLite, on a server once the change's notice has come after its COMMIT (a moment, a
@@ -66,7 +66,7 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        other = std::make_unique<db::Connection>("yb_other_copy", fx->db().target(), false);
+        other = std::make_unique<db::Connection>("yb_other_copy", fx->db().link().target(), false);
     }
     void cleanupTestCase()
     {
@@ -267,8 +267,8 @@ private slots:
         QCOMPARE(s.year_to, QDate(2018, 3, 31));
         QCOMPARE(s.firm_name, QString("Test Traders"));
 
-        if (away == "lost") other->exec("SELECT pg_terminate_backend(?, 5000)", {c.server_pid()});
-        else if (away == "closed") c.close();
+        if (away == "lost") other->exec("SELECT pg_terminate_backend(?, 5000)", {c.link().server_pid()});
+        else if (away == "closed") c.link().close();
         if (change == "year")
             other->exec("UPDATE trnct_master SET yr_to = ? WHERE yr_id = ?", {QDate(2018, 6, 30), fx->yr_id});
         else
@@ -322,7 +322,7 @@ private slots:
         const auto cleanup = qScopeGuard([&] { schema::ensure_change_counts(*other); });
         if (how == "dropped") {
             other->exec("DROP TRIGGER firm_master_told ON firm_master");
-            c.close();  // a session that has kept nothing yet
+            c.link().close();  // a session that has kept nothing yet
             load_both();
             QCOMPARE(s.firm_name, QString("Test Traders"));
             other->exec("UPDATE firm_master SET fnm = ? WHERE fid = ?", {"Rao & Sons", fx->fid});

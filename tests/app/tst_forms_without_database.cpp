@@ -53,8 +53,8 @@ void cut_database(Cut how = Cut::closed)
 {
     const bool server = !main_db().is_sqlite();
     if (how == Cut::closed) {
-        main_db().close();
-        if (old_connection_open()) old_db().close();
+        main_db().link().close();
+        if (old_connection_open()) old_db().link().close();
     }
     auto gone = std::make_shared<bool>(how != Cut::first_write);
     db::set_statement_hook([server, gone](const QString& sql) {

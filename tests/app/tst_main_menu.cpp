@@ -265,7 +265,7 @@ private slots:
                 set_mode(file, 0644);
             });
             auto* m = load_menu();
-            QVERIFY(main_db().read_only());
+            QVERIFY(main_db().link().read_only());
             QVERIFY(m->isVisible());
             QCOMPARE(shown_messages(), QStringList());
             QCOMPARE(g().tds_commission_minimum, Money(5000));

@@ -73,11 +73,11 @@ class TstOpeningWaits : public QObject {
         auto* menu = forms::get<frm_main_form_mer>();
         menu->show_modeless();
         settle();
-        const quint64 before = c().round_trips();
+        const quint64 before = c().link().round_trips();
         menu->run_menu_entry(entry, frm_main_form_mer::Reach::menu);
         settle();
         QTest::qWait(200);
-        return c().round_trips() - before;
+        return c().link().round_trips() - before;
     }
 
 private slots:
@@ -219,10 +219,10 @@ private slots:
         chooser->show_modeless();
         settle();
         QVERIFY(chooser->List1->currentItem());
-        const quint64 before = c().round_trips();
+        const quint64 before = c().link().round_trips();
         chooser->choose_firm();
         settle();
-        const quint64 made = c().round_trips() - before;
+        const quint64 made = c().link().round_trips() - before;
         QVERIFY(shown<frm_main_form_mer>());
         QCOMPARE(c().scalar("SELECT gr_id FROM head_master WHERE hd_id = ?", {loading}).toInt(), due ? 9 : 5);
         QVERIFY(!c().scalar("SELECT dlr_type FROM head_master WHERE hd_id = ?", {loading}).isNull());

@@ -75,9 +75,9 @@ private slots:
             ui::seam().active = true;
             open_main_menu();
             auto* menu = forms::get<frm_main_form_mer>();
-            const quint64 before = fx->db().round_trips();
+            const quint64 before = fx->db().link().round_trips();
             menu->run_menu_entry(entry, frm_main_form_mer::Reach::menu);
-            fewest = std::min(fewest, fx->db().round_trips() - before);
+            fewest = std::min(fewest, fx->db().link().round_trips() - before);
             QVERIFY(shown());
         }
         forms::unload_all();

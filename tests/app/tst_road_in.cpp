@@ -196,7 +196,7 @@ private slots:
         forms::unload_all();
         db::Connection& c = db();
         const qint64 pid = fx->backend_pid();
-        const quint64 before = c.round_trips();
+        const quint64 before = c.link().round_trips();
         reset_connections();
         // This copy's lock goes with the closed session once the server has ended it.
         QVERIFY(fx->session_ended(pid));
@@ -205,7 +205,7 @@ private slots:
         s->finish_progress();
         QVERIFY(is_showing<frmLogin>());
         QCOMPARE(&db(), &c);
-        QCOMPARE(c.round_trips() - before, quint64(2));
+        QCOMPARE(c.link().round_trips() - before, quint64(2));
     }
 
     // The file DSN names the ODBC driver of this platform for the database in use and the
@@ -336,10 +336,10 @@ private slots:
         const QString text = QString::fromUtf8(f.readAll());
         if (fx->is_postgres()) {
             QVERIFY2(text.contains("\r\nDRIVER=PostgreSQL Unicode\r\n"), qPrintable(text));
-            QVERIFY2(text.contains("\r\nDATABASE=" + db().target().pg_database + "\r\n"), qPrintable(text));
+            QVERIFY2(text.contains("\r\nDATABASE=" + db().link().target().pg_database + "\r\n"), qPrintable(text));
         } else {
             QVERIFY2(text.contains("\r\nDRIVER=SQLite3\r\n"), qPrintable(text));
-            QVERIFY2(text.contains("\r\nDATABASE=" + QDir::toNativeSeparators(db().target().sqlite_file) + "\r\n"),
+            QVERIFY2(text.contains("\r\nDATABASE=" + QDir::toNativeSeparators(db().link().target().sqlite_file) + "\r\n"),
                      qPrintable(text));
         }
     }
@@ -945,7 +945,7 @@ private slots:
         QCOMPARE(sign_in("x").outcome, SignIn::refused);
         QCOMPARE(sign_in("y").outcome, SignIn::refused);
         {
-            db::Connection other("yb_other_copy", db().target(), false);
+            db::Connection other("yb_other_copy", db().link().target(), false);
             const SignInResult third = check_counted_password(other, "z", true);
             QCOMPARE(third.outcome, SignIn::refused);
             QCOMPARE(third.wait_ms, qint64(1000));
@@ -972,7 +972,7 @@ private slots:
         set_sign_in_clock([&now] { return now += 60'000; });
         const auto back = qScopeGuard([] { set_sign_in_clock({}); });
         const int rounds = 6;
-        const auto errors = run_two_workstations(db().target(), "yb_guess", [&](int, db::Connection& c) {
+        const auto errors = run_two_workstations(db().link().target(), "yb_guess", [&](int, db::Connection& c) {
             for (int i = 0; i < rounds; ++i) check_counted_password(c, "wrong", false);
         });
         QCOMPARE(errors[0], QString());

@@ -349,7 +349,7 @@ private slots:
         QCOMPARE(triggers(), 1);
         c().exec("DROP TRIGGER " + trigger + (c().is_sqlite() ? QString() : QString(" ON daily_entry_master")));
         c().insert_row("daily_entry_master", {{"fid", g().current_fid}, {"hd_id", agent}, {"exp1", loading}}, "lot_code");
-        c().reopen();
+        c().link().reopen();
         schema::create_base_schema(c());
         run_all();
         QCOMPARE(triggers(), 1);

@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(listed_head_id_by_name(session_books(), "RAM'S traders"), ram);
         QCOMPARE(listed_head_id_by_name(session_books(), "Only Elsewhere"), qint64(0));
         QCOMPARE(listed_head_id_by_name(session_books(), "Nobody"), qint64(0));
-        db::Connection other("yb_lookups_other", fx->db().target(), false);
+        db::Connection other("yb_lookups_other", fx->db().link().target(), false);
         const qint64 late = other.insert("INSERT INTO head_master (fid, hd_nm, tp) VALUES (?,?,1)", {fx->fid, "Late Party"},
                                          "hd_id");
         QCOMPARE(listed_head_id_by_name(session_books(), "late party"), late);
@@ -251,7 +251,7 @@ private slots:
     // Two workstations posting at once add the missing account once.
     void concurrent_creation_adds_one_account()
     {
-        const db::Target target = fx->db().target();
+        const db::Target target = fx->db().link().target();
         const qint64 fid = fx->fid;
         const int rounds = 10;
         std::vector<qint64> got[2];

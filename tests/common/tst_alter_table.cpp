@@ -198,7 +198,7 @@ private slots:
         // Another copy of the program on the same database: scratch tables are this
         // connection's own, the others are shared.
         {
-            db::Connection other("tst_other_copy", c.target(), false);
+            db::Connection other("tst_other_copy", c.link().target(), false);
             QCOMPARE(other.catalog().table_exists(name), !scratch);
         }
         // Again: found, nothing changes.
@@ -364,9 +364,9 @@ private slots:
              {"UPDATE repair_rows SET d = COALESCE(d, 0) + 10", {}, "repair_rows", "d IS NULL", {}}},
             {{"UPDATE repair_rows SET b = ?", {0}, "repair_rows", "b IS NULL", {}}},
         };
-        const quint64 before = c.round_trips();
+        const quint64 before = c.link().round_trips();
         QVERIFY(run_repairs(c, groups));
-        if (!c.is_sqlite()) QCOMPARE(c.round_trips() - before, quint64(2));
+        if (!c.is_sqlite()) QCOMPARE(c.link().round_trips() - before, quint64(2));
         QCOMPARE(snapshot("repair_rows", "id"), (QStringList{"1|5|0|10", "2|0|7|10"}));
         QVERIFY(!run_repairs(c, groups));
 
@@ -402,9 +402,9 @@ private slots:
                         out.push_back({"UPDATE repair_rows SET " + column + " = 2", {}, "repair_rows", "id = ?", {r.i64("id")}});
                 return out;
             };
-            const quint64 before = c.round_trips();
+            const quint64 before = c.link().round_trips();
             const bool ran = run_repairs(c, groups, std::move(with), {}, found);
-            return std::make_pair(ran, c.round_trips() - before);
+            return std::make_pair(ran, c.link().round_trips() - before);
         };
         const auto waits = [&c](quint64 n) { return c.is_sqlite() ? quint64(0) : n; };
 

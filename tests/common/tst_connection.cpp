@@ -51,7 +51,7 @@ private slots:
         open_connection();
         QCOMPARE(g().server_name, QString("."));
         QCOMPARE(g().database_name, QString("Q1718"));
-        QCOMPARE(main_db().target().sqlite_file, fx->path("Q1718.sqlite"));
+        QCOMPARE(main_db().link().target().sqlite_file, fx->path("Q1718.sqlite"));
         QVERIFY(QFileInfo::exists(fx->path("Q1718.sqlite")));
 
         // The previous year's database is only read: a missing file is an error, and
@@ -62,7 +62,7 @@ private slots:
 
         fx->make_previous_year();
         QVERIFY(old_connection_open());
-        QCOMPARE(old_db().target().sqlite_file, fx->path("Q1617.sqlite"));
+        QCOMPARE(old_db().link().target().sqlite_file, fx->path("Q1617.sqlite"));
         // Without PATH the previous-year opening leaves the server name empty...
         QCOMPARE(g().server_name, QString());
         // ... until the next current-year opening.
@@ -109,14 +109,14 @@ private slots:
         db::Connection* c = &main_db();
         const qint64 pid = fx->backend_pid();
         if (first) reset_connections();
-        else c->close();
+        else c->link().close();
         // The server ends the closed session a moment after the program hung up, and this
         // copy's lock with it: until then the next session finds the lock held and asks again.
         QVERIFY(fx->session_ended(pid));
         QMap<QString, QList<quint64>> waits;
         db::set_statement_hook([&](const QString& sql) {
             for (const char* s : {"pg_try_advisory_lock", "pending_copy", "CREATE TEMPORARY TABLE"})
-                if (sql.contains(s)) waits[s] << c->round_trips();
+                if (sql.contains(s)) waits[s] << c->link().round_trips();
         });
         const auto unhook = qScopeGuard([] { db::set_statement_hook({}); });
         open_connection();
@@ -146,7 +146,7 @@ private slots:
         db::Connection& c = main_db();
         const QString current = current_catalog(), previous = previous_catalog();
         const QString made = QString("yb_t%1_made").arg(QCoreApplication::applicationPid());
-        db::Target server = c.target();
+        db::Target server = c.link().target();
         server.pg_database = "postgres";
         db::Connection admin("yb_admin", server, false);
         const auto drop_made = [&] { admin.exec("DROP DATABASE IF EXISTS " + made + " WITH (FORCE)"); };
@@ -159,13 +159,13 @@ private slots:
         const qint64 pid = fx->backend_pid();
         if (opening == "new") set_catalog_names(made, made + "_old");
         else if (opening == "first") reset_connections();
-        else c.close();
+        else c.link().close();
         // This copy's lock goes with the closed session once the server has ended it.
         if (opening != "new") QVERIFY(fx->session_ended(pid));
-        const quint64 before = c.round_trips();
+        const quint64 before = c.link().round_trips();
         open_connection();
         QCOMPARE(&main_db(), &c);
-        if (opening != "new") QCOMPARE(c.round_trips() - before, quint64(1));
+        if (opening != "new") QCOMPARE(c.link().round_trips() - before, quint64(1));
         QCOMPARE(c.scalar("SELECT count(*) FROM pg_listening_channels() WHERE pg_listening_channels = 'yb_changes'").toInt(), 1);
         QVERIFY(c.catalog().table_exists("firm_master"));
         QCOMPARE(c.scalar("SELECT count(*) FROM tmp_dts").toInt(), 0);
@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(database_timeout_seconds(), seconds);
         reset_connections();
         open_connection();
-        QCOMPARE(main_db().target().timeout_seconds, seconds);
+        QCOMPARE(main_db().link().target().timeout_seconds, seconds);
         if (fx->is_postgres()) {
             // The server ends a session left idle in a transaction after the bound; it counts
             // no time of a statement's own (a report read slowly runs on while it is read).

@@ -35,7 +35,7 @@ class TstMasterLists : public QObject {
     // The server's tools' arguments, with where the suite's server is.
     QStringList pg_args(QStringList args)
     {
-        const db::Target& t = c().target();
+        const db::Target& t = c().link().target();
         if (!t.pg_host.isEmpty()) args << "-h" << t.pg_host;
         if (t.pg_port) args << "-p" << QString::number(t.pg_port);
         return args;
@@ -70,7 +70,7 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        other = std::make_unique<db::Connection>("yb_other_copy", c().target(), false);
+        other = std::make_unique<db::Connection>("yb_other_copy", c().link().target(), false);
     }
     void cleanupTestCase()
     {
@@ -131,8 +131,8 @@ private slots:
         add(c(), "RAMA TRADERS");
         const quint64 since = master_lists::tick();
         QCOMPARE(names(since), QStringList{"RAMA TRADERS"});
-        if (away.startsWith("lost")) other->exec("SELECT pg_terminate_backend(?, 5000)", {c().server_pid()});
-        else c().close();
+        if (away.startsWith("lost")) other->exec("SELECT pg_terminate_backend(?, 5000)", {c().link().server_pid()});
+        else c().link().close();
         add(*other, "SITA AGENCIES");
         if (away == "reopened") c().query("SELECT 1");
         const QStringList both{"RAMA TRADERS", "SITA AGENCIES"};
@@ -250,7 +250,7 @@ private slots:
         const QString backup = fx->path("accounts.dump");
         if (load == "pg_restore") {
             QCOMPARE(QProcess::execute("pg_dump", pg_args({"-Fc", "--data-only", "-t", "head_master", "-f", backup,
-                                                            c().target().pg_database})),
+                                                            c().link().target().pg_database})),
                      0);
         }
         other->exec("DELETE FROM head_master WHERE hd_nm = 'Sita Agencies'");
@@ -273,7 +273,7 @@ private slots:
             since = master_lists::tick();
             QVERIFY(seen_soon([&] { return names(since).isEmpty(); }));
             QCOMPARE(QProcess::execute("pg_restore", pg_args({"--data-only", "--disable-triggers", "-d",
-                                                               c().target().pg_database, backup})),
+                                                               c().link().target().pg_database, backup})),
                      0);
         }
         const QStringList both{"Ravi Traders", "Sita Agencies"};
@@ -332,7 +332,7 @@ private slots:
     {
         constexpr int kRounds = 300;
         std::barrier both(2);
-        const auto errors = run_two_workstations(c().target(), "yb_opposite", [&](int w, db::Connection& on) {
+        const auto errors = run_two_workstations(c().link().target(), "yb_opposite", [&](int w, db::Connection& on) {
             try {
                 for (int i = 0; i < kRounds; ++i) {
                     db::Transaction tx(on);
@@ -364,7 +364,7 @@ private slots:
         QCOMPARE(names(since), QStringList{"Ravi Traders"});
         const QString backup = fx->path("backup.dump");
         if (fx->is_postgres()) {
-            QCOMPARE(QProcess::execute("pg_dump", pg_args({"-Fc", "-f", backup, c().target().pg_database})), 0);
+            QCOMPARE(QProcess::execute("pg_dump", pg_args({"-Fc", "-f", backup, c().link().target().pg_database})), 0);
         } else {
             c().exec("VACUUM INTO ?", {backup});
         }
@@ -372,12 +372,12 @@ private slots:
         QVERIFY(seen_soon([&] { return names(since).contains("Gone1"); }));
         if (fx->is_postgres()) {
             QProcess::execute("pg_restore",
-                              pg_args({"--clean", "--if-exists", "-d", c().target().pg_database, backup}));
+                              pg_args({"--clean", "--if-exists", "-d", c().link().target().pg_database, backup}));
         } else {
             // SQLite's backup API, the backup's pages written over the live file.
             sqlite3* live = nullptr;
             sqlite3* from = nullptr;
-            QCOMPARE(sqlite3_open(QFile::encodeName(c().target().sqlite_file).constData(), &live), SQLITE_OK);
+            QCOMPARE(sqlite3_open(QFile::encodeName(c().link().target().sqlite_file).constData(), &live), SQLITE_OK);
             QCOMPARE(sqlite3_open(QFile::encodeName(backup).constData(), &from), SQLITE_OK);
             sqlite3_backup* b = sqlite3_backup_init(live, "main", from, "main");
             QVERIFY(b);

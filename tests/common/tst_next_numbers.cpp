@@ -107,7 +107,7 @@ private slots:
             const qint64 n = next_number(session_books(), "buying_bill_no_master", "bl_no");
             c.exec("INSERT INTO buying_bill_no_master (fid, bl_no) VALUES (?, ?)", {fx->fid, n});
             const qint64 v = new_voucher_id(session_books(), QDate(2017, 5, 1));
-            QCOMPARE(c.transaction_depth(), 1);
+            QCOMPARE(c.transaction().transaction_depth(), 1);
             QCOMPARE(c.scalar("SELECT count(*) FROM qntr_master WHERE id = ?", {v}).toLongLong(), qint64(1));
             save.rollback();
         }
@@ -157,7 +157,7 @@ private slots:
     // voucher id.
     void concurrent_saves_take_distinct_numbers()
     {
-        const db::Target target = fx->db().target();
+        const db::Target target = fx->db().link().target();
         const qint64 fid = fx->fid;
         const int rounds = 15;
         std::vector<qint64> numbers[2], vouchers[2];
@@ -190,7 +190,7 @@ private slots:
     // over: neither waits on the other for ever, and no number is issued twice.
     void saves_taking_numbers_in_opposite_orders()
     {
-        const db::Target target = fx->db().target();
+        const db::Target target = fx->db().link().target();
         const qint64 fid = fx->fid;
         const int rounds = 500;
         std::vector<qint64> numbers[2], vouchers[2];

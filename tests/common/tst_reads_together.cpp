@@ -46,18 +46,18 @@ private slots:
         QVERIFY(unused.isEmpty());
 
         c().exec("INSERT INTO ahead_rows (kind, name) VALUES (1, 'c'), (2, 'd')");
-        const quint64 before = c().round_trips();
+        const quint64 before = c().link().round_trips();
         QStringList names;
         ReadsTogether again;
         gather(again, 2, names);
         run_or_take(again, c(), ahead.get());
         QCOMPARE(names, (QStringList{"b", "d"}));   // other reads: read now
-        QVERIFY(c().is_sqlite() || c().round_trips() == before + 1);
+        QVERIFY(c().is_sqlite() || c().link().round_trips() == before + 1);
         ReadsTogether same;
         gather(same, 1, names);
         run_or_take(same, c(), ahead.get());
         QCOMPARE(names, QStringList{"a"});          // the rows read ahead, without a wait
-        QVERIFY(c().is_sqlite() || c().round_trips() == before + 1);
+        QVERIFY(c().is_sqlite() || c().link().round_trips() == before + 1);
         ReadsTogether once_more;
         gather(once_more, 1, names);
         run_or_take(once_more, c(), ahead.get());

@@ -290,7 +290,7 @@ private slots:
         w.show();
         list_distinct_like(DistinctSource::dc_description, "", list);
         QCOMPARE(texts_of(list), QStringList({"Garlic", "Onion"}));
-        db::Connection other("yb_other_copy", fx->db().target(), false);
+        db::Connection other("yb_other_copy", fx->db().link().target(), false);
         const auto cleanup = qScopeGuard([&] { schema::ensure_change_counts(other); });
         other.exec("CREATE TABLE dc_master_again (LIKE dc_master INCLUDING ALL)");
         other.exec("INSERT INTO dc_master_again SELECT * FROM dc_master");
@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(before.later, 0);
         QCOMPARE(before.shown, QStringList({"Ravi Traders"}));
 
-        db::Connection other("yb_other_copy", fx->db().target(), false);
+        db::Connection other("yb_other_copy", fx->db().link().target(), false);
         // A change of a listed column is notified: the next screen comes once it was told.
         // A column the lists leave out is not (the screen finds nothing changed by the count).
         if (change == "page") other.exec("UPDATE head_master SET page_no = 7 WHERE hd_id = ?", {ravi});
@@ -390,7 +390,7 @@ private slots:
         Window f(TypeAheadKind::parties);
         QTest::keyClicks(f.txt_party, "ra");
         QCOMPARE(texts_of(f.list()), QStringList{"Ravi Traders"});
-        db::Connection other("yb_other_copy", fx->db().target(), false);
+        db::Connection other("yb_other_copy", fx->db().link().target(), false);
         QVERIFY(told_of_change("head_master", [&] {
             if (change == "add")
                 other.exec("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, 'Rama Oils', 'Hubli', 1, 22)",

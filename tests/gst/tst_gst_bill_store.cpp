@@ -221,7 +221,7 @@ private slots:
     {
         master_lists::list(c(), master_lists::Which::items, 0, 0);
         {
-            db::Connection other("yb_other_copy", c().target(), false);
+            db::Connection other("yb_other_copy", c().link().target(), false);
             other.exec("UPDATE item_master SET it_nm = 'Red Chilli' WHERE it_id = ?", {chilli});
         }
         const SaveResult r = save(bill(party_local, Kind::local, {line(chilli, 400, "100", Kind::local)}), 8);
@@ -454,7 +454,7 @@ private slots:
         const QString socket = fx->server_socket();
         if (socket.isEmpty()) QSKIP("the server takes the number; SQLite reads it under its write lock");
         QFETCH(QString, answer);
-        db::Connection other("yb_copy_b", c().target(), false);
+        db::Connection other("yb_copy_b", c().link().target(), false);
         Context copy_b = ctx();
         copy_b.copy = "copy-B";
         StallingProxy proxy(socket);
@@ -528,7 +528,7 @@ private slots:
         save(bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)}), 1);
         const std::optional<StoredBill> opened = load_bill(c(), ctx(), sales(), 1);
         QVERIFY(opened);
-        db::Connection other("yb_copy_b", c().target(), false);
+        db::Connection other("yb_copy_b", c().link().target(), false);
         Context copy_b = ctx();
         copy_b.copy = "copy-B";
         SaveRequest r;
@@ -555,7 +555,7 @@ private slots:
     // Two copies saving new bills at once are given two numbers.
     void two_copies_saving_at_once_take_two_numbers()
     {
-        const db::Target target = fx->db().target();
+        const db::Target target = fx->db().link().target();
         const Bill b = bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)});
         const Context base = ctx();
         const int rounds = 6;
@@ -674,11 +674,11 @@ private slots:
         const Line l = line(chilli, 100, "100", Kind::local);
         // The first line of a connection learns whether the database keeps save marks.
         add_pending_line(c(), ctx(), party_local, seed::d(7, 10), l);
-        const quint64 before = c().round_trips();
+        const quint64 before = c().link().round_trips();
         const qint64 key = add_pending_line(c(), ctx(), party_local, seed::d(7, 10), l);
         // At most that one wait: an answer already come when it is asked for (a server
         // that commits at once) is no wait at all.
-        if (fx->is_postgres()) QVERIFY2(c().round_trips() - before <= 1, qPrintable(QString::number(c().round_trips() - before)));
+        if (fx->is_postgres()) QVERIFY2(c().link().round_trips() - before <= 1, qPrintable(QString::number(c().link().round_trips() - before)));
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE sr_no = ? AND invoice_number = 0 AND pending_copy = ?",
                        {key, ctx().copy}),
                  qint64(1));
@@ -1234,7 +1234,7 @@ private slots:
         const Context base = ctx();
         const int rounds = 5;
         std::vector<qint64> numbers[2];
-        const auto errors = run_two_workstations(fx->db().target(), "yb_note_service", [&](int w, db::Connection& wc) {
+        const auto errors = run_two_workstations(fx->db().link().target(), "yb_note_service", [&](int w, db::Connection& wc) {
             Context x = base;
             x.copy = QString("copy-%1").arg(w);
             const Family f = w == 0 ? fam() : service();
@@ -1444,7 +1444,7 @@ private slots:
         const Context base = ctx();
         const int rounds = 5;
         std::vector<qint64> numbers[2][2];
-        const auto errors = run_two_workstations(fx->db().target(), "yb_qty_cash", [&](int w, db::Connection& wc) {
+        const auto errors = run_two_workstations(fx->db().link().target(), "yb_qty_cash", [&](int w, db::Connection& wc) {
             Context x = base;
             x.copy = QString("copy-%1").arg(w);
             for (int i = 0; i < rounds; ++i) {
@@ -1498,7 +1498,7 @@ private slots:
                                                                                          document == "debit note");
         const Line chilli_line = supplier ? qty_line(chilli, 10, "100", Kind::local) : line(chilli, 100, "100", Kind::local);
         const Line cumin_line = supplier ? qty_line(cumin, 5, "80", Kind::local) : line(cumin, 50, "80", Kind::local);
-        db::Connection other("yb_copy_b", c().target(), false);
+        db::Connection other("yb_copy_b", c().link().target(), false);
         Context copy_a = ctx();
         Context copy_b = ctx();
         copy_b.copy = "copy-B";
@@ -1564,7 +1564,7 @@ private slots:
         bills[0].lines.push_back(line(cumin, 50, "80", Kind::local));
         bills[1].lines.push_back(line(chilli, 20, "110", Kind::local));
         const Context base = ctx();
-        const auto refused = saves_on_two_workstations(fx->db().target(), "yb_again", [&](int w, db::Connection& wc) {
+        const auto refused = saves_on_two_workstations(fx->db().link().target(), "yb_again", [&](int w, db::Connection& wc) {
             Context x = base;
             x.copy = QString("copy-%1").arg(w);
             SaveRequest r;

@@ -476,16 +476,16 @@ private slots:
         // The first line's own wait tells the connection that the database keeps save marks.
         type_line(f, "Chil", "50", "3", "8000");
         ui::seam().reset();
-        const quint64 trips = c().round_trips();
+        const quint64 trips = c().link().round_trips();
         type_line(f, "Chil", "50", "7", "8000");
-        QCOMPARE(c().round_trips(), trips);
+        QCOMPARE(c().link().round_trips(), trips);
         QCOMPARE(f->msgflx_kot->rows(), 3);
         QCOMPARE(f->msgflx_kot->text_matrix(2, 3).trimmed(), QString("7"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
         if (then == "refused") {
             ui::seam().answers = {ui::vbOK, ui::vbNo};
             // Its answer is in before the Save.
-            QTRY_COMPARE(c().commits_outstanding(), 0);
+            QTRY_COMPARE(c().ahead().commits_outstanding(), 0);
             f->cmd_save->click();
             const QString told = shown_messages().value(0);
             QVERIFY2(told.startsWith("Error: The line Chilli was not stored: ") && told.contains("refused"),

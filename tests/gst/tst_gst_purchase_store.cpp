@@ -689,7 +689,7 @@ private slots:
     // agents' purchase bills through one lock).
     void two_copies_never_share_a_number()
     {
-        const db::Target target = fx->db().target();
+        const db::Target target = fx->db().link().target();
         const Bill b = bill({line(chilli, 100, "8000")});
         const Context base = ctx();
         const int rounds = 5;
@@ -723,7 +723,7 @@ private slots:
     {
         QFETCH(QString, elsewhere);
         QFETCH(QString, refusal);
-        db::Connection other("yb_copy_b", c().target(), false);
+        db::Connection other("yb_copy_b", c().link().target(), false);
         const qint64 n = save_bill(c(), ctx(), bill({line(chilli, 125, "8000")}), 0).number;
         const std::optional<StoredBill> a = load_bill(c(), ctx(), n);
         const std::optional<StoredBill> b = load_bill(other, ctx("copy-B"), n);

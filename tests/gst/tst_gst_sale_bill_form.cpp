@@ -481,7 +481,7 @@ private slots:
     {
         auto* f = recall_bill_3();
         QCOMPARE(f->msgflx_kot->rows(), 2);
-        OtherComputer other(c().target());
+        OtherComputer other(c().link().target());
         QVERIFY(other.opened);
         other.save();
         save_is_refused_as_changed_elsewhere(f);
@@ -512,7 +512,7 @@ private slots:
         r.number = 4;
         save_bill(c(), Context::of(session_books()), Family(), doc_of(Family(), false, false), r);
         {
-            db::Connection other("yb_copy_b", c().target(), false);
+            db::Connection other("yb_copy_b", c().link().target(), false);
             db::Transaction saving(other, {"invoice_details_master"});
             for (int i = 0; i < 10; ++i) {
                 ui::seam().reset();
@@ -545,7 +545,7 @@ private slots:
         QFETCH(bool, other_first);
         auto* f = recall_bill_3();
         QCOMPARE(f->msgflx_kot->rows(), 2);
-        OtherComputer other(c().target());
+        OtherComputer other(c().link().target());
         QVERIFY(other.opened);
         const auto change_rate = [&] {
             f->grid_double_click(1, 1);
@@ -837,12 +837,12 @@ private slots:
                      {fx->fid, mark, Family().bill_form});
 
         // On the embedded database a copy's lock is a file beside it: one no copy holds goes.
-        const QString copies = QFileInfo(c().target().sqlite_file).absolutePath() + "/copies/";
+        const QString copies = QFileInfo(c().link().target().sqlite_file).absolutePath() + "/copies/";
         if (!fx->is_postgres()) {
             QFile stale(copies + "999.lock");
             QVERIFY(stale.open(QIODevice::WriteOnly));
         }
-        db::Connection other("yb_copy_b", c().target(), false);
+        db::Connection other("yb_copy_b", c().link().target(), false);
         RunningCopy b(QSysInfo::machineHostName());
         b.hold(other);
         QVERIFY(b.mark() != mine);
@@ -882,7 +882,7 @@ private slots:
         auto* f = type_bill();
         const qint64 n = f->txt_inv_no->text().toLongLong();
         {
-            db::Connection other("yb_copy_b", c().target(), false);
+            db::Connection other("yb_copy_b", c().link().target(), false);
             Context there = Context::of(session_books());
             there.copy = "copy-B";
             SaveRequest r;
@@ -996,9 +996,9 @@ private slots:
         // The first line's own wait tells the connection that the database keeps save marks.
         type_line(f, "Chil", "50", "3", "5000");
         ui::seam().reset();
-        const quint64 trips = c().round_trips();
+        const quint64 trips = c().link().round_trips();
         type_line(f, "Chil", "50", "7", "5000");
-        QCOMPARE(c().round_trips(), trips);
+        QCOMPARE(c().link().round_trips(), trips);
         QCOMPARE(f->msgflx_kot->rows(), 3);
         QCOMPARE(f->msgflx_kot->text_matrix(2, 3).trimmed(), QString("7"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));

@@ -178,16 +178,16 @@ private slots:
         seed::account("Rajesh", 2, 21, "Ranebennur");
         auto* f = open_form();
         type(f->txtfirstName, "R");
-        const quint64 before = c().round_trips();
+        const quint64 before = c().link().round_trips();
         QTest::keyClicks(f->txtfirstName, "aj");
-        if (fx->is_postgres()) QCOMPARE(c().round_trips() - before, quint64(0));
+        if (fx->is_postgres()) QCOMPARE(c().link().round_trips() - before, quint64(0));
         QCOMPARE(texts_of(f->List1), QStringList({"Rajesh--Ranebennur", "Rajesh--Ranebennur"}));
         // The next key once this copy was told of the change (at once on SQLite; on a server
         // when the change's notification has come, which a busy machine may take a moment over).
         const QString probe = "tst_party_form:probe";
         c().cache().keep(probe, std::make_shared<int>(0), {"head_master"});
         {
-            db::Connection other("yb_party_other", c().target(), false);
+            db::Connection other("yb_party_other", c().link().target(), false);
             other.exec("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, 'Rajan', 'Hubli', 1, 22)",
                        {fx->fid});
         }
@@ -558,7 +558,7 @@ private slots:
     // Two workstations saving one party at once add it once.
     void two_workstations_save_one_party()
     {
-        const db::Target target = c().target();
+        const db::Target target = c().link().target();
         PartyInsertContext ctx{fx->fid, 7, QDate(2017, 3, 31)};
         NewParty p;
         p.name = "Race Party";

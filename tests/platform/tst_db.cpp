@@ -150,7 +150,7 @@ private slots:
         c.exec("INSERT INTO tmp_print (fid) VALUES (?)", {fx->fid});
         QCOMPARE(c.scalar("SELECT count(*) FROM tmp_print").toInt(), 1);
         // A second copy of the program on the same database sees none of these rows.
-        db::Connection other("tst_other", c.target(), false);
+        db::Connection other("tst_other", c.link().target(), false);
         schema::create_scratch_tables(other);
         QCOMPARE(other.scalar("SELECT count(*) FROM tmp_print").toInt(), 0);
         other.exec("INSERT INTO tmp_print (fid) VALUES (?)", {99});
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(c.scalar(count, {0}).toInt(), 2);  // read one row of several
         QCOMPARE(c.first(first, {1})->text("nm"), QString("one"));
         {
-            db::Connection other("tst_runs_other", c.target(), false);
+            db::Connection other("tst_runs_other", c.link().target(), false);
             other.exec("INSERT INTO tst_runs (id, nm) VALUES (?, ?)", {3, "three"});
         }
         QCOMPARE(c.scalar(count, {0}).toInt(), 3);
@@ -181,7 +181,7 @@ private slots:
         c.exec("INSERT INTO tst_runs (id, nm) VALUES (?, ?)", {4, "four"});
         QCOMPARE(c.scalar(count, {0}).toInt(), 4);
         {
-            db::Connection other("tst_runs_other", c.target(), false);
+            db::Connection other("tst_runs_other", c.link().target(), false);
             other.exec("INSERT INTO tst_runs (id, nm) VALUES (?, ?)", {5, "five"});
         }
         {
@@ -315,7 +315,7 @@ private slots:
         QFETCH(int, failing);
         auto& c = fx->db();
         const qint64 before = c.scalar("SELECT count(*) FROM qntr_master").toLongLong();
-        const quint64 trips = c.round_trips();
+        const quint64 trips = c.link().round_trips();
         QString told;
         try {
             db::Transaction tx(c, {"qntr_master"});
@@ -336,7 +336,7 @@ private slots:
         QCOMPARE(told, QString());
         QCOMPARE(c.scalar("SELECT count(*) FROM qntr_master").toLongLong(), before + rows);
         // The lock, the read, what was sent after it, COMMIT.
-        if (!c.is_sqlite()) QVERIFY2(c.round_trips() - trips <= 5, qPrintable(QString::number(c.round_trips() - trips)));
+        if (!c.is_sqlite()) QVERIFY2(c.link().round_trips() - trips <= 5, qPrintable(QString::number(c.link().round_trips() - trips)));
     }
 
     // Work that is no document commits in one wait on a server, and so does a save once the
@@ -365,7 +365,7 @@ private slots:
             first.commit();
         }
         const qint64 before = c.scalar("SELECT count(*) FROM qntr_master").toLongLong();
-        const quint64 trips = c.round_trips();
+        const quint64 trips = c.link().round_trips();
         std::optional<qint64> seen;
         QString told;
         try {
@@ -374,7 +374,7 @@ private slots:
                 c.exec(i == failing ? "INSERT INTO qntr_master (no_such_column) VALUES (?)"
                                     : "INSERT INTO qntr_master (tr_dt) VALUES (?)",
                        {QDate(2017, 10, 1)});
-            c.read_ahead("SELECT count(*) AS n FROM qntr_master", {}, [&](db::Row&& r) { seen = r.i64("n"); });
+            c.ahead().read_ahead("SELECT count(*) AS n FROM qntr_master", {}, [&](db::Row&& r) { seen = r.i64("n"); });
             if (save) {
                 tx.stores();
                 tx.describe({"Voucher No 1", "qntr_master 1", 1, 0});
@@ -398,7 +398,7 @@ private slots:
         QCOMPARE(seen, std::optional<qint64>(before + 3));
         QCOMPARE(c.scalar("SELECT count(*) FROM qntr_master").toLongLong(), before + 3);
         // BEGIN, the rows, the read and COMMIT: one wait, and the count read after it.
-        if (!c.is_sqlite()) QCOMPARE(c.round_trips() - trips, quint64(2));
+        if (!c.is_sqlite()) QCOMPARE(c.link().round_trips() - trips, quint64(2));
     }
 
     // A read sent ahead within a transaction comes with the transaction's next wait: one
@@ -409,25 +409,25 @@ private slots:
         auto& c = fx->db();
         const qint64 before = c.scalar("SELECT count(*) FROM qntr_master").toLongLong();
         std::optional<qint64> seen;
-        c.read_ahead("SELECT count(*) AS n FROM qntr_master", {}, [&](db::Row&& r) { seen = r.i64("n"); });
+        c.ahead().read_ahead("SELECT count(*) AS n FROM qntr_master", {}, [&](db::Row&& r) { seen = r.i64("n"); });
         QCOMPARE(seen, std::optional<qint64>(before));
         {
             db::Transaction tx(c, {"qntr_master"});
             c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 10, 1)});
             c.settle();
             seen.reset();
-            const quint64 trips = c.round_trips();
-            c.read_ahead("SELECT count(*) AS n FROM qntr_master", {}, [&](db::Row&& r) { seen = r.i64("n"); });
+            const quint64 trips = c.link().round_trips();
+            c.ahead().read_ahead("SELECT count(*) AS n FROM qntr_master", {}, [&](db::Row&& r) { seen = r.i64("n"); });
             if (!c.is_sqlite()) QVERIFY(!seen);
             QCOMPARE(c.scalar("SELECT 1").toInt(), 1);
             QCOMPARE(seen, std::optional<qint64>(before + 1));
-            if (!c.is_sqlite()) QCOMPARE(c.round_trips() - trips, quint64(1));
+            if (!c.is_sqlite()) QCOMPARE(c.link().round_trips() - trips, quint64(1));
             tx.rollback();
         }
         QString told;
         try {
             db::Transaction tx(c);
-            c.read_ahead("SELECT no_such_column FROM qntr_master", {}, [](db::Row&&) {});
+            c.ahead().read_ahead("SELECT no_such_column FROM qntr_master", {}, [](db::Row&&) {});
             c.scalar("SELECT 1");
             tx.commit();
         } catch (const db::Error& e) {

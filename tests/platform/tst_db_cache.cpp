@@ -100,26 +100,26 @@ private slots:
     void a_read_only_database_beside_a_writer()
     {
         if (fx->is_postgres()) QSKIP("files of the embedded database");
-        const QString file = c().target().sqlite_file;
-        c().close();
+        const QString file = c().link().target().sqlite_file;
+        c().link().close();
         QVERIFY(!QFile::exists(file + "-wal"));
         bool refused = true;
         db::set_write_probe([&](const QString& path) { return refused && path == file ? EACCES : 0; });
-        db::Connection reader("yb_reader", c().target(), false);
-        QVERIFY(reader.read_only());
+        db::Connection reader("yb_reader", c().link().target(), false);
+        QVERIFY(reader.link().read_only());
         const qint64 before = reader.scalar("SELECT count(*) FROM item_master").toLongLong();
         refused = false;
-        db::Connection writer("yb_writer", c().target(), false);
+        db::Connection writer("yb_writer", c().link().target(), false);
         refused = true;
         for (int i = 0; i < 5; ++i) writer.exec("INSERT INTO item_master (it_nm) VALUES (?)", {QString("Item %1").arg(i)});
         QCOMPARE(reader.scalar("SELECT count(*) FROM item_master").toLongLong(), before + 5);
-        QVERIFY(reader.read_only());
+        QVERIFY(reader.link().read_only());
         QVERIFY_THROWS_EXCEPTION(db::Error, reader.exec("INSERT INTO item_master (it_nm) VALUES ('x')"));
         QVERIFY_THROWS_EXCEPTION(
             db::Error, reader.exec("WITH s AS (SELECT 1 AS one) INSERT INTO item_master (it_nm) SELECT 'y' FROM s"));
         db::set_write_probe({});
         writer.exec("DELETE FROM item_master");
-        c().reopen();
+        c().link().reopen();
     }
 
     // What stays of the save marks: a connection's mark goes with its next save, and any

@@ -415,7 +415,7 @@ private slots:
     {
         REQUIRE_SERVERS();
         set_path(both(), 2);
-        const QString dbname = main_db().target().pg_database;
+        const QString dbname = main_db().link().target().pg_database;
         const qint64 before = stored_rows();
         QVERIFY(servers->cut_standby());
         QCOMPARE(first_line(save()), kUnconfirmed);
@@ -427,7 +427,7 @@ private slots:
         QVERIFY(servers->promote_standby());
 
         // Another copy on the promoted server: the save's number, and rows of its own.
-        db::Target promoted = main_db().target();
+        db::Target promoted = main_db().link().target();
         promoted.pg_host = "127.0.0.1";
         promoted.pg_port = servers->standby_port();
         promoted.pg_more_servers.clear();

@@ -204,7 +204,7 @@ private slots:
         // the server's word of a cancel): the session goes on, idle.
         QVERIFY2(!box.contains("canceling statement"), qPrintable(box));
         {
-            const db::Target t = main_db().target();
+            const db::Target t = main_db().link().target();
             db::Connection other("tst_watcher", t, false);
             QCOMPARE(other.scalar("SELECT state FROM pg_stat_activity WHERE pid = ?", {pid}).toString(), QString("idle"));
         }
@@ -431,8 +431,8 @@ private slots:
             });
 
             open_connection();
-            QVERIFY(main_db().read_only());
-            const QString said = main_db().read_only()->text();
+            QVERIFY(main_db().link().read_only());
+            const QString said = main_db().link().read_only()->text();
             QCOMPARE(first_line(said), "The database \"" + file + "\" cannot be written: it is open for reading only, "
                                        "and nothing can be saved.");
             for (const QString& n : named) QVERIFY2(said.contains("\"" + n + "\""), qPrintable(said));
@@ -449,7 +449,7 @@ private slots:
         }
         // Writable again: the database is whole and takes the next save.
         open_connection();
-        QVERIFY(!main_db().read_only());
+        QVERIFY(!main_db().link().read_only());
         QCOMPARE(main_db().scalar("PRAGMA integrity_check").toString(), QString("ok"));
         save_rows();
         QCOMPARE(stored_rows(), before + 2);
@@ -476,8 +476,8 @@ private slots:
         if (mounted && !read_only.mounted()) QSKIP("a disk needs a tmpfs mounted, which this user may not do");
         const QString file = read_only.database();
         open_connection();
-        QVERIFY(main_db().read_only());
-        QCOMPARE(first_line(main_db().read_only()->text()),
+        QVERIFY(main_db().link().read_only());
+        QCOMPARE(first_line(main_db().link().read_only()->text()),
                  "The database \"" + file + "\" cannot be written: it is open for reading only, and nothing can be saved.");
         QCOMPARE(main_db().scalar("SELECT fnm FROM firm_master").toString(), QString("Test Traders"));
         main_db().exec("INSERT INTO tmp_print (fid) VALUES (?)", {fx->fid});
@@ -486,7 +486,7 @@ private slots:
         const QString box = box_of([] { save_rows(); });
         db::set_statement_hook({});
         QCOMPARE(first_line(box), "Error: The database \"" + file + "\" cannot be written: this document was not saved.");
-        QCOMPARE(box.section('\n', 1, 1), main_db().read_only()->text().section('\n', 1, 1));
+        QCOMPARE(box.section('\n', 1, 1), main_db().link().read_only()->text().section('\n', 1, 1));
         for (const QString& sql : sent) QVERIFY2(!sql.startsWith("INSERT") && sql != "COMMIT", qPrintable(sql));
         QCOMPARE(stored_rows(), before);
         QVERIFY(!QFile::exists(file + "-wal") && !QFile::exists(file + "-shm"));
@@ -499,7 +499,7 @@ private slots:
     void a_held_connection_survives_reconnections()
     {
         db::Connection& held = main_db();
-        const quint64 session = held.generation();
+        const quint64 session = held.link().generation();
         for (int round = 0; round < 3; ++round) {
             lose_connection(fx->backend_pid());
             // The server's end of the session is found gone by the statement sent on it
@@ -510,7 +510,7 @@ private slots:
             QCOMPARE(held.scalar("SELECT fnm FROM firm_master").toString(), QString("Test Traders"));
             QCOMPARE(&main_db(), &held);
         }
-        QCOMPARE(held.generation(), session + 3);
+        QCOMPARE(held.link().generation(), session + 3);
         held.exec("INSERT INTO tmp_print (fid) VALUES (?)", {fx->fid});
         reset_connections();
         QCOMPARE(&main_db(), &held);
@@ -682,7 +682,7 @@ private slots:
         if (!fx->is_postgres()) QSKIP("a lock held by another copy is the server's");
         set_database_setting(fx->database_path_setting(), 1);
         const qint64 before = stored_rows();
-        db::Target t = main_db().target();
+        db::Target t = main_db().link().target();
         auto stopped = std::make_unique<db::Connection>("yb_stopped_copy", t, false);
         const qint64 stopped_pid = stopped->scalar("SELECT pg_backend_pid()").toLongLong();
         auto held = std::make_unique<db::Transaction>(*stopped, std::initializer_list<QString>{"qntr_master"});
@@ -764,7 +764,7 @@ private slots:
     {
         if (!fx->is_postgres()) QSKIP("no server");
         db::Connection& c = main_db();
-        const qint64 pid = c.server_pid();
+        const qint64 pid = c.link().server_pid();
         QElapsedTimer took;
         took.start();
         int seen = 0;
@@ -772,13 +772,13 @@ private slots:
                    [&](db::Row&) { return ++seen < 100; });
         QVERIFY2(took.elapsed() < 1500, qPrintable(QString::number(took.elapsed())));
         QCOMPARE(seen, 100);
-        db::Target t = c.target();
+        db::Target t = c.link().target();
         db::Connection other("tst_watcher", t, false);
         const auto running = other.first("SELECT state, query FROM pg_stat_activity WHERE pid = ?", {pid});
         QVERIFY(running);
         QCOMPARE(running->text("state"), QString("idle"));
         QCOMPARE(c.scalar("SELECT 41 + 1").toInt(), 42);
-        QCOMPARE(c.server_pid(), pid);
+        QCOMPARE(c.link().server_pid(), pid);
     }
 
     // A read inside a save that its reader stops early (it returns false, or it throws and
@@ -976,8 +976,8 @@ private slots:
         const qint64 took = waited.elapsed();
         QCOMPARE(box, QString());
         QVERIFY2(took < (bound + 1) * 1000, qPrintable(QString::number(took)));
-        QVERIFY2(main_db().servers_passed_over().contains(QString("127.0.0.1:%1: no answer").arg(silent)),
-                 qPrintable(main_db().servers_passed_over()));
+        QVERIFY2(main_db().link().servers_passed_over().contains(QString("127.0.0.1:%1: no answer").arg(silent)),
+                 qPrintable(main_db().link().servers_passed_over()));
     }
 
     // A server named by a host name is reached at the address this side looked up, once:
@@ -1011,7 +1011,7 @@ private slots:
         if (socket.isEmpty()) QSKIP("the test server is reached over the network, not a local socket");
         StallingProxy proxy(socket);
         QVERIFY(proxy.port() > 0);
-        db::Target t = main_db().target();
+        db::Target t = main_db().link().target();
         t.pg_host = "127.0.0.1";
         t.pg_port = proxy.port();
         t.timeout_seconds = 1;
@@ -1135,31 +1135,31 @@ private slots:
         if (how == "cut, stored") proxy->drop_answers();
         if (how == "cut, not stored") proxy->stall(std::chrono::seconds(8));
         std::optional<db::AheadAnswer> got;
-        const quint64 trips = c.round_trips();
-        c.commit_ahead("INSERT INTO qntr_master (tr_dt) VALUES (?) RETURNING id", {QDate(2017, 11, 5)},
+        const quint64 trips = c.link().round_trips();
+        c.ahead().commit_ahead("INSERT INTO qntr_master (tr_dt) VALUES (?) RETURNING id", {QDate(2017, 11, 5)},
                        {"the line", "qntr_master:pending", 0, 0}, [&](db::AheadAnswer&& a) { got = std::move(a); });
         if (c.is_sqlite()) {
             QVERIFY(got);
         } else {
-            QCOMPARE(c.round_trips(), trips);
+            QCOMPARE(c.link().round_trips(), trips);
             QVERIFY(!got);
             if (how == "socket") {
                 QTRY_VERIFY(got);
-                QCOMPARE(c.round_trips(), trips);
+                QCOMPARE(c.link().round_trips(), trips);
             } else if (cut) {
-                c.settle_commits_ahead();
+                c.ahead().settle_commits_ahead();
                 QVERIFY(got);
                 proxy->stall(std::chrono::milliseconds(0));
             } else {
                 // Its answer comes before the read's, in the read's one wait.
                 const qint64 seen = c.scalar("SELECT count(*) FROM qntr_master").toLongLong();
                 QVERIFY(got);
-                QCOMPARE(c.round_trips(), trips + 1);
+                QCOMPARE(c.link().round_trips(), trips + 1);
                 QCOMPARE(seen, before + (how == "refused" ? 0 : 1));
             }
         }
         QCOMPARE(int(got->fate), fate);
-        QCOMPARE(c.commits_outstanding(), 0);
+        QCOMPARE(c.ahead().commits_outstanding(), 0);
         if (how == "refused") QVERIFY2(got->error->text().contains("refused"), qPrintable(got->error->text()));
         if (fate == int(db::AheadAnswer::Fate::Stored) && how != "cut, stored") {
             QCOMPARE(got->rows.size(), size_t(1));

@@ -98,7 +98,7 @@ private slots:
         QFETCH(int, times);
         QFETCH(int, tries);
         save_next(c(), 1);
-        db::Connection other("tst_other", c().target());
+        db::Connection other("tst_other", c().link().target());
         std::vector<qint64> theirs;
         Saved mine;
         {
@@ -121,7 +121,7 @@ private slots:
     void one_lock_a_firm()
     {
         if (c().is_sqlite()) QSKIP("SQLite holds the one write lock from BEGIN IMMEDIATE");
-        db::Connection other("tst_other", c().target());
+        db::Connection other("tst_other", c().link().target());
         {
             db::Transaction tx(c());
             tx.lock("tst_numbers", 1);
@@ -170,7 +170,7 @@ private slots:
         c().exec("CREATE OR REPLACE FUNCTION cash_book_totals_insert() RETURNS trigger LANGUAGE plpgsql AS $body$" + earlier +
                  "$body$");
         QCOMPARE(bodies_taking_firm_locks(), 2);
-        c().reopen();
+        c().link().reopen();
         schema::ensure_journal_totals(c());
         QCOMPARE(bodies_taking_firm_locks(), 3);
         QVERIFY(schema::rebuild_journal_totals(c()).empty());

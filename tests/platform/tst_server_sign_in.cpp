@@ -267,7 +267,7 @@ private slots:
         if (!role) QSKIP("the suite's server is not on this machine's socket");
         reset_connections();
         QString told;
-        const QString box = opening_box([&told] { told = main_db().servers_passed_over(); });
+        const QString box = opening_box([&told] { told = main_db().link().servers_passed_over(); });
         drop_own_role(*role);
         QVERIFY2(box.isEmpty(), qPrintable(box));
         const QStringList lines = told.split('\n');

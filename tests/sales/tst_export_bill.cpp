@@ -449,7 +449,7 @@ private slots:
     void two_copies_take_two_numbers()
     {
         if (!fx->is_postgres()) QSKIP("two connections writing at once: the PostgreSQL run");
-        const db::Target target = fx->db().target();
+        const db::Target target = fx->db().link().target();
         const Bill b = reference();
         const Family fam = export_family(details(b));
         const Context base = ctx();

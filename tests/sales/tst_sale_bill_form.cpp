@@ -801,7 +801,7 @@ private slots:
         type_delivery(f);
         const qint64 n = f->txt_inv_no->text().toLongLong();
         {
-            db::Connection other("yb_copy_b", c().target(), false);
+            db::Connection other("yb_copy_b", c().link().target(), false);
             SaveRequest r;
             r.bill = stored(1);
             r.number = n;
@@ -1077,9 +1077,9 @@ private slots:
         seed_bill(stored(1), 5);  // the accounts made on first use, and the connection's first save
         auto* f = open(1);
         const auto waits = [&](const std::function<void()>& step) {
-            const quint64 before = c().round_trips();
+            const quint64 before = c().link().round_trips();
             step();
-            return c().round_trips() - before;
+            return c().link().round_trips() - before;
         };
         QCOMPARE(waits([&] { QTest::keyClick(f->txt_party_nm, 'R'); }), 0ULL);
         QVERIFY(f->lst_nms->isVisible());
@@ -1124,9 +1124,9 @@ private slots:
         seed_bill(stored(1), 5);
         auto* f = open(1);
         type_head(f);
-        const quint64 before = c().round_trips();
+        const quint64 before = c().link().round_trips();
         press(Qt::Key_Return);
-        if (!c().is_sqlite()) QCOMPARE(c().round_trips() - before, 0ULL);
+        if (!c().is_sqlite()) QCOMPARE(c().link().round_trips() - before, 0ULL);
         QCOMPARE(f->MSFlexGrid1->col(), int(c_bodh));
         QTRY_VERIFY(!f->txt_cl_wt->text().isEmpty());
         const double stock = closing_stock_upto(session_books(), chilli, QDate(2017, 6, 10)).closing_qty;

@@ -387,7 +387,7 @@ private slots:
     void two_copies_take_two_numbers()
     {
         if (!fx->is_postgres()) QSKIP("two connections writing at once: the PostgreSQL run");
-        const db::Target target = fx->db().target();
+        const db::Target target = fx->db().link().target();
         const Bill b = bill(1, {line(chilli, "100", "1000")});
         const Context base = ctx();
         const int rounds = 5;
@@ -798,7 +798,7 @@ private slots:
         QFETCH(bool, sales_return);
         QFETCH(QString, elsewhere);
         QFETCH(QString, refusal);
-        db::Connection other("yb_copy_b", c().target(), false);
+        db::Connection other("yb_copy_b", c().link().target(), false);
         const ReturnId id{party, 5};
         const QString table = sales_return ? "sales_return_master" : "invoice_details_master";
         if (sales_return) save_ret(bill(1, {line(chilli, "500", "2000")}), 5);
@@ -860,7 +860,7 @@ private slots:
         bills[0].lines.push_back(line(cumin, "100", "3000"));
         bills[1].lines.push_back(line(chilli, "50", "2100"));
         const Context x = ctx();
-        const auto refused = saves_on_two_workstations(fx->db().target(), "yb_again", [&](int w, db::Connection& wc) {
+        const auto refused = saves_on_two_workstations(fx->db().link().target(), "yb_again", [&](int w, db::Connection& wc) {
             SaveRequest r;
             r.bill = bills[size_t(w)];
             r.number = 5;

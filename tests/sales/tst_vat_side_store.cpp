@@ -491,7 +491,7 @@ private slots:
     void two_copies_take_two_numbers()
     {
         if (!fx->is_postgres()) QSKIP("two connections writing at once: the PostgreSQL run");
-        const db::Target target = fx->db().target();
+        const db::Target target = fx->db().link().target();
         const bill::Context base = ctx();
         const vat_bill::Bill pro = proforma();
         const dc::Challan ch = challan();
@@ -578,7 +578,7 @@ private slots:
         QFETCH(QString, document);
         QFETCH(QString, elsewhere);
         QFETCH(QString, name);
-        db::Connection other("yb_copy_b", c().target(), false);
+        db::Connection other("yb_copy_b", c().link().target(), false);
         // Each document: its table, the revision it stands at on a connection (0 none), its
         // save again (`changed`: with another figure) and its removal.
         QString table;

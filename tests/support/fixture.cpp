@@ -247,7 +247,7 @@ QString DbFixture::server_socket() const
 void DbFixture::lose_connection(qint64 pid)
 {
     if (!postgres_) {
-        main_db().qdb().close();
+        main_db().link().qdb().close();
         return;
     }
     bool gone = false;

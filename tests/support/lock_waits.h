@@ -18,13 +18,13 @@ inline LockWaits lock_waits_of(db::Connection& c, const std::function<void()>& s
     std::optional<quint64> locked, committed;
     const auto unhook = qScopeGuard([] { db::set_statement_hook({}); });
     db::set_statement_hook([&](const QString& sql) {
-        if (!locked && sql.contains("pg_advisory_xact_lock")) locked = c.round_trips();
-        if (sql == "COMMIT") committed = c.round_trips();
+        if (!locked && sql.contains("pg_advisory_xact_lock")) locked = c.link().round_trips();
+        if (sql == "COMMIT") committed = c.link().round_trips();
     });
-    const quint64 before = c.round_trips();
+    const quint64 before = c.link().round_trips();
     save();
     LockWaits w;
-    w.made = c.round_trips() - before;
+    w.made = c.link().round_trips() - before;
     if (locked && committed) w.held = *committed - *locked + 1;
     return w;
 }

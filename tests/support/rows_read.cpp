@@ -22,7 +22,7 @@ namespace {
 
 sqlite3* handle_of(db::Connection& c)
 {
-    const QSqlDatabase d = c.qdb();
+    const QSqlDatabase d = c.link().qdb();
     const QVariant v = d.driver() ? d.driver()->handle() : QVariant();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
     return *static_cast<sqlite3* const*>(v.constData());
@@ -42,7 +42,7 @@ int on_profile(unsigned type, void* context, void* statement, void*)
 // run was counted (a statement kept for its next run tells its last one only then).
 void sweep(ReadCounter::Impl& me)
 {
-    if (!me.traced || me.conn->generation() != me.traced_generation || !me.conn->is_open()) return;
+    if (!me.traced || me.conn->link().generation() != me.traced_generation || !me.conn->link().is_open()) return;
     for (sqlite3_stmt* s = sqlite3_next_stmt(me.traced, nullptr); s; s = sqlite3_next_stmt(me.traced, s))
         if (const int n = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_VM_STEP, 1)) me.steps[QString::fromUtf8(sqlite3_sql(s))] += n;
 }
@@ -51,14 +51,14 @@ void sweep(ReadCounter::Impl& me)
 // counts started afresh.
 void follow(ReadCounter::Impl& me)
 {
-    if (me.traced && me.conn->generation() == me.traced_generation) return;
+    if (me.traced && me.conn->link().generation() == me.traced_generation) return;
     sqlite3* h = handle_of(*me.conn);
     if (!h) return;
     for (sqlite3_stmt* s = sqlite3_next_stmt(h, nullptr); s; s = sqlite3_next_stmt(h, s))
         sqlite3_stmt_status(s, SQLITE_STMTSTATUS_VM_STEP, 1);
     sqlite3_trace_v2(h, SQLITE_TRACE_PROFILE, on_profile, &me);
     me.traced = h;
-    me.traced_generation = me.conn->generation();
+    me.traced_generation = me.conn->link().generation();
 }
 
 // The rows each table of the database has handed out, its sessions' counts all flushed
@@ -75,7 +75,7 @@ std::map<QString, qint64> rows_handed_out(db::Connection& c)
 
 void set_index_scans(db::Connection& c, bool only)
 {
-    const QString database = db::checked_identifier(c.target().pg_database);
+    const QString database = db::checked_identifier(c.link().target().pg_database);
     c.exec("ALTER DATABASE " + database + (only ? " SET enable_seqscan = off" : " RESET enable_seqscan"));
     c.exec(only ? "SET enable_seqscan = off" : "RESET enable_seqscan");
 }
@@ -105,7 +105,7 @@ ReadCounter::~ReadCounter()
     Impl& me = *impl_;
     if (me.conn->is_sqlite()) {
         db::set_statement_hook({});
-        if (me.traced && me.conn->generation() == me.traced_generation && me.conn->is_open())
+        if (me.traced && me.conn->link().generation() == me.traced_generation && me.conn->link().is_open())
             sqlite3_trace_v2(me.traced, 0, nullptr, nullptr);
     } else {
         try {

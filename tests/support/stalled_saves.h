@@ -140,7 +140,7 @@ public:
         std::map<QString, qint64> before = counts(r.tables);
         const std::map<QString, QStringList> unsaved = rows_of(r.tables);
         std::vector<SentStatement> sent;
-        db::set_statement_hook([&](const QString& sql) { sent.push_back({sql, c.round_trips()}); });
+        db::set_statement_hook([&](const QString& sql) { sent.push_back({sql, c.link().round_trips()}); });
         QCOMPARE(box_of(r.save), QString());
         db::set_statement_hook({});
         const std::map<QString, qint64> stored = difference(counts(r.tables), before);

@@ -24,11 +24,11 @@ void dump_postgres(db::Connection& c, const QString& temp)
 {
     const QString program = QStandardPaths::findExecutable("pg_dump");
     if (program.isEmpty()) throw db::Error("The backup needs the PostgreSQL program pg_dump, which was not found.");
-    const db::Target& t = c.target();
+    const db::Target& t = c.link().target();
     QStringList args = {"--format=custom", "--no-password", "--file=" + temp};
     // The server the program works on (of a server and its standbys, the one that takes
     // writes).
-    const db::PgServer server = c.server_in_use().value_or(db::PgServer{t.pg_host, t.pg_port});
+    const db::PgServer server = c.link().server_in_use().value_or(db::PgServer{t.pg_host, t.pg_port});
     if (!server.host.isEmpty()) args << "--host=" + server.host;
     if (server.port > 0) args << "--port=" + QString::number(server.port);
     args << "--dbname=" + t.pg_database;

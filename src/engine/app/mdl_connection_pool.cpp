@@ -72,7 +72,7 @@ db::Target target_for(const QString& path, const QString& catalog)
 void prepare_session(db::Connection& c)
 {
     Pool& p = pool();
-    const QString key = target_key(c.target());
+    const QString key = target_key(c.link().target());
     const bool first = p.schema_checked_for != key;
     // A database of an earlier version gains its new indexes at its first opening, over
     // every row of the year: the operator is told what the wait is, rather than looking at
@@ -82,7 +82,7 @@ void prepare_session(db::Connection& c)
         notice = ui::show_notice("Preparing the database for this version of the program.\n"
                                  "This is done once; on a long year it takes a few minutes.");
     };
-    const bool check_schema = first && !c.read_only();
+    const bool check_schema = first && !c.link().read_only();
     if (c.is_sqlite()) {
         if (check_schema) schema::create_base_schema(c, tell_preparing);
         p.schema_checked_for = key;
@@ -112,7 +112,7 @@ void prepare_session(db::Connection& c)
         // A database the base schema is not yet in (a new one: the text type's extension is
         // missing, the tables the pending marks are read from) refuses that wait: its schema
         // is made first, in waits of its own, and the session's statements sent again.
-        if (!check_schema || e.cause() != db::Error::Cause::Failed || !c.is_open()) throw;
+        if (!check_schema || e.cause() != db::Error::Cause::Failed || !c.link().is_open()) throw;
         schema::create_base_schema(c, tell_preparing);
         p.schema_checked_for = key;
         send_with_tables(false);
@@ -138,8 +138,8 @@ void set_catalog_names(const QString& current, const QString& previous)
 void reset_connections()
 {
     Pool& p = pool();
-    if (p.main) p.main->close();
-    if (p.old) p.old->close();
+    if (p.main) p.main->link().close();
+    if (p.old) p.old->link().close();
     p.schema_checked_for.clear();
 }
 
@@ -158,7 +158,7 @@ void open_connection()
         // A setting that cannot be read leaves no connection to go on with quietly: the
         // next operation reads the setting again and fails the same way.
         p.main_setting_failed = true;
-        if (p.main) p.main->close();
+        if (p.main) p.main->link().close();
         throw;
     }
     p.main_setting_failed = false;
@@ -166,12 +166,12 @@ void open_connection()
         if (!p.main) {
             auto c = std::make_unique<db::Connection>("yb_main", t, true);
             prepare_session(*c);
-            c->set_on_open(prepare_session);
+            c->link().set_on_open(prepare_session);
             p.main = std::move(c);
-        } else if (!same_target(p.main->target(), t) || p.main->target().timeout_seconds != t.timeout_seconds) {
-            p.main->retarget(t);
-        } else if (p.main->closed()) {
-            p.main->reopen();
+        } else if (!same_target(p.main->link().target(), t) || p.main->link().target().timeout_seconds != t.timeout_seconds) {
+            p.main->link().retarget(t);
+        } else if (p.main->link().closed()) {
+            p.main->link().reopen();
         }
         // A connection lost under the program opens again at its next statement, which
         // then says what became of its work.
@@ -185,7 +185,7 @@ void close_connection() {}
 db::Connection& main_db()
 {
     Pool& p = pool();
-    if (!p.main || p.main_setting_failed || p.main->closed()) open_connection();
+    if (!p.main || p.main_setting_failed || p.main->link().closed()) open_connection();
     return *p.main;
 }
 
@@ -199,30 +199,30 @@ void open_old_connection()
         t = target_for(path, p.previous_catalog);
     } catch (...) {
         p.old_setting_failed = true;
-        if (p.old) p.old->close();
+        if (p.old) p.old->link().close();
         throw;
     }
     p.old_setting_failed = false;
     if (!p.old) {
         // The previous year's database is only read: never create an empty one.
         p.old = std::make_unique<db::Connection>("yb_old", t, false);
-    } else if (!same_target(p.old->target(), t) || p.old->target().timeout_seconds != t.timeout_seconds) {
-        p.old->retarget(t);
-    } else if (p.old->closed()) {
-        p.old->reopen();
+    } else if (!same_target(p.old->link().target(), t) || p.old->link().target().timeout_seconds != t.timeout_seconds) {
+        p.old->link().retarget(t);
+    } else if (p.old->link().closed()) {
+        p.old->link().reopen();
     }
 }
 
 void close_old_connection()
 {
-    if (pool().old) pool().old->close();
+    if (pool().old) pool().old->link().close();
 }
 
-bool old_connection_open() { return pool().old && pool().old->is_open(); }
+bool old_connection_open() { return pool().old && pool().old->link().is_open(); }
 
 db::Connection& old_db()
 {
     Pool& p = pool();
-    if (!p.old || p.old_setting_failed || p.old->closed()) open_old_connection();
+    if (!p.old || p.old_setting_failed || p.old->link().closed()) open_old_connection();
     return *p.old;
 }

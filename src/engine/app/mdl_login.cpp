@@ -81,7 +81,7 @@ QString books_now_sql(const db::Connection& c, db::Params& params)
 
 bool books_keep_count(db::Connection& c)
 {
-    return !c.read_only() && has_column(c, "login", "wrong_tries") && has_column(c, "login", "next_try_at");
+    return !c.link().read_only() && has_column(c, "login", "wrong_tries") && has_column(c, "login", "next_try_at");
 }
 
 // The wait as the books hold it: never longer than the longest, whatever a clock did.

@@ -78,7 +78,7 @@ FileDsn start_up_dsn(const db::Target& t)
 
 void write_start_up_dsn()
 {
-    const FileDsn dsn = start_up_dsn(main_db().target());
+    const FileDsn dsn = start_up_dsn(main_db().link().target());
     write_file_dsn(g().database_name, dsn.kind, dsn.attributes);
 }
 
@@ -107,7 +107,7 @@ void fix_zero_year_ids()
 {
     open_connection();
     db::Connection& c = main_db();
-    if (c.read_only()) return;   // repaired at a start that can write
+    if (c.link().read_only()) return;   // repaired at a start that can write
     db::Transaction tx(c);
     for (const char* table : {"daily_master", "ind_wt_master", "ind_wt_master_cmn", "daily_masterr", "ind_wt_masterr"}) {
         if (!has_table(c, table)) continue;

@@ -36,7 +36,7 @@ HeadsReadAhead& heads_ahead()
 const HeadsReadAhead* heads_ahead_for(const db::Connection& c, qint64 fid)
 {
     HeadsReadAhead& h = heads_ahead();
-    if (h.c != &c || h.serial == 0 || h.serial != c.transaction_serial() || h.fid != fid) return nullptr;
+    if (h.c != &c || h.serial == 0 || h.serial != c.transaction().transaction_serial() || h.fid != fid) return nullptr;
     // What was pipelined is waited for before anything is looked up in it.
     if (!h.answered) {
         c.settle();
@@ -63,9 +63,9 @@ std::optional<qint64> head_of_firm_named(const db::Connection& c, qint64 fid, co
 void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& names, const std::vector<qint64>& ids,
                       const ItemAccounts& named_after)
 {
-    if (c.transaction_serial() == 0) return;
+    if (c.transaction().transaction_serial() == 0) return;
     HeadsReadAhead& h = heads_ahead();
-    if (!heads_ahead_for(c, fid)) h = HeadsReadAhead{&c, c.transaction_serial(), fid, {}, {}};
+    if (!heads_ahead_for(c, fid)) h = HeadsReadAhead{&c, c.transaction().transaction_serial(), fid, {}, {}};
     QStringList wanted;
     for (const QString& n : names)
         if (!n.isEmpty() && !h.by_name.contains(n.toLower()) && !wanted.contains(n, Qt::CaseInsensitive)) wanted << n;
@@ -84,14 +84,14 @@ void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& na
         for (qint64 id : wanted_ids) params.push_back(id);
     }
     for (const QString& n : wanted) h.by_name.insert(n.toLower(), std::nullopt);
-    const bool locked = c.writers_held_off();
+    const bool locked = c.transaction().writers_held_off();
     if (locked)
         for (const QString& n : wanted) h.absent_under_lock.insert(n.toLower());
     // Sent with the save's next statement that waits; the first look in it waits for it.
     h.answered = false;
     try {
         if (!either.isEmpty())
-            c.read_ahead("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND (" + either.join(" OR ") +
+            c.ahead().read_ahead("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND (" + either.join(" OR ") +
                              ") ORDER BY hd_id",
                          params, [&h](db::Row&& r) {
                              const qint64 id = r.i64("hd_id");
@@ -105,7 +105,7 @@ void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& na
         if (!named_after.items.empty()) {
             db::Params p{named_after.suffix, fid, named_after.suffix};
             for (qint64 id : named_after.items) p.push_back(id);
-            c.read_ahead("SELECT i.it_nm || ? AS hd_nm, h.hd_id FROM item_master i LEFT JOIN head_master h ON h.fid = ? "
+            c.ahead().read_ahead("SELECT i.it_nm || ? AS hd_nm, h.hd_id FROM item_master i LEFT JOIN head_master h ON h.fid = ? "
                          "AND h.hd_nm = CAST(i.it_nm || ? AS CITEXT) WHERE i.it_id IN (" +
                              db::marks(named_after.items.size()) + ") ORDER BY h.hd_id",
                          p, [&h, locked](db::Row&& r) {
@@ -124,7 +124,7 @@ void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& na
                          });
             // Their keys, should the save make them (a key not used is never used).
             if (locked && !c.is_sqlite())
-                c.read_ahead("SELECT i.it_nm || ? AS hd_nm, nextval(pg_get_serial_sequence('head_master', 'hd_id')) AS "
+                c.ahead().read_ahead("SELECT i.it_nm || ? AS hd_nm, nextval(pg_get_serial_sequence('head_master', 'hd_id')) AS "
                              "k FROM item_master i WHERE i.it_id IN (" + db::marks(named_after.items.size()) +
                                  ") AND NOT EXISTS (SELECT 1 FROM head_master h WHERE h.fid = ? AND h.hd_nm = "
                                  "CAST(i.it_nm || ? AS CITEXT))",
@@ -293,7 +293,7 @@ qint64 make_head_unless_named(db::Connection& c, qint64 fid, const QString& name
            "WHERE NOT EXISTS (SELECT 1 FROM head_master WHERE fid = ? AND hd_nm = ?)",
            {fid, name, tp, gr_id, 1, fid, name});
     auto id = std::make_shared<qint64>(0);
-    c.read_ahead(by_name_sql, {fid, name}, [id](db::Row&& r) {
+    c.ahead().read_ahead(by_name_sql, {fid, name}, [id](db::Row&& r) {
         if (*id == 0) *id = r.i64("hd_id");
     });
     tx.commit();

@@ -131,7 +131,7 @@ public:
             tables_.clear();
             whole_ = false;
         }
-        c.read_ahead(kCatalog, {}, [this](db::Row&& r) {
+        c.ahead().read_ahead(kCatalog, {}, [this](db::Row&& r) {
             std::lock_guard lock(m_);
             tables_[r.text("t")].insert(r.text("col"));
             whole_ = true;
@@ -226,12 +226,12 @@ void ensure_column(db::Connection& c, const QString& table, const QString& colum
     // abort the caller's open transaction.
     if (has_column(c, t, col)) return;
     // A database open for reading only keeps the columns it has (said once at start).
-    if (c.read_only()) return;
+    if (c.link().read_only()) return;
     c.exec("alter table " + t + " add " + col + " " + db::column_type(c.backend(), type) +
            (default_value.isEmpty() ? QString() : " DEFAULT " + default_value));
     // Within a transaction the column is the session's only once it commits: it is probed
     // again then.
-    if (c.transaction_depth() == 0) session_columns().add(c, t, col);
+    if (c.transaction().transaction_depth() == 0) session_columns().add(c, t, col);
 }
 
 QSet<QString>& ColumnProbe::columns(const QString& table)
@@ -374,7 +374,7 @@ void upgrade_database(ColumnProbe& probe, ReadsTogether also, const RepairGroups
     db::Connection& c = probe.db();
     // A database open for reading only is repaired at a start that can write it: the
     // caller's reads are read all the same.
-    if (c.read_only()) {
+    if (c.link().read_only()) {
         if (!also.empty()) also.run(c);
         return;
     }

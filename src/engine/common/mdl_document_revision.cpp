@@ -26,7 +26,7 @@ StoredAhead stored_ahead(db::Transaction& tx, const db::Connection& c, const Doc
     StoredAhead a;
     a.c_ = &c;
     a.answer_ = std::make_shared<StoredAhead::Answer>();
-    c.read_ahead(stored_sql(rows), rows.params, [answer = a.answer_](db::Row&& r) {
+    c.ahead().read_ahead(stored_sql(rows), rows.params, [answer = a.answer_](db::Row&& r) {
         answer->answered = true;
         if (r.i64("n") > 0) answer->revision = r.i64("r");
     });

@@ -79,7 +79,7 @@ NumberAhead next_number_ahead(db::Connection& c, qint64 fid, const QString& tabl
     out.c_ = &c;
     out.answer_ = std::make_shared<NumberAhead::Answer>();
     db::Transaction tx(c, {table});
-    c.read_ahead(sql, params, [answer = out.answer_](db::Row&& r) {
+    c.ahead().read_ahead(sql, params, [answer = out.answer_](db::Row&& r) {
         answer->largest = r.value(0);
         answer->answered = true;
     });
@@ -131,12 +131,12 @@ qint64 new_voucher_id_on(db::Connection& c, const QDate& posting_date)
 VoucherIdAhead new_voucher_id_ahead(db::Connection& c, const QDate& posting_date)
 {
     VoucherIdAhead out;
-    if (c.is_sqlite() || c.transaction_depth() == 0) return out;
+    if (c.is_sqlite() || c.transaction().transaction_depth() == 0) return out;
     out.c_ = &c;
     out.date_ = posting_date;
-    out.transaction_ = c.transaction_serial();
+    out.transaction_ = c.transaction().transaction_serial();
     out.answer_ = std::make_shared<VoucherIdAhead::Answer>();
-    c.read_ahead("SELECT nextval(pg_get_serial_sequence('qntr_master', 'id')) AS id", {},
+    c.ahead().read_ahead("SELECT nextval(pg_get_serial_sequence('qntr_master', 'id')) AS id", {},
                  [answer = out.answer_](db::Row&& r) {
                      answer->id = r.i64("id");
                      answer->answered = true;
@@ -150,7 +150,7 @@ qint64 VoucherIdAhead::value() const
     if (!answer_->answered) c_->settle();
     if (!answer_->answered) throw db::Error("The database returned no voucher id.");
     if (!answer_->stored) {
-        if (c_->transaction_serial() != transaction_)
+        if (c_->transaction().transaction_serial() != transaction_)
             throw db::Error("The voucher id was taken by a save that has ended.");
         c_->exec("INSERT INTO qntr_master (id, tr_dt) VALUES (?, ?)", {answer_->id, date_});
         answer_->stored = true;

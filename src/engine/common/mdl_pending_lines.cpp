@@ -5,7 +5,7 @@ namespace bill {
 
 qint64 PendingLineWrite::key(db::Connection& c)
 {
-    if (!answered()) c.settle_commits_ahead();
+    if (!answered()) c.ahead().settle_commits_ahead();
     if (!answered()) throw db::Error("The database did not answer for the new line.");
     if (answer_->fate != db::AheadAnswer::Fate::Stored) throw *answer_->error;
     const qint64 id = answer_->rows.empty() ? 0 : answer_->rows.front().value(0).toLongLong();
@@ -28,7 +28,7 @@ std::shared_ptr<PendingLineWrite> send_pending_line(db::Connection& c, const QSt
     auto write = std::make_shared<PendingLineWrite>();
     // On a server the row and its mark go without waiting: a line's Enter waits for nothing.
     // An answer that never comes is asked about by the mark.
-    c.commit_ahead(sql, params, {"the line", table + ":pending", 0, 0},
+    c.ahead().commit_ahead(sql, params, {"the line", table + ":pending", 0, 0},
                    [write, answered = std::move(answered)](db::AheadAnswer&& a) {
                        write->take(std::move(a));
                        if (answered) answered();

@@ -49,7 +49,7 @@ inline void run_alone(db::Connection& c, const std::function<void(ReadsTogether&
 inline std::shared_ptr<db::Rows> rows_read_ahead(const db::Connection& c, const QString& sql, const db::Params& params)
 {
     auto rows = std::make_shared<db::Rows>();
-    c.read_ahead(sql, params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
+    c.ahead().read_ahead(sql, params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
     return rows;
 }
 

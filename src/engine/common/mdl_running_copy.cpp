@@ -32,7 +32,7 @@ qint32 id_of(const QString& mark)
 
 QString lock_path(const db::Connection& c, qint32 id)
 {
-    return QFileInfo(c.target().sqlite_file).absolutePath() + "/copies/" + QString::number(id) + ".lock";
+    return QFileInfo(c.link().target().sqlite_file).absolutePath() + "/copies/" + QString::number(id) + ".lock";
 }
 
 enum : int { kMissing = -1, kHeld = -2, kUnknown = -3 };
@@ -88,7 +88,7 @@ RunningCopy::~RunningCopy()
 void RunningCopy::hold(db::Connection& c)
 {
     // A database open for reading only takes no pending line of this copy's.
-    if (c.read_only()) return;
+    if (c.link().read_only()) return;
     const QString machine = mark_.left(mark_.lastIndexOf('#'));
     const bool first = file_path_.isEmpty();   // never held yet: no line carries the mark
     if (c.is_sqlite()) {
@@ -124,9 +124,9 @@ void RunningCopy::hold(db::Connection& c)
 void RunningCopy::send_hold(db::Connection& c)
 {
     sent_.reset();
-    if (c.read_only() || c.is_sqlite()) return;
+    if (c.link().read_only() || c.is_sqlite()) return;
     auto answer = std::make_shared<std::optional<bool>>();
-    c.read_ahead("SELECT pg_try_advisory_lock(?, ?)", {kCopyLockClass, id_},
+    c.ahead().read_ahead("SELECT pg_try_advisory_lock(?, ?)", {kCopyLockClass, id_},
                  [answer](db::Row&& r) { *answer = r.value(0).toBool(); });
     sent_ = answer;
 }
@@ -170,9 +170,9 @@ RunningCopy& this_copy()
 std::shared_ptr<PendingMarks> read_pending_marks_ahead(db::Connection& c)
 {
     auto read = std::make_shared<PendingMarks>();
-    if (c.read_only()) return read;
+    if (c.link().read_only()) return read;
     for (const LineTable& t : line_tables())
-        c.read_ahead(marks_sql(t), {t.pending}, [read, table = QString(t.table)](db::Row&& r) {
+        c.ahead().read_ahead(marks_sql(t), {t.pending}, [read, table = QString(t.table)](db::Row&& r) {
             read->marks.emplace_back(table, r.text("pending_copy"));
         });
     return read;
@@ -180,7 +180,7 @@ std::shared_ptr<PendingMarks> read_pending_marks_ahead(db::Connection& c)
 
 qint64 clean_left_pending_lines(db::Connection& c, const RunningCopy& self, const QString& legacy_mark)
 {
-    if (c.read_only()) return 0;
+    if (c.link().read_only()) return 0;
     PendingMarks read;
     for (const LineTable& t : line_tables())
         for (const db::Row& r : c.query(marks_sql(t), {t.pending})) read.marks.emplace_back(t.table, r.text("pending_copy"));
@@ -190,7 +190,7 @@ qint64 clean_left_pending_lines(db::Connection& c, const RunningCopy& self, cons
 qint64 clean_left_pending_lines(db::Connection& c, const RunningCopy& self, const QString& legacy_mark,
                                 const PendingMarks& read)
 {
-    if (c.read_only()) return 0;
+    if (c.link().read_only()) return 0;
     qint64 removed = 0;
     for (const auto& [table, mark] : read.marks) {
         if (QString::compare(mark, self.mark(), Qt::CaseInsensitive) == 0) continue;

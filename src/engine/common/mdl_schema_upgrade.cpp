@@ -319,7 +319,7 @@ void run_schema_upgrade(const Books& b, UpgradeCaller caller, const ReadsTogethe
     db::Connection& c = b.db;
     // A database open for reading only is upgraded at a start that can write it: the caller's
     // reads are read all the same.
-    if (c.read_only()) {
+    if (c.link().read_only()) {
         ReadsTogether reads = also;
         if (!reads.empty()) reads.run(c);
         return;
@@ -387,7 +387,7 @@ void run_schema_upgrade(const Books& b, UpgradeCaller caller, const ReadsTogethe
 void finish_schema_upgrade(const Books& b)
 {
     db::Connection& c = b.db;
-    if (c.read_only()) return;   // upgraded at a start that can write
+    if (c.link().read_only()) return;   // upgraded at a start that can write
     if (!finish_columns_checked().done(c)) {
         ColumnProbe probe(c);
         ensure_columns(probe, kRunEnd, upgrade_columns().size());

@@ -13,13 +13,13 @@ struct SessionCheck {
     quint64 schema_changes = 0;
     bool done(const db::Connection& c) const
     {
-        return connection == &c && generation == c.generation() &&
+        return connection == &c && generation == c.link().generation() &&
                (!after_schema_changes || schema_changes == c.catalog().schema_changes());
     }
     void note(const db::Connection& c)
     {
         connection = &c;
-        generation = c.generation();
+        generation = c.link().generation();
         schema_changes = c.catalog().schema_changes();
     }
 };

@@ -64,7 +64,7 @@ void mark_now(db::Connection& c, qint64 fid)
 // reading only: it is marked at a start that can write.
 bool ready_to_mark(db::Connection& c)
 {
-    if (c.read_only()) return false;
+    if (c.link().read_only()) return false;
     static SessionCheck counted;
     if (!counted.done(c)) {
         schema::ensure_expense_marks(c);

@@ -874,7 +874,7 @@ private:
             if (std::find(item_ids.begin(), item_ids.end(), l->it_id) == item_ids.end()) item_ids.push_back(l->it_id);
         }
         const auto rows = item_rows;
-        c.read_ahead("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(item_ids.size()) + ")",
+        c.ahead().read_ahead("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(item_ids.size()) + ")",
                      db::Params(item_ids.begin(), item_ids.end()),
                      [rows](db::Row&& r) { rows->push_back(std::move(r)); });
         read_heads_ahead(c, ctx.fid, posting_account_names(fam, doc, h, stored), {h.hid},
@@ -956,7 +956,7 @@ private:
     std::shared_ptr<db::Rows> rows_ahead(const QString& sql, const db::Params& params)
     {
         auto rows = std::make_shared<db::Rows>();
-        c.read_ahead(sql, params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
+        c.ahead().read_ahead(sql, params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
         return rows;
     }
     UnderLock read_under_lock()
@@ -1130,7 +1130,7 @@ private:
         // posting's first wait.
         const auto rows = stored_rows;
         const auto [stored_sql, stored_params] = rows_read(ctx, doc, ref);
-        c.read_ahead(stored_sql, stored_params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
+        c.ahead().read_ahead(stored_sql, stored_params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
     }
 
     void post()

@@ -16,6 +16,7 @@
 #include "engine/platform/db_cache.h"
 #include "engine/platform/db_catalog.h"
 #include "engine/platform/db_error.h"
+#include "engine/platform/db_faces.h"
 #include "engine/platform/db_hosts.h"
 #include "engine/platform/db_scratch.h"
 #include "engine/platform/db_transaction.h"
@@ -235,29 +236,6 @@ public:
 
     Backend backend() const { return target_.backend; }
     bool is_sqlite() const { return target_.backend == Backend::SQLite; }
-    const Target& target() const { return target_; }
-    // SQLite: Qt's connection to the file (tests and benchmarks that go round the layer).
-    // Invalid on PostgreSQL.
-    QSqlDatabase qdb() const;
-    // Whether the connection is open and its server still there.
-    bool is_open() const;
-    // Closes the connection in place; its next statement opens it again.
-    void close();
-    // Closed by close() (or never opened): unlike a connection lost under the program,
-    // whose next statement opens it again, its owner opens it afresh (a setting may have
-    // changed meanwhile).
-    bool closed() const { return !registered_; }
-    // Opens the connection again now, or on another database (a changed setting). Refused
-    // within a transaction.
-    void reopen();
-    void retarget(const Target& target);
-    // Run after each opening (the first and each one after a loss): what a new session
-    // needs (this copy's scratch tables). A failure of it fails the opening.
-    void set_on_open(std::function<void(Connection&)> on_open);
-    // Counts the openings: a new session has a new number.
-    quint64 generation() const { return generation_; }
-    // PostgreSQL: the server this connection is connected to (none when not connected).
-    std::optional<PgServer> server_in_use() const;
 
     Rows query(const QString& sql, const Params& params = {}) const;
     // The rows of a query one at a time, as they are read (a report of a year's rows is
@@ -283,6 +261,83 @@ public:
     // Waits for the answers of the statements pipelined within the transaction under way:
     // the first of them that failed is thrown here.
     void settle() const { settle_ahead(); }
+    // Runs one statement once per parameter set (many rows of one table). Returns the
+    // number of rows changed in all.
+    qint64 exec_many(const QString& sql, const std::vector<Params>& param_sets);
+    // Runs an INSERT and returns the key the database assigned to `key_column`.
+    qint64 insert(const QString& sql, const Params& params, const QString& key_column);
+    // Inserts one row from column/value pairs; returns the assigned key when
+    // `key_column` is given, else 0.
+    qint64 insert_row(const QString& table, const std::vector<std::pair<QString, Param>>& values,
+                      const QString& key_column = QString());
+    // Inserts many rows of the same columns, many rows a statement; each row holds one
+    // value per column, its texts checked against their columns' lengths first (a report's
+    // scratch table keeps texts of any length).
+    void insert_rows(const QString& table, const QStringList& columns, const std::vector<Params>& rows);
+
+    // The connection's cache of what it read (see db_cache.h).
+    Cache& cache() const { return *cache_; }
+    // Which tables and columns the database has, and this connection's own schema changes
+    // and writes by table (see db_catalog.h).
+    const Catalog& catalog() const { return catalog_; }
+    // Whether a save whose COMMIT went unanswered is stored (see db_catalog.h).
+    SaveMarks& marks() { return save_marks_; }
+    // The connection's life and the server it is on (see db_faces.h).
+    Link& link() { return link_; }
+    const Link& link() const { return link_; }
+    // What it sends without waiting for the answer (see db_faces.h).
+    SentAhead& ahead() { return ahead_; }
+    const SentAhead& ahead() const { return ahead_; }
+    // The transaction under way (see db_faces.h).
+    TransactionUnderWay& transaction() { return transaction_; }
+    const TransactionUnderWay& transaction() const { return transaction_; }
+
+private:
+    friend class Link;
+    friend class SentAhead;
+    friend class TransactionUnderWay;
+
+    // The connection's life and its server, reached through link().
+    const Target& target() const { return target_; }
+    // SQLite: Qt's connection to the file (tests and benchmarks that go round the layer).
+    // Invalid on PostgreSQL.
+    QSqlDatabase qdb() const;
+    // Whether the connection is open and its server still there.
+    bool is_open() const;
+    // Closes the connection in place; its next statement opens it again.
+    void close();
+    // Closed by close() (or never opened): unlike a connection lost under the program,
+    // whose next statement opens it again, its owner opens it afresh (a setting may have
+    // changed meanwhile).
+    bool closed() const { return !registered_; }
+    // Opens the connection again now, or on another database (a changed setting). Refused
+    // within a transaction.
+    void reopen();
+    void retarget(const Target& target);
+    // Run after each opening (the first and each one after a loss): what a new session
+    // needs (this copy's scratch tables). A failure of it fails the opening.
+    void set_on_open(std::function<void(Connection&)> on_open);
+    // Counts the openings: a new session has a new number.
+    quint64 generation() const { return generation_; }
+    // PostgreSQL: the server this connection is connected to (none when not connected).
+    std::optional<PgServer> server_in_use() const;
+    // How many times this connection has waited for its server's answer, over all its
+    // sessions (a statement, or a batch of statements sent together): a save's round trips,
+    // and a start's, its reconnection counted in. 0 on SQLite.
+    quint64 round_trips() const;
+    // PostgreSQL: the server's process of this session (0 when not connected or on SQLite).
+    qint64 server_pid() const;
+    // Set when the database was opened for reading only (an SQLite file, its -wal or -shm
+    // file or its folder that cannot be written): what the operator is told at start.
+    // Reading works; every write of a stored table is refused with the same cause before it
+    // is sent, whatever the file system or SQLite would have answered.
+    const std::optional<Error>& read_only() const { return read_only_; }
+    // PostgreSQL, a server and its standby named: set when the last opening passed over a
+    // server that did not answer (not one that answered as a standby), to be told once:
+    // the setting, the server taken, and each server passed over with what it answered.
+    const QString& servers_passed_over() const { return passed_over_; }
+
+    // What is sent without waiting, reached through ahead().
     // A read whose answer is not waited for at once: within a transaction on a server it is
     // pipelined with the others and its rows go to `each` when the transaction's next
     // statement that waits (or settle()) is answered; elsewhere it is read here and now.
@@ -314,21 +369,8 @@ public:
     void take_commits_answered() const;
     // Gives every answer outstanding, waiting for what is left of them (none: no wait).
     void settle_commits_ahead() const;
-    // Runs one statement once per parameter set (many rows of one table). Returns the
-    // number of rows changed in all.
-    qint64 exec_many(const QString& sql, const std::vector<Params>& param_sets);
-    // Runs an INSERT and returns the key the database assigned to `key_column`.
-    qint64 insert(const QString& sql, const Params& params, const QString& key_column);
-    // Inserts one row from column/value pairs; returns the assigned key when
-    // `key_column` is given, else 0.
-    qint64 insert_row(const QString& table, const std::vector<std::pair<QString, Param>>& values,
-                      const QString& key_column = QString());
-    // Inserts many rows of the same columns, many rows a statement; each row holds one
-    // value per column, its texts checked against their columns' lengths first (a report's
-    // scratch table keeps texts of any length).
-    void insert_rows(const QString& table, const QStringList& columns, const std::vector<Params>& rows);
 
-
+    // The transaction under way, reached through transaction().
     // Transaction depth (nested Transaction objects join the outer one).
     int transaction_depth() const { return tx_.depth; }
     // Names the transaction under way (0 when none): what a save read within it may be
@@ -344,30 +386,10 @@ public:
     // For run_save: while set, a transaction's number lock goes with its first write (see
     // Transaction), else with its next statement that waits.
     void defer_number_lock(bool deferred) { defer_number_lock_ = deferred; }
-    // How many times this connection has waited for its server's answer, over all its
-    // sessions (a statement, or a batch of statements sent together): a save's round trips,
-    // and a start's, its reconnection counted in. 0 on SQLite.
-    quint64 round_trips() const;
-    // PostgreSQL: the server's process of this session (0 when not connected or on SQLite).
-    qint64 server_pid() const;
 
-    // Set when the database was opened for reading only (an SQLite file, its -wal or -shm
-    // file or its folder that cannot be written): what the operator is told at start.
-    // Reading works; every write of a stored table is refused with the same cause before it
-    // is sent, whatever the file system or SQLite would have answered.
-    const std::optional<Error>& read_only() const { return read_only_; }
-    // PostgreSQL, a server and its standby named: set when the last opening passed over a
-    // server that did not answer (not one that answered as a standby), to be told once:
-    // the setting, the server taken, and each server passed over with what it answered.
-    const QString& servers_passed_over() const { return passed_over_; }
-
-    // The connection's cache of what it read (see db_cache.h).
-    Cache& cache() const { return *cache_; }
-    // Which tables and columns the database has, and this connection's own schema changes
-    // and writes by table (see db_catalog.h).
-    const Catalog& catalog() const { return catalog_; }
-    // Whether a save whose COMMIT went unanswered is stored (see db_catalog.h).
-    SaveMarks& marks() { return save_marks_; }
+    Link link_{*this};
+    SentAhead ahead_{*this};
+    TransactionUnderWay transaction_{*this};
 
 private:
     friend class Transaction;
@@ -522,24 +544,24 @@ private:
 template <typename Save>
 auto run_save(Connection& c, Save&& save) -> decltype(save())
 {
-    if (c.is_sqlite() || c.transaction_depth() > 0) return save();
+    if (c.is_sqlite() || c.transaction().transaction_depth() > 0) return save();
     for (int tried = 1;; ++tried) {
-        c.defer_number_lock(tried < kSaveTries);
+        c.transaction().defer_number_lock(tried < kSaveTries);
         try {
             if constexpr (std::is_void_v<decltype(save())>) {
                 save();
-                c.defer_number_lock(false);
+                c.transaction().defer_number_lock(false);
                 return;
             } else {
                 auto saved = save();
-                c.defer_number_lock(false);
+                c.transaction().defer_number_lock(false);
                 return saved;
             }
         } catch (const Error& e) {
-            c.defer_number_lock(false);
+            c.transaction().defer_number_lock(false);
             if (!e.is_moved() || tried == kSaveTries) throw;
         } catch (...) {
-            c.defer_number_lock(false);
+            c.transaction().defer_number_lock(false);
             throw;
         }
     }

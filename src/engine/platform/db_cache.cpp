@@ -14,14 +14,14 @@ void Cache::forget_session()
 {
     entries_.clear();
     told_stamp_.reset();
-    generation_ = c_.generation();
+    generation_ = c_.link().generation();
 }
 
 void Cache::keep(const QString& key, std::shared_ptr<const void> value, const QStringList& tables)
 {
     // Not refreshed here: a notification that arrived while the value was read is taken at
     // the next look, and invalidates it.
-    if (generation_ != c_.generation()) forget_session();
+    if (generation_ != c_.link().generation()) forget_session();
     // A change committed while the session does not listen would be told to no one.
     if (!c_.listening()) return;
     Entry e;
@@ -29,7 +29,7 @@ void Cache::keep(const QString& key, std::shared_ptr<const void> value, const QS
     for (const QString& t : tables) e.tables << t.toLower();
     e.own_writes = own_writes(e.tables);
     e.schema_changes = c_.catalog().schema_changes();
-    e.serial = c_.transaction_serial();
+    e.serial = c_.transaction().transaction_serial();
     entries_.insert(key, std::move(e));
 }
 
@@ -41,7 +41,7 @@ void Cache::committed(quint64 serial)
 
 void Cache::told(qint64 stamp, bool listening)
 {
-    if (generation_ != c_.generation()) forget_session();
+    if (generation_ != c_.link().generation()) forget_session();
     if (!listening) {
         entries_.clear();
         told_stamp_.reset();
@@ -63,8 +63,8 @@ void Cache::told(qint64 stamp, bool listening)
 
 void Cache::refresh()
 {
-    if (generation_ != c_.generation()) forget_session();
-    const quint64 serial = c_.transaction_serial();
+    if (generation_ != c_.link().generation()) forget_session();
+    const quint64 serial = c_.transaction().transaction_serial();
     for (auto it = entries_.begin(); it != entries_.end();) {
         // Read inside a transaction that ended without committing.
         if (it->serial != 0 && it->serial != serial) it = entries_.erase(it);

@@ -18,14 +18,14 @@ void roll_back_quietly(Connection& c)
 {
     // A connection that has gone took its transaction with it: nothing is sent, and no
     // new connection is made for it.
-    if (!c.is_open()) return;
+    if (!c.link().is_open()) return;
     // What was sent ahead is answered first: after a statement of a batch fails, the server
     // passes over the rest of that batch, and a ROLLBACK in it would be passed over too.
     try {
         c.settle();
     } catch (const Error&) {
     }
-    if (!c.is_open()) return;
+    if (!c.link().is_open()) return;
     try {
         c.exec("ROLLBACK");
     } catch (const Error&) {
@@ -151,7 +151,7 @@ void Transaction::commit()
                         c_.tx_.stores ? QString(kNotSaved) : QString(), undone->text, "COMMIT");
         }
     // The connection the transaction began on has gone: nothing of it can be committed.
-    if (c_.generation_ != generation_ || !c_.is_open()) throw c_.lost_in_transaction("COMMIT");
+    if (c_.generation_ != generation_ || !c_.link().is_open()) throw c_.lost_in_transaction("COMMIT");
     c_.commit_marked();
     c_.cache().committed(c_.tx_.serial);
 }

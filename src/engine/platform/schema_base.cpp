@@ -425,7 +425,7 @@ std::shared_ptr<CatalogLook> read_catalog_ahead(db::Connection& c)
     const auto reads = catalog_reads(c.backend());
     look->read.resize(reads.size());
     for (size_t i = 0; i < reads.size(); ++i)
-        c.read_ahead(reads[i].first, reads[i].second, [look, i](db::Row&& r) { look->read[i].push_back(std::move(r)); });
+        c.ahead().read_ahead(reads[i].first, reads[i].second, [look, i](db::Row&& r) { look->read[i].push_back(std::move(r)); });
     return look;
 }
 
@@ -494,7 +494,7 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
     // they are missing, before the journal totals' look and the session's catalog, which
     // then see them as made.
     if (cat.counts) note_expense_marks_look(c, cat.tables, *cat.counts);
-    if (!c.read_only()) ensure_expense_marks(c);
+    if (!c.link().read_only()) ensure_expense_marks(c);
     if (cat.totals && !made) ensure_journal_totals(c, *cat.totals);
     else ensure_journal_totals(c);
     if (cat.weights && !made) ensure_weight_totals(c, *cat.weights);

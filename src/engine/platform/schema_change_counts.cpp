@@ -317,7 +317,7 @@ void ensure_change_counts(db::Connection& c) { ensure_change_counts(c, nullptr);
 
 void ensure_change_counts(db::Connection& c, const db::Rows* looked)
 {
-    if (c.read_only()) return;
+    if (c.link().read_only()) return;
     if (missing_ddl(c.backend(), looked ? present_of(*looked) : present(c)).empty()) return;
     // One copy makes them; another that opens the database meanwhile waits for it and then
     // finds them made.

@@ -98,7 +98,7 @@ Looked& looked()
 std::optional<bool> looked_in_place(const db::Connection& c)
 {
     const Looked& l = looked();
-    if (c.is_sqlite() || l.c != &c || l.generation != c.generation() || l.schema_changes != c.catalog().schema_changes())
+    if (c.is_sqlite() || l.c != &c || l.generation != c.link().generation() || l.schema_changes != c.catalog().schema_changes())
         return std::nullopt;
     return l.in_place;
 }
@@ -150,7 +150,7 @@ void note_expense_marks_look(const db::Connection& c, const QSet<QString>& table
         if (r.text("type") == "trigger") made.insert(r.text("name").toLower());
     bool all = tables.contains(QString(kExpenseMarks));
     for (const CountTrigger& t : count_triggers()) all = all && made.contains(QString(t.name).toLower());
-    looked() = Looked{&c, c.generation(), c.catalog().schema_changes(), all};
+    looked() = Looked{&c, c.link().generation(), c.catalog().schema_changes(), all};
 }
 
 void ensure_expense_marks(db::Connection& c)
@@ -179,7 +179,7 @@ void ensure_expense_marks(db::Connection& c)
     // Changes made while a trigger was missing went uncounted.
     c.exec(kCount);
     tx.commit_in_one_wait();
-    if (!c.is_sqlite()) looked() = Looked{&c, c.generation(), c.catalog().schema_changes(), true};
+    if (!c.is_sqlite()) looked() = Looked{&c, c.link().generation(), c.catalog().schema_changes(), true};
 }
 
 }

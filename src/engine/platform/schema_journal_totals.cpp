@@ -457,7 +457,7 @@ Seen& totals_seen()
     static Seen seen{nullptr, 0, 0};
     return seen;
 }
-Seen seen_now(const db::Connection& c) { return Seen{&c, c.generation(), c.catalog().schema_changes()}; }
+Seen seen_now(const db::Connection& c) { return Seen{&c, c.link().generation(), c.catalog().schema_changes()}; }
 
 void build_journal_totals(db::Connection& c);
 

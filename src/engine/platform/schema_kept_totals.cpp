@@ -55,7 +55,7 @@ bool rows_readable(const Layout& l, db::Connection& c)
     return true;
 }
 
-Seen seen_now(const db::Connection& c) { return Seen{&c, c.generation(), c.catalog().schema_changes()}; }
+Seen seen_now(const db::Connection& c) { return Seen{&c, c.link().generation(), c.catalog().schema_changes()}; }
 
 void build(const Layout& l, Seen& seen, db::Connection& c)
 {

@@ -879,7 +879,7 @@ private:
         std::vector<std::shared_ptr<db::Rows>> out;
         for (const auto& [sql, params] : reads) {
             auto rows = std::make_shared<db::Rows>();
-            c.read_ahead(sql, params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
+            c.ahead().read_ahead(sql, params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
             out.push_back(rows);
         }
         return out;
@@ -1225,7 +1225,7 @@ private:
     std::shared_ptr<db::Rows> rows_ahead(const QString& sql, const db::Params& params)
     {
         auto rows = std::make_shared<db::Rows>();
-        c.read_ahead(sql, params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
+        c.ahead().read_ahead(sql, params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
         return rows;
     }
     // The read of whether a return of the party holds `number` (a statement giving it).

@@ -104,9 +104,9 @@ frmSplash::Start frmSplash::start_up()
         if (!settings_allow_start()) return Start::ends;
         open_connection();
         // A database that cannot be written is opened for reading, and said so once, here.
-        if (const auto& read_only = main_db().read_only()) ui::msg_box(read_only->text(), ui::vbOKOnly | ui::vbExclamation);
+        if (const auto& read_only = main_db().link().read_only()) ui::msg_box(read_only->text(), ui::vbOKOnly | ui::vbExclamation);
         // A server of the setting passed over (its standby taken): said once, here.
-        if (const QString& passed = main_db().servers_passed_over(); !passed.isEmpty())
+        if (const QString& passed = main_db().link().servers_passed_over(); !passed.isEmpty())
             ui::msg_box(passed, ui::vbOKOnly | ui::vbExclamation);
         // Whether a firm is stored and the years, read with the upgrade's looks at the rows
         // it repairs, in one wait.

@@ -558,7 +558,7 @@ void gst_bill_template::load_document()
     // Pending lines this copy left are discarded (none: nothing to write). A database open
     // for reading only keeps what it holds: the screen opens to read and print its bills,
     // and each write it would make is refused as it comes.
-    if (!parts.keeps_pending && !start_.pending.empty() && !main_db().read_only())
+    if (!parts.keeps_pending && !start_.pending.empty() && !main_db().link().read_only())
         gst_bill::discard_pending_lines(main_db(), ctx, family());
     show_screen_parts(parts);
     screen_caption_hook();
@@ -591,7 +591,7 @@ bool gst_bill_template::number_given() const
 std::pair<quint64, quint64> gst_bill_template::pending_mark() const
 {
     const db::Connection& c = main_db();
-    return {c.generation(), c.catalog().writes_to(pending_table())};
+    return {c.link().generation(), c.catalog().writes_to(pending_table())};
 }
 
 qint64 gst_bill_template::write_pending_line(const gst_bill::Line& l)

@@ -658,8 +658,8 @@ void gst_bill_template::show_lines_held()
 bool gst_bill_template::take_lines_answered(bool wait)
 {
     if (lines_ahead_.empty()) return false;
-    if (wait) main_db().settle_commits_ahead();
-    else main_db().take_commits_answered();
+    if (wait) main_db().ahead().settle_commits_ahead();
+    else main_db().ahead().take_commits_answered();
     bool regrid = false, reread = false;
     QStringList told;
     std::vector<std::pair<db::Error, gst_bill::Line>> unconfirmed;

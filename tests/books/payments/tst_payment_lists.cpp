@@ -259,9 +259,9 @@ private slots:
         QStringList places;
         read_creditor_places_with(session_books(), reads, places);
         check.begin_with(reads);
-        const quint64 before = main_db().round_trips();
+        const quint64 before = main_db().link().round_trips();
         reads.run(main_db());
-        if (fx->is_postgres()) QCOMPARE(main_db().round_trips() - before, quint64(1));
+        if (fx->is_postgres()) QCOMPARE(main_db().link().round_trips() - before, quint64(1));
         QCOMPARE(places, (QStringList{"Byadgi", "Hubli"}));
         QVERIFY(!check.done());
         int steps = 0;

@@ -193,7 +193,7 @@ private slots:
     // Two copies posting payments of one firm and date at once never share a batch number.
     void two_workstations_never_share_a_batch()
     {
-        const db::Target target = fx->db().target();
+        const db::Target target = fx->db().link().target();
         const Books books = session_books();
         const int rounds = 8;
         const auto errors = run_two_workstations(target, "yb_payer", [&](int w, db::Connection& c) {

@@ -156,7 +156,7 @@ private slots:
     // Two workstations keeping the proposed number both save new challans.
     void two_workstations_save_new_challans()
     {
-        const db::Target target = fx->db().target();
+        const db::Target target = fx->db().link().target();
         const qint64 fid = fx->fid;
         const int rounds = 8;
         std::vector<qint64> numbers[2];

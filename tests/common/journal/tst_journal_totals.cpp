@@ -795,7 +795,7 @@ private slots:
         std::array<std::pair<qint64, qint64>, 2> own;
         for (int w = 0; w < 2; ++w)
             own[size_t(w)] = {seed::credit(d(6, 10), a, rs("1")), seed::debit(d(6, 10), b, rs("1"))};
-        const db::Target target = c().target();
+        const db::Target target = c().link().target();
         constexpr int rounds = 500;
         const auto errors = run_two_workstations(target, "yb_totals", [&](int w, db::Connection& k) {
             for (int i = 0; i < rounds; ++i) {

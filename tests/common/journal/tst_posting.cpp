@@ -419,10 +419,10 @@ private slots:
             read_heads_ahead(c(), fx->fid, {}, {bank, party, rent});
             const posting::Result waited = posting::post(session_books().on(c()), voucher(41, false));
             QCOMPARE(int(waited.sr_nos.size()), 3);
-            const quint64 trips = c().round_trips();
+            const quint64 trips = c().link().round_trips();
             const posting::Result ahead = posting::post(session_books().on(c()), voucher(42, true));
             QCOMPARE(ahead.q_id, qint64(42));
-            if (!c().is_sqlite()) QCOMPARE(c().round_trips(), trips);
+            if (!c().is_sqlite()) QCOMPARE(c().link().round_trips(), trips);
             tx.commit();
         }
         const db::Rows first = c().query("SELECT * FROM cash_book WHERE q_id = 41 ORDER BY sr_no");

@@ -1201,7 +1201,7 @@ private slots:
             seed::account(name, 100, 24);
         seed::account("Dry Chillies Purchase and Sales A/c", 3, 24);
         std::vector<qint64> numbers[2];
-        const auto errors = run_two_workstations(fx->db().target(), "yb_checker", [&](int w, db::Connection& wc) {
+        const auto errors = run_two_workstations(fx->db().link().target(), "yb_checker", [&](int w, db::Connection& wc) {
             for (size_t i = size_t(w); i < bills.size(); i += 2) numbers[w].push_back(save_checked_bill(session_books().on(wc), bills[i]).p_bl_no);
         });
         QCOMPARE(errors[0], QString());
@@ -1224,7 +1224,7 @@ private slots:
             return save_of(bill, check_bill_figures(bill, initial_check_entries(bill)), "80");
         };
         const CheckBill theirs = load(rd_day, CheckLoad::agents_bill, "80");
-        db::Connection b("yb_copy_b", c().target(), false);
+        db::Connection b("yb_copy_b", c().link().target(), false);
         CheckBill mine;
         {
             const BetweenStatements between("FROM daily_entry_master d WHERE", [&] {
@@ -1293,7 +1293,7 @@ private slots:
         for (const char* table : {"daily_entry_master", "cash_book", "commission_master", "p_reg"})
             before << table_rows(c(), table);
 
-        db::Connection other("yb_copy_b", c().target(), false);
+        db::Connection other("yb_copy_b", c().link().target(), false);
         CheckedBillResult r;
         QCOMPARE(refusal_of([&] { r = save_checked_bill(session_books().on(other), save_again(b)); }), refusal.isEmpty() ? QString() : refusal.arg(number));
         if (!refusal.isEmpty()) {

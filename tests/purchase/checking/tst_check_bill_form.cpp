@@ -212,9 +212,9 @@ private slots:
         c().exec("UPDATE head_master SET tin = ?, mob = ? WHERE hd_id = ?", {"29ABC", "9876543210", ravi});
         frm_lot_details* f = open();
         enter_day(f);
-        const quint64 before = c().round_trips();
+        const quint64 before = c().link().round_trips();
         open_row(f, 1);
-        const quint64 waits = c().round_trips() - before;
+        const quint64 waits = c().link().round_trips() - before;
         QVERIFY2(waits == 1, qPrintable(QString("opened in %1 waits").arg(waits)));
         QCOMPARE(f->cmb_commission_agents_name->currentText(), QString("Ravi"));
         QCOMPARE(f->txt_place->text(), QString("Byadgi"));

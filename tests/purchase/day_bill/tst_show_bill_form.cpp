@@ -429,9 +429,9 @@ private slots:
         auto* list = open_day_list();
         QCOMPARE(list->msgflx_list->rows(), 2);
         const auto waits = [this](const std::function<void()>& step) {
-            const quint64 before = c().round_trips();
+            const quint64 before = c().link().round_trips();
             step();
-            return c().round_trips() - before;
+            return c().link().round_trips() - before;
         };
         list->msgflx_list->set_row(1);
         const quint64 opening = waits([&] { emit list->msgflx_list->double_clicked(1, 1); });

@@ -290,7 +290,7 @@ private slots:
     // Two copies of the program saving a new padatal under one name: one is refused.
     void two_copies_save_one_name()
     {
-        const db::Target target = fx->db().target();
+        const db::Target target = fx->db().link().target();
         const qint64 fid = fx->fid;
         std::array<SaveResult, 2> results{};
         const auto errors = run_two_workstations(target, "yb_padatal", [&](int w, db::Connection& conn) {
@@ -434,7 +434,7 @@ private slots:
         QFETCH(QString, refusal);
         QCOMPARE(save_padatal(c(), padatal_seed::request("P", {padatal_seed::line(1, 5, 50, "1000")})), SaveResult::saved);
         const LoadedPadatal a = load_padatal(c(), fx->fid, "P", PadatalKind::by_lot);
-        db::Connection other("yb_copy_b", c().target(), false);
+        db::Connection other("yb_copy_b", c().link().target(), false);
         schema::create_scratch_tables(other);
         const LoadedPadatal b = load_padatal(other, fx->fid, "P", PadatalKind::by_lot);
         QVERIFY(a.found && b.found);

@@ -680,7 +680,7 @@ private slots:
             bills.push_back(request(s, b.rows, party, 0, true));
         }
         std::vector<qint64> numbers[2];
-        const auto errors = run_two_workstations(fx->db().target(), "yb_pca", [&](int w, db::Connection& wc) {
+        const auto errors = run_two_workstations(fx->db().link().target(), "yb_pca", [&](int w, db::Connection& wc) {
             for (size_t i = size_t(w); i < bills.size(); i += 2) numbers[w].push_back(pca::save_pca_bill(session_books().on(wc), bills[i]).number);
         });
         QCOMPARE(errors[0], QString());
@@ -772,7 +772,7 @@ private slots:
         const pca::SaveRequest first = table_bill(buyer, 12);
         QCOMPARE(int(pca::save_pca_bill(session_books().on(c()), first).kind), int(pca::SaveResult::saved));
         const auto a = pca::stored_bill(c(), fx->fid, 12, QDate(2017, 4, 1), QDate(2018, 3, 31));
-        db::Connection other("yb_copy_b", c().target(), false);
+        db::Connection other("yb_copy_b", c().link().target(), false);
         const auto b = pca::stored_bill(other, fx->fid, 12, QDate(2017, 4, 1), QDate(2018, 3, 31));
         QVERIFY(a && b);
         const auto opened = [&](qint64 revision) {

@@ -389,7 +389,7 @@ private slots:
         frm_buying_bill* f = saved_and_opened_again();
         QCOMPARE(f->MSFlexGrid1->rows(), 2);
 
-        db::Connection other_computer("yb_copy_b", c().target(), false);
+        db::Connection other_computer("yb_copy_b", c().link().target(), false);
         const AppState& st = g();
         const auto stored = pca::stored_bill(other_computer, fx->fid, 1, st.year_from, st.year_to);
         QVERIFY(stored);

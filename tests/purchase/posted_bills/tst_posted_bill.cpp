@@ -735,7 +735,7 @@ private slots:
             saves[size_t(w)] = save_of(b, b.key, QString::number(w + 1));
         }
         std::vector<qint64> taken[2];
-        const auto errors = run_two_workstations(c().target(), "yb_posted", [&](int w, db::Connection& wc) {
+        const auto errors = run_two_workstations(c().link().target(), "yb_posted", [&](int w, db::Connection& wc) {
             qint64 current = numbers[size_t(w)];
             DayBillSave save = saves[size_t(w)];
             for (int i = 0; i < 5; ++i) {
@@ -769,7 +769,7 @@ private slots:
             return save_checked_agent_bill(session_books().on(on), s, number);
         };
         const LoadedPostedBill theirs = load(number, rules, day, agent);
-        db::Connection b("yb_copy_b", c().target(), false);
+        db::Connection b("yb_copy_b", c().link().target(), false);
         LoadedPostedBill mine;
         {
             const BetweenStatements between("FROM daily_entry_master d LEFT JOIN head_master", [&] {
@@ -828,7 +828,7 @@ private slots:
         const auto post = [&](db::Connection& on, const DayBillSave& s) {
             return verified ? save_verified_bill(session_books().on(on), s, number) : save_checked_agent_bill(session_books().on(on), s, number);
         };
-        db::Connection other("yb_copy_b", c().target(), false);
+        db::Connection other("yb_copy_b", c().link().target(), false);
         if (elsewhere == "post") {
             DayBillSave s = opened(a, a.revision);
             s.agents_bill_number = "7A";

@@ -238,7 +238,7 @@ private slots:
     // the next free number, and the number holds one bill.
     void two_copies_save_one_number()
     {
-        const db::Target target = fx->db().target();
+        const db::Target target = fx->db().link().target();
         std::array<GinningSaveResult, 2> results{};
         const auto errors = run_two_workstations(target, "yb_ginning", [&](int w, db::Connection& conn) {
             results[size_t(w)] = save_ginning_bill(session_books().on(conn), bill(1, "Ganesh Ginning", {line("10", "10", w ? "50" : "60")}));

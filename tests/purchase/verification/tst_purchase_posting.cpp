@@ -512,7 +512,7 @@ private slots:
         seed::account("Dry Chillies Purchase and Sales A/c", 3, 24);
         const PostingDay day = day_of(vat_day);
         std::vector<qint64> posted[2];
-        const auto errors = run_two_workstations(fx->db().target(), "yb_poster", [&](int w, db::Connection& wc) {
+        const auto errors = run_two_workstations(fx->db().link().target(), "yb_poster", [&](int w, db::Connection& wc) {
             for (const ListBill& bill : list)
                 if (const auto p = post_list_bill(session_books().on(wc), day, bill, PostRoute::post_amounts)) posted[w].push_back(p->p_bl_no);
         });

@@ -217,9 +217,9 @@ private slots:
             c().exec("UPDATE ind_wt_master SET ind_wt = 150 WHERE lot_code = ?", {code});
         }
         // The opening's own waits (the screen's activations clear the left-out marks each).
-        const quint64 before = c().round_trips();
+        const quint64 before = c().link().round_trips();
         forms::get<frm_verify_bill>();
-        const quint64 waits = c().round_trips() - before;
+        const quint64 waits = c().link().round_trips() - before;
         frm_verify_bill* f = open();
         QCOMPARE(f->txt_date->text(), QString("03-04-2017"));
         const quint64 most = to_repair ? 3 : 2;

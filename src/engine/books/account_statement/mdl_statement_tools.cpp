@@ -339,7 +339,7 @@ public:
     report::Batch read(const report::RowsBlock& block, const std::function<void(db::Row&&)>& add) override
     {
         // A transaction of another's under way: its reads are its own.
-        if (ledger_->connection().transaction_depth() > 0) return report::Batch::later;
+        if (ledger_->connection().transaction().transaction_depth() > 0) return report::Batch::later;
         const size_t b = size_t(block.at[0] / kBlock);
         // Without the balance column, the sum the print runs on: what the lines before show,
         // from the ledger's running balance, else read from the blocks before (their rows not

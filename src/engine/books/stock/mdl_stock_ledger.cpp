@@ -200,7 +200,7 @@ void closing_stock_upto_later(const Books& b, qint64 item_id, const QDate& date,
     // What closing_stock_upto sums: every row up to and including the date.
     add_terms_reads(read->reads, b, item_id, DateSpan{std::nullopt, date.addDays(1)}, read->terms, &read->opening,
                     nullptr);
-    b.db.read_later(read->reads.gathered(), [read, done = std::move(done)](db::LaterRows&& later) {
+    b.db.ahead().read_later(read->reads.gathered(), [read, done = std::move(done)](db::LaterRows&& later) {
         if (later.error) {
             done(std::nullopt, std::move(later.error));
             return;

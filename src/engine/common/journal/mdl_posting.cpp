@@ -330,7 +330,7 @@ Result post_alone_on_server(const Books& b, const Posting& p)
 Result post(const Books& b, const Posting& p)
 {
     db::Connection& c = b.db;
-    if (!c.is_sqlite() && c.transaction_depth() == 0) return post_alone_on_server(b, p);
+    if (!c.is_sqlite() && c.transaction().transaction_depth() == 0) return post_alone_on_server(b, p);
     // The accounts are read before the posting's transaction begins: a server that fails
     // that read fails the posting, which is told as such (not as a read of nothing).
     try {
@@ -352,7 +352,7 @@ Result post(const Books& b, const Posting& p)
     if (any_row) {
         const db::Param user = signed_in_user(b);
         if (c.is_sqlite()) write_rows_here(c, p, fid, user, result);
-        else if (p.sent_ahead && p.voucher != VoucherId::fresh && c.transaction_depth() > 1)
+        else if (p.sent_ahead && p.voucher != VoucherId::fresh && c.transaction().transaction_depth() > 1)
             write_rows_ahead(c, p, fid, user, result);
         else
             write_rows_on_server(c, p, fid, user, result);

@@ -114,7 +114,7 @@ std::shared_ptr<StoredHead> stored_head_ahead(db::Connection& c, const Context& 
         out->answered = true;
         return out;
     }
-    c.read_ahead(QString("SELECT hd_id, tranct_date, party_invoice_number, is_sr FROM daily_entry_master WHERE ") +
+    c.ahead().read_ahead(QString("SELECT hd_id, tranct_date, party_invoice_number, is_sr FROM daily_entry_master WHERE ") +
                      kBillLines + " ORDER BY lot_code LIMIT 1",
                  bill_params(ctx, number, fam), [out](db::Row&& r) { out->row = std::move(r); });
     // Read here and now (outside a transaction, or on the embedded database), or later.
@@ -555,11 +555,11 @@ private:
         line_keys = c.is_sqlite() ? nullptr : std::make_shared<std::vector<qint64>>();
         if (line_keys) {
             const auto keys = line_keys;
-            c.read_ahead("SELECT k FROM (SELECT nextval(pg_get_serial_sequence('daily_entry_master', 'lot_code')) AS k "
+            c.ahead().read_ahead("SELECT k FROM (SELECT nextval(pg_get_serial_sequence('daily_entry_master', 'lot_code')) AS k "
                          "FROM generate_series(1, ?)) n ORDER BY k",
                          {qint64(stored().size())}, [keys](db::Row&& r) { keys->push_back(r.i64("k")); });
         }
-        c.read_ahead("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(item_ids.size()) + ")",
+        c.ahead().read_ahead("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(item_ids.size()) + ")",
                      db::Params(item_ids.begin(), item_ids.end()),
                      [this](db::Row&& r) { item_names[r.i64("it_id")] = r.text("it_nm"); });
     }

@@ -739,19 +739,19 @@ public:
             db::for_chunks(codes.size(), 500, [&](size_t from, size_t n) {
                 db::Params params(codes.begin() + qsizetype(from), codes.begin() + qsizetype(from + n));
                 params.push_back(fid);
-                c.read_ahead(numbered_lots_sql(n), params,
+                c.ahead().read_ahead(numbered_lots_sql(n), params,
                              [a](db::Row&& r) { a->numbered.insert(r.i64("lot_code"), r.i64("purchase_bill_number")); });
             });
         }
         if (b.return_codes_shown && b.purpose)
-            c.read_ahead("SELECT code FROM purpose_master WHERE disc = ?", {*b.purpose}, [a](db::Row&& r) {
+            c.ahead().read_ahead("SELECT code FROM purpose_master WHERE disc = ?", {*b.purpose}, [a](db::Row&& r) {
                 if (!a->purpose) a->purpose = r.i64("code");
             });
         if (b.return_codes_shown && b.trantype)
-            c.read_ahead("SELECT code FROM trantype WHERE disc = ?", {*b.trantype}, [a](db::Row&& r) {
+            c.ahead().read_ahead("SELECT code FROM trantype WHERE disc = ?", {*b.trantype}, [a](db::Row&& r) {
                 if (!a->trantype) a->trantype = r.text("code");
             });
-        c.read_ahead("SELECT (SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE fid = ?) AS "
+        c.ahead().read_ahead("SELECT (SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE fid = ?) AS "
                      "lots, (SELECT COALESCE(MAX(purchase_bill_number), 0) FROM purchase_bill_number_master WHERE "
                      "fid = ?) AS master",
                      {fid, fid}, [a](db::Row&& r) {

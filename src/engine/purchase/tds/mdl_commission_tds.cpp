@@ -428,13 +428,13 @@ AgentTdsAhead::AgentTdsAhead(const db::Connection& c, qint64 fid, qint64 agent, 
             AgentCommissions::reads(fid, {agent}, "COALESCE(" + start + ", ?)", {agent, fid, year_from});
         answer_->commissions.resize(reads.size());
         for (size_t i = 0; i < reads.size(); ++i)
-            c.read_ahead(reads[i].first, reads[i].second,
+            c.ahead().read_ahead(reads[i].first, reads[i].second,
                          [answer = answer_, i](db::Row&& r) { answer->commissions[i].push_back(std::move(r)); });
     }
     db::Params params{agent, fid};
     const QString position = position_columns(fid, agent, start, {agent, fid}, params);
     params.insert(params.end(), {fid, agent, agent, fid, Money()});
-    c.read_ahead("SELECT " + start + " AS start_date, " + position + ","
+    c.ahead().read_ahead("SELECT " + start + " AS start_date, " + position + ","
                  " CASE WHEN EXISTS (SELECT 1 FROM cash_book WHERE fid = ? AND hd_id = ? AND is_commission_tds = 1)"
                  " THEN 1 ELSE 0 END AS tds_rows,"
                  " CASE WHEN EXISTS (SELECT 1 FROM cash_book WHERE hd_id = ? AND fid = ? AND is_commission_tds = 1"

@@ -343,7 +343,7 @@ public:
     report::Batch read(const report::RowsBlock& block, const std::function<void(db::Row&&)>& add) override
     {
         // A transaction of another's under way: its reads are its own.
-        if (books_.db.transaction_depth() > 0) return report::Batch::later;
+        if (books_.db.transaction().transaction_depth() > 0) return report::Batch::later;
         const QString order = " ORDER BY hid, tr_dt, part, sr";
         const auto row_of = [&](db::Row& r, const QVariant& name) {
             return db::Row(names_, {name, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4)});
