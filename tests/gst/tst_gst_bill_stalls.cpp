@@ -171,7 +171,7 @@ private slots:
             QCOMPARE(int(w->answer().fate), int(reached ? db::AheadAnswer::Fate::Stored : db::AheadAnswer::Fate::NotStored));
         }
         proxy.stall(std::chrono::milliseconds(0));
-        QVERIFY(stalled_saves::other_sessions_ended(*observer, c().server_pid()));
+        QVERIFY(stalled_saves::other_sessions_ended(*observer, c().link().server_pid()));
         QCOMPARE(stalled_saves::box_of([&] { save_bill(c(), ctx(), Family(), sales(), q); }), QString());
         QCOMPARE(rows("invoice_number = 2"), bill_rows);
         QCOMPARE(rows("invoice_number = 0"), qint64(0));
