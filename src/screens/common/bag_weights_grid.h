@@ -7,10 +7,10 @@ class QWidget;
 
 // A lot's bag weights in the weight panel's grid.
 
-// The lot's gunny-bag weights of `date` and of the form's item `found_item_id`
-// (bag_weights), one row each. The grid is cleared
-// to 4 columns and its heading row ("S.No", "Weight"; columns 2 and 3 hidden), then gets
-// per bag: its running number, the weight as "00.00", the bag row's sr_no and the lot code.
+// The lot's gunny-bag weights of `date` and of the calling form's item `found_item_id`
+// (bag_weights), one row each. The grid is cleared to 4 columns and its heading row
+// ("S.No", "Weight"; columns 2 and 3 hidden), then gets per bag: its running number, the
+// weight as "00.00", the bag row's sr_no and the lot code.
 // `fid` and `frame` are the caller's (the firm is always the current one; the frame is
 // not touched). A database error reaches the caller; the rows filled before it stay.
 //
