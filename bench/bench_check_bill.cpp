@@ -134,7 +134,6 @@ int main(int argc, char** argv)
             }
             tx.commit();
         }
-        s.found_item_id = item;
         t.restart();
         CheckBillRequest bill_req;
         bill_req.key = {bill_day, fid, agents[3], item};

@@ -146,8 +146,8 @@ int main(int argc, char** argv)
         f->txt_nm->blockSignals(true);
         f->txt_nm->setText("Day Agent");
         f->txt_nm->blockSignals(false);
-        s.found_head_id = day_agent;
-        s.found_item_id = item;
+        f->found_head_id = day_agent;
+        f->found_item_id = item;
         double best_open = 1e18;
         for (int run = 0; run < kRuns; ++run) {
             QElapsedTimer t;

@@ -848,7 +848,6 @@ int main(int argc, char** argv)
             AppState& s = g();
             s.current_fid = firm.fid;
             s.firm_is_tds = true;
-            s.found_item_id = firm.item;
             CheckBillRequest req;
             req.key = {day, firm.fid, firm.agents[0], firm.item};
             req.code = "0.35";

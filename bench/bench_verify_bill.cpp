@@ -202,7 +202,6 @@ int main(int argc, char** argv)
                 }
                 tx.commit();
             }
-            s.found_item_id = item;
             t.restart();
             DayBillRequest bill_req;
             bill_req.key = {bill_day, fid, agents[3], item, lot_rd};

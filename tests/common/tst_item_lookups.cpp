@@ -134,10 +134,8 @@ private slots:
         const qint64 no_group = add_item("Loose");
         QVERIFY_THROWS_EXCEPTION(db::Error, item_group_of_item(session_books(), no_group));
 
-        g().found_item_id = 77;
         QCOMPARE(item_group_name_by_id(session_books(), gid), QString("Chillies"));
         QCOMPARE(item_group_name_by_id(session_books(), gid + 1000), QString());
-        QCOMPARE(g().found_item_id, qint64(77));
         QVERIFY(ui::seam().shown.empty());
 
         QComboBox combo;

@@ -151,7 +151,7 @@ private slots:
     void buying_totals_by_paisa()
     {
         const qint64 agent = seed::account("Agent");
-        g().found_item_id = 3;
+        const qint64 found_item_id = 3;
         // Counted: paisa 25 and a rate of 25 paise, gunny and andgi bags marked for buying.
         const qint64 good = seed::lot(agent, d(7, 1), 3, 5, rs("4500.25"), 3, {{"paisa", Money(25)}});
         seed::bags(good, 2, Bag::gunny, 50, 1);
@@ -170,7 +170,7 @@ private slots:
         const qint64 other_item = seed::lot(agent, d(7, 1), 4, 8, rs("4500.25"), 4, {{"paisa", Money(25)}});
         seed::bag(other_item, Bag::gunny, 100, 1);
 
-        BuyingTotals t = agent_lot_totals_by_paisa(session_books(), g().found_item_id, d(7, 1), agent, rs("0.25"));
+        BuyingTotals t = agent_lot_totals_by_paisa(session_books(), found_item_id, d(7, 1), agent, rs("0.25"));
         // good: 4500.25 x 120 / 100 = 5400.30; twin: 5000.25 x 15 / 100 = 750.0375 -> 750.04
         QCOMPARE(t.buying_total_amount, rs("6150.34"));
         QCOMPARE(t.buying_total_weight, 135.0);
@@ -179,14 +179,14 @@ private slots:
         QCOMPARE(t.buying_bodh_count, 1);
         QCOMPARE(t.buying_plastic_count, 1);
 
-        t = agent_lot_totals_by_paisa(session_books(), g().found_item_id, d(7, 1), agent, Money());
+        t = agent_lot_totals_by_paisa(session_books(), found_item_id, d(7, 1), agent, Money());
         QCOMPARE(t.buying_total_amount, rs("4000"));
         QCOMPARE(t.buying_total_weight, 100.0);
         QCOMPARE(t.buying_total_bags, 4);
         QCOMPARE(t.buying_andgi_count, 0);
 
         // Nothing marked on another day: six zeros.
-        t = agent_lot_totals_by_paisa(session_books(), g().found_item_id, d(7, 2), agent, rs("0.25"));
+        t = agent_lot_totals_by_paisa(session_books(), found_item_id, d(7, 2), agent, rs("0.25"));
         QCOMPARE(t.buying_total_amount, Money());
         QCOMPARE(t.buying_total_weight, 0.0);
         QCOMPARE(t.buying_total_bags + t.buying_andgi_count + t.buying_bodh_count + t.buying_plastic_count, 0);
@@ -198,15 +198,15 @@ private slots:
     void buying_totals_round_each_lot()
     {
         const qint64 agent = seed::account("Agent");
-        g().found_item_id = 3;
+        const qint64 found_item_id = 3;
         // 12.5 x 1 kg / 100 = 0.125 each: 0.12 per lot (half to even), 0.24 for both.
         for (int n = 1; n <= 2; ++n) {
             const qint64 lot = seed::lot(agent, d(7, 3), 3, n, rs("12.5"), 1, {{"agents_bill_number", 900}});
             seed::bag(lot, Bag::gunny, 1, 1);
         }
-        BuyingTotals t = agent_lot_totals_by_agents_bill(session_books(), g().found_item_id, d(7, 3), agent, "900");
+        BuyingTotals t = agent_lot_totals_by_agents_bill(session_books(), found_item_id, d(7, 3), agent, "900");
         QCOMPARE(t.buying_total_amount, rs("0.24"));
-        t = agent_lot_totals_by_agents_bill(session_books(), g().found_item_id, d(7, 3), agent, "not a number");
+        t = agent_lot_totals_by_agents_bill(session_books(), found_item_id, d(7, 3), agent, "not a number");
         QCOMPARE(t.buying_total_amount, Money());
     }
 
@@ -222,14 +222,14 @@ private slots:
         const qint64 twin = seed::lot(agent, d(7, 4), 3, 5, rs("4000"), 1, {{"agents_bill_number", 322}});
         seed::bag(twin, Bag::gunny, 500, 1);
         // Every item counts the lot row's bags, whatever its bag rows carry.
-        g().found_item_id = 1;
-        BuyingTotals t = agent_lot_totals_by_agents_bill(session_books(), g().found_item_id, d(7, 4), agent, "321");
+        qint64 found_item_id = 1;
+        BuyingTotals t = agent_lot_totals_by_agents_bill(session_books(), found_item_id, d(7, 4), agent, "321");
         QCOMPARE(t.buying_total_weight, 125.0);
         QCOMPARE(t.buying_total_amount, rs("5000"));
         QCOMPARE(t.buying_total_bags, 6);
         QCOMPARE(t.buying_andgi_count, 1);
-        g().found_item_id = 3;
-        t = agent_lot_totals_by_agents_bill(session_books(), g().found_item_id, d(7, 4), agent, " 321 ");
+        found_item_id = 3;
+        t = agent_lot_totals_by_agents_bill(session_books(), found_item_id, d(7, 4), agent, " 321 ");
         QCOMPARE(t.buying_total_weight, 125.0);
         QCOMPARE(t.buying_total_bags, 6);
     }

@@ -191,7 +191,6 @@ private slots:
         c().insert_row("rate_master", {{"fid", other_fid}, {"it_id", it}, {"tr_dt", QDate(2018, 3, 25)}, {"cmn", Money(9)}});
         const int before = count("rate_master", it);
 
-        g().found_item_id = it;
         load_rates_of_date(session_books(), it, wanted);
         const RatesOfDate s = load_rates_of_date(session_books(), it, wanted);   // the second load finds the copy
         const int added = count("rate_master", it) - before;
@@ -214,7 +213,6 @@ private slots:
         QCOMPARE(s.rate_bagkhml, r.at("bagkhml"));
         QCOMPARE(s.rate_plstkhml, r.at("plstkhml"));
         QCOMPARE(s.item_igst, Money(5));
-        QCOMPARE(g().found_item_id, it);
         QVERIFY(ui::seam().shown.empty());
     }
 
@@ -236,7 +234,6 @@ private slots:
         r["bagfhml"] = m("4.00");
         r["bagkhml"] = m("4.25");
         save("Dry Chillies", date, r);
-        g().found_item_id = it;
         const RatesOfDate s = load_rates_of_date(session_books(), it, date);
         QCOMPARE(s.rate_bagfhml, farmer);
         QCOMPARE(s.rate_bagkhml, sales);
@@ -253,7 +250,6 @@ private slots:
         int opened = 0;
         ui::seam().on_modal = [&](Form*) { ++opened; };
         const QDate wanted(2018, 2, 14);
-        g().found_item_id = it;
         load_rates_of_date(session_books(), it, wanted);
         const RatesOfDate s = load_rates_of_date(session_books(), it, wanted);
         QCOMPARE(opened, 0);
@@ -280,7 +276,6 @@ private slots:
         QCOMPARE(s.rate_tds, m("10"));
         QCOMPARE(s.rate_anfhml, Money());
         QCOMPARE(s.item_igst, Money(5));
-        QCOMPARE(g().found_item_id, it);
 
         load_rates_of_date(session_books(), it, QDate(2018, 3, 1));
         QCOMPARE(count_on("rate_master", it, QDate(2018, 3, 1)), 1);
@@ -297,7 +292,6 @@ private slots:
         // Another firm's row of the very date is not this firm's rates.
         add_town_row("hubli_rates", other_fid, it, QDate(2018, 2, 10), Money(8));
         add_town_row("hubli_rates", g().current_fid, it, d, Money(3));
-        g().found_item_id = it;
         RatesOfDate s;
         s.rate_anpkng = Money(11);
         s.rate_tds = Money(10);
@@ -324,7 +318,6 @@ private slots:
     {
         const qint64 it = add_item("Dry Chillies");
         add_town_row("hubli_rates", other_fid, it, QDate(2018, 2, 1), Money(8));
-        g().found_item_id = it;
         RatesOfDate s;
         s.rate_wtf = Money(4);
         QVERIFY(!load_hubli_rates(session_books(), it, QDate(2018, 2, 1), s));
@@ -339,7 +332,6 @@ private slots:
         const qint64 it = add_item("Dry Chillies");
         add_town_row("gadag_rates", other_fid, it, QDate(2018, 2, 1), Money(8));
         add_town_row("gadag_rates", g().current_fid, it, QDate(2018, 1, 1), Money(5));
-        g().found_item_id = it;
         RatesOfDate s;
         s.rate_wtf = Money(4);
         QVERIFY(!load_gadag_rates(session_books(), it, QDate(2018, 2, 1), s));

@@ -74,15 +74,11 @@ struct AppState {
 
     // Weight texts (weight_to_quintals)
 
-    // Account lookups
-    qint64 found_head_id = 0;
-
     // Numbers
     qint64 next_number_result = 0;
     qint64 current_voucher_id = 0;
 
     // Items
-    qint64 found_item_id = 0;
     int item_wt_flag = 0;
     int item_pca_flag = 0;
     int item_qlty_flag = 0;

@@ -5,7 +5,8 @@
 #include "engine/platform/operator_seam.h"
 #include "screens/platform/forms/grid.h"
 
-void fill_bag_weights_grid(qint64 lot_code, const QDate& date, qint64, QWidget*, Grid* grid, BagKind kind)
+void fill_bag_weights_grid(qint64 found_item_id, qint64 lot_code, const QDate& date, qint64, QWidget*, Grid* grid,
+                           BagKind kind)
 {
     const bool gunny = kind == BagKind::gunny;
     const int cols = kind == BagKind::bodh || kind == BagKind::plastic ? 3 : 4;
@@ -15,7 +16,7 @@ void fill_bag_weights_grid(qint64 lot_code, const QDate& date, qint64, QWidget*,
     grid->set_text_matrix(0, 0, "S.No");
     grid->set_text_matrix(0, 1, "Weight");
     for (int c = 2; c < cols; ++c) grid->set_col_width(c, 0);
-    const std::vector<BagWeight> bags = bag_weights(session_books(), g().found_item_id, lot_code, date, kind);
+    const std::vector<BagWeight> bags = bag_weights(session_books(), found_item_id, lot_code, date, kind);
     if (bags.empty()) return;
     grid->set_redraw(false);
     grid->set_rows(int(bags.size()) + 1);

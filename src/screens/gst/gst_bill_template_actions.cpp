@@ -410,7 +410,6 @@ void gst_bill_template::show_delivery_panel()
 {
     if (!txt_party_nm->text().isEmpty()) {
         const qint64 hid = read_leading_whole_number(txt_hd_id->text());
-        g().found_head_id = hid;
         MSFlexGrid2->clear();
         MSFlexGrid2->set_rows(1);
         MSFlexGrid2->set_cols(4);

@@ -68,7 +68,7 @@ void frm_chili_op::form_unload(bool&)
 void frm_chili_op::lst_item_chosen()
 {
     try {
-        const qint64 id = g().found_item_id = item_id_by_name(session_books(), txt_item->text().trimmed());
+        const qint64 id = item_id_by_name(session_books(), txt_item->text().trimmed());
         if (id != 0) {
             if (const auto stock = load_opening_stock(session_books(), id)) {
                 Text1->setText(quantity_text(stock->bags));
@@ -87,7 +87,7 @@ void frm_chili_op::cmb_save_Click()
     if (!check_number_boxes(this)) return;
     try {
         open_connection();
-        const qint64 id = g().found_item_id = lookup_id_by_value(session_books(), "item_master", "it_nm", txt_item->text().trimmed(), "it_id");
+        const qint64 id = lookup_id_by_value(session_books(), "item_master", "it_nm", txt_item->text().trimmed(), "it_id");
         if (id == 0) {
             ui::msg_box(no_such_item_text, ui::vbExclamation, "Error");
             txt_item->setFocus();

@@ -262,7 +262,7 @@ void frm_market_rates::cmb_item_Click()
 {
     try {
         const QString name = cmb_item->currentText().trimmed();
-        g().found_item_id = item_id_by_name(session_books(), name);
+        found_item_id = item_id_by_name(session_books(), name);
         const ItemRateSettings item = item_rate_settings(session_books(), name);
         // The hidden box keeps the item's stored last bag kind, which the save writes back.
         txt_lst_bg->setText(item.found ? QString::number(item.lstbag) : QString());
@@ -281,7 +281,7 @@ void frm_market_rates::Command3_Click()
 {
     if (!check_required_field(cmb_item, "Item")) return;
     try {
-        const qint64 it_id = g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText().trimmed());
+        const qint64 it_id = found_item_id = item_id_by_name(session_books(), cmb_item->currentText().trimmed());
         if (const auto last = last_rates_of_item(session_books(), it_id)) {
             for (const auto& [column, value] : *last) {
                 QLineEdit* b = rate_box(column);
@@ -336,8 +336,7 @@ void frm_market_rates::Command1_Click()
         show_error(e.text());
         return;
     }
-    // The item saved is the current item of the forms that opened this one.
-    g().found_item_id = saved.it_id;
+    found_item_id = saved.it_id;
     if (saved.item_created)
         ui::msg_box("Item Created Successfully", ui::vbOKOnly | ui::vbInformation, "Success");
     // The rates are saved: a list that cannot be read again is told, and so is the save.

@@ -19,6 +19,9 @@ class frm_market_rates : public Form {
 public:
     frm_market_rates();
 
+    // The item of the item box, as choosing an item, saving and taking its last rates took it.
+    qint64 found_item_id = 0;
+
     QLabel* lbl_heading = nullptr;
     QComboBox* cmb_item = nullptr;
     QCheckBox* Check1 = nullptr;          // "Inventory Item"

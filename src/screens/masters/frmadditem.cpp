@@ -200,8 +200,8 @@ void frmadditem::take_name_from_list()
     txt_Save_As->setText(txt_it_Nm->text());
     try {
         open_connection();
-        g().found_item_id = lookup_id_by_value(session_books(), "item_master", "it_nm", txt_it_Nm->text().trimmed(), "it_id");
-        txt_new_rate->setText(item_tax_rate(session_books(), g().found_item_id));
+        const qint64 found_item_id = lookup_id_by_value(session_books(), "item_master", "it_nm", txt_it_Nm->text().trimmed(), "it_id");
+        txt_new_rate->setText(item_tax_rate(session_books(), found_item_id));
     } catch (const db::Error& e) {
         show_error(e);
     }
@@ -216,7 +216,7 @@ void frmadditem::cmd_update_Click()
     if (!check_number_box(txt_new_rate)) return;
     try {
         open_connection();
-        const qint64 id = g().found_item_id = lookup_id_by_value(session_books(), "item_master", "it_nm", txt_it_Nm->text().trimmed(), "it_id");
+        const qint64 id = lookup_id_by_value(session_books(), "item_master", "it_nm", txt_it_Nm->text().trimmed(), "it_id");
         // An empty rate box keeps the item's rate: a name typed without taking it from
         // the list leaves the box empty, and that is no rate of 0.
         const QString rate = txt_new_rate->text().trimmed();

@@ -263,7 +263,6 @@ void vat_bill_template::party_accepted()
 {
     fram_show_address->hide();
     const qint64 hid = read_leading_whole_number(txt_hd_id->text());
-    g().found_head_id = hid;
     try {
         const auto r = master_lists::listed_account(main_db(), g().current_fid, hid);
         if (!r) {
@@ -432,14 +431,12 @@ void vat_bill_template::item_list_enter()
     try {
         const auto [it_id, uom] = item_of_name(name);
         (void)uom;
-        g().found_item_id = it_id;
         const QDate date = date_in_box();
         const double less = read_leading_number(txtwt->text()).to_double();
         if (date.isValid()) show_closing_stock(it_id, date, less);
         else txt_cl_wt->setText(format_00_0(0 - less));
-        g().found_item_id = it_id;
         if (kind_ == 7 && date.isValid()) {
-            const RatesOfDate rates = load_rates_of_date(session_books(), g().found_item_id, date);
+            const RatesOfDate rates = load_rates_of_date(session_books(), it_id, date);
             filling_ = true;
             txt_tax_per->setText(format_00_00(rates.rate_vat));
             filling_ = false;
@@ -465,11 +462,10 @@ void vat_bill_template::item_combo_chosen()
     const QDate date = date_in_box();
     try {
         const qint64 it_id = item_of_name(name).first;
-        g().found_item_id = it_id;
         show_closing_stock(it_id, date, 0);
         // A cash sale takes the item's VAT rate of the day; other bills keep theirs.
         if (kind_ == 7) {
-            const RatesOfDate rates = load_rates_of_date(session_books(), g().found_item_id, date);
+            const RatesOfDate rates = load_rates_of_date(session_books(), it_id, date);
             filling_ = true;
             txt_tax_per->setText(format_00_00(rates.rate_vat));
             filling_ = false;

@@ -670,10 +670,10 @@ private slots:
         key(f, Qt::Key_F4);
         QCOMPARE(shown_texts().last(), QString("There Is No Transaction Of TDS On Commiosion."));
         QVERIFY(f->Frame_tds->isHidden());
-        QCOMPARE(g().found_head_id, c().scalar("SELECT hd_id FROM head_master WHERE hd_nm = 'TDS On Commission' AND "
-                                                "fid = ?", {g().current_fid}).toLongLong());
+        QCOMPARE(f->found_head_id, c().scalar("SELECT hd_id FROM head_master WHERE hd_nm = 'TDS On Commission' AND "
+                                               "fid = ?", {g().current_fid}).toLongLong());
 
-        const qint64 tds = g().found_head_id;
+        const qint64 tds = f->found_head_id;
         const qint64 own = seed::voucher(d(5, 2), 0, {{tds, rs("20")}, {s.ramu, -rs("20")}}, {{"p_bl_no", 12}});
         const qint64 shared = seed::voucher(d(5, 4), 0,
                                             {{s.ramu, rs("1000")}, {s.purchase, -rs("1000")}, {tds, rs("10")},

@@ -1214,6 +1214,34 @@ private slots:
         QCOMPARE(gr->text_matrix(1, 6), QString("90.0"));
     }
 
+    // Add bags opened over the checking (F12) finds its lots apart: another agent's lot taken
+    // up there leaves the bill on its own agent, whom its save then posts.
+    void add_bags_leaves_the_bills_agent()
+    {
+        frm_lot_details* f = open();
+        enter_day(f);
+        open_row(f, 1);
+        bool found = false;
+        ui::seam().on_modal = [&](Form* m) {
+            auto* bags = dynamic_cast<frm_add_bags*>(m);
+            if (!bags) return;
+            bags->txt_nm->setText("Somu");
+            bags->lst_nms->hide();
+            bags->txt_lot_number->setText("1");
+            bags->find_lot();
+            found = bags->Text1->text() == "1000.50";
+            bags->unload();
+        };
+        key(f->txt_round_off, Qt::Key_F12);
+        ui::seam().on_modal = {};
+        QVERIFY(found);
+        type_into(f->txt_agnts_bill_number, "57");
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(count("daily_entry_master", "hd_id = ? AND purchase_bill_number = 1", {ravi}), 2);
+        QCOMPARE(count("cash_book", "p_bl_no = 1 AND hd_id = ?", {somu}), 0);
+        QVERIFY(count("cash_book", "p_bl_no = 1 AND hd_id = ?", {ravi}) > 0);
+    }
+
     // The commands on checked bills: the bill opened again by its number in the checked
     // mode, saved again with a DD-less cash payment, moved to another day and agent, and
     // cancelled; Cancel All and Forced Delete; Cancel Purchase after a right click.

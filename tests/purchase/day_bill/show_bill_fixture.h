@@ -22,15 +22,14 @@ struct HandOver {
 // The hand-over made the bill's request, then the bill shown and made the active window.
 inline frm_show_bill* open_bill(const HandOver& h)
 {
-    AppState& s = g();
     AgentBillRequest r;
     r.date = h.day;
-    s.found_head_id = r.head_id = h.agent;
+    r.head_id = h.agent;
     r.head_name = "Ravi-" + h.place;
     r.place = h.place;
     r.lot_type = h.type;
     r.bill_number = h.bill_no;
-    s.found_item_id = r.item_id = h.item;
+    r.item_id = h.item;
     auto* f = forms::get<frm_show_bill>([&](frm_show_bill* b) { b->request = r; });
     f->show_modeless();
     QApplication::setActiveWindow(f);

@@ -4,6 +4,7 @@
 #include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
+#include "screens/masters/frm_market_rates.h"
 #include "screens/purchase/day_bill/frm_show_bill.h"
 #include "screens/purchase/verification/frm_verify_bill.h"
 #include "engine/purchase/day_bill/mdl_show_bill_corrections.h"
@@ -12,6 +13,7 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,6 +166,21 @@ private slots:
             QVERIFY(!f->fram_wt_dtls->isVisible());
             QCOMPARE(f->msgflx_list->text_matrix(row_of(f, 7), 4), QString("45.70"));
         }
+    }
+
+    // The weights panel lists the bags of the bill's own item, whatever item another form
+    // took up since the bill opened.
+    void weights_are_of_the_bills_item()
+    {
+        const qint64 code = lot(7, Money(1000), {100, 100, 50});
+        c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Jeera"}, "it_id");
+        frm_show_bill* f = open();
+        auto* rates = forms::get<frm_market_rates>();
+        rates->cmb_item->setCurrentText("Jeera");
+        rates->cmb_item_Click();
+        emit f->msgflx_list->double_clicked(row_of(f, 7), 3);
+        QCOMPARE(f->msg_wts->rows(), 4);
+        QCOMPARE(f->msg_wts->text_matrix(3, 3), QString::number(code));
     }
 
     // Esc first hides the bag panel, then closes the bill.
@@ -419,10 +436,10 @@ private slots:
         const bool moved = messages.size() == 2 && messages.last().startsWith("Success");
         QCOMPARE(bool(forms::find<frm_show_bill>()), !moved);
         if (moved) {
-            QCOMPARE(g().found_head_id, mohan);
+            QCOMPARE(count("daily_entry_master", "hd_id = ?", {mohan}), qint64(owners.count("Mohan")));
             QCOMPARE(count("daily_entry_master", "edit_id = 5"), lot_box.isEmpty() || lot_box == "0" ? 2 : 1);
         } else {
-            QCOMPARE(g().found_head_id, agent);
+            QCOMPARE(f->found_head_id(), agent);
             if (messages.last().contains("Lot Number"))
                 QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_transfer_lot));
             if (messages.last().contains("Account Name"))

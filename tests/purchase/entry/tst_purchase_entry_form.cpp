@@ -895,6 +895,40 @@ private slots:
         QCOMPARE(c().scalar("SELECT quintal FROM daily_entry_master WHERE lot_code = ?", {a}).toDouble(), 1.0);
     }
 
+    // The add-bags form the entry opened finds its lots apart: another agent's lot taken up
+    // there leaves the entry on its own agent, whose lots a correction lists again.
+    void add_bags_leaves_the_entrys_agent()
+    {
+        const QDate day(2018, 1, 15);
+        const qint64 code = seed::lot(agent, day, item, 5, Money(100), 2, {{"qnm", "A"}});
+        seed::bag(code, seed::Bag::gunny, 40);
+        seed::bag(code, seed::Bag::gunny, 60);
+        const qint64 ravi = c().scalar("SELECT hd_id FROM head_master WHERE hd_nm = 'Ravi Sons'").toLongLong();
+        seed::bag(seed::lot(ravi, day, item, 9, Money(200), 1), seed::Bag::gunny, 50);
+        auto* f = open_for();
+        QCOMPARE(f->msgflx_lots->rows(), 3);
+        f->msgflx_lots->set_row(1);
+        f->msgflx_lots->set_col(1);
+        f->msgflx_lots->setFocus();
+        cell("2");
+        auto* bags = forms::find<frm_add_bags>();
+        QVERIFY(bags && bags->isVisible());
+        bags->txt_nm->setText("Ravi Sons");
+        bags->lst_nms->hide();
+        bags->txt_lot_number->setText("9");
+        bags->find_lot();
+        QCOMPARE(bags->Text1->text(), QString("200.00"));
+
+        QApplication::setActiveWindow(f);
+        emit f->msgflx_lots->double_clicked(1, 3);
+        f->Text4->clear();
+        QTest::keyClicks(f->Text4, "B");
+        QTest::keyClick(f->Text4, Qt::Key_Return);
+        QCOMPARE(c().scalar("SELECT qnm FROM daily_entry_master WHERE lot_code = ?", {code}).toString(), QString("B"));
+        QCOMPARE(f->msgflx_lots->rows(), 3);
+        QCOMPARE(row_texts(f->msgflx_lots, 1).mid(0, 4), (QStringList{"5", "2", "100.00", "B"}));
+    }
+
     // From purchase bill checking the form opens modal with the checking form's date and
     // item; the operator names the agent and the lot.
     void add_bags_from_checking()

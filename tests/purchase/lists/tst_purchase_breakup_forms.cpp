@@ -312,13 +312,11 @@ private slots:
     void drill_down_to_the_bill()
     {
         two_bills();
-        AppState seen;
         AgentBillRequest handed;
         int opened = 0;
         const auto kept = request_opener<AgentBillRequest>("frm_show_bill");
         register_request_opener<AgentBillRequest>("frm_show_bill", [&](const AgentBillRequest& r) {
             ++opened;
-            seen = g();
             handed = r;
         });
         auto* f = open<frm_purchase_breakup>();
@@ -333,9 +331,8 @@ private slots:
         QCOMPARE(opened, 1);
         QVERIFY(!f->isVisible());
         QCOMPARE(handed.date, vat_day);
-        QCOMPARE(seen.found_head_id, ravi);
         QCOMPARE(handed.head_id, ravi);
-        QCOMPARE(seen.found_item_id, chillies);
+        QCOMPARE(handed.item_id, chillies);
         QCOMPARE(handed.bill_number, qint64(152));
         QCOMPARE(handed.lot_type, 1);
         QCOMPARE(handed.place, QString("Rerovo"));

@@ -558,15 +558,13 @@ private slots:
         register_request_opener<AgentBillRequest>("frm_show_bill", {});
         QVERIFY(opened);
         QVERIFY(f->isHidden());
-        const AppState& s = g();
         QCOMPARE(r.bill_number, 57);
         QCOMPARE(r.head_id, anil);
-        QCOMPARE(s.found_head_id, anil);
         QCOMPARE(r.lot_type, 3);
         QCOMPARE(r.head_name, QString("Anil-Rerovo"));
         QCOMPARE(r.place, QString("Rerovo"));
         QCOMPARE(r.date, d(6, 30));
-        QCOMPARE(s.found_item_id, chillies);
+        QCOMPARE(r.item_id, chillies);
     }
 
     // The longest agent names and places of the masters show whole in the list.

@@ -474,7 +474,7 @@ bool frm_all_hds::form_event_filter(QObject* watched, QEvent* e)
 
 void frm_all_hds::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::RightButton) ui::msg_box(QString::number(g().found_head_id), ui::vbOKOnly);
+    if (e->button() == Qt::RightButton) ui::msg_box(QString::number(found_head_id), ui::vbOKOnly);
     Form::mousePressEvent(e);
 }
 
@@ -533,7 +533,7 @@ void frm_all_hds::run_fill(ledger::Fill fill)
 {
     report_errors([&] {
         if (!begin_fill(true, true)) return;
-        const qint64 hd_id = g().found_head_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
+        const qint64 hd_id = found_head_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
         const bool hourglass = fill == ledger::Fill::ascending || fill == ledger::Fill::descending;
         if (hourglass) QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
@@ -554,7 +554,7 @@ void frm_all_hds::Combo1_Click()
     }
     report_errors([&] {
         if (!begin_fill(false, false)) return;
-        const qint64 hd_id = g().found_head_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
+        const qint64 hd_id = found_head_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
         if (fram_mnth->isHidden()) {
             shown_hd_id_ = hd_id;
             show_month_summary(hd_id);
@@ -822,7 +822,7 @@ void frm_all_hds::cmd_transfer_Click()
         if (!check_right(Right::cash_ed)) return;
         // The source is found as the fills find the ledger's account, by name and place.
         const qint64 from = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
-        const qint64 to = g().found_head_id = head_id_by_name_escaped(session_books(), cmb_transfer_to->currentText().trimmed());
+        const qint64 to = found_head_id = head_id_by_name_escaped(session_books(), cmb_transfer_to->currentText().trimmed());
         switch (move_account_entries(session_books(), from, to)) {
         case MoveResult::account_missing:
             return;
@@ -847,7 +847,7 @@ void frm_all_hds::show_commission_tds()
     report_errors([&] {
         if (!check_right(Right::cash_ed)) return;
         if (ui::msg_box("Do You Want To Delete TDS On Commission?", ui::vbYesNo | ui::vbQuestion) != ui::vbYes) return;
-        tds_hd_id_ = g().found_head_id = head_id_by_name_or_create(session_books(), "TDS On Commission");
+        tds_hd_id_ = found_head_id = head_id_by_name_or_create(session_books(), "TDS On Commission");
         tds_postings_ = list_commission_tds(session_books(), tds_hd_id_);
         Grid* grid = MSFlexGrid2;
         grid->clear();
@@ -1004,7 +1004,7 @@ void frm_all_hds::msgflx_mnth_KeyPress(int key_ascii)
         }
         fram_mnth->setVisible(false);
         if (!begin_fill(false, false)) return;
-        const qint64 hd_id = g().found_head_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
+        const qint64 hd_id = found_head_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
         const ledger::Request month = month_ledger_request(s.current_fid, hd_id, date_in_box(txt_fr_dt),
                                                            date_in_box(txt_to_Dt), txt_fr_dt->text(),
                                                            Check2->isChecked());
@@ -1025,7 +1025,7 @@ qint64 frm_all_hds::print_account() const
 {
     // The account of the name and the place shown, found as the statement finds it ("-----"
     // marks an account without a place; a place left empty finds the account by its name).
-    return g().found_head_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
+    return found_head_id = ledger::find_statement_account(session_books(), Combo1->text(), txtpls->text());
 }
 
 statement_tools::PrintHeader frm_all_hds::print_header() const

@@ -36,6 +36,9 @@ public:
     // What the line last opened handed over (its account always; its day, voucher, bill
     // and the ledger's name as the line's kind gives them), whether its form opened or not.
     LedgerRequest handed;
+    // The account the form found last (the statement's, a transfer's or the TDS account);
+    // a right click shows it. A print finds its account afresh and keeps it here too.
+    mutable qint64 found_head_id = 0;
 
     QCheckBox* Check2 = nullptr;          // "Detailed", hidden; F10 flips it
     QCheckBox* Check1 = nullptr;          // "Month Wise"

@@ -689,7 +689,7 @@ void frm_trading::cmd_print_Click()
 
 qint64 frm_trading::chosen_item()
 {
-    const qint64 item = g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText().trimmed());
+    const qint64 item = item_id_by_name(session_books(), cmb_item->currentText().trimmed());
     if (item == 0) {
         ui::msg_box(kInvalidItem, ui::vbCritical, "Sorry");
         cmb_item->setFocus();

@@ -89,7 +89,7 @@ void frm_declare_shortage::check_purchases()
     bool bought = false;
     try {
         const QDate day = date_in_box(txt_date);
-        const qint64 item = g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
+        const qint64 item = item_id_by_name(session_books(), cmb_item->currentText());
         bought = day.isValid() && item != 0 && has_billed_purchases_on(main_db(), g().current_fid, item, day);
     } catch (const db::Error& e) {
         show_error(e);
@@ -111,7 +111,7 @@ void frm_declare_shortage::cmd_save_Click()
     }
     if (!check_number_box(txt_per)) return;
     try {
-        const qint64 item = g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
+        const qint64 item = item_id_by_name(session_books(), cmb_item->currentText());
         if (item == 0) {
             ui::msg_box(kInvalidItem, ui::vbCritical, "Sorry");
             cmb_item->setFocus();

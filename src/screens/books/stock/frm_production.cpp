@@ -179,7 +179,7 @@ bool frm_production::is_guarded_field(const QObject* o) const
 
 bool frm_production::refuse_unknown_item(QLineEdit* box)
 {
-    if ((g().found_item_id = item_id_by_name(session_books(), box->text().trimmed())) != 0) return false;
+    if (item_id_by_name(session_books(), box->text().trimmed()) != 0) return false;
     ui::msg_box(kInvalidItem, ui::vbInformation, "Sorry");
     box->setFocus();
     return true;

@@ -229,9 +229,9 @@ void frm_voch_entry::reset_voucher()
     bool read = false;
     ReadsTogether reads;
     read_year_period_and_firm_with(reads);
-    cash_account_read_with(session_books(), reads, [&cash_account_missing](qint64 id) {
+    cash_account_read_with(session_books(), reads, [this, &cash_account_missing](qint64 id) {
         cash_account_missing = id <= 0;
-        if (id > 0) g().found_head_id = id;
+        if (id > 0) found_head_id = id;
     });
     last_voucher_summary_with(reads, g().current_fid, g().voucher_multi_mode, [&last_voucher](const std::optional<QString>& s) { last_voucher = s; });
     try {
@@ -254,7 +254,7 @@ void frm_voch_entry::reset_voucher()
     set_grid_headers_4(MSFlexGrid1, "Account Name", "Credit Amount", "Particulars", "Debit Amount");
     if (read && cash_account_missing) {
         try {
-            g().found_head_id = make_cash_account(session_books());
+            found_head_id = make_cash_account(session_books());
         } catch (const db::Error& e) {
             show_error(e);
         }
@@ -282,7 +282,7 @@ void frm_voch_entry::txt_nm_Enter()
 {
     if (txt_nm->text().isEmpty()) return;
     try {
-        g().found_head_id = head_id_by_name_escaped(session_books(), txt_nm->text());
+        found_head_id = head_id_by_name_escaped(session_books(), txt_nm->text());
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -297,8 +297,8 @@ void frm_voch_entry::lst_nms_Accepted()
     if (!check_valid_date_tint_form(MaskEdBox1, this)) return;
     if (!check_required_field(txt_nm, "Account Name")) return;
     try {
-        g().found_head_id = head_id_by_name_escaped(session_books(), txt_nm->text());
-        show_closing_balance(g().found_head_id, date_in_box(MaskEdBox1), lbl_closing_bal);
+        found_head_id = head_id_by_name_escaped(session_books(), txt_nm->text());
+        show_closing_balance(found_head_id, date_in_box(MaskEdBox1), lbl_closing_bal);
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -313,7 +313,7 @@ void frm_voch_entry::show_details()
     AppState& s = g();
     try {
         load_year_period(s.current_yr_id);
-        fill_head_ledger_grid(txt_ttl_Credit, txt_ttl_debit, s.current_fid, s.year_from, s.year_to, s.found_head_id,
+        fill_head_ledger_grid(txt_ttl_Credit, txt_ttl_debit, s.current_fid, s.year_from, s.year_to, found_head_id,
                               txt_cls_balance, MSFlexGrid2);
     } catch (const db::Error& e) {
         show_error(e);
@@ -345,7 +345,7 @@ void frm_voch_entry::Text1_Enter()
     if (!check_number_box(Text1)) return;
     if (side_is_by()) {
         try {
-            txt_chequ->setText(last_particulars_of_account(session_books(), g().found_head_id, "credit").value_or(QString()));
+            txt_chequ->setText(last_particulars_of_account(session_books(), found_head_id, "credit").value_or(QString()));
         } catch (const db::Error& e) {
             show_error(e);
             return;
@@ -362,7 +362,7 @@ void frm_voch_entry::add_line()
         return;
     }
     try {
-        if ((g().found_head_id = head_id_by_name_escaped(session_books(), txt_nm->text())) == 0) {
+        if ((found_head_id = head_id_by_name_escaped(session_books(), txt_nm->text())) == 0) {
             ui::msg_box(posting::kSelectProperAccount);
             txt_nm->setFocus();
             return;

@@ -53,6 +53,8 @@ public:
 
     // The account last taken from the list on a "By" line; proposed for the next one.
     QString last_by_account;
+    // The account of the line being typed (at the opening, the firm's cash account).
+    qint64 found_head_id = 0;
 
     // Recomputes txtb and txtwt from the grid.
     void caclulate_all();

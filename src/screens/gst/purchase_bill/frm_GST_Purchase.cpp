@@ -277,8 +277,7 @@ qint64 frm_GST_Purchase::write_pending_line(const Line& l)
     // A bill of the VAT era is taxed at the day's VAT rate of its items. A typed amount is
     // untaxed then.
     if (!gst_purchase::is_gst_era(session_books().gst_start_date, date_in_box()) && purchase_family().line == gst_purchase::LineRule::unit) {
-        g().found_item_id = l.it_id;
-        vat_rate_ = load_rates_of_date(session_books(), g().found_item_id, date_in_box()).rate_vat;
+        vat_rate_ = load_rates_of_date(session_books(), l.it_id, date_in_box()).rate_vat;
     }
     const qint64 lot = gst_bill_template::write_pending_line(l);
     // An exempt item makes the bill a bill of supply; later items keep their own rates.

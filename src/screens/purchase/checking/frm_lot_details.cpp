@@ -760,11 +760,11 @@ void frm_lot_details::txt_op_date_Enter()
         CheckListRequest req;
         req.date = day;
         req.fid = g().current_fid;
-        req.it_id = g().found_item_id;
+        req.it_id = found_item_id;
         {
             forms::WaitCursor wait;
             // The day's bills read with its items, when they are of the item found.
-            const bool read = day_ahead_ && day_ahead_->listed && day_ahead_->sole_item == g().found_item_id;
+            const bool read = day_ahead_ && day_ahead_->listed && day_ahead_->sole_item == found_item_id;
             fill_bill_list(read ? check_bill_list_of(session_books(), req, day_ahead_->list) : check_bill_list(session_books(), req));
         }
         show_bill_list();
@@ -812,9 +812,9 @@ void frm_lot_details::txt_date_Enter()
     cmb_item->setFocus();
 }
 
-void frm_lot_details::find_item() { g().found_item_id = listed_item_id_by_name(session_books(), cmb_item->currentText()); }
+void frm_lot_details::find_item() { found_item_id = listed_item_id_by_name(session_books(), cmb_item->currentText()); }
 
-void frm_lot_details::find_agent() { g().found_head_id = listed_head_id_by_name(session_books(), cmb_commission_agents_name->currentText().trimmed()); }
+void frm_lot_details::find_agent() { found_head_id = listed_head_id_by_name(session_books(), cmb_commission_agents_name->currentText().trimmed()); }
 
 void frm_lot_details::cmb_item_Click()
 {
@@ -823,13 +823,13 @@ void frm_lot_details::cmb_item_Click()
     const QDate day = bill_date();
     if (day_ahead_ && day_ahead_->day == day) {
         // Read with the day's items, by the date's Enter taking the item up.
-        const auto names = day_ahead_->agents.find(s.found_item_id);
+        const auto names = day_ahead_->agents.find(found_item_id);
         fill_lot_parties_read(cmb_commission_agents_name,
                               names == day_ahead_->agents.end() ? QStringList() : names->second);
     } else if (!get_cheked) {
-        fill_lot_parties_without_purchase_bill(day, s.current_fid, cmb_commission_agents_name, s.found_item_id);
+        fill_lot_parties_without_purchase_bill(day, s.current_fid, cmb_commission_agents_name, found_item_id);
     } else {
-        fill_lot_parties_with_purchase_bill(day, s.current_fid, cmb_commission_agents_name, s.found_item_id);
+        fill_lot_parties_with_purchase_bill(day, s.current_fid, cmb_commission_agents_name, found_item_id);
     }
     cmb_commission_agents_name->setCurrentIndex(-1);
 }
@@ -847,9 +847,9 @@ void frm_lot_details::cmb_commission_agents_name_Click()
         find_item();
         txt_place->clear();
         find_agent();
-        const CheckBillKey key{bill_date(), s.current_fid, s.found_head_id, s.found_item_id};
+        const CheckBillKey key{bill_date(), s.current_fid, found_head_id, found_item_id};
         const bool read = bill_ahead_ && bill_ahead_->of(key.date, key.hd_id, key.it_id);
-        const AgentDetails d = read ? bill_ahead_->details : agent_details(main_db(), s.found_head_id);
+        const AgentDetails d = read ? bill_ahead_->details : agent_details(main_db(), found_head_id);
         txt_tin->setText(d.tin);
         txt_pan->setText(d.pan);
         txt_place->setText(d.place);
@@ -942,7 +942,7 @@ void frm_lot_details::cmb_select_comoodity_Click()
         req.date = bill_date();
         req.fid = g().current_fid;
         req.checked = get_cheked;
-        req.it_id = g().found_item_id;
+        req.it_id = found_item_id;
         forms::WaitCursor wait;
         fill_bill_list(check_bill_list(session_books(), req));
     });

@@ -178,6 +178,10 @@ public:
     bool saving_all_bills = false;
     std::array<qint64, 4> expense_account_ids{};
     bool lots_removed_flag = false;
+    // The agent and the item of the bill the boxes name (0: none), as find_agent and
+    // find_item last took them; the bill's load and save are of them.
+    qint64 found_head_id = 0;
+    qint64 found_item_id = 0;
 
     // The lot codes of the bill on the screen (grid column 0), for the lot tools.
     std::vector<qint64> grid_lot_codes() const;
@@ -234,7 +238,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
-    // The item and the agent the boxes name (g().found_item_id and found_head_id), from the
+    // The item and the agent the boxes name (found_item_id and found_head_id), from the
     // kept lists: the boxes' names come from the day's lots.
     void find_item();
     void find_agent();

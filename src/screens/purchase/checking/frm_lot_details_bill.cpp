@@ -90,7 +90,7 @@ void frm_lot_details::load_bill(CheckLoad how, const QString& code)
 {
     const AppState& s = g();
     CheckBillRequest req;
-    req.key = {bill_date(), s.current_fid, s.found_head_id, s.found_item_id};
+    req.key = {bill_date(), s.current_fid, found_head_id, found_item_id};
     req.load = how;
     req.code = code;
     req.place = txt_place->text();
@@ -334,7 +334,7 @@ CheckedBillSave frm_lot_details::bill_to_save() const
 {
     const AppState& s = g();
     CheckedBillSave b;
-    b.key = {bill_date(), s.current_fid, s.found_head_id, s.found_item_id};
+    b.key = {bill_date(), s.current_fid, found_head_id, found_item_id};
     const std::vector<qint64> codes = grid_lot_codes();
     for (const CheckBillRow& r : bill_.rows)
         if (std::find(codes.begin(), codes.end(), r.row.lot.lot_code) != codes.end()) b.rows.push_back(r);

@@ -259,7 +259,7 @@ void frm_lot_details::open_weights(int row, int col)
     weights_open_ = true;
     if (read_leading_number(MSFlexGrid1->text_matrix(row, col)) <= Money()) return;
     report_errors([&] {
-        fill_bag_weights_grid(read_leading_whole_number(MSFlexGrid1->text_matrix(row, 0)), bill_date(),
+        fill_bag_weights_grid(found_item_id, read_leading_whole_number(MSFlexGrid1->text_matrix(row, 0)), bill_date(),
                               g().current_fid, fram_wt_dtls, msg_wts, weights_kind_);
         if (msg_wts->rows() > 1) fram_wt_dtls->show();
     });
@@ -324,7 +324,7 @@ void frm_lot_details::store_weight(int row, const QString& text)
     const qint64 code = pr >= 1 && pr < MSFlexGrid1->rows() ? read_leading_whole_number(MSFlexGrid1->text_matrix(pr, 0))
                                                             : read_leading_whole_number(msg_wts->text_matrix(row, 3));
     if (!report_errors([&] {
-            change_bill_bag_weight(main_db(), scope(), g().found_head_id, sr_no, code, weight.toDouble(), weights_kind_,
+            change_bill_bag_weight(main_db(), scope(), found_head_id, sr_no, code, weight.toDouble(), weights_kind_,
                                    false);
         }))
         return;
@@ -341,7 +341,7 @@ void frm_lot_details::cmd_cancel_Click()
     const qint64 number = read_leading_whole_number(txt_bill_number->text());
     if (ui::msg_box("Are You sure to Cancel This Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
     if (number <= 0) return;
-    const qint64 agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
+    const qint64 agent = found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
     if (!report_errors([&] { cancel_checked_bill(main_db(), g().current_fid, number, agent, g().current_user_id); }))
         return;
     show_saved_message();
@@ -372,7 +372,7 @@ void frm_lot_details::cmd_delete_Click()
     const qint64 number = read_leading_whole_number(txt_bill_number->text());
     if (ui::msg_box("Are You sure to Delete This Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
     if (number <= 0) return;
-    const qint64 agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
+    const qint64 agent = found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
     const BillScope s{date_in_box(txt_op_date), g().current_fid, g().current_user_id};
     if (!report_errors([&] { delete_checked_bill(main_db(), s, number, agent, grid_lot_codes()); })) return;
     show_saved_message();
@@ -395,7 +395,7 @@ void frm_lot_details::cmd_forced_delete_Click()
         show_error("Enter Valid Date");
         return;
     }
-    const qint64 agent = g().found_head_id = head_id_by_name(session_books(), Combo2->currentText());
+    const qint64 agent = found_head_id = head_id_by_name(session_books(), Combo2->currentText());
     bool found = false;
     if (!report_errors([&] {
             found = forced_delete_bill(main_db(), g().current_fid, agent, day, read_leading_whole_number(Text4->text()),
@@ -443,7 +443,7 @@ void frm_lot_details::MaskEdBox1_Enter()
     check_masked_date(MaskEdBox1);
     const QDate new_date = date_in_box(MaskEdBox1);
     if (!new_date.isValid()) return;
-    const qint64 agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
+    const qint64 agent = found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
     const qint64 number = read_leading_whole_number(txt_bill_number->text());
     if (!report_errors([&] { redate_checked_bill(session_books(), scope(), grid_lot_codes(), new_date, number, agent); }))
         return;
@@ -468,7 +468,7 @@ void frm_lot_details::txt_nm_Enter()
     if (ui::msg_box("Are You sure to Transfer This Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
     BillMove m;
     m.scope = {date_in_box(txt_op_date), g().current_fid, g().current_user_id};
-    m.agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
+    m.agent = found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
     m.lot_codes = grid_lot_codes();
     m.target_name = txt_nm->text();
     m.p_bl_no = read_leading_whole_number(txt_bill_number->text());
@@ -481,7 +481,7 @@ void frm_lot_details::txt_nm_Enter()
     }
     show_saved_message();
     set_agent(txt_nm->text());
-    g().found_head_id = r.target;
+    found_head_id = r.target;
     const AgentDetails d = agent_details(main_db(), r.target);
     txt_tin->setText(d.tin);
     txt_pan->setText(d.pan);
@@ -491,7 +491,7 @@ void frm_lot_details::txt_nm_Enter()
 void frm_lot_details::cmd_item_edit_Click()
 {
     if (MSFlexGrid1->rows() <= 1 || cmb_item_edit->currentText() == cmb_item->currentText()) return;
-    const qint64 item = g().found_item_id = item_id_by_name(session_books(), cmb_item_edit->currentText());
+    const qint64 item = found_item_id = item_id_by_name(session_books(), cmb_item_edit->currentText());
     if (item == 0) {
         ui::msg_box("Select Proper Item From List.");
         cmb_item_edit->setFocus();
@@ -506,7 +506,7 @@ void frm_lot_details::cmd_item_edit_Click()
         if (txt_bill_number->text().isEmpty()) txt_bill_number->setText(QString::number(*billed));
         const std::vector<qint64> before = grid_lot_codes();
         if (ui::msg_box("Are You sure to Cancel This Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
-        const qint64 agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
+        const qint64 agent = found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
         if (!report_errors([&] { cancel_checked_bill(main_db(), g().current_fid, *billed, agent, g().current_user_id); }))
             return;
         // The bill's lots move whatever the reload after the cancellation shows.
@@ -575,7 +575,7 @@ void frm_lot_details::Command8_Click()
         ui::msg_box(kLotNotInList, ui::vbCritical);
         return;
     }
-    const qint64 party = g().found_head_id = head_id_by_name(session_books(), cmb_p_name->text());
+    const qint64 party = found_head_id = head_id_by_name(session_books(), cmb_p_name->text());
     if (party == 0) {
         ui::msg_box(posting::kSelectProperAccount);
         cmb_p_name->setFocus();
@@ -594,7 +594,7 @@ void frm_lot_details::Command13_Click()
     if (ui::msg_box("Do You Want To Transfer All Lots Of This Customer?   ", ui::vbYesNo | ui::vbQuestion) != ui::vbYes)
         return;
     if (!check_required_field(cmb_p_name, "Part Name")) return;
-    const qint64 party = g().found_head_id = head_id_by_name(session_books(), cmb_p_name->text());
+    const qint64 party = found_head_id = head_id_by_name(session_books(), cmb_p_name->text());
     if (party == 0) {
         ui::msg_box(posting::kSelectProperAccount);
         cmb_p_name->setFocus();
@@ -621,7 +621,7 @@ void frm_lot_details::Command10_Click()
         return;
     }
     const qint64 code = read_leading_whole_number(Text1->text());
-    if (!check_lot_code_of_party(code, g().found_head_id, Text1)) return;
+    if (!check_lot_code_of_party(code, found_head_id, Text1)) return;
     if (!report_errors([&] { unmark_lots_for_buying(main_db(), {code}, g().current_user_id); })) return;
     reload_keeping_expenses();
     Frame11->hide();
@@ -644,7 +644,7 @@ void frm_lot_details::txt_tin_Enter()
     const QString tin = txt_tin->text();
     report_errors([&] {
         if (!tin.trimmed().isEmpty()) {
-            const qint64 agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
+            const qint64 agent = found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
             if (const auto holder = tin_used_by_other_head(session_books(), tin, agent)) {
                 ui::msg_box("Sorry Duplicate TIN. It is Being used for " + *holder,
                             ui::vbExclamation, "Notice");
@@ -657,7 +657,7 @@ void frm_lot_details::txt_tin_Enter()
             txt_tin->setFocus();
             return;
         }
-        const qint64 agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
+        const qint64 agent = found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
         if (store_agent_tin(main_db(), agent, tin, g().current_user_id))
             ui::msg_box("TIN Updated", ui::vbInformation, "Notice");
     });
@@ -666,7 +666,7 @@ void frm_lot_details::txt_tin_Enter()
 void frm_lot_details::txt_pan_Enter()
 {
     report_errors([&] {
-        const qint64 agent = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
+        const qint64 agent = found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
         if (store_agent_pan(main_db(), agent, txt_pan->text(), g().current_user_id))
             ui::msg_box("PAN Updated", ui::vbInformation, "Notice");
     });

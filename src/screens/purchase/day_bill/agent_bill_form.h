@@ -102,6 +102,9 @@ public:
     void txtw_Enter();                       // stores the agent's rates and loads the bill again
     void txt_cell_no_Enter();                // sends the SMS
 
+    // The bill's agent (found_head_id); a move that changed nothing leaves it so.
+    qint64 found_head_id() const { return key_.hd_id; }
+
 protected:
     explicit agent_bill_form(const QString& caption);
     void form_load() override;

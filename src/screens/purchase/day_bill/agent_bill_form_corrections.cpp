@@ -147,7 +147,7 @@ void agent_bill_form::msgflx_list_DblClick(int row, int col)
 void agent_bill_form::show_bag_weights(int row)
 {
     Label36->setText("Indiviaul Weights-Lot No " + plain_number_text(read_leading_number(msgflx_list->text_matrix(row, 1))));
-    fill_bag_weights_grid(cell_whole_number(msgflx_list, row, 7), key_.date, key_.fid, fram_wt_dtls, msg_wts);
+    fill_bag_weights_grid(key_.it_id, cell_whole_number(msgflx_list, row, 7), key_.date, key_.fid, fram_wt_dtls, msg_wts);
     if (msg_wts->rows() < 2) return;
     const QRect at = msgflx_list->geometry();
     fram_wt_dtls->setGeometry(at.left() + 40, at.top() + 20, 260, qMin(at.height(), 360));
@@ -258,7 +258,6 @@ void agent_bill_form::txt_nm_Enter()
     case BillMoveResult::moved:
         break;
     }
-    g().found_head_id = r.target;
     ui::msg_box("Bill Transfereed ,Please Refresh!!", ui::vbInformation, "Success");
     unload_written();
 }

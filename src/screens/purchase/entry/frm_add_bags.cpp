@@ -142,7 +142,7 @@ void frm_add_bags::form_load()
     s.saved_bags_shown = true;
     ctx = Context{};
     try {
-        g().found_item_id = item_id_by_name(session_books(), item_name_);
+        found_item_id_ = item_id_by_name(session_books(), item_name_);
         txt_lot_number->setText(QString::number(lot_number));
         txt_nm->setText(agent);
         lst_nms->hide();
@@ -244,9 +244,9 @@ void frm_add_bags::find_lot()
 {
     if (!check_number_box(txt_lot_number) || !date_valid()) return;
     try {
-        g().found_head_id = head_id_by_name_escaped(session_books(), txt_nm->text());
+        found_head_id_ = head_id_by_name_escaped(session_books(), txt_nm->text());
         const std::optional<FoundLot> lot =
-            ::find_lot(session_books(), date_in_box(txt_date), g().found_head_id, read_leading_whole_number(txt_lot_number->text()));
+            ::find_lot(session_books(), date_in_box(txt_date), found_head_id_, read_leading_whole_number(txt_lot_number->text()));
         if (!lot) {
             ui::msg_box("Sorry,Invalid Lot Number");
             return;
@@ -261,23 +261,23 @@ void frm_add_bags::find_lot()
 
 void frm_add_bags::fill_weights()
 {
-    fill_bag_weights_grid(lot_code(), date_in_box(txt_date), g().current_fid, fram_wt_dtls, msg_wts);
+    fill_bag_weights_grid(found_item_id_, lot_code(), date_in_box(txt_date), g().current_fid, fram_wt_dtls, msg_wts);
 }
 
 void frm_add_bags::add_bag()
 {
     try {
-        g().found_item_id = item_id_by_name(session_books(), item_name_);
+        found_item_id_ = item_id_by_name(session_books(), item_name_);
         if (!check_number_box(txt_no_of_bags)) return;
         const Money weight = read_leading_number(txt_no_of_bags->text());
         if (weight <= Money()) return;
         if (!date_valid() || !lot_found()) return;
         AddedBag bag;
         bag.lot_code = lot_code();
-        bag.agent_id = g().found_head_id;
+        bag.agent_id = found_head_id_;
         bag.date = date_in_box(txt_date);
         bag.lot_number = read_leading_whole_number(txt_lot_number->text());
-        bag.item_id = g().found_item_id;
+        bag.item_id = found_item_id_;
         bag.bags = read_leading_number(txt_bags->text()).to_double();
         bag.rate = read_leading_number(Text1->text());
         bag.weight = weight.to_double();
@@ -324,7 +324,7 @@ void frm_add_bags::msg_wts_DblClick(int row, int col)
             if (result == LotChange::done)
                 txt_bags->setText(plain_number_text(read_leading_number(txt_bags->text()).to_double() - 1));
             g().show_menu_on_close = true;
-            g().found_item_id = item_id_by_name(session_books(), item_name_);
+            found_item_id_ = item_id_by_name(session_books(), item_name_);
             fill_weights();
             return;
         }

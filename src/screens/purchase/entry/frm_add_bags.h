@@ -54,6 +54,8 @@ private:
 
     bool from_entry_ = false;                // this showing took the entry's lot request
     QString item_name_;                      // the item whose bags are listed and added
+    qint64 found_item_id_ = 0;               // that item, looked up before its bags are listed or added
+    qint64 found_head_id_ = 0;               // the agent of the lot found in the name box
     QString checking_date_text_;
 };
 

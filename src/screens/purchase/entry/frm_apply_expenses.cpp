@@ -90,7 +90,7 @@ void frm_apply_expenses::txtw_Enter()
     rates.wtf_rate = read_leading_number(txtw->text());
     rates.vat_to = cmb_vatto->currentIndex();
     try {
-        if (!save_agent_charge_rates(session_books(), g().found_head_id, rates)) {
+        if (!save_agent_charge_rates(session_books(), found_head_id, rates)) {
             ui::msg_box("Select Created Party Name.        ", ui::vbOKOnly);
             return;
         }
@@ -102,4 +102,9 @@ void frm_apply_expenses::txtw_Enter()
     unload();
 }
 
-void show_apply_expenses() { forms::get<frm_apply_expenses>()->show_modal(); }
+void show_apply_expenses(qint64 found_head_id)
+{
+    frm_apply_expenses* f = forms::get<frm_apply_expenses>();
+    f->found_head_id = found_head_id;
+    f->show_modal();
+}

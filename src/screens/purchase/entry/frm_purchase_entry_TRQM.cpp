@@ -73,7 +73,7 @@ bool operator_focus(QEvent* e)
 
 // The item's options as the screen keeps them while it works: a name no item has clears
 // them and leaves the item found before.
-void keep_item_flags(const std::optional<ItemFlags>& f)
+void keep_item_flags(const std::optional<ItemFlags>& f, qint64& found_item_id)
 {
     AppState& s = g();
     s.item_wt_flag = f ? f->item_wt_flag : 0;
@@ -81,7 +81,7 @@ void keep_item_flags(const std::optional<ItemFlags>& f)
     s.item_qlty_flag = f ? f->item_qlty_flag : 0;
     s.item_lot_flag = f ? f->item_lot_flag : 0;
     s.item_andgi_flag = f ? f->item_andgi_flag : 0;
-    if (f) s.found_item_id = f->found_item_id;
+    if (f) found_item_id = f->found_item_id;
 }
 
 
@@ -543,7 +543,7 @@ void frm_purchase_entry_TRQM::form_load()
     } catch (const db::Error& e) {
         purchase_forms::show_sorry(e);
     }
-    keep_item_flags(chilli_flags);
+    keep_item_flags(chilli_flags, found_item_id);
     style_form_as_read(this);
     show_recent_lot(lot);
     Label4->setText(" Purchase Entry");
@@ -802,14 +802,14 @@ QDate frm_purchase_entry_TRQM::entry_date() const { return date_in_box(txt_date)
 void frm_purchase_entry_TRQM::txt_date_GotFocus()
 {
     try {
-        g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
+        found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
         msgflx_list->clear();
         msgflx_list->set_rows(1);
         msgflx_lots->cancel_editor();
         msgflx_lots->set_rows(1);
         Frame3->hide();
         msgflx_list->hide();
-        if (g().found_item_id == 0) {
+        if (found_item_id == 0) {
             purchase_forms::show_sorry("Invalid Item");
             cmb_item->setFocus(Qt::OtherFocusReason);
         }
@@ -896,7 +896,7 @@ void frm_purchase_entry_TRQM::cmb_item_LostFocus()
 // The item's options, and the bag-kind boxes for an item with andgi rates.
 void frm_purchase_entry_TRQM::load_item_options()
 {
-    keep_item_flags(load_item_flags_by_name(session_books(), cmb_item->currentText()));
+    keep_item_flags(load_item_flags_by_name(session_books(), cmb_item->currentText()), found_item_id);
     Frame_andgi->setVisible(g().item_andgi_flag == 1);
 }
 
@@ -996,8 +996,8 @@ void frm_purchase_entry_TRQM::lst_nms_highlight()
         txt_pls->clear();
         QListWidgetItem* it = lst_nms->currentItem();
         if (!it) return;
-        g().found_head_id = head_id_by_name(session_books(), it->text());
-        show_agent_address(g().found_head_id);
+        found_head_id = head_id_by_name(session_books(), it->text());
+        show_agent_address(found_head_id);
     } catch (const db::Error& e) {
         purchase_forms::show_sorry(e);
     }
@@ -1008,11 +1008,11 @@ bool frm_purchase_entry_TRQM::bill_expenses_needed()
     if (!Option3->isChecked()) return false;
     const QString place = txt_pls->text();
     if (place == "Hubli" || place == "Rerovo") return false;
-    if (agent_vat_to(session_books(), g().found_head_id)) return false;
+    if (agent_vat_to(session_books(), found_head_id)) return false;
     ui::msg_box("For This Tender Purchase Save the Purchase Bill Expenses OR You Need To Select Builty Purchase",
                 ui::vbInformation);
     const QString agent = txt_nm->text();
-    show_apply_expenses();
+    show_apply_expenses(found_head_id);
     // The choice stops here. The name list comes back on the agent, so the next Enter
     // chooses him again with his expenses saved and goes on to his lots; the name box
     // would take that Enter for nothing and the lot's keys for a new name.
@@ -1039,7 +1039,7 @@ void frm_purchase_entry_TRQM::lst_nms_Enter()
         txt_ttlpl->clear();
         txt_bastani->clear();
         txt_ttl_bags->setText("0");
-        g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
+        found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
         lst_show_address->show();
         if (it && txt_nm->text() != it->text()) {
             choosing_agent_ = true;
@@ -1048,9 +1048,9 @@ void frm_purchase_entry_TRQM::lst_nms_Enter()
             choosing_agent_ = false;
         }
         lst_nms->hide();
-        g().found_head_id = head_id_by_name(session_books(), txt_nm->text().trimmed());
+        found_head_id = head_id_by_name(session_books(), txt_nm->text().trimmed());
         if (bill_expenses_needed()) return;
-        show_agent_address(g().found_head_id);
+        show_agent_address(found_head_id);
         msgflx_lots->set_rows(1);
         if (masked_date_is_blank(txt_date)) {
             ui::msg_box("Enter Date. ");
@@ -1075,7 +1075,7 @@ void frm_purchase_entry_TRQM::txt_nm_GotFocus()
             return;
         }
         get_recent_purchase_entry();
-        if ((g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText())) == 0) {
+        if ((found_item_id = item_id_by_name(session_books(), cmb_item->currentText())) == 0) {
             purchase_forms::show_sorry("Invalid Item");
             cmb_item->setFocus(Qt::OtherFocusReason);
             return;
@@ -1084,7 +1084,7 @@ void frm_purchase_entry_TRQM::txt_nm_GotFocus()
             txt_date->setFocus(Qt::OtherFocusReason);
             return;
         }
-        load_rates_of_date(session_books(), g().found_item_id, date);
+        load_rates_of_date(session_books(), found_item_id, date);
         fram_wt_dtls->hide();
         txt_nm->clear();
     } catch (const std::exception& e) {
@@ -1106,9 +1106,9 @@ void frm_purchase_entry_TRQM::fill_agent_lots(Fill caller)
     LotFilter filter = LotFilter::all;
     if (caller == Fill::activation) {
         reset_agent_totals();
-        g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
+        found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
         lst_nms->hide();
-        g().found_head_id = head_id_by_name(session_books(), txt_nm->text().trimmed());
+        found_head_id = head_id_by_name(session_books(), txt_nm->text().trimmed());
         msgflx_lots->cancel_editor();
         msgflx_lots->set_rows(1);
         if (masked_date_is_blank(txt_date)) {
@@ -1126,7 +1126,7 @@ void frm_purchase_entry_TRQM::fill_agent_lots(Fill caller)
     }
     const QDate date = entry_date();
     if (!date.isValid()) throw db::Error("Enter Valid Date");
-    const AgentDay day = agent_lots_of_day(session_books(), g().found_head_id, date, g().found_item_id, filter);
+    const AgentDay day = agent_lots_of_day(session_books(), found_head_id, date, found_item_id, filter);
     entry_row_lot_code_ = 0;
     if (day.lots.empty()) {
         msgflx_lots->set_rows(2);
@@ -1208,5 +1208,5 @@ void frm_purchase_entry_TRQM::show_recent_lot(const std::optional<RecentLot>& lo
 void frm_purchase_entry_TRQM::show_bags_of_day()
 {
     const QDate date = entry_date();
-    lbl_bgs_of_day->setText(date.isValid() ? plain_number_text(bags_of_day(session_books(), date, g().found_item_id)) : "0");
+    lbl_bgs_of_day->setText(date.isValid() ? plain_number_text(bags_of_day(session_books(), date, found_item_id)) : "0");
 }

@@ -147,6 +147,11 @@ public:
     // The code of the lot the entry row has stored by a kind weighing (0: none).
     qint64 entry_row_lot_code() const { return entry_row_lot_code_; }
 
+    // The agent and the item the entry works on (0: none found), looked up from the name
+    // box and the item box as the steps need them; the day's lots and the saves read them.
+    qint64 found_head_id = 0;
+    qint64 found_item_id = 0;
+
 protected:
     void form_load() override;
     void form_activate() override;

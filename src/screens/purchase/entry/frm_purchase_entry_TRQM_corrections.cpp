@@ -128,8 +128,8 @@ void frm_purchase_entry_TRQM::msg_wts_double_click(int row, int col)
                 return;
             }
             // The list shows what is left of the lot.
-            g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
-            fill_bag_weights_grid(code, date, g().current_fid, fram_wt_dtls, msg_wts);
+            found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
+            fill_bag_weights_grid(found_item_id, code, date, g().current_fid, fram_wt_dtls, msg_wts);
             return;
         }
         if (col != 1) return;
@@ -169,7 +169,7 @@ void frm_purchase_entry_TRQM::cmd_cancel_Click()
             ui::msg_box("Enter Valid Date", ui::vbOKOnly, "Error");
             return;
         }
-        const qint64 agent = g().found_head_id = head_id_by_name(session_books(), txt_nm->text().trimmed());
+        const qint64 agent = found_head_id = head_id_by_name(session_books(), txt_nm->text().trimmed());
         const LotChange result = cancel_lot_by_number(session_books(), date, agent, read_leading_whole_number(txt_cancel_lot->text()));
         if (result != LotChange::done) {
             show_lot_change_refusal(result);
@@ -178,7 +178,7 @@ void frm_purchase_entry_TRQM::cmd_cancel_Click()
         ui::msg_box("Cancelation Done Successfully", ui::vbOKOnly, "Success");
         txt_cancel_lot->clear();
         if (agent > 0) {
-            g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
+            found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
             Get_todays_entries4();
         }
         focus_entry_cell(col_lot_no);
@@ -317,11 +317,11 @@ void frm_purchase_entry_TRQM::cmd_variety_Click()
     }
     try {
         split_lot_weights_of_days(session_books(), date, date);
-        g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
+        found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
         const QString formula = "{daily_entry_master.tranct_date}>= " + report::date_literal(date) +
                                 " and {daily_entry_master.tranct_date}<= " + report::date_literal(date) +
                                 " and {daily_entry_master.fid}=" + QString::number(g().current_fid) +
-                                " and {daily_entry_master.it_id}=" + QString::number(g().found_item_id);
+                                " and {daily_entry_master.it_id}=" + QString::number(found_item_id);
         print_report(session_books(), "pur_qlt_wise_smry", false, false, 1, CrystalReport1, formula);
     } catch (const std::exception& e) {
         show_error(QString::fromUtf8(e.what()));

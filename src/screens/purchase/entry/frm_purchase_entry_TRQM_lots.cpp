@@ -172,10 +172,10 @@ void frm_purchase_entry_TRQM::accept_lot_cell()
     if (r < 1) return;
     try {
         place_cell_editor();
-        g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
+        found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
         const QString text = txt_lot_entry->text();
         const QDate date = entry_date();
-        if ((g().found_head_id = head_id_by_name(session_books(), txt_nm->text())) == 0) {
+        if ((found_head_id = head_id_by_name(session_books(), txt_nm->text())) == 0) {
             unknown_agent();
             txt_nm->setFocus(Qt::OtherFocusReason);
             return;
@@ -185,7 +185,7 @@ void frm_purchase_entry_TRQM::accept_lot_cell()
             txt_date->setFocus(Qt::OtherFocusReason);
             return;
         }
-        const qint64 agent = g().found_head_id;
+        const qint64 agent = found_head_id;
         const qint64 code = row_lot_code(r);
         auto take = [&](int next_col) {
             grid->set_text_matrix(r, c, text);
@@ -459,7 +459,7 @@ std::optional<LotKeys> frm_purchase_entry_TRQM::lot_keys(qint64 agent_id, qint64
     LotKeys k;
     k.date = entry_date();
     k.agent_id = agent_id;
-    k.item_id = g().found_item_id;
+    k.item_id = found_item_id;
     k.lot_number = lot_number;
     if (Option3->isChecked()) k.type = lot_rd;
     else if (Option4->isChecked()) k.type = lot_builty;
@@ -505,7 +505,7 @@ void frm_purchase_entry_TRQM::cmd_save_Click()
         txt_date->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if ((g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText())) == 0) {
+    if ((found_item_id = item_id_by_name(session_books(), cmb_item->currentText())) == 0) {
         purchase_forms::show_sorry("Invalid Item");
         cmb_item->setFocus(Qt::OtherFocusReason);
         return;
@@ -515,12 +515,12 @@ void frm_purchase_entry_TRQM::cmd_save_Click()
         focus_entry_cell(col_bags);
         return;
     }
-    if ((g().found_head_id = head_id_by_name(session_books(), txt_nm->text())) == 0) {
+    if ((found_head_id = head_id_by_name(session_books(), txt_nm->text())) == 0) {
         unknown_agent();
         txt_nm->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const std::optional<LotKeys> keys = lot_keys(g().found_head_id, whole_count(Frame1.lot_number));
+    const std::optional<LotKeys> keys = lot_keys(found_head_id, whole_count(Frame1.lot_number));
     if (!keys) return;
     const LotSaved saved =
         save_lot_with_bags(session_books(), *keys, Frame1.no_of_bags, read_leading_number(Frame1.rate), Frame1.quality, weights);
@@ -541,7 +541,7 @@ bool frm_purchase_entry_TRQM::total_weight_step()
         ui::msg_box("Enter Weight", ui::vbOKOnly, "Error");
         return false;
     }
-    if ((g().found_head_id = head_id_by_name(session_books(), txt_nm->text())) == 0) {
+    if ((found_head_id = head_id_by_name(session_books(), txt_nm->text())) == 0) {
         unknown_agent();
         txt_nm->setFocus(Qt::OtherFocusReason);
         return false;
@@ -555,7 +555,7 @@ bool frm_purchase_entry_TRQM::total_weight_step()
 
 void frm_purchase_entry_TRQM::Command1_Click()
 {
-    const qint64 agent = g().found_head_id = head_id_by_name(session_books(), txt_nm->text());
+    const qint64 agent = found_head_id = head_id_by_name(session_books(), txt_nm->text());
     const QDate date = entry_date();
     const qint64 lot_number = whole_count(Frame1.lot_number);
     if (lot_number_is_repeated(lot_number, agent, date, nullptr, this, entry_row_lot_code_)) {
@@ -564,7 +564,7 @@ void frm_purchase_entry_TRQM::Command1_Click()
     }
     if (Frame1.quintals.isEmpty()) Frame1.quintals = "0";
     if (Frame1.kilograms.isEmpty()) Frame1.kilograms = "0";
-    g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
+    found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
     const std::optional<LotKeys> keys = lot_keys(agent, lot_number);
     if (!keys) return;
     const LotSaved saved = save_lot_total_weight(session_books(), *keys, cmb_item->currentText(), Frame1.no_of_bags,
@@ -672,7 +672,7 @@ void frm_purchase_entry_TRQM::cmd_save_wt_Click()
             close_kind_weighing(BagKind::gunny);
             return;
         }
-        g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
+        found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
         const QDate date = entry_date();
         if (!date.isValid()) {
             ui::msg_box("Enter Valid Date", ui::vbOKOnly, "Error");
@@ -683,12 +683,12 @@ void frm_purchase_entry_TRQM::cmd_save_wt_Click()
             wrong_entry("Enter Lot No");
             return;
         }
-        if ((g().found_head_id = head_id_by_name(session_books(), txt_nm->text())) == 0) {
+        if ((found_head_id = head_id_by_name(session_books(), txt_nm->text())) == 0) {
             unknown_agent();
             txt_nm->setFocus(Qt::OtherFocusReason);
             return;
         }
-        const qint64 agent = g().found_head_id;
+        const qint64 agent = found_head_id;
         // Only a lot stored before this entry row began counts as a repeat.
         if (lot_number_is_repeated(lot_number, agent, date, nullptr, this, entry_row_lot_code_)) return;
         const QLineEdit* count_box = *kind == BagKind::andgi ? txt_adgi : *kind == BagKind::bodh ? txt_bodh : nullptr;
@@ -735,8 +735,8 @@ void frm_purchase_entry_TRQM::open_bag_list(int row)
     AppState& s = g();
     s.weighing_bag = true;
     s.weighing_andgi = s.weighing_bodh = s.weighing_plastic = false;
-    g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
-    fill_bag_weights_grid(code, entry_date(), s.current_fid, fram_wt_dtls, msg_wts);
+    found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
+    fill_bag_weights_grid(found_item_id, code, entry_date(), s.current_fid, fram_wt_dtls, msg_wts);
     msg_wts->show();
     fram_wt_dtls->show();
     raise_panel(fram_wt_dtls);

@@ -95,7 +95,7 @@ void frm_cancel_purchase::disply_amounts()
     const QDate date = date_in_box(txt_date);
     if (!date.isValid()) return;
     report_errors([&] {
-        const qint64 party = names_->id() > 0 ? names_->id() : (g().found_head_id = head_id_by_name_escaped(session_books(), txt_nm->text()));
+        const qint64 party = names_->id() > 0 ? names_->id() : head_id_by_name_escaped(session_books(), txt_nm->text());
         if (party <= 0) return;
         open_connection();
         bills_ = posted_bills_of_party(main_db(), g().current_fid, party, date);

@@ -163,7 +163,7 @@ void frm_purchase_info::add_band()
     set_table_headings();
     std::optional<BandSums> sums;
     const bool ok = report_errors([&] {
-        const qint64 item = g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
+        const qint64 item = item_id_by_name(session_books(), cmb_item->currentText());
         open_connection();
         sums = band_sums(main_db(), g().current_fid, item, from, to, read_leading_number(txt_from_rate->text()),
                          read_leading_number(txt_to_rate->text()));
@@ -196,7 +196,7 @@ void frm_purchase_info::stamp_mark()
         return;
     }
     if (!report_errors([&] {
-            const qint64 item = g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
+            const qint64 item = item_id_by_name(session_books(), cmb_item->currentText());
             open_connection();
             stamp_band(main_db(), g().current_fid, item, from, to, rate_from, rate_to, txt_qnm->text());
         }))

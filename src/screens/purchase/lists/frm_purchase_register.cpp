@@ -372,7 +372,7 @@ void frm_purchase_register::cmb_mnth_Click()
 void frm_purchase_register::cmb_names_Click()
 {
     fram_diff->hide();
-    const qint64 account = g().found_head_id = head_id_by_name_escaped(session_books(), cmb_names->currentText());
+    const qint64 account = head_id_by_name_escaped(session_books(), cmb_names->currentText());
     if (cmb_ord_by->currentText().isEmpty()) {
         cmb_ord_by->setCurrentIndex(0);
         if (!masked_date_is_blank(txt_to_Dt)) txt_to_Dt_Enter();

@@ -198,10 +198,9 @@ void purchase_list_window::msgflx_list_DblClick()
     if (party <= 0) return;
     const RequestOpener<AgentBillRequest> open = request_opener<AgentBillRequest>("frm_show_bill");
     if (!open) return;
-    AppState& s = g();
     AgentBillRequest req;
-    s.found_head_id = req.head_id = party;
-    s.found_item_id = req.item_id = read_leading_whole_number(cell(14));
+    req.head_id = party;
+    req.item_id = read_leading_whole_number(cell(14));
     req.date = QDate::fromString(cell(1), "dd-MM-yyyy");
     req.lot_type = int(read_leading_whole_number(cell(kBreakupLotTypeColumn)));
     req.bill_number = read_leading_whole_number(cell(kBreakupAgentsBillColumn));

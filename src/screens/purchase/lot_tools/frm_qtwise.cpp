@@ -256,7 +256,7 @@ void frm_qtwise::txt_to_Dt_Enter()
     QStringList qualities;
     if (!report_errors([&] {
             open_connection();
-            item_id_ = g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
+            item_id_ = item_id_by_name(session_books(), cmb_item->currentText());
             qualities = qualities_of_period(main_db(), g().current_fid, item_id_, from, to);
         }))
         return;
@@ -354,7 +354,7 @@ void frm_qtwise::lst_nms_Enter()
     qint64 agent = 0;
     if (!report_errors([&] {
             open_connection();
-            agent = g().found_head_id = head_id_by_name_escaped(session_books(), txt_nm->text());
+            agent = head_id_by_name_escaped(session_books(), txt_nm->text());
         }))
         return;
     list(QualityListKind::by_agent, agent);

@@ -35,7 +35,7 @@ QString ask(const QString& prompt, const QString& proposed = QString())
 qint64 code_of(const QString& text) { return figure(text).round(0).units() / Money::kScale; }
 }
 
-qint64 FRM_PTAL::chilli_id() { return (g().found_item_id = item_id_by_name(session_books(), "Dry Chillies")); }
+qint64 FRM_PTAL::chilli_id() { return item_id_by_name(session_books(), "Dry Chillies"); }
 
 bool FRM_PTAL::line_has_code(qint64 code) const
 {

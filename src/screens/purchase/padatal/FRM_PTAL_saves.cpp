@@ -40,8 +40,8 @@ bool FRM_PTAL::prepare_save(SaveRequest& r)
     bool ready = false;
     report_errors([&] {
         open_connection();
-        g().found_item_id = item_id_by_name(session_books(), "Dry Chillies");
-        r.rates = charge_rates_of(load_rates_of_date(session_books(), g().found_item_id, date));
+        const qint64 found_item_id = item_id_by_name(session_books(), "Dry Chillies");
+        r.rates = charge_rates_of(load_rates_of_date(session_books(), found_item_id, date));
         ready = true;
     });
     return ready;

@@ -380,8 +380,8 @@ void padatal_sheet_form::calculate_all()
                                 MSFlexGrid1->text_matrix(r, amount)});
         if (!in.lines.empty()) {
             open_connection();
-            g().found_item_id = item_id_by_name(session_books(), kChilli);
-            in.rates = charge_rates_of(load_rates_of_date(session_books(), g().found_item_id, date));
+            const qint64 found_item_id = item_id_by_name(session_books(), kChilli);
+            in.rates = charge_rates_of(load_rates_of_date(session_books(), found_item_id, date));
         }
         in.crt_per_bag = txt_crt_per_bag->text();
         in.pala_per_bag = txt_pala_per_bag->text();

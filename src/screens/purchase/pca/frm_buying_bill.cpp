@@ -455,8 +455,8 @@ bool frm_buying_bill::decimal_is(const QString& code) const
 // The day's rates of the item of the bill.
 pca::LotRates frm_buying_bill::day_rates(const QDate& date)
 {
-    g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
-    const RatesOfDate rates = load_rates_of_date(session_books(), g().found_item_id, date);
+    found_item_id_ = item_id_by_name(session_books(), cmb_item->currentText());
+    const RatesOfDate rates = load_rates_of_date(session_books(), found_item_id_, date);
     return pca::LotRates{charge_rates_of(rates), rates.rate_bagfhml};
 }
 
@@ -525,8 +525,8 @@ void frm_buying_bill::txt_op_date_Enter()
 void frm_buying_bill::cmb_item_Click()
 {
     AppState& s = g();
-    g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
-    if (fill_weighed_parties_not_billed(bill_date(), s.current_fid, cmb_commission_agents_name, s.found_item_id))
+    found_item_id_ = item_id_by_name(session_books(), cmb_item->currentText());
+    if (fill_weighed_parties_not_billed(bill_date(), s.current_fid, cmb_commission_agents_name, found_item_id_))
         cmb_commission_agents_name->setCurrentIndex(-1);
     cmb_commission_agents_name->setFocus();
 }
@@ -542,7 +542,7 @@ void frm_buying_bill::cmb_commission_agents_name_Click()
         txt_agnts_bill_number->clear();
         write(Box::cmn_rate, "2");
         cmd_ok->setEnabled(true);
-        const qint64 party = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText().trimmed());
+        const qint64 party = head_id_by_name(session_books(), cmb_commission_agents_name->currentText().trimmed());
         const QStringList codes = pca::party_paise_codes(main_db(), g().current_fid, bill_date(), party);
         cmb_dec->clear();
         for (const QString& code : codes)
@@ -568,8 +568,8 @@ void frm_buying_bill::load_party(bool whole_day)
     show_sheet();
     const QDate day = bill_date();
     const pca::LotRates rates = day_rates(day);
-    const qint64 party = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText().trimmed());
-    pca::PartyLotsRequest req{day, s.current_fid, party, s.found_item_id, std::nullopt};
+    const qint64 party = head_id_by_name(session_books(), cmb_commission_agents_name->currentText().trimmed());
+    pca::PartyLotsRequest req{day, s.current_fid, party, found_item_id_, std::nullopt};
     if (!whole_day) req.paise_code = cmb_dec->currentText();
     const pca::PartyLots read = pca::party_lots(main_db(), req);
     if (!read.any) return;
@@ -632,7 +632,7 @@ void frm_buying_bill::txt_ltcd_Enter()
         }
         if (!entry->first_bag_party) {
             // The firm's own lot goes to the bill only marked for the bill's party.
-            const qint64 party = g().found_head_id = head_id_by_name_escaped(session_books(), cmb_commission_agents_name->currentText());
+            const qint64 party = head_id_by_name_escaped(session_books(), cmb_commission_agents_name->currentText());
             if (party <= 0) {
                 ui::msg_box(posting::kSelectProperAccount, ui::vbInformation, "Sorry");
                 cmb_commission_agents_name->setFocus();
@@ -709,7 +709,7 @@ void frm_buying_bill::cmd_ok_Click()
 {
     AppState& s = g();
     if (!check_number_boxes(this)) return;
-    const qint64 party = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
+    const qint64 party = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
     if (ui::msg_box(kWantToSave, ui::vbYesNo, "Notice") != ui::vbYes) return;
     const bool take_next = proposal_shown_ && read_leading_whole_number(txt_inv_no->text()) == proposed_number_;
     const qint64 number = read_leading_whole_number(txt_inv_no->text());
@@ -744,7 +744,7 @@ void frm_buying_bill::cmd_ok_Click()
             pca::SaveRequest q;
             q.date = day;
             q.party = party;
-            q.it_id = g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
+            q.it_id = item_id_by_name(session_books(), cmb_item->currentText());
             q.take_next = take_next;
             q.number = number;
             q.recalled = recalled_number_;
@@ -845,7 +845,7 @@ void frm_buying_bill::cmd_Cancel_Click()
 void frm_buying_bill::cmd_print_Click()
 {
     report_errors([&] {
-        const qint64 item = g().found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
+        const qint64 item = item_id_by_name(session_books(), cmb_item->currentText());
         const qint64 number = read_leading_whole_number(txt_inv_no->text());
         print_report(session_books(), pca::bill_report_name(item), false, false, 1, CrystalReport1,
                      pca::bill_report_formula(number, g().current_fid));
@@ -856,7 +856,7 @@ void frm_buying_bill::Command9_Click()
 {
     report_errors([&] {
         const AppState& s = g();
-        const qint64 party = g().found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
+        const qint64 party = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
         pca::fill_agents_bill(main_db(), s.current_fid, party, bill_date(), grid_rows());
         print_report(session_books(), "agents_bill", false, false, 1, CrystalReport1, QString());
     });

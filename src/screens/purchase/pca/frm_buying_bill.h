@@ -149,6 +149,7 @@ private:
     pca::BillState bill_;
     std::map<pca::Box, QLineEdit*> boxes_;
     std::array<TypeAheadBox*, 7> expense_names_{};
+    qint64 found_item_id_ = 0;       // the item of the item box, as the day's rates took it
     qint64 proposed_number_ = 0;
     bool proposal_shown_ = false;   // txt_inv_no still shows the proposed number
     qint64 recalled_number_ = 0;    // the saved bill opened here, and the revision it stood at then

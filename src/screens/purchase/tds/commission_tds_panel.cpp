@@ -176,7 +176,6 @@ void CommissionTdsPanel::List1_DblClick()
 {
     QListWidgetItem* item = List1->currentItem();
     agent_ = item ? item->data(Qt::UserRole).toLongLong() : 0;
-    g().found_head_id = agent_;
     panel_step([this] {
         open_connection();
         CommissionTable table = load_agent_commissions(main_db(), run_for(agent_));
@@ -247,7 +246,6 @@ void CommissionTdsPanel::cmd_save_Click()
         cmd_tds_Save(session_books(), run_for(agent_), table);
         // After a first deduction the agent was loaded again from its new position.
         show_table(table);
-        g().found_head_id = agent_;
     });
 }
 
@@ -267,7 +265,6 @@ void CommissionTdsPanel::cmd_Save_all_Click()
                 if (!agents.empty()) {
                     List1->setCurrentRow(List1->count() - 1);
                     agent_ = agents.back();
-                    g().found_head_id = agent_;
                     show_table(last);
                 }
                 done = true;

@@ -468,7 +468,7 @@ void frm_verify_bill::fill_list(const std::optional<QString>& name)
     const bool built = trapped([&] {
         open_connection();
         // The item list comes from the date's lots: its names are in the kept item list.
-        const qint64 it_id = g().found_item_id = listed_item_id_by_name(session_books(), item_name);
+        const qint64 it_id = listed_item_id_by_name(session_books(), item_name);
         list_date_ = date;
         list_item_id_ = it_id;
         list_item_name_ = item_name;
@@ -482,7 +482,6 @@ void frm_verify_bill::fill_list(const std::optional<QString>& name)
         ReadsTogether also;
         read_day_purchase_summary_with(also, date, req.fid, it_id, summary);
         list = build_day_list(session_books(), req, std::move(also));
-        g().found_item_id = it_id;
     });
     if (!built) return;
     if (list.weight_mismatch) {
@@ -567,12 +566,12 @@ void frm_verify_bill::msgflx_list_DblClick()
     const auto cell = [&](int c) { return msgflx_list->text_matrix(r, c); };
     AgentBillRequest bill;
     bill.bill_number = read_leading_whole_number(cell(20));
-    s.found_head_id = bill.head_id = hd_id_for_tds = read_leading_whole_number(cell(10));
+    bill.head_id = hd_id_for_tds = read_leading_whole_number(cell(10));
     bill.lot_type = int(read_leading_whole_number(cell(7)));
     bill.head_name = cell(1).trimmed() + "-" + cell(2).trimmed();
     bill.place = cell(2).trimmed();
     bill.date = date_in_box(txt_date);
-    s.found_item_id = bill.item_id = list_item_id_;
+    bill.item_id = list_item_id_;
     // A row the list no longer matches (its lots posted by another screen, moved or
     // deleted since the list was filled) would open an empty bill: say so instead.
     // The bill's read tells it, and is handed to the bill for its load.

@@ -85,8 +85,8 @@ void frm_nonda_final::build_day_register()
                 // The market-commission sides carry the day's rates of the item.
                 std::optional<day_register::CommissionRates> rates;
                 if (day_register::has_commission_sides(main_db(), fid, day)) {
-                    g().found_item_id = item_id_by_name(session_books(), "Dry Chillies");
-                    const RatesOfDate s = load_rates_of_date(session_books(), g().found_item_id, day);
+                    const qint64 found_item_id = item_id_by_name(session_books(), "Dry Chillies");
+                    const RatesOfDate s = load_rates_of_date(session_books(), found_item_id, day);
                     rates = day_register::CommissionRates{s.rate_bagpkng, s.rate_bagfhml, s.rate_cmn, s.rate_asf,
                                                           s.rate_vat,     s.rate_cess,    s.rate_wtf};
                 }

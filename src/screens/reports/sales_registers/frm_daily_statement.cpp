@@ -248,7 +248,7 @@ void frm_daily_statement::run_item_report(bool sales)
     std::optional<qint64> item;
     const QString name = txt_select_item->text().trimmed();
     try {
-        if (!name.isEmpty()) item = g().found_item_id = item_id_by_name(session_books(), name);
+        if (!name.isEmpty()) item = item_id_by_name(session_books(), name);
     } catch (const db::Error& e) {
         show_error(e);
         return;
