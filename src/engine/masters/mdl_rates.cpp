@@ -1,11 +1,9 @@
 #include "engine/masters/mdl_rates.h"
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/masters/mdl_items.h"
 #include "engine/platform/db.h"
-#include "engine/platform/operator_seam.h"
 
 namespace {
 
@@ -254,9 +252,7 @@ void copy_latest_rates_to_date(const Books& b, qint64 it_id, const QDate& date)
 
 bool copy_latest_town_rates_to_date(const Books& b, qint64 it_id, const QDate& date)
 {
-    if (copy_latest_row(b, "hubli_rates", town_rate_columns(), it_id, date)) return true;
-    ui::msg_box("Please Enter Hubli Market Rates", ui::vbOKOnly | ui::vbInformation, "No Information");
-    return false;
+    return copy_latest_row(b, "hubli_rates", town_rate_columns(), it_id, date);
 }
 
 namespace {
@@ -351,30 +347,22 @@ std::optional<RatesOfDate> take_rates_of_day(const RatesOfDay& day, qint64 it_id
     return rates;
 }
 
-bool load_hubli_rates(const Books& b, qint64 it_id, const QDate& date, RatesOfDate& rates)
+TownRates load_hubli_rates(const Books& b, qint64 it_id, const QDate& date, RatesOfDate& rates)
 {
     auto row = rate_row_of_date(b, "hubli_rates", it_id, date);
     if (!row) {
-        if (!copy_latest_town_rates_to_date(b, it_id, date)) return false;
+        if (!copy_latest_town_rates_to_date(b, it_id, date)) return TownRates::none_entered;
         row = rate_row_of_date(b, "hubli_rates", it_id, date);
-        if (!row) return false;
+        if (!row) return TownRates::none_of_date;
     }
     apply_town_row(*row, rates);
-    return true;
+    return TownRates::loaded;
 }
 
-bool load_gadag_rates(const Books& b, qint64 it_id, const QDate& date, RatesOfDate& rates)
+TownRates load_gadag_rates(const Books& b, qint64 it_id, const QDate& date, RatesOfDate& rates)
 {
-    try {
-        const auto row = rate_row_of_date(b, "gadag_rates", it_id, date);
-        if (!row) {
-            ui::msg_box("No Market Rate Details for the Year And Month You Entered", ui::vbOKOnly, "Notice");
-            return false;
-        }
-        apply_town_row(*row, rates);
-        return true;
-    } catch (const db::Error& e) {
-        if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbOKOnly);
-        return false;
-    }
+    const auto row = rate_row_of_date(b, "gadag_rates", it_id, date);
+    if (!row) return TownRates::none_of_date;
+    apply_town_row(*row, rates);
+    return TownRates::loaded;
 }

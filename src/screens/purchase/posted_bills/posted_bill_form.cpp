@@ -29,6 +29,7 @@ LoadedPostedBill posted_bill_form::load_and_show(const AgentBillRules& rules, co
     LoadedPostedBill bill;
     bill.key = {line_date_, req.fid, line_agent_, 0, 0};
     report_errors([&] { bill = load_posted_bill(session_books(), req); });
+    if (bill.hubli_rates_missing) show_hubli_rates_missing();
     // The bill's item is the session's current item (its lots' bag weights are of it).
     if (bill.key.it_id) g().found_item_id = bill.key.it_id;
     key_ = bill.key;

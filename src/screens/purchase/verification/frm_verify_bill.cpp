@@ -485,6 +485,7 @@ void frm_verify_bill::fill_list(const std::optional<QString>& name)
         g().found_item_id = it_id;
     });
     if (!built) return;
+    if (list.hubli_rates_missing) show_hubli_rates_missing();
     if (list.weight_mismatch) {
         HeadDetails head;
         trapped([&] { head = load_head_details(session_books(), *list.weight_mismatch); });
