@@ -102,14 +102,14 @@ int main(int argc, char** argv)
         req.date = day;
         req.fid = fid;
         req.it_id = item;
-        const std::vector<CheckListRow> list = check_bill_list(session_books(), req);
+        const std::vector<CheckListRow> list = check_bill_list(session_books(), req).rows;
         std::printf("list of the day: %d bills of %d lots: %.1f ms (aim under 1000 ms)\n", int(list.size()), kDayLots,
                     t.nsecsElapsed() / 1e6);
         t.restart();
         req.it_id.reset();
         req.search = ListSearch::bags;
         req.value = Money(15);
-        const std::vector<CheckListRow> found = check_bill_list(session_books(), req);
+        const std::vector<CheckListRow> found = check_bill_list(session_books(), req).rows;
         std::printf("search of every item by bags: %d bills: %.1f ms\n", int(found.size()), t.nsecsElapsed() / 1e6);
 
         print_plan(c, "SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE fid = ?", {fid});

@@ -4,6 +4,7 @@
 #include "engine/common/mdl_lot_queries.h"
 #include "engine/common/mdl_vat_input.h"
 #include "engine/platform/operator_seam.h"
+#include "engine/common/mdl_messages.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QtTest>
@@ -267,16 +268,21 @@ private slots:
         QCOMPARE(item_stock_weight_on_date(session_books(), d(5, 1), fx->fid, item).found_item_stock, 1185.0);
         const double found_item_stock = item_stock_weight_on_date(session_books(), d(5, 4), fx->fid, item).found_item_stock;
         QCOMPARE(found_item_stock, 1085.0);
-        QCOMPARE(item_stock_weight_on_date(session_books(), d(6, 9), fx->fid, item).found_item_stock, 1285.0);
+        const ItemStock day_before = item_stock_weight_on_date(session_books(), d(6, 9), fx->fid, item);
+        QCOMPARE(day_before.found_item_stock, 1285.0);
+        show_shortage(day_before.shortage);
         QVERIFY(ui::seam().shown.empty());
         // The day of the last invoice: the item's own shortage, announced; stock may go negative.
         const ItemStock last_day = item_stock_weight_on_date(session_books(), d(6, 10), fx->fid, item);
         QCOMPARE(last_day.found_item_stock, 1285.0 - 5000 - 125.5);
         QCOMPARE(last_day.found_last_invoice_date, d(6, 10));
+        show_shortage(last_day.shortage);
         QCOMPARE(ui::seam().shown.size(), size_t(1));
         QCOMPARE(ui::seam().last()->text, QString("Shortage=125.5 kgs"));
         QCOMPARE(ui::seam().last()->flags, int(ui::vbOKOnly));
-        QCOMPARE(item_stock_weight_on_date(session_books(), d(6, 11), fx->fid, item).found_item_stock, 1285.0 - 5000);
+        const ItemStock day_after = item_stock_weight_on_date(session_books(), d(6, 11), fx->fid, item);
+        QCOMPARE(day_after.found_item_stock, 1285.0 - 5000);
+        show_shortage(day_after.shortage);
         QCOMPARE(ui::seam().shown.size(), size_t(1));
         // An item with nothing at all.
         QCOMPARE(item_stock_weight_on_date(session_books(), d(6, 1), fx->fid, 9).found_item_stock, 0.0);

@@ -3,6 +3,7 @@
 #include "screens/masters/frm_market_rates.h"
 #include "engine/masters/mdl_rates.h"
 #include "engine/platform/operator_seam.h"
+#include "engine/common/mdl_messages.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
@@ -296,9 +297,9 @@ private slots:
         s.rate_anpkng = Money(11);
         s.rate_tds = Money(10);
         s.rate_anfhml = Money(12);
-        QVERIFY(load_hubli_rates(session_books(), it, QDate(2018, 2, 10), s));
+        QCOMPARE(load_hubli_rates(session_books(), it, QDate(2018, 2, 10), s), TownRates::loaded);
         QCOMPARE(count_on("hubli_rates", it, QDate(2018, 2, 10)), 2);
-        QVERIFY(load_hubli_rates(session_books(), it, QDate(2018, 2, 10), s));
+        QCOMPARE(load_hubli_rates(session_books(), it, QDate(2018, 2, 10), s), TownRates::loaded);
         QCOMPARE(count_on("hubli_rates", it, QDate(2018, 2, 10)), 2);
         QCOMPARE(s.rate_bagpkng, Money(7));
         QCOMPARE(s.rate_bagfwtf, Money(3));
@@ -320,7 +321,8 @@ private slots:
         add_town_row("hubli_rates", other_fid, it, QDate(2018, 2, 1), Money(8));
         RatesOfDate s;
         s.rate_wtf = Money(4);
-        QVERIFY(!load_hubli_rates(session_books(), it, QDate(2018, 2, 1), s));
+        QCOMPARE(load_hubli_rates(session_books(), it, QDate(2018, 2, 1), s), TownRates::none_entered);
+        show_hubli_rates_missing();
         QCOMPARE(shown_messages(), QStringList{"No Information: Please Enter Hubli Market Rates"});
         QCOMPARE(ui::seam().programs_ended, 0);
         QCOMPARE(s.rate_wtf, Money(4));
@@ -334,11 +336,10 @@ private slots:
         add_town_row("gadag_rates", g().current_fid, it, QDate(2018, 1, 1), Money(5));
         RatesOfDate s;
         s.rate_wtf = Money(4);
-        QVERIFY(!load_gadag_rates(session_books(), it, QDate(2018, 2, 1), s));
-        QCOMPARE(shown_messages(), QStringList{"Notice: No Market Rate Details for the Year And Month You Entered"});
+        QCOMPARE(load_gadag_rates(session_books(), it, QDate(2018, 2, 1), s), TownRates::none_of_date);
         QCOMPARE(s.rate_wtf, Money(4));
         QCOMPARE(c().scalar("SELECT count(*) FROM gadag_rates").toInt(), 2);   // never carried forward
-        QVERIFY(load_gadag_rates(session_books(), it, QDate(2018, 1, 1), s));
+        QCOMPARE(load_gadag_rates(session_books(), it, QDate(2018, 1, 1), s), TownRates::loaded);
         QCOMPARE(s.rate_wtf, Money(5));
         QCOMPARE(s.rate_bagfwtf, Money(5));
         QCOMPARE(s.rate_bagkhml, Money(6));

@@ -10,6 +10,7 @@
 #include "engine/platform/report/report_engine.h"
 #include "engine/platform/report/report_paged.h"
 #include "engine/reports/account_reports/mdl_account_reports.h"
+#include "engine/common/mdl_messages.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/source_files.h"
@@ -308,7 +309,9 @@ private slots:
                  "VALUES (?, 9, ?, 1, 1, 0)",
                  {fx->fid, d(2, 20)});
         QCOMPARE(item_stock_weight_on_date(session_books(), d(2, 20), fx->fid, 7).found_item_stock, 93.0);
-        QCOMPARE(item_stock_weight_on_date(session_books(), d(2, 20), fx->fid, 8).found_item_stock, 95.0);
+        const ItemStock untouched = item_stock_weight_on_date(session_books(), d(2, 20), fx->fid, 8);
+        QCOMPARE(untouched.found_item_stock, 95.0);
+        show_shortage(untouched.shortage);
         QCOMPARE(ui::seam().shown.back().text, QString("Shortage=5 kgs"));
         QCOMPARE(item_stock_weight_on_date(session_books(), d(2, 19), fx->fid, 8).found_item_stock, 100.0);
     }

@@ -1,16 +1,15 @@
 #include "engine/admin/mdl_backup_tool.h"
 #include "engine/admin/mdl_backup.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/platform/settings.h"
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
 
-db::Target target_of(const QString& server)
+db::Target target_of(const QString& server, const QString& catalog)
 {
     QString error;
-    auto t = db::target_from_path(server.trimmed(), current_catalog(), platform::program_folder(), &error);
+    auto t = db::target_from_path(server.trimmed(), catalog, platform::program_folder(), &error);
     if (!t) throw db::Error(error);
     return *t;
 }
@@ -29,9 +28,9 @@ int filter_file_name_key(int code)
     }
 }
 
-BackupServerConnection::BackupServerConnection(const QString& server, BackupAuth auth, const QString& login,
-                                               const QString& password)
-    : target_(target_of(server))
+BackupServerConnection::BackupServerConnection(const QString& server, const QString& catalog, BackupAuth auth,
+                                               const QString& login, const QString& password)
+    : target_(target_of(server, catalog))
 {
     if (target_.backend == db::Backend::SQLite) {
         connection_ = std::make_unique<db::Connection>("yb_backup_tool_server", target_, false);
@@ -64,10 +63,10 @@ QString BackupServerConnection::program_database() const
     return target_.backend == db::Backend::SQLite ? sqlite_database_name(target_) : target_.pg_database;
 }
 
-bool backup_program_database(const QString& server, const QString& file,
+bool backup_program_database(const QString& server, const QString& catalog, const QString& file,
                              const std::function<bool(const QString&)>& may_replace)
 {
-    db::Connection c("yb_backup_tool_copy", target_of(server), false);
+    db::Connection c("yb_backup_tool_copy", target_of(server, catalog), false);
     return backup_database(c, file, may_replace);
 }
 

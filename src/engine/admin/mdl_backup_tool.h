@@ -8,7 +8,7 @@
 // The backup tool's own connection to a database server and the backup of the program's
 // database there. The server is named as the DATABASE/PATH setting names it: "." (or
 // empty) for the embedded database beside the program, "postgresql://host[:port]" for a
-// PostgreSQL server. The copy itself is the backup window's (mdl_backup): online, written
+// PostgreSQL server; `catalog` is the current year's database name there ("Q1718"). The copy itself is the backup window's (mdl_backup): online, written
 // under a temporary name and put in place only once complete.
 
 // How the tool signs in to the server. The embedded database has no sign-in; a
@@ -23,7 +23,7 @@ class BackupServerConnection {
 public:
     // Connects; failure: db::Error with the server's reason. The password is handed to
     // the driver for the sign-in and not kept.
-    BackupServerConnection(const QString& server, BackupAuth auth, const QString& login, const QString& password);
+    BackupServerConnection(const QString& server, const QString& catalog, BackupAuth auth, const QString& login, const QString& password);
     ~BackupServerConnection();
     BackupServerConnection(const BackupServerConnection&) = delete;
     BackupServerConnection& operator=(const BackupServerConnection&) = delete;
@@ -44,7 +44,7 @@ private:
 // as the operator's own account; the older file of that name stays until the copy is
 // complete. Failure: db::Error.
 // False when the operator kept a file of that name (see backup_database).
-bool backup_program_database(const QString& server, const QString& file,
+bool backup_program_database(const QString& server, const QString& catalog, const QString& file,
                              const std::function<bool(const QString& question)>& may_replace = {});
 
 // The folder box's text as the folder to write to: the default folder "back Up" beside

@@ -1,5 +1,4 @@
 #include "engine/admin/mdl_firm_details.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 
 std::vector<std::pair<qint64, QString>> firm_local_names(const Books& b)

@@ -1,7 +1,6 @@
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/db.h"
-#include "engine/platform/operator_seam.h"
 
 namespace {
 double bag_weight_where(const Books& b, const QString& condition, const db::Params& params)
@@ -9,9 +8,6 @@ double bag_weight_where(const Books& b, const QString& condition, const db::Para
     return Weight::from_db(b.db.scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE " + condition, params))
         .to_double();
 }
-
-// A shortage as the message shows it: as many decimals as it has.
-QString plain_number(double v) { return plain_number_text(v); }
 
 std::optional<qint64> bags_of(const std::optional<db::Row>& row)
 {
@@ -117,13 +113,9 @@ ItemStock item_stock_weight_on_date(const Books& b, const QDate& date, qint64 fi
          b.fid, b.year_from, b.year_to});
     const Weight stock_in = row->weight("opening") + row->weight("purchased");
     const Weight sold = row->weight("sold");
-    Weight shortage;
     ItemStock stock;
     stock.found_last_invoice_date = row->date("last_invoice");
-    if (date == stock.found_last_invoice_date) {
-        shortage = row->weight("shortage");
-        if (shortage > Weight()) ui::msg_box("Shortage=" + plain_number(shortage.to_double()) + " kgs", ui::vbOKOnly);
-    }
-    stock.found_item_stock = (stock_in - sold - shortage).to_double();
+    if (date == stock.found_last_invoice_date) stock.shortage = row->weight("shortage");
+    stock.found_item_stock = (stock_in - sold - stock.shortage).to_double();
     return stock;
 }

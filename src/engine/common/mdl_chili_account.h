@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/common/books.h"
 #include "engine/platform/money.h"
+#include "engine/platform/weight.h"
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -56,11 +57,12 @@ PadatalWeightLeft lot_weight_left_for_padatal(const Books& b, qint64 lot_code);
 // party, of lots with a purchase bill number) from year_from to `date`, less the
 // sales on invoices other than PCA bills over the same days, less, on the date of the
 // year's last invoice, the shortage declared for year_to for the item or for no item
-// (after a message "Shortage=<kg> kgs" when there is one). The last invoice is the one
+// (the screen then tells the operator "Shortage=<kg> kgs"). The last invoice is the one
 // of the books' firm (b.fid), which may differ from `fid`.
 struct ItemStock {
     double found_item_stock = 0;
     QDate found_last_invoice_date;   // invalid when the year has no invoice
+    Weight shortage;                 // the shortage taken off; 0 on any other day
 };
 ItemStock item_stock_weight_on_date(const Books& b, const QDate& date, qint64 fid, qint64 it_id);
 // found_last_invoice_date: date of the firm's last invoice line in the financial year;

@@ -1,5 +1,6 @@
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_bill_common.h"
+#include "engine/common/mdl_format.h"
 #include "engine/platform/db.h"
 #include "engine/platform/error_path.h"
 #include "engine/platform/operator_seam.h"
@@ -60,4 +61,14 @@ bool report_errors(const std::function<void()>& step)
             throw forms::AlreadyTold{};
         }
     });
+}
+
+void show_hubli_rates_missing()
+{
+    ui::msg_box("Please Enter Hubli Market Rates", ui::vbOKOnly | ui::vbInformation, "No Information");
+}
+
+void show_shortage(Weight shortage)
+{
+    if (shortage > Weight()) ui::msg_box("Shortage=" + plain_number_text(shortage.to_double()) + " kgs", ui::vbOKOnly);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/platform/weight.h"
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -41,3 +42,11 @@ QString message_list(const QStringList& items, int shown = 20);
 // (bill::Refusal) with its own text, title and icon, and false is returned; what the step
 // did before the failure stays done.
 bool report_errors(const std::function<void()>& step);
+
+// What a screen tells the operator when a figure it asked for stood on rates never
+// entered, or took a year-end shortage off the stock.
+// "Please Enter Hubli Market Rates" (No Information): an agent of the Hubli market has no
+// Hubli rates of the item to charge by.
+void show_hubli_rates_missing();
+// "Shortage=<kg> kgs": the year-end shortage a stock figure took off; nothing for none.
+void show_shortage(Weight shortage);

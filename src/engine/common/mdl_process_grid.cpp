@@ -1,6 +1,4 @@
 #include "engine/common/mdl_process_grid.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 
 std::vector<ProcessRow> process_rows(db::Connection& c, qint64 fid)

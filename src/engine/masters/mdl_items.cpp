@@ -2,7 +2,7 @@
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_alter_table.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_item_lookups.h"
@@ -100,14 +100,12 @@ int item_name_length_limit()
 
 qint64 item_id_of(const Books& b, const QString& name)
 {
-    open_connection();
     const auto row = item_row_by_name(b.db, name);
     return row ? row->i64("it_id") : 0;
 }
 
 std::optional<QString> item_name_of(const Books& b, qint64 it_id)
 {
-    open_connection();
     const auto row = b.db.first("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id});
     if (!row) return std::nullopt;
     return row->text("it_nm");
@@ -122,7 +120,6 @@ QStringList item_names_by_id(const Books& b)
 
 QStringList item_names_like(const Books& b, const QString& prefix)
 {
-    open_connection();
     QStringList out;
     for (const db::Row& r :
          b.db.query("SELECT it_nm FROM item_master WHERE it_nm LIKE ? ESCAPE '\\'", {db::like_prefix(prefix.trimmed())}))
@@ -132,7 +129,6 @@ QStringList item_names_like(const Books& b, const QString& prefix)
 
 std::optional<qint64> add_item(const Books& b, const QString& typed_name, Money tax_rt, bool stock_in_nos)
 {
-    open_connection();
     db::Connection& c = b.db;
     db::Transaction tx(c, {kItemLock});
     // The name stored is the name compared: " Jeera" must not pass as a second Jeera.
@@ -148,7 +144,6 @@ std::optional<qint64> add_item(const Books& b, const QString& typed_name, Money 
 
 bool rename_item(const Books& b, qint64 it_id, const QString& new_name, std::optional<Money> tax_rt)
 {
-    open_connection();
     db::Connection& c = b.db;
     db::Transaction tx(c, {kItemLock, "head_master"});
     const auto old = c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id});
@@ -165,7 +160,6 @@ bool rename_item(const Books& b, qint64 it_id, const QString& new_name, std::opt
 
 std::optional<qint64> create_gst_item(const Books& b, const GstItemFields& f)
 {
-    open_connection();
     db::Connection& c = b.db;
     db::Transaction tx(c, {kItemLock});
     const QString name = f.name.trimmed();
@@ -191,7 +185,6 @@ std::optional<qint64> create_gst_item(const Books& b, const GstItemFields& f)
 
 bool update_gst_item(const Books& b, qint64 it_id, const GstItemFields& f)
 {
-    open_connection();
     db::Connection& c = b.db;
     db::Transaction tx(c, {kItemLock, "head_master"});
     const auto old = c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id});
@@ -208,14 +201,12 @@ bool update_gst_item(const Books& b, qint64 it_id, const GstItemFields& f)
 
 qint64 apply_to_all_items(const Books& b, const GstItemFields& f)
 {
-    open_connection();
     return b.db.exec("UPDATE item_master SET uom = ?, typ = ?, hsn = ?, sgst = ?, igst = ?, cgst = ?, is_trading = ?",
                           {f.uom, f.typ, f.hsn, f.sgst, f.igst, f.cgst, f.is_trading});
 }
 
 std::vector<GstItemRow> gst_item_rows(const Books& b, bool all_items)
 {
-    open_connection();
     std::vector<GstItemRow> out;
     for (const db::Row& r : b.db.query(all_items ? "SELECT * FROM item_master ORDER BY it_id"
                                                  : "SELECT * FROM item_master WHERE is_trading = 1 ORDER BY it_id")) {
@@ -231,14 +222,12 @@ std::vector<GstItemRow> gst_item_rows(const Books& b, bool all_items)
 
 QString item_code_of(const Books& b, qint64 it_id)
 {
-    open_connection();
     const auto r = b.db.first("SELECT item_code FROM item_master WHERE it_id = ?", {it_id});
     return r ? r->text("item_code") : QString();
 }
 
 bool save_item_titles(const Books& b, qint64 it_id, const QString& first_title, const QString& second_title)
 {
-    open_connection();
     return b.db.exec("UPDATE item_master SET ft = ?, st = ? WHERE it_id = ?", {first_title, second_title, it_id}) > 0;
 }
 
@@ -259,7 +248,6 @@ QStringList item_usage(db::Connection& c, qint64 it_id)
 
 DeleteItemResult delete_item(const Books& b, qint64 it_id, QStringList* usage)
 {
-    open_connection();
     db::Connection& c = b.db;
     db::Transaction tx(c, {kItemLock});
     if (!c.first("SELECT it_id FROM item_master WHERE it_id = ?", {it_id})) return DeleteItemResult::not_found;
@@ -285,7 +273,6 @@ std::optional<QString> item_workbook_path(const QString& typed_name)
 
 ImportResult import_items(const Books& b, const std::vector<QStringList>& rows)
 {
-    open_connection();
     db::Connection& c = b.db;
     ImportResult result;
     db::Transaction tx(c, {kItemLock, "head_master"});
@@ -318,7 +305,6 @@ ImportResult import_items(const Books& b, const std::vector<QStringList>& rows)
 
 MergeResult merge_items(const Books& b, const QString& from_name, const QString& to_name)
 {
-    open_connection();
     db::Connection& c = b.db;
     db::Transaction tx(c, {"head_master"});
     const auto id_of = [&c](const QString& name) -> qint64 {
@@ -350,7 +336,6 @@ MergeResult merge_items(const Books& b, const QString& from_name, const QString&
 
 QStringList account_states(const Books& b)
 {
-    open_connection();
     QStringList out;
     for (const db::Row& r : b.db.query("SELECT DISTINCT st FROM head_master WHERE st IS NOT NULL")) out << r.text("st");
     return out;
@@ -358,7 +343,6 @@ QStringList account_states(const Books& b)
 
 QStringList gst_state_names(const Books& b)
 {
-    open_connection();
     ensure_states_table(b.db);
     QStringList out;
     for (const db::Row& r : b.db.query("SELECT DISTINCT state_name FROM states")) out << r.text("state_name");
@@ -367,7 +351,6 @@ QStringList gst_state_names(const Books& b)
 
 qint64 map_state_name(const Books& b, const QString& from, const QString& to)
 {
-    open_connection();
     return b.db.exec("UPDATE head_master SET st = ? WHERE st = ?", {to, from});
 }
 
@@ -375,7 +358,6 @@ QDate opening_stock_date(const Books& b) { return b.year_from.addDays(-1); }
 
 std::optional<OpeningStock> load_opening_stock(const Books& b, qint64 it_id)
 {
-    open_connection();
     const auto row = b.db.first("SELECT bgs, wt FROM op_stk_master WHERE it_id = ? AND fid = ? ORDER BY tr_dt DESC",
                                      {it_id, b.fid});
     if (!row) return std::nullopt;
@@ -385,7 +367,6 @@ std::optional<OpeningStock> load_opening_stock(const Books& b, qint64 it_id)
 void save_opening_stock(const Books& b, qint64 it_id, const OpeningStock& stock)
 {
     const QDate date = opening_stock_date(b);
-    open_connection();
     db::Connection& c = b.db;
     db::Transaction tx(c, {"op_stk_master"});
     c.exec("DELETE FROM op_stk_master WHERE tr_dt = ? AND fid = ? AND it_id = ?", {date, b.fid, it_id});

@@ -1,12 +1,9 @@
 #include "engine/masters/mdl_rates.h"
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/mdl_connection.h"
-#include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/masters/mdl_items.h"
 #include "engine/platform/db.h"
-#include "engine/platform/operator_seam.h"
 
 namespace {
 
@@ -79,7 +76,6 @@ void add_rate_row(db::Connection& c, const QString& table, qint64 fid, qint64 it
 bool copy_latest_row(const Books& b, const QString& table, const QStringList& columns, qint64 it_id, const QDate& date,
                      bool or_defaults = false)
 {
-    open_connection();
     db::Connection& c = b.db;
     // Two workstations loading the same date add one row between them: under the number
     // lock, sent with the reads of the date's own row and the latest. A rate row is no
@@ -105,7 +101,6 @@ bool copy_latest_row(const Books& b, const QString& table, const QStringList& co
     else if (or_defaults) add_default_rates(c, b.fid, it_id, date);
     else return false;
     tx.commit_in_one_wait();
-    close_connection();
     return true;
 }
 
@@ -183,7 +178,6 @@ MarketRatesSaved save_market_rates(const Books& b, const MarketRatesEntry& entry
     if (!entry.date.isValid()) throw db::Error("Enter Valid Date");
     const QString table = entry.town ? rate_town_table(*entry.town) : QString("rate_master");
 
-    open_connection();
     db::Connection& c = b.db;
     MarketRatesSaved saved;
     db::Transaction tx(c, {"item_master", table});
@@ -204,17 +198,14 @@ MarketRatesSaved save_market_rates(const Books& b, const MarketRatesEntry& entry
            {entry.date, saved.it_id, b.fid});
     add_rate_row(c, table, b.fid, saved.it_id, entry.date, entry.yr, entry.rates);
     tx.commit();
-    close_connection();
     return saved;
 }
 
 std::optional<std::map<QString, std::optional<Money>>> last_rates_of_item(const Books& b, qint64 it_id)
 {
-    open_connection();
     const auto row = b.db.first(
         "SELECT * FROM rate_master WHERE it_id = ? AND fid = ? AND tr_dt IS NOT NULL ORDER BY tr_dt DESC LIMIT 1",
         {it_id, b.fid});
-    close_connection();
     if (!row) return std::nullopt;
     std::map<QString, std::optional<Money>> rates;
     for (const QString& column : rate_columns())
@@ -225,9 +216,7 @@ std::optional<std::map<QString, std::optional<Money>>> last_rates_of_item(const 
 ItemRateSettings item_rate_settings(const Books& b, const QString& name)
 {
     ItemRateSettings s;
-    open_connection();
     const auto row = item_row_by_name(b.db, name);
-    close_connection();
     if (!row) return s;
     s.found = true;
     s.it_id = row->i64("it_id");
@@ -241,18 +230,14 @@ ItemRateSettings item_rate_settings(const Books& b, const QString& name)
 
 int set_item_inventory_flag(const Books& b, const QString& name, bool on)
 {
-    open_connection();
     const qint64 changed =
         b.db.exec("UPDATE item_master SET is_trading = ? WHERE it_nm = ?", {on ? 1 : 0, name.trimmed()});
-    close_connection();
     return int(changed);
 }
 
 void set_sales_tax_of_all_items(const Books& b, Money vat, Money cst)
 {
-    open_connection();
     b.db.exec("UPDATE item_master SET vat = ?, cst = ?", {vat, cst});
-    close_connection();
 }
 
 void add_default_rates(db::Connection& c, qint64 fid, qint64 it_id, const QDate& date)
@@ -267,9 +252,7 @@ void copy_latest_rates_to_date(const Books& b, qint64 it_id, const QDate& date)
 
 bool copy_latest_town_rates_to_date(const Books& b, qint64 it_id, const QDate& date)
 {
-    if (copy_latest_row(b, "hubli_rates", town_rate_columns(), it_id, date)) return true;
-    ui::msg_box("Please Enter Hubli Market Rates", ui::vbOKOnly | ui::vbInformation, "No Information");
-    return false;
+    return copy_latest_row(b, "hubli_rates", town_rate_columns(), it_id, date);
 }
 
 namespace {
@@ -306,27 +289,23 @@ RatesOfDate rates_of_row(const db::Row& r, const QDate& date)
 
 RatesOfDate load_rates_of_date(const Books& b, qint64 it_id, const QDate& date)
 {
-    open_connection();
     // The date's row and the item's IGST in one wait.
     ReadsTogether reads;
     std::optional<RatesOfDate> rates;
     read_rates_of_date_with(b, reads, it_id, date, rates);
     reads.run(b.db);
     if (!rates) rates = load_missing_rates_of_date(b, it_id, date);
-    close_connection();
     return *rates;
 }
 
 RatesOfDate load_missing_rates_of_date(const Books& b, qint64 it_id, const QDate& date)
 {
     copy_latest_rates_to_date(b, it_id, date);
-    open_connection();
     ReadsTogether reads;
     std::optional<RatesOfDate> rates;
     read_rates_of_date_with(b, reads, it_id, date, rates);
     reads.run(b.db);
     if (!rates) throw db::Error("No Market Rates of the Item for " + date.toString("dd-MM-yyyy"));
-    close_connection();
     return *rates;
 }
 
@@ -368,35 +347,22 @@ std::optional<RatesOfDate> take_rates_of_day(const RatesOfDay& day, qint64 it_id
     return rates;
 }
 
-bool load_hubli_rates(const Books& b, qint64 it_id, const QDate& date, RatesOfDate& rates)
+TownRates load_hubli_rates(const Books& b, qint64 it_id, const QDate& date, RatesOfDate& rates)
 {
-    open_connection();
     auto row = rate_row_of_date(b, "hubli_rates", it_id, date);
     if (!row) {
-        if (!copy_latest_town_rates_to_date(b, it_id, date)) return false;
-        open_connection();
+        if (!copy_latest_town_rates_to_date(b, it_id, date)) return TownRates::none_entered;
         row = rate_row_of_date(b, "hubli_rates", it_id, date);
-        if (!row) return false;
+        if (!row) return TownRates::none_of_date;
     }
     apply_town_row(*row, rates);
-    close_connection();
-    return true;
+    return TownRates::loaded;
 }
 
-bool load_gadag_rates(const Books& b, qint64 it_id, const QDate& date, RatesOfDate& rates)
+TownRates load_gadag_rates(const Books& b, qint64 it_id, const QDate& date, RatesOfDate& rates)
 {
-    try {
-        open_connection();
-        const auto row = rate_row_of_date(b, "gadag_rates", it_id, date);
-        close_connection();
-        if (!row) {
-            ui::msg_box("No Market Rate Details for the Year And Month You Entered", ui::vbOKOnly, "Notice");
-            return false;
-        }
-        apply_town_row(*row, rates);
-        return true;
-    } catch (const db::Error& e) {
-        if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbOKOnly);
-        return false;
-    }
+    const auto row = rate_row_of_date(b, "gadag_rates", it_id, date);
+    if (!row) return TownRates::none_of_date;
+    apply_town_row(*row, rates);
+    return TownRates::loaded;
 }

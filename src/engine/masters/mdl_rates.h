@@ -96,8 +96,8 @@ void add_default_rates(db::Connection& c, qint64 fid, qint64 it_id, const QDate&
 // nothing when the date already has a row. Shows nothing: an operator who is to enter
 // rates is sent to the market rates form by the screen that wants it.
 void copy_latest_rates_to_date(const Books& b, qint64 it_id, const QDate& date);
-// The same for the firm's Hubli rates. With no Hubli rates of the item it
-// shows "Please Enter Hubli Market Rates" and returns false.
+// The same for the firm's Hubli rates. False when the firm has no Hubli rates of the item
+// (nothing is added).
 bool copy_latest_town_rates_to_date(const Books& b, qint64 it_id, const QDate& date);
 
 // --- The rates of a date --------------------------------------------------------------
@@ -140,10 +140,12 @@ std::optional<RatesOfDate> take_rates_of_day(const RatesOfDay& day, qint64 it_id
 // The books' firm's Hubli rates of the item on `date` over a part of `rates` (bag packing,
 // weighman and weighing fee, commission, VAT, cess, association fee, sales-bill bag hamali);
 // the others, item_igst among them, keep what the date's own rates gave. A date without a
-// row gets the latest Hubli rates copied to it. False, `rates` unchanged, when the firm has
-// no Hubli rates of the item.
-bool load_hubli_rates(const Books& b, qint64 it_id, const QDate& date, RatesOfDate& rates);
-// The same from the firm's Gadag rates, never carried forward: a date without
-// a row shows "No Market Rate Details for the Year And Month You Entered" and gives
-// false; a database error is shown and gives false.
-bool load_gadag_rates(const Books& b, qint64 it_id, const QDate& date, RatesOfDate& rates);
+// row gets the latest Hubli rates copied to it. Anything but `loaded` leaves `rates`
+// unchanged; `none_entered` (the firm has no Hubli rates of the item) is the one the
+// operator is told of: "Please Enter Hubli Market Rates".
+enum class TownRates { loaded, none_entered, none_of_date };
+TownRates load_hubli_rates(const Books& b, qint64 it_id, const QDate& date, RatesOfDate& rates);
+// The same from the firm's Gadag rates, never carried forward: a date without a row gives
+// `none_of_date`, which the operator is told as "No Market Rate Details for the Year And
+// Month You Entered". A database error is thrown to the caller.
+TownRates load_gadag_rates(const Books& b, qint64 it_id, const QDate& date, RatesOfDate& rates);

@@ -1,6 +1,5 @@
 #include "engine/masters/mdl_tds_rates.h"
 #include "engine/common/mdl_alter_table.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/platform/db.h"
 
 namespace {
@@ -19,7 +18,6 @@ std::optional<TdsRates> load_tds_rates(const Books& b)
 
 void read_tds_rates_with(const Books& b, ReadsTogether& reads, std::optional<TdsRates>& rates)
 {
-    open_connection();
     ensure_tds_rates_table(b.db, "TDS_Rates");
     reads.add("SELECT m_com, c_tds, m_gin, gin_tds, m_strg, st_tda, m_lrfr, lr_tds FROM tds_rates", {},
               [&rates](db::Rows&& rows) {
@@ -33,7 +31,6 @@ void read_tds_rates_with(const Books& b, ReadsTogether& reads, std::optional<Tds
 
 void save_tds_rates(const Books& b, const TdsRates& rates)
 {
-    open_connection();
     ensure_tds_rates_table(b.db, "TDS_Rates");
     db::Connection& c = b.db;
     // The lock keeps two copies saving together from leaving two rows.
@@ -43,5 +40,4 @@ void save_tds_rates(const Books& b, const TdsRates& rates)
     for (int i = 0; i < 8; ++i) values.emplace_back(kColumns[i], rates[i]);
     c.insert_row("tds_rates", values);
     tx.commit();
-    close_connection();
 }

@@ -1,7 +1,6 @@
 #include "engine/returns/mdl_tax_computation.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/platform/db.h"
@@ -36,7 +35,6 @@ constexpr std::array<TaxAccount, 7> kAccounts{{
 
 std::vector<TaxComputationRow> compute_tax_computation(const Books& books, const QDate& as_on)
 {
-    open_connection();
     db::Connection& c = books.db;
     std::array<qint64, kAccounts.size()> heads{};
     {

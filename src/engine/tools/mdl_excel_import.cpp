@@ -1,6 +1,6 @@
 #include "engine/tools/mdl_excel_import.h"
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/common/mdl_dates.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
@@ -138,7 +138,6 @@ QString clean_account_name(const QString& name)
 SaveResult save_categories(const Books& b, const Rows& grid)
 {
     SaveResult result;
-    open_connection();
     db::Connection& c = b.db;
     db::Transaction tx(c, {"category_master"});
     QSet<QString> seen;
@@ -190,7 +189,6 @@ SaveResult save_workbook_accounts(const Books& b, const Rows& grid)
     }
     if (result.refused()) return result;
 
-    open_connection();
     db::Connection& c = b.db;
     const qint64 fid = b.fid;
     db::Transaction tx(c, {"head_master"});
@@ -290,7 +288,6 @@ SaveResult save_opening_balance_rows(const Books& books, const Rows& grid)
     }
     if (result.refused()) return result;
 
-    open_connection();
     db::Connection& c = books.db;
     const qint64 fid = books.fid;
     const QDate opening = posting::opening_balance_date(books);
@@ -325,7 +322,6 @@ SaveResult save_day_book(const Books& b, const Rows& grid, const RowRange& range
         result.errors << QString("The Rows To Save Must Lie Between 0 And %1.").arg(int(grid.size()) - 1);
         return result;
     }
-    open_connection();
     db::Connection& c = b.db;
     ShortCodes codes(c, b.fid);
     JournalPlan plan;
@@ -400,7 +396,6 @@ SaveResult save_day_book(const Books& b, const Rows& grid, const RowRange& range
 SaveResult save_account_statement(const Books& b, const Rows& grid)
 {
     SaveResult result;
-    open_connection();
     db::Connection& c = b.db;
     const auto hamali = head_of_firm_named(c, b.fid, "Hamali Account");
     if (!hamali) {
@@ -435,7 +430,6 @@ SaveResult save_account_statement(const Books& b, const Rows& grid)
 
 qint64 delete_cash_book(const Books& b)
 {
-    open_connection();
     db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
     const qint64 n = journal::delete_all_but_opening_balances(b.on(c));

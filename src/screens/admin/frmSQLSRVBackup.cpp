@@ -2,6 +2,7 @@
 #include "screens/admin/frm_sql_backup.h"
 #include "engine/admin/mdl_backup.h"
 #include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/ui_seam.h"
@@ -251,8 +252,8 @@ bool frmSQLSRVBackup::connect_to_server(bool report_failure)
                                                         : BackupAuth::not_chosen;
     try {
         WaitCursor wait;
-        backup_connection_ = std::make_unique<BackupServerConnection>(server, auth, txtLoginName->text().trimmed(),
-                                                                      txtPassword->text().trimmed());
+        backup_connection_ = std::make_unique<BackupServerConnection>(
+            server, current_catalog(), auth, txtLoginName->text().trimmed(), txtPassword->text().trimmed());
         fill_database_list();
     } catch (const db::Error& e) {
         backup_connection_.reset();
@@ -324,7 +325,7 @@ void frmSQLSRVBackup::cmdBackup_Click()
     }
     try {
         WaitCursor wait;
-        if (!backup_program_database(txtServer->text(), file, [](const QString& question) {
+        if (!backup_program_database(txtServer->text(), current_catalog(), file, [](const QString& question) {
             return ui::msg_box(question, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) == ui::vbYes;
         }))
             return;

@@ -11,6 +11,7 @@
 #include "engine/purchase/checking/mdl_check_bill.h"
 #include "support/fixture.h"
 #include "trading_seed.h"
+#include <QScopeGuard>
 #include <QtTest>
 
 using seed::d;
@@ -235,6 +236,24 @@ private slots:
         const trading::Statement st = trading::trading_statement(session_books(), d(6, 1), g().year_to);
         QCOMPARE(shown(st.rows[0]), QString("Chilli|Op Balance|10-50.0|50400.00|||"));
         QCOMPARE(shown(st.rows[1]), QString("|Purchases|0-00.0||||"));
+    }
+
+    // A period that opens the day after the year's last invoice takes the year-end shortage
+    // off the opening stock, and gives it for the screen to tell; a period opening on any
+    // other day takes none.
+    void an_opening_after_the_last_invoice_gives_the_year_end_shortage()
+    {
+        main_db().exec("INSERT INTO shrtg_mstr (tr_dt, fid, it_id, wt) VALUES (?, ?, ?, ?)",
+                       {g().year_to, g().current_fid, y.chilli, 12.5});
+        const auto drop = qScopeGuard([] { main_db().exec("DELETE FROM shrtg_mstr"); });
+        const std::vector<Weight> told{Weight::from_double(12.5)};
+        QVERIFY(trading::trading_statement(session_books(), d(5, 11), g().year_to).shortages == told);
+        QVERIFY(trading::trading_statement(session_books(), d(5, 10), g().year_to).shortages.empty());
+        // A shortage of no item is taken off each item's opening, both of the two-item statement's.
+        main_db().exec("INSERT INTO shrtg_mstr (tr_dt, fid, wt) VALUES (?, ?, ?)", {g().year_to, g().current_fid, 2.5});
+        const std::vector<Weight> each{Weight::from_double(2.5), Weight::from_double(2.5)};
+        QVERIFY(two_item_trading::compute_statement(session_books(), d(5, 11), g().year_to).shortages == each);
+        QVERIFY(two_item_trading::compute_statement(session_books(), d(5, 12), g().year_to).shortages.empty());
     }
 
     void no_traded_item_draws_nothing()

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 // The trading window by its keys and buttons over the seeded year: the statement on
@@ -134,6 +135,22 @@ private slots:
         QTest::keyClick(f->txt_date, Qt::Key_Return);
         QCOMPARE(f->MSFlexGrid1->text_matrix(1, 3), QString());
         QCOMPARE(f->MSFlexGrid1->text_matrix(0, 2), QString("10-00.0"));
+    }
+
+    // A period that opens the day after the year's last invoice: the operator is told of
+    // the year-end shortage its opening stock takes off as the statement is drawn.
+    void a_year_end_shortage_in_the_opening_is_told()
+    {
+        main_db().exec("INSERT INTO shrtg_mstr (tr_dt, fid, it_id, wt) VALUES (?, ?, ?, ?)",
+                       {g().year_to, g().current_fid, y.chilli, 12.5});
+        const auto drop = qScopeGuard([] { main_db().exec("DELETE FROM shrtg_mstr"); });
+        auto* f = open();
+        ui::seam().shown.clear();
+        f->text1->setText("11-05-2017");
+        f->txt_date->setFocus();
+        QTest::keyClick(f->txt_date, Qt::Key_Return);
+        QCOMPARE(shown_texts(), QStringList{"Shortage=12.5 kgs"});
+        QCOMPARE(f->MSFlexGrid1->text_matrix(0, 0), QString("Chilli"));
     }
 
     void finalise_buttons_by_the_to_date_data()

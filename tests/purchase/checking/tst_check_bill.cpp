@@ -1131,7 +1131,7 @@ private slots:
         CheckListRequest req;
         req.date = rd_day;
         req.fid = fx->fid;
-        const std::vector<CheckListRow> list = check_bill_list(session_books(), req);
+        const std::vector<CheckListRow> list = check_bill_list(session_books(), req).rows;
         QCOMPARE(int(list.size()), 2);
         for (const CheckListRow& row : list) {
             CheckBillRequest r;
@@ -1165,7 +1165,7 @@ private slots:
         req.date = rd_day;
         req.fid = fx->fid;
         req.it_id = item;
-        std::vector<CheckListRow> list = check_bill_list(session_books(), req);
+        std::vector<CheckListRow> list = check_bill_list(session_books(), req).rows;
         QCOMPARE(int(list.size()), 2);
         QCOMPARE(list[0].code, QString("0.35"));
         QCOMPARE(list[0].total, rs("31255"));
@@ -1175,7 +1175,7 @@ private slots:
         req.it_id.reset();
         req.search = ListSearch::bags;
         req.value = Money(2);
-        list = check_bill_list(session_books(), req);
+        list = check_bill_list(session_books(), req).rows;
         QCOMPARE(int(list.size()), 2);
         QCOMPARE(list[1].agent, QString("Somu"));
         QCOMPARE(list[1].item, QString("Jowar"));

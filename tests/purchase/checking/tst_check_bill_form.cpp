@@ -355,6 +355,26 @@ private slots:
         QCOMPARE(f->cmb_commission_agents_name->itemText(0), QString("Gopi"));
     }
 
+    // Agents of the Hubli market whose item has no Hubli rates: the day's list tells the
+    // operator once for each of their bills, and opening one tells again; the bills are
+    // listed and open all the same.
+    void hubli_agents_without_hubli_rates_are_told_of_them()
+    {
+        c().exec("UPDATE head_master SET pls = ? WHERE hd_id IN (?, ?)", {"Hubli", ravi, somu});
+        frm_lot_details* f = open();
+        ui::seam().shown.clear();
+        enter_day(f);
+        const QString told = "No Information: Please Enter Hubli Market Rates";
+        QCOMPARE(shown_messages(), (QStringList{told, told}));
+        QCOMPARE(f->msgflx_list->rows(), 3);
+        ui::seam().shown.clear();
+        open_row(f, 1);
+        QCOMPARE(shown_messages(), QStringList{told});
+        QCOMPARE(f->cmb_commission_agents_name->currentText(), QString("Ravi"));
+        QCOMPARE(f->txt_place->text(), QString("Hubli"));
+        QCOMPARE(count("hubli_rates", "1 = 1"), 0);
+    }
+
     // A Save whose answer to COMMIT was lost is settled by the bill's own Save: a new bill
     // while the screen still shows it, a checked bill by its number. Stored after all:
     // "Saved As Purchase Bill No 1.", nothing stored again, and the screen goes on as after

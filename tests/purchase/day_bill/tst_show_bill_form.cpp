@@ -168,6 +168,19 @@ private slots:
         if (by_number) QCOMPARE(f->txt_bill_no->text(), QString("57"));
     }
 
+    // A Hubli agent's bill wants the market's rates: with none of the item, its opening
+    // tells the operator so and shows the bill's lots all the same.
+    void a_hubli_agent_without_hubli_rates_is_told_of_them()
+    {
+        const qint64 agent = seed::account("Hanuma", 1, 22, "Hubli");
+        purchase_seed::weighed_lot(agent, vat_day, item, 10, 1000, Money(1000), "", 1, {});
+        ui::seam().shown.clear();
+        frm_show_bill* f = open(agent, "Hubli", vat_day, 1);
+        QCOMPARE(shown_messages(), QStringList{"No Information: Please Enter Hubli Market Rates"});
+        QCOMPARE(f->msgflx_list->rows(), 3);
+        QCOMPARE(count("hubli_rates"), 0);
+    }
+
     // Enter in "Bill No" saves: refusals first, each with its message, focus and nothing
     // written; then the bill is numbered and posted and the form closes.
     void saves_by_enter()

@@ -192,13 +192,13 @@ private slots:
         QVERIFY(posted_bills_of_party(c(), fx->fid, other, day).empty());
         const QStringList kept = bill_rows(second);
 
-        QCOMPARE(cancel_purchase_posting(c(), fx->fid, bills[0].q_id, agent, 9), CancelOutcome::cancelled);
+        QCOMPARE(cancel_purchase_posting(c(), fx->fid, bills[0].q_id, agent, 9, true), CancelOutcome::cancelled);
         QCOMPARE(bill_rows(first), (QStringList{"0", "0", "0", "0"}));
         QCOMPARE(bill_rows(second), kept);
         QCOMPARE(count("daily_entry_master", "edit_id = 9 AND it_id = ?", {chillies}), 1);
         QCOMPARE(int(posted_bills_of_party(c(), fx->fid, agent, day).size()), 1);
         // Taken back meanwhile: nothing more to do.
-        QCOMPARE(cancel_purchase_posting(c(), fx->fid, bills[0].q_id, agent, 9), CancelOutcome::not_found);
+        QCOMPARE(cancel_purchase_posting(c(), fx->fid, bills[0].q_id, agent, 9, true), CancelOutcome::not_found);
     }
 
     // Without the right to edit posted purchases, or when a step fails, every row stays.
@@ -209,13 +209,11 @@ private slots:
         const qint64 q_id = posted_bills_of_party(c(), fx->fid, agent, vat_day)[0].q_id;
         const QStringList before = bill_rows(first);
 
-        g().right_pur_ed = false;
-        QCOMPARE(cancel_purchase_posting(c(), fx->fid, q_id, agent, 9), CancelOutcome::refused);
+        QCOMPARE(cancel_purchase_posting(c(), fx->fid, q_id, agent, 9, false), CancelOutcome::refused);
         QCOMPARE(bill_rows(first), before);
-        g().right_pur_ed = true;
         {
             RefusingTrigger refuse(c(), "daily_entry_master", "NEW.purchase_bill_number IS NULL", "UPDATE");
-            QVERIFY_THROWS_EXCEPTION(std::exception, cancel_purchase_posting(c(), fx->fid, q_id, agent, 9));
+            QVERIFY_THROWS_EXCEPTION(std::exception, cancel_purchase_posting(c(), fx->fid, q_id, agent, 9, true));
         }
         QCOMPARE(bill_rows(first), before);
         QCOMPARE(bill_rows(second), before);

@@ -199,6 +199,26 @@ private slots:
         QVERIFY(ledger->isVisible());
     }
 
+    // A checked bill of a Hubli agent figures by the market's rates: with none of the item,
+    // its opening tells the operator so and shows the bill all the same.
+    void a_hubli_agents_bill_without_hubli_rates_is_told_of_them()
+    {
+        c().exec("UPDATE head_master SET pls = 'Hubli' WHERE hd_id = ?", {agent});
+        purchase_seed::weighed_lot(agent, vat_day, item, 10, 1000, Money(1000));
+        // Posted while the item had Hubli rates, which were taken away since.
+        c().insert_row("hubli_rates", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", vat_day}, {"pkng", Money(3)}});
+        posted_bill_seed::post_day_bill(agent, "Hubli", vat_day, item, "81");
+        c().exec("DELETE FROM hubli_rates");
+        const qint64 number =
+            c().scalar("SELECT MAX(purchase_bill_number) FROM daily_entry_master WHERE hd_id = ?", {agent}).toLongLong();
+        QVERIFY(number > 0);
+        ui::seam().reset();
+        auto* f = open<frm_display_checked_bill>(number, vat_day, agent);
+        QCOMPARE(shown_messages(), QStringList{"No Information: Please Enter Hubli Market Rates"});
+        QCOMPARE(f->msgflx_list->rows(), 3);
+        QCOMPARE(count("hubli_rates"), 0);
+    }
+
     // A Save of a posted bill whose answer to COMMIT was lost: the bill's next Save asks the
     // server first. Stored: told with the number it was posted under, nothing posted again,
     // the bill closes as after its save, and opened again its Save posts it once more; not

@@ -567,6 +567,18 @@ private slots:
         QCOMPARE(r.item_id, chillies);
     }
 
+    // A Hubli agent's bill wants the market's rates: with none of the item, the day's list
+    // tells the operator once and lists the bill all the same.
+    void a_hubli_agent_without_hubli_rates_is_told_of_them()
+    {
+        lot(seed::account("Hanuma", 1, 21, "Hubli"), d(6, 30), 1000);
+        frm_verify_bill* f = open();
+        ui::seam().shown.clear();
+        choose_day(f, "3006");
+        QCOMPARE(shown_messages(), QStringList{"No Information: Please Enter Hubli Market Rates"});
+        QCOMPARE(column(f, 2), QStringList{"Hubli"});
+    }
+
     // The longest agent names and places of the masters show whole in the list.
     void long_names_show_whole()
     {

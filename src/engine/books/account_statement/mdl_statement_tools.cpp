@@ -1,6 +1,5 @@
 #include "engine/books/account_statement/mdl_statement_tools.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/common/books.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_account_lookups.h"

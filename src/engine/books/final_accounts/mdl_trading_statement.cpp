@@ -336,7 +336,9 @@ void draw_item(const Books& b, Statement& st, const TradedItem& item, qint64 hd_
     StatementRow& r1 = w.next_row(item.it_id, item.it_nm);
     r1.cells[0] = item.it_nm;
     r1.cells[1] = "Op Balance";
-    w.p_weight(r1, Weight::from_double(item_stock_weight_on_date(b, from.addDays(-1), fid, item.it_id).found_item_stock), true);
+    const ItemStock opening = item_stock_weight_on_date(b, from.addDays(-1), fid, item.it_id);
+    if (opening.shortage > Weight()) st.shortages.push_back(opening.shortage);
+    w.p_weight(r1, Weight::from_double(opening.found_item_stock), true);
     w.p_amount(r1, -head_opening_balance(b, hd_id, from));
 
     StatementRow& r2 = w.next_row(item.it_id, item.it_nm);

@@ -123,6 +123,9 @@ struct Statement {
     std::vector<ProfitLine> incomes;   // "By Gross Profit" first, then direct incomes
     std::vector<ProfitLine> expenses;  // indirect expenses and salaries
     QString txt_income, txt_expences, txt_net;
+    // The year-end shortages the items' opening stocks took off, in the order drawn (a
+    // period that opens the day after the year's last invoice): the screen tells each.
+    std::vector<Weight> shortages;
 };
 
 // The statement of the books' firm for from..to (the closing stock is taken at `to`).

@@ -72,7 +72,9 @@ Statement compute_statement(const Books& books, const QDate& from, const QDate& 
     // The opening row of a block: the stock at the end of the day before the period, and
     // the account's balance before it with a debit balance shown positive.
     auto opening = [&](int row, const Block& b) {
-        const Weight kg = Weight::from_double(item_stock_weight_on_date(books, from.addDays(-1), fid, b.item_id).found_item_stock);
+        const ItemStock stock = item_stock_weight_on_date(books, from.addDays(-1), fid, b.item_id);
+        if (stock.shortage > Weight()) st.shortages.push_back(stock.shortage);
+        const Weight kg = Weight::from_double(stock.found_item_stock);
         const Money value = -head_opening_balance(books, b.head_id, from);
         c[row][2] = weight_to_quintals(kg);
         pwt.add(kg);

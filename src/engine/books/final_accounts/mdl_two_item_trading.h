@@ -1,9 +1,11 @@
 #pragma once
 #include "engine/platform/money.h"
+#include "engine/platform/weight.h"
 #include <QColor>
 #include <QDate>
 #include <QString>
 #include <array>
+#include <vector>
 
 struct Books;
 namespace db { class Connection; }
@@ -30,6 +32,9 @@ struct Statement {
     QString txt_p, txt_pwt, txt_s, txt_swt, txt_grsf;
     qint64 first_item_id = 0;   // 0 when item_master has no item of that name
     qint64 second_item_id = 0;
+    // The year-end shortages the items' opening stocks took off, in the order drawn: the
+    // screen tells each.
+    std::vector<Weight> shortages;
 
     const QString& at(int row, int col) const { return cells[row][col]; }
 };

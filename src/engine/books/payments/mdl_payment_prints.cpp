@@ -1,8 +1,6 @@
 #include "engine/books/payments/mdl_payment_prints.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/books/payments/mdl_payment_rows.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/common/mdl_report.h"

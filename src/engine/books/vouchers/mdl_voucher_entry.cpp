@@ -1,5 +1,5 @@
 #include "engine/books/vouchers/mdl_voucher_entry.h"
-#include "engine/common/app_state.h"
+#include "engine/platform/money.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_ginning_tds.h"

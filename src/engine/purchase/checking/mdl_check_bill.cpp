@@ -263,9 +263,13 @@ CheckBill load_check_bill(const Books& books, const CheckBillRequest& req, Reads
         }
 
     // Agents of the Hubli market are charged by its own rates, over the day's.
-    if (!b.whole_day() && b.tp == lot_rd && b.place == "Hubli" && load_hubli_rates(books, k.it_id, k.date, rates)) {
-        b.rates = charge_rates_of(rates);
-        b.hubli = true;
+    if (!b.whole_day() && b.tp == lot_rd && b.place == "Hubli") {
+        const TownRates town = load_hubli_rates(books, k.it_id, k.date, rates);
+        if (town == TownRates::loaded) {
+            b.rates = charge_rates_of(rates);
+            b.hubli = true;
+        }
+        b.hubli_rates_missing = town == TownRates::none_entered;
     }
     b.rules = bill_rules(b);
 
@@ -430,7 +434,7 @@ void read_sole_item_of_day_with(ReadsTogether& reads, qint64 fid, const QDate& d
     });
 }
 
-std::vector<CheckListRow> check_bill_list(const Books& b, const CheckListRequest& req)
+CheckList check_bill_list(const Books& b, const CheckListRequest& req)
 {
     ReadsTogether reads;
     CheckListRead read;
@@ -462,9 +466,10 @@ void read_check_bill_list_with(const Books& b, ReadsTogether& reads, const Check
     read_rates_of_day_with(b, reads, req.date, read.rates);
 }
 
-std::vector<CheckListRow> check_bill_list_of(const Books& books, const CheckListRequest& req, CheckListRead& read)
+CheckList check_bill_list_of(const Books& books, const CheckListRequest& req, CheckListRead& read)
 {
-    std::vector<CheckListRow> out;
+    CheckList list;
+    std::vector<CheckListRow>& out = list.rows;
     const db::Rows& rows = read.lots;
 
     // The bills in list order: agent, item, then code in the order of the lots.
@@ -519,10 +524,12 @@ std::vector<CheckListRow> check_bill_list_of(const Books& books, const CheckList
             if (!ir.hubli_loaded) {
                 // Over the day's rates of the item, as read for the list.
                 RatesOfDate hubli = ir.of_date;
-                if (load_hubli_rates(books, item, req.date, hubli)) {
+                const TownRates town = load_hubli_rates(books, item, req.date, hubli);
+                if (town == TownRates::loaded) {
                     ir.hubli = charge_rates_of(hubli);
                     ir.hubli_loaded = true;
                 }
+                if (town == TownRates::none_entered) ++list.hubli_rates_missing;
             }
             if (ir.hubli_loaded) {
                 b.rates = ir.hubli;
@@ -546,7 +553,7 @@ std::vector<CheckListRow> check_bill_list_of(const Books& books, const CheckList
         if (req.search == ListSearch::sub_total && row.sub_total != req.value) continue;
         out.push_back(row);
     }
-    return out;
+    return list;
 }
 
 std::vector<DateItems> dates_with_several_items(db::Connection& c, qint64 fid)

@@ -97,6 +97,9 @@ struct CheckBill {
     std::array<QString, 4> expense_names;
     ChargeRates rates;              // the day's rates (the Hubli rates over them for a Hubli agent)
     bool hubli = false;
+    // A Hubli agent's bill wanted the market's rates and the firm has none of the item: the
+    // screen tells the operator (show_hubli_rates_missing).
+    bool hubli_rates_missing = false;
     CheckingRules rules;
     PcaPart pca;
     int ddl_tp = 0;                 // the "D D Less" choice a saved bill was posted with
@@ -184,7 +187,13 @@ struct CheckListRequest {
 };
 // The day's bills by agent name, item and code, on the current-year database: one
 // grouped read of the lots and their weights, with the day's rates of every item.
-std::vector<CheckListRow> check_bill_list(const Books& b, const CheckListRequest& request);
+struct CheckList {
+    std::vector<CheckListRow> rows;
+    // The Hubli agents' bills figured without the market's rates, the firm having none of
+    // the item: the screen tells the operator once for each (show_hubli_rates_missing).
+    int hubli_rates_missing = 0;
+};
+CheckList check_bill_list(const Books& b, const CheckListRequest& request);
 // The same read with a step's other reads, then the list figured from it.
 struct CheckListRead {
     db::Rows lots;
@@ -192,7 +201,7 @@ struct CheckListRead {
 };
 void read_check_bill_list_with(const Books& b, ReadsTogether& reads, const CheckListRequest& request,
                                CheckListRead& read);
-std::vector<CheckListRow> check_bill_list_of(const Books& b, const CheckListRequest& request, CheckListRead& read);
+CheckList check_bill_list_of(const Books& b, const CheckListRequest& request, CheckListRead& read);
 // The day's one item (0 when its lots are of several items, or it has none), read with a
 // step's other reads.
 void read_sole_item_of_day_with(ReadsTogether& reads, qint64 fid, const QDate& date, qint64& it_id);

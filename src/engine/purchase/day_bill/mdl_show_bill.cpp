@@ -464,8 +464,11 @@ void figure_bill(const Books& books, LoadedDayBill& out, const ShowBillKey& k, c
         }
         if (!rates) rates = load_missing_rates_of_date(books, k.it_id, k.date);
         bool loaded = true;
-        if (k.lot_type == lot_rd && place == "Hubli" && rules.hubli_table)
-            loaded = load_hubli_rates(books, k.it_id, k.date, *rates);
+        if (k.lot_type == lot_rd && place == "Hubli" && rules.hubli_table) {
+            const TownRates town = load_hubli_rates(books, k.it_id, k.date, *rates);
+            loaded = town == TownRates::loaded;
+            out.hubli_rates_missing = town == TownRates::none_entered;
+        }
         if (loaded) in.rates = charge_rates_of(*rates);
         out.rates_read = loaded;
         if (own) in.agent = agent;

@@ -212,6 +212,9 @@ struct LoadedDayBill {
     bool expenses_added = false;          // add_other_expenses ran
     Money rate_vat;                       // the VAT rate the load read; 0 on a route that reads none
     bool rates_read = false;              // the day's (or the market's) rates were had
+    // A Hubli agent's bill wanted the market's rates and the firm has none of the item: the
+    // screen tells the operator (show_hubli_rates_missing).
+    bool hubli_rates_missing = false;
     // Read with the bill (load_day_bill), for its screen's opening; none: the screen reads
     // them itself.
     std::optional<ReturnCodeLists> return_codes;

@@ -1,7 +1,6 @@
 #include "engine/purchase/lists/mdl_purchase_lists.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_format.h"
-#include "engine/app/mdl_user_rights.h"
 #include "engine/platform/report/report_formula.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
 
@@ -34,9 +33,10 @@ std::vector<PartyBill> posted_bills_of_party(db::Connection& c, qint64 fid, qint
     return out;
 }
 
-CancelOutcome cancel_purchase_posting(db::Connection& c, qint64 fid, qint64 q_id, qint64 hd_id, qint64 user_id)
+CancelOutcome cancel_purchase_posting(db::Connection& c, qint64 fid, qint64 q_id, qint64 hd_id, qint64 user_id,
+                                      bool may_edit_posted)
 {
-    if (!has_right(Right::pur_ed)) return CancelOutcome::refused;
+    if (!may_edit_posted) return CancelOutcome::refused;
     db::Transaction tx(c, {"daily_entry_master"});
     const auto row = c.first("SELECT p_bl_no FROM cash_book WHERE q_id = ? AND fid = ? AND hd_id = ?"
                              " AND p_bl_no IS NOT NULL AND credit IS NOT NULL AND COALESCE(is_commission_tds, 0) = 0",

@@ -47,9 +47,11 @@ enum class CancelOutcome {
 // Takes back the bill whose voucher holds the party's credit row: its journal rows, its
 // commission, bill-wise TDS and register rows go, its lots lose that purchase bill number
 // (lots of the party's other bills keep theirs) and the party's commission TDS is taken
-// back, all in one transaction. The bill's number is read from the voucher's own row. The
-// user's right to edit posted purchases is checked first.
-CancelOutcome cancel_purchase_posting(db::Connection& c, qint64 fid, qint64 q_id, qint64 hd_id, qint64 user_id);
+// back, all in one transaction. The bill's number is read from the voucher's own row.
+// `may_edit_posted` is the user's right to edit posted purchases: without it nothing is
+// read or written and the answer is `refused`.
+CancelOutcome cancel_purchase_posting(db::Connection& c, qint64 fid, qint64 q_id, qint64 hd_id, qint64 user_id,
+                                      bool may_edit_posted);
 
 // --- The breakup of a period -------------------------------------------------------------------
 

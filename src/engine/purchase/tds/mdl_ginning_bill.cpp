@@ -1,5 +1,4 @@
 #include "engine/purchase/tds/mdl_ginning_bill.h"
-#include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_format.h"

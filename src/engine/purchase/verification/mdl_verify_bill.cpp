@@ -626,7 +626,11 @@ DayList build_day_list(const Books& b, const DayListRequest& req, ReadsTogether 
         std::optional<RatesOfDate> rates = take_rates_of_day(day_rates, req.it_id);
         if (!rates) rates = load_missing_rates_of_date(b, req.it_id, req.date);
         day = charge_rates_of(*rates);
-        if (need_hubli && load_hubli_rates(b, req.it_id, req.date, *rates)) hubli = charge_rates_of(*rates);
+        if (need_hubli) {
+            const TownRates town = load_hubli_rates(b, req.it_id, req.date, *rates);
+            if (town == TownRates::loaded) hubli = charge_rates_of(*rates);
+            out.hubli_rates_missing = town == TownRates::none_entered;
+        }
     }
     src.day = day ? &*day : nullptr;
     src.hubli = hubli ? &*hubli : nullptr;

@@ -185,6 +185,9 @@ struct DayList {
     int lots_reweighed = 0;
     std::optional<Money> last_gst_half;  // the halves of the last GST RD bill figured
     int urd_rows = 0;
+    // A Hubli agent's bills wanted the market's rates and the firm has none of the item:
+    // the screen tells the operator (show_hubli_rates_missing).
+    bool hubli_rates_missing = false;
 };
 // Builds the list on the current-year database: the day's rates are loaded once (a rate
 // loader that fails leaves the bills that need its rates without figures). The day's lots,

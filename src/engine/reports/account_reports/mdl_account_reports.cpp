@@ -1,8 +1,6 @@
 #include "engine/reports/account_reports/mdl_account_reports.h"
 #include "engine/platform/sql_marks.h"
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
-#include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_journal_totals.h"

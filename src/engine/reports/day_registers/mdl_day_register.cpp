@@ -1,5 +1,4 @@
 #include "engine/reports/day_registers/mdl_day_register.h"
-#include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_charge_totals.h"
 #include "engine/common/mdl_bill_figures.h"

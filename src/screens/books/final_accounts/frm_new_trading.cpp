@@ -176,6 +176,7 @@ void frm_new_trading::txt_date_Enter()
     report_errors([&] {
         fill_item_list(cmb_item);
         const two_item_trading::Statement st = two_item_trading::compute_statement(session_books(), from, to);
+        for (const Weight shortage : st.shortages) show_shortage(shortage);
         from_ = from;
         to_ = to;
         reset_profit_and_loss_grid(msg_income);

@@ -339,6 +339,7 @@ void frm_trading::compute_statement(trading::StatementAhead* ahead)
     try {
         fill_item_list(cmb_item);
         statement_ = ahead ? trading::trading_statement(session_books(), from, to, *ahead) : trading::trading_statement(session_books(), from, to);
+        for (const Weight shortage : statement_.shortages) show_shortage(shortage);
     } catch (const db::Error& e) {
         if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbOKOnly);
         return;

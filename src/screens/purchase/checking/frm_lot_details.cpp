@@ -900,8 +900,10 @@ void frm_lot_details::cmb_dec_Click()
 
 // --- The day's bills -----------------------------------------------------------------------
 
-void frm_lot_details::fill_bill_list(const std::vector<CheckListRow>& rows)
+void frm_lot_details::fill_bill_list(const CheckList& list)
 {
+    for (int i = 0; i < list.hubli_rates_missing; ++i) show_hubli_rates_missing();
+    const std::vector<CheckListRow>& rows = list.rows;
     list_rows_ = rows;
     msgflx_list->set_rows(int(rows.size()) + 1);
     for (size_t i = 0; i < rows.size(); ++i) {

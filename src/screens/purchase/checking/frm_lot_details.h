@@ -264,7 +264,7 @@ private:
     void open_weights(int row, int col);
     void change_rate(int row);
     void store_weight(int row, const QString& text);
-    void fill_bill_list(const std::vector<CheckListRow>& rows);
+    void fill_bill_list(const CheckList& list);
     void show_bill_list();
     void focus_bill_list();
     void list_bill_no_Enter();

@@ -103,6 +103,7 @@ void frm_lot_details::load_bill(CheckLoad how, const QString& code)
         held_.put_down();
     }
     bill_ = load_check_bill(session_books(), req, bill_ahead_ ? bill_ahead_->bill.get() : nullptr);
+    if (bill_.hubli_rates_missing) show_hubli_rates_missing();
     bill_loaded_ = true;
     // A checked bill starts from what it was saved with; any other from the lots alone.
     const CheckingEntries start = initial_check_entries(bill_);

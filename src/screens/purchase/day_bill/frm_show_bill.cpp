@@ -21,6 +21,7 @@ void frm_show_bill::load_bill()
     req.place = place_;
     req.bill_no = r.bill_number;
     report_errors([&] { bill_ = load_day_bill(session_books(), req); });
+    if (bill_.hubli_rates_missing) show_hubli_rates_missing();
     prepare_bill(is_gst_era(session_books(), r.date), key_.lot_type, bill_.return_codes);
     Label1->setText("Purchase Deatils of " + r.head_name + " For the Date " + r.date.toString("dd-MM-yyyy"));
     if (r.bill_number >= 1) txt_bill_no->setText(QString::number(r.bill_number));

@@ -123,7 +123,8 @@ void frm_cancel_purchase::msgflx_DblClick()
     CancelOutcome outcome = CancelOutcome::not_found;
     if (!report_errors([&] {
             open_connection();
-            outcome = cancel_purchase_posting(main_db(), g().current_fid, bill.q_id, bill.hd_id, g().current_user_id);
+            outcome = cancel_purchase_posting(main_db(), g().current_fid, bill.q_id, bill.hd_id, g().current_user_id,
+                                              has_right(Right::pur_ed));
         }))
         return;
     if (outcome == CancelOutcome::refused) {

@@ -29,6 +29,7 @@ LoadedPostedBill posted_bill_form::load_and_show(const AgentBillRules& rules, co
     LoadedPostedBill bill;
     bill.key = {line_date_, req.fid, line_agent_, 0, 0};
     report_errors([&] { bill = load_posted_bill(session_books(), req); });
+    if (bill.hubli_rates_missing) show_hubli_rates_missing();
     key_ = bill.key;
     place_ = bill.place;
     bill_ = bill;

@@ -484,6 +484,7 @@ void frm_verify_bill::fill_list(const std::optional<QString>& name)
         list = build_day_list(session_books(), req, std::move(also));
     });
     if (!built) return;
+    if (list.hubli_rates_missing) show_hubli_rates_missing();
     if (list.weight_mismatch) {
         HeadDetails head;
         trapped([&] { head = load_head_details(session_books(), *list.weight_mismatch); });

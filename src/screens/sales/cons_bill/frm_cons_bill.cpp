@@ -307,7 +307,11 @@ void frm_cons_bill::show_closing_stock()
 {
     const QDate d = date_in_box(txt_date);
     if (!d.isValid()) return;
-    report_errors([&] { txt_closing_stock->setText(cons_stock_text(item_stock_weight_on_date(session_books(), d, g().current_fid, 3).found_item_stock)); });
+    report_errors([&] {
+        const ItemStock stock = item_stock_weight_on_date(session_books(), d, g().current_fid, 3);
+        show_shortage(stock.shortage);
+        txt_closing_stock->setText(cons_stock_text(stock.found_item_stock));
+    });
 }
 
 bool frm_cons_bill::number_is_numeric()
