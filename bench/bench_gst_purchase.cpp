@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         }
         c.exec("ANALYZE");
 
-        gst_purchase::Context ctx = gst_purchase::Context::of(session_books());
+        gst_purchase::Context ctx = gst_purchase::Context::of(session_books(), has_right(Right::pur_ed), has_right(Right::party_ed));
         ctx.copy = "bench";
         struct Screen {
             const char* name;

@@ -825,7 +825,7 @@ public:
     void check_entry() override { res.totals = bill_totals(b, req.rmc, std::nullopt, fam.rules); }
     // The number lock: the register's for a family that keeps one, else the bills' table's.
     QString lock_key() const override { return fam.registered ? info.register_table : fam.table; }
-    void declare_reads(document_save::Ahead& ahead) override { read = read_ahead(ahead); }
+    void declare_reads(document_save::Ahead& ahead) override { read = read_with_lock(ahead); }
     void check_read() override { check(read); }
     std::optional<db::SavedDocument> take_number() override { return take_number(read); }
     void check_posting() override { build_voucher(); }
@@ -882,7 +882,7 @@ private:
         for (const auto& rows : sent) out.push_back(*rows);
         return out;
     }
-    Read read_ahead(document_save::Ahead& ahead)
+    Read read_with_lock(document_save::Ahead& ahead)
     {
         Read a;
         const std::vector<qint64> ids = vat_line_items(b, t());
@@ -1169,7 +1169,7 @@ public:
 
     void check_entry() override { res.totals = bill_totals(b, req.rmc); }
     QString lock_key() const override { return fam.return_table; }
-    void declare_reads(document_save::Ahead& ahead) override { read = read_ahead(ahead); }
+    void declare_reads(document_save::Ahead& ahead) override { read = read_with_lock(ahead); }
     void check_read() override { check(read); }
     std::optional<db::SavedDocument> take_number() override { return take_number(read); }
     void write_rows(document_save::Ahead&) override { write_rows(); }
@@ -1213,7 +1213,7 @@ private:
                               " AND hid = ? AND fid = ? AND tp >= ? AND tp <= ? LIMIT 1",
                           params);
     }
-    Read read_ahead(document_save::Ahead& ahead)
+    Read read_with_lock(document_save::Ahead& ahead)
     {
         Read a;
         const std::vector<qint64> ids = vat_line_items(b, t());

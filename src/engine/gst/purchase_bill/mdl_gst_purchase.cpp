@@ -9,7 +9,6 @@
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/common/mdl_report.h"
-#include "engine/app/mdl_user_rights.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/sql_marks.h"
 #include "engine/platform/schema_base.h"
@@ -158,11 +157,13 @@ bool remove_stored(db::Connection& c, const Context& ctx, qint64 number, const F
     return remove_stored(c, ctx, number, fam, *stored_head_ahead(ctx, number, fam, send));
 }
 
+// The refusal of what the user's rights do not allow.
+const char* kNotEnabled = "This Facility Is Not Enabled For You.";
+
 // Changing or removing a stored purchase needs "Edit Purchase Entry".
-void require_purchase_edit()
+void require_purchase_edit(const Context& ctx)
 {
-    if (!has_right(Right::pur_ed))
-        throw Refusal("This Facility Is Not Enabled For You.", "Sorry", ui::vbInformation);
+    if (!ctx.may_edit_purchases) throw Refusal(kNotEnabled, "Sorry", ui::vbInformation);
 }
 
 // A line of a stored bill (not a pending line) is changed only with the right.
@@ -170,7 +171,7 @@ void require_right_for_line(db::Connection& c, const Context& ctx, qint64 lot_co
 {
     const auto r = c.first("SELECT invoice_number FROM daily_entry_master WHERE lot_code = ? AND fid = ?",
                            {lot_code, ctx.fid});
-    if (r && r->text("invoice_number") != "0") require_purchase_edit();
+    if (r && r->text("invoice_number") != "0") require_purchase_edit(ctx);
 }
 
 // The firm's first account of the name, 0 when it has none (from what the save read ahead).
@@ -537,7 +538,7 @@ private:
 
     void check_entry() override
     {
-        if (owned > 0) require_purchase_edit();
+        if (owned > 0) require_purchase_edit(ctx);
         if (!h.date.isValid()) throw Refusal("Enter Valid Date", "Notice", ui::vbInformation);
         // The lines stored, each by the family's rule: a line of amount 0 is not part of the bill.
         kept_lines = bill;
@@ -868,7 +869,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
 
 bool remove_bill(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)
 {
-    require_purchase_edit();
+    require_purchase_edit(ctx);
     db::Transaction tx(c, {"daily_entry_master", "cash_book"});
     const bool removed = remove_stored(c, ctx, number, fam);
     tx.commit();
@@ -877,7 +878,7 @@ bool remove_bill(db::Connection& c, const Context& ctx, qint64 number, const Fam
 
 void force_delete_bill(db::Connection& c, const Context& ctx, const QString& inv_no, const Family& fam)
 {
-    require_purchase_edit();
+    require_purchase_edit(ctx);
     db::Transaction tx(c, {"daily_entry_master", "cash_book"});
     const db::Rows rows = c.query(QString("SELECT DISTINCT purchase_bill_number FROM daily_entry_master WHERE fid = ? "
                                           "AND type = 4 AND party_invoice_number = ? AND purchase_bill_number IS NOT NULL "
@@ -894,7 +895,7 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const QString& inv
 
 qint64 delete_purchases_of_date(db::Connection& c, const Context& ctx, const QDate& date)
 {
-    require_purchase_edit();
+    require_purchase_edit(ctx);
     db::Transaction tx(c, {"daily_entry_master", "cash_book"});
     for (const db::Row& r : c.query("SELECT DISTINCT p_bl_no FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 0 "
                                     "AND p_bl_no IS NOT NULL",
@@ -1107,8 +1108,7 @@ void remove_line(db::Connection& c, const Context& ctx, qint64 lot_code)
 void fix_master(db::Connection& c, const Context& ctx, MasterFix what, qint64 hd_id, const QString& value,
                 const QString& state)
 {
-    if (!has_right(Right::party_ed))
-        throw Refusal("This Facility Is Not Enabled For You.", "Sorry", ui::vbInformation);
+    if (!ctx.may_edit_parties) throw Refusal(kNotEnabled, "Sorry", ui::vbInformation);
     // The supplier's corrections need a supplier: after a Clear none is chosen, and a
     // GSTN typed then is refused rather than reported as stored.
     const auto require_supplier = [](bool found) {
