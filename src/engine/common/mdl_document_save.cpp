@@ -9,11 +9,18 @@ std::shared_ptr<db::Rows> Ahead::rows(const QString& sql, const db::Params& para
     return rows_read_ahead(c_, sql, params);
 }
 
-std::shared_ptr<db::Rows> Ahead::item_names(const std::vector<qint64>& ids)
+std::map<qint64, QString> ItemNames::by_id() const
 {
-    if (ids.empty()) return std::make_shared<db::Rows>();
-    return rows("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(ids.size()) + ")",
-                db::Params(ids.begin(), ids.end()));
+    std::map<qint64, QString> names;
+    for (const db::Row& r : *rows_) names[r.i64("it_id")] = r.text("it_nm");
+    return names;
+}
+
+ItemNames Ahead::item_names(const std::vector<qint64>& ids)
+{
+    if (ids.empty()) return ItemNames();
+    return ItemNames(rows("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(ids.size()) + ")",
+                          db::Params(ids.begin(), ids.end())));
 }
 
 void Ahead::accounts(qint64 fid, const QStringList& names, const std::vector<qint64>& ids,

@@ -12,12 +12,25 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace document_save {
+
+// The stored names of the items a save's lines name, read with its lock.
+class ItemNames {
+public:
+    ItemNames() : rows_(std::make_shared<db::Rows>()) {}
+    explicit ItemNames(std::shared_ptr<db::Rows> rows) : rows_(std::move(rows)) {}
+    // Once the wait is answered: each stored item's name by its id (an item not stored has none).
+    std::map<qint64, QString> by_id() const;
+
+private:
+    std::shared_ptr<db::Rows> rows_;
+};
 
 // The reads a save sends with its next wait (the first: with the number lock, read again by
 // the server once it holds it; after the rows: with the rows and COMMIT). Each answer is there
@@ -28,8 +41,8 @@ public:
     Ahead(db::Connection& c, db::Transaction& tx) : c_(c), tx_(tx) {}
     // The rows of a read.
     std::shared_ptr<db::Rows> rows(const QString& sql, const db::Params& params);
-    // The stored names (it_id, it_nm) of these items (none asked when there are none).
-    std::shared_ptr<db::Rows> item_names(const std::vector<qint64>& ids);
+    // The stored names of these items (none asked when there are none).
+    ItemNames item_names(const std::vector<qint64>& ids);
     // The firm's accounts of these names and ids, and those named after the items (see
     // read_heads_ahead): a look-up among them once the wait is answered waits for nothing.
     void accounts(qint64 fid, const QStringList& names, const std::vector<qint64>& ids,

@@ -828,7 +828,7 @@ private:
     std::vector<const Line*> stored;
     std::map<qint64, QString> item_names;
     std::vector<qint64> item_ids;
-    std::shared_ptr<db::Rows> item_rows = std::make_shared<db::Rows>();
+    document_save::ItemNames items_read;
     std::array<qint64, 4> head_ids{};
     DocRef ref;
     bool again = false;  // the bill recalled or saved here, saved again
@@ -870,7 +870,7 @@ private:
             if (l->it_id <= 0) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
             if (std::find(item_ids.begin(), item_ids.end(), l->it_id) == item_ids.end()) item_ids.push_back(l->it_id);
         }
-        item_rows = ahead.item_names(item_ids);
+        items_read = ahead.item_names(item_ids);
         ahead.accounts(ctx.fid, posting_account_names(fam, doc, h, stored), {h.hid},
                        {item_ids, item_account_name(QString())});
     }
@@ -878,7 +878,7 @@ private:
     // The items as stored, once the lock's wait has brought them.
     void take_items()
     {
-        for (const db::Row& r : *item_rows) item_names[r.i64("it_id")] = r.text("it_nm");
+        item_names = items_read.by_id();
         if (item_names.size() != item_ids.size()) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
     }
 

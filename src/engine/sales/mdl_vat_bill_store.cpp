@@ -221,14 +221,6 @@ std::vector<qint64> vat_line_items(const Bill& b, const Totals& t)
     return ids;
 }
 
-// The items read (it_id, it_nm), by id.
-std::map<qint64, QString> vat_names_of(const db::Rows& rows)
-{
-    std::map<qint64, QString> names;
-    for (const db::Row& r : rows) names[r.i64("it_id")] = r.text("it_nm");
-    return names;
-}
-
 // The items of the lines with an amount, by id; "Invalid Item" for a line naming none.
 std::map<qint64, QString> vat_items_of(const std::map<qint64, QString>& known, const Bill& b, const Totals& t)
 {
@@ -865,7 +857,7 @@ private:
     // saved again's stored revision or a new bill's next number, and the posting's voucher
     // id (so that the posting sends its rows with the bill's without a wait of its own).
     struct Read {
-        std::shared_ptr<db::Rows> items;
+        document_save::ItemNames items;
         std::vector<std::shared_ptr<db::Rows>> used, next;
         std::optional<revision::StoredAhead> revision;
     };
@@ -915,7 +907,7 @@ private:
         vat_check_freight_option(h, t());
         // A posting credits the lines' item accounts: every line needs its item, and the bill
         // a total above 0.
-        if (fam.posted()) items = vat_items_of(vat_names_of(*read.items), b, t());
+        if (fam.posted()) items = vat_items_of(read.items.by_id(), b, t());
         vat_check_amounts(t(), fam.posted());
     }
 
@@ -1199,7 +1191,8 @@ private:
     // items), the posting's voucher id, a return saved again's stored revision, a new one's
     // next number, and whether the number is another return's of the party.
     struct Read {
-        std::shared_ptr<db::Rows> items, largest, used;
+        document_save::ItemNames items;
+        std::shared_ptr<db::Rows> largest, used;
         std::optional<revision::StoredAhead> revision;
     };
     Read read;
@@ -1246,7 +1239,7 @@ private:
         if (h.org_inv.trimmed().isEmpty()) throw vat_required("Original Invoice Number", "txt_org_inv");
         if (!vat_party_saved(c, ctx, h.hid)) throw Refusal(kSelectSavedAccount, QString(), ui::vbOKOnly, "txt_party_nm");
         vat_check_freight_option(h, t());
-        items = vat_items_of(vat_names_of(*read.items), b, t());
+        items = vat_items_of(read.items.by_id(), b, t());
         vat_check_amounts(t());
     }
 

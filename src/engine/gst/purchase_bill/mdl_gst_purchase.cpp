@@ -522,7 +522,7 @@ private:
     bool gst_era = false;
     std::vector<qint64> item_ids;
     std::map<qint64, QString> item_names;
-    std::shared_ptr<db::Rows> item_rows;
+    document_save::ItemNames items_read;
     // On a server: the lines' new keys (none on SQLite: each line's insert gives its key).
     std::shared_ptr<db::Rows> line_keys;
     Accounts acc;
@@ -570,13 +570,13 @@ private:
             line_keys = ahead.rows("SELECT k FROM (SELECT nextval(pg_get_serial_sequence('daily_entry_master', "
                                    "'lot_code')) AS k FROM generate_series(1, ?)) n ORDER BY k",
                                    {qint64(stored().size())});
-        item_rows = ahead.item_names(item_ids);
+        items_read = ahead.item_names(item_ids);
     }
 
     // What was read with the lock: the items, then the accounts among what was read.
     void take_names()
     {
-        for (const db::Row& r : *item_rows) item_names[r.i64("it_id")] = r.text("it_nm");
+        item_names = items_read.by_id();
         for (qint64 id : item_ids)
             if (!item_names.count(id)) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
         read_charge_accounts();
