@@ -46,6 +46,14 @@ NumberAhead Ahead::next_number(qint64 fid, const QString& table, const QString& 
     return next_number_ahead(c_, fid, table, column);
 }
 
+std::shared_ptr<db::Rows> Ahead::keys_of_new_rows(const QString& table, const QString& key_column, qint64 count)
+{
+    if (c_.is_sqlite()) return nullptr;
+    return rows("SELECT k FROM (SELECT nextval(pg_get_serial_sequence('" + db::checked_identifier(table) + "', '" +
+                    db::checked_identifier(key_column) + "')) AS k FROM generate_series(1, ?)) n ORDER BY k",
+                {count});
+}
+
 void run_steps(db::Connection& c, qint64 fid, Document& doc)
 {
     doc.check_entry();

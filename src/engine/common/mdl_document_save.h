@@ -55,6 +55,10 @@ public:
     db::ProposedNumber proposed_number(const QString& next_sql, const db::Params& params);
     // The next number of a series that its number lock keeps (see next_number_ahead).
     NumberAhead next_number(qint64 fid, const QString& table, const QString& column);
+    // On a server: the keys `count` new rows of `table` take, from its key's own sequence, in
+    // ascending order (column "k"), so that no row waits for the key of the one before. None
+    // on SQLite, where each insert gives its key at once.
+    std::shared_ptr<db::Rows> keys_of_new_rows(const QString& table, const QString& key_column, qint64 count);
 
 private:
     db::Connection& c_;

@@ -566,10 +566,7 @@ private:
         ahead.accounts(ctx.fid, accounts_named, {h.hd_id}, {item_ids, fam.account_suffix});
         // On a server the lines' keys come from their table's own sequence, read with the items,
         // so no line's rows wait for the key of the one before.
-        if (!c.is_sqlite())
-            line_keys = ahead.rows("SELECT k FROM (SELECT nextval(pg_get_serial_sequence('daily_entry_master', "
-                                   "'lot_code')) AS k FROM generate_series(1, ?)) n ORDER BY k",
-                                   {qint64(stored().size())});
+        line_keys = ahead.keys_of_new_rows("daily_entry_master", "lot_code", qint64(stored().size()));
         items_read = ahead.item_names(item_ids);
     }
 
