@@ -2,9 +2,10 @@
 // The save of a stored document (a sale bill, a supplier's bill, a return): the steps every
 // document store runs, in their order, in one transaction, and the waits they need packed in
 // one place. A document declares its number lock and what its save reads; the save reads it
-// all in one wait with the lock, then the document checks what was read, takes its number,
-// removes its earlier version, writes its rows and posts, and the lock, the rows and COMMIT
-// go in the last wait. On a server that is two waits whatever the document.
+// all in one wait, then the document checks what was read, takes its number, removes its
+// earlier version, writes its rows and posts, and the number lock (under which the server
+// reads again what was read, see db::Transaction), the rows and COMMIT go in the last wait.
+// On a server that is two waits whatever the document.
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_document_revision.h"
 #include "engine/common/mdl_next_numbers.h"
