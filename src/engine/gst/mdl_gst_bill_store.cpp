@@ -333,6 +333,29 @@ std::pair<QString, db::Params> number_taken_read(const Context& ctx, const Doc& 
 
 QString item_account_name(const QString& item) { return item + " Purchase and Sales A/c"; }
 
+}
+
+void add_lorry_columns(std::vector<std::pair<QString, db::Param>>& header, const Lorry& lorry,
+                       const std::function<db::Param(const QString& column, Money amount)>& amount)
+{
+    header.insert(header.end(), {
+        {"frt_les", lorry.mode == FreightMode::own ? 1 : 0},
+        {"lor_no", lorry.lorry_no.trimmed()},
+        {"lorry_number", lorry.lorry_no.trimmed()},
+        {"driver_name", lorry.driver.trimmed()},
+        {"owner_name", lorry.owner.trimmed()},
+        {"dlno", lorry.dlno.trimmed()},
+        {"transporter", lorry.transport.trimmed()},
+        {"checkpostname", lorry.checkpost.trimmed()},
+        {"frieght_per_bag", amount("frieght_per_bag", lorry.per_bag)},
+        {"total_frieght", amount("total_frieght", lorry.freight)},
+        {"advance_paid", amount("advance_paid", lorry.advance)},
+        {"balance_frieght", amount("balance_frieght", lorry.balance)},
+    });
+}
+
+namespace {
+
 // The entry of `sums` that `same` picks, added from `fresh` when there is none yet.
 template <typename Sum, typename Same>
 Sum& sum_in(std::vector<Sum>& sums, const Sum& fresh, Same same)
@@ -994,7 +1017,6 @@ private:
         const Totals& tt = t();
         const TradeCodes codes = trade_codes(fam.kind_value);
         const std::optional<int> tp = tp_code(h.kind, h.party_state);
-        const Lorry& lo = h.lorry;
         Values header{
             {"fid", ctx.fid},
             {"hid", h.hid},
@@ -1020,22 +1042,14 @@ private:
             {"saletype", optional_text(codes.saletype)},
             {"ord_by", h.ord_by},
             {"po_no", fam.voucher_kinds ? QString("---") : po_number(h.ord_by)},
-            {"frt_les", lo.mode == FreightMode::own ? 1 : 0},
-            {"lor_no", lo.lorry_no.trimmed()},
-            {"lorry_number", lo.lorry_no.trimmed()},
-            {"driver_name", lo.driver.trimmed()},
-            {"owner_name", lo.owner.trimmed()},
-            {"dlno", lo.dlno.trimmed()},
-            {"transporter", lo.transport.trimmed()},
-            {"checkpostname", lo.checkpost.trimmed()},
-            {"frieght_per_bag", amount_param(doc.table, "frieght_per_bag", lo.per_bag)},
-            {"total_frieght", amount_param(doc.table, "total_frieght", lo.freight)},
-            {"advance_paid", amount_param(doc.table, "advance_paid", lo.advance)},
-            {"balance_frieght", amount_param(doc.table, "balance_frieght", lo.balance)},
+        };
+        add_lorry_columns(header, h.lorry,
+                          [&](const QString& column, Money m) { return amount_param(doc.table, column, m); });
+        header.insert(header.end(), {
             {"billtime", QDateTime::currentDateTime()},
             {"bill_form", doc.bill_form},
             {"entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
-        };
+        });
         add_header_texts(header);
         return header;
     }

@@ -630,7 +630,6 @@ private:
     // The header's columns, the same on every line of the bill.
     Values header_values() const
     {
-        const Lorry& lo = h.lorry;
         const std::optional<int> tp = tp_code(h.kind, h.state);
         Values header{
             {"fid", ctx.fid},
@@ -651,23 +650,14 @@ private:
             {"tp", tp ? db::Param(*tp) : db::Param()},
             {"ord_by", h.ord_by},
             {"po_no", po_number(h.ord_by)},
-            {"frt_les", lo.mode == FreightMode::own ? 1 : 0},
-            {"lor_no", lo.lorry_no.trimmed()},
-            {"lorry_number", lo.lorry_no.trimmed()},
-            {"driver_name", lo.driver.trimmed()},
-            {"owner_name", lo.owner.trimmed()},
-            {"frieght_per_bag", paisa(lo.per_bag)},
-            {"total_frieght", paisa(lo.freight)},
-            {"advance_paid", paisa(lo.advance)},
-            {"balance_frieght", paisa(lo.balance)},
-            {"checkpostname", lo.checkpost.trimmed()},
-            {"dlno", lo.dlno.trimmed()},
-            {"transporter", lo.transport.trimmed()},
+        };
+        gst_bill::add_lorry_columns(header, h.lorry, [](const QString&, Money m) { return db::Param(paisa(m)); });
+        header.insert(header.end(), {
             {"billtime", QDateTime::currentDateTime()},
             {"entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
             {"ewayno", h.eway.trimmed()},
             {"bill_form", fam.bill_form},
-        };
+        });
         if (fam.narration_and_rent_tds) {
             header.push_back({"narration", h.narration.trimmed()});
             header.push_back({"tds_rate", rent_tds() ? db::Param(h.tds_percent) : db::Param()});
