@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         }
         c.exec("ANALYZE");
 
-        gst_purchase::Context ctx = gst_purchase::Context::of(session_books());
+        gst_purchase::Context ctx = gst_purchase::Context::of(session_books(), has_right(Right::pur_ed), has_right(Right::party_ed));
         ctx.copy = "bench";
         struct Screen {
             const char* name;
@@ -127,10 +127,14 @@ int main(int argc, char** argv)
                 bench::best_of_ms(kRuns, [&] { pending = gst_purchase::pending_lines(c, ctx, s.fam); });
             if (int(pending.size()) != kLines) fail("the pending lines were not reloaded whole");
 
-            // The first save makes the item accounts; the timed ones replace the bill.
-            const qint64 number = gst_purchase::save_bill(c, ctx, bill, 0, s.fam).number;
-            const double save_ms =
-                bench::best_of_ms(kRuns, [&] { gst_purchase::save_bill(c, ctx, bill, number, s.fam); });
+            // The first save makes the item accounts; the timed ones replace the bill, each at
+            // the revision the one before left it.
+            const gst_purchase::SaveResult first = gst_purchase::save_bill(c, ctx, bill, 0, s.fam);
+            const qint64 number = first.number;
+            qint64 revision = first.revision;
+            const double save_ms = bench::best_of_ms(kRuns, [&] {
+                revision = gst_purchase::save_bill(c, ctx, bill, number, s.fam, revision).revision;
+            });
             std::optional<gst_purchase::StoredBill> recalled;
             const double recall_ms = bench::best_of_ms(kRuns, [&] {
                 recalled = gst_purchase::load_bill(

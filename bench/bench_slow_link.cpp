@@ -35,6 +35,7 @@
 #include "support/delaying_proxy.h"
 #include "support/gst_lines.h"
 #include "engine/app/mdl_connection_pool.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/gst/mdl_gst_bill.h"
@@ -814,7 +815,7 @@ int main(int argc, char** argv)
         if (!direct && !skipped("saves")) {
             // A GST purchase bill of five lines, keyed as pending lines and saved; the timed
             // save replaces it (its item accounts made by the first).
-            gst_purchase::Context ctx = gst_purchase::Context::of(session_books());
+            gst_purchase::Context ctx = gst_purchase::Context::of(session_books(), has_right(Right::pur_ed), has_right(Right::party_ed));
             ctx.copy = "bench";
             const gst_purchase::Family fam;
             gst_purchase::Bill bill;

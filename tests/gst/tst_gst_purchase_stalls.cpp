@@ -23,7 +23,7 @@ class TstGstPurchaseStalls : public QObject {
     db::Connection& c() { return main_db(); }
     Context ctx()
     {
-        Context x = Context::of(session_books());
+        Context x = Context::of(session_books(), has_right(Right::pur_ed), has_right(Right::party_ed));
         x.copy = "copy-A";
         return x;
     }

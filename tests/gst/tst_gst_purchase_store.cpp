@@ -33,7 +33,7 @@ class TstGstPurchaseStore : public QObject {
     qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
     Context ctx(const QString& copy = "copy-A")
     {
-        Context x = Context::of(session_books());
+        Context x = Context::of(session_books(), has_right(Right::pur_ed), has_right(Right::party_ed));
         x.copy = copy;
         return x;
     }

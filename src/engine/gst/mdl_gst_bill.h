@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -280,6 +281,12 @@ struct Lorry {
     FreightMode mode = FreightMode::none;
     Money per_bag, freight, advance, balance;
 };
+
+// The lorry's columns of a stored document's header (a sale's or a supplier's bill), its
+// texts trimmed; `amount` binds each amount column (the freight per bag, the total freight,
+// the advance and the balance) as the document keeps it.
+void add_lorry_columns(std::vector<std::pair<QString, db::Param>>& header, const Lorry& lorry,
+                       const std::function<db::Param(const QString& column, Money amount)>& amount);
 
 struct Header {
     qint64 hid = 0;

@@ -6,6 +6,7 @@
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_document_revision.h"
+#include "engine/common/mdl_document_save.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/mdl_next_numbers.h"
@@ -331,6 +332,29 @@ std::pair<QString, db::Params> number_taken_read(const Context& ctx, const Doc& 
 }
 
 QString item_account_name(const QString& item) { return item + " Purchase and Sales A/c"; }
+
+}
+
+void add_lorry_columns(std::vector<std::pair<QString, db::Param>>& header, const Lorry& lorry,
+                       const std::function<db::Param(const QString& column, Money amount)>& amount)
+{
+    header.insert(header.end(), {
+        {"frt_les", lorry.mode == FreightMode::own ? 1 : 0},
+        {"lor_no", lorry.lorry_no.trimmed()},
+        {"lorry_number", lorry.lorry_no.trimmed()},
+        {"driver_name", lorry.driver.trimmed()},
+        {"owner_name", lorry.owner.trimmed()},
+        {"dlno", lorry.dlno.trimmed()},
+        {"transporter", lorry.transport.trimmed()},
+        {"checkpostname", lorry.checkpost.trimmed()},
+        {"frieght_per_bag", amount("frieght_per_bag", lorry.per_bag)},
+        {"total_frieght", amount("total_frieght", lorry.freight)},
+        {"advance_paid", amount("advance_paid", lorry.advance)},
+        {"balance_frieght", amount("balance_frieght", lorry.balance)},
+    });
+}
+
+namespace {
 
 // The entry of `sums` that `same` picks, added from `fresh` when there is none yet.
 template <typename Sum, typename Same>
@@ -772,50 +796,47 @@ QStringList posting_account_names(const Family& fam, const Doc& doc, const Heade
 
 namespace {
 
-// A bill's save, in the order of its steps:
+// A bill's save, its steps as document_save::run_steps runs them:
 //  1. check_entry: the lines with an amount, the date within the year, the totals (no database);
-//  2. in one wait: the items and every account the posting names (read_items_and_accounts),
-//     and what the number needs (read_under_lock), all of it read again by the server under
-//     the number lock, which goes with the rows;
-//  3. take_items checks the items read, read_charge_heads finds the charge heads among the
-//     accounts read; take_number: the next free number of a new bill, or the number typed
-//     or recalled, which no other bill may own, and a bill saved again checks its revision;
-//  4. remove_earlier_version: the earlier bill's posting, stock rows and rows, and the
-//     screen's pending lines;
+//  2. declare_reads, in one wait with the number lock: the bill's name (name_the_bill), the
+//     items and every account the posting names (read_items_and_accounts), and what the
+//     number needs (read_under_lock);
+//  3. check_read: take_items checks the items read, read_charge_heads finds the charge heads
+//     among the accounts read; take_number: the next free number of a new bill, or the number
+//     typed or recalled, which no other bill may own, and a bill saved again checks its revision;
+//  4. remove_earlier: the earlier bill's posting, stock rows and rows, and the screen's
+//     pending lines;
 //  5. write_rows: the header on every row, the bill's totals and charges on its first;
 //  6. post: the stock book for kinds that keep one, and the journal;
-//  7. commit, with the number lock, the rows and the posting in one wait, and the bill as
+//  7. committed, with the number lock, the rows and the posting in one wait: the bill as
 //     stored (its rows read back in that wait).
-class BillSave {
+class BillSave : public document_save::Document {
 public:
     BillSave(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const SaveRequest& req)
         : c(c), ctx(ctx), fam(fam), doc(doc), req(req), h(req.bill.header), supplier_bill(doc.purchase && !doc.proforma)
     {
     }
 
-    SaveResult run()
+    SaveResult result() const { return res; }
+
+    QString lock_key() const override { return doc.table; }
+    void declare_reads(document_save::Ahead& ahead) override
     {
-        check_entry();
-        // On a server the save makes two waits: everything the save reads, then the number
-        // lock (which every other copy's save of the firm waits on) with the rows and COMMIT.
-        tx.emplace(c);
-        tx->stores();
         name_the_bill();
-        tx->lock(doc.table, ctx.fid);
-        read_items_and_accounts();
-        const UnderLock read = read_under_lock();
-        settle_with_heads(c, ctx.fid);
+        read_items_and_accounts(ahead);
+        read_under_lock(ahead);
+    }
+    void check_read() override
+    {
         take_items();
         read_charge_heads();
-        take_number(read);
-        remove_earlier_version();
-        write_rows();
-        post();
-        tx->commit();
+    }
+    void remove_earlier() override { remove_earlier_version(); }
+    void committed() override
+    {
         // A new bill's number as the server took it.
         if (ref.taken) ref.number = number = res.number = ref.taken->taken();
         res.stored = stored_bill_of(doc, ref, *stored_rows);
-        return res;
     }
 
 private:
@@ -826,12 +847,11 @@ private:
     const SaveRequest& req;
     const Header& h;
     const bool supplier_bill;
-    std::optional<db::Transaction> tx;
     SaveResult res;
     std::vector<const Line*> stored;
     std::map<qint64, QString> item_names;
     std::vector<qint64> item_ids;
-    std::shared_ptr<db::Rows> item_rows = std::make_shared<db::Rows>();
+    document_save::ItemNames items_read;
     std::array<qint64, 4> head_ids{};
     DocRef ref;
     bool again = false;  // the bill recalled or saved here, saved again
@@ -847,7 +867,7 @@ private:
         return fam.discount == DiscountStore::gross_in_amt ? t().goods + t().discount : t().goods;
     }
 
-    void check_entry()
+    void check_entry() override
     {
         for (const Line& l : req.bill.lines)
             if (!l.amt.is_zero()) stored.push_back(&l);
@@ -867,24 +887,21 @@ private:
     // Items and charge heads must name what the firm keeps. The items are read in the same
     // wait as the accounts the posting names, the items' own accounts found by the server
     // from the items' stored names.
-    void read_items_and_accounts()
+    void read_items_and_accounts(document_save::Ahead& ahead)
     {
         for (const Line* l : stored) {
             if (l->it_id <= 0) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
             if (std::find(item_ids.begin(), item_ids.end(), l->it_id) == item_ids.end()) item_ids.push_back(l->it_id);
         }
-        const auto rows = item_rows;
-        c.ahead().read_ahead("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(item_ids.size()) + ")",
-                     db::Params(item_ids.begin(), item_ids.end()),
-                     [rows](db::Row&& r) { rows->push_back(std::move(r)); });
-        read_heads_ahead(c, ctx.fid, posting_account_names(fam, doc, h, stored), {h.hid},
-                         {item_ids, item_account_name(QString())});
+        items_read = ahead.item_names(item_ids);
+        ahead.accounts(ctx.fid, posting_account_names(fam, doc, h, stored), {h.hid},
+                       {item_ids, item_account_name(QString())});
     }
 
     // The items as stored, once the lock's wait has brought them.
     void take_items()
     {
-        for (const db::Row& r : *item_rows) item_names[r.i64("it_id")] = r.text("it_nm");
+        item_names = items_read.by_id();
         if (item_names.size() != item_ids.size()) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
     }
 
@@ -911,6 +928,7 @@ private:
         std::shared_ptr<db::Rows> taken;
         std::optional<revision::StoredAhead> revision;
     };
+    UnderLock under_lock;
     // The bill the save stores: a supplier's bill by its supplier and number, another by
     // the number typed or recalled (none yet: the next free one), and whether it is the
     // screen's own bill saved again.
@@ -933,8 +951,9 @@ private:
 
     // The number: the next free one for a new bill, else the number typed or recalled,
     // which no other stored bill may own, from what was read in the first wait.
-    void take_number(const UnderLock& read)
+    std::optional<db::SavedDocument> take_number() override
     {
+        const UnderLock& read = under_lock;
         if (supplier_bill) {
             if (!again && !read.taken->empty()) throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
         } else if (req.take_next) {
@@ -950,30 +969,23 @@ private:
             res.revision = revision::check_save_again(*read.revision, req.revision, document_name(doc, ref));
         number = supplier_bill ? supplier_number_value(ref.supplier_number) : ref.number;
         res.number = number;
-        tx->describe({document_name(doc, ref), key_of(doc, ref), number, res.revision, bool(ref.taken)});
+        return db::SavedDocument{document_name(doc, ref), key_of(doc, ref), number, res.revision, bool(ref.taken)};
     }
 
-    std::shared_ptr<db::Rows> rows_ahead(const QString& sql, const db::Params& params)
+    void read_under_lock(document_save::Ahead& ahead)
     {
-        auto rows = std::make_shared<db::Rows>();
-        c.ahead().read_ahead(sql, params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
-        return rows;
-    }
-    UnderLock read_under_lock()
-    {
-        UnderLock u;
+        UnderLock& u = under_lock;
         if (req.take_next && !supplier_bill) {
             const NumberRead largest = largest_number_read(ctx, doc);
-            u.next = c.propose_number(next_number_sql(largest), largest.params);
+            u.next = ahead.proposed_number(next_number_sql(largest), largest.params);
         } else {
             const auto [taken_sql, taken_params] = number_taken_read(ctx, doc, ref);
-            u.taken = rows_ahead(taken_sql, taken_params);
+            u.taken = ahead.rows(taken_sql, taken_params);
             const auto [date_sql, date_params] = stored_date_read(ctx, doc, ref);
-            stored_date_rows = rows_ahead(date_sql, date_params);
+            stored_date_rows = ahead.rows(date_sql, date_params);
         }
-        if (again) u.revision.emplace(revision::stored_ahead(*tx, c, revision_rows(ctx, doc, ref)));
-        if (doc.posted()) voucher = new_voucher_id_ahead(c, h.date);
-        return u;
+        if (again) u.revision.emplace(ahead.revision(revision_rows(ctx, doc, ref)));
+        if (doc.posted()) voucher = ahead.voucher_id(h.date);
     }
     // The date the bill's earlier version was stored on (as read); invalid for a
     // new bill, or when none is stored.
@@ -1005,7 +1017,6 @@ private:
         const Totals& tt = t();
         const TradeCodes codes = trade_codes(fam.kind_value);
         const std::optional<int> tp = tp_code(h.kind, h.party_state);
-        const Lorry& lo = h.lorry;
         Values header{
             {"fid", ctx.fid},
             {"hid", h.hid},
@@ -1031,22 +1042,14 @@ private:
             {"saletype", optional_text(codes.saletype)},
             {"ord_by", h.ord_by},
             {"po_no", fam.voucher_kinds ? QString("---") : po_number(h.ord_by)},
-            {"frt_les", lo.mode == FreightMode::own ? 1 : 0},
-            {"lor_no", lo.lorry_no.trimmed()},
-            {"lorry_number", lo.lorry_no.trimmed()},
-            {"driver_name", lo.driver.trimmed()},
-            {"owner_name", lo.owner.trimmed()},
-            {"dlno", lo.dlno.trimmed()},
-            {"transporter", lo.transport.trimmed()},
-            {"checkpostname", lo.checkpost.trimmed()},
-            {"frieght_per_bag", amount_param(doc.table, "frieght_per_bag", lo.per_bag)},
-            {"total_frieght", amount_param(doc.table, "total_frieght", lo.freight)},
-            {"advance_paid", amount_param(doc.table, "advance_paid", lo.advance)},
-            {"balance_frieght", amount_param(doc.table, "balance_frieght", lo.balance)},
+        };
+        add_lorry_columns(header, h.lorry,
+                          [&](const QString& column, Money m) { return amount_param(doc.table, column, m); });
+        header.insert(header.end(), {
             {"billtime", QDateTime::currentDateTime()},
             {"bill_form", doc.bill_form},
             {"entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
-        };
+        });
         add_header_texts(header);
         return header;
     }
@@ -1069,8 +1072,7 @@ private:
                                                                : text;
             header.push_back({QString("prt%1").arg(k + 1), text});
         }
-        for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
-        for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
+        document_save::add_address_and_notes(header, h.address, h.notes);
         if (fam.customer) {
             header.push_back({"customer_name", h.customer_name.trimmed()});
             header.push_back({"customer_place", h.customer_place.trimmed()});
@@ -1102,7 +1104,7 @@ private:
         if (!tt.charges[3].is_zero()) set_value(v, "prt4", fam.round_off_head);
     }
 
-    void write_rows()
+    void write_rows(document_save::Ahead& ahead) override
     {
         const Values header = header_values();
         bool first = true;
@@ -1128,12 +1130,11 @@ private:
         }
         // The screen shows the bill as stored (its rows' new keys): the read goes with the
         // posting's first wait.
-        const auto rows = stored_rows;
         const auto [stored_sql, stored_params] = rows_read(ctx, doc, ref);
-        c.ahead().read_ahead(stored_sql, stored_params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
+        stored_rows = ahead.rows(stored_sql, stored_params);
     }
 
-    void post()
+    void post() override
     {
         if (!doc.posted()) return;
         if (fam.voucher_kinds)
@@ -1199,7 +1200,7 @@ private:
 
 SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const SaveRequest& req)
 {
-    return db::run_save(c, [&] { return BillSave(c, ctx, fam, doc, req).run(); });
+    return document_save::run<BillSave>(c, ctx.fid, ctx, fam, doc, req);
 }
 
 namespace {

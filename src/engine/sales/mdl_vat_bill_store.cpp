@@ -8,6 +8,7 @@
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_document_revision.h"
+#include "engine/common/mdl_document_save.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/platform/operator_seam.h"
@@ -218,14 +219,6 @@ std::vector<qint64> vat_line_items(const Bill& b, const Totals& t)
         if (!t.lines[i].amount.is_zero() && id > 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     }
     return ids;
-}
-
-// The items read (it_id, it_nm), by id.
-std::map<qint64, QString> vat_names_of(const db::Rows& rows)
-{
-    std::map<qint64, QString> names;
-    for (const db::Row& r : rows) names[r.i64("it_id")] = r.text("it_nm");
-    return names;
 }
 
 // The items of the lines with an amount, by id; "Invalid Item" for a line naming none.
@@ -801,16 +794,17 @@ QString return_key(const Family& fam, const ReturnId& id)
 
 namespace {
 
-// A VAT-era bill's save, in the order of its steps:
-//  1. read_ahead: the number lock, and with it the items, the accounts and what the number
-//     needs; check: the number typed and the bill's head, the boxes the bill needs, the date
-//     within the year, the freight and the amounts;
-//  2. take_number: a bill saved again checks its revision, a new bill takes the next number;
-//  3. build_voucher: the posting, checked before anything of the bill is written;
-//  4. write_rows: the earlier copy's lines go, the register keeps the number once, and the
+// A VAT-era bill's save, its steps as document_save::run_steps runs them:
+//  1. check_entry: the totals;
+//  2. declare_reads, in one wait with the number lock: the items, the accounts and what the
+//     number needs; check_read: the number typed and the bill's head, the boxes the bill
+//     needs, the date within the year, the freight and the amounts;
+//  3. take_number: a bill saved again checks its revision, a new bill takes the next number;
+//  4. check_posting (build_voucher): the posting, checked before anything of the bill is written;
+//  5. write_rows: the earlier copy's lines go, the register keeps the number once, and the
 //     header on every row with the totals and charges on the first;
-//  5. post the voucher (and the cash receipt), and commit.
-class VatSave {
+//  6. post the voucher (and the cash receipt); then the commit.
+class VatSave : public document_save::Document {
 public:
     VatSave(db::Connection& c, const Context& ctx, const Family& fam, const SaveRequest& req)
         : c(c), ctx(ctx), fam(fam), req(req), b(req.bill), h(b.header), kind(h.kind), info(kind_info(kind)),
@@ -818,28 +812,23 @@ public:
     {
     }
 
-    SaveResult run()
+    SaveResult result() const { return res; }
+
+    void check_entry() override { res.totals = bill_totals(b, req.rmc, std::nullopt, fam.rules); }
+    // The number lock: the register's for a family that keeps one, else the bills' table's.
+    QString lock_key() const override { return fam.registered ? info.register_table : fam.table; }
+    void declare_reads(document_save::Ahead& ahead) override { read = read_with_lock(ahead); }
+    void check_read() override { check(read); }
+    std::optional<db::SavedDocument> take_number() override { return take_number(read); }
+    void check_posting() override { build_voucher(); }
+    void write_rows(document_save::Ahead&) override { write_rows(); }
+    void post() override
     {
-        res.totals = bill_totals(b, req.rmc, std::nullopt, fam.rules);
-        db::Transaction tx(c);
-        tx.stores();
-        // On a server the save makes two waits: everything the save reads, then the number
-        // lock (which every other copy's save of the firm waits on) with the rows and COMMIT.
-        lock(tx);
-        const Ahead read = read_ahead(tx);
-        settle_with_heads(c, ctx.fid);
-        check(read);
-        take_number(tx, read);
-        build_voucher();
-        write_rows();
-        if (fam.posted()) {
-            res.q_id = vat_post(c, ctx, p);
-            if (req.cash_receipt)
-                res.receipt = bill::book_cash_receipt(c, ctx, fam.journal_column, number, h.date, h.hid, t().grand,
-                                                      bill::cash_receipt_of(fam.journal_column, number, h.hid));
-        }
-        tx.commit();
-        return res;
+        if (!fam.posted()) return;
+        res.q_id = vat_post(c, ctx, p);
+        if (req.cash_receipt)
+            res.receipt = bill::book_cash_receipt(c, ctx, fam.journal_column, number, h.date, h.hid, t().grand,
+                                                  bill::cash_receipt_of(fam.journal_column, number, h.hid));
     }
 
 private:
@@ -861,27 +850,22 @@ private:
 
     const Totals& t() const { return res.totals; }
     Money advance() const { return h.lorry.advance.round(2, Money::Rounding::HalfEven); }
-    // The number lock, taken once.
-    void lock(db::Transaction& tx) { tx.lock(fam.registered ? info.register_table : fam.table, ctx.fid); }
 
     // What the save reads in its first wait (read again under the lock): the lines' items, the accounts the bill may
     // post to (its party, its charge heads, the items' own accounts found from the items,
     // the tax, freight and insurance accounts), whether a number typed is taken, a bill
     // saved again's stored revision or a new bill's next number, and the posting's voucher
     // id (so that the posting sends its rows with the bill's without a wait of its own).
-    struct Ahead {
-        std::shared_ptr<db::Rows> items = std::make_shared<db::Rows>();
+    struct Read {
+        document_save::ItemNames items;
         std::vector<std::shared_ptr<db::Rows>> used, next;
         std::optional<revision::StoredAhead> revision;
     };
-    std::vector<std::shared_ptr<db::Rows>> sent_ahead(const Reads& reads)
+    Read read;
+    static std::vector<std::shared_ptr<db::Rows>> sent_ahead(document_save::Ahead& ahead, const Reads& reads)
     {
         std::vector<std::shared_ptr<db::Rows>> out;
-        for (const auto& [sql, params] : reads) {
-            auto rows = std::make_shared<db::Rows>();
-            c.ahead().read_ahead(sql, params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
-            out.push_back(rows);
-        }
+        for (const auto& [sql, params] : reads) out.push_back(ahead.rows(sql, params));
         return out;
     }
     static std::vector<db::Rows> answers(const std::vector<std::shared_ptr<db::Rows>>& sent)
@@ -890,26 +874,23 @@ private:
         for (const auto& rows : sent) out.push_back(*rows);
         return out;
     }
-    Ahead read_ahead(db::Transaction& tx)
+    Read read_with_lock(document_save::Ahead& ahead)
     {
-        Ahead a;
+        Read a;
         const std::vector<qint64> ids = vat_line_items(b, t());
-        if (!ids.empty())
-            a.items = sent_ahead({{"SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(ids.size()) + ")",
-                                   db::Params(ids.begin(), ids.end())}})
-                          .front();
-        read_heads_ahead(c, ctx.fid, vat_account_names(t(), info.tax_account), {h.hid}, {ids, kItemAccountSuffix});
+        a.items = ahead.item_names(ids);
+        ahead.accounts(ctx.fid, vat_account_names(t(), info.tax_account), {h.hid}, {ids, kItemAccountSuffix});
         if (!resave && !req.take_next && req.number > 0)
-            a.used = sent_ahead(number_used_reads(ctx, fam, kind, req.number));
-        if (fam.posted()) voucher = new_voucher_id_ahead(c, h.date);
-        if (resave) a.revision.emplace(revision::stored_ahead(tx, c, vat_bill_rows(ctx, fam, kind, req.number)));
-        else if (req.take_next) a.next = sent_ahead(next_number_reads(ctx, fam, kind));
+            a.used = sent_ahead(ahead, number_used_reads(ctx, fam, kind, req.number));
+        if (fam.posted()) voucher = ahead.voucher_id(h.date);
+        if (resave) a.revision.emplace(ahead.revision(vat_bill_rows(ctx, fam, kind, req.number)));
+        else if (req.take_next) a.next = sent_ahead(ahead, next_number_reads(ctx, fam, kind));
         return a;
     }
 
     // The checks, on what was read in the first wait: the number typed and the bill's head, the
     // boxes the bill needs, the date within the year, the freight and the amounts.
-    void check(const Ahead& read)
+    void check(const Read& read)
     {
         check_bill_head(fam, req, [&] { return any_row(answers(read.used)); },
                         [&] { return vat_party_saved(c, ctx, h.hid); });
@@ -926,20 +907,20 @@ private:
         vat_check_freight_option(h, t());
         // A posting credits the lines' item accounts: every line needs its item, and the bill
         // a total above 0.
-        if (fam.posted()) items = vat_items_of(vat_names_of(*read.items), b, t());
+        if (fam.posted()) items = vat_items_of(read.items.by_id(), b, t());
         vat_check_amounts(t(), fam.posted());
     }
 
     // A bill saved again checks its stored revision; a new bill takes the next number.
-    void take_number(db::Transaction& tx, const Ahead& read)
+    db::SavedDocument take_number(const Read& read)
     {
         if (resave)
             res.revision = revision::check_save_again(*read.revision, req.revision,
                                                       fam.document_word + " No " + QString::number(req.number));
         number = req.take_next && !resave ? next_number_of(fam, answers(read.next)) : req.number;
         res.number = number;
-        tx.describe({fam.document_word + " No " + QString::number(number), document_key(fam, kind, number), number,
-                     res.revision});
+        return {fam.document_word + " No " + QString::number(number), document_key(fam, kind, number), number,
+                res.revision};
     }
 
     // The voucher, checked before anything of the bill is written.
@@ -1126,7 +1107,7 @@ private:
 
 SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const SaveRequest& req)
 {
-    return db::run_save(c, [&] { return VatSave(c, ctx, fam, req).run(); });
+    return document_save::run<VatSave>(c, ctx.fid, ctx, fam, req);
 }
 
 // ---- Sales return ---------------------------------------------------------------------------------
@@ -1158,15 +1139,17 @@ void vat_remove_return(db::Connection& c, const Context& ctx, const Family& fam,
 
 namespace {
 
-// A sales return's save, in the order of its steps:
-//  1. read_ahead: the number lock, and with it the items, the accounts and what the number
-//     needs; check: the charge heads, the dates, the numbers typed, the party, the freight
-//     and the amounts;
-//  2. take_number: a return saved again checks its revision and its earlier copy goes; a
-//     new one takes the next number, which no other return may hold;
-//  3. write_rows: the header on every line, and the purchase register's row;
-//  4. post: the voucher, every side of the sale's reversed, and commit.
-class ReturnSave {
+// A sales return's save, its steps as document_save::run_steps runs them:
+//  1. check_entry: the totals;
+//  2. declare_reads, in one wait with the number lock: the items, the accounts and what the
+//     number needs; check_read: the charge heads, the dates, the numbers typed, the party,
+//     the freight and the amounts;
+//  3. take_number: a return saved again checks its revision and its earlier copy goes (a
+//     return saved again waits once more, for whether its number is taken once its earlier
+//     copy went); a new one takes the next number, which no other return may hold;
+//  4. write_rows: the header on every line, and the purchase register's row;
+//  5. post: the voucher, every side of the sale's reversed; then the commit.
+class ReturnSave : public document_save::Document {
 public:
     ReturnSave(db::Connection& c, const Context& ctx, const Family& fam, const ReturnRequest& req)
         : c(c), ctx(ctx), fam(fam), req(req), b(req.bill), h(b.header), kind(h.kind),
@@ -1174,25 +1157,14 @@ public:
     {
     }
 
-    SaveResult run()
-    {
-        res.totals = bill_totals(b, req.rmc);
-        db::Transaction tx(c);
-        tx.stores();
-        // On a server the save makes two waits: everything the save reads, then the number
-        // lock (which every other copy's save of the firm waits on) with the rows and COMMIT
-        // (a return saved again waits once more, for whether its number is taken once its
-        // earlier copy went).
-        tx.lock(fam.return_table, ctx.fid);
-        const Ahead read = read_ahead(tx);
-        settle_with_heads(c, ctx.fid);
-        check(read);
-        take_number(tx, read);
-        write_rows();
-        post();
-        tx.commit();
-        return res;
-    }
+    SaveResult result() const { return res; }
+
+    void check_entry() override { res.totals = bill_totals(b, req.rmc); }
+    QString lock_key() const override { return fam.return_table; }
+    void declare_reads(document_save::Ahead& ahead) override { read = read_with_lock(ahead); }
+    void check_read() override { check(read); }
+    std::optional<db::SavedDocument> take_number() override { return take_number(read); }
+    void write_rows(document_save::Ahead&) override { write_rows(); }
 
 private:
     db::Connection& c;
@@ -1218,50 +1190,44 @@ private:
     // may post to (its party, its charge heads, the items' own accounts found from the
     // items), the posting's voucher id, a return saved again's stored revision, a new one's
     // next number, and whether the number is another return's of the party.
-    struct Ahead {
-        std::shared_ptr<db::Rows> items = std::make_shared<db::Rows>(), largest, used;
+    struct Read {
+        document_save::ItemNames items;
+        std::shared_ptr<db::Rows> largest, used;
         std::optional<revision::StoredAhead> revision;
     };
-    std::shared_ptr<db::Rows> rows_ahead(const QString& sql, const db::Params& params)
-    {
-        auto rows = std::make_shared<db::Rows>();
-        c.ahead().read_ahead(sql, params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
-        return rows;
-    }
+    Read read;
     // The read of whether a return of the party holds `number` (a statement giving it).
-    std::shared_ptr<db::Rows> used_ahead(const QString& number_sql, const db::Params& number_params)
+    std::shared_ptr<db::Rows> used_ahead(document_save::Ahead& ahead, const QString& number_sql,
+                                         const db::Params& number_params)
     {
         db::Params params = number_params;
         for (const db::Param& p : db::Params{h.hid, ctx.fid, kFirstReturnTp, kLastReturnTp}) params.push_back(p);
-        return rows_ahead("SELECT 1 FROM " + vat_table(fam.return_table) + " WHERE invoice_number = " + number_sql +
+        return ahead.rows("SELECT 1 FROM " + vat_table(fam.return_table) + " WHERE invoice_number = " + number_sql +
                               " AND hid = ? AND fid = ? AND tp >= ? AND tp <= ? LIMIT 1",
                           params);
     }
-    Ahead read_ahead(db::Transaction& tx)
+    Read read_with_lock(document_save::Ahead& ahead)
     {
-        Ahead a;
+        Read a;
         const std::vector<qint64> ids = vat_line_items(b, t());
-        if (!ids.empty())
-            a.items = rows_ahead("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(ids.size()) + ")",
-                                 db::Params(ids.begin(), ids.end()));
-        read_heads_ahead(c, ctx.fid, vat_account_names(t(), kind_info(kind).tax_account), {h.hid},
-                         {ids, kItemAccountSuffix});
-        if (fam.posted()) voucher = new_voucher_id_ahead(c, h.date);
+        a.items = ahead.item_names(ids);
+        ahead.accounts(ctx.fid, vat_account_names(t(), kind_info(kind).tax_account), {h.hid}, {ids, kItemAccountSuffix});
+        if (fam.posted()) voucher = ahead.voucher_id(h.date);
         if (resave) {
-            a.revision.emplace(revision::stored_ahead(tx, c, vat_return_rows(ctx, fam, *req.recalled)));
+            a.revision.emplace(ahead.revision(vat_return_rows(ctx, fam, *req.recalled)));
         } else if (req.take_next) {
             const auto [sql, params] = largest_return_read(ctx);
-            a.largest = rows_ahead(sql, params);
-            a.used = used_ahead("COALESCE((" + sql + "), 0) + 1", params);
+            a.largest = ahead.rows(sql, params);
+            a.used = used_ahead(ahead, "COALESCE((" + sql + "), 0) + 1", params);
         } else {
-            a.used = used_ahead("?", {req.number});
+            a.used = used_ahead(ahead, "?", {req.number});
         }
         return a;
     }
 
     // The checks, on what was read in the first wait: the charge heads, the dates, the numbers
     // typed, the party, the freight and the amounts.
-    void check(const Ahead& read)
+    void check(const Read& read)
     {
         heads = vat_charge_heads(c, ctx, t());
         if (!h.org_date.isValid())
@@ -1273,13 +1239,13 @@ private:
         if (h.org_inv.trimmed().isEmpty()) throw vat_required("Original Invoice Number", "txt_org_inv");
         if (!vat_party_saved(c, ctx, h.hid)) throw Refusal(kSelectSavedAccount, QString(), ui::vbOKOnly, "txt_party_nm");
         vat_check_freight_option(h, t());
-        items = vat_items_of(vat_names_of(*read.items), b, t());
+        items = vat_items_of(read.items.by_id(), b, t());
         vat_check_amounts(t());
     }
 
     // A return saved again checks its revision and its earlier copy goes; a new one takes
     // the next number, which no other return of the party may hold.
-    void take_number(db::Transaction& tx, const Ahead& read)
+    db::SavedDocument take_number(const Read& read)
     {
         if (resave) {
             res.revision = revision::check_save_again(*read.revision, req.revision,
@@ -1295,8 +1261,7 @@ private:
                                           .has_value();
         if (used) throw Refusal(kNumberUsed, QString(), ui::vbOKOnly);
         res.number = number;
-        tx.describe({"Sales Return No " + QString::number(number), return_key(fam, {h.hid, number}), number,
-                     res.revision});
+        return {"Sales Return No " + QString::number(number), return_key(fam, {h.hid, number}), number, res.revision};
     }
 
     // The header's columns, the same on every line of the return.
@@ -1379,7 +1344,7 @@ private:
     }
 
     // The voucher: every side the sale's reversed.
-    void post()
+    void post() override
     {
         const Totals& tt = t();
         const QString n = QString::number(number);
@@ -1421,7 +1386,7 @@ private:
 
 SaveResult save_return(db::Connection& c, const Context& ctx, const Family& fam, const ReturnRequest& req)
 {
-    return db::run_save(c, [&] { return ReturnSave(c, ctx, fam, req).run(); });
+    return document_save::run<ReturnSave>(c, ctx.fid, ctx, fam, req);
 }
 
 // ---- Removals ---------------------------------------------------------------------------------------

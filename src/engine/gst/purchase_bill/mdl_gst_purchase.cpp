@@ -2,12 +2,13 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_amount_in_words.h"
 #include "engine/common/mdl_document_revision.h"
+#include "engine/common/mdl_document_save.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_ginning_tds.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/common/mdl_report.h"
-#include "engine/app/mdl_user_rights.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/sql_marks.h"
 #include "engine/platform/schema_base.h"
@@ -101,24 +102,27 @@ void remove_journal(db::Connection& c, const Context& ctx, qint64 number)
     posting::post(ctx.on(c), p);
 }
 
-// A stored bill's first line, read ahead (Connection::read_ahead): its answer comes with
-// the transaction's next statement that waits.
+// A stored bill's first line, read ahead: its answer comes with the transaction's next
+// statement that waits.
 struct StoredHead {
     bool answered = false;
-    std::optional<db::Row> row;
+    std::shared_ptr<db::Rows> rows = std::make_shared<db::Rows>();
+    const db::Row* row() const { return rows->empty() ? nullptr : &rows->front(); }
 };
-std::shared_ptr<StoredHead> stored_head_ahead(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)
+// Sends the read of bill `number`'s first line with `send` (none for no number).
+template <typename Send>
+std::shared_ptr<StoredHead> stored_head_ahead(const Context& ctx, qint64 number, const Family& fam, Send send)
 {
     auto out = std::make_shared<StoredHead>();
     if (number <= 0) {
         out->answered = true;
         return out;
     }
-    c.ahead().read_ahead(QString("SELECT hd_id, tranct_date, party_invoice_number, is_sr FROM daily_entry_master WHERE ") +
-                     kBillLines + " ORDER BY lot_code LIMIT 1",
-                 bill_params(ctx, number, fam), [out](db::Row&& r) { out->row = std::move(r); });
+    out->rows = send(QString("SELECT hd_id, tranct_date, party_invoice_number, is_sr FROM daily_entry_master WHERE ") +
+                         kBillLines + " ORDER BY lot_code LIMIT 1",
+                     bill_params(ctx, number, fam));
     // Read here and now (outside a transaction, or on the embedded database), or later.
-    out->answered = out->row.has_value();
+    out->answered = !out->rows->empty();
     return out;
 }
 
@@ -129,7 +133,7 @@ bool remove_stored(db::Connection& c, const Context& ctx, qint64 number, const F
 {
     if (number <= 0) return false;
     if (!ahead.answered) c.settle();
-    const std::optional<db::Row>& head = ahead.row;
+    const db::Row* head = ahead.row();
     // The credit note's lines by the supplier's number as typed; lines stored before the
     // number was kept go by its leading number.
     if (head && head->flag("is_sr")) {
@@ -149,14 +153,17 @@ bool remove_stored(db::Connection& c, const Context& ctx, qint64 number, const F
 
 bool remove_stored(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)
 {
-    return remove_stored(c, ctx, number, fam, *stored_head_ahead(c, ctx, number, fam));
+    const auto send = [&c](const QString& sql, const db::Params& params) { return rows_read_ahead(c, sql, params); };
+    return remove_stored(c, ctx, number, fam, *stored_head_ahead(ctx, number, fam, send));
 }
 
+// The refusal of what the user's rights do not allow.
+const char* kNotEnabled = "This Facility Is Not Enabled For You.";
+
 // Changing or removing a stored purchase needs "Edit Purchase Entry".
-void require_purchase_edit()
+void require_purchase_edit(const Context& ctx)
 {
-    if (!has_right(Right::pur_ed))
-        throw Refusal("This Facility Is Not Enabled For You.", "Sorry", ui::vbInformation);
+    if (!ctx.may_edit_purchases) throw Refusal(kNotEnabled, "Sorry", ui::vbInformation);
 }
 
 // A line of a stored bill (not a pending line) is changed only with the right.
@@ -164,7 +171,7 @@ void require_right_for_line(db::Connection& c, const Context& ctx, qint64 lot_co
 {
     const auto r = c.first("SELECT invoice_number FROM daily_entry_master WHERE lot_code = ? AND fid = ?",
                            {lot_code, ctx.fid});
-    if (r && r->text("invoice_number") != "0") require_purchase_edit();
+    if (r && r->text("invoice_number") != "0") require_purchase_edit(ctx);
 }
 
 // The firm's first account of the name, 0 when it has none (from what the save read ahead).
@@ -453,19 +460,21 @@ QString po_number(const QString& ord_by) { return gst_bill::po_number(ord_by); }
 
 namespace {
 
-// A supplier's bill's save, in the order of its steps:
+// A supplier's bill's save, its steps as document_save::run_steps runs them:
 //  1. check_entry: the date, the lines with an amount (each by the family's rule), the foot;
-//  2. the number lock, and with it, in one wait: every account the bill names, the items and
-//     their own accounts (with, on a server, the lines' new keys), the stored bill's first
-//     line and revision or the next number, and the voucher id (read_names, read_under_lock);
-//  3. take_names: the items and the charge, VAT and round-off accounts, before anything is
-//     written; remove_earlier_version: a bill saved again checks its revision and its stored
-//     version goes, with this copy's pending lines; a new bill takes the next number;
-//  4. write_lines: the header on every line, the foot on the first, with each line's weight
-//     row and a credit note's return row;
-//  5. post: the voucher, the register's columns on the supplier's line, TDS on rent;
-//  6. stamp the revision and commit, with the rows in one wait.
-class PurchaseSave {
+//  2. declare_reads, in one wait with the number lock: every account the bill names, the
+//     items and their own accounts (with, on a server, the lines' new keys), the stored
+//     bill's first line and revision or the next number, and the voucher id (read_names,
+//     read_under_lock);
+//  3. check_read (take_names): the items and the charge, VAT and round-off accounts, before
+//     anything is written; take_number: a bill saved again checks its revision;
+//  4. remove_earlier: the stored version goes, with this copy's pending lines; a new bill
+//     takes the next number;
+//  5. write_rows (write_lines): the header on every line, the foot on the first, with each
+//     line's weight row and a credit note's return row;
+//  6. post: the voucher, the register's columns on the supplier's line, TDS on rent, and
+//     the revision stamped; then the commit, with the rows in one wait.
+class PurchaseSave : public document_save::Document {
 public:
     PurchaseSave(db::Connection& c, const Context& ctx, const Bill& bill, qint64 owned, const Family& fam,
                  qint64 revision)
@@ -474,25 +483,28 @@ public:
     {
     }
 
-    SaveResult run()
+    SaveResult result() const { return res; }
+
+    QString lock_key() const override { return "daily_entry_master"; }
+    void declare_reads(document_save::Ahead& ahead) override
     {
-        check_entry();
-        // On a server the save makes two waits: everything the save reads, then the number
-        // lock (which every other copy's save of the firm waits on) with the rows and COMMIT.
-        db::Transaction tx(c);
-        tx.stores();
-        tx.lock("daily_entry_master", ctx.fid);
-        read_names();
-        const UnderLock read = read_under_lock(tx);
-        settle_with_heads(c, ctx.fid);
-        take_names();
-        remove_earlier_version(read);
-        write_lines();
-        post();
+        read_names(ahead);
+        read_under_lock(ahead);
+    }
+    void check_read() override { take_names(); }
+    // A bill saved again checks its revision against the one read with the lock.
+    std::optional<db::SavedDocument> take_number() override
+    {
+        if (owned > 0) res.revision = revision::check_save_again(*read.revision, revision, "Bill No " + inv());
+        return std::nullopt;
+    }
+    void remove_earlier() override { remove_earlier_version(); }
+    void write_rows(document_save::Ahead&) override { write_lines(); }
+    void post() override
+    {
+        post_voucher();
         if (owned > 0)
             revision::stamp(c, {"daily_entry_master", kBillLines, bill_params(ctx, number, fam)}, res.revision);
-        tx.commit();
-        return res;
     }
 
 private:
@@ -510,7 +522,9 @@ private:
     bool gst_era = false;
     std::vector<qint64> item_ids;
     std::map<qint64, QString> item_names;
-    std::shared_ptr<std::vector<qint64>> line_keys;
+    document_save::ItemNames items_read;
+    // On a server: the lines' new keys (none on SQLite: each line's insert gives its key).
+    std::shared_ptr<db::Rows> line_keys;
     Accounts acc;
     qint64 number = 0;
     // On a server: the voucher id taken with the number (none: the posting takes one).
@@ -522,9 +536,9 @@ private:
     QString inv() const { return h.inv_no.trimmed(); }
     bool rent_tds() const { return fam.narration_and_rent_tds && h.tds_percent > Money(); }
 
-    void check_entry()
+    void check_entry() override
     {
-        if (owned > 0) require_purchase_edit();
+        if (owned > 0) require_purchase_edit(ctx);
         if (!h.date.isValid()) throw Refusal("Enter Valid Date", "Notice", ui::vbInformation);
         // The lines stored, each by the family's rule: a line of amount 0 is not part of the bill.
         kept_lines = bill;
@@ -540,7 +554,7 @@ private:
     // Everything the bill names must exist before anything is written: the accounts the save
     // may name, the items' own accounts (found by the server from the items as stored) and
     // the items go with the lock, in one wait.
-    void read_names()
+    void read_names(document_save::Ahead& ahead)
     {
         for (const Line& l : stored()) {
             if (l.it_id <= 0) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
@@ -549,24 +563,17 @@ private:
         QStringList accounts_named{"Vat Account", gst_bill::kRoundOffHead, "Input SGST", "Input IGST", "Input CGST",
                                    "Lorry Frieght Account", "Lorry Frieght Advance A/C"};
         for (const QString& head : h.heads) accounts_named << head.trimmed();
-        read_heads_ahead(c, ctx.fid, accounts_named, {h.hd_id}, {item_ids, fam.account_suffix});
+        ahead.accounts(ctx.fid, accounts_named, {h.hd_id}, {item_ids, fam.account_suffix});
         // On a server the lines' keys come from their table's own sequence, read with the items,
         // so no line's rows wait for the key of the one before.
-        line_keys = c.is_sqlite() ? nullptr : std::make_shared<std::vector<qint64>>();
-        if (line_keys) {
-            const auto keys = line_keys;
-            c.ahead().read_ahead("SELECT k FROM (SELECT nextval(pg_get_serial_sequence('daily_entry_master', 'lot_code')) AS k "
-                         "FROM generate_series(1, ?)) n ORDER BY k",
-                         {qint64(stored().size())}, [keys](db::Row&& r) { keys->push_back(r.i64("k")); });
-        }
-        c.ahead().read_ahead("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(item_ids.size()) + ")",
-                     db::Params(item_ids.begin(), item_ids.end()),
-                     [this](db::Row&& r) { item_names[r.i64("it_id")] = r.text("it_nm"); });
+        line_keys = ahead.keys_of_new_rows("daily_entry_master", "lot_code", qint64(stored().size()));
+        items_read = ahead.item_names(item_ids);
     }
 
     // What was read with the lock: the items, then the accounts among what was read.
     void take_names()
     {
+        item_names = items_read.by_id();
         for (qint64 id : item_ids)
             if (!item_names.count(id)) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
         read_charge_accounts();
@@ -595,24 +602,23 @@ private:
         std::optional<revision::StoredAhead> revision;
         std::optional<NumberAhead> next;
     };
-    UnderLock read_under_lock(db::Transaction& tx)
+    UnderLock read;
+    void read_under_lock(document_save::Ahead& ahead)
     {
-        UnderLock u;
-        voucher = new_voucher_id_ahead(c, h.date);
-        u.stored_head = stored_head_ahead(c, ctx, owned, fam);
+        voucher = ahead.voucher_id(h.date);
+        read.stored_head = stored_head_ahead(ctx, owned, fam, [&ahead](const QString& sql, const db::Params& params) {
+            return ahead.rows(sql, params);
+        });
         if (owned > 0)
-            u.revision.emplace(revision::stored_ahead(
-                tx, c, {"daily_entry_master", kBillLines, bill_params(ctx, owned, fam)}));
+            read.revision.emplace(ahead.revision({"daily_entry_master", kBillLines, bill_params(ctx, owned, fam)}));
         else
-            u.next.emplace(next_number_ahead(c, ctx.fid, "daily_entry_master", "purchase_bill_number"));
-        return u;
+            read.next.emplace(ahead.next_number(ctx.fid, "daily_entry_master", "purchase_bill_number"));
     }
 
     // The stored version and this copy's pending lines of the screen go; a re-save keeps
     // its number.
-    void remove_earlier_version(const UnderLock& read)
+    void remove_earlier_version()
     {
-        if (owned > 0) res.revision = revision::check_save_again(*read.revision, revision, "Bill No " + inv());
         const bool kept = owned > 0 && remove_stored(c, ctx, owned, fam, *read.stored_head);
         discard_pending_lines(c, ctx, fam);
         number = kept ? owned
@@ -624,7 +630,6 @@ private:
     // The header's columns, the same on every line of the bill.
     Values header_values() const
     {
-        const Lorry& lo = h.lorry;
         const std::optional<int> tp = tp_code(h.kind, h.state);
         Values header{
             {"fid", ctx.fid},
@@ -645,23 +650,14 @@ private:
             {"tp", tp ? db::Param(*tp) : db::Param()},
             {"ord_by", h.ord_by},
             {"po_no", po_number(h.ord_by)},
-            {"frt_les", lo.mode == FreightMode::own ? 1 : 0},
-            {"lor_no", lo.lorry_no.trimmed()},
-            {"lorry_number", lo.lorry_no.trimmed()},
-            {"driver_name", lo.driver.trimmed()},
-            {"owner_name", lo.owner.trimmed()},
-            {"frieght_per_bag", paisa(lo.per_bag)},
-            {"total_frieght", paisa(lo.freight)},
-            {"advance_paid", paisa(lo.advance)},
-            {"balance_frieght", paisa(lo.balance)},
-            {"checkpostname", lo.checkpost.trimmed()},
-            {"dlno", lo.dlno.trimmed()},
-            {"transporter", lo.transport.trimmed()},
+        };
+        gst_bill::add_lorry_columns(header, h.lorry, [](const QString&, Money m) { return db::Param(paisa(m)); });
+        header.insert(header.end(), {
             {"billtime", QDateTime::currentDateTime()},
             {"entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
             {"ewayno", h.eway.trimmed()},
             {"bill_form", fam.bill_form},
-        };
+        });
         if (fam.narration_and_rent_tds) {
             header.push_back({"narration", h.narration.trimmed()});
             header.push_back({"tds_rate", rent_tds() ? db::Param(h.tds_percent) : db::Param()});
@@ -671,8 +667,7 @@ private:
                               k < 3 || !round_off_line  ? h.heads[size_t(k)].trimmed()
                               : f().charges[3].is_zero() ? QString()
                                                          : QString(gst_bill::kRoundOffHead)});
-        for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
-        for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
+        document_save::add_address_and_notes(header, h.address, h.notes);
         return header;
     }
 
@@ -721,7 +716,7 @@ private:
                 if (line_keys->size() != stored().size()) c.settle();
                 if (line_keys->size() != stored().size())
                     throw db::Error("The database returned no key for the new row.");
-                lot_code = (*line_keys)[next_stored - 1];
+                lot_code = (*line_keys)[next_stored - 1].i64("k");
                 v.insert(v.begin(), {"lot_code", lot_code});
                 c.insert_row("daily_entry_master", v);
             } else {
@@ -793,7 +788,7 @@ private:
             acc.freight_advance = find_or_create_head(c, ctx.fid, "Lorry Frieght Advance A/C", 100, 24);
     }
 
-    void post()
+    void post_voucher()
     {
         take_voucher_accounts();
         const Lorry& lo = h.lorry;
@@ -856,12 +851,12 @@ private:
 SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qint64 owned, const Family& fam,
                      qint64 revision)
 {
-    return db::run_save(c, [&] { return PurchaseSave(c, ctx, bill, owned, fam, revision).run(); });
+    return document_save::run<PurchaseSave>(c, ctx.fid, ctx, bill, owned, fam, revision);
 }
 
 bool remove_bill(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)
 {
-    require_purchase_edit();
+    require_purchase_edit(ctx);
     db::Transaction tx(c, {"daily_entry_master", "cash_book"});
     const bool removed = remove_stored(c, ctx, number, fam);
     tx.commit();
@@ -870,7 +865,7 @@ bool remove_bill(db::Connection& c, const Context& ctx, qint64 number, const Fam
 
 void force_delete_bill(db::Connection& c, const Context& ctx, const QString& inv_no, const Family& fam)
 {
-    require_purchase_edit();
+    require_purchase_edit(ctx);
     db::Transaction tx(c, {"daily_entry_master", "cash_book"});
     const db::Rows rows = c.query(QString("SELECT DISTINCT purchase_bill_number FROM daily_entry_master WHERE fid = ? "
                                           "AND type = 4 AND party_invoice_number = ? AND purchase_bill_number IS NOT NULL "
@@ -887,7 +882,7 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const QString& inv
 
 qint64 delete_purchases_of_date(db::Connection& c, const Context& ctx, const QDate& date)
 {
-    require_purchase_edit();
+    require_purchase_edit(ctx);
     db::Transaction tx(c, {"daily_entry_master", "cash_book"});
     for (const db::Row& r : c.query("SELECT DISTINCT p_bl_no FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 0 "
                                     "AND p_bl_no IS NOT NULL",
@@ -1100,8 +1095,7 @@ void remove_line(db::Connection& c, const Context& ctx, qint64 lot_code)
 void fix_master(db::Connection& c, const Context& ctx, MasterFix what, qint64 hd_id, const QString& value,
                 const QString& state)
 {
-    if (!has_right(Right::party_ed))
-        throw Refusal("This Facility Is Not Enabled For You.", "Sorry", ui::vbInformation);
+    if (!ctx.may_edit_parties) throw Refusal(kNotEnabled, "Sorry", ui::vbInformation);
     // The supplier's corrections need a supplier: after a Clear none is chosen, and a
     // GSTN typed then is refused rather than reported as stored.
     const auto require_supplier = [](bool found) {

@@ -31,6 +31,18 @@ struct Context : gst_bill::Context {
     Context() = default;
     Context(const gst_bill::Context& c) : gst_bill::Context(c) {}
     static Context of(const Books& b) { return gst_bill::Context::of(b); }
+    // The books, and the user's rights as the screen holds them.
+    static Context of(const Books& b, bool may_edit_purchases, bool may_edit_parties)
+    {
+        Context x = of(b);
+        x.may_edit_purchases = may_edit_purchases;
+        x.may_edit_parties = may_edit_parties;
+        return x;
+    }
+    // "Edit Purchase Entry": a stored bill is saved again, changed or removed only with it.
+    bool may_edit_purchases = false;
+    // "Edit Party": the supplier's and the firm's master data are corrected from the bill only with it.
+    bool may_edit_parties = false;
 };
 
 // ---- The family ---------------------------------------------------------------------
@@ -231,8 +243,8 @@ struct SaveResult {
 // round-off's "Round off Account" is made when missing), a VAT-era tax without "Vat
 // Account", a grand total not above 0, the stored bill saved again after another copy
 // saved or removed it since it stood at `revision` here. Re-saving, removing or editing a
-// stored bill (and the removals below) needs "Edit Purchase Entry"; without it they are
-// refused before anything is read.
+// stored bill (and the removals below) needs "Edit Purchase Entry" (ctx.may_edit_purchases);
+// without it they are refused before anything is read.
 SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qint64 owned,
                      const Family& fam = Family(), qint64 revision = 0);
 
@@ -301,7 +313,7 @@ Item item_or_new_service(db::Connection& c, const QString& name, Money gst_rate)
 
 // ---- Master data the bill corrects ----------------------------------------------------
 
-// Corrections made from the bill, each needing "Edit Party" (else a Refusal): the
+// Corrections made from the bill, each needing "Edit Party" (ctx.may_edit_parties, else a Refusal): the
 // supplier's dealer type (0 registered, 1 unregistered), state, GSTN (which makes it a
 // registered dealer), the code of a state and the firm's GSTN; texts trimmed.
 enum class MasterFix { dealer_type, state, gstn, state_code, firm_gstn };

@@ -3,6 +3,7 @@
 // previous bills and the foot.
 #include "screens/gst/purchase_bill/frm_GST_Purchase.h"
 #include "engine/app/mdl_connection_pool.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -98,7 +99,7 @@ void frm_GST_Purchase::build_purchase_controls()
 
     connect(cmb_dlr_type, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
         if (!attempt([&] {
-            gst_purchase::fix_master(main_db(), gst_purchase::Context::of(session_books()), gst_purchase::MasterFix::dealer_type,
+            gst_purchase::fix_master(main_db(), gst_purchase::Context::of(session_books(), has_right(Right::pur_ed), has_right(Right::party_ed)), gst_purchase::MasterFix::dealer_type,
                                      read_leading_whole_number(txt_hd_id->text()), QString::number(index));
         }))
             return;
@@ -254,7 +255,7 @@ void frm_GST_Purchase::gstn_enter()
         return;
     }
     if (!attempt([&] {
-        gst_purchase::fix_master(main_db(), gst_purchase::Context::of(session_books()), gst_purchase::MasterFix::gstn,
+        gst_purchase::fix_master(main_db(), gst_purchase::Context::of(session_books(), has_right(Right::pur_ed), has_right(Right::party_ed)), gst_purchase::MasterFix::gstn,
                                  read_leading_whole_number(txt_hd_id->text()), gstn);
     }))
         return;
@@ -302,13 +303,13 @@ QString frm_GST_Purchase::pending_table() const { return "daily_entry_master"; }
 
 void frm_GST_Purchase::write_line(const Line& l)
 {
-    gst_purchase::update_line(main_db(), gst_purchase::Context::of(session_books()), l, purchase_family());
+    gst_purchase::update_line(main_db(), gst_purchase::Context::of(session_books(), has_right(Right::pur_ed), has_right(Right::party_ed)), l, purchase_family());
     reload_owned_ = true;
 }
 
 void frm_GST_Purchase::erase_line(qint64 sr_no)
 {
-    gst_purchase::remove_line(main_db(), gst_purchase::Context::of(session_books()), sr_no);
+    gst_purchase::remove_line(main_db(), gst_purchase::Context::of(session_books(), has_right(Right::pur_ed), has_right(Right::party_ed)), sr_no);
     reload_owned_ = true;
 }
 

@@ -3,6 +3,7 @@
 #include "screens/gst/purchase_bill/frm_GST_Purchase.h"
 #include "screens/platform/forms/wait_cursor.h"
 #include "engine/app/mdl_connection_pool.h"
+#include "engine/app/mdl_user_rights.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -44,7 +45,7 @@ void frm_GST_Purchase::cmd_save_Click()
         [&] {
             save_lines([&] {
                 const forms::WaitCursor busy;
-                res = gst_purchase::save_bill(main_db(), gst_purchase::Context::of(session_books()), purchase_bill(),
+                res = gst_purchase::save_bill(main_db(), gst_purchase::Context::of(session_books(), has_right(Right::pur_ed), has_right(Right::party_ed)), purchase_bill(),
                                               owned_number_, purchase_family(), owned_revision_);
             });
         },
@@ -84,7 +85,7 @@ void frm_GST_Purchase::cmd_cancel_Click()
     if (ui::msg_box("Are you sure to cancel this Invoice?", ui::vbYesNo, "Caution") != ui::vbYes) return;
     if (!attempt([&] {
         if (owned_number_ > 0)
-            gst_purchase::remove_bill(main_db(), gst_purchase::Context::of(session_books()), owned_number_, purchase_family());
+            gst_purchase::remove_bill(main_db(), gst_purchase::Context::of(session_books(), has_right(Right::pur_ed), has_right(Right::party_ed)), owned_number_, purchase_family());
     }))
         return;
     ui::msg_box(" Bill Deleted", ui::vbInformation, "Success");
@@ -96,7 +97,7 @@ void frm_GST_Purchase::cmd_delete_bill_Click()
     for (int i = 0; i < 3; ++i)
         if (ui::msg_box("Are You sure to Delete This Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
     if (!attempt([&] {
-        gst_purchase::force_delete_bill(main_db(), gst_purchase::Context::of(session_books()), txt_inv_no_for_del->text(),
+        gst_purchase::force_delete_bill(main_db(), gst_purchase::Context::of(session_books(), has_right(Right::pur_ed), has_right(Right::party_ed)), txt_inv_no_for_del->text(),
                                         purchase_family());
     }, true))
         return;
@@ -116,7 +117,7 @@ void frm_GST_Purchase::cmd_delete_Click()
         return;
     if (!attempt([&] {
         if (!date_in_box().isValid()) throw db::Error("Enter Valid Date");
-        gst_purchase::delete_purchases_of_date(main_db(), gst_purchase::Context::of(session_books()), date_in_box());
+        gst_purchase::delete_purchases_of_date(main_db(), gst_purchase::Context::of(session_books(), has_right(Right::pur_ed), has_right(Right::party_ed)), date_in_box());
     }))
         return;
     ui::msg_box("Purchases Deleted!!", ui::vbInformation, QString());
@@ -192,7 +193,7 @@ void frm_GST_Purchase::purchase_state_enter()
         return;
     }
     if (!attempt([&] {
-            gst_purchase::fix_master(main_db(), gst_purchase::Context::of(session_books()), gst_purchase::MasterFix::state,
+            gst_purchase::fix_master(main_db(), gst_purchase::Context::of(session_books(), has_right(Right::pur_ed), has_right(Right::party_ed)), gst_purchase::MasterFix::state,
                                      read_leading_whole_number(txt_hd_id->text()), state);
         }))
         return;
