@@ -45,7 +45,7 @@ namespace db {
 
 class Connection;
 namespace detail {
-class SqliteSession;
+class Session;
 class PgSession;
 struct Pending;
 struct DriverError;
@@ -441,7 +441,7 @@ private:
     Error lost_in_transaction(const QString& sql) const;
     Error unreachable(const detail::DriverError& e) const;
     // What servers_passed_over() says of an opening that passed over `passed_over`.
-    QString told_passed_over(const QStringList& passed_over) const;
+    QString told_passed_over(const QStringList& passed_over, const PgServer& taken) const;
 
     // Transactions sent without waiting (db_commit_ahead.cpp).
     // Gives the answers taken, in order; one whose session has gone is asked about by its
@@ -485,9 +485,9 @@ private:
     bool registered_ = false;       // the driver's connection exists (it may have gone)
     quint64 generation_ = 0;
     std::function<void(Connection&)> on_open_;
-    // The session with the database: one of the two.
-    std::unique_ptr<detail::SqliteSession> lite_;
-    std::unique_ptr<detail::PgSession> pg_;
+    // The session with the database (see db_session.h): the file's or a server's.
+    std::unique_ptr<detail::Session> session_;
+    detail::PgSession* pg_ = nullptr;
     // The round trips of the sessions before this one.
     quint64 earlier_round_trips_ = 0;
     std::optional<Error> read_only_;
@@ -499,6 +499,8 @@ private:
     mutable quint64 schema_changes_ = 0;
     mutable QHash<QString, quint64> stored_writes_;
     mutable detail::ScratchTables scratch_;
+    // What the statement about to run writes, as note() found it.
+    mutable Writes noted_writes_ = Writes::Nothing;
     // Mutable: a read the transaction waits for may send its number lock first.
     mutable detail::TransactionState tx_;
     mutable detail::DeferredLock numbers_;
@@ -506,8 +508,6 @@ private:
     mutable detail::SaveMarkState marks_;
     // The session is to LISTEN again (see listen_again).
     mutable bool listen_again_ = false;
-    // SQLite: the data_version last looked at (-1: none since the connection opened).
-    mutable qint64 data_version_ = -1;
     // SQLite read as unchanging (immutable): the file's size, time and log when it was
     // opened (empty otherwise).
     QString immutable_stamp_;

@@ -86,8 +86,10 @@ void Connection::note(const QString& sql) const
         (sql.startsWith("ALTER", Qt::CaseInsensitive) &&
          (sql.contains(" DROP ", Qt::CaseInsensitive) || sql.contains(" RENAME ", Qt::CaseInsensitive))))
         ++schema_changes_;
+    noted_writes_ = Writes::Nothing;
     if (scratch_.note_made(sql)) return;
     const Writes writes = writes_of(sql);
+    noted_writes_ = writes;
     if (writes == Writes::Stored)
         for (const QString& table : written_tables(sql)) ++stored_writes_[table];
     if (writes == Writes::Scratch) scratch_.note_write(sql);
@@ -189,11 +191,10 @@ qint64 Connection::run(const QString& sql, const Params& params, const std::func
         if (!commits_ahead_.empty()) give_commit_answers(false);
     });
     try {
-        if (lite_) return lite_->run(sql, params, each);
-        if (!pg_) throw DriverFailure{DriverError{QString(), QString(), false, true}, sql};
+        if (!session_) throw DriverFailure{DriverError{QString(), QString(), false, true}, sql};
         // Rows are handed over as they come (a year's rows are never held twice: the server's
         // answer and the rows read from it).
-        const bool commits = sql == "COMMIT" || (tx_.depth == 0 && writes_of(sql) == Writes::Stored);
+        const bool commits = sql == "COMMIT" || (tx_.depth == 0 && noted_writes_ == Writes::Stored);
         // A read before the number lock goes with its rows' digests (see db_number_lock.cpp).
         if (const auto g = each ? guard_of(sql, params) : nullptr) {
             bool going = true;
@@ -202,11 +203,11 @@ qint64 Connection::run(const QString& sql, const Params& params, const std::func
                 take(std::move(r));
                 return going;
             };
-            const qint64 changed = pg_->run(digest_form(sql), params, &sink, deadline_, true, commits);
+            const qint64 changed = session_->run(digest_form(sql), params, &sink, deadline_, true, commits);
             g->answer->answered = true;
             return changed;
         }
-        const qint64 changed = pg_->run(sql, params, each, deadline_, true, commits);
+        const qint64 changed = session_->run(sql, params, each, deadline_, true, commits);
         refuse_unreplicated(sql);
         return changed;
     } catch (const DriverFailure& f) {

@@ -135,7 +135,7 @@ void Transaction::commit()
     const auto after = qScopeGuard([&] {
         c_.tx_.numbers_locked = false;
         c_.numbers_ = detail::DeferredLock();
-        end_pipeline(c_, c_.pg_.get());
+        end_pipeline(c_, c_.pg_);
     });
     if (c_.tx_.failed) {
         roll_back_quietly(c_);
@@ -174,7 +174,7 @@ void Transaction::rollback()
     const auto after = qScopeGuard([&] {
         c_.tx_.numbers_locked = false;
         c_.numbers_ = detail::DeferredLock();
-        end_pipeline(c_, c_.pg_.get());
+        end_pipeline(c_, c_.pg_);
     });
     roll_back_quietly(c_);
 }

@@ -144,7 +144,7 @@ bool Connection::pg_commits_alone(const QString& sql) const
 
 void Connection::refuse_unreplicated(const QString& sql) const
 {
-    const std::optional<QString> warned = pg_->take_unreplicated();
+    const std::optional<QString> warned = session_->take_unreplicated();
     if (!warned) return;
     // Committed on the server alone: a standby promoted now would not hold it.
     const bool document = sql == "COMMIT" ? tx_.stores : writes_of(sql) == Writes::Stored;
