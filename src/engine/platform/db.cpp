@@ -159,9 +159,9 @@ QVariant Connection::scalar(const QString& sql, const Params& params) const
 
 Changed Connection::exec(const QString& sql, const Params& params)
 {
-    // Within a transaction on a server a statement is sent with the others; COMMIT and
-    // ROLLBACK are waited for.
-    if (pg_ && tx_.depth > 0 && sql != "COMMIT" && sql != "ROLLBACK") return send_ahead(sql, params);
+    // Within a transaction a statement is sent with the others (the file runs it at once);
+    // COMMIT and ROLLBACK are waited for.
+    if (tx_.depth > 0 && sql != "COMMIT" && sql != "ROLLBACK") return send_ahead(sql, params);
     return run(sql, params, nullptr);
 }
 

@@ -419,7 +419,7 @@ private:
     // The number lock sent with the save's first write (db_number_lock.cpp).
     // Within a transaction that asked for the lock and has not sent it: a write of a stored
     // table takes it first, with the guards of what was read meanwhile.
-    bool lock_deferred() const { return pg_ && tx_.depth > 0 && numbers_.wanted; }
+    bool lock_deferred() const { return tx_.depth > 0 && numbers_.wanted; }
     void lock_before(const QString& sql, const Params& params) const;
     // Sends the lock (and the guards) now.
     void send_number_lock() const;

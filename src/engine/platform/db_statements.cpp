@@ -222,7 +222,7 @@ Changed Connection::send_ahead(const QString& sql, const Params& params)
     about_to_run(sql);
     auto pending = std::make_shared<detail::Pending>();
     try {
-        pg_->send_ahead(sql, params, pending);
+        session_->send_ahead(sql, params, pending);
     } catch (const DriverFailure& f) {
         throw failure(f.error, f.sql.isEmpty() ? sql : f.sql);
     }
@@ -231,7 +231,7 @@ Changed Connection::send_ahead(const QString& sql, const Params& params)
 
 void Connection::read_ahead(const QString& sql, const Params& params, std::function<void(Row&&)> each) const
 {
-    if (!pg_ || tx_.depth == 0) {
+    if (tx_.depth == 0) {
         const std::function<bool(Row&&)> take = [&each](Row&& r) {
             each(std::move(r));
             return true;
@@ -246,10 +246,10 @@ void Connection::read_ahead(const QString& sql, const Params& params, std::funct
         // A read before the number lock goes with its rows' digests (see db_number_lock.cpp).
         if (const auto g = guard_of(sql, params)) {
             g->each = std::move(each);
-            pg_->send_ahead(digest_form(sql), params, g->answer,
-                            digest_taker(g, [g](Row&& r) { g->each(std::move(r)); }));
+            session_->send_ahead(digest_form(sql), params, g->answer,
+                                 digest_taker(g, [g](Row&& r) { g->each(std::move(r)); }));
         } else {
-            pg_->send_ahead(sql, params, nullptr, std::move(each));
+            session_->send_ahead(sql, params, nullptr, std::move(each));
         }
     } catch (const DriverFailure& f) {
         throw failure(f.error, f.sql.isEmpty() ? sql : f.sql);
@@ -258,13 +258,13 @@ void Connection::read_ahead(const QString& sql, const Params& params, std::funct
 
 void Connection::settle_ahead() const
 {
-    if (!pg_ || !pg_->has_sent_ahead()) return;
+    if (!session_ || !session_->has_sent_ahead()) return;
     deadline_ = wait_deadline(target_);
     const auto give = qScopeGuard([this] {
         if (!commits_ahead_.empty()) give_commit_answers(false);
     });
     try {
-        pg_->settle(deadline_);
+        session_->settle(deadline_);
     } catch (const DriverFailure& f) {
         throw failure(f.error, f.sql);
     }
@@ -273,7 +273,7 @@ void Connection::settle_ahead() const
 std::vector<Rows> Connection::query_together(const std::vector<std::pair<QString, Params>>& reads) const
 {
     std::vector<Rows> out(reads.size());
-    if (!pg_ || reads.size() < 2) {
+    if (reads.size() < 2) {
         for (size_t i = 0; i < reads.size(); ++i) out[i] = query(reads[i].first, reads[i].second);
         return out;
     }
@@ -284,23 +284,24 @@ std::vector<Rows> Connection::query_together(const std::vector<std::pair<QString
         about_to_run(sql);
         guards.push_back(guard_of(sql, params));
     }
-    // Outside a transaction the reads go as a batch of their own.
-    const bool own_batch = !pg_->in_pipeline();
+    // Outside a transaction the reads go as a batch of their own (the file reads them at once).
+    const bool own_batch = !session_->in_pipeline();
     try {
-        if (own_batch) pg_->begin_pipeline();
+        if (own_batch) session_->begin_pipeline();
         const auto end = qScopeGuard([&] {
-            if (own_batch && pg_) pg_->end_pipeline();
+            if (own_batch && session_) session_->end_pipeline();
         });
         for (size_t i = 0; i < reads.size(); ++i) {
             std::function<void(Row&&)> keep = [&out, i](Row&& r) { out[i].push_back(std::move(r)); };
             // A read before the number lock goes with its rows' digests (see db_number_lock.cpp).
             if (const auto& g = guards[i])
-                pg_->send_ahead(digest_form(reads[i].first), reads[i].second, g->answer, digest_taker(g, std::move(keep)));
+                session_->send_ahead(digest_form(reads[i].first), reads[i].second, g->answer,
+                                     digest_taker(g, std::move(keep)));
             else
-                pg_->send_ahead(reads[i].first, reads[i].second, nullptr, std::move(keep));
+                session_->send_ahead(reads[i].first, reads[i].second, nullptr, std::move(keep));
         }
         deadline_ = wait_deadline(target_);
-        pg_->settle(deadline_);
+        session_->settle(deadline_);
     } catch (const DriverFailure& f) {
         if (!commits_ahead_.empty()) give_commit_answers(false);
         throw failure(f.error, f.sql.isEmpty() ? reads.front().first : f.sql);
