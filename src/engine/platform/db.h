@@ -46,7 +46,6 @@ namespace db {
 class Connection;
 namespace detail {
 class Session;
-class PgSession;
 struct Pending;
 struct DriverError;
 struct DriverFailure;
@@ -471,7 +470,7 @@ private:
                                             std::optional<qint64>* taken = nullptr) const;
     // On a server: a statement that writes a stored table outside a transaction (it commits
     // alone, and its answer is what tells it was stored).
-    bool pg_commits_alone(const QString& sql) const;
+    bool commits_alone(const QString& sql) const;
     // A write committed alone, or a COMMIT, that the server answered without its standby's
     // word: refused as unconfirmed when it stored a document.
     void refuse_unreplicated(const QString& sql) const;
@@ -487,7 +486,6 @@ private:
     std::function<void(Connection&)> on_open_;
     // The session with the database (see db_session.h): the file's or a server's.
     std::unique_ptr<detail::Session> session_;
-    detail::PgSession* pg_ = nullptr;
     // The round trips of the sessions before this one.
     quint64 earlier_round_trips_ = 0;
     std::optional<Error> read_only_;

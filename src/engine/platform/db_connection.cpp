@@ -94,7 +94,6 @@ void Connection::close()
     commits_notifier_socket_ = -1;
     if (session_) earlier_round_trips_ += session_->round_trips();
     session_.reset();  // the statements go before their database
-    pg_ = nullptr;
     // Once the application has gone, so has the drivers' registry (the end of the program).
     if (QCoreApplication::instance() && QSqlDatabase::contains(name_)) {
         {
@@ -256,7 +255,6 @@ void Connection::open_postgresql(bool create_if_missing)
     const auto connect = [&] {
         auto pg = std::make_unique<detail::PgSession>(target_, session_options(target_, target_.pg_database), deadline);
         passed_over_ = told_passed_over(pg->passed_over(), pg->server());
-        pg_ = pg.get();
         session_ = std::move(pg);
         listen();
     };

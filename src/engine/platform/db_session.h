@@ -1,8 +1,8 @@
 #pragma once
-// What the database layer keeps behind db::Connection: the session with the embedded
-// SQLite file (db_sqlite.cpp) and the session with a PostgreSQL server (db_pg.cpp), the
-// bounds of every wait, and what the layer's files share among themselves. Only the layer
-// includes this.
+// What the database layer keeps behind db::Connection: the session it holds (Session), which
+// the session with the embedded SQLite file (db_sqlite.cpp) and the session with a
+// PostgreSQL server (db_pg.cpp) implement, the bounds of every wait, and what the layer's
+// files share among themselves. Only the layer includes this.
 #include "engine/platform/db.h"
 #include <QByteArray>
 #include <QStringList>

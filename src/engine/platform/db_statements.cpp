@@ -64,8 +64,8 @@ void Connection::refuse_if_read_only(const QString& sql) const
 void Connection::about_to_run(const QString& sql) const
 {
     const_cast<Connection*>(this)->ensure_open(sql);
-    if (listen_again_ && pg_ && tx_.depth == 0) {
-        pg_->listen_with_first_batch(kChangesChannel);
+    if (listen_again_ && tx_.depth == 0) {
+        session_->listen_with_first_batch(kChangesChannel);
         listen_again_ = false;
     }
     // What was answered of the transactions sent ahead is given before anything more goes
@@ -76,7 +76,7 @@ void Connection::about_to_run(const QString& sql) const
     refuse_if_read_only(sql);
     before_statement(sql);
     note(sql);
-    if (pg_ && tx_.depth > 0 && tx_.stores && !marks_.asked) mark_the_save();
+    if (tx_.depth > 0 && tx_.stores && !marks_.asked && session_->answers_later()) mark_the_save();
 }
 
 void Connection::note(const QString& sql) const
