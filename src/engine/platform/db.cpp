@@ -159,9 +159,9 @@ QVariant Connection::scalar(const QString& sql, const Params& params) const
 
 Changed Connection::exec(const QString& sql, const Params& params)
 {
-    // Within a transaction on a server a statement is sent with the others; COMMIT and
-    // ROLLBACK are waited for.
-    if (pg_ && tx_.depth > 0 && sql != "COMMIT" && sql != "ROLLBACK") return send_ahead(sql, params);
+    // Within a transaction a statement is sent with the others (the file runs it at once);
+    // COMMIT and ROLLBACK are waited for.
+    if (tx_.depth > 0 && sql != "COMMIT" && sql != "ROLLBACK") return send_ahead(sql, params);
     return run(sql, params, nullptr);
 }
 
@@ -236,11 +236,9 @@ QStringList Catalog::columns_of(const QString& table) const
 {
     checked_identifier(table);
     QStringList out;
-    if (c_.is_sqlite()) {
-        const QString what = "SELECT the columns of " + table;
-        const_cast<Connection&>(c_).ensure_open(what);
-        return c_.lite_->columns_of(table);
-    }
+    // The file's driver knows them without a statement.
+    const_cast<Connection&>(c_).ensure_open("SELECT the columns of " + table);
+    if (std::optional<QStringList> known = c_.session_->columns_known(table)) return *known;
     // The table this session sees by the name (its own scratch table before a stored one).
     for (const Row& r : c_.query("SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
                               "WHERE c.relname = lower(?) AND c.relkind IN ('r','p','v') AND "

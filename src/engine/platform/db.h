@@ -46,8 +46,7 @@ namespace db {
 
 class Connection;
 namespace detail {
-class SqliteSession;
-class PgSession;
+class Session;
 struct Pending;
 struct DriverError;
 struct DriverFailure;
@@ -441,7 +440,7 @@ private:
     // The number lock sent with the save's first write (db_number_lock.cpp).
     // Within a transaction that asked for the lock and has not sent it: a write of a stored
     // table takes it first, with the guards of what was read meanwhile.
-    bool lock_deferred() const { return pg_ && tx_.depth > 0 && numbers_.wanted; }
+    bool lock_deferred() const { return tx_.depth > 0 && numbers_.wanted; }
     void lock_before(const QString& sql, const Params& params) const;
     // Sends the lock (and the guards) now.
     void send_number_lock() const;
@@ -463,7 +462,7 @@ private:
     Error lost_in_transaction(const QString& sql) const;
     Error unreachable(const detail::DriverError& e) const;
     // What servers_passed_over() says of an opening that passed over `passed_over`.
-    QString told_passed_over(const QStringList& passed_over) const;
+    QString told_passed_over(const QStringList& passed_over, const PgServer& taken) const;
 
     // Transactions sent without waiting (db_commit_ahead.cpp).
     // Gives the answers taken, in order; one whose session has gone is asked about by its
@@ -493,7 +492,7 @@ private:
                                             std::optional<qint64>* taken = nullptr) const;
     // On a server: a statement that writes a stored table outside a transaction (it commits
     // alone, and its answer is what tells it was stored).
-    bool pg_commits_alone(const QString& sql) const;
+    bool commits_alone(const QString& sql) const;
     // A write committed alone, or a COMMIT, that the server answered without its standby's
     // word: refused as unconfirmed when it stored a document.
     void refuse_unreplicated(const QString& sql) const;
@@ -507,9 +506,8 @@ private:
     bool registered_ = false;       // the driver's connection exists (it may have gone)
     quint64 generation_ = 0;
     std::function<void(Connection&)> on_open_;
-    // The session with the database: one of the two.
-    std::unique_ptr<detail::SqliteSession> lite_;
-    std::unique_ptr<detail::PgSession> pg_;
+    // The session with the database (see db_session.h): the file's or a server's.
+    std::unique_ptr<detail::Session> session_;
     // The round trips of the sessions before this one.
     quint64 earlier_round_trips_ = 0;
     std::optional<Error> read_only_;
@@ -521,6 +519,8 @@ private:
     mutable quint64 schema_changes_ = 0;
     mutable QHash<QString, quint64> stored_writes_;
     mutable detail::ScratchTables scratch_;
+    // What the statement about to run writes, as note() found it.
+    mutable Writes noted_writes_ = Writes::Nothing;
     // Mutable: a read the transaction waits for may send its number lock first.
     mutable detail::TransactionState tx_;
     mutable detail::DeferredLock numbers_;
@@ -528,8 +528,6 @@ private:
     mutable detail::SaveMarkState marks_;
     // The session is to LISTEN again (see listen_again).
     mutable bool listen_again_ = false;
-    // SQLite: the data_version last looked at (-1: none since the connection opened).
-    mutable qint64 data_version_ = -1;
     // SQLite read as unchanging (immutable): the file's size, time and log when it was
     // opened (empty otherwise).
     QString immutable_stamp_;

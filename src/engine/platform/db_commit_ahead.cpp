@@ -90,9 +90,10 @@ void Connection::commit_ahead(const QString& sql, const Params& params, const Sa
         done(std::move(a));
         return;
     }
-    if (is_sqlite() || *marks_.kept != true) {
-        // Here and now: on SQLite the file is at hand; on a server whose marks are not known
-        // yet, the transaction asks (in its one wait) and its mark goes with it.
+    if (*marks_.kept != true) {
+        // Here and now: on SQLite the file is at hand (its saves are not marked, so it is
+        // never known to keep marks); on a server whose marks are not known yet, the
+        // transaction asks (in its one wait) and its mark goes with it.
         AheadAnswer a;
         try {
             Transaction tx(*this);
@@ -115,7 +116,7 @@ void Connection::commit_ahead(const QString& sql, const Params& params, const Sa
     try {
         check_text_lengths(sql, params, backend());
         about_to_run(sql);
-        if (!pg_) throw lost_in_transaction(sql);
+        if (!session_) throw lost_in_transaction(sql);
         detail::before_statement(detail::lone_save_mark(0).first);
         // The sync point is the transaction's COMMIT.
         try {
@@ -148,7 +149,7 @@ void Connection::commit_ahead(const QString& sql, const Params& params, const Sa
             forms::run_guarded([this, weak] {
                 const std::shared_ptr<detail::CommitAhead> kept = weak.lock();
                 if (!kept || kept->ended) return;
-                if (tx_.depth > 0 || (pg_ && pg_->busy())) {
+                if (tx_.depth > 0 || (session_ && session_->busy())) {
                     // A transaction under way reads its answer with its own waits; a wait
                     // under way (a report's rows read as they come) ends first.
                     kept->bound->start(1000);
@@ -165,7 +166,7 @@ void Connection::commit_ahead(const QString& sql, const Params& params, const Sa
         rec->bound->start(int(bound_seconds(target_)) * 1000);
     }
     try {
-        pg_->send_transaction({{sql, params, rec->statement,
+        session_->send_transaction({{sql, params, rec->statement,
                                 [weak](Row&& r) {
                                     if (const auto kept = weak.lock()) kept->rows.push_back(std::move(r));
                                 }},
@@ -173,7 +174,7 @@ void Connection::commit_ahead(const QString& sql, const Params& params, const Sa
                               [weak, this] {
                                   if (const auto kept = weak.lock()) {
                                       kept->ended = true;
-                                      if (pg_) kept->unreplicated = pg_->take_unreplicated();
+                                      if (session_) kept->unreplicated = session_->take_unreplicated();
                                   }
                               });
     } catch (const DriverFailure&) {
@@ -191,7 +192,7 @@ void Connection::read_later(const std::vector<std::pair<QString, Params>>& reads
         done(LaterRows{});
         return;
     }
-    if (tx_.depth > 0 || is_sqlite() || !pg_ || !pg_->ok()) {
+    if (tx_.depth > 0 || !session_ || !session_->answers_later() || !session_->ok()) {
         LaterRows later;
         try {
             later.rows = query_together(reads);
@@ -210,7 +211,7 @@ void Connection::read_later(const std::vector<std::pair<QString, Params>>& reads
             check_text_lengths(sql, params, backend());
             about_to_run(sql);
         }
-        if (!pg_) throw lost_in_transaction(rec->sql);
+        if (!session_) throw lost_in_transaction(rec->sql);
     } catch (const Error& e) {
         rec->read_done(LaterRows{{}, e});
         return;
@@ -219,7 +220,7 @@ void Connection::read_later(const std::vector<std::pair<QString, Params>>& reads
     rec->sent = Clock::now();
     commits_ahead_.push_back(rec);
     const std::weak_ptr<detail::CommitAhead> weak = rec;
-    std::vector<detail::PgSession::Sent> sent;
+    std::vector<detail::Session::Sent> sent;
     for (size_t i = 0; i < reads.size(); ++i) {
         rec->reads.push_back(std::make_shared<detail::Pending>());
         sent.push_back({reads[i].first, reads[i].second, rec->reads.back(), [weak, i](Row&& r) {
@@ -227,7 +228,7 @@ void Connection::read_later(const std::vector<std::pair<QString, Params>>& reads
                         }});
     }
     try {
-        pg_->send_transaction(sent, [weak] {
+        session_->send_transaction(sent, [weak] {
             if (const auto kept = weak.lock()) kept->ended = true;
         });
     } catch (const DriverFailure&) {
@@ -241,7 +242,7 @@ void Connection::give_commit_answers(bool may_ask) const
     while (!commits_ahead_.empty()) {
         const std::shared_ptr<detail::CommitAhead> rec = commits_ahead_.front();
         AheadAnswer a;
-        const bool session_gone = rec->generation != generation_ || !pg_ || !pg_->ok();
+        const bool session_gone = rec->generation != generation_ || !session_ || !session_->ok();
         if (rec->read_done) {
             LaterRows later;
             if (rec->ended) {
@@ -315,7 +316,7 @@ void Connection::give_commit_answers(bool may_ask) const
 void Connection::take_commits_answered() const
 {
     if (commits_ahead_.empty()) return;
-    if (pg_) pg_->take_answers();
+    if (session_) session_->take_answers();
     give_commit_answers(false);
 }
 
@@ -328,13 +329,13 @@ void Connection::settle_commits_ahead() const
         return;
     }
     const std::shared_ptr<detail::CommitAhead> first = commits_ahead_.front();
-    if (pg_ && pg_->ok() && first->generation == generation_) {
+    if (session_ && session_->ok() && first->generation == generation_) {
         // The bound runs from the sending of the first answer owed, not from this wait.
         const auto bound = std::chrono::seconds(bound_seconds(target_));
         const auto grace = std::chrono::seconds(grace_seconds(bound_seconds(target_)));
         deadline_ = std::max(first->sent + bound + grace, Clock::now() + grace);
         try {
-            pg_->wait_for_sent(deadline_, first->sent + bound);
+            session_->wait_for_sent(deadline_, first->sent + bound);
         } catch (const DriverFailure&) {
             // The session went: what it carried is asked about by its mark.
         }
@@ -344,8 +345,8 @@ void Connection::settle_commits_ahead() const
 
 void Connection::watch_commits() const
 {
-    if (!pg_ || !QCoreApplication::instance() || commits_ahead_.empty()) return;
-    const int fd = pg_->socket();
+    if (!session_ || !QCoreApplication::instance() || commits_ahead_.empty()) return;
+    const int fd = session_->socket();
     if (fd < 0) return;
     if (!commits_notifier_ || commits_notifier_socket_ != fd) {
         commits_notifier_ = std::make_unique<QSocketNotifier>(qintptr(fd), QSocketNotifier::Read);
@@ -353,7 +354,7 @@ void Connection::watch_commits() const
         QObject::connect(commits_notifier_.get(), &QSocketNotifier::activated, [this] {
             forms::run_guarded([this] {
                 // The notice of a session since gone is not looked at again.
-                if (!pg_ || pg_->socket() != commits_notifier_socket_) {
+                if (!session_ || session_->socket() != commits_notifier_socket_) {
                     commits_notifier_->setEnabled(false);
                     return;
                 }

@@ -26,6 +26,20 @@ Clock::time_point wait_deadline(const Target& t)
     return Clock::now() + std::chrono::seconds(bound_seconds(t) + grace_seconds(bound_seconds(t)));
 }
 
+void Session::send_transaction(const std::vector<Sent>& statements, std::function<void()>)
+{
+    // The connection sends a transaction of its own without waiting only where answers come
+    // later (answers_later); elsewhere it runs it here and now.
+    throw DriverFailure{DriverError{QString(), "This session sends nothing ahead of its answers", false, false},
+                        statements.empty() ? QString() : statements.front().sql};
+}
+
+const std::optional<DriverError>& Session::failed_transaction() const
+{
+    static const std::optional<DriverError> none;
+    return none;
+}
+
 qint64 lock_wait_ms(int timeout_seconds)
 {
     // A little below the statement's bound, so that such a wait is told as what it is and
@@ -53,7 +67,6 @@ void Connection::open_now()
     if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
     read_only_.reset();
     scratch_.session_opened();
-    data_version_ = -1;
     immutable_stamp_.clear();
     listen_again_ = false;
     try {
@@ -79,9 +92,8 @@ void Connection::close()
 {
     commits_notifier_.reset();
     commits_notifier_socket_ = -1;
-    lite_.reset();  // the statements go before their database
-    if (pg_) earlier_round_trips_ += pg_->round_trips();
-    pg_.reset();
+    if (session_) earlier_round_trips_ += session_->round_trips();
+    session_.reset();  // the statements go before their database
     // Once the application has gone, so has the drivers' registry (the end of the program).
     if (QCoreApplication::instance() && QSqlDatabase::contains(name_)) {
         {
@@ -219,7 +231,7 @@ void Connection::open_sqlite(bool create_if_missing)
     // to undo itself alone: kept in memory it costs a few microseconds, in a temporary
     // file a hundred.
     q.exec("PRAGMA temp_store=MEMORY");
-    lite_ = std::make_unique<detail::SqliteSession>(name_);
+    session_ = std::make_unique<detail::SqliteSession>(name_);
 }
 
 namespace detail {
@@ -240,10 +252,14 @@ void Connection::open_postgresql(bool create_if_missing)
     // A password given for the sign-in (the backup tool's server login) is not kept.
     const auto forget_password = qScopeGuard([&] { target_.pg_password.clear(); });
     passed_over_.clear();
-    try {
-        pg_ = std::make_unique<detail::PgSession>(target_, session_options(target_, target_.pg_database), deadline);
-        passed_over_ = told_passed_over(pg_->passed_over());
+    const auto connect = [&] {
+        auto pg = std::make_unique<detail::PgSession>(target_, session_options(target_, target_.pg_database), deadline);
+        passed_over_ = told_passed_over(pg->passed_over(), pg->server());
+        session_ = std::move(pg);
         listen();
+    };
+    try {
+        connect();
         return;
     } catch (const DriverFailure& f) {
         if (f.error.timed_out || !create_if_missing || !f.error.text.contains("does not exist")) throw unreachable(f.error);
@@ -268,9 +284,7 @@ void Connection::open_postgresql(bool create_if_missing)
         throw unreachable(f.error);
     }
     try {
-        pg_ = std::make_unique<detail::PgSession>(target_, session_options(target_, target_.pg_database), deadline);
-        passed_over_ = told_passed_over(pg_->passed_over());
-        listen();
+        connect();
     } catch (const DriverFailure& f) {
         throw unreachable(f.error);
     }
@@ -280,63 +294,41 @@ void Connection::listen()
 {
     // The tables' change notifications reach this session (see Cache) from before anything
     // it reads: its LISTEN goes with its first statement, in that statement's wait.
-    pg_->listen_with_first_batch(kChangesChannel);
+    session_->listen_with_first_batch(kChangesChannel);
 }
 
 bool Connection::listening() const
 {
-    if (is_sqlite()) return true;
-    return pg_ && !listen_again_ && pg_->listening();
+    return session_ && !listen_again_ && session_->listening();
 }
 
 std::optional<PgServer> Connection::server_in_use() const
 {
-    if (!pg_ || !pg_->ok()) return std::nullopt;
-    return pg_->server();
+    return session_ ? session_->server_in_use() : std::nullopt;
 }
 
 Connection::~Connection() { close(); }
 
-QSqlDatabase Connection::qdb() const { return is_sqlite() ? QSqlDatabase::database(name_, false) : QSqlDatabase(); }
+QSqlDatabase Connection::qdb() const { return session_ ? session_->qdb() : QSqlDatabase(); }
 
 bool Connection::is_open() const
 {
-    if (!registered_) return false;
-    if (is_sqlite()) return lite_ && qdb().isOpen();
-    // libpq learns of a server that went at the next answer it waits for.
-    return pg_ && pg_->ok();
+    return registered_ && session_ && session_->ok();
 }
 
-quint64 Connection::round_trips() const { return earlier_round_trips_ + (pg_ ? pg_->round_trips() : 0); }
+quint64 Connection::round_trips() const { return earlier_round_trips_ + (session_ ? session_->round_trips() : 0); }
 
 QStringList Connection::changes_told() const
 {
     if (!is_open()) return {"*"};
     if (!immutable_stamp_.isEmpty() && file_stamp(target_.sqlite_file) != immutable_stamp_) return {"*"};
-    if (pg_) {
-        bool lost = false;
-        QStringList notified = pg_->take_notifications(&lost);
-        if (lost) notified << "*";
-        // The look read the socket: answers of transactions sent ahead that came with it are
-        // given now, not left for the next wait.
-        if (!commits_ahead_.empty()) take_commits_answered();
-        return notified;
-    }
-    qint64 version = -1;
-    const detail::RowSink take = [&version](Row&& r) {
-        version = r.value(0).toLongLong();
-        return true;
-    };
-    try {
-        lite_->run("PRAGMA data_version", {}, &take);
-    } catch (const DriverFailure&) {
-        return {"*"};
-    }
-    const bool moved = version != data_version_ || version < 0;
-    data_version_ = version;
-    return moved ? QStringList{"*"} : QStringList();
+    const QStringList notified = session_->changes_told();
+    // The look read the socket: answers of transactions sent ahead that came with it are
+    // given now, not left for the next wait.
+    if (!commits_ahead_.empty()) take_commits_answered();
+    return notified;
 }
 
-qint64 Connection::server_pid() const { return pg_ ? pg_->backend_pid() : 0; }
+qint64 Connection::server_pid() const { return session_ ? session_->backend_pid() : 0; }
 
 }

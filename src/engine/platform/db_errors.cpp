@@ -214,14 +214,14 @@ Error Connection::unreachable(const DriverError& e) const
                  said.isEmpty() ? where : where + "\n" + said, QString());
 }
 
-QString Connection::told_passed_over(const QStringList& passed_over) const
+QString Connection::told_passed_over(const QStringList& passed_over, const PgServer& taken) const
 {
     if (passed_over.isEmpty()) return QString();
     QStringList addresses;
     for (const QString& said : passed_over) addresses << said.section(": ", 0, 0);
     return QString("The database server %1 that the setting DATABASE/PATH in cnI.ini names could not be reached: the "
                    "program works on %2.")
-               .arg(addresses.join(" and "), server_address(pg_->server())) +
+               .arg(addresses.join(" and "), server_address(taken)) +
            "\n" + passed_over.join("\n");
 }
 

@@ -111,7 +111,7 @@ void Connection::send_number_lock() const
     const auto send = [this](const QString& sql, const Params& params, std::function<void(Row&&)> each = {}) {
         about_to_run(sql);
         try {
-            pg_->send_ahead(sql, params, nullptr, std::move(each));
+            session_->send_ahead(sql, params, nullptr, std::move(each));
         } catch (const DriverFailure& f) {
             throw failure(f.error, f.sql.isEmpty() ? sql : f.sql);
         }
@@ -176,7 +176,7 @@ ProposedNumber Connection::propose_number(const QString& next_sql, const Params&
     check_text_lengths(next_sql, params, backend());
     about_to_run(next_sql);
     try {
-        pg_->send_ahead(next_sql, params, nullptr, take);
+        session_->send_ahead(next_sql, params, nullptr, take);
     } catch (const DriverFailure& f) {
         throw failure(f.error, f.sql.isEmpty() ? next_sql : f.sql);
     }

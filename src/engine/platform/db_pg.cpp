@@ -523,6 +523,20 @@ QStringList PgSession::take_notifications(bool* lost)
     return notified;
 }
 
+QStringList PgSession::changes_told()
+{
+    bool lost = false;
+    QStringList notified = take_notifications(&lost);
+    if (lost) notified << "*";
+    return notified;
+}
+
+std::optional<PgServer> PgSession::server_in_use() const
+{
+    if (!ok()) return std::nullopt;
+    return server_;
+}
+
 PgSession::~PgSession() { close(); }
 
 void PgSession::close()

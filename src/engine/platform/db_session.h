@@ -1,8 +1,8 @@
 #pragma once
-// What the database layer keeps behind db::Connection: the session with the embedded
-// SQLite file (db_sqlite.cpp) and the session with a PostgreSQL server (db_pg.cpp), the
-// bounds of every wait, and what the layer's files share among themselves. Only the layer
-// includes this.
+// What the database layer keeps behind db::Connection: the session it holds (Session), which
+// the session with the embedded SQLite file (db_sqlite.cpp) and the session with a
+// PostgreSQL server (db_pg.cpp) implement, the bounds of every wait, and what the layer's
+// files share among themselves. Only the layer includes this.
 #include "engine/platform/db.h"
 #include <QByteArray>
 #include <QStringList>
@@ -100,74 +100,49 @@ struct Pending {
     std::optional<DriverFailure> failed;
 };
 
-// The connection to an SQLite file through Qt's driver (opened by the Connection, which
-// owns its name). On SQLite a statement is compiled anew by each prepare, and one that
-// writes the journal compiles with it the journal totals' triggers and every index's
-// upkeep (a fifth of a millisecond): the session keeps a cache of the prepared statements
-// it ran last, by their text, and runs them again.
-class SqliteSession {
+// A session with the database, as the connection uses it: what differs between the embedded
+// file and a server is the session's. A server's answers come over a link, later than their
+// sending: a transaction's statements go ahead of their answers (pipelined) and are answered
+// together with its next wait, short transactions are sent without waiting, the tables'
+// changes are notified, and a COMMIT whose answer is lost is asked about by the save's mark.
+// The file answers each statement as it runs: what is sent ahead runs at once, and there is
+// nothing to settle, to count as a round trip or to ask about.
+class Session {
 public:
-    explicit SqliteSession(const QString& connection_name);
-    ~SqliteSession();
-    SqliteSession(const SqliteSession&) = delete;
-    SqliteSession& operator=(const SqliteSession&) = delete;
-    // Runs `sql`: its rows go to `sink` (none when null) as they are read; returns the
-    // number of rows it changed. Throws DriverFailure.
-    qint64 run(const QString& sql, const Params& params, const RowSink* sink);
-    QStringList columns_of(const QString& table);
-private:
-    struct Cache;
-    std::unique_ptr<Cache> cache_;
-    QString name_;
-};
+    virtual ~Session() = default;
+    // Whether the session is there: the file open; the server's connection up (libpq learns of
+    // a server that went at the next answer it waits for).
+    virtual bool ok() const = 0;
+    // Whether answers come later than their statements (a server): what goes without waiting
+    // is answered with a later wait, and a save stores a commit marker with its rows, asked
+    // about should its COMMIT's answer be lost. False on the file.
+    virtual bool answers_later() const = 0;
 
-// A connection to a PostgreSQL server through libpq's asynchronous interface. Every wait is
-// a poll() on the connection's socket until its own deadline: the looking up of the
-// server's name and the making of the connection, the sending of a statement and each
-// answer to it (a row, the end of a result), each counted from when the program waits. A
-// server silent for the bound is asked to cancel the statement (the session goes on once it
-// says it did); at the deadline, the bound and its grace, the connection is closed, and the
-// next use of the database connects afresh. Rows are handed over as they are read. Inside a
-// transaction, statements whose answers nobody waits for are pipelined: sent ahead without
-// waiting (libpq's pipeline mode) and their answers are read with the next statement that
-// is waited for.
-class PgSession {
-public:
-    struct Options {
-        QString dbname;
-        QString user, password;   // empty: the operator's own account, the password file
-        int timeout_seconds = Target::kDefaultTimeoutSeconds;
-    };
-    // Connects until `deadline`; throws DriverFailure (sql empty) when it cannot. Of several
-    // servers (Target::pg_more_servers) each is tried in turn, for its share of the time
-    // left, until one answers as the target asks (pg_session_attrs: the one that takes
-    // writes).
-    PgSession(const Target& t, const Options& o, Clock::time_point deadline);
-    ~PgSession();
-    PgSession(const PgSession&) = delete;
-    PgSession& operator=(const PgSession&) = delete;
-
-    bool ok() const;
-    qint64 backend_pid() const;
-    // The servers tried before the one connected to that did not answer as a server or a
-    // standby, each as "address: what it answered" (a standby passed over is not among them).
-    const QStringList& passed_over() const { return passed_over_; }
-    // Runs `sql` (with `?` marks) and waits for its answer: its rows go to `sink` (none when
-    // null) as they are read, and it returns the number of rows the statement changed.
-    // Statements sent ahead are answered first; the first of them that failed is thrown.
-    // `single_rows`: the rows are handed over one by one as they arrive, else once the
-    // result is whole (a result wanted whole is read faster so). `commits`: the statement
-    // commits what it writes (a COMMIT, or a write outside a transaction), so a wait for it
-    // that runs out first asks the server to stop waiting for its standby (see next_result).
-    qint64 run(const QString& sql, const Params& params, const RowSink* sink, Clock::time_point deadline,
-               bool single_rows = false, bool commits = false);
-    // Sends `sql` without waiting for its answer (only in batch mode, see begin_pipeline);
-    // `into` is given the number of rows it changed, and `rows` its rows, once they are read.
-    void send_ahead(const QString& sql, const Params& params, std::shared_ptr<Pending> into,
-                    std::function<void(Row&&)> rows = {});
+    // Runs `sql` (with `?` marks) and waits for its answer until `deadline`: its rows go to
+    // `sink` (none when null) as they are read, and it returns the number of rows the
+    // statement changed. Statements sent ahead are answered first; the first of them that
+    // failed is thrown. `single_rows`: the rows are handed over one by one as they arrive,
+    // else once the result is whole. `commits`: the statement commits what it writes (a
+    // COMMIT, or a write outside a transaction). Throws DriverFailure.
+    virtual qint64 run(const QString& sql, const Params& params, const RowSink* sink, Clock::time_point deadline,
+                       bool single_rows = false, bool commits = false) = 0;
+    // Sends `sql` without waiting for its answer (within begin_pipeline's batch): `into` is
+    // given the number of rows it changed, and `rows` its rows, once they are read. The file
+    // runs it here and now (a failure thrown here).
+    virtual void send_ahead(const QString& sql, const Params& params, std::shared_ptr<Pending> into,
+                            std::function<void(Row&&)> rows = {}) = 0;
     // Waits for the answers of everything sent ahead; the first failure is thrown.
-    void settle(Clock::time_point deadline);
-    bool has_sent_ahead() const { return !ahead_.empty(); }
+    virtual void settle(Clock::time_point) {}
+    virtual bool has_sent_ahead() const { return false; }
+    // A transaction begins: statements may be sent ahead until end_pipeline().
+    virtual void begin_pipeline() {}
+    virtual void end_pipeline() {}
+    virtual bool in_pipeline() const { return false; }
+    // The statement a transaction begins with, and whether it holds every other writer off
+    // from its start (the file's one write lock, taken by BEGIN IMMEDIATE): a number lock
+    // asked for within it is held already.
+    virtual QString begin_statement() const = 0;
+    virtual bool begin_holds_writers() const { return false; }
     // A statement of a transaction sent on its own (send_transaction).
     struct Sent {
         QString sql;
@@ -180,53 +155,165 @@ public:
     // commits there (a refusal undoes all of it and leaves the session as it was, so nothing
     // sent after it is touched). Their answers are read with the next wait, or by
     // take_answers once they came; `ended` is called once the sync point is read (each
-    // statement's answer went to its `into` and `rows` before).
-    void send_transaction(const std::vector<Sent>& statements, std::function<void()> ended);
+    // statement's answer went to its `into` and `rows` before). Only where answers_later().
+    virtual void send_transaction(const std::vector<Sent>& statements, std::function<void()> ended);
     // Takes in, without waiting, the answers that already came of what was sent ahead (not
     // within a wait or a transaction under way: their waits read them). False when the
     // connection has gone.
-    bool take_answers();
+    virtual bool take_answers() { return true; }
     // Whether a wait or a reading is under way (the event loop runs inside it).
-    bool busy() const { return waiting_ > 0 || reading_; }
+    virtual bool busy() const { return false; }
     // Waits until `deadline` for the answers of what was sent ahead, sending nothing more.
     // `silent_until`: where the server's silence over them reaches the bound, counted from
     // when they were sent rather than from now (a wait begun once the bound has run asks the
     // server at once to cancel, and waits no longer than `deadline` for it).
-    void wait_for_sent(Clock::time_point deadline, std::optional<Clock::time_point> silent_until = std::nullopt);
+    virtual void wait_for_sent(Clock::time_point, std::optional<Clock::time_point> = std::nullopt) {}
     // The socket the session reads (-1: none).
-    int socket() const;
+    virtual int socket() const { return -1; }
+    // How many times this session waited for the server (a statement, or a batch of them):
+    // the round trips a save costs. None on the file.
+    virtual quint64 round_trips() const { return 0; }
+    // The server's process of this session (0: none).
+    virtual qint64 backend_pid() const { return 0; }
+    // The server this session is connected to (none when it is not, or on the file).
+    virtual std::optional<PgServer> server_in_use() const { return std::nullopt; }
+
+    // LISTEN on `channel` goes with the session's first statement (the file is told of
+    // changes by its data_version: nothing to listen for).
+    virtual void listen_with_first_batch(const QString&) {}
+    // Whether the session is told of the tables' changes.
+    virtual bool listening() const { return true; }
+    // The tables the database told as changed since the last look, taken without waiting
+    // ("*": any, or what changed cannot be known: the connection gone, a LISTEN refused, the
+    // file's data_version moved).
+    virtual QStringList changes_told() = 0;
+
+    // Whether the statement answered last (a COMMIT, or a write outside a transaction) was
+    // committed by the server without its synchronous standby confirming it, taken once.
+    virtual std::optional<QString> take_unreplicated() { return std::nullopt; }
+    // The failure that undid the transaction under way on the server (a statement that
+    // failed, or the cancel of a read its reader stopped): its COMMIT cannot store anything.
+    virtual const std::optional<DriverError>& failed_transaction() const;
+    // Whether a transaction may still be open on the session after a failed COMMIT: a
+    // server's COMMIT that was answered, whatever the answer, ended it there (as its last
+    // answer says); the file keeps open a transaction whose COMMIT failed on a full disk or
+    // a busy lock.
+    virtual bool transaction_open() const { return true; }
+
+    // Qt's connection to the file (invalid on a server).
+    virtual QSqlDatabase qdb() const { return QSqlDatabase(); }
+    // The columns of `table` as the driver knows them without a statement (the file's);
+    // none: they are read from the server's catalog.
+    virtual std::optional<QStringList> columns_known(const QString&) { return std::nullopt; }
+};
+
+// The connection to an SQLite file through Qt's driver (opened by the Connection, which
+// owns its name). On SQLite a statement is compiled anew by each prepare, and one that
+// writes the journal compiles with it the journal totals' triggers and every index's
+// upkeep (a fifth of a millisecond): the session keeps a cache of the prepared statements
+// it ran last, by their text, and runs them again.
+class SqliteSession final : public Session {
+public:
+    explicit SqliteSession(const QString& connection_name);
+    ~SqliteSession() override;
+    SqliteSession(const SqliteSession&) = delete;
+    SqliteSession& operator=(const SqliteSession&) = delete;
+    bool ok() const override;
+    bool answers_later() const override { return false; }
+    // Runs `sql` at once (the file has no wait to bound).
+    qint64 run(const QString& sql, const Params& params, const RowSink* sink, Clock::time_point deadline,
+               bool single_rows = false, bool commits = false) override;
+    void send_ahead(const QString& sql, const Params& params, std::shared_ptr<Pending> into,
+                    std::function<void(Row&&)> rows = {}) override;
+    QString begin_statement() const override { return "BEGIN IMMEDIATE"; }
+    bool begin_holds_writers() const override { return true; }
+    // A moved data_version: another connection committed (its own commits do not move it).
+    QStringList changes_told() override;
+    QSqlDatabase qdb() const override;
+    std::optional<QStringList> columns_known(const QString& table) override;
+private:
+    struct Cache;
+    std::unique_ptr<Cache> cache_;
+    QString name_;
+    // The data_version last looked at (-1: none since the session opened).
+    qint64 data_version_ = -1;
+};
+
+class PgSession final : public Session {
+public:
+    struct Options {
+        QString dbname;
+        QString user, password;   // empty: the operator's own account, the password file
+        int timeout_seconds = Target::kDefaultTimeoutSeconds;
+    };
+    // Connects until `deadline`; throws DriverFailure (sql empty) when it cannot. Of several
+    // servers (Target::pg_more_servers) each is tried in turn, for its share of the time
+    // left, until one answers as the target asks (pg_session_attrs: the one that takes
+    // writes).
+    PgSession(const Target& t, const Options& o, Clock::time_point deadline);
+    ~PgSession() override;
+    PgSession(const PgSession&) = delete;
+    PgSession& operator=(const PgSession&) = delete;
+
+    bool ok() const override;
+    bool answers_later() const override { return true; }
+    qint64 backend_pid() const override;
+    // The servers tried before the one connected to that did not answer as a server or a
+    // standby, each as "address: what it answered" (a standby passed over is not among them).
+    const QStringList& passed_over() const { return passed_over_; }
+    // Runs `sql` (with `?` marks) and waits for its answer: its rows go to `sink` (none when
+    // null) as they are read, and it returns the number of rows the statement changed.
+    // Statements sent ahead are answered first; the first of them that failed is thrown.
+    // `single_rows`: the rows are handed over one by one as they arrive, else once the
+    // result is whole (a result wanted whole is read faster so). `commits`: the statement
+    // commits what it writes (a COMMIT, or a write outside a transaction), so a wait for it
+    // that runs out first asks the server to stop waiting for its standby (see next_result).
+    qint64 run(const QString& sql, const Params& params, const RowSink* sink, Clock::time_point deadline,
+               bool single_rows = false, bool commits = false) override;
+    // Sends `sql` without waiting for its answer (only in batch mode, see begin_pipeline);
+    // `into` is given the number of rows it changed, and `rows` its rows, once they are read.
+    void send_ahead(const QString& sql, const Params& params, std::shared_ptr<Pending> into,
+                    std::function<void(Row&&)> rows = {}) override;
+    void settle(Clock::time_point deadline) override;
+    bool has_sent_ahead() const override { return !ahead_.empty(); }
+    void send_transaction(const std::vector<Sent>& statements, std::function<void()> ended) override;
+    bool take_answers() override;
+    bool busy() const override { return waiting_ > 0 || reading_; }
+    void wait_for_sent(Clock::time_point deadline, std::optional<Clock::time_point> silent_until = std::nullopt) override;
+    int socket() const override;
     // LISTEN on `channel` goes with the session's first statement (see send_listen_first).
-    void listen_with_first_batch(const QString& channel) { listen_channel_ = channel; }
+    void listen_with_first_batch(const QString& channel) override { listen_channel_ = channel; }
     // Whether the session listens: its LISTEN sent (the server takes it before anything
     // sent after it) and not refused.
-    bool listening() const
+    bool listening() const override
     {
         return listen_channel_.isEmpty() && listening_ && !(listening_->answered && listening_->failed);
     }
-    // A transaction begins: statements may be sent ahead until end_pipeline().
-    void begin_pipeline();
-    void end_pipeline();
-    bool in_pipeline() const;
+    void begin_pipeline() override;
+    void end_pipeline() override;
+    bool in_pipeline() const override;
+    QString begin_statement() const override { return "BEGIN"; }
     // How many times this session waited for the server (a statement, or a batch of them):
     // the round trips a save costs.
-    quint64 round_trips() const { return round_trips_; }
+    quint64 round_trips() const override { return round_trips_; }
     // The payloads of the notifications that already arrived on the socket, taken without
     // waiting; `lost` is set when the socket tells that the connection has gone.
     QStringList take_notifications(bool* lost);
+    // The notifications taken, and "*" when the connection has gone or its LISTEN was refused.
+    QStringList changes_told() override;
     // Closes the connection without waiting.
     void close();
     // The server this session is connected to.
     const PgServer& server() const { return server_; }
+    std::optional<PgServer> server_in_use() const override;
     // Whether the statement answered last (a COMMIT, or a write outside a transaction) was
     // committed by the server without its synchronous standby confirming it: the server's
     // warning that it stopped waiting for the standby (a cancel, its own bound), taken once.
-    std::optional<QString> take_unreplicated();
-    // The failure that undid the transaction under way on the server (a statement that
-    // failed, or the cancel of a read its reader stopped): its COMMIT cannot store anything.
-    const std::optional<DriverError>& failed_transaction() const { return failed_transaction_; }
+    std::optional<QString> take_unreplicated() override;
+    const std::optional<DriverError>& failed_transaction() const override { return failed_transaction_; }
     // Whether the server holds a transaction open on this session (as its last answer
     // said): a COMMIT it answered, whatever the answer, ended the transaction there.
-    bool transaction_open() const;
+    bool transaction_open() const override;
 
 private:
     QStringList passed_over_;

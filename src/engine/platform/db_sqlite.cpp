@@ -62,7 +62,11 @@ SqliteSession::SqliteSession(const QString& connection_name) : cache_(std::make_
 // The statements go before their database.
 SqliteSession::~SqliteSession() = default;
 
-qint64 SqliteSession::run(const QString& sql, const Params& params, const RowSink* sink)
+bool SqliteSession::ok() const { return QSqlDatabase::database(name_, false).isOpen(); }
+
+QSqlDatabase SqliteSession::qdb() const { return QSqlDatabase::database(name_, false); }
+
+qint64 SqliteSession::run(const QString& sql, const Params& params, const RowSink* sink, Clock::time_point, bool, bool)
 {
     const QSqlDatabase d = QSqlDatabase::database(name_, false);
     QSqlQuery q;
@@ -117,7 +121,38 @@ qint64 SqliteSession::run(const QString& sql, const Params& params, const RowSin
     return changed;
 }
 
-QStringList SqliteSession::columns_of(const QString& table)
+void SqliteSession::send_ahead(const QString& sql, const Params& params, std::shared_ptr<Pending> into,
+                               std::function<void(Row&&)> rows)
+{
+    const RowSink sink = [&rows](Row&& r) {
+        rows(std::move(r));
+        return true;
+    };
+    const qint64 changed = run(sql, params, rows ? &sink : nullptr, Clock::time_point());
+    if (into) {
+        into->changed = changed;
+        into->answered = true;
+    }
+}
+
+QStringList SqliteSession::changes_told()
+{
+    qint64 version = -1;
+    const RowSink take = [&version](Row&& r) {
+        version = r.value(0).toLongLong();
+        return true;
+    };
+    try {
+        run("PRAGMA data_version", {}, &take, Clock::time_point());
+    } catch (const DriverFailure&) {
+        return {"*"};
+    }
+    const bool moved = version != data_version_ || version < 0;
+    data_version_ = version;
+    return moved ? QStringList{"*"} : QStringList();
+}
+
+std::optional<QStringList> SqliteSession::columns_known(const QString& table)
 {
     const QSqlRecord rec = QSqlDatabase::database(name_, false).record(table);
     QStringList out;

@@ -64,8 +64,8 @@ void Connection::refuse_if_read_only(const QString& sql) const
 void Connection::about_to_run(const QString& sql) const
 {
     const_cast<Connection*>(this)->ensure_open(sql);
-    if (listen_again_ && pg_ && tx_.depth == 0) {
-        pg_->listen_with_first_batch(kChangesChannel);
+    if (listen_again_ && tx_.depth == 0) {
+        session_->listen_with_first_batch(kChangesChannel);
         listen_again_ = false;
     }
     // What was answered of the transactions sent ahead is given before anything more goes
@@ -76,7 +76,7 @@ void Connection::about_to_run(const QString& sql) const
     refuse_if_read_only(sql);
     before_statement(sql);
     note(sql);
-    if (pg_ && tx_.depth > 0 && tx_.stores && !marks_.asked) mark_the_save();
+    if (tx_.depth > 0 && tx_.stores && !marks_.asked && session_->answers_later()) mark_the_save();
 }
 
 void Connection::note(const QString& sql) const
@@ -86,8 +86,10 @@ void Connection::note(const QString& sql) const
         (sql.startsWith("ALTER", Qt::CaseInsensitive) &&
          (sql.contains(" DROP ", Qt::CaseInsensitive) || sql.contains(" RENAME ", Qt::CaseInsensitive))))
         ++schema_changes_;
+    noted_writes_ = Writes::Nothing;
     if (scratch_.note_made(sql)) return;
     const Writes writes = writes_of(sql);
+    noted_writes_ = writes;
     if (writes == Writes::Stored)
         for (const QString& table : written_tables(sql)) ++stored_writes_[table];
     if (writes == Writes::Scratch) scratch_.note_write(sql);
@@ -189,11 +191,10 @@ qint64 Connection::run(const QString& sql, const Params& params, const std::func
         if (!commits_ahead_.empty()) give_commit_answers(false);
     });
     try {
-        if (lite_) return lite_->run(sql, params, each);
-        if (!pg_) throw DriverFailure{DriverError{QString(), QString(), false, true}, sql};
+        if (!session_) throw DriverFailure{DriverError{QString(), QString(), false, true}, sql};
         // Rows are handed over as they come (a year's rows are never held twice: the server's
         // answer and the rows read from it).
-        const bool commits = sql == "COMMIT" || (tx_.depth == 0 && writes_of(sql) == Writes::Stored);
+        const bool commits = sql == "COMMIT" || (tx_.depth == 0 && noted_writes_ == Writes::Stored);
         // A read before the number lock goes with its rows' digests (see db_number_lock.cpp).
         if (const auto g = each ? guard_of(sql, params) : nullptr) {
             bool going = true;
@@ -202,11 +203,11 @@ qint64 Connection::run(const QString& sql, const Params& params, const std::func
                 take(std::move(r));
                 return going;
             };
-            const qint64 changed = pg_->run(digest_form(sql), params, &sink, deadline_, true, commits);
+            const qint64 changed = session_->run(digest_form(sql), params, &sink, deadline_, true, commits);
             g->answer->answered = true;
             return changed;
         }
-        const qint64 changed = pg_->run(sql, params, each, deadline_, true, commits);
+        const qint64 changed = session_->run(sql, params, each, deadline_, true, commits);
         refuse_unreplicated(sql);
         return changed;
     } catch (const DriverFailure& f) {
@@ -221,7 +222,7 @@ Changed Connection::send_ahead(const QString& sql, const Params& params)
     about_to_run(sql);
     auto pending = std::make_shared<detail::Pending>();
     try {
-        pg_->send_ahead(sql, params, pending);
+        session_->send_ahead(sql, params, pending);
     } catch (const DriverFailure& f) {
         throw failure(f.error, f.sql.isEmpty() ? sql : f.sql);
     }
@@ -230,7 +231,7 @@ Changed Connection::send_ahead(const QString& sql, const Params& params)
 
 void Connection::read_ahead(const QString& sql, const Params& params, std::function<void(Row&&)> each) const
 {
-    if (!pg_ || tx_.depth == 0) {
+    if (tx_.depth == 0) {
         const std::function<bool(Row&&)> take = [&each](Row&& r) {
             each(std::move(r));
             return true;
@@ -245,10 +246,10 @@ void Connection::read_ahead(const QString& sql, const Params& params, std::funct
         // A read before the number lock goes with its rows' digests (see db_number_lock.cpp).
         if (const auto g = guard_of(sql, params)) {
             g->each = std::move(each);
-            pg_->send_ahead(digest_form(sql), params, g->answer,
-                            digest_taker(g, [g](Row&& r) { g->each(std::move(r)); }));
+            session_->send_ahead(digest_form(sql), params, g->answer,
+                                 digest_taker(g, [g](Row&& r) { g->each(std::move(r)); }));
         } else {
-            pg_->send_ahead(sql, params, nullptr, std::move(each));
+            session_->send_ahead(sql, params, nullptr, std::move(each));
         }
     } catch (const DriverFailure& f) {
         throw failure(f.error, f.sql.isEmpty() ? sql : f.sql);
@@ -257,13 +258,13 @@ void Connection::read_ahead(const QString& sql, const Params& params, std::funct
 
 void Connection::settle_ahead() const
 {
-    if (!pg_ || !pg_->has_sent_ahead()) return;
+    if (!session_ || !session_->has_sent_ahead()) return;
     deadline_ = wait_deadline(target_);
     const auto give = qScopeGuard([this] {
         if (!commits_ahead_.empty()) give_commit_answers(false);
     });
     try {
-        pg_->settle(deadline_);
+        session_->settle(deadline_);
     } catch (const DriverFailure& f) {
         throw failure(f.error, f.sql);
     }
@@ -272,7 +273,7 @@ void Connection::settle_ahead() const
 std::vector<Rows> Connection::query_together(const std::vector<std::pair<QString, Params>>& reads) const
 {
     std::vector<Rows> out(reads.size());
-    if (!pg_ || reads.size() < 2) {
+    if (reads.size() < 2) {
         for (size_t i = 0; i < reads.size(); ++i) out[i] = query(reads[i].first, reads[i].second);
         return out;
     }
@@ -283,23 +284,24 @@ std::vector<Rows> Connection::query_together(const std::vector<std::pair<QString
         about_to_run(sql);
         guards.push_back(guard_of(sql, params));
     }
-    // Outside a transaction the reads go as a batch of their own.
-    const bool own_batch = !pg_->in_pipeline();
+    // Outside a transaction the reads go as a batch of their own (the file reads them at once).
+    const bool own_batch = !session_->in_pipeline();
     try {
-        if (own_batch) pg_->begin_pipeline();
+        if (own_batch) session_->begin_pipeline();
         const auto end = qScopeGuard([&] {
-            if (own_batch && pg_) pg_->end_pipeline();
+            if (own_batch && session_) session_->end_pipeline();
         });
         for (size_t i = 0; i < reads.size(); ++i) {
             std::function<void(Row&&)> keep = [&out, i](Row&& r) { out[i].push_back(std::move(r)); };
             // A read before the number lock goes with its rows' digests (see db_number_lock.cpp).
             if (const auto& g = guards[i])
-                pg_->send_ahead(digest_form(reads[i].first), reads[i].second, g->answer, digest_taker(g, std::move(keep)));
+                session_->send_ahead(digest_form(reads[i].first), reads[i].second, g->answer,
+                                     digest_taker(g, std::move(keep)));
             else
-                pg_->send_ahead(reads[i].first, reads[i].second, nullptr, std::move(keep));
+                session_->send_ahead(reads[i].first, reads[i].second, nullptr, std::move(keep));
         }
         deadline_ = wait_deadline(target_);
-        pg_->settle(deadline_);
+        session_->settle(deadline_);
     } catch (const DriverFailure& f) {
         if (!commits_ahead_.empty()) give_commit_answers(false);
         throw failure(f.error, f.sql.isEmpty() ? reads.front().first : f.sql);

@@ -48,27 +48,24 @@ Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys
         c_.marks_.sent = false;
         c_.tx_.one_wait = false;
         c_.marks_.mark = detail::new_save_mark();
-        if (c_.is_sqlite()) {
-            c_.exec("BEGIN IMMEDIATE");
-        } else {
-            // The transaction's statements go to the server together: BEGIN with the first
-            // of them that is waited for.
-            c_.ensure_open("BEGIN");
-            try {
-                c_.pg_->begin_pipeline();
-            } catch (const DriverFailure& f) {
-                throw c_.failure(f.error, "BEGIN");
-            }
-            c_.tx_.depth = 1;
-            try {
-                c_.exec("BEGIN");
-            } catch (...) {
-                c_.tx_.depth = 0;
-                if (c_.pg_) c_.pg_->end_pipeline();
-                throw;
-            }
-            c_.tx_.depth = 0;
+        // The transaction's statements go to a server together: BEGIN with the first of them
+        // that is waited for (the file begins it at once, and holds its one write lock).
+        c_.ensure_open("BEGIN");
+        try {
+            c_.session_->begin_pipeline();
+        } catch (const DriverFailure& f) {
+            throw c_.failure(f.error, "BEGIN");
         }
+        c_.tx_.depth = 1;
+        try {
+            c_.exec(c_.session_->begin_statement());
+        } catch (...) {
+            c_.tx_.depth = 0;
+            if (c_.session_) c_.session_->end_pipeline();
+            throw;
+        }
+        c_.tx_.depth = 0;
+        c_.tx_.numbers_locked = c_.session_->begin_holds_writers();
         generation_ = c_.generation_;
         outer_ = true;
     }
@@ -79,7 +76,7 @@ Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys
             // Keys given at the start: the database's lock, and the work goes on once it
             // holds it (SQLite's BEGIN IMMEDIATE already holds the one write lock; a
             // transaction joined holds or has asked for its own).
-            if (!c_.is_sqlite() && !c_.tx_.numbers_locked && !c_.numbers_.wanted) {
+            if (!c_.tx_.numbers_locked && !c_.numbers_.wanted) {
                 c_.numbers_.firm = 0;
                 c_.send_number_lock();
                 c_.settle_ahead();
@@ -106,9 +103,9 @@ void Transaction::stores() { c_.tx_.stores = true; }
 void Transaction::lock(const QString&, qint64 fid)
 {
     c_.tx_.stores = true;   // numbers are taken to be stored
-    if (c_.is_sqlite()) return;  // BEGIN IMMEDIATE already holds the one write lock
     // One lock a transaction, whatever it takes: locks taken in whatever order a save asks
-    // for its numbers could let two saves wait on each other for ever.
+    // for its numbers could let two saves wait on each other for ever. (SQLite's BEGIN
+    // IMMEDIATE already holds the one write lock.)
     if (c_.tx_.numbers_locked || c_.numbers_.wanted) return;
     c_.numbers_.wanted = true;
     c_.numbers_.firm = fid > 0 ? fid : 0;
@@ -119,10 +116,9 @@ void Transaction::lock(const QString&, qint64 fid)
 
 namespace {
 // Ends the server's batch mode once a transaction is over (its connection may have gone).
-void end_pipeline(Connection& c, detail::PgSession* pg)
+void end_pipeline(detail::Session* session)
 {
-    (void)c;
-    if (pg) pg->end_pipeline();
+    if (session) session->end_pipeline();
 }
 }
 
@@ -135,7 +131,7 @@ void Transaction::commit()
     const auto after = qScopeGuard([&] {
         c_.tx_.numbers_locked = false;
         c_.numbers_ = detail::DeferredLock();
-        end_pipeline(c_, c_.pg_.get());
+        end_pipeline(c_.session_.get());
     });
     if (c_.tx_.failed) {
         roll_back_quietly(c_);
@@ -144,8 +140,8 @@ void Transaction::commit()
     // The server undid the transaction under the caller (a statement whose failure the
     // caller passed over, a read it stopped whose rest the server cancelled): nothing of it
     // can be committed.
-    if (c_.pg_ && c_.generation_ == generation_)
-        if (const std::optional<DriverError>& undone = c_.pg_->failed_transaction()) {
+    if (c_.session_ && c_.generation_ == generation_)
+        if (const std::optional<DriverError>& undone = c_.session_->failed_transaction()) {
             roll_back_quietly(c_);
             throw Error(Error::Cause::Failed, "The database server undid the transaction",
                         c_.tx_.stores ? QString(kNotSaved) : QString(), undone->text, "COMMIT");
@@ -174,7 +170,7 @@ void Transaction::rollback()
     const auto after = qScopeGuard([&] {
         c_.tx_.numbers_locked = false;
         c_.numbers_ = detail::DeferredLock();
-        end_pipeline(c_, c_.pg_.get());
+        end_pipeline(c_.session_.get());
     });
     roll_back_quietly(c_);
 }

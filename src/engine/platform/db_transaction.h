@@ -92,7 +92,7 @@ struct TransactionState {
     int depth = 0;                  // nested Transaction objects join the outer one
     quint64 serial = 0;             // names the transaction (see Connection::transaction_serial)
     bool failed = false;            // an inner Transaction rolled back: the outer one cannot commit
-    bool numbers_locked = false;    // this transaction sent the number-taking lock
+    bool numbers_locked = false;    // this transaction sent the number-taking lock, or its BEGIN holds it
     mutable bool stores = false;    // this transaction took numbers or wrote a stored table
     SavedDocument document;         // what this transaction stores, as its save tells it
     bool one_wait = false;          // Transaction::commit_in_one_wait: no wait for the marks' question

@@ -82,7 +82,7 @@ void Connection::mark_the_save() const
     before_statement(ask);
     const std::shared_ptr<std::optional<bool>> kept = marks_.kept, takes = marks_.takes_numbers;
     try {
-        pg_->send_ahead(ask, {}, nullptr, [kept, takes](Row&& r) {
+        session_->send_ahead(ask, {}, nullptr, [kept, takes](Row&& r) {
             *kept = r.value(0).toBool();
             *takes = r.value(1).toBool();
         });
@@ -100,7 +100,7 @@ void Connection::send_mark() const
     params.push_back(marks_.mark);
     before_statement(sql);
     try {
-        pg_->send_ahead(sql, params, nullptr);
+        session_->send_ahead(sql, params, nullptr);
     } catch (const DriverFailure& f) {
         throw failure(f.error, sql);
     }
@@ -121,10 +121,10 @@ qint64 Connection::settle_before_commit()
     // go with it. Only while whether the database keeps marks is still asked does a COMMIT
     // that stores wait for the answers first, so that its mark goes with it (a bill's line
     // or a session's own tables, committed in one wait, describe no document to ask about).
-    const bool mark_unknown = pg_ && tx_.stores && !marks_.kept->has_value() &&
+    const bool mark_unknown = tx_.stores && !marks_.kept->has_value() && session_->answers_later() &&
                               (!tx_.one_wait || !tx_.document.key.isEmpty());
     if (!mark_unknown) {
-        if (pg_ && tx_.stores && !marks_.sent && *marks_.kept == true) send_mark();
+        if (tx_.stores && !marks_.sent && *marks_.kept == true) send_mark();
         return marks_.sent ? marks_.mark : 0;
     }
     if (!marks_.asked) mark_the_save();
@@ -137,14 +137,15 @@ qint64 Connection::settle_before_commit()
     return marks_.sent ? marks_.mark : 0;
 }
 
-bool Connection::pg_commits_alone(const QString& sql) const
+bool Connection::commits_alone(const QString& sql) const
 {
-    return !is_sqlite() && tx_.depth == 0 && writes_of(sql) == Writes::Stored && !writes_nothing_stored(sql);
+    return tx_.depth == 0 && session_ && session_->answers_later() && writes_of(sql) == Writes::Stored &&
+           !writes_nothing_stored(sql);
 }
 
 void Connection::refuse_unreplicated(const QString& sql) const
 {
-    const std::optional<QString> warned = pg_->take_unreplicated();
+    const std::optional<QString> warned = session_->take_unreplicated();
     if (!warned) return;
     // Committed on the server alone: a standby promoted now would not hold it.
     const bool document = sql == "COMMIT" ? tx_.stores : writes_of(sql) == Writes::Stored;
@@ -159,7 +160,7 @@ Error Connection::unanswered(const QString& sql, const DriverFailure& f, const E
 {
     // A write that commits alone, whose answer never came: the server may have stored
     // it all the same.
-    if (pg_commits_alone(sql) && (f.error.lost || f.error.timed_out) && (f.sql.isEmpty() || f.sql == sql))
+    if (commits_alone(sql) && (f.error.lost || f.error.timed_out) && (f.sql.isEmpty() || f.sql == sql))
         return Error(e.cause(), "The database server did not confirm that this document was saved",
                      "look for it before saving it again", e.detail(), sql)
             .unconfirmed(0, SavedDocument());
@@ -176,7 +177,7 @@ namespace {
 // is written again (unchanged) and committed: a server keeping a synchronous standby
 // answers that COMMIT only once the standby holds everything committed before it, the
 // save's too.
-std::optional<bool> ask_stored(detail::PgSession& s, qint64 mark, Clock::time_point deadline,
+std::optional<bool> ask_stored(detail::Session& s, qint64 mark, Clock::time_point deadline,
                                std::optional<qint64>* taken)
 {
     const auto left_ms = [&] {
@@ -248,18 +249,20 @@ std::optional<bool> Connection::committed_after_all(qint64 mark, Clock::time_poi
 
 std::optional<bool> SaveMarks::save_stored(qint64 mark, std::optional<qint64>* taken)
 {
-    if (c_.is_sqlite() || c_.tx_.depth > 0) return std::nullopt;
+    // The file's saves are not marked: a COMMIT there is known as it ends.
+    if (c_.tx_.depth > 0 || (c_.session_ && !c_.session_->answers_later())) return std::nullopt;
     const Clock::time_point deadline = wait_deadline(c_.target_);
     std::optional<bool> stored;
     // A session found gone by the question (its server went since the save) is opened
     // again, on the server that takes writes now, and asked once more.
     for (int tries = 0; tries < 2 && !stored && Clock::now() < deadline; ++tries) {
         c_.ensure_open("SELECT");
-        if (!c_.pg_) return std::nullopt;
+        if (!c_.session_ || !c_.session_->answers_later()) return std::nullopt;
         // Only marks known to keep numbers are asked for one (a save's number is the server's
         // only where they do).
-        stored = ask_stored(*c_.pg_, mark, deadline, taken && c_.marks_.takes_numbers->value_or(false) ? taken : nullptr);
-        if (c_.pg_->ok()) break;
+        stored = ask_stored(*c_.session_, mark, deadline,
+                            taken && c_.marks_.takes_numbers->value_or(false) ? taken : nullptr);
+        if (c_.session_->ok()) break;
     }
     if (stored == true) c_.settled(mark, false);
     return stored;
@@ -267,7 +270,7 @@ std::optional<bool> SaveMarks::save_stored(qint64 mark, std::optional<qint64>* t
 
 bool SaveMarks::save_held(qint64 mark) const
 {
-    if (c_.is_sqlite() || mark == 0) return false;
+    if (mark == 0 || (c_.session_ && !c_.session_->answers_later())) return false;
     // The mark is stored in the save's own transaction: the server holds the one as it holds
     // the other.
     return c_.first(QString("SELECT mark FROM %1 WHERE mark = ?").arg(kSaveMarks), {mark}).has_value();
@@ -303,7 +306,7 @@ void Connection::commit_marked()
         // server's COMMIT that was answered, whatever it answered, ended the transaction there:
         // nothing more is sent, which a server gone since would leave unanswered for a whole
         // bound before the operator is told.
-        if (!pg_ || pg_->transaction_open()) roll_back_quietly(*this);
+        if (!session_ || session_->transaction_open()) roll_back_quietly(*this);
         if (e.statement() != "COMMIT") throw e.with_outcome(kNotSaved);   // COMMIT never went
         // Committed on the server without its standby's word: the standby promoted now would
         // not hold it. Asked about later, by its mark.
