@@ -376,12 +376,9 @@ private:
     // cached for the rest of it.
     quint64 transaction_serial() const { return tx_.depth > 0 ? tx_.serial : 0; }
     // Whether the transaction under way keeps every other writer of numbers and accounts
-    // out (SQLite's write lock; on a server, once it took the number lock): what it read
-    // since stays as read, but for its own writes, until it ends.
-    bool writers_held_off() const
-    {
-        return tx_.depth > 0 && (is_sqlite() || tx_.numbers_locked || numbers_.wanted);
-    }
+    // out (the file's write lock, held from its BEGIN; on a server, once it took the number
+    // lock): what it read since stays as read, but for its own writes, until it ends.
+    bool writers_held_off() const { return tx_.depth > 0 && (tx_.numbers_locked || numbers_.wanted); }
     // For run_save: while set, a transaction's number lock goes with its first write (see
     // Transaction), else with its next statement that waits.
     void defer_number_lock(bool deferred) { defer_number_lock_ = deferred; }
