@@ -1,4 +1,5 @@
 #include "engine/common/mdl_document_save.h"
+#include "engine/common/mdl_ginning_tds.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/sql_marks.h"
 
@@ -79,6 +80,11 @@ void add_address_and_notes(Columns& header, const std::array<QString, 4>& addres
 {
     for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), address[size_t(k)].trimmed()});
     for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), notes[size_t(k)].trimmed()});
+}
+
+RentTdsQuestions Ahead::rent_tds_questions(const Books& b, const QString& party, const QDate& date)
+{
+    return RentTdsQuestions(b.on(c_), party, date);
 }
 
 }

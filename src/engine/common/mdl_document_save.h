@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+class RentTdsQuestions;
+
 namespace document_save {
 
 // The stored names of the items a save's lines name, read with its lock.
@@ -60,6 +62,8 @@ public:
     // ascending order (column "k"), so that no row waits for the key of the one before. None
     // on SQLite, where each insert gives its key at once.
     std::shared_ptr<db::Rows> keys_of_new_rows(const QString& table, const QString& key_column, qint64 count);
+    // The journal voucher's: what TDS on rent asks of the party (see RentTdsQuestions), of the year of `b`.
+    RentTdsQuestions rent_tds_questions(const Books& b, const QString& party, const QDate& date);
 
 private:
     db::Connection& c_;

@@ -3,8 +3,12 @@
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_next_numbers.h"
-#include "engine/common/mdl_reads_together.h"
+#include "engine/common/mdl_document_save.h"
 #include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using posting::PostingError;
 
@@ -45,41 +49,67 @@ posting::Posting posting_of(const QDate& date, const std::vector<CashVoucherLine
 const char* const kBillBalance = "SELECT COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS balance FROM cash_book "
                                  "WHERE fid = ? AND hd_id = ? AND v_bl_no = ?";
 
-// A voucher's save up to its writes, in one wait on a server: the lines' accounts (the cash
-// account of the clean-up among them), the balance of every bill the lines pay and, for a
-// voucher of its own, its id, read again by the server under the number lock that goes
-// with the rows. Then the checks: the posting's (nothing
-// written when one refuses), and every bill the lines pay stays within its balance. Returns
-// the voucher id taken ahead (0: none, or on SQLite, where the posting takes its own).
-qint64 lock_and_check(const Books& b, db::Transaction& tx, const posting::Posting& p,
-                      const std::vector<CashVoucherLine>& lines)
-{
-    db::Connection& c = b.db;
-    const qint64 fid = b.fid;
-    tx.stores();
-    tx.lock("cash_book", fid);
-    std::vector<qint64> ids;
-    for (const posting::Line& l : p.lines) ids.push_back(l.hd_id);
-    read_heads_ahead(c, fid, {kCashAccount}, ids);
-    std::map<std::pair<qint64, qint64>, Money> paid;
-    for (const CashVoucherLine& l : lines)
-        if (l.bill_no > 0 && !l.debit.is_zero()) paid[{l.hd_id, l.bill_no}] += l.debit;
-    std::vector<std::shared_ptr<db::Rows>> balances;
-    for (const auto& [bill, amount] : paid)
-        balances.push_back(rows_read_ahead(c, kBillBalance, {fid, bill.first, bill.second}));
-    const VoucherIdAhead voucher =
-        p.voucher == posting::VoucherId::fresh ? new_voucher_id_ahead(c, p.date) : VoucherIdAhead();
-    settle_with_heads(c, fid);
-
-    posting::check(b.on(c), p);
-    size_t i = 0;
-    for (const auto& [bill, amount] : paid) {
-        const db::Rows& balance = *balances[i++];
-        if ((balance.empty() ? Money() : balance.front().money("balance")) < amount)
-            throw PostingError(PostingError::Reason::bad_amount, kPayingMoreThanBill);
+// A voucher's save, its steps as document_save::run_steps runs them: in one wait on a server,
+// with the number lock, the lines' accounts (the cash account of the clean-up among them), the
+// balance of every bill the lines pay and, for a voucher of its own, its id, read again by the
+// server under the number lock that goes with the rows. Then the checks: the posting's (nothing
+// written when one refuses), and every bill the lines pay stays within its balance. Then the
+// posting (and, for a voucher of its own, the cash clean-up), sent with COMMIT.
+class CashVoucherSave : public document_save::Document {
+public:
+    CashVoucherSave(db::Connection& c, const Books& b, const posting::Posting& p, const std::vector<CashVoucherLine>& lines)
+        : c(c), b(b), posted(p), lines(lines)
+    {
     }
-    return voucher.value();
-}
+
+    qint64 result() const { return q_id; }
+
+    QString lock_key() const override { return "cash_book"; }
+    void declare_reads(document_save::Ahead& ahead) override
+    {
+        std::vector<qint64> ids;
+        for (const posting::Line& l : posted.lines) ids.push_back(l.hd_id);
+        ahead.accounts(b.fid, {kCashAccount}, ids, {});
+        for (const CashVoucherLine& l : lines)
+            if (l.bill_no > 0 && !l.debit.is_zero()) paid[{l.hd_id, l.bill_no}] += l.debit;
+        for (const auto& [bill, amount] : paid) balances.push_back(ahead.rows(kBillBalance, {b.fid, bill.first, bill.second}));
+        if (posted.voucher == posting::VoucherId::fresh) voucher = ahead.voucher_id(posted.date);
+    }
+    std::optional<db::SavedDocument> take_number() override { return std::nullopt; }
+    void check_posting() override
+    {
+        posting::check(b.on(c), posted);
+        size_t i = 0;
+        for (const auto& [bill, amount] : paid) {
+            const db::Rows& balance = *balances[i++];
+            if ((balance.empty() ? Money() : balance.front().money("balance")) < amount)
+                throw PostingError(PostingError::Reason::bad_amount, kPayingMoreThanBill);
+        }
+    }
+    void write_rows(document_save::Ahead&) override {}
+    void post() override
+    {
+        // A voucher of its own takes the id read ahead; the day's cash entries post without one.
+        if (posted.voucher == posting::VoucherId::none) {
+            posted.sent_ahead = true;
+            posting::post(b.on(c), posted);
+            return;
+        }
+        posting::given_voucher_sent_ahead(posted, voucher.value());
+        q_id = posting::post(b, posted).q_id;
+        posting::clean_cash_account(c, b.fid);
+    }
+
+private:
+    db::Connection& c;
+    const Books& b;
+    posting::Posting posted;
+    const std::vector<CashVoucherLine>& lines;
+    std::map<std::pair<qint64, qint64>, Money> paid;
+    std::vector<std::shared_ptr<db::Rows>> balances;
+    VoucherIdAhead voucher;
+    qint64 q_id = 0;
+};
 }
 
 Money losam_bill_balance(const Books& b, qint64 hd_id, qint64 bill_no)
@@ -101,15 +131,7 @@ qint64 save_multiple_entry_voucher(const Books& b, const QDate& date, const std:
     int debits = 0;
     for (const CashVoucherLine& l : lines) debits += l.debit.is_zero() ? 0 : 1;
     if (debits >= 2) p.common = {{"is_multi", 1}};
-    return db::run_save(c, [&] {
-        posting::Posting posted = p;
-        db::Transaction tx(c);
-        posting::given_voucher_sent_ahead(posted, lock_and_check(b, tx, posted, lines));
-        const qint64 q_id = posting::post(b, posted).q_id;
-        posting::clean_cash_account(c, b.fid);
-        tx.commit();
-        return q_id;
-    });
+    return document_save::run<CashVoucherSave>(c, b.fid, b, p, lines);
 }
 
 void save_cash_entries(const Books& b, const QDate& date, const std::vector<CashVoucherLine>& lines)
@@ -118,12 +140,5 @@ void save_cash_entries(const Books& b, const QDate& date, const std::vector<Cash
     posting::Posting p = posting_of(date, lines);
     p.voucher = posting::VoucherId::none;
     p.balance = posting::Balance::single_sided_cash;
-    db::run_save(c, [&] {
-        posting::Posting posted = p;
-        db::Transaction tx(c);
-        lock_and_check(b, tx, posted, lines);
-        posted.sent_ahead = true;
-        posting::post(b.on(c), posted);
-        tx.commit();
-    });
+    document_save::run<CashVoucherSave>(c, b.fid, b, p, lines);
 }

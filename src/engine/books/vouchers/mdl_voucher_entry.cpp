@@ -5,6 +5,10 @@
 #include "engine/common/mdl_ginning_tds.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/mdl_next_numbers.h"
+#include "engine/common/mdl_document_save.h"
+#include <optional>
+#include <utility>
+#include <vector>
 
 using posting::Line;
 using posting::PostingError;
@@ -33,73 +37,85 @@ std::optional<Money> proposed_voucher_amount(const VoucherTotals& totals)
 Money rent_tds(Money base) { return base.percent(2, 0, Money::Rounding::HalfEven); }
 
 namespace {
-// The save, in the order of its steps:
-//  1. in one wait: the voucher's accounts (the cash account and the TDS account among them),
-//     what TDS on rent reads of the party, and the voucher id;
-//  2. the checks (nothing written when one refuses), then the number lock (the server reads
-//     the first wait's reads again under it), the rows, the cash clean-up and the TDS rows,
-//     sent with COMMIT.
-JournalVoucherSave save_journal_voucher_once(const Books& b, const QDate& date,
-                                             const std::vector<JournalVoucherLine>& lines, bool deduct_rent_tds)
-{
-    db::Connection& c = b.db;
-    const qint64 fid = b.fid;
-    QStringList names{kCashAccount};
-    if (deduct_rent_tds) names << kTdsOnRentAccount;
-    std::optional<QString> party;  // the first line's account, as the grid names it
-    bool any_amount = false;
-    for (const JournalVoucherLine& l : lines) {
-        if (l.empty()) continue;
-        if (!party) party = l.account;
-        names << l.account;
-        any_amount = any_amount || read_leading_number(l.credit) > Money() || read_leading_number(l.debit) > Money();
+// The save, its steps as document_save::run_steps runs them:
+//  1. declare_reads, in one wait: the voucher's accounts (the cash account and the TDS account
+//     among them), what TDS on rent reads of the party, and the voucher id;
+//  2. check_posting: the checks (nothing written when one refuses);
+//  3. post, with the number lock (the server reads the first wait's reads again under it): the
+//     rows, the cash clean-up and the TDS rows, sent with COMMIT.
+class JournalVoucherStore : public document_save::Document {
+public:
+    JournalVoucherStore(db::Connection& c, const Books& b, const QDate& date, const std::vector<JournalVoucherLine>& lines,
+                        bool deduct_rent_tds)
+        : c(c), b(b), fid(b.fid), date(date), lines(lines), deduct_rent_tds(deduct_rent_tds)
+    {
     }
 
-    db::Transaction tx(c);
-    tx.stores();
-    tx.lock("cash_book", fid);
-    read_heads_ahead(c, fid, names);
-    const RentTdsQuestions asked = deduct_rent_tds && party ? RentTdsQuestions(b.on(c), *party, date) : RentTdsQuestions();
-    const VoucherIdAhead voucher = any_amount ? new_voucher_id_ahead(c, date) : VoucherIdAhead();
-    settle_with_heads(c, fid);
+    JournalVoucherSave result() const { return saved; }
 
-    posting::Posting p;
-    p.date = date;
-    p.entr_tp = 0;
-    p.skip_zero_lines = true;
-    std::vector<int> line_of;  // the grid line of each posting line
-    std::vector<qint64> accounts;
-    for (int i = 0; i < int(lines.size()); ++i) {
-        const JournalVoucherLine& l = lines[size_t(i)];
-        if (l.empty()) continue;
-        const qint64 hd_id = head_of_firm_named(c, fid, l.account).value_or(0);
-        accounts.push_back(hd_id);
-        const posting::Columns own{{"prt", l.particulars.trimmed()}};
-        const Money credit = read_leading_number(l.credit), debit = read_leading_number(l.debit);
-        for (const auto& [side, amount] : {std::pair{posting::Side::credit, credit}, std::pair{posting::Side::debit, debit}}) {
-            if (amount < Money())
-                throw PostingError(PostingError::Reason::bad_amount, "Amount Cannot Be Negative.", i);
-            if (amount.is_zero()) continue;
-            p.lines.push_back({hd_id, side, amount, own});
-            line_of.push_back(i);
+    QString lock_key() const override { return "cash_book"; }
+    void declare_reads(document_save::Ahead& ahead) override
+    {
+        QStringList names{kCashAccount};
+        if (deduct_rent_tds) names << kTdsOnRentAccount;
+        std::optional<QString> party;  // the first line's account, as the grid names it
+        bool any_amount = false;
+        for (const JournalVoucherLine& l : lines) {
+            if (l.empty()) continue;
+            if (!party) party = l.account;
+            names << l.account;
+            any_amount = any_amount || read_leading_number(l.credit) > Money() || read_leading_number(l.debit) > Money();
+        }
+        ahead.accounts(fid, names, {}, {});
+        if (deduct_rent_tds && party) asked = ahead.rent_tds_questions(b, *party, date);
+        if (any_amount) voucher = ahead.voucher_id(date);
+    }
+    std::optional<db::SavedDocument> take_number() override { return std::nullopt; }
+    void check_posting() override
+    {
+        p.date = date;
+        p.entr_tp = 0;
+        p.skip_zero_lines = true;
+        std::vector<int> line_of;  // the grid line of each posting line
+        for (int i = 0; i < int(lines.size()); ++i) {
+            const JournalVoucherLine& l = lines[size_t(i)];
+            if (l.empty()) continue;
+            const qint64 hd_id = head_of_firm_named(c, fid, l.account).value_or(0);
+            accounts.push_back(hd_id);
+            const posting::Columns own{{"prt", l.particulars.trimmed()}};
+            const Money credit = read_leading_number(l.credit), debit = read_leading_number(l.debit);
+            for (const auto& [side, amount] :
+                 {std::pair{posting::Side::credit, credit}, std::pair{posting::Side::debit, debit}}) {
+                if (amount < Money())
+                    throw PostingError(PostingError::Reason::bad_amount, "Amount Cannot Be Negative.", i);
+                if (amount.is_zero()) continue;
+                p.lines.push_back({hd_id, side, amount, own});
+                line_of.push_back(i);
+            }
+        }
+        try {
+            posting::check(b.on(c), p);
+        } catch (const PostingError& e) {
+            throw PostingError(e.reason(), e.text(), e.line() >= 0 ? line_of[size_t(e.line())] : -1);
         }
     }
-    try {
-        posting::check(b.on(c), p);
-    } catch (const PostingError& e) {
-        throw PostingError(e.reason(), e.text(), e.line() >= 0 ? line_of[size_t(e.line())] : -1);
+    void write_rows(document_save::Ahead&) override {}
+    void post() override
+    {
+        if (!p.lines.empty()) {
+            posting::given_voucher_sent_ahead(p, voucher.value());
+            const posting::Result r = posting::post(b.on(c), p);
+            saved.q_id = r.q_id;
+            saved.rows = int(p.lines.size());
+        }
+        const std::optional<qint64> cash = head_of_firm_named(c, fid, kCashAccount);
+        posting::clean_cash_account(c, fid);
+        if (deduct_rent_tds && !accounts.empty() && accounts.front() > 0) post_rent_tds(cash);
     }
 
-    JournalVoucherSave result;
-    if (!p.lines.empty()) {
-        posting::given_voucher_sent_ahead(p, voucher.value());
-        const posting::Result r = posting::post(b.on(c), p);
-        result.q_id = r.q_id;
-        result.rows = int(p.lines.size());
-    }
-    const std::optional<qint64> cash = head_of_firm_named(c, fid, kCashAccount);
-    posting::clean_cash_account(c, fid);
-    if (deduct_rent_tds && !accounts.empty() && accounts.front() > 0) {
+private:
+    void post_rent_tds(const std::optional<qint64>& cash)
+    {
         const qint64 party_id = accounts.front();
         // The cash clean-up leaves the cash account no rows to count.
         const bool cleaned = cash && *cash == party_id;
@@ -116,25 +132,35 @@ JournalVoucherSave save_journal_voucher_once(const Books& b, const QDate& date,
             for (const JournalVoucherLine& l : lines)
                 if (!l.empty() && ++seen == 2) base = read_leading_number(l.debit);
         }
-        result.tds = rent_tds(base);
-        if (result.tds > Money()) {
+        saved.tds = rent_tds(base);
+        if (saved.tds > Money()) {
             posting::Posting tds;
             tds.date = date;
             tds.entr_tp = 0;
-            tds.voucher = result.q_id > 0 ? posting::VoucherId::given : posting::VoucherId::fresh;
-            tds.q_id = result.q_id;
-            tds.sent_ahead = result.q_id > 0;
-            tds.lines = rent_tds_lines(c, fid, party_id, result.tds);
+            tds.voucher = saved.q_id > 0 ? posting::VoucherId::given : posting::VoucherId::fresh;
+            tds.q_id = saved.q_id;
+            tds.sent_ahead = saved.q_id > 0;
+            tds.lines = rent_tds_lines(c, fid, party_id, saved.tds);
             posting::post(b.on(c), tds);
         }
     }
-    tx.commit();
-    return result;
-}
+
+    db::Connection& c;
+    const Books& b;
+    const qint64 fid;
+    const QDate date;
+    const std::vector<JournalVoucherLine>& lines;
+    const bool deduct_rent_tds;
+    RentTdsQuestions asked;
+    VoucherIdAhead voucher;
+    posting::Posting p;
+    std::vector<qint64> accounts;  // the account of each line that is not empty
+    JournalVoucherSave saved;
+};
 }
 
 JournalVoucherSave save_journal_voucher(const Books& b, const QDate& date,
                                         const std::vector<JournalVoucherLine>& lines, bool deduct_rent_tds)
 {
-    return db::run_save(b.db, [&] { return save_journal_voucher_once(b, date, lines, deduct_rent_tds); });
+    return document_save::run<JournalVoucherStore>(b.db, b.fid, b, date, lines, deduct_rent_tds);
 }
