@@ -223,13 +223,8 @@ void Connection::insert_rows(const QString& table, const QStringList& columns, c
 
 bool Catalog::table_exists(const QString& table) const
 {
-    if (c_.is_sqlite())
-        return c_.scalar("SELECT count(*) FROM (SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE "
-                      "UNION ALL SELECT name FROM sqlite_temp_master WHERE type='table' AND name=? COLLATE NOCASE)",
-                      {table, table}).toLongLong() > 0;
-    return c_.scalar("SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid=c.relnamespace "
-                  "WHERE c.relname=lower(?) AND c.relkind IN ('r','p') AND pg_catalog.pg_table_is_visible(c.oid)",
-                  {table}).toLongLong() > 0;
+    const auto [sql, params] = detail::dialect_of(c_.backend()).tables_named(table);
+    return c_.scalar(sql, params).toLongLong() > 0;
 }
 
 QStringList Catalog::columns_of(const QString& table) const
@@ -270,17 +265,17 @@ QString checked_identifier(const QString& name)
 
 QString year_of(const Connection& c, const QString& expr)
 {
-    return c.is_sqlite() ? "CAST(strftime('%Y'," + expr + ") AS INTEGER)" : "CAST(EXTRACT(YEAR FROM " + expr + ") AS INTEGER)";
+    return detail::dialect_of(c.backend()).year_of(expr);
 }
 
 QString month_of(const Connection& c, const QString& expr)
 {
-    return c.is_sqlite() ? "CAST(strftime('%m'," + expr + ") AS INTEGER)" : "CAST(EXTRACT(MONTH FROM " + expr + ") AS INTEGER)";
+    return detail::dialect_of(c.backend()).month_of(expr);
 }
 
 QString text_order(const Connection& c, const QString& column)
 {
-    return c.is_sqlite() ? column : "lower(" + column + "::text)";
+    return detail::dialect_of(c.backend()).text_order(column);
 }
 
 QString like_escape(const QString& text)
@@ -299,19 +294,19 @@ QString like_prefix(const QString& text) { return like_escape(text) + "%"; }
 
 QString column_type(Backend b, const QString& old_type)
 {
+    using detail::ColumnKind;
     const QString t = old_type.trimmed().toLower();
-    const bool lite = b == Backend::SQLite;
-    if (t == "money" || t == "smallmoney") return lite ? "INTEGER" : "BIGINT";
-    if (t == "bigint") return lite ? "INTEGER" : "BIGINT";
-    if (t == "int" || t == "integer") return lite ? "INTEGER" : "INTEGER";
-    if (t == "smallint" || t == "tinyint") return lite ? "INTEGER" : "SMALLINT";
-    if (t == "bit") return lite ? "INTEGER" : "SMALLINT";
-    if (t == "float" || t == "real" || t.startsWith("decimal") || t.startsWith("numeric"))
-        return lite ? "REAL" : "DOUBLE PRECISION";
-    if (t == "datetime" || t == "date" || t == "smalldatetime") return lite ? "TEXT" : "DATE";
-    if (t == "timestamp") return lite ? "TEXT" : "TIMESTAMP";
+    const auto type = [b](ColumnKind k) { return detail::dialect_of(b).type_of(k); };
+    if (t == "money" || t == "smallmoney") return type(ColumnKind::money);
+    if (t == "bigint") return type(ColumnKind::bigint);
+    if (t == "int" || t == "integer") return type(ColumnKind::integer);
+    if (t == "smallint" || t == "tinyint") return type(ColumnKind::smallint);
+    if (t == "bit") return type(ColumnKind::bit);
+    if (t == "float" || t == "real" || t.startsWith("decimal") || t.startsWith("numeric")) return type(ColumnKind::real);
+    if (t == "datetime" || t == "date" || t == "smalldatetime") return type(ColumnKind::date);
+    if (t == "timestamp") return type(ColumnKind::timestamp);
     static const QRegularExpression text_re("^(n?varchar|n?char)\\s*\\(\\s*(\\d+|max)\\s*\\)$|^(n?text|n?varchar|n?char)$");
-    if (text_re.match(t).hasMatch()) return lite ? "TEXT COLLATE NOCASE" : "CITEXT";
+    if (text_re.match(t).hasMatch()) return type(ColumnKind::text);
     throw Error(QString("Column, parameter, or variable : Cannot find data type %1.").arg(old_type));
 }
 

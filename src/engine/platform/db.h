@@ -11,8 +11,10 @@
 // lost answer), db_commit_ahead (short transactions sent without waiting for their
 // answers), db_scratch (this session's TEMPORARY tables), db_cache (the connection's
 // cache of what it read, invalidated when a table it came from changes), db_connection
-// (opening, losing and reconnecting), and the two sessions, db_sqlite and db_pg
-// (db_session.h).
+// (opening, losing and reconnecting), db_faces (the connection's link, what it sends ahead
+// and the transaction under way, each reached from the connection as its catalog is), and
+// the two sessions, db_sqlite and db_pg, behind one session interface, each with its SQL
+// dialect (db_session.h).
 #include "engine/platform/db_cache.h"
 #include "engine/platform/db_catalog.h"
 #include "engine/platform/db_error.h"

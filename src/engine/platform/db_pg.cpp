@@ -1097,4 +1097,44 @@ void PgSession::end_pipeline()
     own_pipeline_ = pipeline_;
 }
 
+namespace {
+
+class PgDialect final : public Dialect {
+public:
+    QString year_of(const QString& expr) const override { return "CAST(EXTRACT(YEAR FROM " + expr + ") AS INTEGER)"; }
+    QString month_of(const QString& expr) const override { return "CAST(EXTRACT(MONTH FROM " + expr + ") AS INTEGER)"; }
+    // The text lowered once a row, where a sort by the citext column would lower both sides
+    // of every comparison, several times slower.
+    QString text_order(const QString& column) const override { return "lower(" + column + "::text)"; }
+    std::pair<QString, Params> tables_named(const QString& table) const override
+    {
+        return {"SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid=c.relnamespace "
+                "WHERE c.relname=lower(?) AND c.relkind IN ('r','p') AND pg_catalog.pg_table_is_visible(c.oid)",
+                {table}};
+    }
+    QString type_of(ColumnKind kind) const override
+    {
+        switch (kind) {
+        case ColumnKind::money:
+        case ColumnKind::bigint: return "BIGINT";
+        case ColumnKind::integer: return "INTEGER";
+        case ColumnKind::smallint:
+        case ColumnKind::bit: return "SMALLINT";
+        case ColumnKind::real: return "DOUBLE PRECISION";
+        case ColumnKind::date: return "DATE";
+        case ColumnKind::timestamp: return "TIMESTAMP";
+        case ColumnKind::text: return "CITEXT";
+        }
+        return "TEXT";
+    }
+};
+
+}
+
+const Dialect& pg_dialect()
+{
+    static const PgDialect d;
+    return d;
+}
+
 }

@@ -412,6 +412,31 @@ private:
 // The options of a session on `dbname` of the target (db_connection.cpp).
 PgSession::Options session_options(const Target& t, const QString& dbname);
 
+// The kinds of column the old type texts name (see db::column_type).
+enum class ColumnKind { money, bigint, integer, smallint, bit, real, date, timestamp, text };
+
+// The SQL text that differs between the file and a server. It is the backend's, not a
+// session's: SQL is composed while no session is open too (a schema being laid out, a
+// statement built before the connection opens again).
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    // A date column's year and month as integers.
+    virtual QString year_of(const QString& expr) const = 0;
+    virtual QString month_of(const QString& expr) const = 0;
+    // A text column as ORDER BY sorts it (see db::text_order).
+    virtual QString text_order(const QString& column) const = 0;
+    // The statement that counts the stored (or this session's temporary) tables named
+    // `table`, whatever its letter case.
+    virtual std::pair<QString, Params> tables_named(const QString& table) const = 0;
+    // The column type of a kind.
+    virtual QString type_of(ColumnKind kind) const = 0;
+};
+// Each backend's (db_sqlite.cpp, db_pg.cpp), and the one a target's backend speaks.
+const Dialect& sqlite_dialect();
+const Dialect& pg_dialect();
+inline const Dialect& dialect_of(Backend b) { return b == Backend::SQLite ? sqlite_dialect() : pg_dialect(); }
+
 }
 
 // The layer's files name these without their namespace.

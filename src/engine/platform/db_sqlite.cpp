@@ -225,4 +225,41 @@ namespace db {
 
 void set_write_probe(std::function<int(const QString& path)> probe) { detail::write_probe() = std::move(probe); }
 
+namespace detail {
+namespace {
+
+class SqliteDialect final : public Dialect {
+public:
+    QString year_of(const QString& expr) const override { return "CAST(strftime('%Y'," + expr + ") AS INTEGER)"; }
+    QString month_of(const QString& expr) const override { return "CAST(strftime('%m'," + expr + ") AS INTEGER)"; }
+    // The column's own collation (NOCASE) sorts it as it compares.
+    QString text_order(const QString& column) const override { return column; }
+    std::pair<QString, Params> tables_named(const QString& table) const override
+    {
+        return {"SELECT count(*) FROM (SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE "
+                "UNION ALL SELECT name FROM sqlite_temp_master WHERE type='table' AND name=? COLLATE NOCASE)",
+                {table, table}};
+    }
+    QString type_of(ColumnKind kind) const override
+    {
+        switch (kind) {
+        case ColumnKind::real: return "REAL";
+        case ColumnKind::date:
+        case ColumnKind::timestamp: return "TEXT";
+        case ColumnKind::text: return "TEXT COLLATE NOCASE";
+        default: return "INTEGER";
+        }
+    }
+};
+
+}
+
+const Dialect& sqlite_dialect()
+{
+    static const SqliteDialect d;
+    return d;
+}
+
+}
+
 }
