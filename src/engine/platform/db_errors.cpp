@@ -59,11 +59,11 @@ Error Error::unconfirmed(qint64 mark, const SavedDocument& saved) const
     return e;
 }
 
-using detail::native;
-using detail::cannot_write;
-using detail::read_only_help;
-using detail::sqlite_read_only_paths;
-using detail::disk_nearly_full;
+QString detail::not_answered_within(const Target& t)
+{
+    const int seconds = bound_seconds(t);
+    return QString("The database server did not answer within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s");
+}
 
 QString Connection::outcome_of(const QString& sql, Error::Cause cause) const
 {
@@ -86,70 +86,16 @@ QString Connection::outcome_of(const QString& sql, Error::Cause cause) const
 Error Connection::failure(const DriverError& e, const QString& sql) const
 {
     using Cause = Error::Cause;
-    const bool postgres = !is_sqlite();
     QString driver = e.text;
     if (driver.endsWith("()")) driver = driver.chopped(2).trimmed();   // the driver's empty error code
     // When the wait was given up here, the driver only tells of the socket shut under it.
     if (e.timed_out) driver.clear();
-    const QString& code = e.code;
-    const int sqlite_code = postgres ? 0 : code.toInt() & 0xff;   // the primary result code
-    const QString& file = target_.sqlite_file;
-
-    Cause cause = Cause::Failed;
-    QString what = "The database reported an error";
-    QString help;
-    const auto lost = [&] {
-        if (sql.isEmpty()) return false;   // the opening itself failed
-        if (e.lost) return true;
-        if (!postgres) return !qdb().isOpen();
-        return code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03" || !is_open();
-    };
-    // Another copy's save came first: a read this save made before it took the number lock
-    // moved once it held it (the guard's refusal), or the server ended a deadlock with it.
-    // Nothing of it was stored, and it may run again (db::run_save).
-    const bool guard_refused = postgres && code == "22P02" && detail::is_number_guard(sql);
-    const bool moved = guard_refused || (postgres && (code == "40P01" || code == "40001"));
-    if (moved || (postgres ? code == "55P03" : sqlite_code == 5 || sqlite_code == 6)) {
-        // A lock another copy holds was not given within the bound.
-        cause = Cause::Busy;
-        what = "Another computer is saving a document";
-    } else if (e.timed_out || (postgres && code == "57014")) {
-        cause = Cause::TimedOut;
-        const int seconds = bound_seconds(target_);
-        what = QString("The database server did not answer within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s");
-    } else if (postgres && code == "42501") {
-        // The tables belong to the role yardbooks, whose members' sessions act as it.
-        what = "The database server refused this account the books' tables: this account's role must be a member of "
-               "yardbooks and act as it (see \"Setting up the server\" in README.md)";
-    } else if (lost()) {
-        cause = Cause::ConnectionLost;
-        what = postgres ? "The connection to the database server was lost" : "The connection to the database was lost";
-    } else if (!postgres && (sqlite_code == 11 || sqlite_code == 26)) {
-        // SQLITE_CORRUPT, SQLITE_NOTADB: a file cut short or overwritten.
-        cause = Cause::Damaged;
-        what = QString("The database \"%1\" is damaged").arg(native(file));
-        help = "Restore it from a backup (close the program, put the backup's copy in its place), then start the "
-               "program again.";
-    } else if (postgres ? code == "53100"
-                        : sqlite_code == 13 || ((sqlite_code == 10 || sqlite_code == 14) && disk_nearly_full(file))) {
-        cause = Cause::DiskFull;
-        what = "The disk holding the database is full";
-    } else if (postgres ? code == "25006"
-                        : sqlite_code == 8 ||
-                              // A file, a -wal or -shm file that cannot be opened, made or written:
-                              // SQLite says "unable to open" or "disk I/O error" where the file
-                              // system said it may not be written (a disk that became read-only).
-                              ((sqlite_code == 14 || sqlite_code == 10) &&
-                               (read_only_ || !sqlite_read_only_paths(file).isEmpty()))) {
-        cause = Cause::ReadOnly;
-        if (postgres) {
-            what = QString("The database \"%1\" on the server cannot be written").arg(target_.pg_database);
-        } else {
-            what = cannot_write(file);
-            // Told as at the opening: what stood in the way then still does for this connection.
-            help = read_only_ ? read_only_->detail() : read_only_help(file);
-        }
-    }
+    const detail::Dialect::FailureReading r = detail::dialect_of(backend()).read_failure(
+        e, sql, {target_, read_only_, registered_, session_ && session_->ok()});
+    const Cause cause = r.cause;
+    const bool moved = r.moved, guard_refused = r.guard_refused;
+    const QString& help = r.help;
+    const QString& what = r.what;
     QString outcome = outcome_of(sql, cause);
     if (cause == Cause::Busy) outcome = outcome.isEmpty() ? QString("nothing was saved. Try again") : outcome + ". Try again";
     QString detail = help;
@@ -160,21 +106,16 @@ Error Connection::failure(const DriverError& e, const QString& sql) const
 
 Error Connection::lost_in_transaction(const QString& sql) const
 {
-    const bool postgres = !is_sqlite();
-    return Error(Error::Cause::ConnectionLost,
-                 postgres ? "The connection to the database server was lost" : "The connection to the database was lost",
+    return Error(Error::Cause::ConnectionLost, detail::dialect_of(backend()).connection_lost(),
                  outcome_of(sql.isEmpty() ? QString("BEGIN") : sql, Error::Cause::ConnectionLost), QString(), sql);
 }
 
 Error Connection::unreachable(const DriverError& e) const
 {
     // libpq's own words for a wait given up, as they were when libpq bounded the opening.
-    if (e.timed_out || e.text.contains("timeout expired")) {
-        const int seconds = bound_seconds(target_);
-        return Error(Error::Cause::TimedOut,
-                     QString("The database server did not answer within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s"),
-                     QString(), e.timed_out ? QString() : e.text, QString());
-    }
+    if (e.timed_out || e.text.contains("timeout expired"))
+        return Error(Error::Cause::TimedOut, detail::not_answered_within(target_), QString(),
+                     e.timed_out ? QString() : e.text, QString());
     // A server that turns this account away (no password given or a wrong one, no rule of
     // its access file for this computer or account, no role of the account's name, no right
     // to connect to the database) is in order: the box says so and where the steps that

@@ -1112,6 +1112,45 @@ public:
                 "WHERE c.relname=lower(?) AND c.relkind IN ('r','p') AND pg_catalog.pg_table_is_visible(c.oid)",
                 {table}};
     }
+    FailureReading read_failure(const DriverError& e, const QString& sql, const FailureScene& scene) const override
+    {
+        using Cause = Error::Cause;
+        FailureReading r;
+        const QString& code = e.code;   // the SQLSTATE
+        const auto lost = [&] {
+            if (sql.isEmpty()) return false;   // the opening itself failed
+            if (e.lost) return true;
+            return code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03" || !scene.opened ||
+                   !scene.session_ok;
+        };
+        // Another copy's save came first: a read this save made before it took the number lock
+        // moved once it held it (the guard's refusal), or the server ended a deadlock with it.
+        r.guard_refused = code == "22P02" && is_number_guard(sql);
+        r.moved = r.guard_refused || code == "40P01" || code == "40001";
+        if (r.moved || code == "55P03") {
+            // A lock another copy holds was not given within the bound.
+            r.cause = Cause::Busy;
+            r.what = "Another computer is saving a document";
+        } else if (e.timed_out || code == "57014") {
+            r.cause = Cause::TimedOut;
+            r.what = not_answered_within(scene.target);
+        } else if (code == "42501") {
+            // The tables belong to the role yardbooks, whose members' sessions act as it.
+            r.what = "The database server refused this account the books' tables: this account's role must be a "
+                     "member of yardbooks and act as it (see \"Setting up the server\" in README.md)";
+        } else if (lost()) {
+            r.cause = Cause::ConnectionLost;
+            r.what = connection_lost();
+        } else if (code == "53100") {
+            r.cause = Cause::DiskFull;
+            r.what = "The disk holding the database is full";
+        } else if (code == "25006") {
+            r.cause = Cause::ReadOnly;
+            r.what = QString("The database \"%1\" on the server cannot be written").arg(scene.target.pg_database);
+        }
+        return r;
+    }
+    QString connection_lost() const override { return "The connection to the database server was lost"; }
     QString type_of(ColumnKind kind) const override
     {
         switch (kind) {

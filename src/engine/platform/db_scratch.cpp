@@ -30,7 +30,7 @@ void ScratchTables::note_write(const QString& sql)
     }
 }
 
-void ScratchTables::refuse_gone_rows(const QString& sql, bool sqlite) const
+void ScratchTables::refuse_gone_rows(const QString& sql, const QString& connection_lost) const
 {
     const QString text = sql.toLower();
     const auto word_char = [&](qsizetype i) {
@@ -39,9 +39,7 @@ void ScratchTables::refuse_gone_rows(const QString& sql, bool sqlite) const
     for (const QString& table : gone_)
         for (qsizetype at = text.indexOf(table); at >= 0; at = text.indexOf(table, at + 1))
             if (!word_char(at - 1) && !word_char(at + table.size()))
-                throw Error(Error::Cause::ConnectionLost,
-                            sqlite ? "The connection to the database was lost"
-                                   : "The connection to the database server was lost",
+                throw Error(Error::Cause::ConnectionLost, connection_lost,
                             "the rows gathered before it went with it", "Run the report again.", sql);
 }
 

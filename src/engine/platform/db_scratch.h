@@ -17,7 +17,7 @@ public:
     // A read of a scratch table whose rows went with a session lost under the program fails
     // as the loss did, until the table is emptied again: a report gathered before the loss
     // is never printed or exported empty after it.
-    void refuse_gone_rows(const QString& sql, bool sqlite) const;
+    void refuse_gone_rows(const QString& sql, const QString& connection_lost) const;
     bool any_gone() const { return !gone_.isEmpty(); }
     // A new session: it has made no TEMPORARY table yet.
     void session_opened() { tables_.clear(); }

@@ -431,7 +431,32 @@ public:
     virtual std::pair<QString, Params> tables_named(const QString& table) const = 0;
     // The column type of a kind.
     virtual QString type_of(ColumnKind kind) const = 0;
+
+    // What a driver's or server's failure amounts to: its cause, the first line's words and
+    // the help that mends it.
+    struct FailureReading {
+        Error::Cause cause = Error::Cause::Failed;
+        QString what = "The database reported an error";
+        QString help;
+        // Another copy's save came first: nothing of this one was stored, and it may run
+        // again (db::run_save). `guard_refused`: told so by the number guard, whose own
+        // words are not the operator's.
+        bool moved = false;
+        bool guard_refused = false;
+    };
+    // What the connection knows beside the failure.
+    struct FailureScene {
+        const Target& target;
+        const std::optional<Error>& read_only;   // the database was opened for reading only
+        bool opened = false;                     // the opening ended (the connection is registered)
+        bool session_ok = false;                 // the session is there
+    };
+    virtual FailureReading read_failure(const DriverError& e, const QString& sql, const FailureScene& scene) const = 0;
+    // The first line's words of a connection lost.
+    virtual QString connection_lost() const = 0;
 };
+// "The database server did not answer within N seconds", of the target's bound.
+QString not_answered_within(const Target& t);
 // Each backend's (db_sqlite.cpp, db_pg.cpp), and the one a target's backend speaks.
 const Dialect& sqlite_dialect();
 const Dialect& pg_dialect();

@@ -240,6 +240,48 @@ public:
                 "UNION ALL SELECT name FROM sqlite_temp_master WHERE type='table' AND name=? COLLATE NOCASE)",
                 {table, table}};
     }
+    FailureReading read_failure(const DriverError& e, const QString& sql, const FailureScene& scene) const override
+    {
+        using Cause = Error::Cause;
+        FailureReading r;
+        const int code = e.code.toInt() & 0xff;   // the primary result code
+        const QString& file = scene.target.sqlite_file;
+        const auto lost = [&] {
+            if (sql.isEmpty()) return false;   // the opening itself failed
+            return e.lost || !scene.session_ok;
+        };
+        if (code == 5 || code == 6) {
+            // SQLITE_BUSY, SQLITE_LOCKED: another copy's write lock was not given within the bound.
+            r.cause = Cause::Busy;
+            r.what = "Another computer is saving a document";
+        } else if (e.timed_out) {
+            r.cause = Cause::TimedOut;
+            r.what = not_answered_within(scene.target);
+        } else if (lost()) {
+            r.cause = Cause::ConnectionLost;
+            r.what = connection_lost();
+        } else if (code == 11 || code == 26) {
+            // SQLITE_CORRUPT, SQLITE_NOTADB: a file cut short or overwritten.
+            r.cause = Cause::Damaged;
+            r.what = QString("The database \"%1\" is damaged").arg(native(file));
+            r.help = "Restore it from a backup (close the program, put the backup's copy in its place), then start the "
+                     "program again.";
+        } else if (code == 13 || ((code == 10 || code == 14) && disk_nearly_full(file))) {
+            r.cause = Cause::DiskFull;
+            r.what = "The disk holding the database is full";
+        } else if (code == 8 ||
+                   // A file, a -wal or -shm file that cannot be opened, made or written: SQLite
+                   // says "unable to open" or "disk I/O error" where the file system said it may
+                   // not be written (a disk that became read-only).
+                   ((code == 14 || code == 10) && (scene.read_only || !sqlite_read_only_paths(file).isEmpty()))) {
+            r.cause = Cause::ReadOnly;
+            r.what = cannot_write(file);
+            // Told as at the opening: what stood in the way then still does for this connection.
+            r.help = scene.read_only ? scene.read_only->detail() : read_only_help(file);
+        }
+        return r;
+    }
+    QString connection_lost() const override { return "The connection to the database was lost"; }
     QString type_of(ColumnKind kind) const override
     {
         switch (kind) {

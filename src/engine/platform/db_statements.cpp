@@ -93,7 +93,7 @@ void Connection::note(const QString& sql) const
     if (writes == Writes::Stored)
         for (const QString& table : written_tables(sql)) ++stored_writes_[table];
     if (writes == Writes::Scratch) scratch_.note_write(sql);
-    else if (writes == Writes::Nothing && scratch_.any_gone()) scratch_.refuse_gone_rows(sql, is_sqlite());
+    else if (writes == Writes::Nothing && scratch_.any_gone()) scratch_.refuse_gone_rows(sql, detail::dialect_of(backend()).connection_lost());
     if (tx_.depth > 0 && !tx_.stores && writes == Writes::Stored) tx_.stores = true;
 }
 
