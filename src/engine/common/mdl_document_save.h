@@ -60,6 +60,13 @@ public:
     // ascending order (column "k"), so that no row waits for the key of the one before. None
     // on SQLite, where each insert gives its key at once.
     std::shared_ptr<db::Rows> keys_of_new_rows(const QString& table, const QString& key_column, qint64 count);
+    // The agent's day bill and the list's bills: a read of a concept's own that sends itself
+    // ahead (made of the connection and `args`, as AgentTdsAhead), answered with the others.
+    template <typename Read, typename... Args>
+    Read read_of(const Args&... args)
+    {
+        return Read(c_, args...);
+    }
 
 private:
     db::Connection& c_;
