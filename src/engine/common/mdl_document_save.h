@@ -64,6 +64,13 @@ public:
     std::shared_ptr<db::Rows> keys_of_new_rows(const QString& table, const QString& key_column, qint64 count);
     // The journal voucher's: what TDS on rent asks of the party (see RentTdsQuestions), of the year of `b`.
     RentTdsQuestions rent_tds_questions(const Books& b, const QString& party, const QDate& date);
+    // The agent's day bill and the list's bills: a read of a concept's own that sends itself
+    // ahead (made of the connection and `args`, as AgentTdsAhead), answered with the others.
+    template <typename Read, typename... Args>
+    Read read_of(const Args&... args)
+    {
+        return Read(c_, args...);
+    }
 
 private:
     db::Connection& c_;

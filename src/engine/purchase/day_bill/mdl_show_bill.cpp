@@ -9,6 +9,7 @@
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_document_save.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/masters/mdl_rates.h"
@@ -689,37 +690,50 @@ std::pair<QString, db::Params> agents_bill_number_read(qint64 hd_id, const QStri
 
 }
 
-std::optional<DayBillSaveResult> refused_in_save(db::Connection& c, const DayBillSave& b, bool unposted_lots,
-                                                 BillSaveFound& found, const QStringList& accounts_named)
+namespace {
+// The reads of the checks inside a bill's save, in the order sent, and which of them are there.
+struct BillSaveChecks {
+    std::vector<std::pair<QString, db::Params>> reads;
+    bool lots_read = false;
+    bool codes_read = false;
+};
+
+BillSaveChecks bill_save_checks(const DayBillSave& b, bool unposted_lots)
 {
-    using R = DayBillSaveResult;
     const ShowBillKey& k = b.key;
-    // The accounts of the expense lines and those the save names later are read ahead, and
-    // the checks' reads go with them: on a server, one round trip for all.
+    BillSaveChecks checks;
+    checks.reads.push_back(agents_bill_number_read(k.hd_id, b.agents_bill_number, k.date, b.year_from, b.year_to));
+    checks.lots_read = unposted_lots && !b.lot_codes.empty();
+    if (checks.lots_read) {
+        db::Params p{k.fid};
+        p.insert(p.end(), b.lot_codes.begin(), b.lot_codes.end());
+        checks.reads.push_back({"SELECT lot_code, purchase_bill_number FROM daily_entry_master WHERE fid = ? AND"
+                                " purchase_bill_number IS NOT NULL AND lot_code IN (" + db::marks(b.lot_codes.size()) + ")",
+                                p});
+    }
+    checks.codes_read = k.lot_type == lot_interstate;
+    if (checks.codes_read) {
+        checks.reads.push_back({"SELECT code FROM trantype WHERE disc = ?", {b.trantype.value_or(QString())}});
+        checks.reads.push_back({"SELECT code FROM purpose_master WHERE disc = ?", {b.purpose.value_or(QString())}});
+    }
+    return checks;
+}
+
+// The accounts a bill's save reads with its checks: those it names later and the expense lines'.
+QStringList bill_save_accounts(const DayBillSave& b, const QStringList& accounts_named)
+{
     QStringList heads = accounts_named;
     for (size_t i = 0; i < 4; ++i)
         if (!b.expense_amounts[i].is_zero()) heads << b.expense_names[i];
-    read_heads_ahead(c, k.fid, heads, {k.hd_id});
-    std::vector<std::pair<QString, db::Params>> reads{
-        agents_bill_number_read(k.hd_id, b.agents_bill_number, k.date, b.year_from, b.year_to)};
-    const bool lots_read = unposted_lots && !b.lot_codes.empty();
-    if (lots_read) {
-        db::Params p{k.fid};
-        p.insert(p.end(), b.lot_codes.begin(), b.lot_codes.end());
-        reads.push_back({"SELECT lot_code, purchase_bill_number FROM daily_entry_master WHERE fid = ? AND"
-                         " purchase_bill_number IS NOT NULL AND lot_code IN (" + db::marks(b.lot_codes.size()) + ")",
-                         p});
-    }
-    const bool codes_read = k.lot_type == lot_interstate;
-    if (codes_read) {
-        reads.push_back({"SELECT code FROM trantype WHERE disc = ?", {b.trantype.value_or(QString())}});
-        reads.push_back({"SELECT code FROM purpose_master WHERE disc = ?", {b.purpose.value_or(QString())}});
-    }
-    const std::vector<db::Rows> read = c.query_together(reads);
-    // The accounts read ahead came with them: taken as answered now, while nothing else is on
-    // its way, so that a later look waits for nothing.
-    heads_not_read_ahead(c, k.fid, {k.hd_id});
+    return heads;
+}
 
+// The checks on what their reads answered (one set of rows a read, in the order sent).
+std::optional<DayBillSaveResult> refused_on_checks(db::Connection& c, const DayBillSave& b, const BillSaveChecks& checks,
+                                                   const std::vector<db::Rows>& read, BillSaveFound& found)
+{
+    using R = DayBillSaveResult;
+    const ShowBillKey& k = b.key;
     const ExpenseAccounts accounts = expense_line_accounts(c, k.fid, b.expense_names, b.expense_amounts);
     if (accounts.failed_line) {
         R r{R::expense_account};
@@ -734,7 +748,7 @@ std::optional<DayBillSaveResult> refused_in_save(db::Connection& c, const DayBil
         return r;
     }
     // A bill posted already is posted again only once that posting is taken back.
-    if (lots_read)
+    if (checks.lots_read)
         for (qint64 code : b.lot_codes)
             for (const db::Row& posted : read[1])
                 if (posted.i64("lot_code") == code) {
@@ -743,15 +757,31 @@ std::optional<DayBillSaveResult> refused_in_save(db::Connection& c, const DayBil
                     return r;
                 }
     found.codes.clear();
-    if (codes_read) {
-        const db::Rows& tt = read[reads.size() - 2];
-        const db::Rows& pp = read[reads.size() - 1];
+    if (checks.codes_read) {
+        const db::Rows& tt = read[read.size() - 2];
+        const db::Rows& pp = read[read.size() - 1];
         const bool has_tt = b.trantype && !tt.empty(), has_pp = b.purpose && !pp.empty();
         if (b.return_codes_shown && (!has_tt || !has_pp)) return R{R::return_code_missing};
         if (has_tt) found.codes.push_back({"trantype", tt.front().text("code")});
         if (has_pp) found.codes.push_back({"purpose", pp.front().i64("code")});
     }
     return std::nullopt;
+}
+}
+
+std::optional<DayBillSaveResult> refused_in_save(db::Connection& c, const DayBillSave& b, bool unposted_lots,
+                                                 BillSaveFound& found, const QStringList& accounts_named)
+{
+    const ShowBillKey& k = b.key;
+    // The accounts of the expense lines and those the save names later are read ahead, and
+    // the checks' reads go with them: on a server, one round trip for all.
+    read_heads_ahead(c, k.fid, bill_save_accounts(b, accounts_named), {k.hd_id});
+    const BillSaveChecks checks = bill_save_checks(b, unposted_lots);
+    const std::vector<db::Rows> read = c.query_together(checks.reads);
+    // The accounts read ahead came with them: taken as answered now, while nothing else is on
+    // its way, so that a later look waits for nothing.
+    heads_not_read_ahead(c, k.fid, {k.hd_id});
+    return refused_on_checks(c, b, checks, read, found);
 }
 
 void stamp_bill_figures(const Books& books, const DayBillSave& b, qint64 p_bl_no)
@@ -846,61 +876,99 @@ void return_taken_out_lots(db::Connection& c, const ShowBillKey& k)
 }
 
 namespace {
-DayBillSaveResult save_day_bill_once(const Books& books, const DayBillSave& b)
-{
-    db::Connection& c = books.db;
-    using R = DayBillSaveResult;
-    R out;
-    const ShowBillKey& k = b.key;
-    if (const auto refused = refused_by_boxes(b, false)) return *refused;
+// A refusal of the day bill's save: what the save tells, nothing stored.
+struct DayBillRefused {
+    DayBillSaveResult result;
+};
 
-    // On a server each wait is a round trip. The bill's number, the agent's TDS state, the
-    // voucher id, the accounts the bill names and the checks' reads, and with TDS the
-    // agent's commissions go first; then the number lock (no other save may number these
-    // lots or use the agent's bill number between the checks and the save: the server reads
-    // the first wait's reads again under it), the bill's rows, journal and deductions with
-    // COMMIT: two waits.
-    const bool tds = b.firm_is_tds && b.commission > Money();
-    db::Transaction tx(c);
-    tx.lock("daily_entry_master", k.fid);
-    const NumberAhead number = next_number_ahead(c, k.fid, "daily_entry_master", "purchase_bill_number");
-    const std::optional<AgentTdsAhead> agent_tds =
-        tds ? std::optional<AgentTdsAhead>(std::in_place, c, k.fid, k.hd_id, b.year_from) : std::nullopt;
-    const VoucherIdAhead voucher = new_voucher_id_ahead(c, k.date);
+// The agent's day bill's save, its steps as document_save::run_steps runs them. Its reads:
+// the bill's number, the agent's TDS state (with TDS, the agent's commissions too), the
+// voucher id, the accounts the bill names and the checks' reads; then the number lock (no
+// other save may number these lots or use the agent's bill number between the checks and
+// the save: the server reads the first reads again under it), the bill's rows, journal and
+// deductions.
+class DayBillDocument : public document_save::Document {
+public:
+    DayBillDocument(db::Connection&, const Books& books, const DayBillSave& bill)
+        : books(books), c(books.db), b(bill), k(bill.key), tds(bill.firm_is_tds && bill.commission > Money()),
+          checks(bill_save_checks(bill, true))
+    {
+    }
+    DayBillSaveResult result() const { return out; }
+
+    void check_entry() override
+    {
+        if (const auto refused = refused_by_boxes(b, false)) throw DayBillRefused{*refused};
+    }
+    QString lock_key() const override { return "daily_entry_master"; }
+    void declare_reads(document_save::Ahead& ahead) override
+    {
+        number = ahead.next_number(k.fid, "daily_entry_master", "purchase_bill_number");
+        if (tds) agent_tds.emplace(ahead.read_of<AgentTdsAhead>(k.fid, k.hd_id, b.year_from));
+        voucher = ahead.voucher_id(k.date);
+        QStringList accounts = purchase_journal_account_names() << item_purchase_account(b.item_name);
+        if (tds) accounts << commission_tds_account_name();
+        ahead.accounts(k.fid, bill_save_accounts(b, accounts), {k.hd_id}, {});
+        for (const auto& [sql, params] : checks.reads) checked.push_back(ahead.rows(sql, params));
+    }
+    void check_read() override
+    {
+        std::vector<db::Rows> read;
+        for (const auto& rows : checked) read.push_back(std::move(*rows));
+        if (const auto refused = refused_on_checks(c, b, checks, read, found)) throw DayBillRefused{*refused};
+    }
+    std::optional<db::SavedDocument> take_number() override
+    {
+        // On SQLite the voucher id is taken here.
+        q_id = voucher.value() > 0 ? voucher.value() : new_voucher_id_on(c, k.date);
+        out.p_bl_no = number.value();
+        return db::SavedDocument{purchase_bill_name(out.p_bl_no), day_bill_key(k), out.p_bl_no, 0};
+    }
+    void write_rows(document_save::Ahead&) override
+    {
+        stamp_bill_lots(c, b, out.p_bl_no);
+        stamp_bill_figures(books, b, out.p_bl_no);
+        stamp_expense_lines(c, b, found.accounts, out.p_bl_no, false);
+    }
+    void post() override
+    {
+        PurchaseJournal j = bill_journal(books, b, found, out.p_bl_no);
+        j.q_id = q_id;
+        PurchaseJournalOptions options = day_bill_journal_options(k.lot_type);
+        options.sent_ahead = true;
+        out.q_id = post_purchase_bill_journal(books, j, options).q_id;
+        if (agent_tds) {
+            BillCommission part = purchase_journal_commission(j, options);
+            if (!b.lot_codes.empty()) part.agents_bill_number = b.agents_bill_number;
+            out.tds_deductions = run_bill_tds(books, *agent_tds, part, b.year_from, b.year_to, out.q_id);
+        }
+        return_taken_out_lots(c, k);
+    }
+
+private:
+    const Books& books;
+    db::Connection& c;
+    const DayBillSave& b;
+    const ShowBillKey& k;
+    const bool tds;
+    const BillSaveChecks checks;
+    NumberAhead number;
+    std::optional<AgentTdsAhead> agent_tds;
+    VoucherIdAhead voucher;
+    std::vector<std::shared_ptr<db::Rows>> checked;
     BillSaveFound found;
-    QStringList accounts = purchase_journal_account_names() << item_purchase_account(b.item_name);
-    if (tds) accounts << commission_tds_account_name();
-    if (const auto refused = refused_in_save(c, b, true, found, accounts)) {
-        tx.rollback();
-        return *refused;
-    }
-    // On SQLite the voucher id is taken here.
-    const qint64 q_id = voucher.value() > 0 ? voucher.value() : new_voucher_id_on(c, k.date);
-    out.p_bl_no = number.value();
-    tx.describe({purchase_bill_name(out.p_bl_no), day_bill_key(k), out.p_bl_no, 0});
-    stamp_bill_lots(c, b, out.p_bl_no);
-    stamp_bill_figures(books, b, out.p_bl_no);
-    stamp_expense_lines(c, b, found.accounts, out.p_bl_no, false);
-    PurchaseJournal j = bill_journal(books, b, found, out.p_bl_no);
-    j.q_id = q_id;
-    PurchaseJournalOptions options = day_bill_journal_options(k.lot_type);
-    options.sent_ahead = true;
-    out.q_id = post_purchase_bill_journal(books, j, options).q_id;
-
-    if (agent_tds) {
-        BillCommission part = purchase_journal_commission(j, options);
-        if (!b.lot_codes.empty()) part.agents_bill_number = b.agents_bill_number;
-        out.tds_deductions = run_bill_tds(books, *agent_tds, part, b.year_from, b.year_to, out.q_id);
-    }
-    return_taken_out_lots(c, k);
-    tx.commit();
-    return out;
-}
+    qint64 q_id = 0;
+    DayBillSaveResult out;
+};
 }
 
 DayBillSaveResult save_day_bill(const Books& books, const DayBillSave& b)
 {
-    return db::run_save(books.db, [&] { return save_day_bill_once(books, b); });
+    try {
+        return document_save::run<DayBillDocument>(books.db, b.key.fid, books, b);
+    } catch (const DayBillRefused& refused) {
+        return refused.result;
+    }
 }
 
 QString bill_save_refusal_text(const DayBillSaveResult& r)

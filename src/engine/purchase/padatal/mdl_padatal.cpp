@@ -2,9 +2,9 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_dates.h"
+#include "engine/common/mdl_document_save.h"
 #include "engine/common/mdl_document_revision.h"
 #include "engine/common/mdl_format.h"
-#include "engine/common/mdl_reads_together.h"
 
 namespace padatal {
 
@@ -490,87 +490,129 @@ QString padatal_key(qint64 fid, PadatalKind kind, const QString& name)
 }
 
 namespace {
-// The save, in the order of its steps:
+// A refusal of the save: what it tells, nothing stored.
+struct PadatalRefused {
+    SaveResult result;
+};
+
+// The save, its steps as document_save::run_steps runs them:
 //  1. in one wait: whether the firm holds the padatal replaced, whether another padatal bears
 //     the name, the replaced padatal's revision and first user, and the party's account;
 //  2. the refusals (nothing written), then the lock (the database's: a name is unique over
 //     every firm; the server reads the first wait's reads again under it), the rows and the
 //     print tables, sent with COMMIT.
-SaveResult save_padatal_once(db::Connection& c, const SaveRequest& r, qint64* saved_revision)
-{
-    const QString name = r.name.trimmed();
-    const QString old = r.replaces.trimmed();
-    const PadatalKind kind = kind_of(r.kind);
-    if (name.isEmpty()) return SaveResult::empty_name;
-    const auto rows_of = [&](const QString& padatal) {
-        return revision::DocumentRows{"pdtl_master", "fid = ? AND pdtl_nm = ? AND " + kind_condition(kind), {r.fid, padatal}};
-    };
+class PadatalSave : public document_save::Document {
+public:
+    PadatalSave(db::Connection& c, const SaveRequest& r, qint64* saved_revision)
+        : c(c), r(r), saved_revision(saved_revision), name(r.name.trimmed()), old(r.replaces.trimmed()),
+          kind(kind_of(r.kind))
+    {
+    }
+    SaveResult result() const { return SaveResult::saved; }
 
-    db::Transaction tx(c);
-    tx.lock(kSaveLock);
-    // Any padatal of any firm that bears the name, other than the one replaced (when the firm
-    // holds it), and any at all.
-    const QString named = "SELECT 1 FROM pdtl_master WHERE pdtl_nm = ?";
-    const auto taken_by_other =
-        rows_read_ahead(c, named + " AND NOT (fid = ? AND pdtl_nm = ? AND " + kind_condition(kind) + ") LIMIT 1",
-                        {name, r.fid, old});
-    const auto taken = rows_read_ahead(c, named + " LIMIT 1", {name});
-    std::shared_ptr<db::Rows> held, first_user;
+    void check_entry() override
+    {
+        if (name.isEmpty()) throw PadatalRefused{SaveResult::empty_name};
+    }
+    QString lock_key() const override { return kSaveLock; }
+    void declare_reads(document_save::Ahead& ahead) override
+    {
+        // Any padatal of any firm that bears the name, other than the one replaced (when the
+        // firm holds it), and any at all.
+        const QString named = "SELECT 1 FROM pdtl_master WHERE pdtl_nm = ?";
+        taken_by_other = ahead.rows(named + " AND NOT (fid = ? AND pdtl_nm = ? AND " + kind_condition(kind) + ") LIMIT 1",
+                                    {name, r.fid, old});
+        taken = ahead.rows(named + " LIMIT 1", {name});
+        if (!old.isEmpty()) {
+            held = ahead.rows("SELECT 1 FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND " + kind_condition(kind) +
+                                  " LIMIT 1",
+                              {r.fid, old});
+            stored = ahead.revision(rows_of(old));
+            first_user = ahead.rows("SELECT entry_id FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND " +
+                                        kind_condition(kind) + " AND entry_id IS NOT NULL",
+                                    {r.fid, old});
+        }
+        ahead.accounts(r.fid, {r.boxes.party}, {}, {});
+    }
+    void check_read() override
+    {
+        replacing = held && !held->empty();
+        if (!(replacing ? taken_by_other : taken)->empty()) throw PadatalRefused{SaveResult::name_taken};
+        if (replacing && !r.may_edit) throw PadatalRefused{SaveResult::no_right};
+        // A sheet without a party names no account (and asks for none). Looked up here, among
+        // the accounts read: the firm's accounts are taken as answered by this look (the lock is
+        // every firm's, not the firm's whose accounts were read).
+        to_id = r.boxes.party.isEmpty() ? 0 : head_of_firm_named(c, r.fid, r.boxes.party).value_or(0);
+    }
+    std::optional<db::SavedDocument> take_number() override
+    {
+        // The padatal opened here is replaced only as it was opened; a replaced padatal's rows
+        // rise above the revision they had.
+        const bool opened_here =
+            !r.opened.trimmed().isEmpty() && r.opened.trimmed().compare(old, Qt::CaseInsensitive) == 0;
+        rev = opened_here || replacing
+                  ? revision::for_save(*stored, opened_here ? std::optional<qint64>(r.revision) : std::nullopt,
+                                       padatal_document_name(old))
+                  : 0;
+        return db::SavedDocument{padatal_document_name(name), padatal_key(r.fid, kind, name), 0, rev};
+    }
+    void remove_earlier() override
+    {
+        entry_id = r.user_id;
+        if (replacing) {
+            entry_id = first_user->empty() ? std::nullopt : std::optional<qint64>(first_user->front().i64("entry_id"));
+            edit_id = r.user_id;
+        }
+        // Refill groups left under the new name by a padatal that no longer exists go first.
+        if (name.compare(old, Qt::CaseInsensitive) != 0 || !replacing)
+            c.exec("DELETE FROM shrtg_master WHERE pdtl_nm = ?", {name});
+        if (replacing) {
+            if (writes_refill(r.kind)) c.exec("DELETE FROM shrtg_master WHERE pdtl_nm = ?", {old});
+            else c.exec("UPDATE shrtg_master SET pdtl_nm = ? WHERE pdtl_nm = ?", {name, old});
+            c.exec("DELETE FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND " + kind_condition(kind), {r.fid, old});
+        }
+    }
+    void write_rows(document_save::Ahead&) override
+    {
+        insert_rows(c, "pdtl_master", line_rows(r, name, to_id, false, entry_id, edit_id));
+        if (rev > 0) revision::stamp(c, rows_of(name), rev);
+        if (writes_refill(r.kind)) insert_rows(c, "shrtg_master", refill_rows(r, name));
+        print_tables(c, r, name, to_id);
+    }
+    void committed() override
+    {
+        if (saved_revision) *saved_revision = rev;
+    }
+
+private:
+    db::Connection& c;
+    const SaveRequest& r;
+    qint64* const saved_revision;
+    const QString name;
+    const QString old;
+    const PadatalKind kind;
+    std::shared_ptr<db::Rows> taken_by_other, taken, held, first_user;
     std::optional<revision::StoredAhead> stored;
-    if (!old.isEmpty()) {
-        held = rows_read_ahead(c, "SELECT 1 FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND " + kind_condition(kind) +
-                                      " LIMIT 1",
-                               {r.fid, old});
-        stored = revision::stored_ahead(tx, c, rows_of(old));
-        first_user = rows_read_ahead(c,
-                                     "SELECT entry_id FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND " +
-                                         kind_condition(kind) + " AND entry_id IS NOT NULL",
-                                     {r.fid, old});
-    }
-    read_heads_ahead(c, r.fid, {r.boxes.party});
-    settle_with_heads(c, r.fid);
+    bool replacing = false;
+    qint64 to_id = 0;
+    qint64 rev = 0;
+    std::optional<qint64> entry_id, edit_id;
 
-    const bool replacing = held && !held->empty();
-    if (!(replacing ? taken_by_other : taken)->empty()) return SaveResult::name_taken;
-    if (replacing && !r.may_edit) return SaveResult::no_right;
-    // The padatal opened here is replaced only as it was opened; a replaced padatal's rows
-    // rise above the revision they had.
-    const bool opened_here = !r.opened.trimmed().isEmpty() && r.opened.trimmed().compare(old, Qt::CaseInsensitive) == 0;
-    const qint64 rev = opened_here || replacing
-                           ? revision::for_save(*stored, opened_here ? std::optional<qint64>(r.revision) : std::nullopt,
-                                                padatal_document_name(old))
-                           : 0;
-    tx.describe({padatal_document_name(name), padatal_key(r.fid, kind, name), 0, rev});
-
-    std::optional<qint64> entry_id = r.user_id, edit_id;
-    if (replacing) {
-        entry_id = first_user->empty() ? std::nullopt : std::optional<qint64>(first_user->front().i64("entry_id"));
-        edit_id = r.user_id;
+    revision::DocumentRows rows_of(const QString& padatal) const
+    {
+        return revision::DocumentRows{"pdtl_master", "fid = ? AND pdtl_nm = ? AND " + kind_condition(kind), {r.fid, padatal}};
     }
-    // Refill groups left under the new name by a padatal that no longer exists go first.
-    if (name.compare(old, Qt::CaseInsensitive) != 0 || !replacing)
-        c.exec("DELETE FROM shrtg_master WHERE pdtl_nm = ?", {name});
-    if (replacing) {
-        if (writes_refill(r.kind)) c.exec("DELETE FROM shrtg_master WHERE pdtl_nm = ?", {old});
-        else c.exec("UPDATE shrtg_master SET pdtl_nm = ? WHERE pdtl_nm = ?", {name, old});
-        c.exec("DELETE FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND " + kind_condition(kind), {r.fid, old});
-    }
-
-    // A sheet without a party names no account (and asks for none).
-    const qint64 to_id = r.boxes.party.isEmpty() ? 0 : head_of_firm_named(c, r.fid, r.boxes.party).value_or(0);
-    insert_rows(c, "pdtl_master", line_rows(r, name, to_id, false, entry_id, edit_id));
-    if (rev > 0) revision::stamp(c, rows_of(name), rev);
-    if (writes_refill(r.kind)) insert_rows(c, "shrtg_master", refill_rows(r, name));
-    print_tables(c, r, name, to_id);
-    tx.commit();
-    if (saved_revision) *saved_revision = rev;
-    return SaveResult::saved;
-}
+};
 }
 
 SaveResult save_padatal(db::Connection& c, const SaveRequest& r, qint64* saved_revision)
 {
-    return db::run_save(c, [&] { return save_padatal_once(c, r, saved_revision); });
+    // A name is unique over every firm: the save takes the lock of every firm.
+    try {
+        return document_save::run<PadatalSave>(c, 0, r, saved_revision);
+    } catch (const PadatalRefused& refused) {
+        return refused.result;
+    }
 }
 
 void fill_print_tables(db::Connection& c, const SaveRequest& r)

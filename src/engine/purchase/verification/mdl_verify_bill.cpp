@@ -4,6 +4,7 @@
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_document_save.h"
 #include "engine/common/mdl_double_TDS.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_next_numbers.h"
@@ -749,7 +750,11 @@ bool bill_is_ready(const ListBill& bill)
 
 namespace {
 
-// The posting of a bill of the verification's list, in the order of its steps:
+// The list's bill taken meanwhile (posted already, or the list out of date): nothing posted.
+struct ListBillGone {};
+
+// The posting of a bill of the verification's list, its steps as document_save::run_steps
+// runs them:
 //  1. in one wait: the next purchase bill number, the day's unposted lots of the agent, the
 //     journal's accounts, the agent's TDS state (a TDS bill) and the voucher id, read again
 //     by the server under the firm's number lock, which goes with the rows; no lot left (posted already, or the list out of date): nothing is posted
@@ -758,9 +763,9 @@ namespace {
 //  3. write_figures: the charges on the bill's figures lot, or the purchase register's row;
 //  4. post: the bill's journal and the agent's TDS, its rows sent with the bill's, and
 //     commit.
-class ListBillPosting {
+class ListBillPosting : public document_save::Document {
 public:
-    ListBillPosting(const Books& books, const PostingDay& day, const ListBill& bill, PostRoute route)
+    ListBillPosting(db::Connection&, const Books& books, const PostingDay& day, const ListBill& bill, PostRoute route)
         : books(books), c(books.db), day(day), bill(bill), route(route), gst(is_gst_era(books, day.date)), vat(gst ? Money() : bill.tax),
           gst_half(gst ? bill.tax.divided_by(2, 2, Money::Rounding::HalfEven) : Money()),
           figures{{"rndf", bill.round_off}, {"agnt_amt", bill.grand_total}, {"pkng", bill.packing},
@@ -770,33 +775,33 @@ public:
                   {"others", Money()}}
     {
     }
+    PostedBill result() const { return posted; }
 
-    std::optional<PostedBill> run()
+    QString lock_key() const override { return "daily_entry_master"; }
+    void declare_reads(document_save::Ahead& ahead) override
     {
-        db::Transaction tx(c);
-        tx.lock("daily_entry_master", day.fid);
-        const NumberAhead number = next_number_ahead(c, day.fid, "daily_entry_master", "purchase_bill_number");
-        const auto lots = rows_read_ahead(c, "SELECT lot_code FROM daily_entry_master" + bill_lots + " ORDER BY lot_code",
-                                          lot_keys());
+        number = ahead.next_number(day.fid, "daily_entry_master", "purchase_bill_number");
+        lots = ahead.rows("SELECT lot_code FROM daily_entry_master" + bill_lots + " ORDER BY lot_code", lot_keys());
         QStringList accounts = purchase_journal_account_names() << item_purchase_account(day.item_name);
         if (tds_posted()) accounts << commission_tds_account_name();
-        read_heads_ahead(c, day.fid, accounts, {bill.hd_id});
-        if (tds_posted()) agent_tds.emplace(c, day.fid, bill.hd_id, day.year_from);
-        voucher = new_voucher_id_ahead(c, day.date);
-        settle_with_heads(c, day.fid);
+        ahead.accounts(day.fid, accounts, {bill.hd_id}, {});
+        if (tds_posted()) agent_tds.emplace(ahead.read_of<AgentTdsAhead>(day.fid, bill.hd_id, day.year_from));
+        voucher = ahead.voucher_id(day.date);
+    }
+    void check_read() override
+    {
         posted.p_bl_no = number.value();
-        if (lots->empty()) {
-            // Posted already, or the list is out of date: the number is not used.
-            tx.rollback();
-            return std::nullopt;
-        }
+        // Posted already, or the list is out of date: the number is not used.
+        if (lots->empty()) throw ListBillGone{};
         for (const db::Row& r : *lots) lot_codes.insert(r.i64("lot_code"));
+    }
+    std::optional<db::SavedDocument> take_number() override { return std::nullopt; }
+    void write_rows(document_save::Ahead&) override
+    {
         stamp_lots();
         write_figures();
-        post();
-        tx.commit();
-        return posted;
     }
+    void post() override { post_journal(); }
 
 private:
     const Books& books;
@@ -810,6 +815,8 @@ private:
     // The bill's figures, as its figures lot (or, on the range route, every lot) keeps them.
     const bill_figures::Columns figures;
     PostedBill posted;
+    NumberAhead number;
+    std::shared_ptr<db::Rows> lots;
     std::set<qint64> lot_codes;  // the lots the bill takes, read under the lock
     VoucherIdAhead voucher;
     std::optional<AgentTdsAhead> agent_tds;
@@ -868,7 +875,7 @@ private:
         write_purchase_register(c, e);
     }
 
-    void post()
+    void post_journal()
     {
         PurchaseJournal j;
         j.fid = day.fid;
@@ -913,7 +920,11 @@ private:
 std::optional<PostedBill> post_list_bill(const Books& books, const PostingDay& day, const ListBill& bill,
                                          PostRoute route)
 {
-    return db::run_save(books.db, [&] { return ListBillPosting(books, day, bill, route).run(); });
+    try {
+        return document_save::run<ListBillPosting>(books.db, day.fid, books, day, bill, route);
+    } catch (const ListBillGone&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<size_t> first_unreviewed_bill(const std::vector<ListBill>& bills)
