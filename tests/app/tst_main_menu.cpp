@@ -579,7 +579,11 @@ private slots:
             QCOMPARE(shown[i].text, QString("Do You Want To Remove Special Charactors??"));
             QCOMPARE(shown[i].flags, int(ui::vbYesNo | ui::vbQuestion));
         }
-        if (cleaned) QCOMPARE(shown.back().text, QString("Details Saved Successfully."));
+        if (cleaned) {
+            QCOMPARE(shown.back().text, QString("Details Saved Successfully."));
+            QCOMPARE(shown.back().flags, int(ui::vbOKOnly));
+            QCOMPARE(shown.back().title, ui::app_title());
+        }
         QVERIFY(m->isVisible());
     }
 

@@ -406,4 +406,5 @@ void remove_special_characters_asked()
         if (ui::msg_box("Do You Want To Remove Special Charactors??", ui::vbYesNo | ui::vbQuestion) != ui::vbYes)
             return;
     clean_party_names(session_books());
+    ui::msg_box("Details Saved Successfully.", ui::vbOKOnly);
 }
