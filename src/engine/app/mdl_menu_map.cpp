@@ -1,6 +1,6 @@
 #include "engine/app/mdl_menu_map.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/operator_seam.h"
 #include <map>

@@ -3,7 +3,7 @@
 #include "screens/common/type_ahead_list_boxes.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/platform/operator_seam.h"

@@ -8,7 +8,7 @@
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/masters/mdl_rates.h"

@@ -3,7 +3,7 @@
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_chili_account.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/common/mdl_double_TDS.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_next_numbers.h"
