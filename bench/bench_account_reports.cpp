@@ -7,7 +7,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/grid.h"

@@ -5,7 +5,7 @@
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/masters/frm_update_tin.h"
 #include "engine/masters/mdl_account_merge.h"
 #include "engine/masters/mdl_unused_accounts.h"

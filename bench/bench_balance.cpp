@@ -4,7 +4,7 @@
 // Prints the query plans and the best time of a few runs of each.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"
 #include <QCoreApplication>

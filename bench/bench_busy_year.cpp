@@ -49,7 +49,7 @@
 #include "screens/books/vouchers/frm_voch_entry.h"
 #include "screens/books/final_accounts/frm_khate.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"
 #include "engine/masters/mdl_tds_rates.h"

@@ -6,7 +6,7 @@
 #include "engine/admin/mdl_carry_forward.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/schema_base.h"
 #include "engine/platform/settings.h"

@@ -12,7 +12,7 @@
 #include "engine/books/vouchers/mdl_voucher_entry.h"
 #include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/common/type_ahead_list_boxes.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/grid.h"

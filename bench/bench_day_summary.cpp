@@ -5,7 +5,7 @@
 // the maintenance's check of the day totals against the rows. Prints the time of each step.
 #include "journal_data.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/schema_day_totals.h"
 #include "engine/reports/day_registers/mdl_day_summary.h"

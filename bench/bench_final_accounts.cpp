@@ -10,7 +10,7 @@
 #include "engine/books/final_accounts/mdl_trial_balance.h"
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/grid.h"

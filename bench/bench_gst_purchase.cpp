@@ -6,7 +6,7 @@
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_user_rights.h"
 #include "screens/gst/other_purchase/frm_gst_other_purchase.h"
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"

@@ -6,7 +6,7 @@
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/gst/mdl_gst_bill.h"
 #include "screens/gst/cash_sales/frm_gst_cash_sales.h"
 #include "screens/gst/qty_bill/frm_gst_sale_only_qty.h"

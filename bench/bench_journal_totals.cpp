@@ -24,7 +24,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_chili_account.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/db.h"
 #include "engine/platform/schema_journal_totals.h"

@@ -10,7 +10,7 @@
 #include "../tests/purchase/posted_bills/posted_bill_seed.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"
 #include "engine/purchase/posted_bills/mdl_posted_bill.h"

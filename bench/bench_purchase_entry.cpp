@@ -6,7 +6,7 @@
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/purchase/entry/frm_purchase_entry_TRQM.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"
 #include "engine/platform/db.h"

@@ -6,7 +6,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_hd_dtls.h"
 #include "engine/common/mdl_particulars.h"
 #include "engine/platform/db.h"

@@ -37,7 +37,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_user_rights.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/gst/mdl_gst_bill.h"
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 #include "engine/platform/db.h"

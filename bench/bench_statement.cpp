@@ -11,7 +11,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/account_statement/mdl_ledger.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/common/type_ahead_list_boxes.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/grid.h"

@@ -4,7 +4,7 @@
 // query and the best time of a few loads.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"

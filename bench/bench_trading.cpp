@@ -14,7 +14,7 @@
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/settings.h"

@@ -6,7 +6,7 @@
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "engine/platform/settings.h"

@@ -7,7 +7,7 @@
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_double_TDS.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"

@@ -2,7 +2,7 @@
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_user_rights.h"
 #include "engine/platform/money.h"
 #include "engine/platform/settings.h"

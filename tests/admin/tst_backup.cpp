@@ -3,7 +3,7 @@
 #include "engine/app/mdl_session_backup.h"
 #include "screens/app/frm_select_Firm.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/settings.h"
 #include "support/planted_link.h"

@@ -1,7 +1,7 @@
 #include "screens/admin/frmSQLSRVBackup.h"
 #include "engine/admin/mdl_backup_tool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/settings.h"
 #include "support/fixture.h"

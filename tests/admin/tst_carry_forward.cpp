@@ -2,7 +2,7 @@
 #include "engine/admin/mdl_carry_forward.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"

@@ -3,7 +3,7 @@
 #include "engine/admin/mdl_default_rates.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_password.h"
 #include "engine/platform/operator_seam.h"

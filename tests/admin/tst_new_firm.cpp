@@ -4,7 +4,7 @@
 #include "engine/common/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_password.h"
 #include "engine/platform/operator_seam.h"

@@ -9,7 +9,7 @@
 #include "screens/app/frm_select_Firm.h"
 #include "screens/app/frm_trnct_yr.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_password.h"
 #include "engine/common/mdl_road_links.h"

@@ -1,4 +1,4 @@
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/admin/frm_shop.h"
 #include "screens/admin/frm_sql_backup.h"
 #include "screens/app/frmLogin.h"

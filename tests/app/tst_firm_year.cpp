@@ -1,5 +1,5 @@
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/platform/operator_seam.h"

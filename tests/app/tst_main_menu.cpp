@@ -3,7 +3,7 @@
 #include "engine/app/mdl_menu_map.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_user_rights.h"
 #include "screens/masters/frm_market_rates.h"
 #include "screens/masters/frm_tds_rates.h"
@@ -579,7 +579,11 @@ private slots:
             QCOMPARE(shown[i].text, QString("Do You Want To Remove Special Charactors??"));
             QCOMPARE(shown[i].flags, int(ui::vbYesNo | ui::vbQuestion));
         }
-        if (cleaned) QCOMPARE(shown.back().text, QString("Details Saved Successfully."));
+        if (cleaned) {
+            QCOMPARE(shown.back().text, QString("Details Saved Successfully."));
+            QCOMPARE(shown.back().flags, int(ui::vbOKOnly));
+            QCOMPARE(shown.back().title, ui::app_title());
+        }
         QVERIFY(m->isVisible());
     }
 

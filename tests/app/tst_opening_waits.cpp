@@ -12,7 +12,7 @@
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/app/mdl_user_rights.h"
 #include "engine/masters/mdl_tds_rates.h"

@@ -1,6 +1,6 @@
 #include "engine/app/mdl_outlet_sales.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/settings.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

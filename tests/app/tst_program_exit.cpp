@@ -2,7 +2,7 @@
 #include "screens/app/program_forms.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/masters/frm_tds_rates.h"
 #include "screens/platform/forms/application.h"

@@ -18,7 +18,7 @@
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/common/mdl_password.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/settings.h"
 #include "support/acting_user.h"

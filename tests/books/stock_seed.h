@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "support/seed_year.h"
 
 // Rows of an item's stock for the stock and ledger suites: items, opening stock, sale

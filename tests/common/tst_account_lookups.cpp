@@ -2,7 +2,7 @@
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/platform/operator_seam.h"
 #include "support/fixture.h"

@@ -1,6 +1,6 @@
 #include "engine/common/mdl_alter_table.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/schema_base.h"
 #include "support/fixture.h"
 #include <QScopeGuard>

@@ -1,7 +1,7 @@
 #include "engine/app/mdl_start_up.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "support/fixture.h"
 #include <QFileInfo>

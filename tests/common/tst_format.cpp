@@ -371,10 +371,8 @@ private slots:
         QCOMPARE(row(other_group).text("hd_nm"), QString("m/s. cash"));
         QCOMPARE(row(foreign).text("hd_nm"), QString("m/s. other"));
 
-        QCOMPARE(int(ui::seam().shown.size()), 1);
-        QCOMPARE(ui::seam().last()->text, QString("Details Saved Successfully."));
-        QCOMPARE(ui::seam().last()->flags, int(ui::vbOKOnly));
-        QCOMPARE(ui::seam().last()->title, ui::app_title());
+        // The clean-up tells nothing itself: the menu that ran it reports the save.
+        QVERIFY(ui::seam().shown.empty());
     }
 };
 

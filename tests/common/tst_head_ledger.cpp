@@ -1,5 +1,5 @@
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_head_ledger.h"
 #include "screens/common/head_ledger_grid.h"
 #include "screens/platform/forms/grid.h"

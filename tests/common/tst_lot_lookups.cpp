@@ -1,5 +1,5 @@
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_lot_lookups.h"
 #include "screens/common/lot_lookup_boxes.h"
 #include "engine/platform/operator_seam.h"

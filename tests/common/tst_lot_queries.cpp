@@ -1,6 +1,6 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_chili_account.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_lot_queries.h"
 #include "engine/common/mdl_vat_input.h"
 #include "engine/platform/operator_seam.h"

@@ -1,5 +1,5 @@
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_hd_dtls.h"
 #include "engine/common/mdl_particulars.h"
 #include "support/fixture.h"

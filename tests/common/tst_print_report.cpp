@@ -1,6 +1,6 @@
 #include "engine/common/app_state.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_printer.h"
 #include "engine/common/mdl_report.h"

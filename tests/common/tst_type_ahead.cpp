@@ -1,5 +1,5 @@
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/db_cache.h"
 #include "screens/common/type_ahead_list_boxes.h"
 #include "screens/common/type_ahead_box.h"

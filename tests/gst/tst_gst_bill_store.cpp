@@ -1,6 +1,6 @@
 #include "engine/common/app_state.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/gst/cash_sales/frm_gst_cash_sales.h"
 #include "screens/gst/debit_note/frm_gst_debit_note.h"
 #include "screens/gst/qty_bill/frm_gst_sale_only_qty.h"

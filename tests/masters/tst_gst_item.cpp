@@ -1,6 +1,6 @@
 #include "engine/common/mdl_road_links.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/masters/frm_gst_item.h"
 #include "screens/masters/frm_item_from_excel.h"
 #include "screens/platform/forms/grid.h"

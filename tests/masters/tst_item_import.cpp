@@ -1,5 +1,5 @@
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/masters/frm_item_from_excel.h"
 #include "engine/masters/mdl_items.h"
 #include "engine/platform/excel/workbook_writer.h"

@@ -1,5 +1,5 @@
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/masters/frm_merge_items.h"
 #include "engine/masters/mdl_items.h"
 #include "engine/platform/operator_seam.h"

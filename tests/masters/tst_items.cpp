@@ -1,6 +1,6 @@
 #include "engine/common/mdl_road_links.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/gst/mdl_gst_bill.h"
 #include "screens/masters/frm_merge_items.h"

@@ -1,5 +1,5 @@
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/masters/frm_market_rates.h"
 #include "screens/masters/frm_tds_rates.h"
 #include "engine/masters/mdl_rates.h"

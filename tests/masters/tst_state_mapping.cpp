@@ -1,4 +1,4 @@
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/app_state.h"
 #include "screens/masters/frm_update_states.h"
 #include "engine/masters/mdl_items.h"

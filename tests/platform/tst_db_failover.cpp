@@ -1,7 +1,7 @@
 #include "engine/common/mdl_pending_lines.h"
 #include "engine/platform/db.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/platform/forms/unconfirmed_saves.h"
 #include "support/fixture.h"

@@ -1,4 +1,4 @@
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/schema_journal_totals.h"
 #include "support/fixture.h"

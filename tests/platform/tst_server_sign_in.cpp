@@ -1,4 +1,4 @@
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_messages.h"
 #include "support/fixture.h"

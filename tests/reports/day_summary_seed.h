@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "support/seed_year.h"
 #include <vector>

@@ -3,7 +3,7 @@
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_chili_account.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_head_ledger.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/common/mdl_report.h"

@@ -1,5 +1,5 @@
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/masters/frm_market_rates.h"
 #include "screens/platform/forms/grid.h"

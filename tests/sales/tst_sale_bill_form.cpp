@@ -3,7 +3,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/frm_shortcuts.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_printer.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"

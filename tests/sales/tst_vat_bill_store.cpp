@@ -1,6 +1,6 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_bill_print_texts.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/sales/mdl_vat_bill.h"
 #include "support/bill_rows.h"

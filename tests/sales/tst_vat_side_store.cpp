@@ -1,5 +1,5 @@
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_report.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/sales/cons_bill/mdl_cons_bill.h"

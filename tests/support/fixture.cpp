@@ -2,7 +2,7 @@
 #include <QThread>
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/schema_base.h"

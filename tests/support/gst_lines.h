@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/gst/mdl_gst_bill.h"
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/gst/mdl_gst_bill.h"
 #include "screens/platform/forms/form.h"

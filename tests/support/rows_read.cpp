@@ -1,6 +1,6 @@
 #include "support/rows_read.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include <QSqlDriver>
 #include <algorithm>
 #include <map>

@@ -1,7 +1,7 @@
 #include "support/seed_year.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 
 namespace seed {

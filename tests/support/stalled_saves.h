@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/platform/operator_seam.h"
 #include "support/bill_rows.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "support/fixture.h"
 #include "support/stalling_proxy.h"

@@ -1,5 +1,5 @@
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/excel/workbook_writer.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"

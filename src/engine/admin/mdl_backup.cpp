@@ -1,6 +1,6 @@
 #include "engine/admin/mdl_backup.h"
 #include "engine/common/mdl_alter_table.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/platform/files.h"
 #include "engine/platform/settings.h"
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include <QString>
 

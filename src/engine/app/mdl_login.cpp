@@ -1,6 +1,6 @@
 #include "engine/app/mdl_login.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_password.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_reads_together.h"

@@ -1,6 +1,6 @@
 #include "engine/app/mdl_menu_map.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/operator_seam.h"
 #include <map>
@@ -406,4 +406,5 @@ void remove_special_characters_asked()
         if (ui::msg_box("Do You Want To Remove Special Charactors??", ui::vbYesNo | ui::vbQuestion) != ui::vbYes)
             return;
     clean_party_names(session_books());
+    ui::msg_box("Details Saved Successfully.", ui::vbOKOnly);
 }

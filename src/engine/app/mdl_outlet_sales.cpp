@@ -1,6 +1,6 @@
 #include "engine/app/mdl_outlet_sales.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_field_checks.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"

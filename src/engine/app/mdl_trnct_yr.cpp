@@ -1,6 +1,6 @@
 #include "engine/app/mdl_trnct_yr.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 
 void read_transaction_years_with(ReadsTogether& reads, std::vector<TransactionYear>& years)

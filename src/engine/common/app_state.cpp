@@ -1,6 +1,6 @@
 #include "engine/common/app_state.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 
 AppState& app_state()
 {

@@ -1,6 +1,5 @@
 #include "engine/common/mdl_format.h"
 #include "engine/platform/db.h"
-#include "engine/platform/operator_seam.h"
 #include <algorithm>
 #include <cmath>
 
@@ -280,7 +279,6 @@ void clean_party_names(const Books& b)
         }
         tx.commit();
     }
-    ui::msg_box("Details Saved Successfully.", ui::vbOKOnly);
 }
 
 QString plain_number_text(double value) { return QString::number(value, 'g', 15); }

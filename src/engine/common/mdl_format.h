@@ -110,5 +110,5 @@ QString strip_special_chars(const QString& text);
 
 // Cleans the name, place and address lines of every party account (Sundry Creditors
 // and Sundry Debtors) of the books' firm with strip_special_chars, in one
-// transaction, then reports "Details Saved Successfully.".
+// transaction (the menu then reports "Details Saved Successfully.").
 void clean_party_names(const Books& b);

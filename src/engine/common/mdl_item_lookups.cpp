@@ -1,8 +1,6 @@
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_master_lists.h"
-#include "engine/common/mdl_messages.h"
-#include "engine/platform/operator_seam.h"
 #include <algorithm>
 #include <memory>
 
@@ -15,12 +13,6 @@ QStringList item_names(const db::Connection& c, const QString& sql, const db::Pa
     for (const db::Row& r : c.query(sql, params)) names << r.text("it_nm");
     return names;
 }
-
-// The few fillers that report their own errors do it in a plain box, as the forms
-// that call them expect no error from them. The database layer keeps no error
-// numbers or line numbers, so both read 0. A failure of the database itself is the
-// "Error" box, as every such failure is.
-void show_trapped_error(const db::Error& e) { show_trapped_lookup_error(e); }
 
 // A null where the caller needs a value is an error of the caller's data, as it
 // was for the forms that read these columns.
@@ -138,13 +130,8 @@ qint64 item_group_of_item(const Books& b, qint64 item_id)
 
 QString item_group_name_by_id(const Books& b, qint64 group_id)
 {
-    try {
-        const auto r = b.db.first("SELECT it_grp_nm FROM item_group_master WHERE it_grp_id = ?", {group_id});
-        if (r) return r->text("it_grp_nm");
-    } catch (const db::Error& e) {
-        show_trapped_error(e);
-    }
-    return QString();
+    const auto r = b.db.first("SELECT it_grp_nm FROM item_group_master WHERE it_grp_id = ?", {group_id});
+    return r ? r->text("it_grp_nm") : QString();
 }
 
 QString item_tax_rate(const Books& b, qint64 item_id)
@@ -175,11 +162,6 @@ int purpose_code_by_desc(const Books& b, const QString& description)
     if (!r) return 0;
     require_not_null(*r, "code", "purpose_master");
     return r->i32("code");
-}
-
-void show_trapped_lookup_error(const db::Error& e)
-{
-    if (!show_if_database_failure(e)) ui::msg_box("Error 0 (" + e.text() + ") at line 0", ui::vbOKOnly);
 }
 
 namespace {

@@ -53,7 +53,7 @@ ItemDetails item_details_by_id(const Books& b, qint64 item_id);
 
 qint64 item_group_id_by_name(const Books& b, const QString& group_name);   // found_item_group_id, 0 when none
 qint64 item_group_of_item(const Books& b, qint64 item_id);                 // item_group_id_of_item, 0 when none
-// found_item_group_name, empty when none. A database error is shown here, not raised.
+// found_item_group_name, empty when none.
 QString item_group_name_by_id(const Books& b, qint64 group_id);
 QString item_tax_rate(const Books& b, qint64 item_id);                     // item_tax_rate_text, empty when none
 // item_main_code and item_sub_code: the leading number of m_code and s_code (0 when
@@ -84,7 +84,3 @@ QStringList lot_item_names(const Books& b, const QDate& date, LotItems which);
 // The same items with their ids, read with a step's other reads.
 void read_lot_items_with(const Books& b, ReadsTogether& reads, const QDate& date, LotItems which,
                          std::vector<std::pair<qint64, QString>>& items);
-
-// A lookup's failure as the fillers that report their own show it: a failure of the
-// database itself in the "Error" box, any other in a plain box ("Error 0 (...) at line 0").
-void show_trapped_lookup_error(const db::Error& e);

@@ -1,5 +1,5 @@
 #include "engine/common/mdl_next_numbers.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/sql_marks.h"
 #include <QStringList>

@@ -1,5 +1,4 @@
 #include "engine/common/mdl_sms.h"
-#include "engine/platform/operator_seam.h"
 #include "engine/platform/net/http.h"
 #include "engine/platform/settings.h"
 #include <QUrl>
@@ -102,12 +101,4 @@ bool sms_reply_accepted(const QString& reply) { return reply.size() >= 8 && repl
 QString send_sms_to_gateway(const QString& message, const QString& mobile, int timeout_ms)
 {
     return sms_http_get(sms_gateway1_request(message, mobile), timeout_ms);
-}
-
-bool tell_sms_outcome(const QString& reply)
-{
-    const bool sent = sms_reply_accepted(reply);
-    if (sent) ui::msg_box("Message Sent Successfully", ui::vbInformation, "Success");
-    else ui::msg_box("Mesaage Not Sent", ui::vbOKOnly);
-    return sent;
 }

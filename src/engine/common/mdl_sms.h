@@ -45,7 +45,3 @@ bool sms_reply_accepted(const QString& reply);
 
 // Sends one message through the first gateway; its reply (empty when nothing came back).
 QString send_sms_to_gateway(const QString& message, const QString& mobile, int timeout_ms = 30000);
-// Tells the outcome of a reply of the first gateway: "Message Sent Successfully" (Success)
-// when it accepted the message, otherwise "Mesaage Not Sent" - also for an empty reply.
-// Returns whether it was sent.
-bool tell_sms_outcome(const QString& reply);

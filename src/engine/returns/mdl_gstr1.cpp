@@ -1,5 +1,4 @@
 #include "engine/returns/mdl_gstr1.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_excel_export.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_dealer_types.h"

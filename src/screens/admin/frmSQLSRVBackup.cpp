@@ -2,7 +2,7 @@
 #include "screens/admin/frm_sql_backup.h"
 #include "engine/admin/mdl_backup.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/ui_seam.h"

@@ -10,7 +10,7 @@
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/common/mdl_alter_table.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/form_style.h"

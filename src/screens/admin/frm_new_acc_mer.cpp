@@ -8,7 +8,7 @@
 #include "screens/common/frm_shortcuts.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/app/mdl_firm_year.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include "screens/common/group_boxes.h"
 #include "screens/common/form_style.h"

@@ -8,7 +8,7 @@
 #include "engine/common/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_messages.h"

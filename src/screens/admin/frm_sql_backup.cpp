@@ -4,7 +4,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_session_backup.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "screens/common/form_style.h"
 #include "engine/platform/db.h"

@@ -14,7 +14,7 @@
 #include "engine/app/mdl_trnct_yr.h"
 #include "screens/admin/frm_shop.h"
 #include "engine/common/mdl_alter_table.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_firm_year.h"
 #include "screens/common/form_style.h"
 #include "screens/platform/forms/ui_seam.h"

@@ -3,7 +3,7 @@
 #include "screens/admin/frm_sql_backup.h"
 #include "engine/app/mdl_start_up.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_firm_year.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"

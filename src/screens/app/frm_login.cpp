@@ -10,7 +10,7 @@
 #include "engine/app/mdl_trnct_yr.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_messages.h"

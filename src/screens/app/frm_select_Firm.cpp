@@ -12,7 +12,7 @@
 #include "engine/common/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "engine/common/mdl_alter_table.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_firm_year.h"
 #include "screens/common/form_style.h"
 #include "engine/platform/db.h"

@@ -117,7 +117,7 @@
 #include "engine/app/mdl_menu_map.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_start_up.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "screens/platform/report/report_preview.h"

@@ -3,10 +3,17 @@
 #include "screens/common/type_ahead_list_boxes.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_master_lists.h"
+#include "engine/common/mdl_messages.h"
+#include "engine/platform/operator_seam.h"
 #include <QComboBox>
 #include <QListWidget>
+
+void show_trapped_lookup_error(const db::Error& e)
+{
+    if (!show_if_database_failure(e)) ui::msg_box("Error 0 (" + e.text() + ") at line 0", ui::vbOKOnly);
+}
 
 namespace {
 

@@ -26,3 +26,9 @@ void fill_lot_items_of_date(QComboBox* box, const QDate& date);
 void fill_lot_items_not_billed(QComboBox* box, const QDate& date);
 void fill_lot_items_with_agent_bill(QComboBox* box, const QDate& date);
 void fill_lot_items_without_purchase_bill(QComboBox* box, const QDate& date);
+
+// A lookup's failure as the fillers that report their own show it: a failure of the
+// database itself in the "Error" box, any other in a plain box ("Error 0 (...) at line 0":
+// the database layer keeps no error numbers or line numbers, so both read 0). The forms
+// that call these fillers expect no error from them.
+void show_trapped_lookup_error(const db::Error& e);

@@ -1,6 +1,6 @@
 #include "screens/common/next_number_boxes.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
 #include "screens/common/type_ahead_list_boxes.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/common/form_style.h"
 #include "engine/common/mdl_list_reads.h"
 #include "engine/common/mdl_master_lists.h"

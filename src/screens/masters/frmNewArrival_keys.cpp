@@ -5,7 +5,7 @@
 #include "screens/masters/account_form_aids.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"

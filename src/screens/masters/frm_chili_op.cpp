@@ -2,7 +2,7 @@
 #include "engine/common/mdl_road_links.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_item_lookups.h"

@@ -4,7 +4,7 @@
 #include "engine/common/mdl_road_links.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"

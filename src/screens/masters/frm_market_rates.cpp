@@ -267,7 +267,12 @@ void frm_market_rates::cmb_item_Click()
         // The hidden box keeps the item's stored last bag kind, which the save writes back.
         txt_lst_bg->setText(item.found ? QString::number(item.lstbag) : QString());
         // Items made by the GST item master or the import carry no group.
-        const QString group = item.grp_id ? item_group_name_by_id(session_books(), item.grp_id) : QString();
+        QString group;
+        try {
+            if (item.grp_id) group = item_group_name_by_id(session_books(), item.grp_id);
+        } catch (const db::Error& e) {
+            show_trapped_lookup_error(e);
+        }
         cmb_grp_nms->setCurrentIndex(cmb_grp_nms->findText(group));
         Check1->setChecked(item.is_trading);
         Command3_Click();

@@ -4,7 +4,7 @@
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_format.h"

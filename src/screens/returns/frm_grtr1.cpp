@@ -3,7 +3,7 @@
 #include "engine/returns/mdl_return_files.h"
 #include "engine/app/mdl_start_up.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "engine/common/mdl_excel_export.h"

@@ -7,7 +7,7 @@
 #include "engine/books/stock/mdl_stock_ledger.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"

@@ -5,7 +5,7 @@
 // an opening-type row and a half rupee; and an account of the same name in another firm.
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "support/seed_year.h"
 
 struct StatementSeed {

@@ -1,6 +1,6 @@
 #include "engine/books/account_statement/mdl_statement.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/settings.h"
 #include "support/fixture.h"

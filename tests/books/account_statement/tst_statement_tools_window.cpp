@@ -4,7 +4,7 @@
 #include "engine/common/app_state.h"
 #include "screens/common/frm_new_cur_value.h"
 #include "screens/common/frm_yes_no.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"

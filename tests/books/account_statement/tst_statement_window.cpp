@@ -2,7 +2,7 @@
 #include "books/account_statement/statement_seed.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"

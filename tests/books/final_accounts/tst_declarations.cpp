@@ -3,7 +3,7 @@
 #include "engine/books/final_accounts/mdl_declarations.h"
 #include "engine/books/final_accounts/mdl_remuneration.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "books/stock_seed.h"
 #include "support/fixture.h"
 #include <QtTest>

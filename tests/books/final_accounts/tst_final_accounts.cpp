@@ -4,7 +4,7 @@
 #include "engine/books/account_statement/mdl_monthly_summary.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QtTest>

@@ -2,7 +2,7 @@
 #include "screens/books/final_accounts/frm_trading.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"

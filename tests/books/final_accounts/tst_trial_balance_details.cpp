@@ -5,7 +5,7 @@
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
 #include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "screens/platform/forms/grid.h"

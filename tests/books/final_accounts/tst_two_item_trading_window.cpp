@@ -4,7 +4,7 @@
 #include "screens/books/final_accounts/final_accounts_export_grid.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/platform/excel/workbook.h"
 #include "engine/platform/excel/workbook_writer.h"

@@ -7,7 +7,7 @@
 #include "engine/books/payments/mdl_payment_rows.h"
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/grid.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

@@ -3,7 +3,7 @@
 #include "engine/books/payments/mdl_purchase_bill_agents.h"
 #include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_head_ledger.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

@@ -1,6 +1,6 @@
 #include "engine/books/stock/mdl_stock_ledger.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/schema_weight_totals.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"
 #include "books/stock_seed.h"

@@ -2,7 +2,7 @@
 #include "engine/books/vouchers/mdl_day_book.h"
 #include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/common/date_boxes.h"
 #include "engine/common/mdl_report.h"
 #include "screens/platform/forms/grid.h"

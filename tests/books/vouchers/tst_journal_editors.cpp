@@ -2,7 +2,7 @@
 #include "screens/books/vouchers/frm_edit_jrnl.h"
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "dialog_answers.h"
 #include "screens/platform/forms/grid.h"
 #include "support/fixture.h"

@@ -2,7 +2,7 @@
 #include "screens/books/vouchers/frm_voch_entry.h"
 #include "engine/books/vouchers/mdl_voucher_entry.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"

@@ -7,7 +7,7 @@
 #include "engine/common/mdl_head_lookups.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "screens/common/journal/balance_boxes.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

@@ -2,7 +2,7 @@
 #include "engine/common/journal/mdl_charge_totals.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "screens/common/journal/charge_totals_grid.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
 #include "support/fixture.h"

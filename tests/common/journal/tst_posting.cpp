@@ -1,5 +1,5 @@
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
 #include "engine/common/mdl_account_lookups.h"

@@ -1,5 +1,5 @@
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_charge_totals.h"
 #include "screens/platform/forms/form.h"
 #include "engine/common/mdl_format.h"

@@ -2,7 +2,7 @@
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_alter_table.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"

@@ -2,7 +2,7 @@
 #include "engine/books/account_statement/mdl_statement.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_schema_upgrade.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form.h"
 #include "engine/common/mdl_return_codes.h"
 #include "engine/purchase/day_bill/mdl_show_bill.h"

@@ -1,5 +1,5 @@
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/purchase/day_bill/mdl_agent_charge_rates.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"
 #include "support/fixture.h"

@@ -1,5 +1,5 @@
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/gst/other_purchase/frm_gst_other_purchase.h"
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 #include "screens/gst/qty_purchase/frm_gst_purchase_qty_only.h"

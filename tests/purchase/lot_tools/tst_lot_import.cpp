@@ -1,6 +1,6 @@
 #include "engine/common/app_state.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/purchase/lot_tools/mdl_lot_import.h"
 #include "support/fixture.h"
 #include "support/refusing_trigger.h"

@@ -1,6 +1,6 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_double_TDS.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
 #include "screens/platform/forms/form.h"

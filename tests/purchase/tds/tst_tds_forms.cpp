@@ -1,6 +1,6 @@
 #include "engine/books/vouchers/mdl_voucher_entry.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
 #include "screens/purchase/tds/commission_tds_panel.h"

@@ -1,7 +1,7 @@
 #include "engine/books/account_statement/mdl_statement.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_schema_upgrade.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form.h"
 #include "engine/purchase/verification/mdl_purchase_journal.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"

@@ -1,5 +1,5 @@
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"

@@ -1,6 +1,6 @@
 #include "screens/app/frm_main_form_mer.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/app/mdl_user_rights.h"
 #include "screens/masters/frm_tds_rates.h"

@@ -1,7 +1,7 @@
 #include "engine/books/account_statement/mdl_ledger.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/platform/schema_base.h"

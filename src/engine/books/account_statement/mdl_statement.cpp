@@ -1,7 +1,7 @@
 #include "engine/books/account_statement/mdl_statement.h"
 #include "engine/platform/files.h"
 #include <QSaveFile>
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/common/mdl_excel_export.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_journal_revisions.h"

@@ -2,7 +2,6 @@
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
 #include "engine/common/journal/mdl_balance_queries.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_journal_totals.h"

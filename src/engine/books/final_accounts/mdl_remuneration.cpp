@@ -1,6 +1,6 @@
 #include "engine/books/final_accounts/mdl_remuneration.h"
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_posting.h"
 

@@ -2,7 +2,6 @@
 #include "engine/books/final_accounts/mdl_declarations.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/mdl_report.h"

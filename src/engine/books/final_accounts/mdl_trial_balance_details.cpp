@@ -2,7 +2,6 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_head_group.h"
-#include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_journal_totals.h"

@@ -2,7 +2,7 @@
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/books/payments/mdl_payment_rows.h"
 #include "engine/common/mdl_amount_in_words.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/mdl_account_lookups.h"

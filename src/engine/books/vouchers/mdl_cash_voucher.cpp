@@ -1,5 +1,5 @@
 #include "engine/books/vouchers/mdl_cash_voucher.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_next_numbers.h"

@@ -1,7 +1,7 @@
 #include "engine/books/vouchers/mdl_day_book.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/journal/mdl_journal_totals.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_report.h"
 #include <algorithm>

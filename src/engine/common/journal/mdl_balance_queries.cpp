@@ -1,5 +1,5 @@
 #include "engine/common/journal/mdl_balance_queries.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/platform/operator_seam.h"

@@ -1,7 +1,7 @@
 #include "engine/common/journal/mdl_charge_totals.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_bill_figures.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/common/mdl_format.h"
 #include <map>
 

@@ -1,7 +1,7 @@
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/books.h"
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/sql_marks.h"

@@ -5,7 +5,7 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_chili_account.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_lot_queries.h"

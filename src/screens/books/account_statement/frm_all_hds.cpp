@@ -1,6 +1,6 @@
 #include "screens/books/account_statement/frm_all_hds.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include <optional>
 #include "engine/platform/guard.h"
 #include "screens/books/account_statement/ledger_grid.h"

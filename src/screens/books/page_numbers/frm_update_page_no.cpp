@@ -1,6 +1,6 @@
 #include "screens/books/page_numbers/frm_update_page_no.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
 #include "engine/books/page_numbers/mdl_page_numbers.h"
 #include "engine/common/app_state.h"

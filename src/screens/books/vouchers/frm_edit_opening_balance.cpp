@@ -7,7 +7,7 @@
 #include "screens/common/frm_new_cur_value.h"
 #include "screens/common/frm_new_dt.h"
 #include "screens/common/frm_yes_no.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/journal/mdl_journal_revisions.h"

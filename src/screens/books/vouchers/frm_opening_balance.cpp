@@ -3,7 +3,7 @@
 #include "engine/books/vouchers/mdl_opening_balance.h"
 #include "screens/common/form_return.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_format.h"

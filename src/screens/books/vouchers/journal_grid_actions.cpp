@@ -5,7 +5,7 @@
 #include "screens/common/frm_new_cur_value.h"
 #include "screens/common/frm_new_dt.h"
 #include "screens/common/frm_yes_no.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "engine/common/mdl_format.h"

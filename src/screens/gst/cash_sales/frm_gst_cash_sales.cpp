@@ -1,7 +1,7 @@
 #include "screens/gst/cash_sales/frm_gst_cash_sales.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"

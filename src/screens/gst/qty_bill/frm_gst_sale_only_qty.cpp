@@ -1,7 +1,7 @@
 #include "screens/gst/qty_bill/frm_gst_sale_only_qty.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"

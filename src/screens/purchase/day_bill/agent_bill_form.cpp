@@ -8,7 +8,7 @@
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/common/form_style.h"
 #include "engine/purchase/day_bill/mdl_show_bill_expenses.h"
 #include "screens/platform/forms/grid.h"

@@ -3,7 +3,7 @@
 // SMS that tells the agent his bill is wrong.
 #include "engine/common/app_state.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_messages.h"

@@ -14,7 +14,7 @@
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/app/mdl_login.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/app/sign_in_steps.h"
 #include "engine/common/mdl_report.h"
 #include "engine/app/mdl_user_rights.h"

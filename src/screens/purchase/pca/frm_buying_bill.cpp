@@ -5,7 +5,7 @@
 #include "screens/common/frm_shortcuts.h"
 #include "screens/common/bill_screen.h"
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "engine/app/mdl_firm_year.h"
 #include "screens/common/date_boxes.h"

@@ -2,7 +2,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/form_style.h"
 #include "screens/platform/forms/grid.h"

@@ -2,7 +2,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/masters/mdl_account_reads.h"
 #include "engine/common/app_state.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/platform/forms/form_openers.h"

@@ -2,7 +2,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "engine/common/mdl_excel_export.h"

@@ -2,7 +2,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_road_links.h"

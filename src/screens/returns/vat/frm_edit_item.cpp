@@ -1,7 +1,7 @@
 #include "screens/returns/vat/frm_edit_item.h"
 
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "screens/common/item_lookup_boxes.h"
 #include "engine/common/mdl_messages.h"

@@ -1,12 +1,11 @@
 #pragma once
 #include "engine/platform/db.h"
 
-// The current-year and previous-year databases. "Opening" is cheap: one pooled
-// connection per database is made on first use and kept; a changed DATABASE/PATH
-// setting takes effect at the next opening. The pool is the session's (defined in
-// engine/app/mdl_connection_pool.cpp, its connections reached through
-// engine/app/mdl_connection_pool.h): the engine's routines work on the connection of the
-// books they are given.
+// The session's opening of its databases and the settings it reads for them and for the
+// screens. "Opening" is cheap: one pooled connection per database is made on first use
+// and kept; a changed DATABASE/PATH setting takes effect at the next opening. The pool
+// (engine/app/mdl_connection_pool.h) holds the connections; the engine's routines work on
+// the connection of the books they are given and read none of this.
 
 // Makes sure the current-year database is open (creating its base schema and this
 // copy's scratch tables on first use); sets database_name and server_name.

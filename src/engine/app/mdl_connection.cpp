@@ -1,4 +1,4 @@
-#include "engine/common/mdl_connection.h"
+#include "engine/app/mdl_connection.h"
 #include "engine/platform/settings.h"
 #include <QDir>
 #include <QFileInfo>
