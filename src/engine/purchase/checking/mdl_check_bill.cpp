@@ -824,6 +824,7 @@ public:
         reads.emplace(ahead, b, codes);
         // The voucher id too (on a server), so that the journal's rows go with the bill's.
         voucher = ahead.voucher_id(k.date);
+        // Last: this read waits, and its wait answers every read declared before it.
         used_on = agents_bill_number_used_on(c, k.hd_id, b.agents_bill_number, k.date, b.year_from, b.year_to);
     }
 
