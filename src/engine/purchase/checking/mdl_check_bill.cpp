@@ -5,6 +5,7 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_chili_account.h"
+#include "engine/common/mdl_document_save.h"
 #include "engine/platform/db.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
@@ -724,104 +725,189 @@ QString numbered_lots_sql(size_t n)
            ") AND fid = ? AND purchase_bill_number IS NOT NULL";
 }
 
-// What the save of a checked bill reads with its number lock, sent with its next statement
-// that waits: the lots of a new bill that a save (here or on another workstation) numbered
-// meanwhile, the interstate codes the bill names, and last the largest number of every route
-// that numbers the firm's purchase bills, whose answer tells that all of them are answered.
+// What the save of a checked bill reads with its number lock: the lots of a new bill that a
+// save (here or on another workstation) numbered meanwhile, the interstate codes the bill
+// names, and last the largest number of every route that numbers the firm's purchase bills.
 class CheckedBillReads {
 public:
     struct Answer {
-        bool answered = false;
         QHash<qint64, qint64> numbered;
         std::optional<qint64> purpose;
         std::optional<QString> trantype;
         qint64 largest = 0;
     };
-    CheckedBillReads(const db::Connection& c, const CheckedBillSave& b, const std::vector<qint64>& codes)
-        : c_(c), answer_(std::make_shared<Answer>())
+    CheckedBillReads(document_save::Ahead& ahead, const CheckedBillSave& b, const std::vector<qint64>& codes)
     {
-        const std::shared_ptr<Answer> a = answer_;
         const qint64 fid = b.key.fid;
         if (b.p_bl_no == 0) {
             db::for_chunks(codes.size(), 500, [&](size_t from, size_t n) {
                 db::Params params(codes.begin() + qsizetype(from), codes.begin() + qsizetype(from + n));
                 params.push_back(fid);
-                c.ahead().read_ahead(numbered_lots_sql(n), params,
-                             [a](db::Row&& r) { a->numbered.insert(r.i64("lot_code"), r.i64("purchase_bill_number")); });
+                numbered_.push_back(ahead.rows(numbered_lots_sql(n), params));
             });
         }
         if (b.return_codes_shown && b.purpose)
-            c.ahead().read_ahead("SELECT code FROM purpose_master WHERE disc = ?", {*b.purpose}, [a](db::Row&& r) {
-                if (!a->purpose) a->purpose = r.i64("code");
-            });
+            purpose_ = ahead.rows("SELECT code FROM purpose_master WHERE disc = ?", {*b.purpose});
         if (b.return_codes_shown && b.trantype)
-            c.ahead().read_ahead("SELECT code FROM trantype WHERE disc = ?", {*b.trantype}, [a](db::Row&& r) {
-                if (!a->trantype) a->trantype = r.text("code");
-            });
-        c.ahead().read_ahead("SELECT (SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE fid = ?) AS "
-                     "lots, (SELECT COALESCE(MAX(purchase_bill_number), 0) FROM purchase_bill_number_master WHERE "
-                     "fid = ?) AS master",
-                     {fid, fid}, [a](db::Row&& r) {
-                         a->largest = std::max(r.i64("lots"), r.i64("master"));
-                         a->answered = true;
-                     });
+            trantype_ = ahead.rows("SELECT code FROM trantype WHERE disc = ?", {*b.trantype});
+        largest_ = ahead.rows("SELECT (SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE "
+                              "fid = ?) AS lots, (SELECT COALESCE(MAX(purchase_bill_number), 0) FROM "
+                              "purchase_bill_number_master WHERE fid = ?) AS master",
+                              {fid, fid});
     }
-    const Answer& get() const
+    // Once the wait is answered.
+    Answer get() const
     {
-        if (!answer_->answered) c_.settle();
-        if (!answer_->answered) throw db::Error("The database returned no largest purchase bill number.");
-        return *answer_;
+        if (largest_->empty()) throw db::Error("The database returned no largest purchase bill number.");
+        Answer a;
+        for (const auto& rows : numbered_)
+            for (const db::Row& r : *rows) a.numbered.insert(r.i64("lot_code"), r.i64("purchase_bill_number"));
+        if (purpose_ && !purpose_->empty()) a.purpose = purpose_->front().i64("code");
+        if (trantype_ && !trantype_->empty()) a.trantype = trantype_->front().text("code");
+        const db::Row& r = largest_->front();
+        a.largest = std::max(r.i64("lots"), r.i64("master"));
+        return a;
     }
 private:
-    const db::Connection& c_;
-    std::shared_ptr<Answer> answer_;
+    std::vector<std::shared_ptr<db::Rows>> numbered_;
+    std::shared_ptr<db::Rows> purpose_, trantype_, largest_;
 };
 
-// A checked bill's save, in the order of its steps:
-//  1. send_first_reads: the accounts the save may name, the revision
-//     the lots stand at, the lots numbered meanwhile, the interstate codes, the largest bill
-//     number and the voucher id, sent ahead together;
-//  2. refusal: the agent's bill number used elsewhere, an expense line with no account, no
-//     interstate code, a lot numbered meanwhile, a stale revision (nothing written);
-//  3. take_number: the TDS account and the agent's TIN and PAN, then the next number of a new
-//     bill, or the earlier save of the bill taken back (with the agent's deductions);
-//  4. write_lots: the lots numbered, the bill's figures on every lot, what was figured by
-//     hand, the expense lines; the purchase register's row;
-//  5. post: the voucher, and the agent paid in cash when the bill says so;
-//  6. stamp the revision and commit.
-// On a server each wait is a round trip. The first reads go without the number lock; the
-// lock goes with the bill's rows and the journal's, and with COMMIT, and the server reads
-// the first reads again under it (no other save may number these lots, use the agent's bill
-// number or take the next number between the checks and the save): two waits.
+// A checked bill's save, its steps as document_save::run_steps runs them:
+//  1. declare_reads: the accounts the save may name, the revision the lots stand at, the lots
+//     numbered meanwhile, the interstate codes, the largest bill number and the voucher id,
+//     and last whether the agent's bill number is used elsewhere, whose answer comes in the
+//     same wait as theirs;
+//  2. check_read, a refusal: the agent's bill number used elsewhere, an expense line with no
+//     account, no interstate code, a lot numbered meanwhile, a stale revision (nothing written);
+//  3. take_number: the next number of a new bill, or the bill's own;
+//  4. remove_earlier: the TDS account and the agent's TIN and PAN, then the earlier save of a
+//     bill saved again taken back (with the agent's deductions);
+//  5. write_rows: a new bill's number registered, the lots numbered, the bill's figures on
+//     every lot, what was figured by hand, the expense lines; the purchase register's row;
+//  6. post: the voucher, and the agent paid in cash when the bill says so; the revision stamped.
+// On a server the first reads go without the number lock; the lock goes with the bill's rows
+// and the journal's, and with COMMIT, and the server reads the first reads again under it (no
+// other save may number these lots, use the agent's bill number or take the next number
+// between the checks and the save): two waits.
 // The save deducts no TDS: the bill's commission is taxed by the TDS processing form (or by
 // the agent's next bill whose save works the agent's TDS out), from the agent's start date
 // on, once. A bill saved again takes the agent's deductions back and clears its start date,
 // so the next run charges the agent's year afresh, this bill's commission as it now is.
-class CheckedBillSaving {
+// A refusal leaves the steps as a Refused, whose result the save returns.
+class CheckedBillSaving : public document_save::Document {
 public:
     using R = CheckedBillResult;
-    CheckedBillSaving(const Books& books, const CheckedBillSave& b)
-        : books(books), c(books.db), b(b), k(b.key)
+    struct Refused {
+        R result;
+    };
+    CheckedBillSaving(db::Connection& c, const Books& books, const CheckedBillSave& b)
+        : books(books), c(c), b(b), k(b.key)
     {
     }
 
-    R run()
+    R result() const { return out; }
+
+    QString lock_key() const override { return "purchase_bill_number_master"; }
+
+    void declare_reads(document_save::Ahead& ahead) override
     {
-        db::Transaction tx(c);
-        tx.lock("purchase_bill_number_master", k.fid);
-        send_first_reads(tx);
-        if (std::optional<R> r = refusal()) {
-            tx.rollback();
-            return *r;
+        QStringList accounts_named{"TDS On Commission", checked_bill_purchase_account(b.item_name)};
+        for (const QString& n : b.expense_names) accounts_named << n;
+        accounts_named << purchase_journal_account_names();
+        ahead.accounts(k.fid, accounts_named, {k.hd_id}, {});
+        for (const CheckBillRow& r : b.rows) codes.push_back(r.row.lot.lot_code);
+        // A bill saved before is saved again only as it was loaded; a new one's lots rise
+        // above any revision they had in an earlier bill.
+        revision_now.emplace(
+            ahead.revision(b.p_bl_no > 0 ? purchase_bill_lots(k.fid, b.p_bl_no) : purchase_bill_lots(k.fid, 0, codes)));
+        reads.emplace(ahead, b, codes);
+        // The voucher id too (on a server), so that the journal's rows go with the bill's.
+        voucher = ahead.voucher_id(k.date);
+        // Last: this read waits, and its wait answers every read declared before it.
+        used_on = agents_bill_number_used_on(c, k.hd_id, b.agents_bill_number, k.date, b.year_from, b.year_to);
+    }
+
+    // Why the bill cannot be saved as it stands, from what the first reads told.
+    void check_read() override
+    {
+        const auto refused = [](R::Kind kind) {
+            Refused r;
+            r.result.kind = kind;
+            return r;
+        };
+        if (used_on) {
+            Refused r = refused(R::bill_number_used);
+            r.result.used_on = *used_on;
+            throw r;
         }
-        take_number();
-        tx.describe({purchase_bill_name(out.p_bl_no), checked_bill_key(k.fid, out.p_bl_no), out.p_bl_no, out.revision});
+        accounts = expense_line_accounts(c, k.fid, b.expense_names, b.expense_amounts);
+        if (accounts.failed_line) {
+            Refused r = refused(R::expense_account);
+            r.result.line = accounts.failed_line;
+            throw r;
+        }
+        const CheckedBillReads::Answer read = reads->get();
+        if (b.return_codes_shown) {
+            if (!read.purpose) throw refused(R::no_purpose);
+            if (!read.trantype) throw refused(R::no_tran_type);
+            trantype = read.trantype;
+            purpose = read.purpose;
+        }
+        if (b.p_bl_no == 0) {
+            for (qint64 code : codes) {
+                if (const auto found = read.numbered.constFind(code); found != read.numbered.constEnd()) {
+                    Refused r = refused(R::already_posted);
+                    r.result.p_bl_no = *found;
+                    throw r;
+                }
+            }
+        }
+        largest = read.largest;
+        out.revision = b.p_bl_no > 0 ? revision::check_save_again(*revision_now, b.revision, purchase_bill_name(b.p_bl_no))
+                                     : revision_now->get().value_or(0) + 1;
+    }
+
+    // The next number above those of every route that numbers the firm's purchase bills.
+    std::optional<db::SavedDocument> take_number() override
+    {
+        out.p_bl_no = b.p_bl_no == 0 ? largest + 1 : b.p_bl_no;
+        return db::SavedDocument{purchase_bill_name(out.p_bl_no), checked_bill_key(k.fid, out.p_bl_no), out.p_bl_no,
+                                 out.revision};
+    }
+
+    void remove_earlier() override
+    {
+        find_or_create_head(c, k.fid, "TDS On Commission", 7, group_ids::others);
+        store_agent_tin(c, k.hd_id, b.tin, b.user_id);
+        store_agent_pan(c, k.hd_id, b.pan, b.user_id);
+        if (b.p_bl_no == 0) return;
+        BillTakeBack t;
+        t.fid = k.fid;
+        t.p_bl_no = b.p_bl_no;
+        t.agent = k.hd_id;
+        t.user_id = b.user_id;
+        t.lots = BillLots::cleared;
+        take_back_purchase_bill(c, t);
+    }
+
+    void write_rows(document_save::Ahead&) override
+    {
+        if (b.p_bl_no == 0)
+            c.insert_row("purchase_bill_number_master", {{"purchase_bill_number", out.p_bl_no},
+                                                         {"fid", k.fid},
+                                                         {"agents_id", k.hd_id},
+                                                         {"total_Amount", b.total},
+                                                         {"no_of_bags", b.bags},
+                                                         {"tranct_date", k.date}});
         write_lots();
         write_register();
-        post();
+    }
+
+    void post() override
+    {
+        post_voucher();
         revision::stamp(c, purchase_bill_lots(k.fid, out.p_bl_no), out.revision);
-        tx.commit();
-        return out;
     }
 
 private:
@@ -834,95 +920,11 @@ private:
     std::optional<revision::StoredAhead> revision_now;
     std::optional<CheckedBillReads> reads;
     VoucherIdAhead voucher;
+    std::optional<QDate> used_on;
     ExpenseAccounts accounts;
     std::optional<QString> trantype;
     std::optional<qint64> purpose;
     qint64 largest = 0;
-
-    void send_first_reads(db::Transaction& tx)
-    {
-        QStringList accounts_named{"TDS On Commission", checked_bill_purchase_account(b.item_name)};
-        for (const QString& n : b.expense_names) accounts_named << n;
-        accounts_named << purchase_journal_account_names();
-        read_heads_ahead(c, k.fid, accounts_named, {k.hd_id});
-        for (const CheckBillRow& r : b.rows) codes.push_back(r.row.lot.lot_code);
-        // The revision the lots stand at goes with the first reads: a bill saved before is saved
-        // again only as it was loaded; a new one's lots rise above any revision they had in an
-        // earlier bill.
-        revision_now.emplace(revision::stored_ahead(
-            tx, c, b.p_bl_no > 0 ? purchase_bill_lots(k.fid, b.p_bl_no) : purchase_bill_lots(k.fid, 0, codes)));
-        reads.emplace(c, b, codes);
-        // The voucher id too (on a server), so that the journal's rows go with the bill's.
-        voucher = new_voucher_id_ahead(c, k.date);
-    }
-
-    // Why the bill cannot be saved as it stands, from what the first reads told.
-    std::optional<R> refusal()
-    {
-        const auto refused = [](R::Kind kind) {
-            R r;
-            r.kind = kind;
-            return r;
-        };
-        if (const auto used =
-                agents_bill_number_used_on(c, k.hd_id, b.agents_bill_number, k.date, b.year_from, b.year_to)) {
-            R r = refused(R::bill_number_used);
-            r.used_on = *used;
-            return r;
-        }
-        accounts = expense_line_accounts(c, k.fid, b.expense_names, b.expense_amounts);
-        if (accounts.failed_line) {
-            R r = refused(R::expense_account);
-            r.line = accounts.failed_line;
-            return r;
-        }
-        const CheckedBillReads::Answer& read = reads->get();
-        if (b.return_codes_shown) {
-            if (!read.purpose) return refused(R::no_purpose);
-            if (!read.trantype) return refused(R::no_tran_type);
-            trantype = read.trantype;
-            purpose = read.purpose;
-        }
-        if (b.p_bl_no == 0) {
-            for (qint64 code : codes) {
-                if (const auto found = read.numbered.constFind(code); found != read.numbered.constEnd()) {
-                    R r = refused(R::already_posted);
-                    r.p_bl_no = *found;
-                    return r;
-                }
-            }
-        }
-        largest = read.largest;
-        out.revision = b.p_bl_no > 0 ? revision::check_save_again(*revision_now, b.revision, purchase_bill_name(b.p_bl_no))
-                                     : revision_now->get().value_or(0) + 1;
-        return std::nullopt;
-    }
-
-    void take_number()
-    {
-        find_or_create_head(c, k.fid, "TDS On Commission", 7, group_ids::others);
-        store_agent_tin(c, k.hd_id, b.tin, b.user_id);
-        store_agent_pan(c, k.hd_id, b.pan, b.user_id);
-        if (b.p_bl_no == 0) {
-            // The next number above those of every route that numbers the firm's purchase bills.
-            out.p_bl_no = largest + 1;
-            c.insert_row("purchase_bill_number_master", {{"purchase_bill_number", out.p_bl_no},
-                                                         {"fid", k.fid},
-                                                         {"agents_id", k.hd_id},
-                                                         {"total_Amount", b.total},
-                                                         {"no_of_bags", b.bags},
-                                                         {"tranct_date", k.date}});
-            return;
-        }
-        out.p_bl_no = b.p_bl_no;
-        BillTakeBack t;
-        t.fid = k.fid;
-        t.p_bl_no = b.p_bl_no;
-        t.agent = k.hd_id;
-        t.user_id = b.user_id;
-        t.lots = BillLots::cleared;
-        take_back_purchase_bill(c, t);
-    }
 
     static inline const QString bill_lots = " WHERE fid = ? AND hd_id = ? AND purchase_bill_number = ?";
     db::Params with_keys(db::Params p) const
@@ -1022,7 +1024,7 @@ private:
         write_purchase_register(c, e);
     }
 
-    void post()
+    void post_voucher()
     {
         CheckedBillPosting posting = checked_bill_posting(b, accounts.ids, out.p_bl_no);
         // The voucher id was taken with the first reads (on SQLite, here).
@@ -1057,7 +1059,11 @@ private:
 
 CheckedBillResult save_checked_bill(const Books& books, const CheckedBillSave& b)
 {
-    return db::run_save(books.db, [&] { return CheckedBillSaving(books, b).run(); });
+    try {
+        return document_save::run<CheckedBillSaving>(books.db, b.key.fid, books, b);
+    } catch (const CheckedBillSaving::Refused& r) {
+        return r.result;
+    }
 }
 
 // --- Commands ------------------------------------------------------------------------------

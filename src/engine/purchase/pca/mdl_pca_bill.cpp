@@ -4,6 +4,7 @@
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_document_revision.h"
+#include "engine/common/mdl_document_save.h"
 #include "engine/common/mdl_bill_number_register.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
@@ -616,12 +617,6 @@ struct NextBillNumber {
         return std::max(registered.value(), from_lines);
     }
 };
-NextBillNumber next_bill_number_ahead(db::Connection& c, qint64 fid)
-{
-    return {next_number_ahead(c, fid, kNumberRegister, "bl_no"),
-            rows_read_ahead(c, "SELECT MAX(invoice_number) AS m FROM invoice_details_master WHERE fid = ? AND tp = ?",
-                            {fid, kBillKind})};
-}
 
 // An optional count of a cell: none for an empty cell, as the lot had no bags of the kind.
 db::Param count_of(const QString& cell)
@@ -643,38 +638,90 @@ QString pca_bill_key(qint64 fid, qint64 number) { return QString("pca bill %1 %2
 
 namespace {
 
-// A PCA bill's save, in the order of its steps:
-//  1. in one wait: the party's and the accounts' reads, the next number (a typed number:
-//     the stored bill's revision, parties and billed lots instead) and the voucher id, read
-//     again by the server under the firm's number lock, which goes with the rows;
-//  2. refusal: the party and every expense line's account must be the firm's;
-//  3. take_number: the next number or the one typed; a bill saved again checks its revision,
-//     and a number another party's bill holds is refused (nothing written);
-//  4. write_lines: the earlier save taken back, the number registered, the header on every
-//     line and each line's lot marked billed;
+// A PCA bill's save, its steps as document_save::run_steps runs them:
+//  1. declare_reads, in one wait with the firm's number lock (which goes with the rows): the
+//     party's and the accounts' reads, the next number (a typed number: the stored bill's
+//     revision, parties and billed lots instead) and the voucher id;
+//  2. check_read, a refusal: the party and every expense line's account must be the firm's;
+//  3. take_number: the next number or the one typed; a bill saved again checks its revision;
+//     check_posting: a number another party's bill holds is refused (nothing written);
+//  4. remove_earlier: the earlier save taken back; write_rows: the number registered, the
+//     header on every line and each line's lot marked billed;
 //  5. post: the voucher's other half (the agents' checked bills credit the goods), its rows
 //     sent with the bill's, and commit.
-class PcaBillSave {
+// A refusal leaves the steps as a Refused, whose result the save returns.
+class PcaBillSave : public document_save::Document {
 public:
-    PcaBillSave(const Books& b, const SaveRequest& q) : b(b), c(b.db), q(q), boxes(q.boxes) { boxes.settle_for_save(); }
+    struct Refused {
+        SaveResult result;
+    };
 
-    SaveResult run()
+    PcaBillSave(db::Connection& c, const Books& b, const SaveRequest& q) : b(b), c(c), q(q), boxes(q.boxes)
     {
-        db::Transaction tx(c);
-        tx.lock(kNumberRegister, b.fid);
-        send_first_reads(tx);
-        std::optional<SaveResult> refused = refusal();
-        if (!refused) refused = take_number(tx);
-        if (refused) {
-            tx.rollback();
-            return *refused;
-        }
-        write_lines();
-        post();
-        tx.commit();
-        out.number = number;
-        return out;
+        boxes.settle_for_save();
     }
+
+    SaveResult result() const { return out; }
+
+    QString lock_key() const override { return kNumberRegister; }
+
+    // A new number's bill has no stored lines: only a typed number's are read.
+    void declare_reads(document_save::Ahead& ahead) override
+    {
+        QStringList names{"VAT Account", kCommissionAccountBuying, "Round Off Account"};
+        for (int k = 0; k < 7; ++k)
+            if (!boxes.value(amount_box(k + 1)).is_zero()) names << expense_name(k);
+        ahead.accounts(b.fid, names, {q.party}, {});
+        if (q.take_next) {
+            next = NextBillNumber{ahead.next_number(b.fid, kNumberRegister, "bl_no"),
+                                  ahead.rows("SELECT MAX(invoice_number) AS m FROM invoice_details_master WHERE "
+                                             "fid = ? AND tp = ?",
+                                             {b.fid, kBillKind})};
+        } else {
+            number = q.number;
+            again = q.recalled > 0 && number == q.recalled;
+            if (again) stored = ahead.revision(lines());
+            parties = ahead.rows(QString("SELECT DISTINCT hid FROM invoice_details_master WHERE ") + kBillRows,
+                                 bill_keys(b.fid, number, b.year_from, b.year_to));
+            const auto [sql, params] = billed_lots_read(b.fid, number, b.year_from, b.year_to);
+            billed = ahead.rows(sql, params);
+        }
+        voucher = ahead.voucher_id(q.date);
+    }
+
+    void check_read() override
+    {
+        if (q.party <= 0 || !heads_not_read_ahead(c, b.fid, {q.party}).empty()) throw refused_for(SaveResult::no_party);
+        for (int k = 0; k < 7; ++k) {
+            if (boxes.value(amount_box(k + 1)).is_zero()) continue;
+            const auto id = head_of_firm_named(c, b.fid, expense_name(k));
+            if (!id) throw refused_for(SaveResult::unknown_account, k + 1);
+            expense_accounts[size_t(k)] = *id;
+        }
+    }
+
+    std::optional<db::SavedDocument> take_number() override
+    {
+        if (next) number = next->value();
+        if (again) out.revision = revision::check_save_again(*stored, q.revision, "Bill No " + QString::number(number));
+        return db::SavedDocument{"Bill No " + QString::number(number), pca_bill_key(b.fid, number), number, out.revision};
+    }
+
+    void check_posting() override
+    {
+        if (parties)
+            for (const db::Row& r : *parties)
+                if (r.i64("hid") != q.party) throw refused_for(SaveResult::other_party);
+    }
+
+    void remove_earlier() override
+    {
+        if (billed) take_back_lines(c, b.fid, number, b.year_from, b.year_to, b.user_id, *billed);
+    }
+
+    void write_rows(document_save::Ahead&) override { write_lines(); }
+    void post() override { post_voucher(); }
+    void committed() override { out.number = number; }
 
 private:
     const Books& b;
@@ -696,59 +743,14 @@ private:
     {
         return {"invoice_details_master", kBillRows, bill_keys(b.fid, number, b.year_from, b.year_to)};
     }
-    static SaveResult refused_for(SaveResult::Kind kind, int line = 0)
+    static Refused refused_for(SaveResult::Kind kind, int line = 0)
     {
-        SaveResult r;
-        r.kind = kind;
-        r.line = line;
+        Refused r;
+        r.result.kind = kind;
+        r.result.line = line;
         return r;
     }
     QString expense_name(int k) const { return q.expense_names[size_t(k)].trimmed(); }
-
-    // A new number's bill has no stored lines: only a typed number's are read.
-    void send_first_reads(db::Transaction& tx)
-    {
-        QStringList names{"VAT Account", kCommissionAccountBuying, "Round Off Account"};
-        for (int k = 0; k < 7; ++k)
-            if (!boxes.value(amount_box(k + 1)).is_zero()) names << expense_name(k);
-        read_heads_ahead(c, b.fid, names, {q.party});
-        if (q.take_next) {
-            next = next_bill_number_ahead(c, b.fid);
-        } else {
-            number = q.number;
-            again = q.recalled > 0 && number == q.recalled;
-            if (again) stored = revision::stored_ahead(tx, c, lines());
-            parties = rows_read_ahead(c, QString("SELECT DISTINCT hid FROM invoice_details_master WHERE ") + kBillRows,
-                                      bill_keys(b.fid, number, b.year_from, b.year_to));
-            const auto [sql, params] = billed_lots_read(b.fid, number, b.year_from, b.year_to);
-            billed = rows_read_ahead(c, sql, params);
-        }
-        voucher = new_voucher_id_ahead(c, q.date);
-        settle_with_heads(c, b.fid);
-    }
-
-    std::optional<SaveResult> refusal()
-    {
-        if (q.party <= 0 || !heads_not_read_ahead(c, b.fid, {q.party}).empty()) return refused_for(SaveResult::no_party);
-        for (int k = 0; k < 7; ++k) {
-            if (boxes.value(amount_box(k + 1)).is_zero()) continue;
-            const auto id = head_of_firm_named(c, b.fid, expense_name(k));
-            if (!id) return refused_for(SaveResult::unknown_account, k + 1);
-            expense_accounts[size_t(k)] = *id;
-        }
-        return std::nullopt;
-    }
-
-    std::optional<SaveResult> take_number(db::Transaction& tx)
-    {
-        if (next) number = next->value();
-        if (again) out.revision = revision::check_save_again(*stored, q.revision, "Bill No " + QString::number(number));
-        tx.describe({"Bill No " + QString::number(number), pca_bill_key(b.fid, number), number, out.revision});
-        if (parties)
-            for (const db::Row& r : *parties)
-                if (r.i64("hid") != q.party) return refused_for(SaveResult::other_party);
-        return std::nullopt;
-    }
 
     // The header's columns, the same on every line of the bill.
     std::vector<std::pair<QString, db::Param>> header_values() const
@@ -786,7 +788,6 @@ private:
 
     void write_lines()
     {
-        if (billed) take_back_lines(c, b.fid, number, b.year_from, b.year_to, b.user_id, *billed);
         record_bill_number_on(c, b.fid, kNumberRegister, number);
         const auto header = header_values();
         std::vector<qint64> billed_lots;
@@ -815,7 +816,7 @@ private:
         if (again) revision::stamp(c, lines(), out.revision);
     }
 
-    void post()
+    void post_voucher()
     {
         posting::Posting p;
         p.fid = b.fid;
@@ -859,7 +860,11 @@ private:
 
 SaveResult save_pca_bill(const Books& b, const SaveRequest& q)
 {
-    return db::run_save(b.db, [&] { return PcaBillSave(b, q).run(); });
+    try {
+        return document_save::run<PcaBillSave>(b.db, b.fid, b, q);
+    } catch (const PcaBillSave::Refused& r) {
+        return r.result;
+    }
 }
 
 bool cancel_pca_bill(const Books& b, qint64 number)
