@@ -59,6 +59,7 @@ bool Statement::prepare(const QString& sql)
 {
     sql_ = sql;
     values_.clear();
+    next_ = 0;
     return true;
 }
 
@@ -73,6 +74,7 @@ bool Statement::exec()
     db::Params params;
     params.reserve(values_.size());
     for (const QVariant& v : values_) params.emplace_back(v);
+    next_ = 0;
     try {
         c_->exec(sql_, params);
     } catch (const db::Error& e) {

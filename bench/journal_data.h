@@ -43,7 +43,9 @@ public:
     };
     bool prepare(const QString& sql);
     void bindValue(int i, const QVariant& v);
-    void addBindValue(const QVariant& v) { values_.push_back(v); }
+    // The next value in order: a run's values are added afresh after each run, as with
+    // QSqlQuery (a value bound by its place stays bound).
+    void addBindValue(const QVariant& v) { bindValue(next_++, v); }
     // Runs with the values bound; false (and lastError()) when it failed.
     bool exec();
     bool exec(const QString& sql) { return prepare(sql) && exec(); }
@@ -54,6 +56,7 @@ private:
     db::Connection* c_ = nullptr;
     QString sql_;
     std::vector<QVariant> values_;
+    int next_ = 0;
     Failure failure_;
 };
 
