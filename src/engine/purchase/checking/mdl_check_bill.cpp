@@ -824,8 +824,10 @@ public:
         reads.emplace(ahead, b, codes);
         // The voucher id too (on a server), so that the journal's rows go with the bill's.
         voucher = ahead.voucher_id(k.date);
-        // Last: this read waits, and its wait answers every read declared before it.
-        used_on = agents_bill_number_used_on(c, k.hd_id, b.agents_bill_number, k.date, b.year_from, b.year_to);
+        // Whether the agent's bill number is another posted bill's of the year.
+        const auto [used_sql, used_params] =
+            agents_bill_number_read(k.hd_id, b.agents_bill_number, k.date, b.year_from, b.year_to);
+        used_read = ahead.rows(used_sql, used_params);
     }
 
     // Why the bill cannot be saved as it stands, from what the first reads told.
@@ -836,6 +838,7 @@ public:
             r.result.kind = kind;
             return r;
         };
+        const std::optional<QDate> used_on = agents_bill_number_used_on(*used_read);
         if (used_on) {
             Refused r = refused(R::bill_number_used);
             r.result.used_on = *used_on;
@@ -920,7 +923,7 @@ private:
     std::optional<revision::StoredAhead> revision_now;
     std::optional<CheckedBillReads> reads;
     VoucherIdAhead voucher;
-    std::optional<QDate> used_on;
+    std::shared_ptr<db::Rows> used_read;
     ExpenseAccounts accounts;
     std::optional<QString> trantype;
     std::optional<qint64> purpose;

@@ -678,8 +678,6 @@ std::optional<DayBillSaveResult> refused_by_boxes(const DayBillSave& b, bool tot
     return std::nullopt;
 }
 
-namespace {
-
 std::pair<QString, db::Params> agents_bill_number_read(qint64 hd_id, const QString& number, const QDate& date,
                                                        const QDate& year_from, const QDate& year_to)
 {
@@ -688,6 +686,10 @@ std::pair<QString, db::Params> agents_bill_number_read(qint64 hd_id, const QStri
             {hd_id, number, year_from, year_to, date}};
 }
 
+std::optional<QDate> agents_bill_number_used_on(const db::Rows& read)
+{
+    if (read.empty()) return std::nullopt;
+    return read.front().date("tranct_date");
 }
 
 namespace {
@@ -993,7 +995,7 @@ std::optional<QDate> agents_bill_number_used_on(db::Connection& c, qint64 hd_id,
     const auto [sql, params] = agents_bill_number_read(hd_id, number, date, year_from, year_to);
     const auto used = c.first(sql, params);
     if (!used) return std::nullopt;
-    return used->date("tranct_date");
+    return agents_bill_number_used_on(db::Rows{*used});
 }
 
 ExpenseAccounts expense_line_accounts(db::Connection& c, qint64 fid, const std::array<QString, 4>& names,

@@ -402,6 +402,10 @@ QString bill_save_refusal_text(const DayBillSaveResult& r);
 // whose lots carry the agent's bill number `number` (as typed); nullopt when none.
 std::optional<QDate> agents_bill_number_used_on(db::Connection& c, qint64 hd_id, const QString& number,
                                                 const QDate& date, const QDate& year_from, const QDate& year_to);
+// The same as a read a save declares with its others, and the day its rows tell.
+std::pair<QString, db::Params> agents_bill_number_read(qint64 hd_id, const QString& number, const QDate& date,
+                                                       const QDate& year_from, const QDate& year_to);
+std::optional<QDate> agents_bill_number_used_on(const db::Rows& read);
 // The accounts of the expense lines that have an amount: line 1's is found or added (type
 // 3, group "Others"), those of lines 2 to 4 must exist; a blank name never makes an
 // account. `failed_line` (1-4): the first line left without one.
