@@ -1,6 +1,7 @@
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/books.h"
 #include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_document_save.h"
 #include "engine/platform/db.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/common/mdl_reads_together.h"
@@ -276,50 +277,60 @@ void write_rows_on_server(db::Connection& c, const Posting& p, qint64 fid, const
 
 namespace {
 
+class PostingAlone final : public document_save::Document {
+public:
+    PostingAlone(db::Connection&, const Books& b, const Posting& p) : b_(b), p_(p) {}
+    Result result() const { return result_; }
+
+    void check_entry() override
+    {
+        check_shape(p_, ids_);
+        fid_ = firm_of(b_, p_);
+        result_.sr_nos.assign(p_.lines.size(), 0);
+        for (const Line& l : p_.lines) rows_ += written(p_, l) ? 1 : 0;
+    }
+    QString lock_key() const override { return "cash_book"; }
+    void declare_reads(document_save::Ahead& ahead) override
+    {
+        ahead.accounts(fid_, {}, std::vector<qint64>(ids_.begin(), ids_.end()), {});
+        if (rows_ > 0 && p_.voucher == VoucherId::fresh) voucher_ = ahead.voucher_id(p_.date);
+        if (rows_ > 0) keys_ = ahead.keys_of_new_rows("cash_book", "sr_no", qint64(rows_));
+    }
+    void check_read() override { check_accounts_and_balance(p_, accounts_of_firm(b_.db, fid_, ids_)); }
+    std::optional<db::SavedDocument> take_number() override { return std::nullopt; }
+    void remove_earlier() override
+    {
+        if (!p_.remove.empty()) result_.removed = remove_rows(b_.db, fid_, p_.remove);
+    }
+    void write_rows(document_save::Ahead&) override
+    {
+        if (rows_ == 0) return;
+        if (p_.voucher == VoucherId::fresh) result_.q_id = voucher_.value();
+        else if (p_.voucher == VoucherId::given) result_.q_id = p_.q_id;
+        std::vector<qint64> taken;
+        for (const db::Row& r : *keys_) taken.push_back(r.i64("k"));
+        insert_keyed_rows(b_.db, p_, fid_, signed_in_user(b_), taken, result_);
+    }
+
+private:
+    const Books& b_;
+    const Posting& p_;
+    QSet<qint64> ids_;
+    qint64 fid_ = 0;
+    size_t rows_ = 0;
+    VoucherIdAhead voucher_;
+    std::shared_ptr<db::Rows> keys_;
+    Result result_;
+};
+
 // A posting of its own on a server, in two waits: the accounts' read, the voucher id and the
 // rows' keys (from the journal's own sequence, in line order) in the first; then the checks
 // (nothing written when one refuses), and the firm's number lock (the server reads the
 // accounts again under it), the rows it replaces removed and its rows written, sent with
 // COMMIT.
-Result post_alone_on_server_once(const Books& b, const Posting& p)
-{
-    db::Connection& c = b.db;
-    QSet<qint64> ids;
-    check_shape(p, ids);
-    const qint64 fid = firm_of(b, p);
-    Result result;
-    result.sr_nos.assign(p.lines.size(), 0);
-    size_t rows = 0;
-    for (const Line& l : p.lines) rows += written(p, l) ? 1 : 0;
-
-    db::Transaction tx(c);
-    tx.stores();
-    tx.lock("cash_book", fid);
-    read_heads_ahead(c, fid, {}, std::vector<qint64>(ids.begin(), ids.end()));
-    const VoucherIdAhead voucher = rows > 0 && p.voucher == VoucherId::fresh ? new_voucher_id_ahead(c, p.date) : VoucherIdAhead();
-    const auto keys = rows > 0 ? rows_read_ahead(c,
-                                                 "SELECT k FROM (SELECT nextval(pg_get_serial_sequence('cash_book', "
-                                                 "'sr_no')) AS k FROM generate_series(1, ?)) n ORDER BY k",
-                                                 {qint64(rows)})
-                               : nullptr;
-    settle_with_heads(c, fid);
-    check_accounts_and_balance(p, accounts_of_firm(c, fid, ids));
-
-    if (!p.remove.empty()) result.removed = remove_rows(c, fid, p.remove);
-    if (rows > 0) {
-        if (p.voucher == VoucherId::fresh) result.q_id = voucher.value();
-        else if (p.voucher == VoucherId::given) result.q_id = p.q_id;
-        std::vector<qint64> taken;
-        for (const db::Row& r : *keys) taken.push_back(r.i64("k"));
-        insert_keyed_rows(c, p, fid, signed_in_user(b), taken, result);
-    }
-    tx.commit();
-    return result;
-}
-
 Result post_alone_on_server(const Books& b, const Posting& p)
 {
-    return db::run_save(b.db, [&] { return post_alone_on_server_once(b, p); });
+    return document_save::run<PostingAlone>(b.db, firm_of(b, p), b, p);
 }
 
 }
