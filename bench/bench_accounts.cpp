@@ -4,7 +4,7 @@
 // journal rows and 2,000 lots, and the Update TIN listing of the 20,000 accounts.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/masters/frm_update_tin.h"
 #include "engine/masters/mdl_account_merge.h"

@@ -48,7 +48,7 @@
 #include "screens/books/vouchers/frm_cash_book_details.h"
 #include "screens/books/vouchers/frm_voch_entry.h"
 #include "screens/books/final_accounts/frm_khate.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"

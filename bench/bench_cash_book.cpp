@@ -10,7 +10,7 @@
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
 #include "screens/books/vouchers/cash_book_grid.h"
 #include "engine/books/vouchers/mdl_voucher_entry.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/type_ahead_list_boxes.h"

@@ -4,7 +4,7 @@
 // register, one day's day register (nonda) and Print All's check of the year.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/settings.h"
 #include "engine/reports/day_registers/mdl_day_register.h"

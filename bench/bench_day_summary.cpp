@@ -4,7 +4,7 @@
 // listed day (rolled back), a day's purchase-list stamps, the purchase book of the year and
 // the maintenance's check of the day totals against the rows. Prints the time of each step.
 #include "journal_data.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/schema_day_totals.h"

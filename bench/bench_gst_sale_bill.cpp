@@ -5,7 +5,7 @@
 // (≤ 50 ms) and the cash counter's day list (≤ 30 ms). Prints the best of a few runs.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/gst/mdl_gst_bill.h"
 #include "screens/gst/cash_sales/frm_gst_cash_sales.h"

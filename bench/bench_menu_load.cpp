@@ -15,7 +15,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_schema_upgrade.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"

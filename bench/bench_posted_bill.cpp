@@ -9,7 +9,7 @@
 #include "journal_data.h"
 #include "../tests/purchase/posted_bills/posted_bill_seed.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"

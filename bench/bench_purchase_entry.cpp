@@ -5,7 +5,7 @@
 // YB_BENCH_WITHOUT_TOTALS=1 runs it without the journal totals' triggers, as before them.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/purchase/entry/frm_purchase_entry_TRQM.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"

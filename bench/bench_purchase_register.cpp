@@ -5,7 +5,7 @@
 // weights. Prints the time of each.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/platform/db.h"

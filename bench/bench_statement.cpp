@@ -10,7 +10,7 @@
 #include "screens/books/account_statement/ledger_grid.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/account_statement/mdl_ledger.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/type_ahead_list_boxes.h"
 #include "engine/platform/db.h"

@@ -5,7 +5,7 @@
 // writing a file of 5,000 lines; a gathering is to take at most 200 ms, the file 100 ms.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"

@@ -3,7 +3,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "engine/platform/schema_journal_totals.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/settings.h"
 #include <QCoreApplication>

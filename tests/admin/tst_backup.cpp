@@ -2,7 +2,7 @@
 #include "engine/admin/mdl_backup.h"
 #include "engine/app/mdl_session_backup.h"
 #include "screens/app/frm_select_Firm.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/settings.h"

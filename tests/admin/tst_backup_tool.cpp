@@ -1,6 +1,6 @@
 #include "screens/admin/frmSQLSRVBackup.h"
 #include "engine/admin/mdl_backup_tool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/settings.h"

@@ -1,7 +1,7 @@
 #include "screens/admin/frm_get_from_old.h"
 #include "engine/admin/mdl_carry_forward.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "screens/platform/forms/grid.h"

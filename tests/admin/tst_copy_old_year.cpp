@@ -2,7 +2,7 @@
 #include "engine/admin/mdl_copy_old_year.h"
 #include "engine/admin/mdl_default_rates.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_password.h"

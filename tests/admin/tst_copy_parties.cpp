@@ -1,6 +1,6 @@
 #include "screens/admin/frm_save_debitors.h"
 #include "engine/admin/mdl_copy_parties.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_groups.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"

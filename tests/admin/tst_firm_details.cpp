@@ -1,7 +1,7 @@
 #include "screens/admin/frm_edit_sp_Dtls.h"
 #include "screens/admin/frm_save_debitors.h"
 #include "screens/admin/frm_shop.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/platform/operator_seam.h"

@@ -1,7 +1,7 @@
 #include "screens/admin/frm_shop.h"
 #include "engine/admin/mdl_firm_seeding.h"
 #include "screens/app/frm_trnct_yr.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/app/mdl_connection.h"

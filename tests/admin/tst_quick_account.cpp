@@ -2,7 +2,7 @@
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/admin/mdl_quick_account.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/platform/operator_seam.h"

@@ -8,7 +8,7 @@
 #include "screens/app/frm_main_form_mer.h"
 #include "screens/app/frm_select_Firm.h"
 #include "screens/app/frm_trnct_yr.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_password.h"

@@ -10,7 +10,7 @@
 #include "screens/app/frm_trnct_yr.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/common/mdl_password.h"

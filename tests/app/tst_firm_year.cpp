@@ -1,4 +1,4 @@
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_master_lists.h"

@@ -23,7 +23,7 @@
 #include "screens/sales/dc/frm_dc.h"
 #include "screens/sales/export_bill/frm_export_bill.h"
 #include "screens/sales/sale_bill/frm_sale_bill.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/app/mdl_user_rights.h"

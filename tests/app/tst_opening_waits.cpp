@@ -11,7 +11,7 @@
 #include "screens/reports/account_reports/frm_bal_sht_grpwise.h"
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/app/mdl_user_rights.h"

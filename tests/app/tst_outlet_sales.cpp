@@ -1,5 +1,5 @@
 #include "engine/app/mdl_outlet_sales.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/settings.h"
 #include "support/fixture.h"

@@ -1,7 +1,7 @@
 #include "screens/app/frm_main_form_mer.h"
 #include "screens/app/program_forms.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/masters/frm_tds_rates.h"

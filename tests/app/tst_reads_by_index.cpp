@@ -11,7 +11,7 @@
 #include "screens/purchase/entry/frm_purchase_entry_TRQM.h"
 #include "screens/purchase/lot_tools/frm_qtwise.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"

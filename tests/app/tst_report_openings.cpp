@@ -3,7 +3,7 @@
 #include "screens/books/final_accounts/frm_trading.h"
 #include "screens/purchase/lists/frm_purchase_register.h"
 #include "screens/returns/frm_grtr1.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"

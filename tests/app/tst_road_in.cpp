@@ -14,7 +14,7 @@
 #include "engine/app/mdl_start_up.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_trnct_yr.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/common/mdl_password.h"

@@ -1,6 +1,6 @@
 #include "engine/common/mdl_schema_upgrade.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/schema_base.h"
 #include "engine/platform/schema_weight_totals.h"

@@ -1,6 +1,6 @@
 #include "engine/admin/mdl_quick_account.h"
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_groups.h"

@@ -1,6 +1,6 @@
 #include "engine/app/mdl_start_up.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "support/fixture.h"

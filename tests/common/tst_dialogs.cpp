@@ -1,4 +1,4 @@
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_Save.h"
 #include "screens/common/frm_contact_us.h"
 #include "screens/common/frm_msgbox.h"

@@ -1,4 +1,4 @@
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 #include <QtTest>
 

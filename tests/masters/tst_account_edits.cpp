@@ -1,6 +1,6 @@
 #include "screens/admin/frm_new_acc_mer.h"
 #include "engine/admin/mdl_firm_seeding.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/masters/frm_Edit_other_Accounts.h"
 #include "screens/masters/frm_edit_account_nm.h"

@@ -1,4 +1,4 @@
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/masters/mdl_account_reads.h"
 #include "engine/masters/mdl_losam.h"
 #include "screens/masters/losam_boxes.h"

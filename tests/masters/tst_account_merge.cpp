@@ -1,5 +1,5 @@
 #include "engine/admin/mdl_firm_seeding.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/common/mdl_road_links.h"

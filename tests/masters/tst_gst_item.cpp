@@ -1,5 +1,5 @@
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/masters/frm_gst_item.h"
 #include "screens/masters/frm_item_from_excel.h"

@@ -1,4 +1,4 @@
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/masters/frm_item_from_excel.h"
 #include "engine/masters/mdl_items.h"

@@ -1,6 +1,6 @@
 #include "screens/admin/frm_save_debitors.h"
 #include "engine/admin/mdl_firm_seeding.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/masters/frm_edit_per_dtls.h"
 #include "engine/masters/mdl_party_details.h"
 #include "engine/platform/operator_seam.h"

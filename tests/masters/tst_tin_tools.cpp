@@ -1,4 +1,4 @@
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/masters/frm_double_tin.h"
 #include "screens/masters/frm_update_tin.h"
 #include "screens/platform/forms/grid.h"

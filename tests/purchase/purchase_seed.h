@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/purchase/day_bill/mdl_show_bill.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"

@@ -1,7 +1,7 @@
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/payments/mdl_payment_lists.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_head_ledger.h"

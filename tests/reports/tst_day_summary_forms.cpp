@@ -1,6 +1,6 @@
 #include "screens/app/frm_main_form_mer.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_user_rights.h"
 #include "day_summary_seed.h"

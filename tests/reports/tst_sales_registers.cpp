@@ -1,4 +1,4 @@
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/gst/cash_sales/mdl_gst_cash_sales.h"

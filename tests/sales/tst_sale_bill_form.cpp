@@ -1,6 +1,6 @@
 #include "engine/books/stock/mdl_stock_ledger.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/platform/forms/form.h"
 #include <QApplication>
 

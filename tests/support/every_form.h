@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_menu_map.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_user_rights.h"
 #include "support/seed_year.h"

@@ -1,7 +1,7 @@
 #include "support/fixture.h"
 #include <QThread>
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/settings.h"

@@ -1,6 +1,6 @@
 #include "support/seed_year.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/sales/mdl_vat_bill.h"
 #include "support/seed_year.h"
 #include <QDate>

@@ -1,5 +1,5 @@
 #include "engine/app/mdl_menu_map.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/operator_seam.h"

@@ -1,6 +1,6 @@
 #include "engine/app/mdl_session_backup.h"
 #include "engine/admin/mdl_backup.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 
 QString recent_dates_text()
 {

@@ -1,5 +1,5 @@
 #include "engine/app/mdl_user_rights.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/platform/operator_seam.h"
 
 bool& right_value(Right r)

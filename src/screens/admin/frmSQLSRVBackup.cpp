@@ -1,7 +1,7 @@
 #include "screens/admin/frmSQLSRVBackup.h"
 #include "screens/admin/frm_sql_backup.h"
 #include "engine/admin/mdl_backup.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/platform/db.h"

@@ -6,7 +6,7 @@
 #include "screens/admin/frm_shop.h"
 #include "engine/admin/mdl_firm_details.h"
 #include "engine/app/mdl_firm_year.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/common/mdl_alter_table.h"

@@ -9,7 +9,7 @@
 #include "screens/app/sign_in_steps.h"
 #include "engine/app/mdl_login.h"
 #include "engine/app/mdl_start_up.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/app/program_forms.h"
 #include "engine/app/mdl_trnct_yr.h"
 #include "screens/admin/frm_shop.h"

@@ -2,7 +2,7 @@
 #include "engine/admin/mdl_firm_details.h"
 #include "screens/admin/frm_sql_backup.h"
 #include "engine/app/mdl_start_up.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_firm_year.h"
 #include "screens/platform/forms/form_openers.h"

@@ -2,7 +2,7 @@
 #include "engine/app/mdl_login.h"
 #include "screens/app/sign_in_steps.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/field_check_boxes.h"
 #include "screens/common/form_style.h"

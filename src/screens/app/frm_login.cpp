@@ -8,7 +8,7 @@
 #include "engine/app/mdl_start_up.h"
 #include "screens/app/program_forms.h"
 #include "engine/app/mdl_trnct_yr.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"

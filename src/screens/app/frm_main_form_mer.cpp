@@ -7,7 +7,7 @@
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_schema_upgrade.h"
 #include "engine/app/mdl_start_up.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_messages.h"

@@ -9,7 +9,7 @@
 #include "engine/app/mdl_trnct_yr.h"
 #include "screens/admin/frm_shop.h"
 #include "engine/admin/mdl_quick_account.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/app/mdl_connection.h"

@@ -5,7 +5,7 @@
 #include "engine/app/mdl_start_up.h"
 #include "screens/app/program_forms.h"
 #include "engine/app/mdl_trnct_yr.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_firm_year.h"
 #include "screens/common/form_style.h"
 #include "engine/platform/db.h"

@@ -1,6 +1,6 @@
 #include "screens/app/frm_trnct_yr.h"
 #include "engine/app/mdl_trnct_yr.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "screens/common/field_check_boxes.h"

@@ -1,5 +1,5 @@
 #include "screens/common/date_boxes.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/platform/guard.h"
 #include "engine/platform/operator_seam.h"
 #include <QDateEdit>

@@ -1,6 +1,6 @@
 #include "screens/common/field_check_boxes.h"
 #include "engine/platform/guard.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/form_keys.h"

@@ -1,5 +1,5 @@
 #include "screens/common/form_return.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/platform/forms/form.h"
 

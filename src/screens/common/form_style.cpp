@@ -1,5 +1,5 @@
 #include "screens/common/form_style.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_firm_year.h"
 #include "screens/platform/forms/form.h"
 #include "screens/platform/forms/grid.h"

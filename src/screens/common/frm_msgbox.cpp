@@ -1,5 +1,5 @@
 #include "screens/common/frm_msgbox.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/dialog_boxes.h"
 #include "screens/common/form_style.h"

@@ -1,5 +1,5 @@
 #include "screens/common/frm_new_cur_value.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_messages.h"

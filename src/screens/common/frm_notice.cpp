@@ -1,5 +1,5 @@
 #include "screens/common/frm_notice.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/form_style.h"
 #include <QKeyEvent>
 #include <QLabel>

@@ -2,7 +2,7 @@
 #include "screens/common/form_style.h"
 #include "screens/common/type_ahead_list_boxes.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/common/mdl_messages.h"

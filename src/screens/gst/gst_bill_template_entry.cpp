@@ -2,7 +2,7 @@
 // the line grid, the recall of a stored bill, the totals and the lorry panel.
 #include "screens/gst/gst_bill_template.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"

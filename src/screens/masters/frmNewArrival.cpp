@@ -1,7 +1,7 @@
 #include "screens/masters/frmNewArrival.h"
 #include "engine/platform/money.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_head_lookups.h"
 #include "engine/common/mdl_account_lookups.h"

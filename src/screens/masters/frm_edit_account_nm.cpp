@@ -1,6 +1,6 @@
 #include "screens/masters/frm_edit_account_nm.h"
 #include "screens/masters/account_form_aids.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_format.h"

@@ -1,5 +1,5 @@
 #include "screens/masters/losam_boxes.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include <QListWidget>
 
 namespace {

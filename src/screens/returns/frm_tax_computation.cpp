@@ -1,6 +1,6 @@
 #include "screens/returns/frm_tax_computation.h"
 #include "engine/returns/mdl_tax_computation.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "engine/common/mdl_excel_export.h"

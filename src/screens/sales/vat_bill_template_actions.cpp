@@ -3,7 +3,7 @@
 #include "screens/sales/vat_bill_template.h"
 #include "screens/platform/forms/wait_cursor.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"

@@ -1,5 +1,5 @@
 #include "screens/tools/frm_from_excel.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/form_style.h"

@@ -4,7 +4,7 @@
 // voucher, TDS on commission, a bill posting without document, a VAT-era bill number,
 // an opening-type row and a half rupee; and an account of the same name in another firm.
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "support/seed_year.h"
 

@@ -2,7 +2,7 @@
 #include "engine/books/vouchers/mdl_voucher_entry.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "books/account_statement/statement_seed.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_hd_dtls.h"
 #include "engine/common/mdl_item_lookups.h"

@@ -1,5 +1,5 @@
 #include "engine/books/account_statement/mdl_statement.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/settings.h"

@@ -1,7 +1,7 @@
 #include "screens/books/account_statement/frm_all_hds.h"
 #include "screens/books/page_numbers/frm_update_page_no.h"
 #include "books/account_statement/statement_seed.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_new_cur_value.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/app/mdl_connection.h"

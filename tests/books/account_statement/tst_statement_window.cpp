@@ -1,6 +1,6 @@
 #include "screens/books/account_statement/frm_all_hds.h"
 #include "books/account_statement/statement_seed.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"

@@ -2,7 +2,7 @@
 #include "screens/books/stock/frm_declare_shortage.h"
 #include "screens/books/final_accounts/frm_remunuration_to_parteners.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/app/mdl_user_rights.h"

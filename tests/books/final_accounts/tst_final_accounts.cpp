@@ -3,7 +3,7 @@
 #include "engine/books/final_accounts/mdl_balance_sheet.h"
 #include "engine/books/account_statement/mdl_monthly_summary.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

@@ -4,7 +4,7 @@
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "engine/books/final_accounts/mdl_two_item_trading.h"
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_schema_upgrade.h"

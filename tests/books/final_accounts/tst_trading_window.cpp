@@ -1,7 +1,7 @@
 #include "engine/admin/mdl_firm_seeding.h"
 #include "screens/books/final_accounts/frm_trading.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/app/mdl_user_rights.h"

@@ -3,7 +3,7 @@
 #include "screens/books/final_accounts/frm_new_trial_balance.h"
 #include "screens/books/page_numbers/frm_update_page_no.h"
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"

@@ -1,6 +1,6 @@
 #include "engine/books/final_accounts/mdl_two_item_trading.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "books/stock_seed.h"
 #include "support/fixture.h"

@@ -10,7 +10,7 @@
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
 #include "books/stock_seed.h"
 #include "engine/books/vouchers/mdl_cash_voucher.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/app/mdl_connection.h"

@@ -6,7 +6,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/payments/mdl_payment_rows.h"
 #include "engine/admin/mdl_firm_seeding.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/grid.h"
 #include "support/fixture.h"

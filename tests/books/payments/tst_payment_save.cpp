@@ -1,7 +1,7 @@
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/payments/mdl_payment_save.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

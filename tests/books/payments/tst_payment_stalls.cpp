@@ -1,6 +1,6 @@
 #include "engine/books/payments/mdl_payment_save.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "support/fixture.h"
 #include "support/lock_waits.h"
 #include "support/seed_year.h"

@@ -1,7 +1,7 @@
 #include "screens/books/stock/frm_stock_ledger.h"
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/books/stock/mdl_stock_day_values.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
 #include "engine/books/stock/mdl_stock_ledger_print.h"
 #include "screens/platform/forms/form_openers.h"

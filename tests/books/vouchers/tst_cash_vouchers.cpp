@@ -3,7 +3,7 @@
 #include "screens/books/payments/frm_issue_cheque.h"
 #include "screens/books/vouchers/frm_rtgs.h"
 #include "engine/books/payments/mdl_cheque_issue.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "dialog_answers.h"

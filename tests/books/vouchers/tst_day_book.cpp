@@ -1,6 +1,6 @@
 #include "screens/books/vouchers/frm_cash_book_details.h"
 #include "engine/books/vouchers/mdl_day_book.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/date_boxes.h"

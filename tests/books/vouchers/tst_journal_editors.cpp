@@ -1,7 +1,7 @@
 #include "screens/books/vouchers/frm_cash_book_edit.h"
 #include "screens/books/vouchers/frm_edit_jrnl.h"
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "dialog_answers.h"
 #include "screens/platform/forms/grid.h"

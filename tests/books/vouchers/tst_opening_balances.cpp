@@ -1,6 +1,6 @@
 #include "screens/books/vouchers/frm_edit_opening_balance.h"
 #include "screens/books/vouchers/frm_opening_balance.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "dialog_answers.h"
 #include "screens/platform/forms/grid.h"

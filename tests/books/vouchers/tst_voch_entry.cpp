@@ -1,7 +1,7 @@
 #include "screens/books/vouchers/frm_edit_jrnl.h"
 #include "screens/books/vouchers/frm_voch_entry.h"
 #include "engine/books/vouchers/mdl_voucher_entry.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "screens/platform/forms/grid.h"

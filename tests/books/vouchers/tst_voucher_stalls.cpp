@@ -1,7 +1,7 @@
 #include "engine/books/vouchers/mdl_cash_voucher.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/vouchers/mdl_voucher_entry.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "support/fixture.h"
 #include "support/lock_waits.h"
 #include "support/seed_year.h"

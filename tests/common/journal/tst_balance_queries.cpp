@@ -1,4 +1,4 @@
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_firm_year.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/journal/mdl_cash_book_entry.h"

@@ -1,4 +1,4 @@
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/journal/mdl_charge_totals.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "screens/common/journal/charge_totals_grid.h"

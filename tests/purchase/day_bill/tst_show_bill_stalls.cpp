@@ -1,4 +1,4 @@
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/purchase/day_bill/mdl_show_bill.h"
 #include "purchase/purchase_seed.h"

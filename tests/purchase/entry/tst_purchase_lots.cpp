@@ -1,4 +1,4 @@
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/purchase/day_bill/mdl_agent_charge_rates.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"

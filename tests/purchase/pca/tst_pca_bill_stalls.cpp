@@ -1,4 +1,4 @@
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/purchase/checking/mdl_check_bill.h"
 #include "engine/purchase/pca/mdl_pca_bill.h"

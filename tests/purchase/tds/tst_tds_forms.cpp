@@ -1,5 +1,5 @@
 #include "engine/books/vouchers/mdl_voucher_entry.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"

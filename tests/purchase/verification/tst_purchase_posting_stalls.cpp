@@ -1,4 +1,4 @@
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "purchase/purchase_seed.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"

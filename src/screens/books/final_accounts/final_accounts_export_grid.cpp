@@ -1,5 +1,5 @@
 #include "screens/books/final_accounts/final_accounts_export_grid.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/excel_export_grid.h"
 
 namespace {

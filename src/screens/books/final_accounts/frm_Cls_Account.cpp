@@ -1,6 +1,6 @@
 #include "screens/books/final_accounts/frm_Cls_Account.h"
 #include "engine/books/final_accounts/mdl_account_grouping.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "screens/common/journal/balance_boxes.h"
 #include "screens/common/field_check_boxes.h"

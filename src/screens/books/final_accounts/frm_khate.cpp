@@ -1,7 +1,7 @@
 #include "screens/books/final_accounts/frm_khate.h"
 #include "screens/common/grid_routines.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"

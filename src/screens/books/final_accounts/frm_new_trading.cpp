@@ -4,7 +4,7 @@
 #include "engine/books/final_accounts/mdl_two_item_trading.h"
 #include "engine/books/final_accounts/mdl_two_item_trading_export.h"
 #include "screens/books/final_accounts/final_accounts_export_grid.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_dates.h"

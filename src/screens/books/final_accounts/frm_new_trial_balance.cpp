@@ -2,7 +2,7 @@
 #include "screens/common/grid_routines.h"
 #include "engine/books/final_accounts/mdl_trial_balance_export.h"
 #include "screens/books/final_accounts/final_accounts_export_grid.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/platform/forms/form_openers.h"

@@ -1,7 +1,7 @@
 #include "screens/books/final_accounts/frm_remunuration_to_parteners.h"
 #include "engine/books/final_accounts/mdl_account_grouping.h"
 #include "engine/books/final_accounts/mdl_remuneration.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"

@@ -3,7 +3,7 @@
 #include "engine/masters/mdl_account_reads.h"
 #include "screens/books/books_forms.h"
 #include "engine/books/payments/mdl_cheque_issue.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "screens/common/journal/balance_boxes.h"
 #include "engine/app/mdl_connection.h"

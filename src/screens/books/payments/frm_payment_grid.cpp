@@ -5,7 +5,7 @@
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/books/payments/mdl_payment_prints.h"
 #include "engine/books/payments/mdl_payment_rows.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"

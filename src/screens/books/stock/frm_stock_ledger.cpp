@@ -1,7 +1,7 @@
 #include "screens/books/stock/frm_stock_ledger.h"
 #include "screens/common/grid_routines.h"
 #include "engine/books/stock/mdl_stock_ledger_print.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/platform/forms/wait_cursor.h"

@@ -2,7 +2,7 @@
 #include "screens/books/vouchers/frm_cash_book_edit.h"
 #include "screens/books/books_forms.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/app/mdl_connection.h"

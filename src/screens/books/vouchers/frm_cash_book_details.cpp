@@ -3,7 +3,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
 #include "screens/common/form_return.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"

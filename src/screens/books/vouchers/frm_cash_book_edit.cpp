@@ -3,7 +3,7 @@
 #include "screens/books/books_forms.h"
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
 #include "screens/books/vouchers/cash_book_grid.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"

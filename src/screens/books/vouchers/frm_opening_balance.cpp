@@ -2,7 +2,7 @@
 #include "screens/books/books_forms.h"
 #include "engine/books/vouchers/mdl_opening_balance.h"
 #include "screens/common/form_return.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/app/mdl_firm_year.h"

@@ -1,7 +1,7 @@
 #include "screens/books/vouchers/frm_rtgs.h"
 #include "screens/books/payments/frm_issue_cheque.h"
 #include "screens/books/books_forms.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"

@@ -1,7 +1,7 @@
 #include "screens/books/vouchers/journal_grid_actions.h"
 #include "engine/platform/guard.h"
 #include "screens/books/books_forms.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_new_cur_value.h"
 #include "screens/common/frm_new_dt.h"
 #include "screens/common/frm_yes_no.h"

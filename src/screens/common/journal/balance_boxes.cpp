@@ -1,5 +1,5 @@
 #include "screens/common/journal/balance_boxes.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_lot_lookups.h"
 #include "screens/common/form_style.h"
 #include "engine/platform/operator_seam.h"

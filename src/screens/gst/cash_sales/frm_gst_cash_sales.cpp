@@ -1,6 +1,6 @@
 #include "screens/gst/cash_sales/frm_gst_cash_sales.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"

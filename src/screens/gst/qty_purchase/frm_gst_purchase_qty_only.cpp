@@ -1,5 +1,5 @@
 #include "screens/gst/qty_purchase/frm_gst_purchase_qty_only.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"

@@ -1,5 +1,5 @@
 #include "screens/platform/forms/form_openers.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include <map>
 
 namespace {

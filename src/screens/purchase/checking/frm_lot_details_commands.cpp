@@ -3,7 +3,7 @@
 #include "screens/purchase/checking/frm_lot_details.h"
 #include "engine/platform/money.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_head_lookups.h"
 #include "screens/common/journal/balance_boxes.h"

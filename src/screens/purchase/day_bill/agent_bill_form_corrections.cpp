@@ -1,6 +1,6 @@
 // The agent day bill's corrections (bag weights, rates, deleting and taking out lots)
 // and moves (the bill or one lot to another account, the bill to another day).
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
 #include "engine/app/mdl_connection.h"

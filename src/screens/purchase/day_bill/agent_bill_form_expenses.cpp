@@ -1,7 +1,7 @@
 // The agent day bill's hand-kept panels: the expense lines' account type-ahead and amount
 // format, the round-off Enter, the agent's own charge rates ("Expense Settings") and the
 // SMS that tells the agent his bill is wrong.
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"

@@ -1,5 +1,5 @@
 #include "screens/purchase/day_bill/frm_show_bill.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_messages.h"

@@ -1,7 +1,7 @@
 #include "screens/purchase/entry/frm_add_bags.h"
 #include "engine/purchase/entry/mdl_purchase_forms.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"

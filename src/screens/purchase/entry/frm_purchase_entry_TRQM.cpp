@@ -4,7 +4,7 @@
 #include "engine/purchase/entry/mdl_purchase_forms.h"
 #include "screens/purchase/entry/frm_apply_expenses.h"
 #include "engine/purchase/day_bill/mdl_agent_charge_rates.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"

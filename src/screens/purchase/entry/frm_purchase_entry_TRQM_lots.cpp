@@ -3,7 +3,7 @@
 #include "screens/purchase/entry/frm_purchase_entry_TRQM.h"
 #include "engine/purchase/entry/mdl_purchase_forms.h"
 #include "screens/purchase/entry/frm_add_bags.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_dates.h"
 #include "engine/common/mdl_messages.h"

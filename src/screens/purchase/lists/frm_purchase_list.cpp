@@ -1,5 +1,5 @@
 #include "screens/purchase/lists/frm_purchase_list.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "engine/common/mdl_messages.h"

@@ -1,6 +1,6 @@
 #include "screens/purchase/lists/purchase_list_window.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "engine/app/mdl_firm_year.h"

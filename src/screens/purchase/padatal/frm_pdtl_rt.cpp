@@ -1,6 +1,6 @@
 #include "screens/purchase/padatal/frm_pdtl_rt.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_format.h"

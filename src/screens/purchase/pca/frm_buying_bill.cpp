@@ -1,7 +1,7 @@
 #include "screens/purchase/pca/frm_buying_bill.h"
 #include "screens/platform/forms/unconfirmed_saves.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "screens/common/bill_screen.h"
 #include "engine/common/mdl_account_lookups.h"

@@ -1,6 +1,6 @@
 #include "screens/purchase/posted_bills/frm_display_checked_bill.h"
 #include "engine/books/account_statement/mdl_statement.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "screens/platform/forms/form_openers.h"

@@ -1,6 +1,6 @@
 #include "screens/purchase/posted_bills/frm_verified_gst_bill.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"

@@ -1,5 +1,5 @@
 #include "screens/purchase/posted_bills/posted_bill_form.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/app/mdl_user_rights.h"

@@ -1,6 +1,6 @@
 #include "screens/purchase/tds/frm_commission_master.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_messages.h"

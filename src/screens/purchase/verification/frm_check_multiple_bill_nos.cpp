@@ -1,6 +1,6 @@
 #include "screens/purchase/verification/frm_check_multiple_bill_nos.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_messages.h"

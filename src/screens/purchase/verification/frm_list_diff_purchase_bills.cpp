@@ -1,6 +1,6 @@
 #include "screens/purchase/verification/frm_list_diff_purchase_bills.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"

@@ -1,6 +1,6 @@
 #include "screens/reports/account_reports/frm_bal_sht_grpwise.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"

@@ -1,5 +1,5 @@
 #include "screens/reports/account_reports/frm_dts.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_report.h"

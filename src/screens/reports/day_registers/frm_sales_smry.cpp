@@ -1,5 +1,5 @@
 #include "screens/reports/day_registers/frm_sales_smry.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"

@@ -1,7 +1,7 @@
 #include "screens/reports/sales_registers/frm_daily_statement.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/masters/mdl_account_reads.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_dates.h"

@@ -1,6 +1,6 @@
 #include "screens/reports/sales_registers/frm_stock_book.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/grid_routines.h"

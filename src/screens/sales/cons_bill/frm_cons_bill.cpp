@@ -1,7 +1,7 @@
 #include "screens/sales/cons_bill/frm_cons_bill.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/masters/mdl_account_reads.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/app/mdl_connection.h"

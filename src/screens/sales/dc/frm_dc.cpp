@@ -1,7 +1,7 @@
 #include "screens/sales/dc/frm_dc.h"
 #include "screens/books/books_forms.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"

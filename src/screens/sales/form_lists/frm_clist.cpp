@@ -1,5 +1,5 @@
 #include "screens/sales/form_lists/frm_clist.h"
-#include "engine/common/app_state.h"
+#include "engine/app/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_dates.h"
