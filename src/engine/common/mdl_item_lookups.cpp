@@ -1,4 +1,5 @@
 #include "engine/common/mdl_item_lookups.h"
+#include "engine/common/items/items.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_master_lists.h"
 #include <algorithm>
@@ -115,9 +116,7 @@ ItemDetails item_details_by_id(const Books& b, qint64 item_id)
 
 qint64 item_group_id_by_name(const Books& b, const QString& group_name)
 {
-    const auto r =
-        b.db.first("SELECT it_grp_id FROM item_group_master WHERE it_grp_nm = ? ORDER BY it_grp_id", {group_name});
-    return r ? r->i64("it_grp_id") : 0;
+    return items::first_group_named(b.db, group_name).value_or(0);
 }
 
 qint64 item_group_of_item(const Books& b, qint64 item_id)

@@ -1,4 +1,5 @@
 #include "engine/common/mdl_return_codes.h"
+#include "engine/common/items/items.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
 
@@ -117,7 +118,7 @@ std::optional<CodeRefusal> return_code_required(const QString& disc, const QStri
 
 std::optional<ItemCodeTexts> item_code_texts(db::Connection& c, const QString& item_name)
 {
-    const auto r = c.first("SELECT m_code, s_code FROM item_master WHERE it_nm = ? ORDER BY it_id", {item_name});
+    const auto r = items::return_codes_named(c, item_name);
     if (!r) return std::nullopt;
     return ItemCodeTexts{r->is_null("m_code") ? QString() : r->text("m_code"),
                          r->is_null("s_code") ? QString() : r->text("s_code")};
@@ -155,10 +156,9 @@ std::optional<CodeRefusal> save_item_codes(db::Connection& c, const QString& ite
     const auto s = return_code_number(sub);
     if (!s) return CodeRefusal{"Sub Commodity Code Must Be A Whole Number", "sub"};
     db::Transaction tx(c);
-    const auto id = c.first("SELECT it_id FROM item_master WHERE it_nm = ? ORDER BY it_id", {item_name});
+    const auto id = items::first_id_named(c, item_name);
     if (!id) return CodeRefusal{"Invalid Item", "item"};
-    c.exec("UPDATE item_master SET m_code = ?, s_code = ? WHERE it_id = ?",
-           {*m ? db::Param(**m) : db::Param(), *s ? db::Param(**s) : db::Param(), id->i64("it_id")});
+    items::set_return_codes(c, *id, *m ? db::Param(**m) : db::Param(), *s ? db::Param(**s) : db::Param());
     tx.commit();
     return std::nullopt;
 }

@@ -1,4 +1,5 @@
 #include "engine/common/journal/mdl_charge_totals.h"
+#include "engine/common/items/items.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/platform/db.h"
@@ -41,10 +42,7 @@ QString plain(Money m) { return plain_number_text(m); }
 
 Money load_tds_rate(const Books& b, const QDate& date)
 {
-    return Money::from_db(b.db.scalar(
-        "SELECT tds FROM rate_master WHERE fid = ? AND tr_dt <= ? AND tds IS NOT NULL "
-        "ORDER BY tr_dt DESC, tds DESC LIMIT 1",
-        {b.fid, date}));
+    return items::tds_rate_on(b, date);
 }
 
 Money dal_total_between(const Books& b, qint64 hd_id, const QDate& from, const QDate& to)
