@@ -9,9 +9,9 @@ constexpr qint64 kDefaultRateItem = 3;
 void seed_default_rates(db::Connection& c, qint64 fid, const QDate& year_from)
 {
     db::Transaction tx(c, {"rate_master"});
-    c.exec("DELETE FROM rate_master WHERE fid = ?", {fid});
+    delete_firm_rates(c, fid);
     add_default_rates(c, fid, kDefaultRateItem, year_from);
-    c.exec("UPDATE item_master SET vat = ?, cst = ?", {Money(2), Money(2)});
+    set_sales_tax_of_all_items(c, Money(2), Money(2));
     tx.commit();
 }
 

@@ -1,4 +1,5 @@
 #include "engine/admin/mdl_firm_seeding.h"
+#include "engine/common/items/items.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_password.h"
 #include "engine/platform/settings.h"
@@ -36,7 +37,7 @@ QHash<QString, qint64> add_default_item_groups(db::Connection& c)
     QHash<QString, qint64> ids;
     if (!table_is_empty(c, "item_group_master")) return ids;
     for (const QString& name : default_item_group_names())
-        ids.insert(name.trimmed(), c.insert_row("item_group_master", {{"it_grp_nm", name.trimmed()}}, "it_grp_id"));
+        ids.insert(name.trimmed(), items::add_group(c, name.trimmed()));
     return ids;
 }
 
@@ -47,11 +48,10 @@ void add_default_items(db::Connection& c, const QHash<QString, qint64>& new_grou
         db::Param group;
         if (new_group_ids.contains(item.item_group)) {
             group = new_group_ids.value(item.item_group);
-        } else if (auto row = c.first("SELECT it_grp_id FROM item_group_master WHERE it_grp_nm = ? ORDER BY it_grp_id",
-                                      {item.item_group})) {
-            group = row->i64("it_grp_id");
+        } else if (const auto id = items::first_group_named(c, item.item_group)) {
+            group = *id;
         }
-        c.insert_row("item_master", {{"it_nm", item.it_nm}, {"tax_rt", Money(item.tax_rt)}, {"grp_id", group}, {"stk", 0.0}});
+        items::add_seeded(c, item.it_nm, Money(item.tax_rt), group);
     }
 }
 
@@ -131,8 +131,7 @@ bool firm_name_exists(const Books& b, const QString& name)
 
 void add_firm_accounts(db::Connection& c, qint64 fid)
 {
-    for (const db::Row& r : c.query("SELECT it_grp_nm FROM item_group_master ORDER BY it_grp_id"))
-        add_account(c, fid, r.text("it_grp_nm") + " Purchase And Sales A/c");
+    for (const QString& group : items::group_names_by_id(c)) add_account(c, fid, group + " Purchase And Sales A/c");
     for (const QString& row : default_charge_account_rows())
         if (!row.trimmed().isEmpty()) add_account(c, fid, row.trimmed());
 }

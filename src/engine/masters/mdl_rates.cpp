@@ -235,10 +235,14 @@ int set_item_inventory_flag(const Books& b, const QString& name, bool on)
     return int(changed);
 }
 
-void set_sales_tax_of_all_items(const Books& b, Money vat, Money cst)
+void set_sales_tax_of_all_items(const Books& b, Money vat, Money cst) { set_sales_tax_of_all_items(b.db, vat, cst); }
+
+void set_sales_tax_of_all_items(db::Connection& c, Money vat, Money cst)
 {
-    b.db.exec("UPDATE item_master SET vat = ?, cst = ?", {vat, cst});
+    c.exec("UPDATE item_master SET vat = ?, cst = ?", {vat, cst});
 }
+
+void delete_firm_rates(db::Connection& c, qint64 fid) { c.exec("DELETE FROM rate_master WHERE fid = ?", {fid}); }
 
 void add_default_rates(db::Connection& c, qint64 fid, qint64 it_id, const QDate& date)
 {

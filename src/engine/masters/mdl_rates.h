@@ -81,8 +81,12 @@ ItemRateSettings item_rate_settings(const Books& b, const QString& name);
 
 // is_trading of the items of that name. Returns the number of items changed.
 int set_item_inventory_flag(const Books& b, const QString& name, bool on);
-// vat and cst of every item (the VAT-era sale bills read them per item).
+// vat and cst of every item (the VAT-era sale bills read them per item). Writes through `c`
+// in the caller's transaction when it has one.
 void set_sales_tax_of_all_items(const Books& b, Money vat, Money cst);
+void set_sales_tax_of_all_items(db::Connection& c, Money vat, Money cst);
+// Deletes every rate_master row of the firm (the town rates stay).
+void delete_firm_rates(db::Connection& c, qint64 fid);
 
 // --- Carrying rates forward --------------------------------------------------------
 
