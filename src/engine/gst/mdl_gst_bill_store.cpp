@@ -1,4 +1,5 @@
 #include "engine/gst/mdl_gst_bill.h"
+#include "engine/common/items/items.h"
 #include "engine/common/mdl_bill_receipts.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/common/mdl_reads_together.h"
@@ -1126,7 +1127,7 @@ private:
             std::map<qint64, Money> rates;
             for (const Line* l : stored) rates[l->it_id] = l->rate;
             for (const auto& [it_id, rate] : rates)
-                c.exec("UPDATE item_master SET recent_purchase_rate = ? WHERE it_id = ?", {rate, it_id});
+                items::set_recent_purchase_rate(c, it_id, rate);
         }
         // The screen shows the bill as stored (its rows' new keys): the read goes with the
         // posting's first wait.
@@ -1378,7 +1379,7 @@ std::optional<Item> item_by_name(db::Connection& c, const QString& name)
 
 std::optional<Item> item_by_id(db::Connection& c, qint64 it_id)
 {
-    const auto r = c.first("SELECT it_id, it_nm, uom, hsn, sgst, cgst, igst FROM item_master WHERE it_id = ?", {it_id});
+    const auto r = items::gst_row_by_id(c, it_id);
     if (!r) return std::nullopt;
     return item_of(*r);
 }
@@ -1387,9 +1388,7 @@ std::optional<Item> item_by_code(db::Connection& c, const QString& code)
 {
     const QString t = code.trimmed();
     if (t.isEmpty()) return std::nullopt;
-    const auto r = c.first("SELECT it_id, it_nm, uom, hsn, sgst, cgst, igst FROM item_master WHERE item_code = ? "
-                           "ORDER BY it_id LIMIT 1",
-                           {t});
+    const auto r = items::gst_row_by_code(c, t);
     if (!r) return std::nullopt;
     return item_of(*r);
 }

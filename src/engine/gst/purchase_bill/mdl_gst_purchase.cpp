@@ -1,4 +1,5 @@
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
+#include "engine/common/items/items.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_amount_in_words.h"
 #include "engine/common/mdl_document_revision.h"
@@ -1066,17 +1067,7 @@ Item item_or_new_service(db::Connection& c, const QString& name, Money gst_rate)
     db::Transaction tx(c, {"item_master"});
     if (const auto it = gst_bill::item_by_name(c, trimmed)) return *it;
     const Money half = half_rate(gst_rate);
-    const qint64 id = c.insert_row("item_master",
-                                   {{"it_nm", trimmed},
-                                    {"typ", "Service"},
-                                    {"uom", "No"},
-                                    {"hsn", "-"},
-                                    {"sgst", half},
-                                    {"cgst", half},
-                                    {"igst", gst_rate},
-                                    {"tax_rt", Money()},
-                                    {"is_trading", 0}},
-                                   "it_id");
+    const qint64 id = items::add_service(c, trimmed, half, half, gst_rate);
     tx.commit();
     return *gst_bill::item_by_id(c, id);
 }
