@@ -1,4 +1,5 @@
 #include "engine/purchase/entry/mdl_purchase_entry.h"
+#include "engine/common/items/items.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
@@ -571,6 +572,5 @@ void purchase_entry_closing_fixes(const Books& b)
 
 bool save_item_options(const Books& b, const QString& item_name, bool pca, bool quality, bool total_weight, bool auto_lot_no)
 {
-    return b.db.exec("UPDATE item_master SET pca = ?, qlty = ?, wt = ?, lot = ? WHERE it_nm = ?",
-                          {int(pca), int(quality), int(total_weight), int(auto_lot_no), item_name}) > 0;
+    return items::set_entry_options(b.db, item_name, pca, quality, total_weight, auto_lot_no) > 0;
 }

@@ -1,4 +1,5 @@
 #include "engine/purchase/lot_tools/mdl_lot_import.h"
+#include "engine/common/items/items.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/schema_base.h"
 #include <QRegularExpression>
@@ -216,12 +217,12 @@ ImportSaveResult save_imported_purchase(db::Connection& c, const ImportSave& s)
         return out;
     }
     const qint64 agent = accounts.front();
-    const auto item = c.first("SELECT it_id FROM item_master WHERE it_nm = ? ORDER BY it_id", {"Dry Chillies"});
+    const auto item = items::first_id_named(c, "Dry Chillies");
     if (!item) {
         out.message = "There Is No Item Named Dry Chillies";
         return out;
     }
-    const qint64 it_id = item->i64("it_id");
+    const qint64 it_id = *item;
 
     // The agent's lines by lot number and rate, in the order of the lot grid.
     struct Lot {
