@@ -1,4 +1,5 @@
 #include "engine/books/final_accounts/mdl_trading_statement.h"
+#include "engine/common/items/items.h"
 #include "engine/books/final_accounts/mdl_declarations.h"
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/books/stock/mdl_kept_weights.h"
@@ -464,8 +465,8 @@ std::shared_ptr<StatementAhead> read_statement_ahead(const Books& b, ReadsTogeth
     auto ahead = std::make_shared<StatementAhead>();
     // The expense accounts the lots charge, as the closing rate and the direct expenses read them.
     ahead->mark = mark_trading_expense_accounts_with(b, reads);
-    reads.add("SELECT it_id, it_nm FROM item_master WHERE main_it_id IS NULL AND is_trading = 1 ORDER BY it_id", {},
-              [items = &ahead->items](db::Rows&& rows) { *items = std::move(rows); });
+    const auto [items_sql, items_params] = items::traded_main_items_read();
+    reads.add(items_sql, items_params, [items = &ahead->items](db::Rows&& rows) { *items = std::move(rows); });
     return ahead;
 }
 

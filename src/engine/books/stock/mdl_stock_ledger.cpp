@@ -1,4 +1,5 @@
 #include "engine/books/stock/mdl_stock_ledger.h"
+#include "engine/common/items/items.h"
 #include "engine/books/stock/mdl_kept_weights.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/mdl_reads_together.h"
@@ -79,7 +80,7 @@ void add_terms_reads(ReadsTogether& reads, const Books& b, qint64 item_id, const
     add(kept_weights::read_span(b.fid, item_id, s),
         [&t](db::Rows&& r) { take_kept_terms(kept_weights::sums_of(r), t); });
     if (item_name)
-        add({"SELECT it_nm FROM item_master WHERE it_id = ?", {item_id}}, [item_name](db::Rows&& r) {
+        add(items::name_read(item_id), [item_name](db::Rows&& r) {
             *item_name = r.empty() ? QString() : r.front().text("it_nm");
         });
     // An item without a name (or none of the key) sees the rows stored without one.
