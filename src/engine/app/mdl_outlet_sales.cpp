@@ -1,4 +1,5 @@
 #include "engine/app/mdl_outlet_sales.h"
+#include "engine/common/items/items.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_field_checks.h"
@@ -116,10 +117,7 @@ void look_up_outlet_items(std::vector<OutletSaleLine>& lines, qint64 fid)
     if (lines.empty()) return;
     // Of several items with one code, the first added is taken.
     std::map<Money, std::pair<qint64, QString>> by_code;
-    for (const db::Row& r : main_db().query(
-             "SELECT item_id, item_name, item_code FROM item_master WHERE outlet_id = ? AND item_id IS NOT NULL "
-             "ORDER BY it_id",
-             {fid})) {
+    for (const db::Row& r : items::of_outlet(main_db(), fid)) {
         const auto code = Money::parse(r.text("item_code"));
         if (code) by_code.emplace(*code, std::make_pair(r.i64("item_id"), r.text("item_name")));
     }

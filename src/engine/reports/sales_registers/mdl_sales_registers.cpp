@@ -1,4 +1,5 @@
 #include "engine/reports/sales_registers/mdl_sales_registers.h"
+#include "engine/common/items/items.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/platform/report/report_formula.h"
@@ -253,8 +254,7 @@ StockBook compute_stock_book(db::Connection& c, qint64 fid, const QDate& year_fr
 {
     StockBook book;
     std::map<qint64, size_t> at;
-    for (const db::Row& r : c.query("SELECT it_id, it_nm, ob_qty, recent_purchase_rate FROM item_master "
-                                    "WHERE hsn IS NOT NULL ORDER BY it_nm, it_id")) {
+    for (const db::Row& r : items::with_hsn_by_name(c)) {
         StockItem item;
         item.it_id = r.i64("it_id");
         item.name = r.text("it_nm");

@@ -1,4 +1,5 @@
 #include "engine/sales/cons_bill/mdl_cons_bill.h"
+#include "engine/common/items/items.h"
 #include "engine/common/mdl_bill_receipts.h"
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/common/mdl_account_lookups.h"
@@ -106,7 +107,7 @@ void check(db::Connection& c, const Context& ctx, const Bill& b, qint64 number)
 {
     if (number <= 0) throw Refusal("Enter Invoice Number", "Error", ui::vbOKOnly, "txt_inv_no");
     for (const Line& l : b.lines)
-        if (l.it_id <= 0 || !c.first("SELECT 1 FROM item_master WHERE it_id = ?", {l.it_id}))
+        if (l.it_id <= 0 || !items::exists(c, l.it_id))
             throw Refusal(kSelectItem, QString(), ui::vbOKOnly);
     if (!cons_account_of_firm(c, ctx, b.hid))
         throw Refusal(vat_bill::kSelectSavedAccount, QString(), ui::vbOKOnly, "cmb_p_names");
