@@ -6,6 +6,7 @@
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_item_lookups.h"
+#include "engine/common/items/items.h"
 #include "screens/common/form_keys.h"
 #include "screens/common/form_style.h"
 #include "screens/common/type_ahead_box.h"
@@ -87,7 +88,7 @@ void frm_chili_op::cmb_save_Click()
     if (!check_number_boxes(this)) return;
     try {
         open_connection();
-        const qint64 id = lookup_id_by_value(session_books(), "item_master", "it_nm", txt_item->text().trimmed(), "it_id");
+        const qint64 id = items::id_of_name(session_books(), txt_item->text().trimmed());
         if (id == 0) {
             ui::msg_box(no_such_item_text, ui::vbExclamation, "Error");
             txt_item->setFocus();

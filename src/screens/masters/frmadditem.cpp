@@ -9,6 +9,7 @@
 #include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_item_lookups.h"
+#include "engine/common/items/items.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "screens/common/next_number_boxes.h"
@@ -200,7 +201,7 @@ void frmadditem::take_name_from_list()
     txt_Save_As->setText(txt_it_Nm->text());
     try {
         open_connection();
-        const qint64 found_item_id = lookup_id_by_value(session_books(), "item_master", "it_nm", txt_it_Nm->text().trimmed(), "it_id");
+        const qint64 found_item_id = items::id_of_name(session_books(), txt_it_Nm->text().trimmed());
         txt_new_rate->setText(item_tax_rate(session_books(), found_item_id));
     } catch (const db::Error& e) {
         show_error(e);
@@ -216,7 +217,7 @@ void frmadditem::cmd_update_Click()
     if (!check_number_box(txt_new_rate)) return;
     try {
         open_connection();
-        const qint64 id = lookup_id_by_value(session_books(), "item_master", "it_nm", txt_it_Nm->text().trimmed(), "it_id");
+        const qint64 id = items::id_of_name(session_books(), txt_it_Nm->text().trimmed());
         // An empty rate box keeps the item's rate: a name typed without taking it from
         // the list leaves the box empty, and that is no rate of 0.
         const QString rate = txt_new_rate->text().trimmed();

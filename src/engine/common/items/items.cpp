@@ -14,6 +14,12 @@ std::optional<qint64> first_id_named(const db::Connection& c, const QString& nam
     return r->i64("it_id");
 }
 
+qint64 id_of_name(const Books& b, const QString& name)
+{
+    const auto r = b.db.first("SELECT it_id FROM item_master WHERE it_nm = ?", {name});
+    return r ? r->i64("it_id") : 0;
+}
+
 std::optional<db::Row> return_codes_named(const db::Connection& c, const QString& name)
 {
     return c.first("SELECT m_code, s_code FROM item_master WHERE it_nm = ? ORDER BY it_id", {name});

@@ -20,6 +20,8 @@ bool exists(const db::Connection& c, qint64 it_id);
 // The key of the first item stored under exactly that name (the name as given: no
 // trimming), nullopt when none.
 std::optional<qint64> first_id_named(const db::Connection& c, const QString& name);
+// found_item_id: the key of an item stored under that name (the name as given), 0 when none.
+qint64 id_of_name(const Books& b, const QString& name);
 // The first item of that stored name with its m_code and s_code; nullopt when none.
 std::optional<db::Row> return_codes_named(const db::Connection& c, const QString& name);
 // Stores an item's two return codes (a NULL Param clears one).
