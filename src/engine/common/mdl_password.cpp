@@ -131,6 +131,11 @@ bool login_password_matches(db::Connection& c, const std::optional<QString>& sto
     return allow_master && matches_master_password(typed);
 }
 
+void add_sign_in_row(db::Connection& c, const QString& password)
+{
+    c.insert_row("login", {{"p_w", hash_password(password)}});
+}
+
 QString keep_master_password_hashed()
 {
     const QString master = settings::read("LOGIN", "MASTER");
