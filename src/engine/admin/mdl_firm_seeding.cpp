@@ -1,5 +1,6 @@
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/common/firms/firms.h"
+#include "engine/common/users/users.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_password.h"
 #include "engine/platform/settings.h"
@@ -58,7 +59,7 @@ void add_default_items(db::Connection& c, const QHash<QString, qint64>& new_grou
 
 void add_login_row(db::Connection& c, const QString& password)
 {
-    add_sign_in_row(c, password);
+    users::add_login(c, hash_password(password));
 }
 
 void add_default_sub_groups(db::Connection& c)

@@ -31,8 +31,6 @@ bool check_login_password(db::Connection& c, const QString& typed, bool allow_ma
 // The same check over `p_w` as already read (nullopt: no row, or NULL).
 bool login_password_matches(db::Connection& c, const std::optional<QString>& stored, const QString& typed,
                             bool allow_master);
-// Adds the sign-in row, holding the hash of `password` (a new database's first row).
-void add_sign_in_row(db::Connection& c, const QString& password);
 
 // LOGIN/MASTER is kept in cnI.ini only as a hash: a clear value found there is replaced by
 // its hash. Returns what the operator must be told: empty when the setting is empty or a
