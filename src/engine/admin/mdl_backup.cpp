@@ -1,4 +1,5 @@
 #include "engine/admin/mdl_backup.h"
+#include "engine/common/firms/firms.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/platform/db.h"
 #include "engine/platform/files.h"
@@ -175,7 +176,7 @@ void save_recent_backup(const Books& b)
         const Books firm = b.of_firm(b.fid == 0 ? 1 : b.fid);
         const QString text = recent_dates_text(firm);
         ensure_column(firm.db, "firm_master", "recent_backup", "varchar(50)");
-        firm.db.exec("UPDATE firm_master SET recent_backup = ? WHERE fid = ?", {text, firm.fid});
+        firms::set_recent_backup(firm.db, firm.fid, text);
         const QString folder = folder_in_any_case(platform::program_folder(), "Recent Backup");
         // Emptied and written only where it is the folder itself, not a link to another.
         if (!files::make_folder(folder, nullptr)) return;

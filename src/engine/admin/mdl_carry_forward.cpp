@@ -1,5 +1,6 @@
 #include "engine/admin/mdl_carry_forward.h"
 #include "engine/admin/mdl_copy_old_year.h"
+#include "engine/common/firms/firms.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
 #include "engine/common/journal/mdl_posting.h"
@@ -60,7 +61,7 @@ GetResult get_last_year(const Books& b, const Books* last_year, const Progress& 
     const qint64 fid = b.fid;
 
     const QVariant largest = c.scalar("SELECT MAX(old_hid) FROM head_master WHERE fid = ?", {fid});
-    const QVariant old_fid = c.scalar("SELECT old_fid FROM firm_master WHERE fid = ?", {fid});
+    const QVariant old_fid = firms::previous_year_id(c, fid);
     if (!largest.isValid() || largest.isNull() || !old_fid.isValid() || old_fid.isNull()) {
         result.outcome = GetOutcome::no_old_accounts;
         return result;

@@ -1,6 +1,7 @@
 #include "engine/admin/mdl_copy_old_year.h"
 #include "engine/admin/mdl_default_rates.h"
 #include "engine/admin/mdl_firm_seeding.h"
+#include "engine/common/firms/firms.h"
 #include "engine/common/mdl_groups.h"
 #include <QHash>
 
@@ -62,8 +63,7 @@ struct NewYear {
 std::optional<NewYear> year_after(db::Connection& old)
 {
     if (!old.catalog().table_exists("trnct_master")) return std::nullopt;
-    const auto r = old.first("SELECT yr_fr, yr_to FROM trnct_master WHERE yr_fr IS NOT NULL AND yr_to IS NOT NULL "
-                             "ORDER BY yr_to DESC LIMIT 1");
+    const auto r = firms::latest_year(old);
     if (!r || !r->date("yr_fr").isValid() || !r->date("yr_to").isValid()) return std::nullopt;
     return NewYear{r->date("yr_fr").addYears(1), r->date("yr_to").addYears(1)};
 }
@@ -144,7 +144,7 @@ CopyOldYearResult copy_old_year(db::Connection& c, db::Connection* last_year, co
         put_when_set(v, r, kFirmColumns);
         v.emplace_back("old", qint64(1));
         put_when_set(v, r, {"fcd"});
-        const qint64 fid = c.insert_row("firm_master", v, "fid");
+        const qint64 fid = firms::add(c, v, "fid");
         if (!r.is_null("fid") && !firm_of_old.contains(r.i64("fid"))) firm_of_old.insert(r.i64("fid"), fid);
         if (!first_fid) first_fid = fid;
         last_fid = fid;

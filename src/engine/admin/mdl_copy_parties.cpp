@@ -1,4 +1,5 @@
 #include "engine/admin/mdl_copy_parties.h"
+#include "engine/common/firms/firms.h"
 #include "engine/platform/db.h"
 #include "engine/common/mdl_groups.h"
 #include <QSet>
@@ -33,7 +34,7 @@ QString stored_text(const QString& cell) { return cell.isNull() ? QString("") : 
 std::vector<FirmEntry> firm_entries(const Books& b)
 {
     std::vector<FirmEntry> out;
-    for (const db::Row& r : b.db.query("SELECT fid, fnm FROM firm_master ORDER BY fid"))
+    for (const db::Row& r : firms::ids_and_names(b.db))
         out.push_back({r.i64("fid"), r.text("fnm")});
     return out;
 }

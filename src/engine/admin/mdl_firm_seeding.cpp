@@ -1,5 +1,7 @@
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/common/items/items.h"
+#include "engine/common/firms/firms.h"
+#include "engine/common/users/users.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_password.h"
 #include "engine/platform/settings.h"
@@ -57,7 +59,7 @@ void add_default_items(db::Connection& c, const QHash<QString, qint64>& new_grou
 
 void add_login_row(db::Connection& c, const QString& password)
 {
-    c.insert_row("login", {{"p_w", hash_password(password)}});
+    users::add_login(c, hash_password(password));
 }
 
 void add_default_sub_groups(db::Connection& c)
@@ -126,7 +128,7 @@ FirstLoginValues first_login_values()
 
 bool firm_name_exists(const Books& b, const QString& name)
 {
-    return b.db.first("SELECT fid FROM firm_master WHERE fnm = ?", {name.trimmed()}).has_value();
+    return firms::id_of_exact_name(b.db, name.trimmed()).has_value();
 }
 
 void add_firm_accounts(db::Connection& c, qint64 fid)
@@ -173,7 +175,7 @@ FirmSaveResult create_firm(const Books& b, const FirmFields& fields)
     {
         // Locked so that two workstations creating firms at once cannot both be "first".
         db::Transaction tx(c, {"firm_master", "group_master", "item_group_master"});
-        if (c.first("SELECT fid FROM firm_master WHERE fnm = ?", {name})) {
+        if (firms::id_of_exact_name(c, name)) {
             tx.rollback();
             result.duplicate = true;
             return result;
@@ -186,11 +188,11 @@ FirmSaveResult create_firm(const Books& b, const FirmFields& fields)
                 throw db::Error("The setting LOGIN/FIRST_PASSWORD in cnI.ini is empty: the first firm needs the "
                                 "initial sign-in password. Nothing was saved.");
             values.emplace_back("fid", qint64(1));
-            c.insert_row("firm_master", values);
+            firms::add(c, values);
             continue_numbering_after(c, "firm_master", "fid");
             result.fid = 1;
         } else {
-            result.fid = c.insert_row("firm_master", values, "fid");
+            result.fid = firms::add(c, values, "fid");
         }
 
         QHash<QString, qint64> item_group_ids;

@@ -1,4 +1,5 @@
 #include "engine/admin/mdl_quick_account.h"
+#include "engine/common/firms/firms.h"
 #include "engine/platform/db.h"
 #include "engine/common/mdl_groups.h"
 
@@ -31,6 +32,5 @@ QuickAccountResult create_other_account(const Books& b, const QString& name, con
 
 bool current_firm_uses_quantity_billing(const Books& b)
 {
-    const auto r = b.db.first("SELECT qty_billing FROM firm_master WHERE fid = ?", {b.fid});
-    return r && r->flag("qty_billing");
+    return firms::bills_by_quantity(b);
 }

@@ -2,6 +2,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_password.h"
+#include "engine/common/users/users.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/settings.h"
@@ -128,8 +129,8 @@ SignInResult check_counted_password(db::Connection& c, const QString& typed, boo
     const bool stored = books_keep_count(c);
     std::vector<std::pair<QString, db::Params>> reads;
     if (stored) reads.push_back(wait_read(c, "p_w, "));
-    else reads.push_back({"SELECT p_w FROM login LIMIT 1", {}});
-    if (user_id) reads.push_back({"SELECT pw FROM user_master WHERE u_id = ?", {*user_id}});
+    else reads.push_back(users::password_read());
+    if (user_id) reads.push_back(users::user_password_read(*user_id));
     const std::vector<db::Rows> answers = c.query_together(reads);
     const db::Row* login = answers[0].empty() ? nullptr : &answers[0].front();
     const bool counted = stored && login;
@@ -150,7 +151,7 @@ SignInResult check_counted_password(db::Connection& c, const QString& typed, boo
     }
     if (!right) return count_wrong_try(c, counted);
     if (counted && !login->is_null("wrong_tries"))
-        c.exec("UPDATE login SET wrong_tries = NULL, next_try_at = NULL WHERE wrong_tries IS NOT NULL");
+        users::clear_wrong_tries(c);
     t.wrong_in_a_row = 0;
     t.next_try_at = 0;
     t.told_until = 0;
@@ -160,7 +161,7 @@ SignInResult check_counted_password(db::Connection& c, const QString& typed, boo
 void read_sign_in_with(ReadsTogether& reads, db::Connection& c, StoredSignIn& out)
 {
     const bool stored = books_keep_count(c);
-    auto [sql, params] = stored ? wait_read(c, "p_w, ") : std::pair<QString, db::Params>{"SELECT p_w FROM login LIMIT 1", {}};
+    auto [sql, params] = stored ? wait_read(c, "p_w, ") : users::password_read();
     reads.add(sql, params, [&out, stored](db::Rows&& rows) {
         out.password = !rows.empty() && !rows.front().is_null("p_w");
         out.wait_ms = stored && !rows.empty() ? left_of(rows.front()) : 0;
@@ -183,8 +184,8 @@ PasswordChange change_login_password(const QString& old_typed, const QString& ne
     if (fresh.isEmpty()) return PasswordChange::empty_new;
     // The shipped password is printed in the program's own papers.
     if (!multi_user && is_shipped_password(fresh)) return PasswordChange::same_as_shipped;
-    if (multi_user) c.exec("UPDATE user_master SET pw = ? WHERE u_id = ?", {hash_password(fresh), user_id});
-    else c.exec("UPDATE login SET p_w = ?", {hash_password(fresh)});
+    if (multi_user) users::set_user_password(c, user_id, hash_password(fresh));
+    else users::set_password(c, hash_password(fresh));
     return PasswordChange::changed;
 }
 

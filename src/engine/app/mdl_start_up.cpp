@@ -1,4 +1,5 @@
 #include "engine/app/mdl_start_up.h"
+#include "engine/common/firms/firms.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/app_state.h"
 #include "engine/common/mdl_alter_table.h"
@@ -24,14 +25,15 @@ bool firm_exists()
 void read_firm_exists_with(ReadsTogether& reads, bool& found)
 {
     open_connection();
-    reads.add("SELECT fid FROM firm_master LIMIT 1", {}, [&found](db::Rows&& rows) { found = !rows.empty(); });
+    const auto [sql, params] = firms::any_read();
+    reads.add(sql, params, [&found](db::Rows&& rows) { found = !rows.empty(); });
 }
 
 std::vector<std::pair<qint64, QString>> firm_list()
 {
     open_connection();
     std::vector<std::pair<qint64, QString>> out;
-    for (const db::Row& r : main_db().query("SELECT fid, fnm FROM firm_master ORDER BY fid"))
+    for (const db::Row& r : firms::ids_and_names(main_db()))
         out.emplace_back(r.i64("fid"), r.text("fnm"));
     return out;
 }

@@ -2,6 +2,7 @@
 #include "engine/common/items/items.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_master_lists.h"
+#include "engine/common/mdl_return_codes.h"
 #include <algorithm>
 #include <memory>
 
@@ -149,7 +150,8 @@ std::optional<ItemCodes> item_codes_by_id(const Books& b, qint64 item_id)
 
 QString trantype_code_by_desc(const Books& b, const QString& description)
 {
-    const auto r = b.db.first("SELECT code FROM trantype WHERE disc = ?", {description});
+    const auto [sql, params] = trantype_code_read(description);
+    const auto r = b.db.first(sql, params);
     if (!r) return QString();
     require_not_null(*r, "code", "trantype");
     return r->text("code");
@@ -157,7 +159,8 @@ QString trantype_code_by_desc(const Books& b, const QString& description)
 
 int purpose_code_by_desc(const Books& b, const QString& description)
 {
-    const auto r = b.db.first("SELECT code FROM purpose_master WHERE disc = ?", {description});
+    const auto [sql, params] = purpose_code_read(description);
+    const auto r = b.db.first(sql, params);
     if (!r) return 0;
     require_not_null(*r, "code", "purpose_master");
     return r->i32("code");

@@ -1,4 +1,5 @@
 #include "engine/common/mdl_password.h"
+#include "engine/common/users/users.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"
 #include <QCryptographicHash>
@@ -99,7 +100,7 @@ namespace {
 // another copy of the program is never overwritten.
 void upgrade_login_password(db::Connection& c, const QString& stored, const QString& typed)
 {
-    c.exec("UPDATE login SET p_w = ? WHERE p_w = ?", {hash_password(typed), stored});
+    users::replace_password(c, stored, hash_password(typed));
 }
 
 
@@ -116,7 +117,7 @@ bool matches_master_password(const QString& typed)
 
 bool check_login_password(db::Connection& c, const QString& typed, bool allow_master)
 {
-    const auto row = c.first("SELECT p_w FROM login LIMIT 1");
+    const auto row = users::password_row(c);
     return login_password_matches(c, row && !row->is_null("p_w") ? std::optional<QString>(row->text("p_w")) : std::nullopt,
                                   typed, allow_master);
 }

@@ -1,4 +1,5 @@
 #include "engine/common/mdl_report.h"
+#include "engine/common/firms/firms.h"
 #include "engine/common/mdl_printer.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/report/report_design.h"
@@ -15,7 +16,7 @@ report::Values firm_report_values(const Books& b)
         {"print_date", QDate::currentDate().toString("dd-MM-yyyy")},
     };
     // The firm's row as it stands now, whatever a form showed when it opened.
-    const auto row = b.db.first("SELECT fnm, pls, ttl, adrs, pan, gstn, tin FROM firm_master WHERE fid = ?", {b.fid});
+    const auto row = firms::report_heading(b);
     if (row) {
         v["firm_name"] = row->text("fnm");
         v["firm_place"] = row->text("pls");

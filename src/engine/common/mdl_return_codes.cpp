@@ -148,6 +148,16 @@ std::optional<CodeEntry> purpose_by_description(db::Connection& c, const QString
     return return_code_by_description(c, "purpose_master", disc);
 }
 
+std::pair<QString, db::Params> trantype_code_read(const QString& disc)
+{
+    return {"SELECT code FROM trantype WHERE disc = ?", {disc}};
+}
+
+std::pair<QString, db::Params> purpose_code_read(const QString& disc)
+{
+    return {"SELECT code FROM purpose_master WHERE disc = ?", {disc}};
+}
+
 std::optional<CodeRefusal> save_item_codes(db::Connection& c, const QString& item_name, const QString& main,
                                            const QString& sub)
 {

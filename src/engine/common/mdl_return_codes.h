@@ -2,7 +2,9 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
+#include "engine/platform/db.h"
 
 namespace db { class Connection; }
 class ReadsTogether;
@@ -65,6 +67,11 @@ struct CodeEntry {
 };
 std::optional<CodeEntry> trantype_by_description(db::Connection& c, const QString& disc);
 std::optional<CodeEntry> purpose_by_description(db::Connection& c, const QString& disc);
+
+// The code stored for a description (a row with `code`, none when no entry has it), as
+// the statement and its values, read alone or with a step's other reads.
+std::pair<QString, db::Params> trantype_code_read(const QString& disc);
+std::pair<QString, db::Params> purpose_code_read(const QString& disc);
 
 // Stores an item's main and sub commodity codes: whole numbers of 0 or more, an empty box
 // storing none. A name that is no item is refused ("Invalid Item").

@@ -2,6 +2,7 @@
 #include "engine/common/items/items.h"
 #include "engine/common/mdl_bill_receipts.h"
 #include "engine/common/mdl_master_lists.h"
+#include "engine/common/firms/firms.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/sql_marks.h"
 #include "engine/common/mdl_invoice_side.h"
@@ -1428,17 +1429,12 @@ std::optional<QString> state_code_of(db::Connection& c, const QString& state)
 {
     const QString name = state.simplified();
     if (name.isEmpty()) return std::nullopt;
-    const auto r = c.first("SELECT state_code FROM states WHERE state_name = ? ORDER BY state_code LIMIT 1", {name});
-    if (!r) return std::nullopt;
-    return r->text("state_code");
+    return states::code_of(c, name);
 }
 
 QStringList state_names(db::Connection& c)
 {
-    QStringList out;
-    for (const db::Row& r : c.query("SELECT DISTINCT state_name FROM states ORDER BY state_name"))
-        out << r.text("state_name");
-    return out;
+    return states::names_sorted(c);
 }
 
 bool set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state)
@@ -1453,17 +1449,17 @@ bool set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QSt
 
 void set_state_code(db::Connection& c, const QString& state, const QString& code)
 {
-    c.exec("UPDATE states SET state_code = ? WHERE state_name = ?", {code.trimmed(), state.simplified()});
+    states::set_code(c, state.simplified(), code.trimmed());
 }
 
 void set_firm_gstn(db::Connection& c, qint64 fid, const QString& gstn)
 {
-    c.exec("UPDATE firm_master SET gstn = ? WHERE fid = ?", {gstn.trimmed(), fid});
+    firms::set_gstn(c, fid, gstn.trimmed());
 }
 
 std::optional<QString> firm_gstn(db::Connection& c, qint64 fid)
 {
-    const auto r = c.first("SELECT gstn FROM firm_master WHERE fid = ?", {fid});
+    const auto r = firms::gstn_row(c, fid);
     if (!r || r->is_null("gstn") || r->text("gstn").trimmed().isEmpty()) return std::nullopt;
     return r->text("gstn");
 }
@@ -1485,7 +1481,8 @@ ScreenStart read_screen_start(db::Connection& c, const Context& ctx, const Famil
                   if (!rows.empty())
                       start.head = PendingHead{rows.front().i64("hid"), rows.front().date("tranct_date")};
               });
-    reads.add("SELECT gstn FROM firm_master WHERE fid = ?", {ctx.fid}, [&](db::Rows&& rows) {
+    const auto [gstn_sql, gstn_params] = firms::gstn_read(ctx.fid);
+    reads.add(gstn_sql, gstn_params, [&](db::Rows&& rows) {
         if (!rows.empty() && !rows.front().is_null("gstn") && !rows.front().text("gstn").trimmed().isEmpty())
             start.firm_gstn = rows.front().text("gstn");
     });

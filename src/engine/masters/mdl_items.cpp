@@ -2,6 +2,7 @@
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_alter_table.h"
+#include "engine/common/firms/firms.h"
 #include "engine/platform/db.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
@@ -344,9 +345,7 @@ QStringList account_states(const Books& b)
 QStringList gst_state_names(const Books& b)
 {
     ensure_states_table(b.db);
-    QStringList out;
-    for (const db::Row& r : b.db.query("SELECT DISTINCT state_name FROM states")) out << r.text("state_name");
-    return out;
+    return states::names(b);
 }
 
 qint64 map_state_name(const Books& b, const QString& from, const QString& to)

@@ -1,5 +1,6 @@
 #include "engine/masters/mdl_party_account.h"
 #include "engine/common/mdl_dealer_types.h"
+#include "engine/common/firms/firms.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_posting.h"
 
@@ -98,8 +99,6 @@ qint64 get_hd_id_by_name_and_place(db::Connection& c, const QString& name, const
 }
 
 namespace {
-const char* const kStateNames = "SELECT DISTINCT state_name FROM states WHERE state_name IS NOT NULL ORDER BY state_name";
-
 QStringList state_names_of(const db::Rows& rows)
 {
     QStringList out;
@@ -108,11 +107,16 @@ QStringList state_names_of(const db::Rows& rows)
 }
 }
 
-QStringList state_names(const Books& b) { return state_names_of(b.db.query(kStateNames)); }
+QStringList state_names(const Books& b)
+{
+    const auto [sql, params] = states::named_read();
+    return state_names_of(b.db.query(sql, params));
+}
 
 void read_state_names_with(ReadsTogether& reads, QStringList& names)
 {
-    reads.add(kStateNames, {}, [&names](db::Rows&& rows) { names = state_names_of(rows); });
+    const auto [sql, params] = states::named_read();
+    reads.add(sql, params, [&names](db::Rows&& rows) { names = state_names_of(rows); });
 }
 
 std::optional<QString> state_of_place(const Books& b, const QString& place)

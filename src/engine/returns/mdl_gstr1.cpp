@@ -1,5 +1,6 @@
 #include "engine/returns/mdl_gstr1.h"
 #include "engine/common/mdl_excel_export.h"
+#include "engine/common/firms/firms.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_dealer_types.h"
 #include "engine/gst/cash_sales/mdl_gst_cash_sales.h"
@@ -198,10 +199,10 @@ QString place_of_supply(const db::Row& r) { return r.text("state_code") + "-" + 
 // GST bills when the firm's details name none), whatever the "Cash Sales" account holds.
 QString firm_place_of_supply(db::Connection& c, qint64 fid)
 {
-    const auto firm = c.first("SELECT st FROM firm_master WHERE fid = ?", {fid});
+    const auto firm = firms::state_row(c, fid);
     QString state = firm ? firm->text("st").trimmed() : QString();
     if (state.isEmpty()) state = gst_bill::kHomeState;
-    const auto code = c.first("SELECT MIN(state_code) AS state_code FROM states WHERE state_name = ?", {state});
+    const auto code = states::lowest_code_row(c, state);
     return (code ? code->text("state_code") : QString()) + "-" + state;
 }
 bool counter_sale(const db::Row& r)

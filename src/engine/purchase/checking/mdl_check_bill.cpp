@@ -1,4 +1,5 @@
 #include "engine/purchase/checking/mdl_check_bill.h"
+#include "engine/common/mdl_return_codes.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/platform/sql_marks.h"
 #include <QHash>
@@ -746,10 +747,14 @@ public:
                 numbered_.push_back(ahead.rows(numbered_lots_sql(n), params));
             });
         }
-        if (b.return_codes_shown && b.purpose)
-            purpose_ = ahead.rows("SELECT code FROM purpose_master WHERE disc = ?", {*b.purpose});
-        if (b.return_codes_shown && b.trantype)
-            trantype_ = ahead.rows("SELECT code FROM trantype WHERE disc = ?", {*b.trantype});
+        if (b.return_codes_shown && b.purpose) {
+            const auto [sql, params] = purpose_code_read(*b.purpose);
+            purpose_ = ahead.rows(sql, params);
+        }
+        if (b.return_codes_shown && b.trantype) {
+            const auto [sql, params] = trantype_code_read(*b.trantype);
+            trantype_ = ahead.rows(sql, params);
+        }
         largest_ = ahead.rows("SELECT (SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE "
                               "fid = ?) AS lots, (SELECT COALESCE(MAX(purchase_bill_number), 0) FROM "
                               "purchase_bill_number_master WHERE fid = ?) AS master",

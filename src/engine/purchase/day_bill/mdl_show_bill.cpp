@@ -1,4 +1,5 @@
 #include "engine/purchase/day_bill/mdl_show_bill.h"
+#include "engine/common/mdl_return_codes.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_master_lists.h"
@@ -715,8 +716,8 @@ BillSaveChecks bill_save_checks(const DayBillSave& b, bool unposted_lots)
     }
     checks.codes_read = k.lot_type == lot_interstate;
     if (checks.codes_read) {
-        checks.reads.push_back({"SELECT code FROM trantype WHERE disc = ?", {b.trantype.value_or(QString())}});
-        checks.reads.push_back({"SELECT code FROM purpose_master WHERE disc = ?", {b.purpose.value_or(QString())}});
+        checks.reads.push_back(trantype_code_read(b.trantype.value_or(QString())));
+        checks.reads.push_back(purpose_code_read(b.purpose.value_or(QString())));
     }
     return checks;
 }

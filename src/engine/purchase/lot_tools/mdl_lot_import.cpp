@@ -1,5 +1,6 @@
 #include "engine/purchase/lot_tools/mdl_lot_import.h"
 #include "engine/common/items/items.h"
+#include "engine/common/firms/firms.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/schema_base.h"
 #include <QRegularExpression>
@@ -279,6 +280,6 @@ ImportSaveResult save_imported_purchase(db::Connection& c, const ImportSave& s)
 bool store_buyer_code(db::Connection& c, qint64 fid, const QString& code)
 {
     if (code.trimmed().isEmpty()) return false;
-    c.exec("UPDATE firm_master SET short_code = ? WHERE fid = ?", {code.trimmed(), fid});
+    firms::set_short_code(c, fid, code.trimmed());
     return true;
 }
