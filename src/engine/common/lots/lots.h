@@ -1,0 +1,87 @@
+#pragma once
+#include "engine/platform/db.h"
+#include "engine/platform/money.h"
+#include "engine/platform/weight.h"
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The lots' own reads and writes: daily_entry_master (one row per lot, key lot_code) and
+// ind_wt_master (one row per weighed bag, key sr_no, its lot by lot_code). Each routine
+// runs on the connection given, inside the caller's transaction when there is one;
+// statements that also read another concept's tables stay with their readers.
+namespace lots {
+
+using Columns = std::vector<std::pair<QString, db::Param>>;
+
+// --- Bags -------------------------------------------------------------------------------
+
+// Adds bag rows that all name the same columns (a lot may have hundreds of bags), through
+// one prepared statement.
+void insert_bags(db::Connection& c, const std::vector<Columns>& rows);
+// Adds one bag row.
+void insert_bag(db::Connection& c, const Columns& columns);
+// The weight of a lot's bags of the day, every kind.
+Weight bags_weight_of_day(db::Connection& c, qint64 lot_code, const QDate& date);
+// The largest andgi serial of the firm's bags (0 when none).
+qint64 largest_andgi_serial(db::Connection& c, qint64 fid);
+// Writes a bag's weight; the number of bags written (0: no such bag of the lot).
+int set_bag_weight(db::Connection& c, qint64 sr_no, qint64 lot_code, double weight, qint64 edit_id);
+// Deletes a bag of the lot; the number deleted.
+int delete_bag(db::Connection& c, qint64 sr_no, qint64 lot_code);
+// Each lot of the firm's days from..to with bags: lot_code, tranct_date and the bags'
+// weight wt.
+db::Rows bag_weights_of_days(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
+
+// --- A lot ------------------------------------------------------------------------------
+
+// Writes the figures (column, value) over the lot of the firm; the number of lots written
+// (0: the lot is gone).
+int update_lot(db::Connection& c, qint64 fid, qint64 lot_code, const Columns& figures);
+// Whether the lot carries a purchase bill number; none when there is no such lot.
+std::optional<bool> is_billed(db::Connection& c, qint64 lot_code);
+// The first lot (by code) of the agent's lot number of the day, of the firm.
+std::optional<qint64> first_lot_code(db::Connection& c, qint64 fid, const QDate& date, qint64 agent_id,
+                                     qint64 lot_number);
+// The lot of the agent's lot number of the day, of the firm: no_of_bags, lot_code, rate.
+std::optional<db::Row> find_by_number(db::Connection& c, qint64 fid, const QDate& date, qint64 agent_id,
+                                      qint64 lot_number);
+// Every lot of the agent's lot number of the day, of the firm: lot_code, purchase_bill_number.
+db::Rows lots_by_number(db::Connection& c, qint64 fid, const QDate& date, qint64 agent_id, qint64 lot_number);
+// The lot's weight as quintals and kg.
+void set_weight(db::Connection& c, qint64 lot_code, double quintals, double kg, qint64 edit_id);
+// One count column of the lot (ans, no_of_bags, bodhs or plsts).
+void set_count(db::Connection& c, qint64 lot_code, const QString& count_column, qint64 count, qint64 edit_id);
+// The lot's count of gunny bags.
+void set_bag_count(db::Connection& c, qint64 lot_code, double bags);
+void set_quality(db::Connection& c, qint64 fid, qint64 lot_code, const QString& quality, qint64 edit_id);
+// The lot's rate and its bags' (rate and paid rate alike), with the rate's paise.
+void set_rate(db::Connection& c, qint64 fid, qint64 lot_code, Money rate, Money paisa, qint64 edit_id);
+// Marks the lot as corrected after its entry.
+void mark_edited(db::Connection& c, qint64 lot_code);
+// Deletes the lot and its bags.
+void delete_lot(db::Connection& c, qint64 lot_code);
+void delete_lot_of_day(db::Connection& c, qint64 fid, const QDate& date, qint64 lot_code);
+void delete_by_number(db::Connection& c, qint64 fid, const QDate& date, qint64 agent_id, qint64 lot_number);
+
+// --- A day's lots -----------------------------------------------------------------------
+
+// The agent's lots of the day and item, by code: lot_code, lot_number, no_of_bags, rate,
+// qnm, ans, agents_bill_number and the bags' weight wt. `condition` is a fixed further
+// condition on the lot (alias d), or empty.
+db::Rows agent_lots_of_day(db::Connection& c, qint64 fid, qint64 agent_id, const QDate& date, qint64 item_id,
+                           const QString& condition);
+// The day's bags and bags' weight by quality: bags, wt, qnm.
+db::Rows day_summary_by_quality(db::Connection& c, qint64 fid, const QDate& date);
+// The gunny bags of the day's lots of the item.
+double bags_of_day(db::Connection& c, qint64 fid, const QDate& date, qint64 item_id);
+// The day's count of lots and their bags: lots, bags.
+std::optional<db::Row> day_counts(db::Connection& c, qint64 fid, const QDate& date);
+void delete_bags_of_date(db::Connection& c, qint64 fid, const QDate& date);
+void delete_lots_of_date(db::Connection& c, qint64 fid, const QDate& date);
+// A lot without a quality gets "--".
+void fill_empty_quality(db::Connection& c, qint64 edit_id);
+
+}
