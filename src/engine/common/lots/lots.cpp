@@ -217,4 +217,233 @@ void fill_empty_quality(db::Connection& c, qint64 edit_id)
     c.exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE qnm IS NULL", {QString("--"), edit_id});
 }
 
+// --- Weighing the lots again --------------------------------------------------------------
+
+namespace {
+// A lot's bags are found by its code (+i.fid: by the firm, the planner would read every bag
+// of the firm for each lot).
+const QString kLotBagsWeightSql =
+    "(SELECT " + bag_weight_sum_sql("i") + " FROM ind_wt_master i WHERE i.lot_code = d.lot_code AND +i.fid = d.fid) AS w";
+
+const QString kLotWeightsSql =
+    "SELECT d.lot_code, d.quintal, d.kg, d.wt_set, " + kLotBagsWeightSql + " FROM daily_entry_master d WHERE ";
+
+// The posted lots due are few once weighed (their own partial index holds them); a firm that
+// keeps no bags at all has none, whatever its lots: the look for a bag of the firm comes
+// first, as the outer of the join, so the lots are not read when it finds none.
+const QString kPostedLotsDue =
+    "SELECT d.lot_code, d.quintal, d.kg, d.wt_set, " + kLotBagsWeightSql +
+    " FROM (SELECT 1 AS kept WHERE EXISTS (SELECT 1 FROM ind_wt_master f WHERE f.fid = ?)) g"
+    " CROSS JOIN daily_entry_master d WHERE d.fid = ? AND d.purchase_bill_number IS NOT NULL"
+    " AND (d.kg >= 100 OR d.wt_set IS NULL)"
+    " AND EXISTS (SELECT 1 FROM ind_wt_master b WHERE b.lot_code = d.lot_code AND +b.fid = d.fid)";
+}
+
+std::optional<db::Row> lot_weights(db::Connection& c, qint64 fid, qint64 lot_code)
+{
+    return c.first(kLotWeightsSql + "d.fid = ? AND d.lot_code = ?", {fid, lot_code});
+}
+
+std::pair<QString, db::Params> unposted_weights_read(qint64 fid)
+{
+    // A lot of 100 kg or more is weighed again whatever it was marked: its mark read as unset.
+    return {"SELECT d.lot_code, d.quintal, d.kg, CASE WHEN d.kg >= 100 THEN NULL ELSE d.wt_set END AS wt_set, " +
+                kLotBagsWeightSql + " FROM daily_entry_master d WHERE d.fid = ? AND d.purchase_bill_number IS NULL",
+            {fid}};
+}
+
+std::pair<QString, db::Params> posted_lots_due_read(qint64 fid) { return {kPostedLotsDue, {fid, fid}}; }
+
+db::Rows posted_lots_due(db::Connection& c, qint64 fid) { return c.query(kPostedLotsDue, {fid, fid}); }
+
+void set_weighed(db::Connection& c, qint64 lot_code, double quintals, Weight kg)
+{
+    c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, wt_set = 1 WHERE lot_code = ?", {quintals, kg, lot_code});
+}
+
+std::pair<QString, db::Params> agent_weights_of_day_read(qint64 fid, const QDate& date)
+{
+    return {"SELECT hd_id, SUM(COALESCE(quintal, 0) * 100 + COALESCE(kg, 0)) AS w"
+            " FROM daily_entry_master WHERE fid = ? AND tranct_date = ? GROUP BY hd_id",
+            {fid, date}};
+}
+
+std::pair<QString, db::Params> agent_bag_weights_of_day_read(qint64 fid, const QDate& date)
+{
+    return {"SELECT d.hd_id, " + bag_weight_sum_sql("i") +
+                " AS w FROM ind_wt_master i INNER JOIN daily_entry_master d"
+                " ON d.fid = i.fid AND d.tranct_date = i.tranct_date AND d.lot_code = i.lot_code"
+                " WHERE d.fid = ? AND d.tranct_date = ? GROUP BY d.hd_id",
+            {fid, date}};
+}
+
+// --- Left out and empty amounts -------------------------------------------------------------
+
+void clear_left_out_marks(db::Connection& c, qint64 fid)
+{
+    c.exec("UPDATE daily_entry_master SET is_removed = 0 WHERE is_removed = 1 AND fid = ?", {fid});
+}
+
+void zero_empty_amounts(db::Connection& c, qint64 fid)
+{
+    for (const char* col : {"amt1", "amt2", "amt3", "amt4"})
+        c.exec(QString("UPDATE daily_entry_master SET %1 = ? WHERE %1 IS NULL AND fid = ?").arg(col), {Money(), fid});
+}
+
+// --- The days not yet posted ------------------------------------------------------------------
+
+std::pair<QString, db::Params> agents_without_bill_number_read(qint64 fid)
+{
+    // Counted on the days the lots not yet numbered stand on only (the days listed): a busy
+    // year's other days are not read.
+    return {"SELECT tranct_date, COUNT(DISTINCT hd_id) AS n FROM daily_entry_master WHERE fid = ? AND agents_bill_number IS NULL"
+            " AND tranct_date IN (SELECT u.tranct_date FROM daily_entry_master u WHERE u.fid = ? AND"
+            " u.purchase_bill_number IS NULL) GROUP BY tranct_date",
+            {fid, fid}};
+}
+
+std::pair<QString, db::Params> unposted_dates_read(qint64 fid)
+{
+    return {"SELECT DISTINCT tranct_date FROM daily_entry_master"
+            " WHERE fid = ? AND purchase_bill_number IS NULL ORDER BY tranct_date",
+            {fid}};
+}
+
+std::pair<QString, db::Params> earliest_unposted_read(qint64 fid)
+{
+    return {"SELECT MIN(tranct_date) FROM daily_entry_master WHERE purchase_bill_number IS NULL AND fid = ?", {fid}};
+}
+
+QDate earliest_unposted_date(db::Connection& c, qint64 fid)
+{
+    const auto [sql, params] = earliest_unposted_read(fid);
+    return db::to_date(c.scalar(sql, params));
+}
+
+std::pair<QString, db::Params> largest_urd_bill_read(qint64 fid)
+{
+    return {"SELECT COALESCE(MAX(urd_bill_no), 0) FROM daily_entry_master WHERE fid = ? AND urd_bill_no IS NOT NULL",
+            {fid}};
+}
+
+qint64 largest_urd_bill_no(db::Connection& c, qint64 fid)
+{
+    const auto [sql, params] = largest_urd_bill_read(fid);
+    return c.scalar(sql, params).toLongLong();
+}
+
+std::vector<qint64> unposted_lot_codes_of_agent(db::Connection& c, qint64 fid, qint64 hd_id)
+{
+    std::vector<qint64> out;
+    for (const db::Row& r : c.query("SELECT DISTINCT lot_code FROM daily_entry_master WHERE hd_id = ? AND fid = ?"
+                                    " AND purchase_bill_number IS NULL ORDER BY lot_code",
+                                    {hd_id, fid}))
+        out.push_back(r.i64("lot_code"));
+    return out;
+}
+
+std::pair<QString, db::Params> day_purchase_value_read(qint64 fid, const QDate& date, qint64 it_id)
+{
+    // The day's value and the part not yet billed, in one statement.
+    const QString value_sql = "(COALESCE(quintal, 0) * 100 + COALESCE(kg, 0)) * rate";
+    return {"SELECT SUM(" + value_sql + ") AS v, SUM(CASE WHEN purchase_bill_number IS NULL THEN " + value_sql +
+                " END) AS p FROM daily_entry_master WHERE fid = ? AND tranct_date = ? AND it_id = ?",
+            {fid, date, it_id}};
+}
+
+// --- The agent's own bill number ------------------------------------------------------------
+
+int clear_agents_bill_number(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, int lot_type,
+                             qint64 it_id)
+{
+    return c.exec("UPDATE daily_entry_master SET agents_bill_number = NULL WHERE hd_id = ?"
+                  " AND purchase_bill_number IS NULL AND fid = ? AND type = ? AND tranct_date = ? AND it_id = ?",
+                  {hd_id, fid, lot_type, date, it_id});
+}
+
+int set_agents_bill_number(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, int lot_type,
+                           const QString& number)
+{
+    return c.exec("UPDATE daily_entry_master SET agents_bill_number = ? WHERE hd_id = ?"
+                  " AND purchase_bill_number IS NULL AND fid = ? AND type = ? AND tranct_date = ?",
+                  {number, hd_id, fid, lot_type, date});
+}
+
+std::optional<QDate> agents_bill_number_used_on(db::Connection& c, qint64 hd_id, const QDate& year_from,
+                                                const QDate& year_to, const QDate& date, const QString& number)
+{
+    const auto used = c.first("SELECT tranct_date FROM daily_entry_master WHERE tranct_date >= ? AND tranct_date <= ?"
+                              " AND tranct_date <> ? AND hd_id = ? AND purchase_bill_number IS NOT NULL"
+                              " AND agents_bill_number = ? ORDER BY tranct_date LIMIT 1",
+                              {year_from, year_to, date, hd_id, number});
+    if (!used) return std::nullopt;
+    return used->date("tranct_date");
+}
+
+// --- Taking a purchase bill back ------------------------------------------------------------
+
+void unbill(db::Connection& c, qint64 fid, qint64 p_bl_no, qint64 edit_id)
+{
+    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE fid = ?"
+           " AND purchase_bill_number = ?",
+           {edit_id, fid, p_bl_no});
+}
+
+void unbill_and_clear(db::Connection& c, qint64 fid, qint64 p_bl_no, qint64 edit_id)
+{
+    // The round-off goes back to the 0 a lot is entered with (a start repairs an empty one
+    // to 0).
+    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, chk = NULL, agents_bill_number = NULL,"
+           " rndf = ?, edit_id = ? WHERE fid = ? AND purchase_bill_number = ?",
+           {Money(), edit_id, fid, p_bl_no});
+}
+
+void delete_lots_of_bill(db::Connection& c, qint64 fid, qint64 p_bl_no)
+{
+    c.exec("DELETE FROM ind_wt_master WHERE lot_code IN (SELECT lot_code FROM daily_entry_master WHERE fid = ?"
+           " AND purchase_bill_number = ?)",
+           {fid, p_bl_no});
+    c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND purchase_bill_number = ?", {fid, p_bl_no});
+}
+
+std::vector<qint64> posted_bills_of_date(db::Connection& c, qint64 fid, const QDate& date)
+{
+    std::vector<qint64> bills;
+    for (const db::Row& r : c.query("SELECT DISTINCT purchase_bill_number FROM daily_entry_master WHERE tranct_date = ?"
+                                    " AND purchase_bill_number IS NOT NULL AND fid = ? AND type = 1",
+                                    {date, fid}))
+        bills.push_back(r.i64("purchase_bill_number"));
+    return bills;
+}
+
+void unbill_of_date(db::Connection& c, qint64 fid, const QDate& date, qint64 edit_id)
+{
+    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE tranct_date = ? AND fid = ?"
+           " AND type = 1 AND purchase_bill_number IS NOT NULL",
+           {edit_id, date, fid});
+}
+
+void unbill_of_agent_date(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, qint64 edit_id)
+{
+    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE tranct_date = ? AND fid = ?"
+           " AND hd_id = ? AND purchase_bill_number IS NOT NULL",
+           {edit_id, date, fid, hd_id});
+}
+
+void unbill_of_agent_bill(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, qint64 p_bl_no,
+                          qint64 edit_id)
+{
+    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE purchase_bill_number = ?"
+           " AND tranct_date = ? AND fid = ? AND hd_id = ?",
+           {edit_id, p_bl_no, date, fid, hd_id});
+}
+
+qint64 agent_of_bill(db::Connection& c, qint64 fid, qint64 p_bl_no)
+{
+    return c.scalar("SELECT hd_id FROM daily_entry_master WHERE purchase_bill_number = ? AND fid = ?"
+                    " ORDER BY lot_code LIMIT 1",
+                    {p_bl_no, fid})
+        .toLongLong();
+}
+
 }

@@ -84,4 +84,81 @@ void delete_lots_of_date(db::Connection& c, qint64 fid, const QDate& date);
 // A lot without a quality gets "--".
 void fill_empty_quality(db::Connection& c, qint64 edit_id);
 
+// --- Weighing the lots again --------------------------------------------------------------
+
+// A lot's weights and its bags': lot_code, quintal, kg, wt_set and the bags' weight w;
+// none when the firm has no such lot.
+std::optional<db::Row> lot_weights(db::Connection& c, qint64 fid, qint64 lot_code);
+// The lots not yet on a purchase bill, as lot_weights reads them (a lot of 100 kg or more
+// with its mark read as unset), to be read with a step's other reads.
+std::pair<QString, db::Params> unposted_weights_read(qint64 fid);
+// The posted lots due to be weighed again (100 kg or more, or never weighed) that have bags.
+std::pair<QString, db::Params> posted_lots_due_read(qint64 fid);
+db::Rows posted_lots_due(db::Connection& c, qint64 fid);
+// The lot's weight as its bags give it, marked as weighed.
+void set_weighed(db::Connection& c, qint64 lot_code, double quintals, Weight kg);
+// The agent's weight of the day by agent (hd_id, w): the lots' own, and their bags'.
+std::pair<QString, db::Params> agent_weights_of_day_read(qint64 fid, const QDate& date);
+std::pair<QString, db::Params> agent_bag_weights_of_day_read(qint64 fid, const QDate& date);
+
+// --- Left out and empty amounts -------------------------------------------------------------
+
+// The firm's lots left out of a list are taken back in.
+void clear_left_out_marks(db::Connection& c, qint64 fid);
+// The firm's lots' empty amounts amt1..amt4 become 0.
+void zero_empty_amounts(db::Connection& c, qint64 fid);
+
+// --- The days not yet posted ------------------------------------------------------------------
+
+// Each day with lots not yet on a purchase bill: tranct_date and the count n of its agents
+// with lots without their own bill number.
+std::pair<QString, db::Params> agents_without_bill_number_read(qint64 fid);
+// The days with lots not yet on a purchase bill, in order: tranct_date.
+std::pair<QString, db::Params> unposted_dates_read(qint64 fid);
+// The first of those days (one value).
+std::pair<QString, db::Params> earliest_unposted_read(qint64 fid);
+QDate earliest_unposted_date(db::Connection& c, qint64 fid);
+// The largest bill number of the firm's lots bought from unregistered dealers, 0 when none
+// (one value).
+std::pair<QString, db::Params> largest_urd_bill_read(qint64 fid);
+qint64 largest_urd_bill_no(db::Connection& c, qint64 fid);
+// The agent's lots not yet on a purchase bill, by code.
+std::vector<qint64> unposted_lot_codes_of_agent(db::Connection& c, qint64 fid, qint64 hd_id);
+// The day's value of the item's lots (v) and of those not yet billed (p), in rupees x 10^6
+// (rate is held in ten-thousandths); one row.
+std::pair<QString, db::Params> day_purchase_value_read(qint64 fid, const QDate& date, qint64 it_id);
+
+// --- The agent's own bill number ------------------------------------------------------------
+
+// Of the agent's lots of the day not yet billed (of the lot type; the first also of the
+// item): the number of lots written.
+int clear_agents_bill_number(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, int lot_type,
+                             qint64 it_id);
+int set_agents_bill_number(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, int lot_type,
+                           const QString& number);
+// The first other day of the year from..to on which the agent's billed lots carry that number.
+std::optional<QDate> agents_bill_number_used_on(db::Connection& c, qint64 hd_id, const QDate& year_from,
+                                                const QDate& year_to, const QDate& date, const QString& number);
+
+// --- Taking a purchase bill back ------------------------------------------------------------
+
+// The bill's lots lose their purchase bill number (edit_id stamped).
+void unbill(db::Connection& c, qint64 fid, qint64 p_bl_no, qint64 edit_id);
+// The same, and the lots lose their check mark and their agent's bill number; their
+// round-off goes back to 0.
+void unbill_and_clear(db::Connection& c, qint64 fid, qint64 p_bl_no, qint64 edit_id);
+// Deletes the bill's lots and their bags.
+void delete_lots_of_bill(db::Connection& c, qint64 fid, qint64 p_bl_no);
+// The purchase bill numbers of the day's ordinary lots (type 1).
+std::vector<qint64> posted_bills_of_date(db::Connection& c, qint64 fid, const QDate& date);
+// The day's ordinary billed lots lose their number.
+void unbill_of_date(db::Connection& c, qint64 fid, const QDate& date, qint64 edit_id);
+// The agent's billed lots of the day lose their number.
+void unbill_of_agent_date(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, qint64 edit_id);
+// The agent's lots of the day on that bill lose its number.
+void unbill_of_agent_bill(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, qint64 p_bl_no,
+                          qint64 edit_id);
+// The agent of the bill's first lot (0 when none).
+qint64 agent_of_bill(db::Connection& c, qint64 fid, qint64 p_bl_no);
+
 }
