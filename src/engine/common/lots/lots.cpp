@@ -1,5 +1,6 @@
 #include "engine/common/lots/lots.h"
 #include "engine/common/mdl_chili_account.h"
+#include "engine/platform/sql_marks.h"
 #include <QStringList>
 
 namespace lots {
@@ -444,6 +445,64 @@ qint64 agent_of_bill(db::Connection& c, qint64 fid, qint64 p_bl_no)
                     " ORDER BY lot_code LIMIT 1",
                     {p_bl_no, fid})
         .toLongLong();
+}
+
+// --- Checking bills -----------------------------------------------------------------------------
+
+std::pair<QString, db::Params> numbered_among_read(const db::Params& codes, qint64 fid)
+{
+    db::Params params = codes;
+    params.push_back(fid);
+    return {"SELECT lot_code, purchase_bill_number FROM daily_entry_master WHERE lot_code IN (" + db::marks(codes.size()) +
+                ") AND fid = ? AND purchase_bill_number IS NOT NULL",
+            params};
+}
+
+db::Rows dates_with_several_items(db::Connection& c, qint64 fid)
+{
+    return c.query("SELECT tranct_date, COUNT(DISTINCT it_id) AS n FROM daily_entry_master WHERE fid = ?"
+                   " GROUP BY tranct_date HAVING COUNT(DISTINCT it_id) > 1 ORDER BY tranct_date",
+                   {fid});
+}
+
+db::Rows bills_of_date(db::Connection& c, qint64 fid, const QDate& date)
+{
+    return c.query("SELECT purchase_bill_number, MIN(hd_id) AS hd_id FROM daily_entry_master"
+                   " WHERE fid = ? AND tranct_date = ? AND purchase_bill_number IS NOT NULL"
+                   " GROUP BY purchase_bill_number ORDER BY purchase_bill_number",
+                   {fid, date});
+}
+
+namespace {
+const QString kBillCodeLots =
+    " FROM daily_entry_master d WHERE d.tranct_date = ? AND d.fid = ? AND d.hd_id = ? AND d.it_id = ?"
+    " AND d.lot_number IS NOT NULL AND d.rate IS NOT NULL AND EXISTS (SELECT 1 FROM ind_wt_master i"
+    " WHERE i.lot_code = d.lot_code AND i.it_id = ?)";
+}
+
+std::pair<QString, db::Params> checked_agents_bill_numbers_read(const QDate& date, qint64 fid, qint64 hd_id,
+                                                                qint64 it_id)
+{
+    return {"SELECT d.agents_bill_number" + kBillCodeLots +
+                " AND d.purchase_bill_number IS NOT NULL AND d.agents_bill_number IS NOT NULL"
+                " GROUP BY d.agents_bill_number ORDER BY MIN(d.lot_code)",
+            {date, fid, hd_id, it_id, it_id}};
+}
+
+std::pair<QString, db::Params> unbilled_rates_read(const QDate& date, qint64 fid, qint64 hd_id, qint64 it_id)
+{
+    return {"SELECT d.rate" + kBillCodeLots + " AND d.purchase_bill_number IS NULL GROUP BY d.rate ORDER BY MIN(d.lot_code)",
+            {date, fid, hd_id, it_id, it_id}};
+}
+
+void mark_for_buying(db::Connection& c, qint64 lot_code, qint64 party, qint64 edit_id)
+{
+    c.exec("UPDATE ind_wt_master SET for_buy = 1, party_id = ?, edit_id = ? WHERE lot_code = ?", {party, edit_id, lot_code});
+}
+
+void unmark_for_buying(db::Connection& c, qint64 lot_code, qint64 edit_id)
+{
+    c.exec("UPDATE ind_wt_master SET for_buy = 0, party_id = 0, edit_id = ? WHERE lot_code = ?", {edit_id, lot_code});
 }
 
 }

@@ -161,4 +161,23 @@ void unbill_of_agent_bill(db::Connection& c, qint64 fid, const QDate& date, qint
 // The agent of the bill's first lot (0 when none).
 qint64 agent_of_bill(db::Connection& c, qint64 fid, qint64 p_bl_no);
 
+// --- Checking bills -----------------------------------------------------------------------------
+
+// Which of the lots (`codes`, at most a chunk's worth) of the firm carry a purchase bill
+// number: lot_code, purchase_bill_number.
+std::pair<QString, db::Params> numbered_among_read(const db::Params& codes, qint64 fid);
+// The days of the firm with lots of more than one item, in order: tranct_date, n (items).
+db::Rows dates_with_several_items(db::Connection& c, qint64 fid);
+// The day's purchase bills with an agent of each: purchase_bill_number, hd_id.
+db::Rows bills_of_date(db::Connection& c, qint64 fid, const QDate& date);
+// The bill codes of the agent's numbered, priced lots of the day and item that have bags of
+// the item: the agents' bill numbers of its checked lots (agents_bill_number), or the rates
+// of those not yet billed (rate), each once, in the order of their first lot.
+std::pair<QString, db::Params> checked_agents_bill_numbers_read(const QDate& date, qint64 fid, qint64 hd_id,
+                                                                qint64 it_id);
+std::pair<QString, db::Params> unbilled_rates_read(const QDate& date, qint64 fid, qint64 hd_id, qint64 it_id);
+// The lot's bags are bought for the party (or no longer bought).
+void mark_for_buying(db::Connection& c, qint64 lot_code, qint64 party, qint64 edit_id);
+void unmark_for_buying(db::Connection& c, qint64 lot_code, qint64 edit_id);
+
 }

@@ -340,12 +340,12 @@ void read_day_weights_with(ReadsTogether& reads, const QDate& date, qint64 fid, 
     w = DayWeights{};
     const auto [lots_sql, lots_params] = lots::agent_weights_of_day_read(fid, date);
     reads.add(lots_sql, lots_params, [&w](db::Rows&& rows) {
-                  for (const db::Row& r : rows) w.lots[r.i64("hd_id")] = r.weight("w");
-              });
+        for (const db::Row& r : rows) w.lots[r.i64("hd_id")] = r.weight("w");
+    });
     const auto [bags_sql, bags_params] = lots::agent_bag_weights_of_day_read(fid, date);
     reads.add(bags_sql, bags_params, [&w](db::Rows&& rows) {
-                  for (const db::Row& r : rows) w.bags[r.i64("hd_id")] = r.weight("w");
-              });
+        for (const db::Row& r : rows) w.bags[r.i64("hd_id")] = r.weight("w");
+    });
 }
 std::set<qint64> agents_differing(const DayWeights& w, const std::set<qint64>& agents)
 {
@@ -622,15 +622,15 @@ void read_day_purchase_summary_with(ReadsTogether& reads, const QDate& date, qin
     out = DaySummary{};
     const auto [sql, params] = lots::day_purchase_value_read(fid, date, it_id);
     reads.add(sql, params, [&out](db::Rows&& rows) {
-                  const db::Row* r = rows.empty() ? nullptr : &rows.front();
-                  const auto value = [r](const char* column) -> std::optional<Money> {
-                      if (!r || r->is_null(column)) return std::nullopt;
-                      // rate is held in ten-thousandths: the sum over 10^6 is the value in
-                      // rupees, taken to paise once, as the caption shows it.
-                      return Money(1).times(r->dbl(column) / 1000000.0, 2, Money::Rounding::HalfAwayFromZero);
-                  };
-                  out = {value("v"), value("p")};
-              });
+        const db::Row* r = rows.empty() ? nullptr : &rows.front();
+        const auto value = [r](const char* column) -> std::optional<Money> {
+            if (!r || r->is_null(column)) return std::nullopt;
+            // rate is held in ten-thousandths: the sum over 10^6 is the value in
+            // rupees, taken to paise once, as the caption shows it.
+            return Money(1).times(r->dbl(column) / 1000000.0, 2, Money::Rounding::HalfAwayFromZero);
+        };
+        out = {value("v"), value("p")};
+    });
 }
 
 QString day_summary_caption(const DaySummary& s)
