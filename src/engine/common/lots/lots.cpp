@@ -50,6 +50,29 @@ int delete_bag(db::Connection& c, qint64 sr_no, qint64 lot_code)
     return c.exec("DELETE FROM ind_wt_master WHERE sr_no = ? AND lot_code = ?", {sr_no, lot_code});
 }
 
+void delete_bag_row(db::Connection& c, qint64 sr_no) { c.exec("DELETE FROM ind_wt_master WHERE sr_no = ?", {sr_no}); }
+
+void set_bag_weight_of_kind(db::Connection& c, qint64 sr_no, const QString& weight_column, double weight,
+                            qint64 edit_id)
+{
+    c.exec("UPDATE ind_wt_master SET " + db::checked_identifier(weight_column) + " = ?, edit_id = ? WHERE sr_no = ?",
+           {weight, edit_id, sr_no});
+}
+
+db::Rows bag_weights_of(db::Connection& c, const QDate& date, const std::vector<qint64>& lot_codes)
+{
+    QStringList marks;
+    db::Params p{date};
+    for (qint64 code : lot_codes) {
+        marks << "?";
+        p.push_back(code);
+    }
+    return c.query("SELECT lot_code, " + bag_weight_sum_sql() +
+                       " AS w FROM ind_wt_master WHERE tranct_date = ? AND lot_code IN (" + marks.join(',') +
+                       ") GROUP BY lot_code",
+                   p);
+}
+
 db::Rows bag_weights_of_days(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
     return c.query(
@@ -106,10 +129,13 @@ db::Rows lots_by_number(db::Connection& c, qint64 fid, const QDate& date, qint64
                    {date, lot_number, agent_id, fid});
 }
 
-void set_weight(db::Connection& c, qint64 lot_code, double quintals, double kg, qint64 edit_id)
+void set_weight(db::Connection& c, qint64 lot_code, double quintals, double kg, qint64 edit_id,
+                const QString& more_columns, const db::Params& more)
 {
-    c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ? WHERE lot_code = ?",
-           {quintals, kg, edit_id, lot_code});
+    db::Params p{quintals, kg, edit_id};
+    p.insert(p.end(), more.begin(), more.end());
+    p.push_back(lot_code);
+    c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ?" + more_columns + " WHERE lot_code = ?", p);
 }
 
 void set_count(db::Connection& c, qint64 lot_code, const QString& count_column, qint64 count, qint64 edit_id)
@@ -123,10 +149,28 @@ void set_bag_count(db::Connection& c, qint64 lot_code, double bags)
     c.exec("UPDATE daily_entry_master SET no_of_bags = ? WHERE lot_code = ?", {bags, lot_code});
 }
 
-void set_quality(db::Connection& c, qint64 fid, qint64 lot_code, const QString& quality, qint64 edit_id)
+int set_quality(db::Connection& c, qint64 fid, qint64 lot_code, const QString& quality, qint64 edit_id)
 {
-    c.exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
-           {quality, edit_id, lot_code, fid});
+    return c.exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
+                  {quality, edit_id, lot_code, fid});
+}
+
+std::optional<QString> quality_of(db::Connection& c, qint64 fid, qint64 lot_code)
+{
+    const auto row = c.first("SELECT qnm FROM daily_entry_master WHERE lot_code = ? AND fid = ?", {lot_code, fid});
+    if (!row) return std::nullopt;
+    return row->text("qnm");
+}
+
+std::optional<db::Row> purchase_bill_of(db::Connection& c, qint64 fid, qint64 lot_code)
+{
+    return c.first("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ? AND fid = ?", {lot_code, fid});
+}
+
+int move_to_agent(db::Connection& c, qint64 lot_code, qint64 hd_id, qint64 edit_id)
+{
+    c.exec("UPDATE daily_entry_master SET hd_id = ?, edit_id = ? WHERE lot_code = ?", {hd_id, edit_id, lot_code});
+    return c.exec("UPDATE ind_wt_master SET hd_id = ?, edit_id = ? WHERE lot_code = ?", {hd_id, edit_id, lot_code});
 }
 
 void set_rate(db::Connection& c, qint64 fid, qint64 lot_code, Money rate, Money paisa, qint64 edit_id)
@@ -140,6 +184,52 @@ void set_rate(db::Connection& c, qint64 fid, qint64 lot_code, Money rate, Money 
 void mark_edited(db::Connection& c, qint64 lot_code)
 {
     c.exec("UPDATE daily_entry_master SET is_edited = 1 WHERE lot_code = ?", {lot_code});
+}
+
+void clear_edited_of_agent(db::Connection& c, qint64 hd_id)
+{
+    c.exec("UPDATE daily_entry_master SET is_edited = NULL WHERE hd_id = ?", {hd_id});
+}
+
+void set_rate_of_lot(db::Connection& c, qint64 lot_code, Money rate, Money paisa, qint64 edit_id)
+{
+    c.exec("UPDATE daily_entry_master SET rate = ?, paisa = ?, pd_rt = ?, edit_id = ? WHERE lot_code = ?",
+           {rate, paisa, rate, edit_id, lot_code});
+    c.exec("UPDATE ind_wt_master SET pd_rt = ?, rt = ?, edit_id = ? WHERE lot_code = ?", {rate, rate, edit_id, lot_code});
+}
+
+void leave_out(db::Connection& c, qint64 fid, const QDate& date, qint64 lot_code)
+{
+    c.exec("UPDATE daily_entry_master SET is_removed = 1 WHERE tranct_date = ? AND fid = ? AND lot_code = ?",
+           {date, fid, lot_code});
+}
+
+std::optional<qint64> lot_code_of_number(db::Connection& c, qint64 fid, const QDate& date, qint64 agent_id,
+                                         qint64 lot_number)
+{
+    const auto lot = c.first("SELECT lot_code FROM daily_entry_master WHERE tranct_date = ? AND fid = ? AND hd_id = ?"
+                             " AND lot_number = ? ORDER BY lot_code",
+                             {date, fid, agent_id, lot_number});
+    if (!lot) return std::nullopt;
+    return lot->i64("lot_code");
+}
+
+void delete_lots_of_day(db::Connection& c, qint64 fid, const QDate& date, const std::vector<qint64>& lot_codes)
+{
+    for (const QString table : {"daily_entry_master", "ind_wt_master"})
+        for (qint64 code : lot_codes)
+            c.exec("DELETE FROM " + table + " WHERE tranct_date = ? AND fid = ? AND lot_code = ?", {date, fid, code});
+}
+
+void set_on_lots_of_day(db::Connection& c, qint64 fid, const QDate& date, const std::vector<qint64>& lot_codes,
+                        const QString& set, const db::Params& values)
+{
+    for (const QString table : {"daily_entry_master", "ind_wt_master"})
+        for (qint64 code : lot_codes) {
+            db::Params p = values;
+            p.insert(p.end(), {date, fid, code});
+            c.exec("UPDATE " + table + " SET " + set + " WHERE tranct_date = ? AND fid = ? AND lot_code = ?", p);
+        }
 }
 
 void delete_lot(db::Connection& c, qint64 lot_code)
@@ -218,6 +308,21 @@ void fill_empty_quality(db::Connection& c, qint64 edit_id)
     c.exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE qnm IS NULL", {QString("--"), edit_id});
 }
 
+void fill_empty_quality_of_firm(db::Connection& c, qint64 fid)
+{
+    c.exec("UPDATE daily_entry_master SET qnm = ? WHERE fid = ? AND qnm IS NULL", {QString("---"), fid});
+}
+
+QStringList qualities_of_period(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to)
+{
+    QStringList out;
+    for (const db::Row& r : c.query("SELECT DISTINCT qnm FROM daily_entry_master WHERE tranct_date >= ?"
+                                    " AND tranct_date <= ? AND fid = ? AND it_id = ? AND qnm IS NOT NULL ORDER BY qnm",
+                                    {from, to, fid, it_id}))
+        out << r.text("qnm");
+    return out;
+}
+
 // --- Weighing the lots again --------------------------------------------------------------
 
 namespace {
@@ -283,6 +388,13 @@ std::pair<QString, db::Params> agent_bag_weights_of_day_read(qint64 fid, const Q
 void clear_left_out_marks(db::Connection& c, qint64 fid)
 {
     c.exec("UPDATE daily_entry_master SET is_removed = 0 WHERE is_removed = 1 AND fid = ?", {fid});
+}
+
+void return_left_out_of_agent(db::Connection& c, qint64 fid, qint64 hd_id)
+{
+    c.exec("UPDATE daily_entry_master SET is_removed = 0 WHERE hd_id = ? AND fid = ? AND"
+           " purchase_bill_number IS NULL",
+           {hd_id, fid});
 }
 
 void zero_empty_amounts(db::Connection& c, qint64 fid)

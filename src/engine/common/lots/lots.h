@@ -4,6 +4,7 @@
 #include "engine/platform/weight.h"
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -31,6 +32,13 @@ qint64 largest_andgi_serial(db::Connection& c, qint64 fid);
 int set_bag_weight(db::Connection& c, qint64 sr_no, qint64 lot_code, double weight, qint64 edit_id);
 // Deletes a bag of the lot; the number deleted.
 int delete_bag(db::Connection& c, qint64 sr_no, qint64 lot_code);
+// Deletes a bag by its key alone.
+void delete_bag_row(db::Connection& c, qint64 sr_no);
+// Writes a bag's weight in the column of its kind.
+void set_bag_weight_of_kind(db::Connection& c, qint64 sr_no, const QString& weight_column, double weight,
+                            qint64 edit_id);
+// The bags' weight of the day of each of the lots that has bags: lot_code, w.
+db::Rows bag_weights_of(db::Connection& c, const QDate& date, const std::vector<qint64>& lot_codes);
 // Each lot of the firm's days from..to with bags: lot_code, tranct_date and the bags'
 // weight wt.
 db::Rows bag_weights_of_days(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
@@ -50,17 +58,40 @@ std::optional<db::Row> find_by_number(db::Connection& c, qint64 fid, const QDate
                                       qint64 lot_number);
 // Every lot of the agent's lot number of the day, of the firm: lot_code, purchase_bill_number.
 db::Rows lots_by_number(db::Connection& c, qint64 fid, const QDate& date, qint64 agent_id, qint64 lot_number);
-// The lot's weight as quintals and kg.
-void set_weight(db::Connection& c, qint64 lot_code, double quintals, double kg, qint64 edit_id);
+// The lot's weight as quintals and kg, and the further columns given (", col = ?", their values).
+void set_weight(db::Connection& c, qint64 lot_code, double quintals, double kg, qint64 edit_id,
+                const QString& more_columns = {}, const db::Params& more = {});
 // One count column of the lot (ans, no_of_bags, bodhs or plsts).
 void set_count(db::Connection& c, qint64 lot_code, const QString& count_column, qint64 count, qint64 edit_id);
 // The lot's count of gunny bags.
 void set_bag_count(db::Connection& c, qint64 lot_code, double bags);
-void set_quality(db::Connection& c, qint64 fid, qint64 lot_code, const QString& quality, qint64 edit_id);
+// The lot's quality; the number of lots written (0: no such lot of the firm).
+int set_quality(db::Connection& c, qint64 fid, qint64 lot_code, const QString& quality, qint64 edit_id);
+// The lot's quality (qnm); none when the firm has no such lot.
+std::optional<QString> quality_of(db::Connection& c, qint64 fid, qint64 lot_code);
+// The lot's purchase_bill_number (null when not billed); none when the firm has no such lot.
+std::optional<db::Row> purchase_bill_of(db::Connection& c, qint64 fid, qint64 lot_code);
+// The lot and its bags go to another agent; the number of bags moved.
+int move_to_agent(db::Connection& c, qint64 lot_code, qint64 hd_id, qint64 edit_id);
 // The lot's rate and its bags' (rate and paid rate alike), with the rate's paise.
 void set_rate(db::Connection& c, qint64 fid, qint64 lot_code, Money rate, Money paisa, qint64 edit_id);
 // Marks the lot as corrected after its entry.
 void mark_edited(db::Connection& c, qint64 lot_code);
+// The agent's lots lose their corrected mark.
+void clear_edited_of_agent(db::Connection& c, qint64 hd_id);
+// The lot's rate and its bags' (rate and paid rate alike), with the rate's paise, of any firm.
+void set_rate_of_lot(db::Connection& c, qint64 lot_code, Money rate, Money paisa, qint64 edit_id);
+// The lot is left out of its bill's list.
+void leave_out(db::Connection& c, qint64 fid, const QDate& date, qint64 lot_code);
+// The code of the agent's lot number of the day, of the firm (the first by code).
+std::optional<qint64> lot_code_of_number(db::Connection& c, qint64 fid, const QDate& date, qint64 agent_id,
+                                         qint64 lot_number);
+// Deletes the lots of the day and firm, and their bags of the day.
+void delete_lots_of_day(db::Connection& c, qint64 fid, const QDate& date, const std::vector<qint64>& lot_codes);
+// The lots of the day and firm and their bags of the day take the values of `set`
+// ("hd_id = ?, edit_id = ?": a fixed text, its values given).
+void set_on_lots_of_day(db::Connection& c, qint64 fid, const QDate& date, const std::vector<qint64>& lot_codes,
+                        const QString& set, const db::Params& values);
 // Deletes the lot and its bags.
 void delete_lot(db::Connection& c, qint64 lot_code);
 void delete_lot_of_day(db::Connection& c, qint64 fid, const QDate& date, qint64 lot_code);
@@ -83,6 +114,10 @@ void delete_bags_of_date(db::Connection& c, qint64 fid, const QDate& date);
 void delete_lots_of_date(db::Connection& c, qint64 fid, const QDate& date);
 // A lot without a quality gets "--".
 void fill_empty_quality(db::Connection& c, qint64 edit_id);
+// A lot of the firm without a quality gets "---".
+void fill_empty_quality_of_firm(db::Connection& c, qint64 fid);
+// The qualities of the firm's lots of the item in the days from..to, in order.
+QStringList qualities_of_period(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to);
 
 // --- Weighing the lots again --------------------------------------------------------------
 
@@ -105,6 +140,8 @@ std::pair<QString, db::Params> agent_bag_weights_of_day_read(qint64 fid, const Q
 
 // The firm's lots left out of a list are taken back in.
 void clear_left_out_marks(db::Connection& c, qint64 fid);
+// The agent's lots not yet billed that were left out of a bill count again as pending.
+void return_left_out_of_agent(db::Connection& c, qint64 fid, qint64 hd_id);
 // The firm's lots' empty amounts amt1..amt4 become 0.
 void zero_empty_amounts(db::Connection& c, qint64 fid);
 
