@@ -1,5 +1,6 @@
 #include "engine/common/lots/lots.h"
 #include "engine/common/mdl_chili_account.h"
+#include "engine/platform/schema_base.h"
 #include "engine/platform/sql_marks.h"
 #include <QStringList>
 
@@ -251,7 +252,70 @@ void delete_by_number(db::Connection& c, qint64 fid, const QDate& date, qint64 a
     c.exec("DELETE FROM ind_wt_master WHERE tranct_date = ? AND lot_number = ? AND hd_id = ? AND fid = ?", where);
 }
 
+qint64 add_lot(db::Connection& c, const Columns& values)
+{
+    Columns row = values;
+    schema::with_amounts_kept("daily_entry_master", row);
+    return c.insert_row("daily_entry_master", row, "lot_code");
+}
+
+void insert_bag_rows(db::Connection& c, const QStringList& columns, const std::vector<db::Params>& rows)
+{
+    c.insert_rows("ind_wt_master", columns, rows);
+}
+
+QString lot_number_of(db::Connection& c, qint64 lot_code)
+{
+    const auto l = c.first("SELECT lot_number FROM daily_entry_master WHERE lot_code = ?", {lot_code});
+    return l && !l->is_null("lot_number") ? l->text("lot_number") : QString();
+}
+
+std::optional<db::Row> first_bag_of(db::Connection& c, qint64 lot_code)
+{
+    return c.first("SELECT party_id FROM ind_wt_master WHERE lot_code = ? ORDER BY sr_no LIMIT 1", {lot_code});
+}
+
 // --- A day's lots -----------------------------------------------------------------------
+
+db::Rows lot_numbers_of_agents(db::Connection& c, qint64 fid, const QDate& date, const std::vector<qint64>& agents)
+{
+    QStringList marks;
+    db::Params params{fid, date};
+    for (qint64 hd_id : agents) {
+        marks << "?";
+        params.push_back(hd_id);
+    }
+    return c.query("SELECT hd_id, lot_number FROM daily_entry_master WHERE fid = ?"
+                   " AND tranct_date = ? AND type = 1 AND hd_id IN (" + marks.join(",") + ")",
+                   params);
+}
+
+std::set<qint64> lot_numbers_of_agent(db::Connection& c, qint64 fid, qint64 hd_id, const QDate& date)
+{
+    std::set<qint64> stored;
+    for (const db::Row& r : c.query("SELECT lot_number FROM daily_entry_master WHERE fid = ? AND hd_id = ?"
+                                    " AND tranct_date = ? AND type = 1",
+                                    {fid, hd_id, date}))
+        stored.insert(r.i64("lot_number"));
+    return stored;
+}
+
+std::optional<db::Row> rate_band_sums(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to,
+                                      Money rate_from, Money rate_to)
+{
+    return c.first("SELECT SUM(no_of_bags) AS bags, SUM(quintal) AS quintal, SUM(kg) AS kg"
+                   " FROM daily_entry_master WHERE tranct_date >= ? AND tranct_date <= ? AND fid = ?"
+                   " AND rate >= ? AND rate <= ? AND it_id = ?",
+                   {from, to, fid, rate_from, rate_to, it_id});
+}
+
+qint64 mark_rate_band(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to, Money rate_from,
+                      Money rate_to, const QString& mark)
+{
+    return c.exec("UPDATE daily_entry_master SET qnm = ? WHERE tranct_date >= ? AND tranct_date <= ? AND fid = ?"
+                  " AND rate >= ? AND rate <= ? AND it_id = ?",
+                  {mark, from, to, fid, rate_from, rate_to, it_id});
+}
 
 db::Rows agent_lots_of_day(db::Connection& c, qint64 fid, qint64 agent_id, const QDate& date, qint64 item_id,
                            const QString& condition)
@@ -557,6 +621,61 @@ qint64 agent_of_bill(db::Connection& c, qint64 fid, qint64 p_bl_no)
                     " ORDER BY lot_code LIMIT 1",
                     {p_bl_no, fid})
         .toLongLong();
+}
+
+void unbill_except(db::Connection& c, qint64 fid, qint64 p_bl_no, const std::vector<qint64>& kept, qint64 edit_id)
+{
+    QStringList marks;
+    db::Params p{edit_id, fid, p_bl_no};
+    for (qint64 code : kept) {
+        marks << "?";
+        p.push_back(code);
+    }
+    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, chk = NULL, edit_id = ? WHERE fid = ?"
+           " AND purchase_bill_number = ?" +
+               (marks.isEmpty() ? QString() : " AND lot_code NOT IN (" + marks.join(',') + ")"),
+           p);
+}
+
+void set_agents_bill_number_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no,
+                                    const QString& number)
+{
+    c.exec("UPDATE daily_entry_master SET agents_bill_number = ? WHERE fid = ? AND hd_id = ? AND"
+           " purchase_bill_number = ?",
+           {number, fid, hd_id, p_bl_no});
+}
+
+// --- Billing bags bought for parties -----------------------------------------------------------
+
+std::pair<QString, db::Params> first_billing_date_read(qint64 fid)
+{
+    // Found from the firm's bags bought for a party (few, and indexed apart), each lot then
+    // looked up by its code (+d.fid keeps the planner from walking the firm's lots by day for
+    // the least day, which reads every lot of the year when none is to bill).
+    return {"SELECT MIN(d.tranct_date) AS dt FROM daily_entry_master d WHERE +d.fid = ?"
+            " AND d.billed IS NULL AND d.purchase_bill_number IS NOT NULL AND d.lot_code IN"
+            " (SELECT w.lot_code FROM ind_wt_master w WHERE w.fid = ? AND w.for_buy = 1)",
+            {fid, fid}};
+}
+
+db::Rows party_rates_of_day(db::Connection& c, qint64 fid, const QDate& date, qint64 party)
+{
+    return c.query("SELECT DISTINCT d.rate FROM daily_entry_master d WHERE d.tranct_date = ?"
+                   " AND d.fid = ? AND d.rate IS NOT NULL AND d.purchase_bill_number IS NOT NULL"
+                   " AND d.billed IS NULL AND d.lot_code IN (SELECT w.lot_code FROM ind_wt_master w"
+                   " WHERE w.party_id = ? AND w.fid = ? AND w.tranct_date = ?) ORDER BY d.rate",
+                   {date, fid, party, fid, date});
+}
+
+void mark_billed(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_codes, const db::Param& billed,
+                 qint64 edit_id)
+{
+    db::for_chunks(lot_codes.size(), 500, [&](size_t from, size_t n) {
+        db::Params p{billed, edit_id, fid};
+        p.insert(p.end(), lot_codes.begin() + qsizetype(from), lot_codes.begin() + qsizetype(from + n));
+        c.exec("UPDATE daily_entry_master SET billed = ?, edit_id = ? WHERE fid = ? AND lot_code IN (" + db::marks(n) + ")",
+               p);
+    });
 }
 
 // --- Checking bills -----------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -97,7 +98,29 @@ void delete_lot(db::Connection& c, qint64 lot_code);
 void delete_lot_of_day(db::Connection& c, qint64 fid, const QDate& date, qint64 lot_code);
 void delete_by_number(db::Connection& c, qint64 fid, const QDate& date, qint64 agent_id, qint64 lot_number);
 
+// Adds one lot row from column/value pairs (the amounts a new lot keeps added) and returns
+// the lot_code the database gave it.
+qint64 add_lot(db::Connection& c, const Columns& values);
+// Adds bag rows, the columns named once.
+void insert_bag_rows(db::Connection& c, const QStringList& columns, const std::vector<db::Params>& rows);
+// The lot's number as text (empty when there is no such lot or it has none).
+QString lot_number_of(db::Connection& c, qint64 lot_code);
+// The party of the lot's first bag (party_id); none when the lot has no bags.
+std::optional<db::Row> first_bag_of(db::Connection& c, qint64 lot_code);
+
 // --- A day's lots -----------------------------------------------------------------------
+
+// The lot numbers of the day's ordinary lots (type 1) of the agents given: hd_id, lot_number.
+db::Rows lot_numbers_of_agents(db::Connection& c, qint64 fid, const QDate& date, const std::vector<qint64>& agents);
+// The lot numbers of the agent's ordinary lots of the day.
+std::set<qint64> lot_numbers_of_agent(db::Connection& c, qint64 fid, qint64 hd_id, const QDate& date);
+// The bags (bags), quintals (quintal) and kg (kg) of the firm's lots of the item in the days
+// from..to at rates rate_from..rate_to; one row, its sums null when there are none.
+std::optional<db::Row> rate_band_sums(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to,
+                                      Money rate_from, Money rate_to);
+// The same lots take `mark` as their quality; the number written.
+qint64 mark_rate_band(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to, Money rate_from,
+                      Money rate_to, const QString& mark);
 
 // The agent's lots of the day and item, by code: lot_code, lot_number, no_of_bags, rate,
 // qnm, ans, agents_bill_number and the bags' weight wt. `condition` is a fixed further
@@ -197,6 +220,23 @@ void unbill_of_agent_bill(db::Connection& c, qint64 fid, const QDate& date, qint
                           qint64 edit_id);
 // The agent of the bill's first lot (0 when none).
 qint64 agent_of_bill(db::Connection& c, qint64 fid, qint64 p_bl_no);
+
+// The bill's lots but those kept lose their purchase bill number and check mark.
+void unbill_except(db::Connection& c, qint64 fid, qint64 p_bl_no, const std::vector<qint64>& kept, qint64 edit_id);
+// The agent's lots of the bill take the agent's own bill number.
+void set_agents_bill_number_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no,
+                                    const QString& number);
+
+// --- Billing bags bought for parties -----------------------------------------------------------
+
+// The first day of a billed lot not yet billed to its party with bags bought for a party: dt.
+std::pair<QString, db::Params> first_billing_date_read(qint64 fid);
+// The rates of the day's lots billed by their agents, not yet billed to the party, that have
+// the party's bags of the day, in order: rate.
+db::Rows party_rates_of_day(db::Connection& c, qint64 fid, const QDate& date, qint64 party);
+// Marks the lots billed (1) or billable again (NULL) by the user, a few hundred a statement.
+void mark_billed(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_codes, const db::Param& billed,
+                 qint64 edit_id);
 
 // --- Checking bills -----------------------------------------------------------------------------
 
