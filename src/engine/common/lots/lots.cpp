@@ -245,6 +245,33 @@ void delete_lot_of_day(db::Connection& c, qint64 fid, const QDate& date, qint64 
     c.exec("DELETE FROM ind_wt_master WHERE tranct_date = ? AND fid = ? AND lot_code = ?", {date, fid, lot_code});
 }
 
+void delete_lot_of_firm(db::Connection& c, qint64 fid, qint64 lot_code)
+{
+    c.exec("DELETE FROM ind_wt_master WHERE lot_code = ? AND fid = ?", {lot_code, fid});
+    c.exec("DELETE FROM daily_entry_master WHERE lot_code = ? AND fid = ?", {lot_code, fid});
+}
+
+std::optional<QString> invoice_number_of(db::Connection& c, qint64 fid, qint64 lot_code)
+{
+    const auto r = c.first("SELECT invoice_number FROM daily_entry_master WHERE lot_code = ? AND fid = ?", {lot_code, fid});
+    if (!r) return std::nullopt;
+    return r->text("invoice_number");
+}
+
+void set_line_bags(db::Connection& c, qint64 fid, qint64 lot_code, const db::Param& bags, const db::Param& rate,
+                   const db::Param& weight, qint64 it_id)
+{
+    c.exec("UPDATE ind_wt_master SET no_of_bags = ?, pd_rt = ?, ind_wt = ?, it_id = ? WHERE lot_code = ? AND fid = ?",
+           {bags, rate, weight, it_id, lot_code, fid});
+}
+
+db::Changed discard_pending_lines(db::Connection& c, qint64 fid, const QString& copy, const QString& bill_form)
+{
+    return c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND invoice_number = '0' AND pending_copy = ? AND "
+                  "bill_form = ?",
+                  {fid, copy, bill_form});
+}
+
 void delete_by_number(db::Connection& c, qint64 fid, const QDate& date, qint64 agent_id, qint64 lot_number)
 {
     const db::Params where{date, lot_number, agent_id, fid};
@@ -362,9 +389,9 @@ void delete_bags_of_date(db::Connection& c, qint64 fid, const QDate& date)
     c.exec("DELETE FROM ind_wt_master WHERE fid = ? AND tranct_date = ?", {fid, date});
 }
 
-void delete_lots_of_date(db::Connection& c, qint64 fid, const QDate& date)
+db::Changed delete_lots_of_date(db::Connection& c, qint64 fid, const QDate& date)
 {
-    c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND tranct_date = ?", {fid, date});
+    return c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND tranct_date = ?", {fid, date});
 }
 
 void fill_empty_quality(db::Connection& c, qint64 edit_id)

@@ -96,6 +96,15 @@ void set_on_lots_of_day(db::Connection& c, qint64 fid, const QDate& date, const 
 // Deletes the lot and its bags.
 void delete_lot(db::Connection& c, qint64 lot_code);
 void delete_lot_of_day(db::Connection& c, qint64 fid, const QDate& date, qint64 lot_code);
+// Deletes the firm's lot and its bags.
+void delete_lot_of_firm(db::Connection& c, qint64 fid, qint64 lot_code);
+// The invoice number of the firm's lot (a purchase line); none when there is no such lot.
+std::optional<QString> invoice_number_of(db::Connection& c, qint64 fid, qint64 lot_code);
+// The bag row of a purchase line follows its line.
+void set_line_bags(db::Connection& c, qint64 fid, qint64 lot_code, const db::Param& bags, const db::Param& rate,
+                   const db::Param& weight, qint64 it_id);
+// Deletes the pending (not yet saved) purchase lines of the copy and bill form.
+db::Changed discard_pending_lines(db::Connection& c, qint64 fid, const QString& copy, const QString& bill_form);
 void delete_by_number(db::Connection& c, qint64 fid, const QDate& date, qint64 agent_id, qint64 lot_number);
 
 // Adds one lot row from column/value pairs (the amounts a new lot keeps added) and returns
@@ -134,7 +143,8 @@ double bags_of_day(db::Connection& c, qint64 fid, const QDate& date, qint64 item
 // The day's count of lots and their bags: lots, bags.
 std::optional<db::Row> day_counts(db::Connection& c, qint64 fid, const QDate& date);
 void delete_bags_of_date(db::Connection& c, qint64 fid, const QDate& date);
-void delete_lots_of_date(db::Connection& c, qint64 fid, const QDate& date);
+// The number of lots deleted.
+db::Changed delete_lots_of_date(db::Connection& c, qint64 fid, const QDate& date);
 // A lot without a quality gets "--".
 void fill_empty_quality(db::Connection& c, qint64 edit_id);
 // A lot of the firm without a quality gets "---".

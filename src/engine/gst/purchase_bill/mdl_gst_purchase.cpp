@@ -1,4 +1,5 @@
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
+#include "engine/common/lots/lots.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_amount_in_words.h"
 #include "engine/common/mdl_document_revision.h"
@@ -169,9 +170,8 @@ void require_purchase_edit(const Context& ctx)
 // A line of a stored bill (not a pending line) is changed only with the right.
 void require_right_for_line(db::Connection& c, const Context& ctx, qint64 lot_code)
 {
-    const auto r = c.first("SELECT invoice_number FROM daily_entry_master WHERE lot_code = ? AND fid = ?",
-                           {lot_code, ctx.fid});
-    if (r && r->text("invoice_number") != "0") require_purchase_edit(ctx);
+    const std::optional<QString> invoice = lots::invoice_number_of(c, ctx.fid, lot_code);
+    if (invoice && *invoice != "0") require_purchase_edit(ctx);
 }
 
 // The firm's first account of the name, 0 when it has none (from what the save read ahead).
@@ -895,9 +895,9 @@ qint64 delete_purchases_of_date(db::Connection& c, const Context& ctx, const QDa
         p.remove.from = p.remove.to = date;
         posting::post(ctx.on(c), p);
     }
-    c.exec("DELETE FROM ind_wt_master WHERE fid = ? AND tranct_date = ?", {ctx.fid, date});
+    lots::delete_bags_of_date(c, ctx.fid, date);
     c.exec("DELETE FROM sales_return_master WHERE fid = ? AND tranct_date = ? AND tp = 200", {ctx.fid, date});
-    const qint64 n = c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND tranct_date = ?", {ctx.fid, date});
+    const qint64 n = lots::delete_lots_of_date(c, ctx.fid, date);
     tx.commit();
     return n;
 }
@@ -1035,27 +1035,17 @@ std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Fam
 
 db::Changed discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
 {
-    return c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND invoice_number = '0' AND pending_copy = ? AND "
-                  "bill_form = ?",
-                  {ctx.fid, ctx.copy, fam.bill_form});
+    return lots::discard_pending_lines(c, ctx.fid, ctx.copy, fam.bill_form);
 }
 
 void update_line(db::Connection& c, const Context& ctx, const Line& typed, const Family& fam)
 {
     const Line l = kept_line(fam, typed);
-    QStringList sets;
-    db::Params params;
-    for (auto& [column, value] : line_values(l, true)) {
-        sets << column + " = ?";
-        params.push_back(value);
-    }
-    params.push_back(l.sr_no);
-    params.push_back(ctx.fid);
+    const Values values = line_values(l, true);
     require_right_for_line(c, ctx, l.sr_no);
     db::Transaction tx(c);
-    c.exec("UPDATE daily_entry_master SET " + sets.join(", ") + " WHERE lot_code = ? AND fid = ?", params);
-    c.exec("UPDATE ind_wt_master SET no_of_bags = ?, pd_rt = ?, ind_wt = ?, it_id = ? WHERE lot_code = ? AND fid = ?",
-           {l.bags, l.rate, l.wt, l.it_id, l.sr_no, ctx.fid});
+    lots::update_lot(c, ctx.fid, l.sr_no, values);
+    lots::set_line_bags(c, ctx.fid, l.sr_no, l.bags, l.rate, l.wt, l.it_id);
     tx.commit();
 }
 
@@ -1085,8 +1075,7 @@ void remove_line(db::Connection& c, const Context& ctx, qint64 lot_code)
 {
     require_right_for_line(c, ctx, lot_code);
     db::Transaction tx(c);
-    c.exec("DELETE FROM ind_wt_master WHERE lot_code = ? AND fid = ?", {lot_code, ctx.fid});
-    c.exec("DELETE FROM daily_entry_master WHERE lot_code = ? AND fid = ?", {lot_code, ctx.fid});
+    lots::delete_lot_of_firm(c, ctx.fid, lot_code);
     tx.commit();
 }
 
