@@ -705,6 +705,70 @@ void mark_billed(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_c
     });
 }
 
+// --- The day's registers -----------------------------------------------------------------------
+
+db::Rows posted_lots_of_day(const db::Connection& c, qint64 fid, const QDate& day)
+{
+    return c.query(
+        "SELECT d.agents_bill_number, d.hd_id, d.lot_number, d.no_of_bags, COALESCE(d.quintal, 0) * 100 + "
+        "COALESCE(d.kg, 0) AS kg, d.rate, d.type, (SELECT e.extr FROM daily_entry_master e WHERE "
+        "e.purchase_bill_number = d.purchase_bill_number ORDER BY e.lot_code LIMIT 1) AS extr "
+        "FROM daily_entry_master d WHERE d.fid = ? AND d.tranct_date = ? AND d.purchase_bill_number IS NOT NULL "
+        "ORDER BY d.lot_code",
+        {fid, day});
+}
+
+bool day_has_billed_lots_not_bought(const db::Connection& c, qint64 fid, const QDate& day)
+{
+    return c.first("SELECT 1 FROM daily_entry_master WHERE fid = ? AND tranct_date = ? AND buy <> 1 "
+                   "AND purchase_bill_number IS NOT NULL LIMIT 1",
+                   {fid, day})
+        .has_value();
+}
+
+bool day_has_bought_lots_with_agents_bill(const db::Connection& c, qint64 fid, const QDate& day)
+{
+    return c.first("SELECT 1 FROM daily_entry_master WHERE fid = ? AND tranct_date = ? AND buy = 1 "
+                   "AND agents_bill_number IS NOT NULL LIMIT 1",
+                   {fid, day})
+        .has_value();
+}
+
+qint64 set_buy_flags(db::Connection& c)
+{
+    c.exec("UPDATE daily_entry_master SET buy = 0");
+    return c.exec("UPDATE daily_entry_master SET buy = 1 WHERE lot_code IN "
+                  "(SELECT lot_code FROM ind_wt_master WHERE for_buy = 1)");
+}
+
+db::Rows billed_lots_of_period(const db::Connection& c, qint64 fid, const QDate& from, const QDate& to,
+                               const QString& lots_order)
+{
+    return c.query(
+        "SELECT d.purchase_bill_number, d.tranct_date, d.quintal, d.kg, d.rate, d.pkng, d.hml, d.wtf, d.vat, d.ces, "
+        "d.dal, d.others, d.roundoff FROM daily_entry_master d WHERE d.fid = ? AND d.tranct_date >= ? "
+        "AND d.tranct_date <= ? AND d.purchase_bill_number IS NOT NULL AND EXISTS (SELECT 1 FROM daily_entry_master a "
+        "WHERE a.fid = d.fid AND a.purchase_bill_number = d.purchase_bill_number AND a.tranct_date = d.tranct_date "
+        "AND a.agents_bill_number IS NOT NULL) ORDER BY d.tranct_date, d.purchase_bill_number, " +
+            lots_order,
+        {fid, from, to});
+}
+
+// --- The older commission lots (daily_master) ---------------------------------------------------
+
+db::Rows old_lot_rates_of_day(const db::Connection& c, qint64 fid, const QDate& day)
+{
+    return c.query("SELECT lot_no, rt FROM daily_master WHERE fid = ? AND tr_dt = ? "
+                   "AND rt IS NOT NULL ORDER BY lot_no",
+                   {fid, day});
+}
+
+bool day_has_old_lots(const db::Connection& c, qint64 fid, const QDate& day)
+{
+    return c.first("SELECT 1 FROM daily_master WHERE fid = ? AND tr_dt = ? AND v_no IS NOT NULL LIMIT 1", {fid, day})
+        .has_value();
+}
+
 // --- Checking bills -----------------------------------------------------------------------------
 
 std::pair<QString, db::Params> numbered_among_read(const db::Params& codes, qint64 fid)

@@ -248,6 +248,31 @@ db::Rows party_rates_of_day(db::Connection& c, qint64 fid, const QDate& date, qi
 void mark_billed(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_codes, const db::Param& billed,
                  qint64 edit_id);
 
+// --- The day's registers -----------------------------------------------------------------------
+
+// The day's lots on a purchase bill, by code, each with the extra amount of its bill's first
+// lot: agents_bill_number, hd_id, lot_number, no_of_bags, kg (all of it), rate, type, extr.
+db::Rows posted_lots_of_day(const db::Connection& c, qint64 fid, const QDate& day);
+// Whether the day has billed lots not (buy <> 1) or (buy = 1, with the agent's bill number)
+// bought for a party.
+bool day_has_billed_lots_not_bought(const db::Connection& c, qint64 fid, const QDate& day);
+bool day_has_bought_lots_with_agents_bill(const db::Connection& c, qint64 fid, const QDate& day);
+// Every lot is marked bought (buy = 1) when a bag of it is bought for a party, else 0; the
+// number marked.
+qint64 set_buy_flags(db::Connection& c);
+// The period's lots on purchase bills that carry an agent's bill number, a bill's lots
+// together in `lots_order` (a fixed ordering over the alias d): purchase_bill_number,
+// tranct_date, quintal, kg, rate and the bill's charges.
+db::Rows billed_lots_of_period(const db::Connection& c, qint64 fid, const QDate& from, const QDate& to,
+                               const QString& lots_order);
+
+// --- The older commission lots (daily_master) ---------------------------------------------------
+
+// The rates of the day's older lots, by lot number: lot_no, rt.
+db::Rows old_lot_rates_of_day(const db::Connection& c, qint64 fid, const QDate& day);
+// Whether the day has older lots with a voucher.
+bool day_has_old_lots(const db::Connection& c, qint64 fid, const QDate& day);
+
 // --- Checking bills -----------------------------------------------------------------------------
 
 // Which of the lots (`codes`, at most a chunk's worth) of the firm carry a purchase bill
