@@ -302,6 +302,85 @@ std::optional<db::Row> first_bag_of(db::Connection& c, qint64 lot_code)
     return c.first("SELECT party_id FROM ind_wt_master WHERE lot_code = ? ORDER BY sr_no LIMIT 1", {lot_code});
 }
 
+namespace {
+Weight bags_weight_where(db::Connection& c, const QString& condition, const db::Params& params)
+{
+    return Weight::from_db(c.scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE " + condition, params));
+}
+}
+
+Weight bags_weight(db::Connection& c, qint64 lot_code) { return bags_weight_where(c, "lot_code = ?", {lot_code}); }
+
+Weight bags_weight_in_firm(db::Connection& c, qint64 fid, qint64 lot_code)
+{
+    return bags_weight_where(c, "lot_code = ? AND fid = ?", {lot_code, fid});
+}
+
+std::optional<double> bag_count_on_date(db::Connection& c, qint64 lot_code, const QDate& date)
+{
+    const auto row = c.first("SELECT no_of_bags FROM daily_entry_master WHERE lot_code = ? AND tranct_date = ?",
+                             {lot_code, date});
+    if (!row) return std::nullopt;
+    return row->dbl("no_of_bags");
+}
+
+std::optional<double> bag_count(db::Connection& c, qint64 lot_code)
+{
+    const auto row = c.first("SELECT no_of_bags FROM daily_entry_master WHERE lot_code = ?", {lot_code});
+    if (!row) return std::nullopt;
+    return row->dbl("no_of_bags");
+}
+
+std::optional<Money> rate_on_date(db::Connection& c, qint64 lot_code, const QDate& date)
+{
+    const auto row = c.first("SELECT rate FROM daily_entry_master WHERE lot_code = ? AND tranct_date = ?", {lot_code, date});
+    if (!row) return std::nullopt;
+    return row->money("rate");
+}
+
+std::optional<db::Row> rate_and_number(db::Connection& c, qint64 lot_code)
+{
+    return c.first(
+        "SELECT rate, tranct_date, lot_number FROM daily_entry_master WHERE lot_code = ? AND lot_number IS NOT NULL",
+        {lot_code});
+}
+
+Money extr_of_bill(db::Connection& c, qint64 p_bl_no)
+{
+    return Money::from_db(
+        c.scalar("SELECT extr FROM daily_entry_master WHERE purchase_bill_number = ? ORDER BY lot_code LIMIT 1", {p_bl_no}));
+}
+
+Money extr_of_agent_on_date(db::Connection& c, qint64 hd_id, const QDate& date)
+{
+    return Money::from_db(c.scalar(
+        "SELECT extr FROM daily_entry_master WHERE hd_id = ? AND tranct_date = ? ORDER BY lot_code LIMIT 1", {hd_id, date}));
+}
+
+QVariant agents_bill_of_bill(db::Connection& c, qint64 fid, qint64 p_bl_no)
+{
+    return c.scalar("SELECT agents_bill_number FROM daily_entry_master WHERE purchase_bill_number = ? AND fid = ? "
+                    "ORDER BY lot_code LIMIT 1",
+                    {p_bl_no, fid});
+}
+
+Weight bill_bags_weight(db::Connection& c, qint64 fid, qint64 p_bl_no, const QDate& date)
+{
+    return Weight::from_db(c.scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE fid = ? AND lot_code IN "
+                                    "(SELECT lot_code FROM daily_entry_master "
+                                    " WHERE purchase_bill_number = ? AND tranct_date = ? AND fid = ?)",
+                                    {fid, p_bl_no, date, fid}));
+}
+
+double agent_bags_on_date(db::Connection& c, qint64 fid, qint64 hd_id, const QDate& date)
+{
+    return c
+        .scalar("SELECT COALESCE(SUM(no_of_bags), 0) FROM daily_entry_master "
+                "WHERE hd_id = ? AND tranct_date = ? AND fid = ?",
+                {hd_id, date, fid})
+        .toDouble();
+}
+
 // --- A day's lots -----------------------------------------------------------------------
 
 db::Rows lot_numbers_of_agents(db::Connection& c, qint64 fid, const QDate& date, const std::vector<qint64>& agents)
@@ -767,6 +846,69 @@ bool day_has_old_lots(const db::Connection& c, qint64 fid, const QDate& day)
 {
     return c.first("SELECT 1 FROM daily_master WHERE fid = ? AND tr_dt = ? AND v_no IS NOT NULL LIMIT 1", {fid, day})
         .has_value();
+}
+
+qint64 old_lot_bags(db::Connection& c, qint64 fid, qint64 lot_no, const QDate& date)
+{
+    return c.scalar("SELECT bgs FROM daily_master WHERE lot_no = ? AND tr_dt = ? AND fid = ? LIMIT 1", {lot_no, date, fid})
+        .toLongLong();
+}
+
+Money old_lot_rate(db::Connection& c, qint64 fid, qint64 lot_no, const QDate& date)
+{
+    return Money::from_db(
+        c.scalar("SELECT rt FROM daily_master WHERE tr_dt = ? AND lot_no = ? AND fid = ? LIMIT 1", {date, lot_no, fid}));
+}
+
+qint64 old_lot_bags_of_buyer(db::Connection& c, qint64 fid, qint64 lot_no, const QDate& date, qint64 buyer_id)
+{
+    return c.scalar("SELECT COUNT(*) FROM ind_wt_master_cmn WHERE lot_no = ? AND tr_dt = ? AND fid = ? AND m_id = ?",
+                    {lot_no, date, fid, buyer_id})
+        .toLongLong();
+}
+
+Weight old_lot_weight(db::Connection& c, qint64 fid, qint64 lot_no, const QDate& date)
+{
+    return Weight::from_db(c.scalar(
+        "SELECT COALESCE(SUM(wt), 0) FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? AND lot_no = ?", {date, fid, lot_no}));
+}
+
+bool old_lot_is_total_weight(db::Connection& c, qint64 fid, qint64 lot_no, const QDate& date)
+{
+    // The lot's rows carry no order; a lot is a total-weight lot when they carry the flag.
+    return c.scalar("SELECT COALESCE(MAX(ttl_wt), 0) FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? AND lot_no = ?",
+                    {date, fid, lot_no})
+               .toLongLong() != 0;
+}
+
+db::Rows old_lots_of_buyer(db::Connection& c, qint64 fid, const QDate& date, qint64 buyer_id)
+{
+    return c.query(
+        "SELECT k_bl_no, lot_no, COUNT(*) AS own_bags, COALESCE(SUM(wt), 0) AS own_wt FROM ind_wt_master_cmn "
+        "WHERE tr_dt = ? AND fid = ? AND m_id = ? AND k_bl_no IS NOT NULL "
+        "GROUP BY k_bl_no, lot_no ORDER BY k_bl_no, lot_no",
+        {date, fid, buyer_id});
+}
+
+db::Rows old_lots_whole_of_buyer(db::Connection& c, qint64 fid, const QDate& date, qint64 buyer_id)
+{
+    return c.query(
+        "SELECT w.lot_no, MAX(w.ttl_wt) AS ttl, COALESCE(SUM(w.wt), 0) AS wt, "
+        "  (SELECT d.bgs FROM daily_master d WHERE d.tr_dt = w.tr_dt AND d.fid = w.fid AND d.lot_no = w.lot_no "
+        "   LIMIT 1) AS bgs, "
+        "  (SELECT d.rt FROM daily_master d WHERE d.tr_dt = w.tr_dt AND d.fid = w.fid AND d.lot_no = w.lot_no "
+        "   LIMIT 1) AS rt "
+        "FROM ind_wt_master_cmn w WHERE w.tr_dt = ? AND w.fid = ? AND w.lot_no IN "
+        "  (SELECT lot_no FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? AND m_id = ? AND k_bl_no IS NOT NULL) "
+        "GROUP BY w.lot_no, w.tr_dt, w.fid",
+        {date, fid, date, fid, buyer_id});
+}
+
+std::optional<qint64> old_lot_agent_of_voucher(db::Connection& c, qint64 fid, qint64 v_no)
+{
+    const auto row = c.first("SELECT hd_id FROM daily_master WHERE fid = ? AND v_no = ?", {fid, v_no});
+    if (!row) return std::nullopt;
+    return row->i64("hd_id");
 }
 
 // --- Checking bills -----------------------------------------------------------------------------

@@ -117,6 +117,26 @@ QString lot_number_of(db::Connection& c, qint64 lot_code);
 // The party of the lot's first bag (party_id); none when the lot has no bags.
 std::optional<db::Row> first_bag_of(db::Connection& c, qint64 lot_code);
 
+// The weight of the lot's bags (every kind), of any firm or of the firm's.
+Weight bags_weight(db::Connection& c, qint64 lot_code);
+Weight bags_weight_in_firm(db::Connection& c, qint64 fid, qint64 lot_code);
+// The lot's gunny bags (of the lot dated `date`); none when there is no such lot.
+std::optional<double> bag_count_on_date(db::Connection& c, qint64 lot_code, const QDate& date);
+std::optional<double> bag_count(db::Connection& c, qint64 lot_code);
+// The rate of the lot dated `date`; none when there is no such lot.
+std::optional<Money> rate_on_date(db::Connection& c, qint64 lot_code, const QDate& date);
+// The numbered lot's rate, tranct_date and lot_number; none when there is no such lot.
+std::optional<db::Row> rate_and_number(db::Connection& c, qint64 lot_code);
+// The extra amount of the bill's first lot, or of the agent's first lot of the day (null when none).
+Money extr_of_bill(db::Connection& c, qint64 p_bl_no);
+Money extr_of_agent_on_date(db::Connection& c, qint64 hd_id, const QDate& date);
+// The agent's own bill number on the bill's first lot of the firm (null when none).
+QVariant agents_bill_of_bill(db::Connection& c, qint64 fid, qint64 p_bl_no);
+// The weight of the bags of the bill's lots of the day.
+Weight bill_bags_weight(db::Connection& c, qint64 fid, qint64 p_bl_no, const QDate& date);
+// The agent's gunny bags of the day.
+double agent_bags_on_date(db::Connection& c, qint64 fid, qint64 hd_id, const QDate& date);
+
 // --- A day's lots -----------------------------------------------------------------------
 
 // The lot numbers of the day's ordinary lots (type 1) of the agents given: hd_id, lot_number.
@@ -267,6 +287,21 @@ db::Rows billed_lots_of_period(const db::Connection& c, qint64 fid, const QDate&
                                const QString& lots_order);
 
 // --- The older commission lots (daily_master) ---------------------------------------------------
+
+// The bags (bgs) and the rate (rt) of the day's older lot; 0 / null when there is none.
+qint64 old_lot_bags(db::Connection& c, qint64 fid, qint64 lot_no, const QDate& date);
+Money old_lot_rate(db::Connection& c, qint64 fid, qint64 lot_no, const QDate& date);
+// The day's weighed bags of the older lot (ind_wt_master_cmn): those of the buyer, their
+// weight over every buyer, and whether the lot is weighed as a whole (its ttl_wt flag).
+qint64 old_lot_bags_of_buyer(db::Connection& c, qint64 fid, qint64 lot_no, const QDate& date, qint64 buyer_id);
+Weight old_lot_weight(db::Connection& c, qint64 fid, qint64 lot_no, const QDate& date);
+bool old_lot_is_total_weight(db::Connection& c, qint64 fid, qint64 lot_no, const QDate& date);
+// The buyer's older lots of the day on a bill, bill by bill: k_bl_no, lot_no, own_bags, own_wt.
+db::Rows old_lots_of_buyer(db::Connection& c, qint64 fid, const QDate& date, qint64 buyer_id);
+// Those lots as a whole: lot_no, ttl (flag), wt (every buyer), bgs and rt of daily_master.
+db::Rows old_lots_whole_of_buyer(db::Connection& c, qint64 fid, const QDate& date, qint64 buyer_id);
+// The agent of the older lot with that voucher; none when there is none.
+std::optional<qint64> old_lot_agent_of_voucher(db::Connection& c, qint64 fid, qint64 v_no);
 
 // The rates of the day's older lots, by lot number: lot_no, rt.
 db::Rows old_lot_rates_of_day(const db::Connection& c, qint64 fid, const QDate& day);
