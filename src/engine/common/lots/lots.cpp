@@ -381,6 +381,24 @@ double agent_bags_on_date(db::Connection& c, qint64 fid, qint64 hd_id, const QDa
         .toDouble();
 }
 
+db::Rows bags_of_kind(db::Connection& c, qint64 fid, qint64 lot_code, const QDate& date, const QString& weight_column,
+                      std::optional<qint64> item_id)
+{
+    const QString column = db::checked_identifier(weight_column);
+    const QString item = item_id ? "it_id = ?" : "it_id <= 2";
+    db::Params p{lot_code, date, fid};
+    if (item_id) p.push_back(*item_id);
+    return c.query("SELECT sr_no, " + column + " AS w, lot_code FROM ind_wt_master"
+                   " WHERE lot_code = ? AND tranct_date = ? AND fid = ? AND " + item + " AND " +
+                       column + " IS NOT NULL ORDER BY sr_no",
+                   p);
+}
+
+QDate last_lot_date(db::Connection& c, qint64 fid)
+{
+    return db::to_date(c.scalar("SELECT max(tranct_date) FROM daily_entry_master WHERE fid = ?", {fid}));
+}
+
 // --- A day's lots -----------------------------------------------------------------------
 
 db::Rows lot_numbers_of_agents(db::Connection& c, qint64 fid, const QDate& date, const std::vector<qint64>& agents)
@@ -909,6 +927,82 @@ std::optional<qint64> old_lot_agent_of_voucher(db::Connection& c, qint64 fid, qi
     const auto row = c.first("SELECT hd_id FROM daily_master WHERE fid = ? AND v_no = ?", {fid, v_no});
     if (!row) return std::nullopt;
     return row->i64("hd_id");
+}
+
+QVariant agent_of_firm_bill(db::Connection& c, qint64 fid, qint64 p_bl_no)
+{
+    return c.scalar(
+        "SELECT hd_id FROM daily_entry_master WHERE fid = ? AND purchase_bill_number = ? ORDER BY lot_code LIMIT 1",
+        {fid, p_bl_no});
+}
+
+QVariant agent_of_bill_on_date(db::Connection& c, qint64 fid, qint64 p_bl_no, const QDate& date)
+{
+    return c.scalar("SELECT hd_id FROM daily_entry_master WHERE fid = ? AND purchase_bill_number = ? "
+                    "AND tranct_date = ? ORDER BY lot_code LIMIT 1",
+                    {fid, p_bl_no, date});
+}
+
+std::optional<db::Row> first_lot_of_bill(db::Connection& c, qint64 fid, qint64 p_bl_no)
+{
+    return c.first(
+        "SELECT type, agents_bill_number, bill_form FROM daily_entry_master WHERE purchase_bill_number = ? AND fid = ? "
+        "ORDER BY lot_code LIMIT 1",
+        {p_bl_no, fid});
+}
+
+void unnumber_bill_of_date(db::Connection& c, qint64 fid, qint64 p_bl_no, const QDate& date)
+{
+    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, agents_bill_number = NULL "
+           "WHERE fid = ? AND purchase_bill_number = ? AND tranct_date = ?",
+           {fid, p_bl_no, date});
+}
+
+bool has_billed_purchases_on(db::Connection& c, qint64 fid, qint64 it_id, const QDate& date)
+{
+    return c.first("SELECT 1 FROM daily_entry_master WHERE tranct_date = ? AND fid = ? AND it_id = ? "
+                   "AND agents_bill_number IS NOT NULL LIMIT 1",
+                   {date, fid, it_id})
+        .has_value();
+}
+
+// --- GST purchase bills (their lines are lots of type 4) ---------------------------------------
+
+namespace {
+// The screen's own bills and unmarked older ones.
+const char* kOwnOrUnmarked = "(bill_form = ? OR bill_form IS NULL)";
+}
+
+db::Rows gst_bills_of_invoice(db::Connection& c, qint64 fid, const QString& invoice, const QDate& year_from,
+                              const QDate& year_to, const QString& bill_form)
+{
+    return c.query(QString("SELECT DISTINCT purchase_bill_number FROM daily_entry_master WHERE fid = ? "
+                           "AND type = 4 AND party_invoice_number = ? AND purchase_bill_number IS NOT NULL "
+                           "AND tranct_date >= ? AND tranct_date <= ? AND ") +
+                       kOwnOrUnmarked,
+                   {fid, invoice, year_from, year_to, bill_form});
+}
+
+qint64 gst_bill_of_supplier_invoice(db::Connection& c, qint64 fid, qint64 hd_id, const QString& invoice,
+                                    const QDate& year_from, const QDate& year_to, const QString& bill_form)
+{
+    const auto r = c.first(QString("SELECT purchase_bill_number FROM daily_entry_master WHERE fid = ? AND hd_id = ? AND "
+                                   "party_invoice_number = ? AND purchase_bill_number IS NOT NULL AND type = 4 AND "
+                                   "tranct_date >= ? AND tranct_date <= ? AND ") +
+                               kOwnOrUnmarked + " ORDER BY tranct_date DESC, purchase_bill_number DESC LIMIT 1",
+                           {fid, hd_id, invoice, year_from, year_to, bill_form});
+    return r ? r->i64("purchase_bill_number") : 0;
+}
+
+db::Rows gst_bills_of_supplier(db::Connection& c, qint64 fid, qint64 hd_id, const QDate& year_from,
+                               const QDate& year_to, const QString& bill_form)
+{
+    return c.query(QString("SELECT purchase_bill_number, MIN(tranct_date) AS dt, MIN(party_invoice_number) AS inv, "
+                           "SUM(COALESCE(grnd_ttl, 0)) AS grand FROM daily_entry_master WHERE fid = ? AND hd_id = ? AND "
+                           "type = 4 AND purchase_bill_number IS NOT NULL AND tranct_date >= ? AND tranct_date <= ? AND ") +
+                       kOwnOrUnmarked +
+                       " GROUP BY purchase_bill_number ORDER BY MIN(tranct_date) DESC, purchase_bill_number DESC",
+                   {fid, hd_id, year_from, year_to, bill_form});
 }
 
 // --- Checking bills -----------------------------------------------------------------------------

@@ -137,6 +137,13 @@ Weight bill_bags_weight(db::Connection& c, qint64 fid, qint64 p_bl_no, const QDa
 // The agent's gunny bags of the day.
 double agent_bags_on_date(db::Connection& c, qint64 fid, qint64 hd_id, const QDate& date);
 
+// The lot's bags of the day with a weight in `weight_column`, by key: sr_no, w, lot_code;
+// of the item given, or (none) of the first two items.
+db::Rows bags_of_kind(db::Connection& c, qint64 fid, qint64 lot_code, const QDate& date, const QString& weight_column,
+                      std::optional<qint64> item_id);
+// The date of the firm's latest lot (invalid when none).
+QDate last_lot_date(db::Connection& c, qint64 fid);
+
 // --- A day's lots -----------------------------------------------------------------------
 
 // The lot numbers of the day's ordinary lots (type 1) of the agents given: hd_id, lot_number.
@@ -250,6 +257,16 @@ void unbill_of_agent_bill(db::Connection& c, qint64 fid, const QDate& date, qint
                           qint64 edit_id);
 // The agent of the bill's first lot (0 when none).
 qint64 agent_of_bill(db::Connection& c, qint64 fid, qint64 p_bl_no);
+// The agent of the firm's bill's first lot (of the day given): invalid when there is no
+// such lot, null when it has no agent.
+QVariant agent_of_firm_bill(db::Connection& c, qint64 fid, qint64 p_bl_no);
+QVariant agent_of_bill_on_date(db::Connection& c, qint64 fid, qint64 p_bl_no, const QDate& date);
+// The bill's first lot of the firm: type, agents_bill_number, bill_form.
+std::optional<db::Row> first_lot_of_bill(db::Connection& c, qint64 fid, qint64 p_bl_no);
+// The day's lots of the bill lose the bill's number and the agent's.
+void unnumber_bill_of_date(db::Connection& c, qint64 fid, qint64 p_bl_no, const QDate& date);
+// Whether the day has lots of the item with an agent's bill number.
+bool has_billed_purchases_on(db::Connection& c, qint64 fid, qint64 it_id, const QDate& date);
 
 // The bill's lots but those kept lose their purchase bill number and check mark.
 void unbill_except(db::Connection& c, qint64 fid, qint64 p_bl_no, const std::vector<qint64>& kept, qint64 edit_id);
@@ -307,6 +324,19 @@ std::optional<qint64> old_lot_agent_of_voucher(db::Connection& c, qint64 fid, qi
 db::Rows old_lot_rates_of_day(const db::Connection& c, qint64 fid, const QDate& day);
 // Whether the day has older lots with a voucher.
 bool day_has_old_lots(const db::Connection& c, qint64 fid, const QDate& day);
+
+// --- GST purchase bills (their lines are lots of type 4) ---------------------------------------
+
+// The numbers of the year's bills of the bill form (or unmarked) with the supplier's
+// invoice number: purchase_bill_number.
+db::Rows gst_bills_of_invoice(db::Connection& c, qint64 fid, const QString& invoice, const QDate& year_from,
+                              const QDate& year_to, const QString& bill_form);
+// The latest such bill of the supplier (0 when none).
+qint64 gst_bill_of_supplier_invoice(db::Connection& c, qint64 fid, qint64 hd_id, const QString& invoice,
+                                    const QDate& year_from, const QDate& year_to, const QString& bill_form);
+// The supplier's bills of the year, latest first: purchase_bill_number, dt, inv, grand.
+db::Rows gst_bills_of_supplier(db::Connection& c, qint64 fid, qint64 hd_id, const QDate& year_from,
+                               const QDate& year_to, const QString& bill_form);
 
 // --- Checking bills -----------------------------------------------------------------------------
 

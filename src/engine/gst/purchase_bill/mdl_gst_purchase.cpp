@@ -88,9 +88,6 @@ db::Params bill_params(const Context& ctx, qint64 number, const Family& fam)
     return {ctx.fid, number, ctx.year_from, ctx.year_to, fam.bill_form};
 }
 
-// The screen's own bills and unmarked older ones.
-const char* kOwnOrUnmarked = "(bill_form = ? OR bill_form IS NULL)";
-
 // The journal rows of a purchase bill number of the firm (the voucher and its cash row);
 // the year's journal is its own database, so the number alone finds them.
 void remove_journal(db::Connection& c, const Context& ctx, qint64 number)
@@ -867,11 +864,8 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const QString& inv
 {
     require_purchase_edit(ctx);
     db::Transaction tx(c, {"daily_entry_master", "cash_book"});
-    const db::Rows rows = c.query(QString("SELECT DISTINCT purchase_bill_number FROM daily_entry_master WHERE fid = ? "
-                                          "AND type = 4 AND party_invoice_number = ? AND purchase_bill_number IS NOT NULL "
-                                          "AND tranct_date >= ? AND tranct_date <= ? AND ") +
-                                      kOwnOrUnmarked,
-                                  {ctx.fid, inv_no.trimmed(), ctx.year_from, ctx.year_to, fam.bill_form});
+    const db::Rows rows =
+        lots::gst_bills_of_invoice(c, ctx.fid, inv_no.trimmed(), ctx.year_from, ctx.year_to, fam.bill_form);
     if (rows.empty()) throw Refusal(gst_bill::kNoSuchBill, "Sorry", ui::vbInformation);
     if (rows.size() > 1)
         throw Refusal(QString("%1 Bills Have This Number. Cancel The Bill From Its Screen.").arg(rows.size()), "Sorry",
@@ -966,24 +960,14 @@ std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, qint6
 
 qint64 find_bill(db::Connection& c, const Context& ctx, qint64 hd_id, const QString& inv_no, const Family& fam)
 {
-    const auto r = c.first(QString("SELECT purchase_bill_number FROM daily_entry_master WHERE fid = ? AND hd_id = ? AND "
-                                   "party_invoice_number = ? AND purchase_bill_number IS NOT NULL AND type = 4 AND "
-                                   "tranct_date >= ? AND tranct_date <= ? AND ") +
-                               kOwnOrUnmarked + " ORDER BY tranct_date DESC, purchase_bill_number DESC LIMIT 1",
-                           {ctx.fid, hd_id, inv_no.trimmed(), ctx.year_from, ctx.year_to, fam.bill_form});
-    return r ? r->i64("purchase_bill_number") : 0;
+    return lots::gst_bill_of_supplier_invoice(c, ctx.fid, hd_id, inv_no.trimmed(), ctx.year_from, ctx.year_to,
+                                              fam.bill_form);
 }
 
 std::vector<PreviousBill> previous_bills(db::Connection& c, const Context& ctx, qint64 hd_id, const Family& fam)
 {
     std::vector<PreviousBill> out;
-    for (const db::Row& r :
-         c.query(QString("SELECT purchase_bill_number, MIN(tranct_date) AS dt, MIN(party_invoice_number) AS inv, "
-                         "SUM(COALESCE(grnd_ttl, 0)) AS grand FROM daily_entry_master WHERE fid = ? AND hd_id = ? AND "
-                         "type = 4 AND purchase_bill_number IS NOT NULL AND tranct_date >= ? AND tranct_date <= ? AND ") +
-                     kOwnOrUnmarked +
-                     " GROUP BY purchase_bill_number ORDER BY MIN(tranct_date) DESC, purchase_bill_number DESC",
-                 {ctx.fid, hd_id, ctx.year_from, ctx.year_to, fam.bill_form}))
+    for (const db::Row& r : lots::gst_bills_of_supplier(c, ctx.fid, hd_id, ctx.year_from, ctx.year_to, fam.bill_form))
         out.push_back({r.i64("purchase_bill_number"), r.date("dt"), r.text("inv"), r.money("grand")});
     return out;
 }
