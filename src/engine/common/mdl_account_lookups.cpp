@@ -1,4 +1,5 @@
 #include "engine/common/mdl_account_lookups.h"
+#include "engine/common/lots/lots.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/platform/operator_seam.h"
@@ -229,9 +230,9 @@ VoucherHead load_voucher_head(const Books& b, qint64 v_no, VoucherHead before)
     VoucherHead v = std::move(before);
     v.voucher_head_id = 0;
     try {
-        auto row = b.db.first("SELECT hd_id FROM daily_master WHERE fid = ? AND v_no = ?", {b.fid, v_no});
-        if (!row) return v;
-        v.voucher_head_id = row->i64("hd_id");
+        const std::optional<qint64> agent = lots::old_lot_agent_of_voucher(b.db, b.fid, v_no);
+        if (!agent) return v;
+        v.voucher_head_id = *agent;
         static_cast<HeadDetails&>(v) = load_head_details(b, v.voucher_head_id, std::move(static_cast<HeadDetails&>(v)));
         v.account_place = place_of_head(b, v.voucher_head_id);
     } catch (const db::Error& e) {

@@ -1,18 +1,13 @@
 #include "engine/common/mdl_chili_account.h"
+#include "engine/common/lots/lots.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/db.h"
 
 namespace {
-double bag_weight_where(const Books& b, const QString& condition, const db::Params& params)
+std::optional<qint64> bags_of(const std::optional<double>& bags)
 {
-    return Weight::from_db(b.db.scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE " + condition, params))
-        .to_double();
-}
-
-std::optional<qint64> bags_of(const std::optional<db::Row>& row)
-{
-    if (!row) return std::nullopt;
-    return qRound64(row->dbl("no_of_bags"));
+    if (!bags) return std::nullopt;
+    return qRound64(*bags);
 }
 }
 
@@ -26,25 +21,24 @@ QString bag_weight_sum_sql(const QString& alias)
 
 double lot_weight_on_date(const Books& b, qint64 lot_code, const QDate& date)
 {
-    return bag_weight_where(b, "lot_code = ? AND tranct_date = ?", {lot_code, date});
+    return lots::bags_weight_of_day(b.db, lot_code, date).to_double();
 }
 
 double lot_weight_in_firm(const Books& b, qint64 lot_code)
 {
-    return bag_weight_where(b, "lot_code = ? AND fid = ?", {lot_code, b.fid});
+    return lots::bags_weight_in_firm(b.db, b.fid, lot_code).to_double();
 }
 
-double lot_weight(const Books& b, qint64 lot_code) { return bag_weight_where(b, "lot_code = ?", {lot_code}); }
+double lot_weight(const Books& b, qint64 lot_code) { return lots::bags_weight(b.db, lot_code).to_double(); }
 
 std::optional<qint64> lot_bags_on_date(const Books& b, qint64 lot_code, const QDate& date)
 {
-    return bags_of(
-        b.db.first("SELECT no_of_bags FROM daily_entry_master WHERE lot_code = ? AND tranct_date = ?", {lot_code, date}));
+    return bags_of(lots::bag_count_on_date(b.db, lot_code, date));
 }
 
 std::optional<qint64> lot_bags(const Books& b, qint64 lot_code)
 {
-    return bags_of(b.db.first("SELECT no_of_bags FROM daily_entry_master WHERE lot_code = ?", {lot_code}));
+    return bags_of(lots::bag_count(b.db, lot_code));
 }
 
 qint64 lot_padatal_bags(const Books& b, qint64 lot_code)
@@ -54,16 +48,12 @@ qint64 lot_padatal_bags(const Books& b, qint64 lot_code)
 
 std::optional<Money> lot_rate_on_date(const Books& b, qint64 lot_code, const QDate& date)
 {
-    auto row = b.db.first("SELECT rate FROM daily_entry_master WHERE lot_code = ? AND tranct_date = ?", {lot_code, date});
-    if (!row) return std::nullopt;
-    return row->money("rate");
+    return lots::rate_on_date(b.db, lot_code, date);
 }
 
 std::optional<LotRateAndNumber> load_lot_rate_and_number(const Books& b, qint64 lot_code)
 {
-    auto row = b.db.first(
-        "SELECT rate, tranct_date, lot_number FROM daily_entry_master WHERE lot_code = ? AND lot_number IS NOT NULL",
-        {lot_code});
+    const auto row = lots::rate_and_number(b.db, lot_code);
     if (!row) return std::nullopt;
     return LotRateAndNumber{row->money("rate"), row->date("tranct_date"), row->i64("lot_number")};
 }

@@ -1,4 +1,5 @@
 #include "engine/common/mdl_display_wts.h"
+#include "engine/common/lots/lots.h"
 #include "engine/platform/db.h"
 
 const char* bag_weight_column(BagKind kind)
@@ -14,14 +15,9 @@ const char* bag_weight_column(BagKind kind)
 
 std::vector<BagWeight> bag_weights(const Books& b, qint64 found_item_id, qint64 lot_code, const QDate& date, BagKind kind)
 {
-    const QString column = bag_weight_column(kind);
-    const QString item = kind == BagKind::andgi ? "it_id <= 2" : "it_id = ?";
-    db::Params p{lot_code, date, b.fid};
-    if (kind != BagKind::andgi) p.push_back(found_item_id);
-    const db::Rows rows = b.db.query("SELECT sr_no, " + column + " AS w, lot_code FROM ind_wt_master"
-                                     " WHERE lot_code = ? AND tranct_date = ? AND fid = ? AND " + item + " AND " +
-                                         column + " IS NOT NULL ORDER BY sr_no",
-                                     p);
+    const db::Rows rows =
+        lots::bags_of_kind(b.db, b.fid, lot_code, date, bag_weight_column(kind),
+                           kind == BagKind::andgi ? std::nullopt : std::optional<qint64>(found_item_id));
     std::vector<BagWeight> out;
     out.reserve(rows.size());
     for (const db::Row& r : rows) out.push_back({r.i64("sr_no"), r.dbl("w"), r.i64("lot_code")});

@@ -1,6 +1,6 @@
 #include "engine/common/mdl_lot_lookups.h"
+#include "engine/common/lots/lots.h"
 #include "engine/common/mdl_account_lookups.h"
-#include "engine/platform/schema_base.h"
 
 QStringList lot_agent_names(const Books& b, const QDate& date, qint64 item_id, bool with_purchase_bill)
 {
@@ -49,9 +49,7 @@ std::optional<qint64> max_lot_code(const Books& b)
 
 qint64 insert_lot(const Books& b, const std::vector<std::pair<QString, db::Param>>& values)
 {
-    std::vector<std::pair<QString, db::Param>> row = values;
-    schema::with_amounts_kept("daily_entry_master", row);
-    return b.db.insert_row("daily_entry_master", row, "lot_code");
+    return lots::add_lot(b.db, values);
 }
 
 std::optional<qint64> head_id_of_lot(const Books& b, qint64 lot_code)

@@ -1,4 +1,5 @@
 #include "engine/books/account_statement/mdl_statement.h"
+#include "engine/common/lots/lots.h"
 #include "engine/platform/files.h"
 #include <QSaveFile>
 #include "engine/platform/db.h"
@@ -85,10 +86,7 @@ LineAction line_action(const LineKeys& k, int column, const QDate& gst_start_dat
 
 std::optional<PurchaseBillLot> find_purchase_bill_lot(const Books& b, qint64 purchase_bill_no)
 {
-    const auto row = b.db.first(
-        "SELECT type, agents_bill_number, bill_form FROM daily_entry_master WHERE purchase_bill_number = ? AND fid = ? "
-        "ORDER BY lot_code LIMIT 1",
-        {purchase_bill_no, b.fid});
+    const auto row = lots::first_lot_of_bill(b.db, b.fid, purchase_bill_no);
     if (!row) return std::nullopt;
     return PurchaseBillLot{row->i64("type"), row->text("agents_bill_number"), row->text("bill_form")};
 }

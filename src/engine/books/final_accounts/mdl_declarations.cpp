@@ -1,4 +1,5 @@
 #include "engine/books/final_accounts/mdl_declarations.h"
+#include "engine/common/lots/lots.h"
 
 std::optional<DeclaredValues> declared_values_of(db::Connection& c, qint64 fid, qint64 it_id)
 {
@@ -29,10 +30,7 @@ qint64 delete_declared_values(db::Connection& c, qint64 fid, qint64 it_id)
 
 bool has_billed_purchases_on(db::Connection& c, qint64 fid, qint64 it_id, const QDate& date)
 {
-    return c.first("SELECT 1 FROM daily_entry_master WHERE tranct_date = ? AND fid = ? AND it_id = ? "
-                   "AND agents_bill_number IS NOT NULL LIMIT 1",
-                   {date, fid, it_id})
-        .has_value();
+    return lots::has_billed_purchases_on(c, fid, it_id, date);
 }
 
 void save_shortage_percent(db::Connection& c, qint64 fid, qint64 it_id, const QDate& date, double percent)

@@ -1,4 +1,5 @@
 #include "engine/books/payments/mdl_payment_lists.h"
+#include "engine/common/lots/lots.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/platform/db.h"
@@ -315,9 +316,7 @@ UnnumberResult unnumber_purchase_bill(const Books& b, qint64 agent, qint64 bill_
     const QVariant posted = c.scalar("SELECT 1 FROM cash_book WHERE fid = ? AND hd_id = ? AND p_bl_no = ? LIMIT 1",
                                      {b.fid, agent, bill_no});
     if (posted.isValid()) return UnnumberResult::posted;
-    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, agents_bill_number = NULL "
-           "WHERE fid = ? AND purchase_bill_number = ? AND tranct_date = ?",
-           {b.fid, bill_no, date});
+    lots::unnumber_bill_of_date(c, b.fid, bill_no, date);
     tx.commit();
     return UnnumberResult::done;
 }

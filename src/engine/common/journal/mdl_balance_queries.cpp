@@ -1,4 +1,5 @@
 #include "engine/common/journal/mdl_balance_queries.h"
+#include "engine/common/lots/lots.h"
 #include "engine/platform/db.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_journal_totals.h"
@@ -74,9 +75,7 @@ qint64 purchase_bill_no_of_head_on_date(const Books& b, qint64 hd_id, const QDat
 
 std::optional<qint64> head_of_purchase_bill(const Books& b, qint64 purchase_bill_no)
 {
-    const QVariant v = b.db.scalar(
-        "SELECT hd_id FROM daily_entry_master WHERE fid = ? AND purchase_bill_number = ? ORDER BY lot_code LIMIT 1",
-        {b.fid, purchase_bill_no});
+    const QVariant v = lots::agent_of_firm_bill(b.db, b.fid, purchase_bill_no);
     if (!v.isValid()) return std::nullopt;
     return v.isNull() ? 0 : v.toLongLong();
 }

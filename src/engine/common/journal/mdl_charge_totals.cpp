@@ -1,5 +1,6 @@
 #include "engine/common/journal/mdl_charge_totals.h"
 #include "engine/common/items/items.h"
+#include "engine/common/lots/lots.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/platform/db.h"
@@ -120,39 +121,27 @@ QString v_bill_no_of_head_on_date(const Books& b, const QDate& date, qint64 hd_i
 
 qint64 commission_lot_bags(const Books& b, qint64 lot_no, const QDate& date)
 {
-    return b.db.scalar("SELECT bgs FROM daily_master WHERE lot_no = ? AND tr_dt = ? AND fid = ? LIMIT 1",
-                       {lot_no, date, b.fid})
-        .toLongLong();
+    return lots::old_lot_bags(b.db, b.fid, lot_no, date);
 }
 
 qint64 commission_lot_weighed_bags(const Books& b, qint64 lot_no, const QDate& date, qint64 buyer_id)
 {
-    return b.db.scalar("SELECT COUNT(*) FROM ind_wt_master_cmn WHERE lot_no = ? AND tr_dt = ? AND fid = ? AND m_id = ?",
-                       {lot_no, date, b.fid, buyer_id})
-        .toLongLong();
+    return lots::old_lot_bags_of_buyer(b.db, b.fid, lot_no, date, buyer_id);
 }
 
 double commission_lot_weight(const Books& b, const QDate& date, qint64 lot_no)
 {
-    return Weight::from_db(b.db.scalar(
-                               "SELECT COALESCE(SUM(wt), 0) FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? AND lot_no = ?",
-                               {date, b.fid, lot_no}))
-        .to_double();
+    return lots::old_lot_weight(b.db, b.fid, lot_no, date).to_double();
 }
 
 Money commission_lot_rate(const Books& b, const QDate& date, qint64 lot_no)
 {
-    return Money::from_db(b.db.scalar(
-        "SELECT rt FROM daily_master WHERE tr_dt = ? AND lot_no = ? AND fid = ? LIMIT 1", {date, lot_no, b.fid}));
+    return lots::old_lot_rate(b.db, b.fid, lot_no, date);
 }
 
 bool commission_lot_is_total_weight(const Books& b, const QDate& date, qint64 lot_no)
 {
-    // The lot's rows carry no order; a lot is a total-weight lot when they carry the flag.
-    return b.db
-               .scalar("SELECT COALESCE(MAX(ttl_wt), 0) FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? AND lot_no = ?",
-                       {date, b.fid, lot_no})
-               .toLongLong() != 0;
+    return lots::old_lot_is_total_weight(b.db, b.fid, lot_no, date);
 }
 
 std::vector<QStringList> commission_bill_rows(const Books& books, qint64 buyer_id, const QDate& date)
@@ -160,11 +149,7 @@ std::vector<QStringList> commission_bill_rows(const Books& books, qint64 buyer_i
     const qint64 fid = books.fid;
     db::Connection& c = books.db;
     // The buyer's lots, bill by bill, with the buyer's own bag rows and weight.
-    const db::Rows lots = c.query(
-        "SELECT k_bl_no, lot_no, COUNT(*) AS own_bags, COALESCE(SUM(wt), 0) AS own_wt FROM ind_wt_master_cmn "
-        "WHERE tr_dt = ? AND fid = ? AND m_id = ? AND k_bl_no IS NOT NULL "
-        "GROUP BY k_bl_no, lot_no ORDER BY k_bl_no, lot_no",
-        {date, fid, buyer_id});
+    const db::Rows lots = lots::old_lots_of_buyer(c, fid, date, buyer_id);
     if (lots.empty()) return {};
 
     // Those lots as a whole: total-weight flag and weight over every buyer, and the
@@ -176,16 +161,7 @@ std::vector<QStringList> commission_bill_rows(const Books& books, qint64 buyer_i
         Money rate;
     };
     std::map<qint64, LotWhole> whole;
-    for (const db::Row& r : c.query(
-             "SELECT w.lot_no, MAX(w.ttl_wt) AS ttl, COALESCE(SUM(w.wt), 0) AS wt, "
-             "  (SELECT d.bgs FROM daily_master d WHERE d.tr_dt = w.tr_dt AND d.fid = w.fid AND d.lot_no = w.lot_no "
-             "   LIMIT 1) AS bgs, "
-             "  (SELECT d.rt FROM daily_master d WHERE d.tr_dt = w.tr_dt AND d.fid = w.fid AND d.lot_no = w.lot_no "
-             "   LIMIT 1) AS rt "
-             "FROM ind_wt_master_cmn w WHERE w.tr_dt = ? AND w.fid = ? AND w.lot_no IN "
-             "  (SELECT lot_no FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? AND m_id = ? AND k_bl_no IS NOT NULL) "
-             "GROUP BY w.lot_no, w.tr_dt, w.fid",
-             {date, fid, date, fid, buyer_id}))
+    for (const db::Row& r : lots::old_lots_whole_of_buyer(c, fid, date, buyer_id))
         whole[r.i64("lot_no")] = {r.i64("ttl") != 0, r.weight("wt"), r.i64("bgs"), r.money("rt")};
 
     // The bills' journal rows of the date: the buyer's debit and the round-off.

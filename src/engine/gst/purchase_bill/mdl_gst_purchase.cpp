@@ -1,5 +1,6 @@
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 #include "engine/common/items/items.h"
+#include "engine/common/lots/lots.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_amount_in_words.h"
 #include "engine/common/mdl_document_revision.h"
@@ -88,9 +89,6 @@ db::Params bill_params(const Context& ctx, qint64 number, const Family& fam)
     return {ctx.fid, number, ctx.year_from, ctx.year_to, fam.bill_form};
 }
 
-// The screen's own bills and unmarked older ones.
-const char* kOwnOrUnmarked = "(bill_form = ? OR bill_form IS NULL)";
-
 // The journal rows of a purchase bill number of the firm (the voucher and its cash row);
 // the year's journal is its own database, so the number alone finds them.
 void remove_journal(db::Connection& c, const Context& ctx, qint64 number)
@@ -170,9 +168,8 @@ void require_purchase_edit(const Context& ctx)
 // A line of a stored bill (not a pending line) is changed only with the right.
 void require_right_for_line(db::Connection& c, const Context& ctx, qint64 lot_code)
 {
-    const auto r = c.first("SELECT invoice_number FROM daily_entry_master WHERE lot_code = ? AND fid = ?",
-                           {lot_code, ctx.fid});
-    if (r && r->text("invoice_number") != "0") require_purchase_edit(ctx);
+    const std::optional<QString> invoice = lots::invoice_number_of(c, ctx.fid, lot_code);
+    if (invoice && *invoice != "0") require_purchase_edit(ctx);
 }
 
 // The firm's first account of the name, 0 when it has none (from what the save read ahead).
@@ -868,11 +865,8 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const QString& inv
 {
     require_purchase_edit(ctx);
     db::Transaction tx(c, {"daily_entry_master", "cash_book"});
-    const db::Rows rows = c.query(QString("SELECT DISTINCT purchase_bill_number FROM daily_entry_master WHERE fid = ? "
-                                          "AND type = 4 AND party_invoice_number = ? AND purchase_bill_number IS NOT NULL "
-                                          "AND tranct_date >= ? AND tranct_date <= ? AND ") +
-                                      kOwnOrUnmarked,
-                                  {ctx.fid, inv_no.trimmed(), ctx.year_from, ctx.year_to, fam.bill_form});
+    const db::Rows rows =
+        lots::gst_bills_of_invoice(c, ctx.fid, inv_no.trimmed(), ctx.year_from, ctx.year_to, fam.bill_form);
     if (rows.empty()) throw Refusal(gst_bill::kNoSuchBill, "Sorry", ui::vbInformation);
     if (rows.size() > 1)
         throw Refusal(QString("%1 Bills Have This Number. Cancel The Bill From Its Screen.").arg(rows.size()), "Sorry",
@@ -896,9 +890,9 @@ qint64 delete_purchases_of_date(db::Connection& c, const Context& ctx, const QDa
         p.remove.from = p.remove.to = date;
         posting::post(ctx.on(c), p);
     }
-    c.exec("DELETE FROM ind_wt_master WHERE fid = ? AND tranct_date = ?", {ctx.fid, date});
+    lots::delete_bags_of_date(c, ctx.fid, date);
     c.exec("DELETE FROM sales_return_master WHERE fid = ? AND tranct_date = ? AND tp = 200", {ctx.fid, date});
-    const qint64 n = c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND tranct_date = ?", {ctx.fid, date});
+    const qint64 n = lots::delete_lots_of_date(c, ctx.fid, date);
     tx.commit();
     return n;
 }
@@ -967,24 +961,14 @@ std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, qint6
 
 qint64 find_bill(db::Connection& c, const Context& ctx, qint64 hd_id, const QString& inv_no, const Family& fam)
 {
-    const auto r = c.first(QString("SELECT purchase_bill_number FROM daily_entry_master WHERE fid = ? AND hd_id = ? AND "
-                                   "party_invoice_number = ? AND purchase_bill_number IS NOT NULL AND type = 4 AND "
-                                   "tranct_date >= ? AND tranct_date <= ? AND ") +
-                               kOwnOrUnmarked + " ORDER BY tranct_date DESC, purchase_bill_number DESC LIMIT 1",
-                           {ctx.fid, hd_id, inv_no.trimmed(), ctx.year_from, ctx.year_to, fam.bill_form});
-    return r ? r->i64("purchase_bill_number") : 0;
+    return lots::gst_bill_of_supplier_invoice(c, ctx.fid, hd_id, inv_no.trimmed(), ctx.year_from, ctx.year_to,
+                                              fam.bill_form);
 }
 
 std::vector<PreviousBill> previous_bills(db::Connection& c, const Context& ctx, qint64 hd_id, const Family& fam)
 {
     std::vector<PreviousBill> out;
-    for (const db::Row& r :
-         c.query(QString("SELECT purchase_bill_number, MIN(tranct_date) AS dt, MIN(party_invoice_number) AS inv, "
-                         "SUM(COALESCE(grnd_ttl, 0)) AS grand FROM daily_entry_master WHERE fid = ? AND hd_id = ? AND "
-                         "type = 4 AND purchase_bill_number IS NOT NULL AND tranct_date >= ? AND tranct_date <= ? AND ") +
-                     kOwnOrUnmarked +
-                     " GROUP BY purchase_bill_number ORDER BY MIN(tranct_date) DESC, purchase_bill_number DESC",
-                 {ctx.fid, hd_id, ctx.year_from, ctx.year_to, fam.bill_form}))
+    for (const db::Row& r : lots::gst_bills_of_supplier(c, ctx.fid, hd_id, ctx.year_from, ctx.year_to, fam.bill_form))
         out.push_back({r.i64("purchase_bill_number"), r.date("dt"), r.text("inv"), r.money("grand")});
     return out;
 }
@@ -1036,27 +1020,17 @@ std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Fam
 
 db::Changed discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
 {
-    return c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND invoice_number = '0' AND pending_copy = ? AND "
-                  "bill_form = ?",
-                  {ctx.fid, ctx.copy, fam.bill_form});
+    return lots::discard_pending_lines(c, ctx.fid, ctx.copy, fam.bill_form);
 }
 
 void update_line(db::Connection& c, const Context& ctx, const Line& typed, const Family& fam)
 {
     const Line l = kept_line(fam, typed);
-    QStringList sets;
-    db::Params params;
-    for (auto& [column, value] : line_values(l, true)) {
-        sets << column + " = ?";
-        params.push_back(value);
-    }
-    params.push_back(l.sr_no);
-    params.push_back(ctx.fid);
+    const Values values = line_values(l, true);
     require_right_for_line(c, ctx, l.sr_no);
     db::Transaction tx(c);
-    c.exec("UPDATE daily_entry_master SET " + sets.join(", ") + " WHERE lot_code = ? AND fid = ?", params);
-    c.exec("UPDATE ind_wt_master SET no_of_bags = ?, pd_rt = ?, ind_wt = ?, it_id = ? WHERE lot_code = ? AND fid = ?",
-           {l.bags, l.rate, l.wt, l.it_id, l.sr_no, ctx.fid});
+    lots::update_lot(c, ctx.fid, l.sr_no, values);
+    lots::set_line_bags(c, ctx.fid, l.sr_no, l.bags, l.rate, l.wt, l.it_id);
     tx.commit();
 }
 
@@ -1076,8 +1050,7 @@ void remove_line(db::Connection& c, const Context& ctx, qint64 lot_code)
 {
     require_right_for_line(c, ctx, lot_code);
     db::Transaction tx(c);
-    c.exec("DELETE FROM ind_wt_master WHERE lot_code = ? AND fid = ?", {lot_code, ctx.fid});
-    c.exec("DELETE FROM daily_entry_master WHERE lot_code = ? AND fid = ?", {lot_code, ctx.fid});
+    lots::delete_lot_of_firm(c, ctx.fid, lot_code);
     tx.commit();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_document_save.h"
 #include "engine/platform/db.h"
+#include "engine/common/lots/lots.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_lot_queries.h"
@@ -374,26 +375,20 @@ QStringList agent_bill_codes(db::Connection& c, const CheckBillKey& k, bool chec
 void read_agent_bill_codes_with(ReadsTogether& reads, const CheckBillKey& k, bool checked, QStringList& out)
 {
     out.clear();
-    const QString lots = " FROM daily_entry_master d WHERE d.tranct_date = ? AND d.fid = ? AND d.hd_id = ? AND d.it_id = ?"
-                         " AND d.lot_number IS NOT NULL AND d.rate IS NOT NULL AND EXISTS (SELECT 1 FROM ind_wt_master i"
-                         " WHERE i.lot_code = d.lot_code AND i.it_id = ?)";
-    const db::Params p{k.date, k.fid, k.hd_id, k.it_id, k.it_id};
     if (checked) {
-        reads.add("SELECT d.agents_bill_number" + lots +
-                      " AND d.purchase_bill_number IS NOT NULL AND d.agents_bill_number IS NOT NULL"
-                      " GROUP BY d.agents_bill_number ORDER BY MIN(d.lot_code)",
-                  p, [&out](db::Rows&& rows) {
-                      for (const db::Row& r : rows) out << r.text("agents_bill_number");
-                  });
+        const auto [sql, p] = lots::checked_agents_bill_numbers_read(k.date, k.fid, k.hd_id, k.it_id);
+        reads.add(sql, p, [&out](db::Rows&& rows) {
+            for (const db::Row& r : rows) out << r.text("agents_bill_number");
+        });
         return;
     }
-    reads.add("SELECT d.rate" + lots + " AND d.purchase_bill_number IS NULL GROUP BY d.rate ORDER BY MIN(d.lot_code)", p,
-              [&out](db::Rows&& rows) {
-                  for (const db::Row& r : rows) {
-                      const QString code = paise_code(r.money("rate"));
-                      if (!out.contains(code)) out << code;
-                  }
-              });
+    const auto [sql, p] = lots::unbilled_rates_read(k.date, k.fid, k.hd_id, k.it_id);
+    reads.add(sql, p, [&out](db::Rows&& rows) {
+        for (const db::Row& r : rows) {
+            const QString code = paise_code(r.money("rate"));
+            if (!out.contains(code)) out << code;
+        }
+    });
 }
 
 AgentDetails agent_details(db::Connection& c, qint64 hd_id)
@@ -561,9 +556,7 @@ CheckList check_bill_list_of(const Books& books, const CheckListRequest& req, Ch
 std::vector<DateItems> dates_with_several_items(db::Connection& c, qint64 fid)
 {
     std::vector<DateItems> out;
-    for (const db::Row& r : c.query("SELECT tranct_date, COUNT(DISTINCT it_id) AS n FROM daily_entry_master WHERE fid = ?"
-                                    " GROUP BY tranct_date HAVING COUNT(DISTINCT it_id) > 1 ORDER BY tranct_date",
-                                    {fid}))
+    for (const db::Row& r : lots::dates_with_several_items(c, fid))
         out.push_back({r.date("tranct_date"), r.i64("n")});
     return out;
 }
@@ -719,13 +712,6 @@ CheckedBillPosting checked_bill_posting(const CheckedBillSave& b, const std::arr
 QString checked_bill_key(qint64 fid, qint64 p_bl_no) { return QString("checked bill %1 %2").arg(fid).arg(p_bl_no); }
 
 namespace {
-// Which of `n` lots (their codes, then the firm) carry a purchase bill number.
-QString numbered_lots_sql(size_t n)
-{
-    return "SELECT lot_code, purchase_bill_number FROM daily_entry_master WHERE lot_code IN (" + db::marks(n) +
-           ") AND fid = ? AND purchase_bill_number IS NOT NULL";
-}
-
 // What the save of a checked bill reads with its number lock: the lots of a new bill that a
 // save (here or on another workstation) numbered meanwhile, the interstate codes the bill
 // names, and last the largest number of every route that numbers the firm's purchase bills.
@@ -742,9 +728,9 @@ public:
         const qint64 fid = b.key.fid;
         if (b.p_bl_no == 0) {
             db::for_chunks(codes.size(), 500, [&](size_t from, size_t n) {
-                db::Params params(codes.begin() + qsizetype(from), codes.begin() + qsizetype(from + n));
-                params.push_back(fid);
-                numbered_.push_back(ahead.rows(numbered_lots_sql(n), params));
+                const auto [sql, params] = lots::numbered_among_read(
+                    db::Params(codes.begin() + qsizetype(from), codes.begin() + qsizetype(from + n)), fid);
+                numbered_.push_back(ahead.rows(sql, params));
             });
         }
         if (b.return_codes_shown && b.purpose) {
@@ -1103,10 +1089,7 @@ int cancel_checked_bills_of_date(db::Connection& c, qint64 fid, const QDate& dat
 {
     db::Transaction tx(c, {"daily_entry_master"});
     std::vector<std::pair<qint64, qint64>> bills;  // number, agent
-    for (const db::Row& r : c.query("SELECT purchase_bill_number, MIN(hd_id) AS hd_id FROM daily_entry_master"
-                                    " WHERE fid = ? AND tranct_date = ? AND purchase_bill_number IS NOT NULL"
-                                    " GROUP BY purchase_bill_number ORDER BY purchase_bill_number",
-                                    {fid, date}))
+    for (const db::Row& r : lots::bills_of_date(c, fid, date))
         bills.push_back({r.i64("purchase_bill_number"), r.i64("hd_id")});
     for (const auto& [number, agent] : bills) cancel_checked_bill(c, fid, number, agent, user_id);
     tx.commit();
@@ -1167,7 +1150,7 @@ void mark_lots_for_buying(db::Connection& c, const std::vector<qint64>& lot_code
 {
     db::Transaction tx(c);
     for (qint64 code : lot_codes)
-        c.exec("UPDATE ind_wt_master SET for_buy = 1, party_id = ?, edit_id = ? WHERE lot_code = ?", {party, user_id, code});
+        lots::mark_for_buying(c, code, party, user_id);
     tx.commit();
 }
 
@@ -1175,7 +1158,7 @@ void unmark_lots_for_buying(db::Connection& c, const std::vector<qint64>& lot_co
 {
     db::Transaction tx(c);
     for (qint64 code : lot_codes)
-        c.exec("UPDATE ind_wt_master SET for_buy = 0, party_id = 0, edit_id = ? WHERE lot_code = ?", {user_id, code});
+        lots::unmark_for_buying(c, code, user_id);
     tx.commit();
 }
 
@@ -1184,9 +1167,9 @@ std::optional<qint64> checked_bill_of_lots(db::Connection& c, qint64 fid, const 
     // The lots read together (a few hundred a statement), the first of them in order told.
     QHash<qint64, qint64> numbered;
     db::for_chunks(lot_codes.size(), 500, [&](size_t from, size_t n) {
-        db::Params params(lot_codes.begin() + qsizetype(from), lot_codes.begin() + qsizetype(from + n));
-        params.push_back(fid);
-        for (const db::Row& r : c.query(numbered_lots_sql(n), params))
+        const auto [sql, params] = lots::numbered_among_read(
+            db::Params(lot_codes.begin() + qsizetype(from), lot_codes.begin() + qsizetype(from + n)), fid);
+        for (const db::Row& r : c.query(sql, params))
             numbered.insert(r.i64("lot_code"), r.i64("purchase_bill_number"));
     });
     for (qint64 code : lot_codes)

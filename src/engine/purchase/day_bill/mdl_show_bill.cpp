@@ -1,5 +1,6 @@
 #include "engine/purchase/day_bill/mdl_show_bill.h"
 #include "engine/common/mdl_return_codes.h"
+#include "engine/common/lots/lots.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_master_lists.h"
@@ -91,16 +92,7 @@ std::map<qint64, Weight> bill_lot_weights(db::Connection& c, const QDate& date, 
 {
     std::map<qint64, Weight> out;
     if (lot_codes.empty()) return out;
-    QStringList marks;
-    db::Params p{date};
-    for (qint64 code : lot_codes) {
-        marks << "?";
-        p.push_back(code);
-    }
-    for (const db::Row& r : c.query("SELECT lot_code, " + bag_weight_sum_sql() +
-                                        " AS w FROM ind_wt_master WHERE tranct_date = ? AND lot_code IN (" +
-                                        marks.join(',') + ") GROUP BY lot_code",
-                                    p))
+    for (const db::Row& r : lots::bag_weights_of(c, date, lot_codes))
         out[r.i64("lot_code")] = r.weight("w");
     return out;
 }
@@ -873,9 +865,7 @@ void return_taken_out_lots(db::Connection& c, const ShowBillKey& k)
 {
     // Lots taken out of this bill count again as the agent's pending lots.
     if (k.lot_type != lot_interstate)
-        c.exec("UPDATE daily_entry_master SET is_removed = 0 WHERE hd_id = ? AND fid = ? AND"
-               " purchase_bill_number IS NULL",
-               {k.hd_id, k.fid});
+        lots::return_left_out_of_agent(c, k.fid, k.hd_id);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "engine/purchase/day_bill/mdl_show_bill_corrections.h"
+#include "engine/common/lots/lots.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_field_checks.h"
@@ -11,14 +12,8 @@ namespace {
 void split_bill_lot_weight(db::Connection& c, const BillScope& s, qint64 lot_code, const QString& more_columns = {},
                            const db::Params& more = {})
 {
-    const Weight kg = Weight::from_db(c.scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE lot_code = ?"
-                                               " AND tranct_date = ?",
-                                               {lot_code, s.date}));
-    const QuintalWeight split = weight_in_quintals(kg);
-    db::Params p{split.weight_quintals, split.weight_kg, s.user_id};
-    p.insert(p.end(), more.begin(), more.end());
-    p.push_back(lot_code);
-    c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ?" + more_columns + " WHERE lot_code = ?", p);
+    const QuintalWeight split = weight_in_quintals(lots::bags_weight_of_day(c, lot_code, s.date));
+    lots::set_weight(c, lot_code, split.weight_quintals, split.weight_kg, s.user_id, more_columns, more);
 }
 
 }  // namespace
@@ -33,10 +28,9 @@ void change_bill_bag_weight(db::Connection& c, const BillScope& s, qint64 agent,
                             double weight, BagKind kind, bool mark_edited)
 {
     db::Transaction tx(c);
-    c.exec("UPDATE ind_wt_master SET " + QString(bag_weight_column(kind)) + " = ?, edit_id = ? WHERE sr_no = ?",
-           {weight, s.user_id, sr_no});
+    lots::set_bag_weight_of_kind(c, sr_no, bag_weight_column(kind), weight, s.user_id);
     if (mark_edited) {
-        c.exec("UPDATE daily_entry_master SET is_edited = NULL WHERE hd_id = ?", {agent});
+        lots::clear_edited_of_agent(c, agent);
         split_bill_lot_weight(c, s, lot_code, ", is_edited = ?", {1});
     } else {
         split_bill_lot_weight(c, s, lot_code);
@@ -48,7 +42,7 @@ bool remove_bill_bag(db::Connection& c, const BillScope& s, qint64 sr_no, qint64
 {
     if (bags_listed <= 1) return false;
     db::Transaction tx(c);
-    c.exec("DELETE FROM ind_wt_master WHERE sr_no = ?", {sr_no});
+    lots::delete_bag_row(c, sr_no);
     split_bill_lot_weight(c, s, lot_code, ", no_of_bags = ?", {bags_listed - 1});
     tx.commit();
     return true;
@@ -68,27 +62,20 @@ int rate_paisa(Money rate) { return format_00_00(rate).right(2).toInt(); }
 void change_bill_lot_rate(db::Connection& c, const BillScope& s, qint64 lot_code, Money rate)
 {
     db::Transaction tx(c);
-    c.exec("UPDATE daily_entry_master SET rate = ?, paisa = ?, pd_rt = ?, edit_id = ? WHERE lot_code = ?",
-           {rate, Money(rate_paisa(rate)), rate, s.user_id, lot_code});
-    c.exec("UPDATE ind_wt_master SET pd_rt = ?, rt = ?, edit_id = ? WHERE lot_code = ?",
-           {rate, rate, s.user_id, lot_code});
+    lots::set_rate_of_lot(c, lot_code, rate, Money(rate_paisa(rate)), s.user_id);
     tx.commit();
 }
 
 void delete_bill_lots(db::Connection& c, const BillScope& s, const std::vector<qint64>& lot_codes)
 {
     db::Transaction tx(c);
-    for (const QString table : {"daily_entry_master", "ind_wt_master"})
-        for (qint64 code : lot_codes)
-            c.exec("DELETE FROM " + table + " WHERE tranct_date = ? AND fid = ? AND lot_code = ?",
-                   {s.date, s.fid, code});
+    lots::delete_lots_of_day(c, s.fid, s.date, lot_codes);
     tx.commit();
 }
 
 void take_lot_out_of_bill(db::Connection& c, const BillScope& s, qint64 lot_code)
 {
-    c.exec("UPDATE daily_entry_master SET is_removed = 1 WHERE tranct_date = ? AND fid = ? AND lot_code = ?",
-           {s.date, s.fid, lot_code});
+    lots::leave_out(c, s.fid, s.date, lot_code);
 }
 
 QStringList account_names_like(db::Connection& c, qint64 fid, const QString& prefix)
@@ -100,22 +87,6 @@ QStringList account_names_like(db::Connection& c, qint64 fid, const QString& pre
         out << r.text("hd_nm");
     return out;
 }
-
-namespace {
-
-// Lots and their bags of the day and firm given a new value of `set` ("hd_id = ?, edit_id = ?").
-void set_on_bill_lots(db::Connection& c, const BillScope& s, const std::vector<qint64>& lot_codes, const QString& set,
-                      const db::Params& values)
-{
-    for (const QString table : {"daily_entry_master", "ind_wt_master"})
-        for (qint64 code : lot_codes) {
-            db::Params p = values;
-            p.insert(p.end(), {s.date, s.fid, code});
-            c.exec("UPDATE " + table + " SET " + set + " WHERE tranct_date = ? AND fid = ? AND lot_code = ?", p);
-        }
-}
-
-}  // namespace
 
 BillMoveResult move_bill_to_account(const Books& b, const BillMove& m)
 {
@@ -129,13 +100,11 @@ BillMoveResult move_bill_to_account(const Books& b, const BillMove& m)
     R out{R::moved, *target};
     std::vector<qint64> codes = m.lot_codes;
     if (m.lot_number) {
-        const auto lot = c.first("SELECT lot_code FROM daily_entry_master WHERE tranct_date = ? AND fid = ? AND hd_id = ?"
-                                 " AND lot_number = ? ORDER BY lot_code",
-                                 {s.date, s.fid, m.agent, *m.lot_number});
+        const std::optional<qint64> lot = lots::lot_code_of_number(c, s.fid, s.date, m.agent, *m.lot_number);
         if (!lot) return {R::invalid_lot};
-        codes = {lot->i64("lot_code")};
+        codes = {*lot};
     }
-    set_on_bill_lots(c, s, codes, "hd_id = ?, edit_id = ?", {out.target, s.user_id});
+    lots::set_on_lots_of_day(c, s.fid, s.date, codes, "hd_id = ?, edit_id = ?", {out.target, s.user_id});
     if (m.p_bl_no > 0 && !m.lot_number) {
         journal::move_bill_entries_to_account(b, m.p_bl_no, m.agent, out.target);
         for (const char* table : {"commission_master", "bill_wise_tds_master", "p_reg"})
@@ -150,7 +119,7 @@ void move_bill_to_date(const Books& b, const BillScope& s, const std::vector<qin
 {
     db::Connection& c = b.db;
     db::Transaction tx(c);
-    set_on_bill_lots(c, s, lot_codes, "tranct_date = ?", {new_date});
+    lots::set_on_lots_of_day(c, s.fid, s.date, lot_codes, "tranct_date = ?", {new_date});
     if (p_bl_no > 0) {
         journal::move_bill_entries_to_date(b, p_bl_no, new_date);
         for (const char* table : {"commission_master", "bill_wise_tds_master", "p_reg"})
@@ -162,6 +131,6 @@ void move_bill_to_date(const Books& b, const BillScope& s, const std::vector<qin
 void move_bill_to_item(db::Connection& c, const BillScope& s, const std::vector<qint64>& lot_codes, qint64 it_id)
 {
     db::Transaction tx(c);
-    set_on_bill_lots(c, s, lot_codes, "it_id = ?, edit_id = ?", {it_id, s.user_id});
+    lots::set_on_lots_of_day(c, s.fid, s.date, lot_codes, "it_id = ?, edit_id = ?", {it_id, s.user_id});
     tx.commit();
 }

@@ -6,6 +6,7 @@
 #include "engine/common/mdl_double_TDS.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_lot_lookups.h"
+#include "engine/common/lots/lots.h"
 #include "engine/platform/db.h"
 #include <QStringList>
 #include <utility>
@@ -29,43 +30,17 @@ const char* count_column(BagKind kind)
     return "no_of_bags";
 }
 
-// Bag rows of one lot (a lot may have hundreds of bags), through one prepared statement.
-void insert_bag_rows(db::Connection& c, const std::vector<Columns>& rows)
-{
-    if (rows.empty()) return;
-    QStringList names;
-    for (const auto& col : rows.front()) names << db::checked_identifier(col.first);
-    std::vector<db::Params> params;
-    params.reserve(rows.size());
-    for (const Columns& row : rows) {
-        db::Params p;
-        p.reserve(row.size());
-        for (const auto& col : row) p.push_back(col.second);
-        params.push_back(std::move(p));
-    }
-    c.exec_many("INSERT INTO ind_wt_master (" + names.join(",") + ") VALUES (" +
-                    QStringList(QList<QString>(names.size(), "?")).join(",") + ")",
-                params);
-}
-
 // The lot's quintal and kg split afresh from its bags of the day, every kind.
 void split_lot_weight(const Books& b, qint64 lot_code, const QDate& date)
 {
     db::Connection& c = b.db;
-    const Weight kg = Weight::from_db(c.scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE lot_code = ? "
-                                               "AND tranct_date = ?",
-                                               {lot_code, date}));
-    const QuintalWeight split = weight_in_quintals(kg);
-    c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ? WHERE lot_code = ?",
-           {split.weight_quintals, split.weight_kg, b.user_id, lot_code});
+    const QuintalWeight split = weight_in_quintals(lots::bags_weight_of_day(c, lot_code, date));
+    lots::set_weight(c, lot_code, split.weight_quintals, split.weight_kg, b.user_id);
 }
 
-bool lot_number_taken(db::Connection& c, const LotKeys& k)
+bool lot_number_taken(const Books& b, const LotKeys& k)
 {
-    return c.first("SELECT lot_code FROM daily_entry_master WHERE tranct_date = ? AND lot_number = ? AND hd_id = ? "
-                   "AND lot_code <> ?",
-                   {k.date, k.lot_number, k.agent_id, k.started_lot_code})
-        .has_value();
+    return ::lot_number_taken(b, k.lot_number, k.agent_id, k.date, k.started_lot_code);
 }
 
 // The party mark of a lot or a bag: the party and 1, or 0 and no party.
@@ -115,17 +90,8 @@ qint64 write_lot_row(const Books& b, const LotKeys& k, Columns figures)
 {
     db::Connection& c = b.db;
     if (k.started_lot_code > 0) {
-        QStringList sets;
-        db::Params params;
         figures.push_back({"edit_id", b.user_id});
-        for (const auto& [col, value] : figures) {
-            sets << db::checked_identifier(col) + " = ?";
-            params.push_back(value);
-        }
-        params.push_back(k.started_lot_code);
-        params.push_back(b.fid);
-        if (c.exec("UPDATE daily_entry_master SET " + sets.join(", ") + " WHERE lot_code = ? AND fid = ?", params) > 0)
-            return k.started_lot_code;
+        if (lots::update_lot(c, b.fid, k.started_lot_code, figures) > 0) return k.started_lot_code;
         // The started row is gone (deleted meanwhile): the lot is added afresh.
         figures.pop_back();
     }
@@ -148,9 +114,9 @@ std::optional<double> optional_double(const db::Row& r, const QString& col)
 
 LotChange refuse_billed(db::Connection& c, qint64 lot_code)
 {
-    const auto row = c.first("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ?", {lot_code});
-    if (!row) return LotChange::not_found;
-    if (!row->is_null("purchase_bill_number")) return LotChange::billed;
+    const std::optional<bool> billed = lots::is_billed(c, lot_code);
+    if (!billed) return LotChange::not_found;
+    if (*billed) return LotChange::billed;
     return LotChange::done;
 }
 
@@ -181,7 +147,7 @@ LotSaved save_lot_with_bags(const Books& b, const LotKeys& keys, const QString& 
 {
     db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock});
-    if (lot_number_taken(c, keys)) return {0, true};
+    if (lot_number_taken(b, keys)) return {0, true};
     const qint64 bags = whole_count(bags_text);
     Weight total;
     for (double w : weights)
@@ -204,7 +170,7 @@ LotSaved save_lot_with_bags(const Books& b, const LotKeys& keys, const QString& 
         cols.push_back({"pd_rt", rate});
         rows.push_back(std::move(cols));
     }
-    insert_bag_rows(c, rows);
+    lots::insert_bags(c, rows);
     if (keys.started_lot_code > 0) split_lot_weight(b, code, keys.date);
     tx.commit();
     return {code, false};
@@ -215,7 +181,7 @@ LotSaved save_lot_total_weight(const Books& b, const LotKeys& keys, const QStrin
 {
     db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock});
-    if (lot_number_taken(c, keys)) return {0, true};
+    if (lot_number_taken(b, keys)) return {0, true};
     const qint64 bags = whole_count(bags_text);
     Columns figures{{"no_of_bags", double(bags)},
                     {"quintal", quintals},
@@ -229,7 +195,7 @@ LotSaved save_lot_total_weight(const Books& b, const LotKeys& keys, const QStrin
     bag.push_back({"ind_wt", quintals * 100 + kilograms});
     bag.push_back({"rt", rate});
     bag.push_back({"pd_rt", rate});
-    insert_bag_rows(c, {bag});
+    lots::insert_bags(c, {bag});
     if (keys.started_lot_code > 0) split_lot_weight(b, code, keys.date);
     tx.commit();
     return {code, false};
@@ -241,14 +207,11 @@ qint64 save_kind_weighing(const Books& b, BagKind kind, const LotKeys& keys, qin
     db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock, "ind_wt_master"});
     const QString count_col = count_column(kind);
-    const auto stored = c.first("SELECT lot_code FROM daily_entry_master WHERE tranct_date = ? AND hd_id = ? "
-                                "AND lot_number = ? AND fid = ? ORDER BY lot_code LIMIT 1",
-                                {keys.date, keys.agent_id, keys.lot_number, b.fid});
+    const std::optional<qint64> stored = lots::first_lot_code(c, b.fid, keys.date, keys.agent_id, keys.lot_number);
     qint64 code = 0;
     if (stored) {
-        code = stored->i64("lot_code");
-        c.exec("UPDATE daily_entry_master SET " + count_col + " = ?, edit_id = ? WHERE lot_code = ?",
-               {count, b.user_id, code});
+        code = *stored;
+        lots::set_count(c, code, count_col, count, b.user_id);
     } else {
         Columns cols = lot_key_columns(b, keys);
         cols.push_back({count_col, count});
@@ -258,8 +221,7 @@ qint64 save_kind_weighing(const Books& b, BagKind kind, const LotKeys& keys, qin
 
     qint64 serial = 0;
     if (kind == BagKind::andgi)
-        serial = c.scalar("SELECT COALESCE(MAX(andgi_sr_no), 0) FROM ind_wt_master WHERE fid = ?", {b.fid})
-                     .toLongLong();
+        serial = lots::largest_andgi_serial(c, b.fid);
     std::vector<Columns> rows;
     for (double w : weights) {
         Columns cols = bag_columns(b, keys, code);
@@ -267,7 +229,7 @@ qint64 save_kind_weighing(const Books& b, BagKind kind, const LotKeys& keys, qin
         if (kind == BagKind::andgi) cols.push_back({"andgi_sr_no", ++serial});
         rows.push_back(std::move(cols));
     }
-    insert_bag_rows(c, rows);
+    lots::insert_bags(c, rows);
     split_lot_weight(b, code, keys.date);
     tx.commit();
     return code;
@@ -280,13 +242,7 @@ AgentDay agent_lots_of_day(const Books& b, qint64 agent_id, const QDate& date, q
     QString condition;
     if (filter == LotFilter::without_purchase_bill) condition = " AND d.purchase_bill_number IS NULL";
     if (filter == LotFilter::without_agents_bill) condition = " AND d.agents_bill_number IS NULL";
-    const db::Rows rows = b.db.query(
-        "SELECT d.lot_code, d.lot_number, d.no_of_bags, d.rate, d.qnm, d.ans, d.agents_bill_number, "
-        "(SELECT " + bag_weight_sum_sql("b") + " FROM ind_wt_master b WHERE b.lot_code = d.lot_code "
-        "AND b.tranct_date = d.tranct_date) AS wt "
-        "FROM daily_entry_master d WHERE d.hd_id = ? AND d.tranct_date = ? AND d.fid = ? AND d.it_id = ?" +
-            condition + " ORDER BY d.lot_code",
-        {agent_id, date, b.fid, item_id});
+    const db::Rows rows = lots::agent_lots_of_day(b.db, b.fid, agent_id, date, item_id, condition);
     AgentDay day;
     day.lots.reserve(rows.size());
     for (const db::Row& r : rows) {
@@ -342,14 +298,7 @@ void read_recent_lot_with(ReadsTogether& reads, qint64 fid, std::optional<Recent
 
 std::vector<SummaryLine> GET_Purchase_Summary(const Books& b, const QDate& date)
 {
-    // Each lot's bags are found by its code, so the day's summary reads only the day's bags.
-    const db::Rows rows = b.db.query(
-        "SELECT COALESCE(SUM(d.no_of_bags), 0) AS bags, "
-        "COALESCE(SUM((SELECT " + bag_weight_sum_sql("b") + " FROM ind_wt_master b WHERE b.lot_code = d.lot_code "
-        "AND b.tranct_date = d.tranct_date)), 0) AS wt, COALESCE(d.qnm, '') AS qnm "
-        "FROM daily_entry_master d WHERE d.fid = ? AND d.tranct_date = ? "
-        "GROUP BY COALESCE(d.qnm, '') ORDER BY COALESCE(d.qnm, '')",
-        {b.fid, date});
+    const db::Rows rows = lots::day_summary_by_quality(b.db, b.fid, date);
     std::vector<SummaryLine> lines;
     for (const db::Row& r : rows) lines.push_back({r.dbl("bags"), r.dbl("wt"), r.text("qnm")});
     return lines;
@@ -357,11 +306,7 @@ std::vector<SummaryLine> GET_Purchase_Summary(const Books& b, const QDate& date)
 
 double bags_of_day(const Books& b, const QDate& date, qint64 item_id)
 {
-    return b.db
-        .scalar("SELECT COALESCE(SUM(no_of_bags), 0) FROM daily_entry_master WHERE fid = ? AND tranct_date = ? "
-                "AND it_id = ?",
-                {b.fid, date, item_id})
-        .toDouble();
+    return lots::bags_of_day(b.db, b.fid, date, item_id);
 }
 
 // --- Corrections -----------------------------------------------------------------------
@@ -373,8 +318,7 @@ bool lot_is_billed(const Books& b, qint64 lot_code)
 
 void set_lot_quality(const Books& b, qint64 lot_code, const QString& quality)
 {
-    b.db.exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
-                   {quality.trimmed().toUpper(), b.user_id, lot_code, b.fid});
+    lots::set_quality(b.db, b.fid, lot_code, quality.trimmed().toUpper(), b.user_id);
 }
 
 LotChange change_lot_rate(const Books& b, qint64 lot_code, Money rate)
@@ -383,10 +327,7 @@ LotChange change_lot_rate(const Books& b, qint64 lot_code, Money rate)
     db::Transaction tx(c, {kLotLock});
     const LotChange state = refuse_billed(c, lot_code);
     if (state != LotChange::done) return state;
-    c.exec("UPDATE daily_entry_master SET rate = ?, pd_rt = ?, paisa = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
-           {rate, rate, Money(rate_paise(rate)), b.user_id, lot_code, b.fid});
-    c.exec("UPDATE ind_wt_master SET rt = ?, pd_rt = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
-           {rate, rate, b.user_id, lot_code, b.fid});
+    lots::set_rate(c, b.fid, lot_code, rate, Money(rate_paise(rate)), b.user_id);
     tx.commit();
     return LotChange::done;
 }
@@ -397,9 +338,7 @@ LotChange delete_lot_of_day(const Books& b, qint64 lot_code, const QDate& date)
     db::Transaction tx(c, {kLotLock});
     const LotChange state = refuse_billed(c, lot_code);
     if (state != LotChange::done) return state;
-    c.exec("DELETE FROM daily_entry_master WHERE tranct_date = ? AND fid = ? AND lot_code = ?",
-           {date, b.fid, lot_code});
-    c.exec("DELETE FROM ind_wt_master WHERE tranct_date = ? AND fid = ? AND lot_code = ?", {date, b.fid, lot_code});
+    lots::delete_lot_of_day(c, b.fid, date, lot_code);
     tx.commit();
     return LotChange::done;
 }
@@ -410,8 +349,7 @@ LotChange delete_lot_by_code(const Books& b, qint64 lot_code)
     db::Transaction tx(c, {kLotLock});
     const LotChange state = refuse_billed(c, lot_code);
     if (state != LotChange::done) return state;
-    c.exec("DELETE FROM ind_wt_master WHERE lot_code = ?", {lot_code});
-    c.exec("DELETE FROM daily_entry_master WHERE lot_code = ?", {lot_code});
+    lots::delete_lot(c, lot_code);
     tx.commit();
     return LotChange::done;
 }
@@ -420,15 +358,11 @@ LotChange cancel_lot_by_number(const Books& b, const QDate& date, qint64 agent_i
 {
     db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock});
-    const db::Params where{date, lot_number, agent_id, b.fid};
-    const db::Rows lots = c.query("SELECT lot_code, purchase_bill_number FROM daily_entry_master WHERE tranct_date = ? "
-                                  "AND lot_number = ? AND hd_id = ? AND fid = ?",
-                                  where);
-    if (lots.empty()) return LotChange::not_found;
-    for (const db::Row& r : lots)
+    const db::Rows found = lots::lots_by_number(c, b.fid, date, agent_id, lot_number);
+    if (found.empty()) return LotChange::not_found;
+    for (const db::Row& r : found)
         if (!r.is_null("purchase_bill_number")) return LotChange::billed;
-    c.exec("DELETE FROM daily_entry_master WHERE tranct_date = ? AND lot_number = ? AND hd_id = ? AND fid = ?", where);
-    c.exec("DELETE FROM ind_wt_master WHERE tranct_date = ? AND lot_number = ? AND hd_id = ? AND fid = ?", where);
+    lots::delete_by_number(c, b.fid, date, agent_id, lot_number);
     tx.commit();
     return LotChange::done;
 }
@@ -440,11 +374,9 @@ LotChange correct_bag_weight(const Books& b, qint64 sr_no, qint64 lot_code, cons
     const LotChange state = refuse_billed(c, lot_code);
     if (state != LotChange::done) return state;
     const double one_decimal = Money::from_double(weight).round(1).to_double();
-    if (c.exec("UPDATE ind_wt_master SET ind_wt = ?, edit_id = ? WHERE sr_no = ? AND lot_code = ?",
-               {one_decimal, b.user_id, sr_no, lot_code}) == 0)
-        return LotChange::not_found;
+    if (lots::set_bag_weight(c, sr_no, lot_code, one_decimal, b.user_id) == 0) return LotChange::not_found;
     split_lot_weight(b, lot_code, date);
-    c.exec("UPDATE daily_entry_master SET is_edited = 1 WHERE lot_code = ?", {lot_code});
+    lots::mark_edited(c, lot_code);
     tx.commit();
     return LotChange::done;
 }
@@ -455,9 +387,8 @@ LotChange remove_bag(const Books& b, qint64 sr_no, qint64 lot_code, const QDate&
     db::Transaction tx(c, {kLotLock});
     const LotChange state = refuse_billed(c, lot_code);
     if (state != LotChange::done) return state;
-    if (c.exec("DELETE FROM ind_wt_master WHERE sr_no = ? AND lot_code = ?", {sr_no, lot_code}) == 0)
-        return LotChange::not_found;
-    c.exec("UPDATE daily_entry_master SET no_of_bags = ? WHERE lot_code = ?", {bags_left, lot_code});
+    if (lots::delete_bag(c, sr_no, lot_code) == 0) return LotChange::not_found;
+    lots::set_bag_count(c, lot_code, bags_left);
     split_lot_weight(b, lot_code, date);
     tx.commit();
     return LotChange::done;
@@ -465,9 +396,7 @@ LotChange remove_bag(const Books& b, qint64 sr_no, qint64 lot_code, const QDate&
 
 std::optional<FoundLot> find_lot(const Books& b, const QDate& date, qint64 agent_id, qint64 lot_number)
 {
-    const auto r = b.db.first("SELECT no_of_bags, lot_code, rate FROM daily_entry_master WHERE tranct_date = ? "
-                                   "AND hd_id = ? AND fid = ? AND lot_number = ? ORDER BY lot_code LIMIT 1",
-                                   {date, agent_id, b.fid, lot_number});
+    const auto r = lots::find_by_number(b.db, b.fid, date, agent_id, lot_number);
     if (!r) return std::nullopt;
     return FoundLot{r->i64("lot_code"), r->dbl("no_of_bags"), r->money("rate")};
 }
@@ -479,7 +408,7 @@ LotChange add_bag_to_lot(const Books& b, const AddedBag& bag)
     const LotChange state = refuse_billed(c, bag.lot_code);
     if (state != LotChange::done) return state;
     const double bags = bag.bags + 1;
-    c.insert_row("ind_wt_master", {{"fid", b.fid},
+    lots::insert_bag(c, {{"fid", b.fid},
                                    {"hd_id", bag.agent_id},
                                    {"tranct_date", bag.date},
                                    {"no_of_bags", bags},
@@ -492,7 +421,7 @@ LotChange add_bag_to_lot(const Books& b, const AddedBag& bag)
                                    {"for_buy", 0},
                                    {"it_id", bag.item_id},
                                    {"entry_id", b.user_id}});
-    c.exec("UPDATE daily_entry_master SET no_of_bags = ? WHERE lot_code = ?", {bags, bag.lot_code});
+    lots::set_bag_count(c, bag.lot_code, bags);
     split_lot_weight(b, bag.lot_code, bag.date);
     tx.commit();
     return LotChange::done;
@@ -509,9 +438,7 @@ QString day_purchases_question(const Books& b, const QDate& date)
 
 DayCounts day_purchase_counts(const Books& b, const QDate& date)
 {
-    const auto r = b.db.first("SELECT COUNT(*) AS lots, COALESCE(SUM(no_of_bags), 0) AS bags "
-                                   "FROM daily_entry_master WHERE fid = ? AND tranct_date = ?",
-                                   {b.fid, date});
+    const auto r = lots::day_counts(b.db, b.fid, date);
     return r ? DayCounts{r->i64("lots"), r->dbl("bags")} : DayCounts{};
 }
 
@@ -524,11 +451,11 @@ void delete_day_purchases(const Books& b, const QDate& date)
                                     "AND p_bl_no IS NOT NULL ORDER BY hd_id",
                                     {fid, date});
     journal::delete_purchase_postings_of_date(c, fid, date);
-    c.exec("DELETE FROM ind_wt_master WHERE fid = ? AND tranct_date = ?", {fid, date});
+    lots::delete_bags_of_date(c, fid, date);
     c.exec("DELETE FROM commission_master WHERE fid = ? AND tr_dt = ?", {fid, date});
     // The register also keeps the rows of sales returns (tp above 10): those stay.
     c.exec("DELETE FROM p_reg WHERE fid = ? AND tr_dt = ? AND (tp IS NULL OR tp <= 10)", {fid, date});
-    c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND tranct_date = ?", {fid, date});
+    lots::delete_lots_of_date(c, fid, date);
     for (const db::Row& a : agents) clean_double_tds_on(c, a.i64("hd_id"), fid);
     tx.commit();
 }
@@ -537,15 +464,9 @@ void split_lot_weights_of_days(const Books& b, const QDate& from, const QDate& t
 {
     db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock});
-    const db::Rows lots = c.query(
-        "SELECT d.lot_code, d.tranct_date, " + bag_weight_sum_sql("b") + " AS wt "
-        "FROM daily_entry_master d JOIN ind_wt_master b ON b.lot_code = d.lot_code AND b.tranct_date = d.tranct_date "
-        "WHERE d.fid = ? AND d.tranct_date >= ? AND d.tranct_date <= ? GROUP BY d.lot_code, d.tranct_date",
-        {b.fid, from, to});
-    for (const db::Row& r : lots) {
+    for (const db::Row& r : lots::bag_weights_of_days(c, b.fid, from, to)) {
         const QuintalWeight split = weight_in_quintals(r.weight("wt"));
-        c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ? WHERE lot_code = ?",
-               {split.weight_quintals, split.weight_kg, b.user_id, r.i64("lot_code")});
+        lots::set_weight(c, r.i64("lot_code"), split.weight_quintals, split.weight_kg, b.user_id);
     }
     tx.commit();
 }
@@ -566,7 +487,7 @@ void purchase_entry_closing_fixes(const Books& b)
     db::Connection& c = b.db;
     db::Transaction tx(c);
     clear_unset_removal_marks(c);
-    c.exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE qnm IS NULL", {QString("--"), b.user_id});
+    lots::fill_empty_quality(c, b.user_id);
     tx.commit();
 }
 

@@ -1,14 +1,12 @@
 #include "engine/purchase/lists/mdl_purchase_info.h"
+#include "engine/common/lots/lots.h"
 
 namespace purchase_info {
 
 std::optional<BandSums> band_sums(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to,
                                   Money rate_from, Money rate_to)
 {
-    const auto r = c.first("SELECT SUM(no_of_bags) AS bags, SUM(quintal) AS quintal, SUM(kg) AS kg"
-                           " FROM daily_entry_master WHERE tranct_date >= ? AND tranct_date <= ? AND fid = ?"
-                           " AND rate >= ? AND rate <= ? AND it_id = ?",
-                           {from, to, fid, rate_from, rate_to, it_id});
+    const auto r = lots::rate_band_sums(c, fid, it_id, from, to, rate_from, rate_to);
     if (!r || r->is_null("bags")) return std::nullopt;
     return BandSums{qint64(r->dbl("bags")), r->weight("quintal").times_int(100) + r->weight("kg")};
 }
@@ -17,9 +15,7 @@ qint64 stamp_band(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from
                   Money rate_to, const QString& mark)
 {
     if (it_id <= 0) return 0;
-    return c.exec("UPDATE daily_entry_master SET qnm = ? WHERE tranct_date >= ? AND tranct_date <= ? AND fid = ?"
-                  " AND rate >= ? AND rate <= ? AND it_id = ?",
-                  {mark.trimmed(), from, to, fid, rate_from, rate_to, it_id});
+    return lots::mark_rate_band(c, fid, it_id, from, to, rate_from, rate_to, mark.trimmed());
 }
 
 Money next_rate_from(Money rate_to) { return rate_to + Money(1); }

@@ -1,6 +1,7 @@
 #include "engine/purchase/lot_tools/mdl_lot_import.h"
 #include "engine/common/items/items.h"
 #include "engine/common/firms/firms.h"
+#include "engine/common/lots/lots.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/schema_base.h"
 #include <QRegularExpression>
@@ -153,16 +154,10 @@ SetLotsResult set_lots(db::Connection& c, qint64 fid, const QDate& date, const L
     // An agent whose lots of the file all stand among its lots of the date was saved before.
     std::set<qint64> saved_accounts;
     if (!file_lots.empty()) {
-        QStringList marks;
-        db::Params params{fid, date};
-        for (const auto& [hd_id, numbers] : file_lots) {
-            marks << "?";
-            params.push_back(hd_id);
-        }
+        std::vector<qint64> agents;
+        for (const auto& [hd_id, numbers] : file_lots) agents.push_back(hd_id);
         std::map<qint64, std::set<qint64>> stored;
-        for (const db::Row& r : c.query("SELECT hd_id, lot_number FROM daily_entry_master WHERE fid = ?"
-                                        " AND tranct_date = ? AND type = 1 AND hd_id IN (" + marks.join(",") + ")",
-                                        params))
+        for (const db::Row& r : lots::lot_numbers_of_agents(c, fid, date, agents))
             stored[r.i64("hd_id")].insert(r.i64("lot_number"));
         for (const auto& [hd_id, numbers] : file_lots)
             if (std::includes(stored[hd_id].begin(), stored[hd_id].end(), numbers.begin(), numbers.end()))
@@ -240,11 +235,7 @@ ImportSaveResult save_imported_purchase(db::Connection& c, const ImportSave& s)
     }
     if (lots.empty()) return out;
 
-    std::set<qint64> stored;
-    for (const db::Row& r : c.query("SELECT lot_number FROM daily_entry_master WHERE fid = ? AND hd_id = ?"
-                                    " AND tranct_date = ? AND type = 1",
-                                    {s.fid, agent, s.date}))
-        stored.insert(r.i64("lot_number"));
+    const std::set<qint64> stored = lots::lot_numbers_of_agent(c, s.fid, agent, s.date);
     for (const Lot& l : lots)
         if (stored.count(imported_lot_number(l.lot_no))) {
             out.message = "Lot No " + QString::number(imported_lot_number(l.lot_no)) + " Is Already Saved";
@@ -259,16 +250,15 @@ ImportSaveResult save_imported_purchase(db::Connection& c, const ImportSave& s)
             {"fid", s.fid},   {"hd_id", agent}, {"lot_number", number}, {"rate", rate},
             {"no_of_bags", double(l.weights.size())}, {"tranct_date", s.date}, {"type", 1}, {"paisa", Money()},
             {"it_id", it_id}, {"entry_id", s.user_id}};
-        schema::with_amounts_kept("daily_entry_master", lot);
-        const qint64 code = c.insert_row("daily_entry_master", lot, "lot_code");
+        const qint64 code = lots::add_lot(c, lot);
         for (const double wt : l.weights)
             bags.push_back({agent, s.fid, s.date, number, wt, it_id, s.yr_id, 0, code, s.user_id});
         ++out.lots;
     }
-    c.insert_rows("ind_wt_master",
-                  {"hd_id", "fid", "tranct_date", "lot_number", "ind_wt", "it_id", "yr_id", "for_buy", "lot_code",
-                   "entry_id"},
-                  bags);
+    lots::insert_bag_rows(c,
+                          {"hd_id", "fid", "tranct_date", "lot_number", "ind_wt", "it_id", "yr_id", "for_buy", "lot_code",
+                           "entry_id"},
+                          bags);
     c.exec("UPDATE import SET saved = 1 WHERE fid = ? AND tr_dt = ? AND seller = ?", {s.fid, s.date, s.agent_code});
     tx.commit();
     out.bags = int(bags.size());

@@ -1,4 +1,5 @@
 #include "engine/purchase/lot_tools/mdl_lot_tools.h"
+#include "engine/common/lots/lots.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_format.h"
@@ -23,9 +24,7 @@ LotTransferResult transfer_lot(db::Connection& c, const LotTransfer& t)
     for (const qint64 listed : t.listed)
         if (t.lot_code_text == QString::number(listed)) code = listed;
     db::Transaction tx(c);
-    const auto lot = code ? c.first("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ? AND fid = ?",
-                                    {*code, t.fid})
-                          : std::nullopt;
+    const auto lot = code ? lots::purchase_bill_of(c, t.fid, *code) : std::nullopt;
     if (!lot) {
         out.kind = LotTransferResult::not_listed;
         return out;
@@ -40,8 +39,7 @@ LotTransferResult transfer_lot(db::Connection& c, const LotTransfer& t)
         out.kind = LotTransferResult::invalid_account;
         return out;
     }
-    c.exec("UPDATE daily_entry_master SET hd_id = ?, edit_id = ? WHERE lot_code = ?", {*account, t.user_id, *code});
-    out.bags = c.exec("UPDATE ind_wt_master SET hd_id = ?, edit_id = ? WHERE lot_code = ?", {*account, t.user_id, *code});
+    out.bags = lots::move_to_agent(c, *code, *account, t.user_id);
     tx.commit();
     return out;
 }
@@ -176,7 +174,7 @@ void quality_list_fixes(db::Connection& c, qint64 fid)
 {
     db::Transaction tx(c);
     c.exec("UPDATE head_master SET ln_no = 0, ln_ordr = 0 WHERE fid = ? AND ln_no IS NULL", {fid});
-    c.exec("UPDATE daily_entry_master SET qnm = ? WHERE fid = ? AND qnm IS NULL", {QString("---"), fid});
+    lots::fill_empty_quality_of_firm(c, fid);
     tx.commit();
 }
 
@@ -191,12 +189,7 @@ std::vector<qint64> account_lines(db::Connection& c, qint64 fid)
 
 QStringList qualities_of_period(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to)
 {
-    QStringList out;
-    for (const db::Row& r : c.query("SELECT DISTINCT qnm FROM daily_entry_master WHERE tranct_date >= ?"
-                                    " AND tranct_date <= ? AND fid = ? AND it_id = ? AND qnm IS NOT NULL ORDER BY qnm",
-                                    {from, to, fid, it_id}))
-        out << r.text("qnm");
-    return out;
+    return lots::qualities_of_period(c, fid, it_id, from, to);
 }
 
 QStringList creditor_debtor_names_like(db::Connection& c, qint64 fid, const QString& prefix)
@@ -227,15 +220,12 @@ void write_quality_print(db::Connection& c, qint64 fid, const QDate& from, const
 
 std::optional<QString> firm_lot_quality(db::Connection& c, qint64 fid, qint64 lot_code)
 {
-    const auto row = c.first("SELECT qnm FROM daily_entry_master WHERE lot_code = ? AND fid = ?", {lot_code, fid});
-    if (!row) return std::nullopt;
-    return row->text("qnm");
+    return lots::quality_of(c, fid, lot_code);
 }
 
 bool correct_lot_quality(db::Connection& c, qint64 fid, qint64 lot_code, const QString& quality, qint64 user_id)
 {
-    return c.exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
-                  {quality.trimmed(), user_id, lot_code, fid}) > 0;
+    return lots::set_quality(c, fid, lot_code, quality.trimmed(), user_id) > 0;
 }
 
 // --- Balance bags ----------------------------------------------------------------------------

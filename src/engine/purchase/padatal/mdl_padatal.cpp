@@ -1,4 +1,5 @@
 #include "engine/purchase/padatal/mdl_padatal.h"
+#include "engine/common/lots/lots.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_dates.h"
@@ -360,8 +361,7 @@ std::vector<LotInPadatal> padatals_of_lot(db::Connection& c, qint64 fid, qint64 
 bool set_lot_quality(db::Connection& c, qint64 fid, qint64 lot_code, const QString& quality, qint64 user_id)
 {
     db::Transaction tx(c);
-    const qint64 n = c.exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
-                            {quality.trimmed(), user_id, lot_code, fid});
+    const qint64 n = lots::set_quality(c, fid, lot_code, quality.trimmed(), user_id);
     tx.commit();
     return n > 0;
 }

@@ -1,4 +1,5 @@
 #include "engine/purchase/pca/mdl_pca_bill.h"
+#include "engine/common/lots/lots.h"
 #include "engine/platform/money.h"
 #include "engine/platform/db.h"
 #include "engine/common/mdl_invoice_side.h"
@@ -317,35 +318,23 @@ void total_the_bill(Sheet& s, const BillState& bill, const LotRates& rates, Seco
 
 // --- Loads ---------------------------------------------------------------------------------
 
-namespace {
-// Found from the firm's bags bought for a party (few, and indexed apart), each lot then
-// looked up by its code (+d.fid keeps the planner from walking the firm's lots by day for
-// the least day, which reads every lot of the year when none is to bill).
-const char* const kFirstBillingDate = "SELECT MIN(d.tranct_date) AS dt FROM daily_entry_master d WHERE +d.fid = ?"
-                                      " AND d.billed IS NULL AND d.purchase_bill_number IS NOT NULL AND d.lot_code IN"
-                                      " (SELECT w.lot_code FROM ind_wt_master w WHERE w.fid = ? AND w.for_buy = 1)";
-}
-
 QDate first_billing_date(db::Connection& c, qint64 fid)
 {
-    const auto r = c.first(kFirstBillingDate, {fid, fid});
+    const auto [sql, params] = lots::first_billing_date_read(fid);
+    const auto r = c.first(sql, params);
     return r ? r->date("dt") : QDate();
 }
 
 void read_first_billing_date_with(ReadsTogether& reads, qint64 fid, QDate& date)
 {
-    reads.add(kFirstBillingDate, {fid, fid},
-              [&date](db::Rows&& rows) { date = rows.empty() ? QDate() : rows.front().date("dt"); });
+    const auto [sql, params] = lots::first_billing_date_read(fid);
+    reads.add(sql, params, [&date](db::Rows&& rows) { date = rows.empty() ? QDate() : rows.front().date("dt"); });
 }
 
 QStringList party_paise_codes(db::Connection& c, qint64 fid, const QDate& date, qint64 party)
 {
     QStringList out;
-    for (const db::Row& r : c.query("SELECT DISTINCT d.rate FROM daily_entry_master d WHERE d.tranct_date = ?"
-                                    " AND d.fid = ? AND d.rate IS NOT NULL AND d.purchase_bill_number IS NOT NULL"
-                                    " AND d.billed IS NULL AND d.lot_code IN (SELECT w.lot_code FROM ind_wt_master w"
-                                    " WHERE w.party_id = ? AND w.fid = ? AND w.tranct_date = ?) ORDER BY d.rate",
-                                    {date, fid, party, fid, date})) {
+    for (const db::Row& r : lots::party_rates_of_day(c, fid, date, party)) {
         const QString code = paise_code(r.money("rate"));
         if (!out.contains(code)) out << code;
     }
@@ -449,7 +438,7 @@ std::optional<EntryLot> lot_for_entry(db::Connection& c, qint64 fid, const QDate
                                " AND d.purchase_bill_number IS NOT NULL AND d.billed IS NULL",
                            {lot_code, fid, date});
     if (!r) return std::nullopt;
-    const auto bag = c.first("SELECT party_id FROM ind_wt_master WHERE lot_code = ? ORDER BY sr_no LIMIT 1", {lot_code});
+    const auto bag = lots::first_bag_of(c, lot_code);
     if (!bag) return std::nullopt;  // a lot without weighed bags has nothing to bill
     EntryLot e;
     const auto weights = bill_lot_weights(c, date, {lot_code});
@@ -584,12 +573,7 @@ std::pair<QString, db::Params> billed_lots_read(qint64 fid, qint64 number, const
 // Marks the lots billed (1) or billable again (NULL) by the user, a few hundred a statement.
 void mark_billed(db::Connection& c, qint64 fid, const std::vector<qint64>& lots, const db::Param& billed, qint64 user_id)
 {
-    db::for_chunks(lots.size(), 500, [&](size_t from, size_t n) {
-        db::Params p{billed, user_id, fid};
-        p.insert(p.end(), lots.begin() + qsizetype(from), lots.begin() + qsizetype(from + n));
-        c.exec("UPDATE daily_entry_master SET billed = ?, edit_id = ? WHERE fid = ? AND lot_code IN (" + db::marks(n) + ")",
-               p);
-    });
+    lots::mark_billed(c, fid, lots, billed, user_id);
 }
 
 // Takes back an earlier save of the number, whole but for its postings (the caller's
@@ -901,8 +885,7 @@ void fill_agents_bill(db::Connection& c, qint64 fid, qint64 party, const QDate& 
     for (const GridRow& r : rows) {
         const qint64 code = read_leading_whole_number(r[col_lot_code]);
         if (lot_numbers.count(code)) continue;
-        const auto l = c.first("SELECT lot_number FROM daily_entry_master WHERE lot_code = ?", {code});
-        lot_numbers[code] = l && !l->is_null("lot_number") ? l->text("lot_number") : QString();
+        lot_numbers[code] = lots::lot_number_of(c, code);
     }
     std::vector<db::Params> out;
     db::Transaction tx(c);

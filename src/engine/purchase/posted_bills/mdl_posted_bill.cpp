@@ -1,4 +1,5 @@
 #include "engine/purchase/posted_bills/mdl_posted_bill.h"
+#include "engine/common/lots/lots.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_double_TDS.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
@@ -13,16 +14,7 @@ namespace {
 void unbill_lots_left_out(db::Connection& c, const DayBillSave& b, qint64 p_bl_no)
 {
     const ShowBillKey& k = b.key;
-    QStringList kept;
-    db::Params p{b.user_id, k.fid, p_bl_no};
-    for (qint64 code : b.lot_codes) {
-        kept << "?";
-        p.push_back(code);
-    }
-    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, chk = NULL, edit_id = ? WHERE fid = ?"
-           " AND purchase_bill_number = ?" +
-               (kept.isEmpty() ? QString() : " AND lot_code NOT IN (" + kept.join(',') + ")"),
-           p);
+    lots::unbill_except(c, k.fid, p_bl_no, b.lot_codes, b.user_id);
 }
 
 TdsYear tds_year_of(const DayBillSave& b) { return {b.firm_is_tds, b.year_from, b.year_to}; }
@@ -213,8 +205,6 @@ void write_printed_bill(const Books& books, const DayBillSave& b, qint64 p_bl_no
     db::Transaction tx(c);
     stamp_bill_figures(books, b, p_bl_no);
     if (!b.agents_bill_number.trimmed().isEmpty())
-        c.exec("UPDATE daily_entry_master SET agents_bill_number = ? WHERE fid = ? AND hd_id = ? AND"
-               " purchase_bill_number = ?",
-               {b.agents_bill_number, k.fid, k.hd_id, p_bl_no});
+        lots::set_agents_bill_number_of_bill(c, k.fid, k.hd_id, p_bl_no, b.agents_bill_number);
     tx.commit();
 }

@@ -1,5 +1,6 @@
 #include "engine/purchase/verification/mdl_verify_bill.h"
 #include "engine/common/journal/mdl_journal_removals.h"
+#include "engine/common/lots/lots.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_chili_account.h"
@@ -145,14 +146,6 @@ int write_weights(db::Connection& c, const db::Rows& lots)
     return int(repairs.size());
 }
 
-// A lot's bags are found by its code (+i.fid: by the firm, the planner would read every bag
-// of the firm for each lot).
-const QString kLotBagsWeightSql =
-    "(SELECT " + bag_weight_sum_sql("i") + " FROM ind_wt_master i WHERE i.lot_code = d.lot_code AND +i.fid = d.fid) AS w";
-
-const QString kLotWeightsSql =
-    "SELECT d.lot_code, d.quintal, d.kg, d.wt_set, " + kLotBagsWeightSql + " FROM daily_entry_master d WHERE ";
-
 }
 
 // --- Opening ---------------------------------------------------------------------------------
@@ -173,31 +166,18 @@ void ensure_verify_bill_columns(db::Connection& c)
 
 void clear_left_out_marks(db::Connection& c, qint64 fid)
 {
-    c.exec("UPDATE daily_entry_master SET is_removed = 0 WHERE is_removed = 1 AND fid = ?", {fid});
+    lots::clear_left_out_marks(c, fid);
 }
 
 void fix_verify_bill_data(db::Connection& c, qint64 fid)
 {
     db::Transaction tx(c);
-    for (const char* col : {"amt1", "amt2", "amt3", "amt4"})
-        c.exec(QString("UPDATE daily_entry_master SET %1 = ? WHERE %1 IS NULL AND fid = ?").arg(col), {Money(), fid});
+    lots::zero_empty_amounts(c, fid);
     c.exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
     tx.commit();
 }
 
 namespace {
-// Counted on the days the lots not yet numbered stand on only (the days listed): a busy
-// year's other days are not read.
-const char* const kAgentsWithout =
-    "SELECT tranct_date, COUNT(DISTINCT hd_id) AS n FROM daily_entry_master WHERE fid = ? AND agents_bill_number IS NULL"
-    " AND tranct_date IN (SELECT u.tranct_date FROM daily_entry_master u WHERE u.fid = ? AND"
-    " u.purchase_bill_number IS NULL) GROUP BY tranct_date";
-const char* const kUnpostedDates = "SELECT DISTINCT tranct_date FROM daily_entry_master"
-                                   " WHERE fid = ? AND purchase_bill_number IS NULL ORDER BY tranct_date";
-const char* const kEarliest = "SELECT MIN(tranct_date) FROM daily_entry_master WHERE purchase_bill_number IS NULL AND fid = ?";
-const char* const kLargestUrd =
-    "SELECT COALESCE(MAX(urd_bill_no), 0) FROM daily_entry_master WHERE fid = ? AND urd_bill_no IS NOT NULL";
-
 std::vector<PendingDate> pending_dates_of(const db::Rows& without_rows, const db::Rows& date_rows)
 {
     std::map<QDate, qint64> without;
@@ -218,13 +198,14 @@ QVariant first_value(const db::Rows& rows) { return rows.empty() ? QVariant() : 
 
 std::vector<PendingDate> pending_dates(db::Connection& c, qint64 fid)
 {
-    const std::vector<db::Rows> rows = c.query_together({{kAgentsWithout, {fid, fid}}, {kUnpostedDates, {fid}}});
+    const std::vector<db::Rows> rows =
+        c.query_together({lots::agents_without_bill_number_read(fid), lots::unposted_dates_read(fid)});
     return pending_dates_of(rows[0], rows[1]);
 }
 
-QDate earliest_pending_date(db::Connection& c, qint64 fid) { return db::to_date(c.scalar(kEarliest, {fid})); }
+QDate earliest_pending_date(db::Connection& c, qint64 fid) { return lots::earliest_unposted_date(c, fid); }
 
-qint64 largest_urd_bill_no(db::Connection& c, qint64 fid) { return c.scalar(kLargestUrd, {fid}).toLongLong(); }
+qint64 largest_urd_bill_no(db::Connection& c, qint64 fid) { return lots::largest_urd_bill_no(c, fid); }
 
 void clear_marks_and_fix_data(db::Connection& c, qint64 fid, ReadsTogether with, const db::Rows* unposted_weights)
 {
@@ -248,10 +229,14 @@ void read_verify_opening_with(ReadsTogether& reads, qint64 fid, VerifyOpening& o
 {
     o = VerifyOpening{};
     auto without = std::make_shared<db::Rows>();
-    reads.add(kAgentsWithout, {fid, fid}, [without](db::Rows&& rows) { *without = std::move(rows); });
-    reads.add(kUnpostedDates, {fid}, [without, &o](db::Rows&& rows) { o.dates = pending_dates_of(*without, rows); });
-    reads.add(kEarliest, {fid}, [&o](db::Rows&& rows) { o.earliest = db::to_date(first_value(rows)); });
-    reads.add(kLargestUrd, {fid}, [&o](db::Rows&& rows) { o.urd_bill_no = first_value(rows).toLongLong(); });
+    const auto [without_sql, without_params] = lots::agents_without_bill_number_read(fid);
+    reads.add(without_sql, without_params, [without](db::Rows&& rows) { *without = std::move(rows); });
+    const auto [dates_sql, dates_params] = lots::unposted_dates_read(fid);
+    reads.add(dates_sql, dates_params, [without, &o](db::Rows&& rows) { o.dates = pending_dates_of(*without, rows); });
+    const auto [earliest_sql, earliest_params] = lots::earliest_unposted_read(fid);
+    reads.add(earliest_sql, earliest_params, [&o](db::Rows&& rows) { o.earliest = db::to_date(first_value(rows)); });
+    const auto [urd_sql, urd_params] = lots::largest_urd_bill_read(fid);
+    reads.add(urd_sql, urd_params, [&o](db::Rows&& rows) { o.urd_bill_no = first_value(rows).toLongLong(); });
 }
 
 VerifyOpening read_verify_opening(db::Connection& c, qint64 fid)
@@ -265,10 +250,8 @@ VerifyOpening read_verify_opening(db::Connection& c, qint64 fid)
 
 void read_unposted_weights_with(ReadsTogether& reads, qint64 fid, db::Rows& lots)
 {
-    // A lot of 100 kg or more is weighed again whatever it was marked: its mark read as unset.
-    reads.add("SELECT d.lot_code, d.quintal, d.kg, CASE WHEN d.kg >= 100 THEN NULL ELSE d.wt_set END AS wt_set, " +
-                  kLotBagsWeightSql + " FROM daily_entry_master d WHERE d.fid = ? AND d.purchase_bill_number IS NULL",
-              {fid}, [&lots](db::Rows&& rows) { lots = std::move(rows); });
+    const auto [sql, params] = lots::unposted_weights_read(fid);
+    reads.add(sql, params, [&lots](db::Rows&& rows) { lots = std::move(rows); });
 }
 
 int write_unposted_weights(db::Connection& c, const db::Rows& lots)
@@ -292,29 +275,18 @@ int reweigh_unposted_lots(db::Connection& c, qint64 fid)
     return write_unposted_weights(c, lots);
 }
 
-namespace {
-// The posted lots due are few once weighed (their own partial index holds them); a firm that
-// keeps no bags at all has none, whatever its lots: the look for a bag of the firm comes
-// first, as the outer of the join, so the lots are not read when it finds none.
-const QString kPostedLotsDue =
-    "SELECT d.lot_code, d.quintal, d.kg, d.wt_set, " + kLotBagsWeightSql +
-    " FROM (SELECT 1 AS kept WHERE EXISTS (SELECT 1 FROM ind_wt_master f WHERE f.fid = ?)) g"
-    " CROSS JOIN daily_entry_master d WHERE d.fid = ? AND d.purchase_bill_number IS NOT NULL"
-    " AND (d.kg >= 100 OR d.wt_set IS NULL)"
-    " AND EXISTS (SELECT 1 FROM ind_wt_master b WHERE b.lot_code = d.lot_code AND +b.fid = d.fid)";
-}
-
 int reweigh_posted_lots(db::Connection& c, qint64 fid)
 {
     db::Transaction tx(c);
-    const int written = write_weights(c, c.query(kPostedLotsDue, {fid, fid}));
+    const int written = write_weights(c, lots::posted_lots_due(c, fid));
     tx.commit();
     return written;
 }
 
 void read_posted_weights_with(ReadsTogether& reads, qint64 fid, db::Rows& lots)
 {
-    reads.add(kPostedLotsDue, {fid, fid}, [&lots](db::Rows&& rows) { lots = std::move(rows); });
+    const auto [sql, params] = lots::posted_lots_due_read(fid);
+    reads.add(sql, params, [&lots](db::Rows&& rows) { lots = std::move(rows); });
 }
 
 int reweigh_lots(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_codes)
@@ -324,10 +296,10 @@ int reweigh_lots(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_c
     int written = 0;
     for (qint64 code : lot_codes) {
         // A lot told to be re-weighed is written whatever it held.
-        const auto lot = c.first(kLotWeightsSql + "d.fid = ? AND d.lot_code = ?", {fid, code});
+        const auto lot = lots::lot_weights(c, fid, code);
         if (!lot) continue;
         const auto [q, kg] = split_weight(lot->weight("w"));
-        c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, wt_set = 1 WHERE lot_code = ?", {q, kg, code});
+        lots::set_weighed(c, code, q, kg);
         ++written;
     }
     tx.commit();
@@ -336,12 +308,7 @@ int reweigh_lots(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_c
 
 std::vector<qint64> unposted_lots_of_agent(db::Connection& c, qint64 fid, qint64 hd_id)
 {
-    std::vector<qint64> out;
-    for (const db::Row& r : c.query("SELECT DISTINCT lot_code FROM daily_entry_master WHERE hd_id = ? AND fid = ?"
-                                    " AND purchase_bill_number IS NULL ORDER BY lot_code",
-                                    {hd_id, fid}))
-        out.push_back(r.i64("lot_code"));
-    return out;
+    return lots::unposted_lot_codes_of_agent(c, fid, hd_id);
 }
 
 // --- The day's agent list --------------------------------------------------------------------
@@ -371,18 +338,14 @@ struct DayWeights {
 void read_day_weights_with(ReadsTogether& reads, const QDate& date, qint64 fid, DayWeights& w)
 {
     w = DayWeights{};
-    reads.add("SELECT hd_id, SUM(COALESCE(quintal, 0) * 100 + COALESCE(kg, 0)) AS w"
-              " FROM daily_entry_master WHERE fid = ? AND tranct_date = ? GROUP BY hd_id",
-              {fid, date}, [&w](db::Rows&& rows) {
-                  for (const db::Row& r : rows) w.lots[r.i64("hd_id")] = r.weight("w");
-              });
-    reads.add("SELECT d.hd_id, " + bag_weight_sum_sql("i") +
-                  " AS w FROM ind_wt_master i INNER JOIN daily_entry_master d"
-                  " ON d.fid = i.fid AND d.tranct_date = i.tranct_date AND d.lot_code = i.lot_code"
-                  " WHERE d.fid = ? AND d.tranct_date = ? GROUP BY d.hd_id",
-              {fid, date}, [&w](db::Rows&& rows) {
-                  for (const db::Row& r : rows) w.bags[r.i64("hd_id")] = r.weight("w");
-              });
+    const auto [lots_sql, lots_params] = lots::agent_weights_of_day_read(fid, date);
+    reads.add(lots_sql, lots_params, [&w](db::Rows&& rows) {
+        for (const db::Row& r : rows) w.lots[r.i64("hd_id")] = r.weight("w");
+    });
+    const auto [bags_sql, bags_params] = lots::agent_bag_weights_of_day_read(fid, date);
+    reads.add(bags_sql, bags_params, [&w](db::Rows&& rows) {
+        for (const db::Row& r : rows) w.bags[r.i64("hd_id")] = r.weight("w");
+    });
 }
 std::set<qint64> agents_differing(const DayWeights& w, const std::set<qint64>& agents)
 {
@@ -656,21 +619,18 @@ DaySummary day_purchase_summary(db::Connection& c, const QDate& date, qint64 fid
 
 void read_day_purchase_summary_with(ReadsTogether& reads, const QDate& date, qint64 fid, qint64 it_id, DaySummary& out)
 {
-    // The day's value and the part not yet billed, in one statement.
-    const QString value_sql = "(COALESCE(quintal, 0) * 100 + COALESCE(kg, 0)) * rate";
     out = DaySummary{};
-    reads.add("SELECT SUM(" + value_sql + ") AS v, SUM(CASE WHEN purchase_bill_number IS NULL THEN " + value_sql +
-                  " END) AS p FROM daily_entry_master WHERE fid = ? AND tranct_date = ? AND it_id = ?",
-              {fid, date, it_id}, [&out](db::Rows&& rows) {
-                  const db::Row* r = rows.empty() ? nullptr : &rows.front();
-                  const auto value = [r](const char* column) -> std::optional<Money> {
-                      if (!r || r->is_null(column)) return std::nullopt;
-                      // rate is held in ten-thousandths: the sum over 10^6 is the value in
-                      // rupees, taken to paise once, as the caption shows it.
-                      return Money(1).times(r->dbl(column) / 1000000.0, 2, Money::Rounding::HalfAwayFromZero);
-                  };
-                  out = {value("v"), value("p")};
-              });
+    const auto [sql, params] = lots::day_purchase_value_read(fid, date, it_id);
+    reads.add(sql, params, [&out](db::Rows&& rows) {
+        const db::Row* r = rows.empty() ? nullptr : &rows.front();
+        const auto value = [r](const char* column) -> std::optional<Money> {
+            if (!r || r->is_null(column)) return std::nullopt;
+            // rate is held in ten-thousandths: the sum over 10^6 is the value in
+            // rupees, taken to paise once, as the caption shows it.
+            return Money(1).times(r->dbl(column) / 1000000.0, 2, Money::Rounding::HalfAwayFromZero);
+        };
+        out = {value("v"), value("p")};
+    });
 }
 
 QString day_summary_caption(const DaySummary& s)
@@ -691,25 +651,18 @@ AgentBillNumberResult store_agents_bill_number(db::Connection& c, qint64 fid, co
     db::Transaction tx(c, {"daily_entry_master"});
     if (read_leading_number(text).is_zero()) {
         out.kind = AgentBillNumberResult::cleared;
-        out.lots = c.exec("UPDATE daily_entry_master SET agents_bill_number = NULL WHERE hd_id = ?"
-                          " AND purchase_bill_number IS NULL AND fid = ? AND type = ? AND tranct_date = ? AND it_id = ?",
-                          {hd_id, fid, lot_type, date, it_id});
+        out.lots = lots::clear_agents_bill_number(c, fid, date, hd_id, lot_type, it_id);
         tx.commit();
         return out;
     }
-    const auto used = c.first("SELECT tranct_date FROM daily_entry_master WHERE tranct_date >= ? AND tranct_date <= ?"
-                              " AND tranct_date <> ? AND hd_id = ? AND purchase_bill_number IS NOT NULL"
-                              " AND agents_bill_number = ? ORDER BY tranct_date LIMIT 1",
-                              {year_from, year_to, date, hd_id, text});
+    const std::optional<QDate> used = lots::agents_bill_number_used_on(c, hd_id, year_from, year_to, date, text);
     if (used) {
         out.kind = AgentBillNumberResult::refused;
-        out.used_on = used->date("tranct_date");
+        out.used_on = *used;
         return out;
     }
     out.kind = AgentBillNumberResult::stored;
-    out.lots = c.exec("UPDATE daily_entry_master SET agents_bill_number = ? WHERE hd_id = ?"
-                      " AND purchase_bill_number IS NULL AND fid = ? AND type = ? AND tranct_date = ?",
-                      {text, hd_id, fid, lot_type, date});
+    out.lots = lots::set_agents_bill_number(c, fid, date, hd_id, lot_type, text);
     tx.commit();
     return out;
 }
@@ -987,22 +940,13 @@ void take_back_purchase_bill(db::Connection& c, const BillTakeBack& t)
     delete_bill_records(c, t.fid, QDate(), t.p_bl_no);
     switch (t.lots) {
     case BillLots::unbilled:
-        c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE fid = ?"
-               " AND purchase_bill_number = ?",
-               {t.user_id, t.fid, t.p_bl_no});
+        lots::unbill(c, t.fid, t.p_bl_no, t.user_id);
         break;
     case BillLots::cleared:
-        // The round-off goes back to the 0 a lot is entered with (a start repairs an empty one
-        // to 0).
-        c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, chk = NULL, agents_bill_number = NULL,"
-               " rndf = ?, edit_id = ? WHERE fid = ? AND purchase_bill_number = ?",
-               {Money(), t.user_id, t.fid, t.p_bl_no});
+        lots::unbill_and_clear(c, t.fid, t.p_bl_no, t.user_id);
         break;
     case BillLots::deleted:
-        c.exec("DELETE FROM ind_wt_master WHERE lot_code IN (SELECT lot_code FROM daily_entry_master WHERE fid = ?"
-               " AND purchase_bill_number = ?)",
-               {t.fid, t.p_bl_no});
-        c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND purchase_bill_number = ?", {t.fid, t.p_bl_no});
+        lots::delete_lots_of_bill(c, t.fid, t.p_bl_no);
         break;
     }
     if (t.agent > 0) clean_double_tds_on(c, t.agent, t.fid);
@@ -1012,11 +956,7 @@ void take_back_purchase_bill(db::Connection& c, const BillTakeBack& t)
 int cancel_posting_of_date(db::Connection& c, qint64 fid, const QDate& date, qint64 user_id)
 {
     db::Transaction tx(c, {"daily_entry_master"});
-    std::vector<qint64> bills;
-    for (const db::Row& r : c.query("SELECT DISTINCT purchase_bill_number FROM daily_entry_master WHERE tranct_date = ?"
-                                    " AND purchase_bill_number IS NOT NULL AND fid = ? AND type = 1",
-                                    {date, fid}))
-        bills.push_back(r.i64("purchase_bill_number"));
+    const std::vector<qint64> bills = lots::posted_bills_of_date(c, fid, date);
     for (qint64 b : bills) {
         journal::delete_purchase_bill_rows_of_date(c, fid, b, date, true);
         delete_bill_records(c, fid, date, b);
@@ -1026,9 +966,7 @@ int cancel_posting_of_date(db::Connection& c, qint64 fid, const QDate& date, qin
     set_tds_date_null_on(c, date, fid);
     delete_tds_in_cancel_on(c, fid);
     c.exec("UPDATE head_master SET is_cancelled = NULL WHERE fid = ? AND is_cancelled IS NOT NULL", {fid});
-    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE tranct_date = ? AND fid = ?"
-           " AND type = 1 AND purchase_bill_number IS NOT NULL",
-           {user_id, date, fid});
+    lots::unbill_of_date(c, fid, date, user_id);
     tx.commit();
     return int(bills.size());
 }
@@ -1050,9 +988,7 @@ int undo_posting_of_agents(db::Connection& c, qint64 fid, const QDate& date, con
             journal::delete_purchase_bill_rows_of_date(c, fid, b, date, false);
             delete_bill_records(c, fid, date, b, a);
         }
-        c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE tranct_date = ? AND fid = ?"
-               " AND hd_id = ? AND purchase_bill_number IS NOT NULL",
-               {user_id, date, fid, a});
+        lots::unbill_of_agent_date(c, fid, date, a, user_id);
         clean_double_tds_on(c, a, fid);
         done.insert(a);
     }
@@ -1079,10 +1015,7 @@ std::vector<DiffBill> show_diff_Bills(db::Connection& c, const QDate& date, qint
         b.q_id = r.i64("q_id");
         if (!r.is_null("agent_credit")) b.agent_credit = r.money("agent_credit");
         if (!r.is_null("other_debit")) b.other_debit = r.money("other_debit");
-        b.hd_id = c.scalar("SELECT hd_id FROM daily_entry_master WHERE purchase_bill_number = ? AND fid = ?"
-                           " ORDER BY lot_code LIMIT 1",
-                           {b.p_bl_no, fid})
-                      .toLongLong();
+        b.hd_id = lots::agent_of_bill(c, fid, b.p_bl_no);
         out.push_back(b);
     }
     return out;
@@ -1103,9 +1036,7 @@ DiffCancel cancel_diff_bill(db::Connection& c, qint64 fid, const QDate& date, co
            {bill.p_bl_no, bill.agent_credit.value_or(Money()), fid, date, bill.hd_id});
     c.exec("DELETE FROM commission_master WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?", {fid, date, bill.p_bl_no});
     c.exec("DELETE FROM bill_wise_tds_master WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?", {fid, date, bill.p_bl_no});
-    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE purchase_bill_number = ?"
-           " AND tranct_date = ? AND fid = ? AND hd_id = ?",
-           {user_id, bill.p_bl_no, date, fid, bill.hd_id});
+    lots::unbill_of_agent_bill(c, fid, date, bill.hd_id, bill.p_bl_no, user_id);
     if (bill.hd_id > 0) clean_double_tds_on(c, bill.hd_id, fid);
     tx.commit();
     return DiffCancel::cancelled;

@@ -1,4 +1,5 @@
 #include "engine/reports/day_registers/mdl_day_register.h"
+#include "engine/common/lots/lots.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_charge_totals.h"
 #include "engine/common/mdl_bill_figures.h"
@@ -170,9 +171,7 @@ RegisterFlags build_purchase_and_sales_register(db::Connection& c, qint64 fid, c
     {
         // The lot's rate is its first row's of the day, as every weighed lot has one.
         std::map<qint64, Money> rate_of;
-        for (const db::Row& r : c.query("SELECT lot_no, rt FROM daily_master WHERE fid = ? AND tr_dt = ? "
-                                        "AND rt IS NOT NULL ORDER BY lot_no",
-                                        {fid, day}))
+        for (const db::Row& r : lots::old_lot_rates_of_day(c, fid, day))
             rate_of.emplace(r.i64("lot_no"), r.money("rt"));
         for (const db::Row& r : old_lots) {
             const double kg = r.dbl("kg");
@@ -185,13 +184,7 @@ RegisterFlags build_purchase_and_sales_register(db::Connection& c, qint64 fid, c
     }
 
     // Posted lots, with the extra amount of their bill's first lot.
-    const db::Rows lots = c.query(
-        "SELECT d.agents_bill_number, d.hd_id, d.lot_number, d.no_of_bags, COALESCE(d.quintal, 0) * 100 + "
-        "COALESCE(d.kg, 0) AS kg, d.rate, d.type, (SELECT e.extr FROM daily_entry_master e WHERE "
-        "e.purchase_bill_number = d.purchase_bill_number ORDER BY e.lot_code LIMIT 1) AS extr "
-        "FROM daily_entry_master d WHERE d.fid = ? AND d.tranct_date = ? AND d.purchase_bill_number IS NOT NULL "
-        "ORDER BY d.lot_code",
-        {fid, day});
+    const db::Rows lots = lots::posted_lots_of_day(c, fid, day);
     if (!lots.empty()) f.p_yes = true;
     for (const db::Row& r : lots) {
         const double kg = r.dbl("kg");
@@ -274,7 +267,7 @@ QString day_register_report(const DayKinds& k)
 
 bool has_commission_sides(const db::Connection& c, qint64 fid, const QDate& day)
 {
-    return dr_exists(c, "SELECT 1 FROM daily_master WHERE fid = ? AND tr_dt = ? AND v_no IS NOT NULL", {fid, day});
+    return lots::day_has_old_lots(c, fid, day);
 }
 
 namespace {
@@ -397,9 +390,7 @@ DayKinds build_day_register(const Books& b, const QDate& day, const std::optiona
                    "no_of_bags", "wt", "rate", "agnt_amt", "buy"},
                   lot_rows);
     k.p = !lots.empty() &&
-          dr_exists(c, "SELECT 1 FROM daily_entry_master WHERE fid = ? AND tranct_date = ? AND buy <> 1 "
-                       "AND purchase_bill_number IS NOT NULL",
-                    {fid, day});
+          lots::day_has_billed_lots_not_bought(c, fid, day);
 
     const std::vector<AccountDay> sums = account_day_sums(c, fid, day);
     std::vector<db::Params> cr_rows, dr_rows;
@@ -424,9 +415,7 @@ DayKinds build_day_register(const Books& b, const QDate& day, const std::optiona
     if (rates && has_commission_sides(c, fid, day)) dr_commission_sides(b, day, *rates);
     k.s = dr_exists(c, "SELECT 1 FROM invoice_details_master WHERE fid = ? AND tranct_date = ? AND tp <> 3", {fid, day});
     k.v = dr_exists(c, "SELECT 1 FROM tmp_nd_vbills", {});
-    k.b = dr_exists(c, "SELECT 1 FROM daily_entry_master WHERE fid = ? AND tranct_date = ? AND buy = 1 "
-                       "AND agents_bill_number IS NOT NULL",
-                    {fid, day});
+    k.b = lots::day_has_bought_lots_with_agents_bill(c, fid, day);
     tx.commit();
     return k;
 }

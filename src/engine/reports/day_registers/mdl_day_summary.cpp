@@ -1,4 +1,5 @@
 #include "engine/reports/day_registers/mdl_day_summary.h"
+#include "engine/common/lots/lots.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_bill_figures.h"
@@ -225,9 +226,7 @@ qint64 delete_pca_round_offs(const Books& b, const QDate& any_day)
 qint64 set_pca_flags(db::Connection& c)
 {
     db::Transaction tx(c, {"daily_entry_master"});
-    c.exec("UPDATE daily_entry_master SET buy = 0");
-    const qint64 flagged = c.exec("UPDATE daily_entry_master SET buy = 1 WHERE lot_code IN "
-                                  "(SELECT lot_code FROM ind_wt_master WHERE for_buy = 1)");
+    const qint64 flagged = lots::set_buy_flags(c);
     tx.commit();
     return flagged;
 }
@@ -274,14 +273,7 @@ QString purchase_list_formula(const QDate& day, qint64 fid)
 PurchaseBook purchase_book(const db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
     // Every lot row of the period's bills, a bill's rows together and its figures lot first.
-    const db::Rows rows = c.query(
-        "SELECT d.purchase_bill_number, d.tranct_date, d.quintal, d.kg, d.rate, d.pkng, d.hml, d.wtf, d.vat, d.ces, "
-        "d.dal, d.others, d.roundoff FROM daily_entry_master d WHERE d.fid = ? AND d.tranct_date >= ? "
-        "AND d.tranct_date <= ? AND d.purchase_bill_number IS NOT NULL AND EXISTS (SELECT 1 FROM daily_entry_master a "
-        "WHERE a.fid = d.fid AND a.purchase_bill_number = d.purchase_bill_number AND a.tranct_date = d.tranct_date "
-        "AND a.agents_bill_number IS NOT NULL) ORDER BY d.tranct_date, d.purchase_bill_number, " +
-            bill_figures::lots_order("d"),
-        {fid, from, to});
+    const db::Rows rows = lots::billed_lots_of_period(c, fid, from, to, bill_figures::lots_order("d"));
     PurchaseBook book;
     Money bill_goods, bill_charges;
     qint64 bill = 0;
