@@ -922,7 +922,7 @@ private:
     std::vector<qint64> codes;
     std::optional<revision::StoredAhead> revision_now;
     std::optional<CheckedBillReads> reads;
-    VoucherIdAhead voucher;
+    document_save::TakenVoucherId voucher;
     std::shared_ptr<db::Rows> used_read;
     ExpenseAccounts accounts;
     std::optional<QString> trantype;

@@ -956,7 +956,7 @@ private:
     const BillSaveChecks checks;
     NumberAhead number;
     std::optional<AgentTdsAhead> agent_tds;
-    VoucherIdAhead voucher;
+    document_save::TakenVoucherId voucher;
     std::vector<std::shared_ptr<db::Rows>> checked;
     BillSaveFound found;
     qint64 q_id = 0;

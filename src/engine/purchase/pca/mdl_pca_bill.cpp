@@ -671,7 +671,7 @@ public:
         QStringList names{"VAT Account", kCommissionAccountBuying, "Round Off Account"};
         for (int k = 0; k < 7; ++k)
             if (!boxes.value(amount_box(k + 1)).is_zero()) names << expense_name(k);
-        ahead.accounts(b.fid, names, {q.party}, {});
+        accounts = ahead.accounts(b.fid, names, {q.party}, {});
         if (q.take_next) {
             next = NextBillNumber{ahead.next_number(b.fid, kNumberRegister, "bl_no"),
                                   ahead.rows("SELECT MAX(invoice_number) AS m FROM invoice_details_master WHERE "
@@ -691,7 +691,7 @@ public:
 
     void check_read() override
     {
-        if (q.party <= 0 || !heads_not_read_ahead(c, b.fid, {q.party}).empty()) throw refused_for(SaveResult::no_party);
+        if (q.party <= 0 || !accounts.found(q.party)) throw refused_for(SaveResult::no_party);
         for (int k = 0; k < 7; ++k) {
             if (boxes.value(amount_box(k + 1)).is_zero()) continue;
             const auto id = head_of_firm_named(c, b.fid, expense_name(k));
@@ -736,7 +736,8 @@ private:
     std::optional<NextBillNumber> next;
     std::optional<revision::StoredAhead> stored;
     std::shared_ptr<db::Rows> parties, billed;
-    VoucherIdAhead voucher;
+    document_save::AccountsRead accounts;
+    document_save::TakenVoucherId voucher;
 
     Money money(Box box) const { return boxes.value(box); }
     revision::DocumentRows lines() const

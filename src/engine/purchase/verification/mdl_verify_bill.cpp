@@ -818,7 +818,7 @@ private:
     NumberAhead number;
     std::shared_ptr<db::Rows> lots;
     std::set<qint64> lot_codes;  // the lots the bill takes, read under the lock
-    VoucherIdAhead voucher;
+    document_save::TakenVoucherId voucher;
     std::optional<AgentTdsAhead> agent_tds;
 
     // The agent's lots of the day not yet on a bill.
