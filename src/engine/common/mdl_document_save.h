@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -149,19 +150,38 @@ public:
     virtual void committed() {}
 };
 
+// A document's refusal, thrown from any of its steps: the save's result as it tells the
+// operator why the document cannot be saved as it stands. Nothing of the document is stored;
+// run() returns the result.
+template <typename Result>
+struct Refused {
+    Result result;
+};
+template <typename Result>
+[[noreturn]] void refuse(Result result)
+{
+    throw Refused<Result>{std::move(result)};
+}
+
 // Runs the steps of `doc`, the firm `fid`'s document, in one transaction.
 void run_steps(db::Connection& c, qint64 fid, Document& doc);
 
 // Runs the save of a `Save` (a Document made of `c` and `args`, with result()) as db::run_save
-// does: again from its start, made anew, when another copy's save came first.
+// does: again from its start, made anew, when another copy's save came first. A refusal's
+// result is the save's.
 template <typename Save, typename... Args>
 auto run(db::Connection& c, qint64 fid, const Args&... args)
 {
-    return db::run_save(c, [&] {
-        Save save(c, args...);
-        run_steps(c, fid, save);
-        return save.result();
-    });
+    using Result = std::decay_t<decltype(std::declval<Save&>().result())>;
+    try {
+        return db::run_save(c, [&] {
+            Save save(c, args...);
+            run_steps(c, fid, save);
+            return save.result();
+        });
+    } catch (const Refused<Result>& refused) {
+        return refused.result;
+    }
 }
 
 // The columns of a document's header the GST documents write alike: the delivery address's

@@ -490,11 +490,6 @@ QString padatal_key(qint64 fid, PadatalKind kind, const QString& name)
 }
 
 namespace {
-// A refusal of the save: what it tells, nothing stored.
-struct PadatalRefused {
-    SaveResult result;
-};
-
 // The save, its steps as document_save::run_steps runs them:
 //  1. in one wait: whether the firm holds the padatal replaced, whether another padatal bears
 //     the name, the replaced padatal's revision and first user, and the party's account;
@@ -512,7 +507,7 @@ public:
 
     void check_entry() override
     {
-        if (name.isEmpty()) throw PadatalRefused{SaveResult::empty_name};
+        if (name.isEmpty()) document_save::refuse(SaveResult::empty_name);
     }
     QString lock_key() const override { return kSaveLock; }
     void declare_reads(document_save::Ahead& ahead) override
@@ -537,8 +532,8 @@ public:
     void check_read() override
     {
         replacing = held && !held->empty();
-        if (!(replacing ? taken_by_other : taken)->empty()) throw PadatalRefused{SaveResult::name_taken};
-        if (replacing && !r.may_edit) throw PadatalRefused{SaveResult::no_right};
+        if (!(replacing ? taken_by_other : taken)->empty()) document_save::refuse(SaveResult::name_taken);
+        if (replacing && !r.may_edit) document_save::refuse(SaveResult::no_right);
         // A sheet without a party names no account (and asks for none). Looked up here, among
         // the accounts read: the firm's accounts are taken as answered by this look (the lock is
         // every firm's, not the firm's whose accounts were read).
@@ -608,11 +603,7 @@ private:
 SaveResult save_padatal(db::Connection& c, const SaveRequest& r, qint64* saved_revision)
 {
     // A name is unique over every firm: the save takes the lock of every firm.
-    try {
-        return document_save::run<PadatalSave>(c, 0, r, saved_revision);
-    } catch (const PadatalRefused& refused) {
-        return refused.result;
-    }
+    return document_save::run<PadatalSave>(c, 0, r, saved_revision);
 }
 
 void fill_print_tables(db::Connection& c, const SaveRequest& r)

@@ -649,13 +649,9 @@ namespace {
 //     header on every line and each line's lot marked billed;
 //  5. post: the voucher's other half (the agents' checked bills credit the goods), its rows
 //     sent with the bill's, and commit.
-// A refusal leaves the steps as a Refused, whose result the save returns.
+// A refusal ends the steps (document_save::refuse); the save returns its result.
 class PcaBillSave : public document_save::Document {
 public:
-    struct Refused {
-        SaveResult result;
-    };
-
     PcaBillSave(db::Connection& c, const Books& b, const SaveRequest& q) : b(b), c(c), q(q), boxes(q.boxes)
     {
         boxes.settle_for_save();
@@ -691,11 +687,11 @@ public:
 
     void check_read() override
     {
-        if (q.party <= 0 || !accounts.found(q.party)) throw refused_for(SaveResult::no_party);
+        if (q.party <= 0 || !accounts.found(q.party)) refuse(SaveResult::no_party);
         for (int k = 0; k < 7; ++k) {
             if (boxes.value(amount_box(k + 1)).is_zero()) continue;
             const auto id = head_of_firm_named(c, b.fid, expense_name(k));
-            if (!id) throw refused_for(SaveResult::unknown_account, k + 1);
+            if (!id) refuse(SaveResult::unknown_account, k + 1);
             expense_accounts[size_t(k)] = *id;
         }
     }
@@ -711,7 +707,7 @@ public:
     {
         if (parties)
             for (const db::Row& r : *parties)
-                if (r.i64("hid") != q.party) throw refused_for(SaveResult::other_party);
+                if (r.i64("hid") != q.party) refuse(SaveResult::other_party);
     }
 
     void remove_earlier() override
@@ -744,12 +740,12 @@ private:
     {
         return {"invoice_details_master", kBillRows, bill_keys(b.fid, number, b.year_from, b.year_to)};
     }
-    static Refused refused_for(SaveResult::Kind kind, int line = 0)
+    [[noreturn]] static void refuse(SaveResult::Kind kind, int line = 0)
     {
-        Refused r;
-        r.result.kind = kind;
-        r.result.line = line;
-        return r;
+        SaveResult r;
+        r.kind = kind;
+        r.line = line;
+        document_save::refuse(r);
     }
     QString expense_name(int k) const { return q.expense_names[size_t(k)].trimmed(); }
 
@@ -861,11 +857,7 @@ private:
 
 SaveResult save_pca_bill(const Books& b, const SaveRequest& q)
 {
-    try {
-        return document_save::run<PcaBillSave>(b.db, b.fid, b, q);
-    } catch (const PcaBillSave::Refused& r) {
-        return r.result;
-    }
+    return document_save::run<PcaBillSave>(b.db, b.fid, b, q);
 }
 
 bool cancel_pca_bill(const Books& b, qint64 number)

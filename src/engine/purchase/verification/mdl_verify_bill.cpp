@@ -750,9 +750,6 @@ bool bill_is_ready(const ListBill& bill)
 
 namespace {
 
-// The list's bill taken meanwhile (posted already, or the list out of date): nothing posted.
-struct ListBillGone {};
-
 // The posting of a bill of the verification's list, its steps as document_save::run_steps
 // runs them:
 //  1. in one wait: the next purchase bill number, the day's unposted lots of the agent, the
@@ -775,7 +772,8 @@ public:
                   {"others", Money()}}
     {
     }
-    PostedBill result() const { return posted; }
+    // None: the list's bill was taken meanwhile (posted already, or the list out of date).
+    std::optional<PostedBill> result() const { return posted; }
 
     QString lock_key() const override { return "daily_entry_master"; }
     void declare_reads(document_save::Ahead& ahead) override
@@ -792,7 +790,7 @@ public:
     {
         posted.p_bl_no = number.value();
         // Posted already, or the list is out of date: the number is not used.
-        if (lots->empty()) throw ListBillGone{};
+        if (lots->empty()) document_save::refuse(std::optional<PostedBill>());
         for (const db::Row& r : *lots) lot_codes.insert(r.i64("lot_code"));
     }
     std::optional<db::SavedDocument> take_number() override { return std::nullopt; }
@@ -920,11 +918,7 @@ private:
 std::optional<PostedBill> post_list_bill(const Books& books, const PostingDay& day, const ListBill& bill,
                                          PostRoute route)
 {
-    try {
-        return document_save::run<ListBillPosting>(books.db, day.fid, books, day, bill, route);
-    } catch (const ListBillGone&) {
-        return std::nullopt;
-    }
+    return document_save::run<ListBillPosting>(books.db, day.fid, books, day, bill, route);
 }
 
 std::optional<size_t> first_unreviewed_bill(const std::vector<ListBill>& bills)
