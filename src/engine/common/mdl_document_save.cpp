@@ -92,7 +92,7 @@ void run_steps(db::Connection& c, qint64 fid, Document& doc)
     // (which every other copy's save of the firm waits on) with the rows and COMMIT.
     db::Transaction tx(c);
     tx.stores();
-    tx.lock(doc.lock_key(), fid);
+    tx.lock(doc.lock_key(), doc.locks_every_firm() ? 0 : fid);
     Ahead ahead(c, tx);
     doc.declare_reads(ahead);
     settle_with_heads(c, fid);

@@ -130,6 +130,9 @@ public:
     virtual void check_entry() {}
     // The number lock: the table the document's number comes from, of the firm.
     virtual QString lock_key() const = 0;
+    // The lock is every firm's instead (a name unique over every firm, as a padatal's): the
+    // document still reads and posts under its own firm.
+    virtual bool locks_every_firm() const { return false; }
     // What the save reads in its first wait, with the lock.
     virtual void declare_reads(Ahead& ahead) = 0;
     // On what was read: the items, the accounts and the entry's checks against them.
