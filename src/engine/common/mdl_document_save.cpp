@@ -106,10 +106,10 @@ void run_steps(db::Connection& c, qint64 fid, Document& doc)
     doc.committed();
 }
 
-void add_address_and_notes(Columns& header, const std::array<QString, 4>& address, const std::array<QString, 6>& notes)
+void add_address_and_notes(Columns& header, const std::array<QString, 4>& address, std::span<const QString> notes)
 {
     for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), address[size_t(k)].trimmed()});
-    for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), notes[size_t(k)].trimmed()});
+    for (size_t k = 0; k < notes.size(); ++k) header.push_back({QString("n%1").arg(k + 1), notes[k].trimmed()});
 }
 
 }

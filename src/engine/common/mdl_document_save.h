@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -187,9 +188,10 @@ auto run(db::Connection& c, qint64 fid, const Args&... args)
     }
 }
 
-// The columns of a document's header the GST documents write alike: the delivery address's
-// four lines and the six notes (add1 ... add4, n1 ... n6), trimmed.
+// The columns of a document's header the bills write alike: the delivery address's four
+// lines and the notes (add1 ... add4, n1 ... n6), trimmed. A bill that keeps no notes (the
+// PCA bill) gives none.
 using Columns = std::vector<std::pair<QString, db::Param>>;
-void add_address_and_notes(Columns& header, const std::array<QString, 4>& address, const std::array<QString, 6>& notes);
+void add_address_and_notes(Columns& header, const std::array<QString, 4>& address, std::span<const QString> notes);
 
 }

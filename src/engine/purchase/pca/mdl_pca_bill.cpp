@@ -750,9 +750,9 @@ private:
     QString expense_name(int k) const { return q.expense_names[size_t(k)].trimmed(); }
 
     // The header's columns, the same on every line of the bill.
-    std::vector<std::pair<QString, db::Param>> header_values() const
+    document_save::Columns header_values() const
     {
-        std::vector<std::pair<QString, db::Param>> header{
+        document_save::Columns header{
             {"fid", b.fid},
             {"hid", q.party},
             {"tranct_date", q.date},
@@ -779,7 +779,7 @@ private:
             header.push_back({"prt" + n, q.expense_names[size_t(k)].trimmed()});
             header.push_back({"amt" + n, money(amount_box(k + 1))});
         }
-        for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), q.address[size_t(k)].trimmed()});
+        document_save::add_address_and_notes(header, q.address, {});
         return header;
     }
 
