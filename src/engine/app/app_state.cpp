@@ -1,16 +1,7 @@
 #include "engine/app/app_state.h"
-#include "engine/app/mdl_connection_pool.h"
-#include "engine/platform/db.h"
 
 AppState& app_state()
 {
     static AppState s;
     return s;
-}
-
-Books session_books()
-{
-    const AppState& s = app_state();
-    return Books{main_db(), s.current_fid, s.current_yr_id, s.year_from, s.year_to,
-                 s.current_user_id, s.current_user_name, s.gst_start_date};
 }

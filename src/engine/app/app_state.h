@@ -151,5 +151,6 @@ inline AppState& g() { return app_state(); }
 
 // The books of the session: the current-year connection, the current firm and year and
 // the signed-in user. The screens and the program's session hand it to the engine; an
-// engine routine is given its books and never asks for these itself.
+// engine routine is given its books and never asks for these itself. (Made with the pool
+// its connection comes from, in session_books.cpp.)
 Books session_books();

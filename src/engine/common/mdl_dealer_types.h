@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/common/mdl_alter_table.h"
+#include "engine/common/mdl_repair.h"
 #include "engine/platform/db.h"
 #include <QString>
 

@@ -1,5 +1,4 @@
 #include "engine/common/mdl_document_save.h"
-#include "engine/common/mdl_ginning_tds.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/sql_marks.h"
 
@@ -24,13 +23,44 @@ ItemNames Ahead::item_names(const std::vector<qint64>& ids)
                           db::Params(ids.begin(), ids.end())));
 }
 
-void Ahead::accounts(qint64 fid, const QStringList& names, const std::vector<qint64>& ids,
-                     const ItemAccounts& named_after)
+AccountsRead Ahead::accounts(qint64 fid, const QStringList& names, const std::vector<qint64>& ids,
+                             const ItemAccounts& named_after)
 {
     read_heads_ahead(c_, fid, names, ids, named_after);
+    return AccountsRead(c_, fid);
 }
 
-VoucherIdAhead Ahead::voucher_id(const QDate& posting_date) { return new_voucher_id_ahead(c_, posting_date); }
+bool AccountsRead::found(qint64 hd_id) const { return c_ && heads_not_read_ahead(*c_, fid_, {hd_id}).empty(); }
+
+TakenVoucherId Ahead::voucher_id(const QDate& posting_date)
+{
+    TakenVoucherId out;
+    if (c_.is_sqlite() || c_.transaction().transaction_depth() == 0) return out;
+    out.c_ = &c_;
+    out.date_ = posting_date;
+    out.transaction_ = c_.transaction().transaction_serial();
+    out.answer_ = std::make_shared<TakenVoucherId::Answer>();
+    c_.ahead().read_ahead("SELECT nextval(pg_get_serial_sequence('qntr_master', 'id')) AS id", {},
+                          [answer = out.answer_](db::Row&& r) {
+                              answer->id = r.i64("id");
+                              answer->answered = true;
+                          });
+    return out;
+}
+
+qint64 TakenVoucherId::value() const
+{
+    if (!answer_) return 0;
+    if (!answer_->answered) c_->settle();
+    if (!answer_->answered) throw db::Error("The database returned no voucher id.");
+    if (!answer_->stored) {
+        if (c_->transaction().transaction_serial() != transaction_)
+            throw db::Error("The voucher id was taken by a save that has ended.");
+        c_->exec("INSERT INTO qntr_master (id, tr_dt) VALUES (?, ?)", {answer_->id, date_});
+        answer_->stored = true;
+    }
+    return answer_->id;
+}
 
 revision::StoredAhead Ahead::revision(const revision::DocumentRows& rows)
 {
@@ -62,7 +92,7 @@ void run_steps(db::Connection& c, qint64 fid, Document& doc)
     // (which every other copy's save of the firm waits on) with the rows and COMMIT.
     db::Transaction tx(c);
     tx.stores();
-    tx.lock(doc.lock_key(), fid);
+    tx.lock(doc.lock_key(), doc.locks_every_firm() ? 0 : fid);
     Ahead ahead(c, tx);
     doc.declare_reads(ahead);
     settle_with_heads(c, fid);
@@ -76,15 +106,10 @@ void run_steps(db::Connection& c, qint64 fid, Document& doc)
     doc.committed();
 }
 
-void add_address_and_notes(Columns& header, const std::array<QString, 4>& address, const std::array<QString, 6>& notes)
+void add_address_and_notes(Columns& header, const std::array<QString, 4>& address, std::span<const QString> notes)
 {
     for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), address[size_t(k)].trimmed()});
-    for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), notes[size_t(k)].trimmed()});
-}
-
-RentTdsQuestions Ahead::rent_tds_questions(const Books& b, const QString& party, const QDate& date)
-{
-    return RentTdsQuestions(b.on(c_), party, date);
+    for (size_t k = 0; k < notes.size(); ++k) header.push_back({QString("n%1").arg(k + 1), notes[k].trimmed()});
 }
 
 }

@@ -6,22 +6,63 @@
 // earlier version, writes its rows and posts, and the number lock (under which the server
 // reads again what was read, see db::Transaction), the rows and COMMIT go in the last wait.
 // On a server that is two waits whatever the document.
+#include "engine/common/books.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_document_revision.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/platform/db.h"
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-class RentTdsQuestions;
-
 namespace document_save {
+
+class Ahead;
+
+// The posting's voucher id, taken within the save's transaction on a server from the ids'
+// sequence with the transaction's next statement that waits (a read: no lock goes with it);
+// its qntr_master row goes in with the save's rows once value() gives it, so a posting that
+// is given the id sends its rows with the save's without a wait of its own. Ids are unique
+// and only grow; an id taken by a save that is not stored is never used. On SQLite (nothing
+// waits there) none is taken: value() is 0 and the posting takes its own.
+class TakenVoucherId {
+public:
+    TakenVoucherId() = default;
+    qint64 value() const;
+
+private:
+    friend class Ahead;
+    struct Answer {
+        bool answered = false;
+        bool stored = false;   // its qntr_master row was sent
+        qint64 id = 0;
+    };
+    db::Connection* c_ = nullptr;
+    QDate date_;
+    quint64 transaction_ = 0;
+    std::shared_ptr<Answer> answer_;
+};
+
+// The firm's accounts the save declared (see Ahead::accounts), once the read is answered.
+class AccountsRead {
+public:
+    AccountsRead() = default;
+    AccountsRead(const db::Connection& c, qint64 fid) : c_(&c), fid_(fid) {}
+    // The read found `hd_id` among the firm's accounts (an id not declared is not known here).
+    bool found(qint64 hd_id) const;
+
+private:
+    const db::Connection* c_ = nullptr;
+    qint64 fid_ = 0;
+};
 
 // The stored names of the items a save's lines name, read with its lock.
 class ItemNames {
@@ -48,10 +89,10 @@ public:
     ItemNames item_names(const std::vector<qint64>& ids);
     // The firm's accounts of these names and ids, and those named after the items (see
     // read_heads_ahead): a look-up among them once the wait is answered waits for nothing.
-    void accounts(qint64 fid, const QStringList& names, const std::vector<qint64>& ids,
-                  const ItemAccounts& named_after);
+    AccountsRead accounts(qint64 fid, const QStringList& names, const std::vector<qint64>& ids,
+                          const ItemAccounts& named_after);
     // The posting's voucher id, taken with the number (on SQLite none: the posting takes one).
-    VoucherIdAhead voucher_id(const QDate& posting_date);
+    TakenVoucherId voucher_id(const QDate& posting_date);
     // The revision the stored document stands at.
     revision::StoredAhead revision(const revision::DocumentRows& rows);
     // A new document's number as the largest stored plus one (see db::ProposedNumber).
@@ -62,14 +103,19 @@ public:
     // ascending order (column "k"), so that no row waits for the key of the one before. None
     // on SQLite, where each insert gives its key at once.
     std::shared_ptr<db::Rows> keys_of_new_rows(const QString& table, const QString& key_column, qint64 count);
-    // The journal voucher's: what TDS on rent asks of the party (see RentTdsQuestions), of the year of `b`.
-    RentTdsQuestions rent_tds_questions(const Books& b, const QString& party, const QDate& date);
     // The agent's day bill and the list's bills: a read of a concept's own that sends itself
     // ahead (made of the connection and `args`, as AgentTdsAhead), answered with the others.
     template <typename Read, typename... Args>
     Read read_of(const Args&... args)
     {
         return Read(c_, args...);
+    }
+    // The same for a read made of books, `b` on the save's connection (the journal voucher's
+    // questions of TDS on rent, of the year of `b`).
+    template <typename Read, typename... Args>
+    Read read_of_books(const Books& b, const Args&... args)
+    {
+        return Read(b.on(c_), args...);
     }
 
 private:
@@ -85,6 +131,9 @@ public:
     virtual void check_entry() {}
     // The number lock: the table the document's number comes from, of the firm.
     virtual QString lock_key() const = 0;
+    // The lock is every firm's instead (a name unique over every firm, as a padatal's): the
+    // document still reads and posts under its own firm.
+    virtual bool locks_every_firm() const { return false; }
     // What the save reads in its first wait, with the lock.
     virtual void declare_reads(Ahead& ahead) = 0;
     // On what was read: the items, the accounts and the entry's checks against them.
@@ -105,24 +154,44 @@ public:
     virtual void committed() {}
 };
 
+// A document's refusal, thrown from any of its steps: the save's result as it tells the
+// operator why the document cannot be saved as it stands. Nothing of the document is stored;
+// run() returns the result.
+template <typename Result>
+struct Refused {
+    Result result;
+};
+template <typename Result>
+[[noreturn]] void refuse(Result result)
+{
+    throw Refused<Result>{std::move(result)};
+}
+
 // Runs the steps of `doc`, the firm `fid`'s document, in one transaction.
 void run_steps(db::Connection& c, qint64 fid, Document& doc);
 
 // Runs the save of a `Save` (a Document made of `c` and `args`, with result()) as db::run_save
-// does: again from its start, made anew, when another copy's save came first.
+// does: again from its start, made anew, when another copy's save came first. A refusal's
+// result is the save's.
 template <typename Save, typename... Args>
 auto run(db::Connection& c, qint64 fid, const Args&... args)
 {
-    return db::run_save(c, [&] {
-        Save save(c, args...);
-        run_steps(c, fid, save);
-        return save.result();
-    });
+    using Result = std::decay_t<decltype(std::declval<Save&>().result())>;
+    try {
+        return db::run_save(c, [&] {
+            Save save(c, args...);
+            run_steps(c, fid, save);
+            return save.result();
+        });
+    } catch (const Refused<Result>& refused) {
+        return refused.result;
+    }
 }
 
-// The columns of a document's header the GST documents write alike: the delivery address's
-// four lines and the six notes (add1 ... add4, n1 ... n6), trimmed.
+// The columns of a document's header the bills write alike: the delivery address's four
+// lines and the notes (add1 ... add4, n1 ... n6), trimmed. A bill that keeps no notes (the
+// PCA bill) gives none.
 using Columns = std::vector<std::pair<QString, db::Param>>;
-void add_address_and_notes(Columns& header, const std::array<QString, 4>& address, const std::array<QString, 6>& notes);
+void add_address_and_notes(Columns& header, const std::array<QString, 4>& address, std::span<const QString> notes);
 
 }

@@ -128,36 +128,6 @@ qint64 new_voucher_id_on(db::Connection& c, const QDate& posting_date)
     return id;
 }
 
-VoucherIdAhead new_voucher_id_ahead(db::Connection& c, const QDate& posting_date)
-{
-    VoucherIdAhead out;
-    if (c.is_sqlite() || c.transaction().transaction_depth() == 0) return out;
-    out.c_ = &c;
-    out.date_ = posting_date;
-    out.transaction_ = c.transaction().transaction_serial();
-    out.answer_ = std::make_shared<VoucherIdAhead::Answer>();
-    c.ahead().read_ahead("SELECT nextval(pg_get_serial_sequence('qntr_master', 'id')) AS id", {},
-                 [answer = out.answer_](db::Row&& r) {
-                     answer->id = r.i64("id");
-                     answer->answered = true;
-                 });
-    return out;
-}
-
-qint64 VoucherIdAhead::value() const
-{
-    if (!answer_) return 0;
-    if (!answer_->answered) c_->settle();
-    if (!answer_->answered) throw db::Error("The database returned no voucher id.");
-    if (!answer_->stored) {
-        if (c_->transaction().transaction_serial() != transaction_)
-            throw db::Error("The voucher id was taken by a save that has ended.");
-        c_->exec("INSERT INTO qntr_master (id, tr_dt) VALUES (?, ?)", {answer_->id, date_});
-        answer_->stored = true;
-    }
-    return answer_->id;
-}
-
 std::vector<qint64> new_voucher_ids_on(db::Connection& c, const QDate& posting_date, size_t count)
 {
     std::vector<qint64> ids;

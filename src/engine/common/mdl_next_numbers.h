@@ -76,29 +76,6 @@ qint64 next_number_of_vochtype(const Books& b, const QString& table, const QStri
 // Adds one qntr_master row for the posting date and returns its id, read from the
 // insert itself. Ids only grow and are never reused.
 qint64 new_voucher_id_on(db::Connection& c, const QDate& posting_date);
-// new_voucher_id_on within a save's transaction on a server: the id is taken from the ids'
-// sequence with the transaction's next statement that waits (a read: no lock goes with it),
-// and its qntr_master row goes in with the save's rows once value() gives it, so a posting
-// that is given the id sends its rows with the save's without a wait of its own. Ids are
-// unique and only grow; an id taken by a save that is not stored is never used. On SQLite
-// (nothing waits there) none is taken: value() is 0 and the posting takes its own.
-class VoucherIdAhead {
-public:
-    VoucherIdAhead() = default;
-    qint64 value() const;
-private:
-    friend VoucherIdAhead new_voucher_id_ahead(db::Connection&, const QDate&);
-    struct Answer {
-        bool answered = false;
-        bool stored = false;   // its qntr_master row was sent
-        qint64 id = 0;
-    };
-    db::Connection* c_ = nullptr;
-    QDate date_;
-    quint64 transaction_ = 0;
-    std::shared_ptr<Answer> answer_;
-};
-VoucherIdAhead new_voucher_id_ahead(db::Connection& c, const QDate& posting_date);
 // `count` such ids at once, ascending: the ids as many calls of new_voucher_id_on in a row
 // would take them, for a run that posts many vouchers.
 std::vector<qint64> new_voucher_ids_on(db::Connection& c, const QDate& posting_date, size_t count);

@@ -859,7 +859,7 @@ private:
     bool again = false;  // the bill recalled or saved here, saved again
     qint64 number = 0;
     // On a server: the posting's voucher id, taken with the number (none: the posting takes one).
-    VoucherIdAhead voucher;
+    document_save::TakenVoucherId voucher;
     std::shared_ptr<db::Rows> stored_date_rows;
     std::shared_ptr<db::Rows> stored_rows = std::make_shared<db::Rows>();
 

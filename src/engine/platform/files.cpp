@@ -1,5 +1,5 @@
 #include "engine/platform/files.h"
-#include "engine/platform/settings.h"
+#include "engine/platform/program_folder.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

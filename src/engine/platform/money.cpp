@@ -1,5 +1,4 @@
 #include "engine/platform/money.h"
-#include "engine/platform/weight.h"
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -178,15 +177,15 @@ Money Money::percent(double pct, int decimals, Rounding r) const
     return scaled(v_, decimal_of(pct), hundred, decimals, r);
 }
 
-Money Money::times(Weight kg, int decimals, Rounding r) const
+Money Money::times_units(qint64 factor_units, int decimals, Rounding r) const
 {
-    return scaled(v_, Decimal{kg.units(), -4}, one, decimals, r);
+    return scaled(v_, Decimal{factor_units, -4}, one, decimals, r);
 }
 
-Money Money::divided_by(Weight kg, int decimals, Rounding r) const
+Money Money::divided_by_units(qint64 divisor_units, int decimals, Rounding r) const
 {
-    if (kg.is_zero()) return Money();
-    return scaled(v_, one, Decimal{kg.units(), -4}, decimals, r);
+    if (divisor_units == 0) return Money();
+    return scaled(v_, one, Decimal{divisor_units, -4}, decimals, r);
 }
 
 std::vector<Money> apportion(Money total, const std::vector<Money>& by, int decimals)

@@ -75,8 +75,13 @@ public:
     Money divided_by(double, int) const = delete;
     // An amount per kilogram times a weight, an amount divided by a weight (per kilogram):
     // exact, rounded once. Division by a zero weight gives 0.
+    // (Defined with Weight.)
     Money times(Weight kg, int decimals, Rounding rule) const;
     Money divided_by(Weight kg, int decimals, Rounding rule) const;
+    // The same for a factor of four places held as its ten-thousandths, as amounts and
+    // weights are held: exact, rounded once; division by 0 gives 0.
+    Money times_units(qint64 factor_units, int decimals, Rounding rule) const;
+    Money divided_by_units(qint64 divisor_units, int decimals, Rounding rule) const;
     Money times_int(qint64 n) const { return from_units(v_ * n); }
     Money abs() const { return from_units(v_ < 0 ? -v_ : v_); }
 

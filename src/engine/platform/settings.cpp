@@ -1,6 +1,5 @@
 #include "engine/platform/settings.h"
 #include "engine/platform/files.h"
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,12 +8,6 @@
 #include <utility>
 
 namespace {
-QString& folder_override()
-{
-    static QString f;
-    return f;
-}
-
 struct IniLine { QString section; QString key; QString value; bool is_section = false; QString raw; };
 
 QStringList read_lines(const QString& path)
@@ -66,20 +59,6 @@ QByteArray file_text(const QStringList& lines) { return (lines.join("\r\n") + "\
 // Written whole, for the program's account alone (the settings hold the SMS gateway's
 // password), and never through a link at the name.
 bool write_file(const QString& file, const QByteArray& text) { return files::write_whole(file, text, nullptr); }
-
-}
-
-namespace platform {
-
-QString program_folder()
-{
-    if (!folder_override().isEmpty()) return folder_override();
-    return QCoreApplication::applicationDirPath();
-}
-
-void set_program_folder(const QString& folder) { folder_override() = folder; }
-
-QString program_path(const QString& relative) { return QDir(program_folder()).filePath(relative); }
 
 }
 

@@ -1,17 +1,9 @@
 #pragma once
+#include "engine/platform/program_folder.h"
 #include <QString>
 #include <QStringList>
 
-// The program folder and the settings file beside it.
-namespace platform {
-
-// Folder of the executable; tests point it at a temporary folder.
-QString program_folder();
-void set_program_folder(const QString& folder);
-QString program_path(const QString& relative);
-
-}
-
+// The settings file beside the program (see program_folder.h).
 namespace settings {
 
 // Path of the settings file "cnI.ini" in the program folder, found without regard to

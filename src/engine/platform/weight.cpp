@@ -4,6 +4,10 @@
 // serve weights unit for unit.
 static_assert(Weight::kScale == Money::kScale);
 
+Money Money::times(Weight kg, int decimals, Rounding r) const { return times_units(kg.units(), decimals, r); }
+
+Money Money::divided_by(Weight kg, int decimals, Rounding r) const { return divided_by_units(kg.units(), decimals, r); }
+
 Weight Weight::from_double(double kg) { return from_units(Money::from_double(kg).units()); }
 
 Weight Weight::from_db(const QVariant& v)

@@ -202,10 +202,10 @@ std::pair<QString, db::Params> party_read(const Context& ctx, qint64 hid)
     return {"SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {hid, ctx.fid}};
 }
 
-bool vat_party_saved(db::Connection& c, const Context& ctx, qint64 hid)
+bool vat_party_saved(db::Connection& c, const Context& ctx, const document_save::AccountsRead& read, qint64 hid)
 {
     if (hid <= 0) return false;
-    if (heads_not_read_ahead(c, ctx.fid, {hid}).empty()) return true;
+    if (read.found(hid)) return true;
     const auto [sql, params] = party_read(ctx, hid);
     return c.first(sql, params).has_value();
 }
@@ -845,7 +845,7 @@ private:
     std::array<qint64, kCharges> heads{};
     std::map<qint64, QString> items;
     qint64 number = 0;
-    VoucherIdAhead voucher;
+    document_save::TakenVoucherId voucher;
     posting::Posting p;
 
     const Totals& t() const { return res.totals; }
@@ -858,6 +858,7 @@ private:
     // id (so that the posting sends its rows with the bill's without a wait of its own).
     struct Read {
         document_save::ItemNames items;
+        document_save::AccountsRead accounts;
         std::vector<std::shared_ptr<db::Rows>> used, next;
         std::optional<revision::StoredAhead> revision;
     };
@@ -879,7 +880,7 @@ private:
         Read a;
         const std::vector<qint64> ids = vat_line_items(b, t());
         a.items = ahead.item_names(ids);
-        ahead.accounts(ctx.fid, vat_account_names(t(), info.tax_account), {h.hid}, {ids, kItemAccountSuffix});
+        a.accounts = ahead.accounts(ctx.fid, vat_account_names(t(), info.tax_account), {h.hid}, {ids, kItemAccountSuffix});
         if (!resave && !req.take_next && req.number > 0)
             a.used = sent_ahead(ahead, number_used_reads(ctx, fam, kind, req.number));
         if (fam.posted()) voucher = ahead.voucher_id(h.date);
@@ -893,7 +894,7 @@ private:
     void check(const Read& read)
     {
         check_bill_head(fam, req, [&] { return any_row(answers(read.used)); },
-                        [&] { return vat_party_saved(c, ctx, h.hid); });
+                        [&] { return vat_party_saved(c, ctx, read.accounts, h.hid); });
         if (fam.charge_accounts) heads = vat_charge_heads(c, ctx, t());
         if (h.from.trimmed().isEmpty()) throw vat_required("Delivery From", "txt_from");
         if (h.to.trimmed().isEmpty()) throw vat_required("Delivery To", "txt_to");
@@ -1180,7 +1181,7 @@ private:
     std::map<qint64, QString> items;
     qint64 number = 0;
     qint64 last_item = 0;
-    VoucherIdAhead voucher;
+    document_save::TakenVoucherId voucher;
 
     const Totals& t() const { return res.totals; }
     Money others() const { return t().grand - t().goods - t().tax; }
@@ -1192,6 +1193,7 @@ private:
     // next number, and whether the number is another return's of the party.
     struct Read {
         document_save::ItemNames items;
+        document_save::AccountsRead accounts;
         std::shared_ptr<db::Rows> largest, used;
         std::optional<revision::StoredAhead> revision;
     };
@@ -1211,7 +1213,7 @@ private:
         Read a;
         const std::vector<qint64> ids = vat_line_items(b, t());
         a.items = ahead.item_names(ids);
-        ahead.accounts(ctx.fid, vat_account_names(t(), kind_info(kind).tax_account), {h.hid}, {ids, kItemAccountSuffix});
+        a.accounts = ahead.accounts(ctx.fid, vat_account_names(t(), kind_info(kind).tax_account), {h.hid}, {ids, kItemAccountSuffix});
         if (fam.posted()) voucher = ahead.voucher_id(h.date);
         if (resave) {
             a.revision.emplace(ahead.revision(vat_return_rows(ctx, fam, *req.recalled)));
@@ -1237,7 +1239,7 @@ private:
                           "txt_date");
         if ((resave || !req.take_next) && req.number <= 0) throw vat_required("Invoice Number", "txt_inv_no");
         if (h.org_inv.trimmed().isEmpty()) throw vat_required("Original Invoice Number", "txt_org_inv");
-        if (!vat_party_saved(c, ctx, h.hid)) throw Refusal(kSelectSavedAccount, QString(), ui::vbOKOnly, "txt_party_nm");
+        if (!vat_party_saved(c, ctx, read.accounts, h.hid)) throw Refusal(kSelectSavedAccount, QString(), ui::vbOKOnly, "txt_party_nm");
         vat_check_freight_option(h, t());
         items = vat_items_of(read.items.by_id(), b, t());
         vat_check_amounts(t());

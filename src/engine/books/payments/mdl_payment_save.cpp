@@ -27,7 +27,7 @@ struct Paid {
     Money amount;
     QString chno;
     std::shared_ptr<db::Rows> issued;
-    VoucherIdAhead voucher;
+    document_save::TakenVoucherId voucher;
 };
 
 QString party_of_row(db::Connection& c, const PaymentRow& row, qint64 hd_id)
@@ -84,7 +84,7 @@ public:
             if (row.hd_id > 0) ids.push_back(row.hd_id);
             else names << row.name;
         }
-        ahead.accounts(fid, names, ids, {});
+        accounts_read = ahead.accounts(fid, names, ids, {});
         // The parties a cheque number was issued to before on this bank (its rows other than the
         // bank's own).
         for (Paid& p : paid)
@@ -98,13 +98,13 @@ public:
     {
         for (const Paid& p : paid) {
             const PaymentRow& row = list.rows[size_t(p.index)];
-            const qint64 hd_id = row.hd_id > 0 ? (heads_not_read_ahead(c, fid, {row.hd_id}).empty() ? row.hd_id : 0)
+            const qint64 hd_id = row.hd_id > 0 ? (accounts_read.found(row.hd_id) ? row.hd_id : 0)
                                                : head_of_firm_named(c, fid, row.name).value_or(0);
             if (hd_id == 0) throw PaymentRefused("Account Not Found : " + row.name);
             accounts.push_back(hd_id);
         }
         refuse_cheques_of_two_parties(c, list, paid, accounts);
-        if (!paid.empty() && !heads_not_read_ahead(c, fid, {list.bank_id}).empty()) throw PaymentRefused("Select Bank Name");
+        if (!paid.empty() && !accounts_read.found(list.bank_id)) throw PaymentRefused("Select Bank Name");
     }
     std::optional<db::SavedDocument> take_number() override { return std::nullopt; }
     void write_rows(document_save::Ahead&) override {}
@@ -152,6 +152,7 @@ private:
     const qint64 fid;
     std::vector<Paid> paid;
     std::shared_ptr<db::Rows> largest_batch;
+    document_save::AccountsRead accounts_read;
     std::vector<qint64> accounts;
     std::vector<PostedPayment> out;
 };

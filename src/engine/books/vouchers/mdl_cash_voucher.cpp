@@ -107,7 +107,7 @@ private:
     const std::vector<CashVoucherLine>& lines;
     std::map<std::pair<qint64, qint64>, Money> paid;
     std::vector<std::shared_ptr<db::Rows>> balances;
-    VoucherIdAhead voucher;
+    document_save::TakenVoucherId voucher;
     qint64 q_id = 0;
 };
 }

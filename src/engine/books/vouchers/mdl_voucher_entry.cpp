@@ -67,7 +67,7 @@ public:
             any_amount = any_amount || read_leading_number(l.credit) > Money() || read_leading_number(l.debit) > Money();
         }
         ahead.accounts(fid, names, {}, {});
-        if (deduct_rent_tds && party) asked = ahead.rent_tds_questions(b, *party, date);
+        if (deduct_rent_tds && party) asked = ahead.read_of_books<RentTdsQuestions>(b, *party, date);
         if (any_amount) voucher = ahead.voucher_id(date);
     }
     std::optional<db::SavedDocument> take_number() override { return std::nullopt; }
@@ -152,7 +152,7 @@ private:
     const std::vector<JournalVoucherLine>& lines;
     const bool deduct_rent_tds;
     RentTdsQuestions asked;
-    VoucherIdAhead voucher;
+    document_save::TakenVoucherId voucher;
     posting::Posting p;
     std::vector<qint64> accounts;  // the account of each line that is not empty
     JournalVoucherSave saved;

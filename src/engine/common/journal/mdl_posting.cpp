@@ -318,7 +318,7 @@ private:
     QSet<qint64> ids_;
     qint64 fid_ = 0;
     size_t rows_ = 0;
-    VoucherIdAhead voucher_;
+    document_save::TakenVoucherId voucher_;
     std::shared_ptr<db::Rows> keys_;
     Result result_;
 };

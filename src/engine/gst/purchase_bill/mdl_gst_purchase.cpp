@@ -526,7 +526,7 @@ private:
     Accounts acc;
     qint64 number = 0;
     // On a server: the voucher id taken with the number (none: the posting takes one).
-    VoucherIdAhead voucher;
+    document_save::TakenVoucherId voucher;
     std::vector<ItemSum> items;
 
     const std::vector<Line>& stored() const { return kept_lines.lines; }

@@ -1,5 +1,5 @@
 #include "engine/platform/excel/workbook.h"
-#include "engine/platform/excel/workbook_writer.h"
+#include "engine/platform/excel/cell_names.h"
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>

@@ -204,18 +204,6 @@ struct Styles {
 
 }
 
-QString column_letters(int col)
-{
-    QString s;
-    for (int n = col + 1; n > 0; n = (n - 1) / 26) s.prepend(QChar('A' + (n - 1) % 26));
-    return s;
-}
-
-QString cell_name(int row, int col)
-{
-    return column_letters(col) + QString::number(row + 1);
-}
-
 namespace {
 
 // One row of a sheet's cells (column to cell) as the sheet part holds it.

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/platform/excel/cell_names.h"
 #include <QMap>
 #include <QString>
 #include <memory>
@@ -89,9 +90,5 @@ private:
     bool closed_ = false;
     std::vector<SheetData> sheets_;
 };
-
-// "A", "Z", "AA" ... for a column number from 0; "B4" for row 3, column 1.
-QString column_letters(int col);
-QString cell_name(int row, int col);
 
 }

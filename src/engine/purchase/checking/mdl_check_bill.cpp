@@ -785,13 +785,10 @@ private:
 // the agent's next bill whose save works the agent's TDS out), from the agent's start date
 // on, once. A bill saved again takes the agent's deductions back and clears its start date,
 // so the next run charges the agent's year afresh, this bill's commission as it now is.
-// A refusal leaves the steps as a Refused, whose result the save returns.
+// A refusal ends the steps (document_save::refuse); the save returns its result.
 class CheckedBillSaving : public document_save::Document {
 public:
     using R = CheckedBillResult;
-    struct Refused {
-        R result;
-    };
     CheckedBillSaving(db::Connection& c, const Books& books, const CheckedBillSave& b)
         : books(books), c(c), b(b), k(b.key)
     {
@@ -825,35 +822,35 @@ public:
     void check_read() override
     {
         const auto refused = [](R::Kind kind) {
-            Refused r;
-            r.result.kind = kind;
+            R r;
+            r.kind = kind;
             return r;
         };
         const std::optional<QDate> used_on = agents_bill_number_used_on(*used_read);
         if (used_on) {
-            Refused r = refused(R::bill_number_used);
-            r.result.used_on = *used_on;
-            throw r;
+            R r = refused(R::bill_number_used);
+            r.used_on = *used_on;
+            document_save::refuse(r);
         }
         accounts = expense_line_accounts(c, k.fid, b.expense_names, b.expense_amounts);
         if (accounts.failed_line) {
-            Refused r = refused(R::expense_account);
-            r.result.line = accounts.failed_line;
-            throw r;
+            R r = refused(R::expense_account);
+            r.line = accounts.failed_line;
+            document_save::refuse(r);
         }
         const CheckedBillReads::Answer read = reads->get();
         if (b.return_codes_shown) {
-            if (!read.purpose) throw refused(R::no_purpose);
-            if (!read.trantype) throw refused(R::no_tran_type);
+            if (!read.purpose) document_save::refuse(refused(R::no_purpose));
+            if (!read.trantype) document_save::refuse(refused(R::no_tran_type));
             trantype = read.trantype;
             purpose = read.purpose;
         }
         if (b.p_bl_no == 0) {
             for (qint64 code : codes) {
                 if (const auto found = read.numbered.constFind(code); found != read.numbered.constEnd()) {
-                    Refused r = refused(R::already_posted);
-                    r.result.p_bl_no = *found;
-                    throw r;
+                    R r = refused(R::already_posted);
+                    r.p_bl_no = *found;
+                    document_save::refuse(r);
                 }
             }
         }
@@ -913,7 +910,7 @@ private:
     std::vector<qint64> codes;
     std::optional<revision::StoredAhead> revision_now;
     std::optional<CheckedBillReads> reads;
-    VoucherIdAhead voucher;
+    document_save::TakenVoucherId voucher;
     std::shared_ptr<db::Rows> used_read;
     ExpenseAccounts accounts;
     std::optional<QString> trantype;
@@ -1053,11 +1050,7 @@ private:
 
 CheckedBillResult save_checked_bill(const Books& books, const CheckedBillSave& b)
 {
-    try {
-        return document_save::run<CheckedBillSaving>(books.db, b.key.fid, books, b);
-    } catch (const CheckedBillSaving::Refused& r) {
-        return r.result;
-    }
+    return document_save::run<CheckedBillSaving>(books.db, b.key.fid, books, b);
 }
 
 // --- Commands ------------------------------------------------------------------------------

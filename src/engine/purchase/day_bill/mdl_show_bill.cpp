@@ -869,11 +869,6 @@ void return_taken_out_lots(db::Connection& c, const ShowBillKey& k)
 }
 
 namespace {
-// A refusal of the day bill's save: what the save tells, nothing stored.
-struct DayBillRefused {
-    DayBillSaveResult result;
-};
-
 // The agent's day bill's save, its steps as document_save::run_steps runs them. Its reads:
 // the bill's number, the agent's TDS state (with TDS, the agent's commissions too), the
 // voucher id, the accounts the bill names and the checks' reads; then the number lock (no
@@ -891,7 +886,7 @@ public:
 
     void check_entry() override
     {
-        if (const auto refused = refused_by_boxes(b, false)) throw DayBillRefused{*refused};
+        if (const auto refused = refused_by_boxes(b, false)) document_save::refuse(*refused);
     }
     QString lock_key() const override { return "daily_entry_master"; }
     void declare_reads(document_save::Ahead& ahead) override
@@ -908,7 +903,7 @@ public:
     {
         std::vector<db::Rows> read;
         for (const auto& rows : checked) read.push_back(std::move(*rows));
-        if (const auto refused = refused_on_checks(c, b, checks, read, found)) throw DayBillRefused{*refused};
+        if (const auto refused = refused_on_checks(c, b, checks, read, found)) document_save::refuse(*refused);
     }
     std::optional<db::SavedDocument> take_number() override
     {
@@ -947,7 +942,7 @@ private:
     const BillSaveChecks checks;
     NumberAhead number;
     std::optional<AgentTdsAhead> agent_tds;
-    VoucherIdAhead voucher;
+    document_save::TakenVoucherId voucher;
     std::vector<std::shared_ptr<db::Rows>> checked;
     BillSaveFound found;
     qint64 q_id = 0;
@@ -957,11 +952,7 @@ private:
 
 DayBillSaveResult save_day_bill(const Books& books, const DayBillSave& b)
 {
-    try {
-        return document_save::run<DayBillDocument>(books.db, b.key.fid, books, b);
-    } catch (const DayBillRefused& refused) {
-        return refused.result;
-    }
+    return document_save::run<DayBillDocument>(books.db, b.key.fid, books, b);
 }
 
 QString bill_save_refusal_text(const DayBillSaveResult& r)

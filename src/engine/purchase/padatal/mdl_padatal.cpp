@@ -490,11 +490,6 @@ QString padatal_key(qint64 fid, PadatalKind kind, const QString& name)
 }
 
 namespace {
-// A refusal of the save: what it tells, nothing stored.
-struct PadatalRefused {
-    SaveResult result;
-};
-
 // The save, its steps as document_save::run_steps runs them:
 //  1. in one wait: whether the firm holds the padatal replaced, whether another padatal bears
 //     the name, the replaced padatal's revision and first user, and the party's account;
@@ -512,9 +507,10 @@ public:
 
     void check_entry() override
     {
-        if (name.isEmpty()) throw PadatalRefused{SaveResult::empty_name};
+        if (name.isEmpty()) document_save::refuse(SaveResult::empty_name);
     }
     QString lock_key() const override { return kSaveLock; }
+    bool locks_every_firm() const override { return true; }
     void declare_reads(document_save::Ahead& ahead) override
     {
         // Any padatal of any firm that bears the name, other than the one replaced (when the
@@ -537,12 +533,8 @@ public:
     void check_read() override
     {
         replacing = held && !held->empty();
-        if (!(replacing ? taken_by_other : taken)->empty()) throw PadatalRefused{SaveResult::name_taken};
-        if (replacing && !r.may_edit) throw PadatalRefused{SaveResult::no_right};
-        // A sheet without a party names no account (and asks for none). Looked up here, among
-        // the accounts read: the firm's accounts are taken as answered by this look (the lock is
-        // every firm's, not the firm's whose accounts were read).
-        to_id = r.boxes.party.isEmpty() ? 0 : head_of_firm_named(c, r.fid, r.boxes.party).value_or(0);
+        if (!(replacing ? taken_by_other : taken)->empty()) document_save::refuse(SaveResult::name_taken);
+        if (replacing && !r.may_edit) document_save::refuse(SaveResult::no_right);
     }
     std::optional<db::SavedDocument> take_number() override
     {
@@ -574,6 +566,9 @@ public:
     }
     void write_rows(document_save::Ahead&) override
     {
+        // A sheet without a party names no account (and asks for none); a party is found
+        // among the accounts read.
+        const qint64 to_id = r.boxes.party.isEmpty() ? 0 : head_of_firm_named(c, r.fid, r.boxes.party).value_or(0);
         insert_rows(c, "pdtl_master", line_rows(r, name, to_id, false, entry_id, edit_id));
         if (rev > 0) revision::stamp(c, rows_of(name), rev);
         if (writes_refill(r.kind)) insert_rows(c, "shrtg_master", refill_rows(r, name));
@@ -594,7 +589,6 @@ private:
     std::shared_ptr<db::Rows> taken_by_other, taken, held, first_user;
     std::optional<revision::StoredAhead> stored;
     bool replacing = false;
-    qint64 to_id = 0;
     qint64 rev = 0;
     std::optional<qint64> entry_id, edit_id;
 
@@ -607,12 +601,9 @@ private:
 
 SaveResult save_padatal(db::Connection& c, const SaveRequest& r, qint64* saved_revision)
 {
-    // A name is unique over every firm: the save takes the lock of every firm.
-    try {
-        return document_save::run<PadatalSave>(c, 0, r, saved_revision);
-    } catch (const PadatalRefused& refused) {
-        return refused.result;
-    }
+    // A name is unique over every firm: the save takes the lock of every firm (see
+    // PadatalSave::locks_every_firm).
+    return document_save::run<PadatalSave>(c, r.fid, r, saved_revision);
 }
 
 void fill_print_tables(db::Connection& c, const SaveRequest& r)

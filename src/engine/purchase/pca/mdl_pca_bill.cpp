@@ -633,13 +633,9 @@ namespace {
 //     header on every line and each line's lot marked billed;
 //  5. post: the voucher's other half (the agents' checked bills credit the goods), its rows
 //     sent with the bill's, and commit.
-// A refusal leaves the steps as a Refused, whose result the save returns.
+// A refusal ends the steps (document_save::refuse); the save returns its result.
 class PcaBillSave : public document_save::Document {
 public:
-    struct Refused {
-        SaveResult result;
-    };
-
     PcaBillSave(db::Connection& c, const Books& b, const SaveRequest& q) : b(b), c(c), q(q), boxes(q.boxes)
     {
         boxes.settle_for_save();
@@ -655,7 +651,7 @@ public:
         QStringList names{"VAT Account", kCommissionAccountBuying, "Round Off Account"};
         for (int k = 0; k < 7; ++k)
             if (!boxes.value(amount_box(k + 1)).is_zero()) names << expense_name(k);
-        ahead.accounts(b.fid, names, {q.party}, {});
+        accounts = ahead.accounts(b.fid, names, {q.party}, {});
         if (q.take_next) {
             next = NextBillNumber{ahead.next_number(b.fid, kNumberRegister, "bl_no"),
                                   ahead.rows("SELECT MAX(invoice_number) AS m FROM invoice_details_master WHERE "
@@ -675,11 +671,11 @@ public:
 
     void check_read() override
     {
-        if (q.party <= 0 || !heads_not_read_ahead(c, b.fid, {q.party}).empty()) throw refused_for(SaveResult::no_party);
+        if (q.party <= 0 || !accounts.found(q.party)) refuse(SaveResult::no_party);
         for (int k = 0; k < 7; ++k) {
             if (boxes.value(amount_box(k + 1)).is_zero()) continue;
             const auto id = head_of_firm_named(c, b.fid, expense_name(k));
-            if (!id) throw refused_for(SaveResult::unknown_account, k + 1);
+            if (!id) refuse(SaveResult::unknown_account, k + 1);
             expense_accounts[size_t(k)] = *id;
         }
     }
@@ -695,7 +691,7 @@ public:
     {
         if (parties)
             for (const db::Row& r : *parties)
-                if (r.i64("hid") != q.party) throw refused_for(SaveResult::other_party);
+                if (r.i64("hid") != q.party) refuse(SaveResult::other_party);
     }
 
     void remove_earlier() override
@@ -720,26 +716,27 @@ private:
     std::optional<NextBillNumber> next;
     std::optional<revision::StoredAhead> stored;
     std::shared_ptr<db::Rows> parties, billed;
-    VoucherIdAhead voucher;
+    document_save::AccountsRead accounts;
+    document_save::TakenVoucherId voucher;
 
     Money money(Box box) const { return boxes.value(box); }
     revision::DocumentRows lines() const
     {
         return {"invoice_details_master", kBillRows, bill_keys(b.fid, number, b.year_from, b.year_to)};
     }
-    static Refused refused_for(SaveResult::Kind kind, int line = 0)
+    [[noreturn]] static void refuse(SaveResult::Kind kind, int line = 0)
     {
-        Refused r;
-        r.result.kind = kind;
-        r.result.line = line;
-        return r;
+        SaveResult r;
+        r.kind = kind;
+        r.line = line;
+        document_save::refuse(r);
     }
     QString expense_name(int k) const { return q.expense_names[size_t(k)].trimmed(); }
 
     // The header's columns, the same on every line of the bill.
-    std::vector<std::pair<QString, db::Param>> header_values() const
+    document_save::Columns header_values() const
     {
-        std::vector<std::pair<QString, db::Param>> header{
+        document_save::Columns header{
             {"fid", b.fid},
             {"hid", q.party},
             {"tranct_date", q.date},
@@ -766,7 +763,7 @@ private:
             header.push_back({"prt" + n, q.expense_names[size_t(k)].trimmed()});
             header.push_back({"amt" + n, money(amount_box(k + 1))});
         }
-        for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), q.address[size_t(k)].trimmed()});
+        document_save::add_address_and_notes(header, q.address, {});
         return header;
     }
 
@@ -844,11 +841,7 @@ private:
 
 SaveResult save_pca_bill(const Books& b, const SaveRequest& q)
 {
-    try {
-        return document_save::run<PcaBillSave>(b.db, b.fid, b, q);
-    } catch (const PcaBillSave::Refused& r) {
-        return r.result;
-    }
+    return document_save::run<PcaBillSave>(b.db, b.fid, b, q);
 }
 
 bool cancel_pca_bill(const Books& b, qint64 number)

@@ -703,9 +703,6 @@ bool bill_is_ready(const ListBill& bill)
 
 namespace {
 
-// The list's bill taken meanwhile (posted already, or the list out of date): nothing posted.
-struct ListBillGone {};
-
 // The posting of a bill of the verification's list, its steps as document_save::run_steps
 // runs them:
 //  1. in one wait: the next purchase bill number, the day's unposted lots of the agent, the
@@ -728,7 +725,8 @@ public:
                   {"others", Money()}}
     {
     }
-    PostedBill result() const { return posted; }
+    // None: the list's bill was taken meanwhile (posted already, or the list out of date).
+    std::optional<PostedBill> result() const { return posted; }
 
     QString lock_key() const override { return "daily_entry_master"; }
     void declare_reads(document_save::Ahead& ahead) override
@@ -745,7 +743,7 @@ public:
     {
         posted.p_bl_no = number.value();
         // Posted already, or the list is out of date: the number is not used.
-        if (lots->empty()) throw ListBillGone{};
+        if (lots->empty()) document_save::refuse(std::optional<PostedBill>());
         for (const db::Row& r : *lots) lot_codes.insert(r.i64("lot_code"));
     }
     std::optional<db::SavedDocument> take_number() override { return std::nullopt; }
@@ -771,7 +769,7 @@ private:
     NumberAhead number;
     std::shared_ptr<db::Rows> lots;
     std::set<qint64> lot_codes;  // the lots the bill takes, read under the lock
-    VoucherIdAhead voucher;
+    document_save::TakenVoucherId voucher;
     std::optional<AgentTdsAhead> agent_tds;
 
     // The agent's lots of the day not yet on a bill.
@@ -873,11 +871,7 @@ private:
 std::optional<PostedBill> post_list_bill(const Books& books, const PostingDay& day, const ListBill& bill,
                                          PostRoute route)
 {
-    try {
-        return document_save::run<ListBillPosting>(books.db, day.fid, books, day, bill, route);
-    } catch (const ListBillGone&) {
-        return std::nullopt;
-    }
+    return document_save::run<ListBillPosting>(books.db, day.fid, books, day, bill, route);
 }
 
 std::optional<size_t> first_unreviewed_bill(const std::vector<ListBill>& bills)
