@@ -1,4 +1,5 @@
 #include "engine/common/mdl_account_lookups.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/platform/operator_seam.h"
@@ -180,8 +181,7 @@ qint64 head_id_and_type_by_name(const Books& b, const QString& name) { return he
 
 QString head_name_by_id(const Books& b, qint64 hd_id)
 {
-    auto row = b.db.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, b.fid});
-    return row ? row->text("hd_nm") : QString();
+    return heads::name_of(b.db, b.fid, hd_id).value_or(QString());
 }
 
 std::optional<QString> head_place_and_mobile(const Books& b, qint64 hd_id)

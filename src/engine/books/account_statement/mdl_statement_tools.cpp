@@ -1,4 +1,5 @@
 #include "engine/books/account_statement/mdl_statement_tools.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/books.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_report.h"
@@ -396,8 +397,7 @@ db::Row ledger_print_common(const Books& b, const PrintHeader& h)
 {
     const bool debit = debit_side(h);
     const double closing = read_leading_number(h.closing_text).to_double();
-    const auto account =
-        b.db.first("SELECT hd_nm, pls FROM head_master WHERE hd_id = ? AND fid = ?", {h.hid, b.fid});
+    const auto account = heads::name_and_place(b.db, b.fid, h.hid);
     return db::Row({"fdt", "tdt", "ttl_c", "ttl_d", "cls_c", "cls_d", "hd_nm", "pls"},
                    {QVariant(h.from), QVariant(h.to), QVariant(h.credits.to_double()), QVariant(h.debits.to_double()),
                     debit ? QVariant() : QVariant(closing), debit ? QVariant(closing) : QVariant(),

@@ -1,4 +1,5 @@
 #include "engine/purchase/checking/mdl_check_bill.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/platform/sql_marks.h"
 #include <QHash>
@@ -259,8 +260,8 @@ CheckBill load_check_bill(const Books& books, const CheckBillRequest& req, Reads
     take_lots(b, lots, req.load != CheckLoad::paise_code);
     for (size_t i = 0; i < 4; ++i)
         if (b.expense_accounts[i]) {
-            const auto r = c.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {b.expense_accounts[i], k.fid});
-            if (r) b.expense_names[i] = r->text("hd_nm");
+            const auto r = heads::name_of(c, k.fid, b.expense_accounts[i]);
+            if (r) b.expense_names[i] = *r;
         }
 
     // Agents of the Hubli market are charged by its own rates, over the day's.

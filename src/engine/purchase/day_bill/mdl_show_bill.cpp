@@ -1,4 +1,5 @@
 #include "engine/purchase/day_bill/mdl_show_bill.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_master_lists.h"
@@ -406,8 +407,7 @@ Money fill_bill_rows(db::Connection& c, LoadedDayBill& out, const ShowBillLots& 
             const qint64 account = *l.exp[i];
             out.expense_accounts[i] = account;
             if (!names.contains(account)) {
-                const auto r = c.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {account, k.fid});
-                names[account] = r ? r->text("hd_nm") : QString();
+                names[account] = heads::name_of(c, k.fid, account).value_or(QString());
             }
             out.expense_names[i] = names[account];
             out.expense_amounts[i] = l.amt[i];
