@@ -81,11 +81,8 @@ qint64 account_by_name_and_place(const Books& b, const QString& name, const QStr
 {
     const QString p = place.trimmed();
     const bool no_place = p.isEmpty() || p == QLatin1String(kNoPlace);
-    const auto row = b.db.first(
-        no_place ? "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND COALESCE(pls, '') = '' ORDER BY hd_id"
-                 : "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ? ORDER BY hd_id",
-        no_place ? db::Params{b.fid, name} : db::Params{b.fid, name, p});
-    return row ? row->i64("hd_id") : 0;
+    return (no_place ? heads::first_named_blank_place(b.db, b.fid, name) : heads::first_named_at(b.db, b.fid, name, p))
+        .value_or(0);
 }
 
 void transfer_entry(const Books& b, qint64 sr_no, qint64 to_hd_id, const QString& particulars)

@@ -1,4 +1,5 @@
 #include "engine/books/final_accounts/mdl_trading_closing.h"
+#include "engine/common/heads/heads.h"
 #include "engine/books/final_accounts/mdl_declarations.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
@@ -214,8 +215,7 @@ void mark_non_trading(const Books& b, const QString& item_name, qint64 it_id)
     c.exec("UPDATE item_master SET is_trading = 0 WHERE it_nm = ?", {item_name});
     delete_declared_values(c, b.fid, it_id);
     if (const std::optional<qint64> account = account_named(b, item_account_name(item_name)))
-        c.exec("UPDATE head_master SET gr_id = ? WHERE hd_id = ? AND fid = ?",
-               {group_ids::direct_expenses, *account, b.fid});
+        heads::set_group(c, b.fid, *account, group_ids::direct_expenses);
     t.commit();
 }
 
