@@ -408,7 +408,8 @@ AgentDetails agent_details(db::Connection& c, qint64 hd_id)
 void read_agent_details_with(ReadsTogether& reads, qint64 hd_id, AgentDetails& d)
 {
     d = AgentDetails{};
-    reads.add("SELECT tin, pan, pls, mob, ph_off, ph_res FROM head_master WHERE hd_id = ?", {hd_id},
+    const auto [sql, params] = heads::agent_details_read(hd_id);
+    reads.add(sql, params,
               [&d](db::Rows&& rows) {
                   if (rows.empty()) return;
                   const db::Row& r = rows.front();
@@ -1195,8 +1196,7 @@ bool store_head_text(db::Connection& c, qint64 hd_id, const QString& column, con
 {
     const QString v = value.trimmed();
     if (v.isEmpty()) return false;
-    c.exec("UPDATE head_master SET " + db::checked_identifier(column) + " = ?, edit_id = ? WHERE hd_id = ?",
-           {v, user_id, hd_id});
+    heads::set_text(c, hd_id, column, v, user_id);
     return true;
 }
 }  // namespace

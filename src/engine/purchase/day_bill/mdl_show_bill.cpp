@@ -620,7 +620,7 @@ LoadedPostedBill load_posted_bill(const Books& b, const PostedBillRequest& req)
         }
         bill.push_back(l.lot);
     }
-    if (const auto agent = c.first("SELECT hd_nm, pls FROM head_master WHERE hd_id = ?", {k.hd_id})) {
+    if (const auto agent = heads::name_and_place_in_any_firm(c, k.hd_id)) {
         out.agent_name = agent->text("hd_nm");
         out.place = agent->text("pls");
     }
