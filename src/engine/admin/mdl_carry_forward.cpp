@@ -1,4 +1,5 @@
 #include "engine/admin/mdl_carry_forward.h"
+#include "engine/common/heads/heads.h"
 #include "engine/admin/mdl_copy_old_year.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
@@ -112,9 +113,7 @@ SaveResult save_opening_balances(const Books& b, const std::vector<ClosingBalanc
     // This year's account of each previous-year id: the firm's own, the first when the
     // firm has several.
     QHash<qint64, qint64> account_of_old;
-    for (const db::Row& r : c.query("SELECT old_hid, hd_id FROM head_master WHERE fid = ? AND old_hid IS NOT NULL "
-                                    "ORDER BY hd_id",
-                                    {fid}))
+    for (const db::Row& r : heads::carried_over(c, fid))
         if (!account_of_old.contains(r.i64("old_hid"))) account_of_old.insert(r.i64("old_hid"), r.i64("hd_id"));
 
     posting::Posting p;
