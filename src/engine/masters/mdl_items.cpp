@@ -322,12 +322,11 @@ MergeResult merge_items(const Books& b, const QString& from_name, const QString&
 
     // The journal moves only when the "From" account exists; the "To" item then gets
     // its account in this firm if it has none yet, as its next posting would make it.
-    const auto from_head =
-        c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id", {fid, item_account_name(from_name)});
+    const std::optional<qint64> from_head = heads::first_of_name(c, fid, item_account_name(from_name));
     if (from_head) {
         const qint64 to_head = ensure_item_account(c, fid, to_name);
-        if (to_head != from_head->i64("hd_id"))
-            journal::move_merged_account_rows(c, fid, from_head->i64("hd_id"), to_head);
+        if (to_head != *from_head)
+            journal::move_merged_account_rows(c, fid, *from_head, to_head);
     }
     tx.commit();
     return MergeResult::merged;

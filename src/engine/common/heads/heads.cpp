@@ -485,4 +485,43 @@ db::Changed rename_state(db::Connection& c, const QString& from, const QString& 
     return c.exec("UPDATE head_master SET st = ? WHERE st = ?", {to, from});
 }
 
+db::Changed rename_by(db::Connection& c, qint64 fid, qint64 hd_id, const QString& name, qint64 edit_id)
+{
+    return c.exec("UPDATE head_master SET hd_nm = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
+                  {name, edit_id, hd_id, fid});
+}
+
+db::Changed remove(db::Connection& c, qint64 fid, qint64 hd_id)
+{
+    return c.exec("DELETE FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, fid});
+}
+
+db::Changed remove_unused(db::Connection& c, qint64 fid, qint64 hd_id)
+{
+    return c.exec("DELETE FROM head_master WHERE fid = ? AND hd_id = ?", {fid, hd_id});
+}
+
+db::Rows parties_by_name(const db::Connection& c, qint64 fid)
+{
+    return c.query("SELECT hd_id, hd_nm FROM head_master WHERE gr_id BETWEEN 21 AND 22 "
+                   "AND fid = ? ORDER BY hd_nm, hd_id",
+                   {fid});
+}
+
+db::Changed put_every_unlined_on_line_zero(db::Connection& c)
+{
+    return c.exec("UPDATE head_master SET ln_no = 0, ln_ordr = 0 WHERE ln_no IS NULL");
+}
+
+std::optional<qint64> first_of_name(const db::Connection& c, qint64 fid, const QString& name)
+{
+    const auto [sql, params] = first_of_name_read(fid, name);
+    return first_id(c, sql, params);
+}
+
+std::pair<QString, db::Params> first_of_name_read(qint64 fid, const QString& name)
+{
+    return {"SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id", {fid, name}};
+}
+
 }

@@ -169,4 +169,18 @@ bool key_named_other(const db::Connection& c, qint64 fid, const QString& name, q
 QStringList states(const db::Connection& c);
 db::Changed rename_state(db::Connection& c, const QString& from, const QString& to);
 
+// The account renamed by the user `edit_id`.
+db::Changed rename_by(db::Connection& c, qint64 fid, qint64 hd_id, const QString& name, qint64 edit_id);
+// The account removed (a merged one), and an unused one removed.
+db::Changed remove(db::Connection& c, qint64 fid, qint64 hd_id);
+db::Changed remove_unused(db::Connection& c, qint64 fid, qint64 hd_id);
+// The parties (groups 21 and 22) with their hd_id and hd_nm, by name.
+db::Rows parties_by_name(const db::Connection& c, qint64 fid);
+// Every account without a line put on line 0.
+db::Changed put_every_unlined_on_line_zero(db::Connection& c);
+
+// The firm's first account of that name (by key), asked of the database; and the same as a read.
+std::optional<qint64> first_of_name(const db::Connection& c, qint64 fid, const QString& name);
+std::pair<QString, db::Params> first_of_name_read(qint64 fid, const QString& name);
+
 }
