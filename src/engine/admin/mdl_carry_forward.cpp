@@ -60,7 +60,7 @@ GetResult get_last_year(const Books& b, const Books* last_year, const Progress& 
     db::Connection& c = b.db;
     const qint64 fid = b.fid;
 
-    const QVariant largest = c.scalar("SELECT MAX(old_hid) FROM head_master WHERE fid = ?", {fid});
+    const QVariant largest = heads::largest_old_id(c, fid);
     const QVariant old_fid = c.scalar("SELECT old_fid FROM firm_master WHERE fid = ?", {fid});
     if (!largest.isValid() || largest.isNull() || !old_fid.isValid() || old_fid.isNull()) {
         result.outcome = GetOutcome::no_old_accounts;
@@ -69,8 +69,7 @@ GetResult get_last_year(const Books& b, const Books* last_year, const Progress& 
 
     // Ascending ids, all or nothing: a Get that failed half-way would otherwise leave the
     // accounts below a gap behind for good, since the next Get starts above the largest id.
-    const db::Rows added = old.query("SELECT * FROM head_master WHERE fid = ? AND hd_id > ? ORDER BY hd_id",
-                                     {old_fid, largest});
+    const db::Rows added = heads::rows_after(old, old_fid, largest);
     if (progress) progress(0, int(added.size()));
     if (!added.empty()) {
         db::Transaction tx(c, {"head_master"});

@@ -524,4 +524,14 @@ std::pair<QString, db::Params> first_of_name_read(qint64 fid, const QString& nam
     return {"SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id", {fid, name}};
 }
 
+QVariant largest_old_id(const db::Connection& c, qint64 fid)
+{
+    return c.scalar("SELECT MAX(old_hid) FROM head_master WHERE fid = ?", {fid});
+}
+
+db::Rows rows_after(const db::Connection& c, const QVariant& fid, const QVariant& hd_id)
+{
+    return c.query("SELECT * FROM head_master WHERE fid = ? AND hd_id > ? ORDER BY hd_id", {fid, hd_id});
+}
+
 }

@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
-// The accounts (head_master): the reads and writes that touch no other table. Each takes
-// the connection and the firm as its callers hold them and gives its answer as its result;
-// a write gives the statement's count of changed rows, waited for only when read.
+// The accounts (head_master, and the groups they are in): the reads and writes that touch no
+// other table. Each takes the connection and the firm as its callers hold them and gives its
+// answer as its result; a write gives the statement's count of changed rows, waited for only
+// when read. A read a batch sends with others (`..._read`) is given as its text and values.
+// The older lookups by name, place and TIN stay in mdl_account_lookups.h and mdl_head_lookups.h.
 namespace heads {
 
 // Whether the firm holds the account `hd_id`.
@@ -182,5 +184,11 @@ db::Changed put_every_unlined_on_line_zero(db::Connection& c);
 // The firm's first account of that name (by key), asked of the database; and the same as a read.
 std::optional<qint64> first_of_name(const db::Connection& c, qint64 fid, const QString& name);
 std::pair<QString, db::Params> first_of_name_read(qint64 fid, const QString& name);
+
+// The largest previous-year id the firm's accounts carry, as the database gives it (invalid
+// or NULL when none does); and every column of a firm's accounts above a key, by key (the
+// firm and the key as another year's database gave them).
+QVariant largest_old_id(const db::Connection& c, qint64 fid);
+db::Rows rows_after(const db::Connection& c, const QVariant& fid, const QVariant& hd_id);
 
 }
