@@ -41,11 +41,8 @@ std::vector<Account> accounts(const Books& b, const QString& where, const db::Pa
                                               Money::from_db(r.at(4)), Money::from_db(r.at(5))});
         return true;
     });
-    db::Params params{fid};
-    params.insert(params.end(), where_params.begin(), where_params.end());
     std::vector<Account> out;
-    c.each_row("SELECT h.hd_id, h.hd_nm, h.gr_id FROM head_master h WHERE h.fid = ?" + where + " ORDER BY h.hd_nm, h.hd_id",
-               params, [&](db::Row& r) {
+    heads::each_where(c, fid, where, where_params, [&](db::Row& r) {
                    const auto f = figures.constFind(r.at(0).toLongLong());
                    const Figures none;
                    const Figures& x = f == figures.constEnd() ? none : *f;

@@ -534,4 +534,13 @@ db::Rows rows_after(const db::Connection& c, const QVariant& fid, const QVariant
     return c.query("SELECT * FROM head_master WHERE fid = ? AND hd_id > ? ORDER BY hd_id", {fid, hd_id});
 }
 
+void each_where(const db::Connection& c, qint64 fid, const QString& where, const db::Params& where_params,
+                const std::function<bool(db::Row&)>& each)
+{
+    db::Params params{fid};
+    params.insert(params.end(), where_params.begin(), where_params.end());
+    c.each_row("SELECT h.hd_id, h.hd_nm, h.gr_id FROM head_master h WHERE h.fid = ?" + where + " ORDER BY h.hd_nm, h.hd_id",
+               params, each);
+}
+
 }

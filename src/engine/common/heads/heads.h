@@ -191,4 +191,9 @@ std::pair<QString, db::Params> first_of_name_read(qint64 fid, const QString& nam
 QVariant largest_old_id(const db::Connection& c, qint64 fid);
 db::Rows rows_after(const db::Connection& c, const QVariant& fid, const QVariant& hd_id);
 
+// The hd_id, hd_nm and gr_id of the firm's accounts that `where` (a condition of this
+// program's own on head_master h, with its values) selects, by name; `each` returns false to stop.
+void each_where(const db::Connection& c, qint64 fid, const QString& where, const db::Params& where_params,
+                const std::function<bool(db::Row&)>& each);
+
 }
