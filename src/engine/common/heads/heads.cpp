@@ -543,4 +543,11 @@ void each_where(const db::Connection& c, qint64 fid, const QString& where, const
                params, each);
 }
 
+std::pair<QString, db::Params> names_of_read(qint64 fid, const std::vector<qint64>& ids)
+{
+    db::Params params{fid};
+    for (const qint64 id : ids) params.push_back(id);
+    return {"SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND hd_id IN (" + db::marks(ids.size()) + ")", params};
+}
+
 }

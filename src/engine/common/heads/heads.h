@@ -196,4 +196,7 @@ db::Rows rows_after(const db::Connection& c, const QVariant& fid, const QVariant
 void each_where(const db::Connection& c, qint64 fid, const QString& where, const db::Params& where_params,
                 const std::function<bool(db::Row&)>& each);
 
+// The names (hd_id, hd_nm) of those of `ids` the firm holds, as a read for a batch.
+std::pair<QString, db::Params> names_of_read(qint64 fid, const std::vector<qint64>& ids);
+
 }

@@ -63,7 +63,7 @@ public:
                 {"SELECT hd_id, p_bl_no, SUM(cmn_amt) AS amt FROM commission_master WHERE fid = ? AND hd_id" + in_agents +
                      " AND p_bl_no IS NOT NULL GROUP BY hd_id, p_bl_no",
                  head},
-                {"SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND hd_id" + in_agents, head},
+                heads::names_of_read(fid, agents),
                 {"SELECT hd_id, purchase_bill_number, MAX(agents_bill_number) AS abn FROM daily_entry_master"
                  " WHERE fid = ? AND hd_id" + in_agents + " AND agents_bill_number IS NOT NULL AND purchase_bill_number IN"
                  " (SELECT p_bl_no" + credits + ") GROUP BY hd_id, purchase_bill_number",
