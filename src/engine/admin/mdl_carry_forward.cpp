@@ -1,4 +1,5 @@
 #include "engine/admin/mdl_carry_forward.h"
+#include "engine/common/heads/heads.h"
 #include "engine/admin/mdl_copy_old_year.h"
 #include "engine/common/firms/firms.h"
 #include "engine/common/mdl_groups.h"
@@ -60,7 +61,7 @@ GetResult get_last_year(const Books& b, const Books* last_year, const Progress& 
     db::Connection& c = b.db;
     const qint64 fid = b.fid;
 
-    const QVariant largest = c.scalar("SELECT MAX(old_hid) FROM head_master WHERE fid = ?", {fid});
+    const QVariant largest = heads::largest_old_id(c, fid);
     const QVariant old_fid = firms::previous_year_id(c, fid);
     if (!largest.isValid() || largest.isNull() || !old_fid.isValid() || old_fid.isNull()) {
         result.outcome = GetOutcome::no_old_accounts;
@@ -69,8 +70,7 @@ GetResult get_last_year(const Books& b, const Books* last_year, const Progress& 
 
     // Ascending ids, all or nothing: a Get that failed half-way would otherwise leave the
     // accounts below a gap behind for good, since the next Get starts above the largest id.
-    const db::Rows added = old.query("SELECT * FROM head_master WHERE fid = ? AND hd_id > ? ORDER BY hd_id",
-                                     {old_fid, largest});
+    const db::Rows added = heads::rows_after(old, old_fid, largest);
     if (progress) progress(0, int(added.size()));
     if (!added.empty()) {
         db::Transaction tx(c, {"head_master"});
@@ -113,9 +113,7 @@ SaveResult save_opening_balances(const Books& b, const std::vector<ClosingBalanc
     // This year's account of each previous-year id: the firm's own, the first when the
     // firm has several.
     QHash<qint64, qint64> account_of_old;
-    for (const db::Row& r : c.query("SELECT old_hid, hd_id FROM head_master WHERE fid = ? AND old_hid IS NOT NULL "
-                                    "ORDER BY hd_id",
-                                    {fid}))
+    for (const db::Row& r : heads::carried_over(c, fid))
         if (!account_of_old.contains(r.i64("old_hid"))) account_of_old.insert(r.i64("old_hid"), r.i64("hd_id"));
 
     posting::Posting p;

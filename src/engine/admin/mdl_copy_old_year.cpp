@@ -1,4 +1,5 @@
 #include "engine/admin/mdl_copy_old_year.h"
+#include "engine/common/heads/heads.h"
 #include "engine/admin/mdl_default_rates.h"
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/common/firms/firms.h"
@@ -84,7 +85,7 @@ qint64 add_previous_year_account(db::Connection& c, const db::Row& old_account, 
         std::erase_if(v, [](const auto& col) { return col.first == "gr_id"; });
         v.emplace_back("gr_id", *gr_id);
     }
-    return c.insert_row("head_master", v, "hd_id");
+    return heads::add(c, v);
 }
 
 QString copy_old_year_refusal_text(CopyOldYearOutcome outcome)
@@ -235,10 +236,10 @@ CopyOldYearResult copy_old_year(db::Connection& c, db::Connection* last_year, co
     for (const auto& [hd_id, old_gid] : account_old_group) {
         const auto to = group_of_old.find(old_gid);
         if (to != group_of_old.end() && to.value() != old_gid)
-            c.exec("UPDATE head_master SET gr_id = ? WHERE hd_id = ?", {to.value(), hd_id});
+            heads::set_group_in_any_firm(c, hd_id, to.value());
     }
     c.insert_row("sub_group_master", {{"sub_gnm", "Parties"}});
-    c.exec("UPDATE head_master SET gr_id = ? WHERE gr_id = 0", {group_ids::others});
+    heads::group_the_ungrouped(c, group_ids::others);
 
     if (!has_rows(c, "trnct_master")) {
         c.insert_row("trnct_master", {{"fid", first_fid ? first_fid : qint64(1)}, {"yr_fr", result.year_from},

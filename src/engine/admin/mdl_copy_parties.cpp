@@ -1,5 +1,6 @@
 #include "engine/admin/mdl_copy_parties.h"
 #include "engine/common/firms/firms.h"
+#include "engine/common/heads/heads.h"
 #include "engine/platform/db.h"
 #include "engine/common/mdl_groups.h"
 #include <QSet>
@@ -51,9 +52,8 @@ const QStringList& party_grid_columns()
 std::vector<QStringList> party_account_rows(const Books& b)
 {
     const QStringList& cols = party_grid_columns();
-    const db::Rows rows = b.db.query("SELECT " + cols.mid(1).join(", ") +
-                                         " FROM head_master WHERE fid = ? AND gr_id IN (?, ?) ORDER BY hd_nm, hd_id",
-                                     {b.fid, group_ids::sundry_debtors, group_ids::sundry_creditors});
+    const db::Rows rows =
+        heads::columns_in_groups(b.db, b.fid, cols.mid(1), group_ids::sundry_debtors, group_ids::sundry_creditors);
     std::vector<QStringList> out;
     out.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -74,8 +74,7 @@ std::vector<bool> copy_party_accounts(const Books& b, const std::vector<QStringL
     for (size_t i = 0; i < rows.size(); ++i) {
         QStringList cells = rows[i];
         while (cells.size() < kPartyGridColumns) cells << QString();
-        if (c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ?",
-                    {target_fid, stored_text(cells[kName]), stored_text(cells[kPlace])})) {
+        if (heads::exists_named_at(c, target_fid, stored_text(cells[kName]), stored_text(cells[kPlace]))) {
             present[i] = true;
             continue;
         }
@@ -89,7 +88,7 @@ std::vector<bool> copy_party_accounts(const Books& b, const std::vector<QStringL
             if (numeric_columns().contains(name)) v.emplace_back(name, cell_number(cells[col]));
             else v.emplace_back(name, stored_text(cells[col]));
         }
-        c.insert_row("head_master", v, "hd_id");
+        heads::add(c, v);
     }
     tx.commit();
     return present;

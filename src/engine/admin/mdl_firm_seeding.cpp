@@ -2,6 +2,7 @@
 #include "engine/common/items/items.h"
 #include "engine/common/firms/firms.h"
 #include "engine/common/users/users.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_password.h"
 #include "engine/platform/settings.h"
@@ -29,7 +30,7 @@ bool table_is_empty(db::Connection& c, const QString& table)
 
 void add_account(db::Connection& c, qint64 fid, const QString& name)
 {
-    c.insert_row("head_master", {{"hd_nm", name}, {"fid", fid}, {"prct", Money(0)}, {"tp", 3}});
+    heads::add_unkeyed(c, {{"hd_nm", name}, {"fid", fid}, {"prct", Money(0)}, {"tp", 3}});
 }
 
 // The item groups of the first firm; returns their ids by name (empty when the table

@@ -1,5 +1,6 @@
 #include "engine/admin/mdl_quick_account.h"
 #include "engine/common/firms/firms.h"
+#include "engine/common/heads/heads.h"
 #include "engine/platform/db.h"
 #include "engine/common/mdl_groups.h"
 
@@ -14,17 +15,15 @@ QuickAccountResult create_other_account(const Books& b, const QString& name, con
     db::Transaction tx(c, {"head_master"});
     // Names and places compare as stored (trimmed): a blank typed before a name must not
     // let the same account in twice.
-    if (c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ?", {b.fid, hd_nm, pls}))
+    if (heads::exists_named_at(c, b.fid, hd_nm, pls))
         return QuickAccountResult::duplicate;
     // Group names are stored trimmed, as the list offers them.
     const qint64 gid = group_id_by_name(b, group.trimmed());
     if (gid == 0) return QuickAccountResult::invalid_group;
     // No TIN or GSTIN: an unregistered dealer, as the start-up would mark it.
-    const qint64 id = c.insert_row("head_master",
-                                   {{"fid", b.fid}, {"hd_nm", hd_nm}, {"pls", pls}, {"prct", Money(0)},
-                                    {"tp", 7}, {"ln_no", 0}, {"ln_ordr", 0}, {"gr_id", gid}, {"sub_gr_id", 0},
-                                    {"entry_id", b.user_id}, {"dlr_type", 1}},
-                                   "hd_id");
+    const qint64 id = heads::add(c, {{"fid", b.fid}, {"hd_nm", hd_nm}, {"pls", pls}, {"prct", Money(0)},
+                                     {"tp", 7}, {"ln_no", 0}, {"ln_ordr", 0}, {"gr_id", gid}, {"sub_gr_id", 0},
+                                     {"entry_id", b.user_id}, {"dlr_type", 1}});
     tx.commit();
     if (new_hd_id) *new_hd_id = id;
     return QuickAccountResult::created;

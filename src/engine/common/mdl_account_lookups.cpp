@@ -1,5 +1,6 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/lots/lots.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/platform/operator_seam.h"
@@ -10,7 +11,6 @@
 #include "engine/common/mdl_messages.h"
 
 namespace {
-const char* const by_name_sql = "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id";
 
 // What read_heads_ahead prefetched, for the transaction it was read in.
 struct HeadsReadAhead {
@@ -48,9 +48,7 @@ const HeadsReadAhead* heads_ahead_for(const db::Connection& c, qint64 fid)
 
 std::optional<qint64> head_named_in_database(const db::Connection& c, qint64 fid, const QString& name)
 {
-    auto row = c.first(by_name_sql, {fid, name});
-    if (!row) return std::nullopt;
-    return row->i64("hd_id");
+    return heads::first_of_name(c, fid, name);
 }
 }
 
@@ -181,8 +179,7 @@ qint64 head_id_and_type_by_name(const Books& b, const QString& name) { return he
 
 QString head_name_by_id(const Books& b, qint64 hd_id)
 {
-    auto row = b.db.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, b.fid});
-    return row ? row->text("hd_nm") : QString();
+    return heads::name_of(b.db, b.fid, hd_id).value_or(QString());
 }
 
 std::optional<QString> head_place_and_mobile(const Books& b, qint64 hd_id)
@@ -294,7 +291,8 @@ qint64 make_head_unless_named(db::Connection& c, qint64 fid, const QString& name
            "WHERE NOT EXISTS (SELECT 1 FROM head_master WHERE fid = ? AND hd_nm = ?)",
            {fid, name, tp, gr_id, 1, fid, name});
     auto id = std::make_shared<qint64>(0);
-    c.ahead().read_ahead(by_name_sql, {fid, name}, [id](db::Row&& r) {
+    const auto [by_name, by_name_params] = heads::first_of_name_read(fid, name);
+    c.ahead().read_ahead(by_name, by_name_params, [id](db::Row&& r) {
         if (*id == 0) *id = r.i64("hd_id");
     });
     tx.commit();
@@ -317,7 +315,8 @@ qint64 make_cash_account(const Books& b) { return make_head_unless_named(b.db, b
 
 void cash_account_read_with(const Books& b, ReadsTogether& reads, std::function<void(qint64)> found)
 {
-    reads.add(by_name_sql, {b.fid, QString(kCashAccount)}, [found = std::move(found)](db::Rows&& rows) {
+    const auto [sql, params] = heads::first_of_name_read(b.fid, QString(kCashAccount));
+    reads.add(sql, params, [found = std::move(found)](db::Rows&& rows) {
         found(rows.empty() ? 0 : rows.front().i64("hd_id"));
     });
 }

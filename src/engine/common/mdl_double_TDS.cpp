@@ -1,10 +1,11 @@
 #include "engine/common/mdl_double_TDS.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/platform/db.h"
 
 void set_tds_date_null_for_a_hid_on(db::Connection& c, qint64 hd_id, qint64 fid)
 {
-    c.exec("UPDATE head_master SET tds_start_date = NULL, is_cancelled = 1 WHERE hd_id = ? AND fid = ?", {hd_id, fid});
+    heads::clear_tds_start(c, fid, hd_id);
 }
 
 void set_tds_date_null_on(db::Connection& c, const QDate& date, qint64 fid)
@@ -37,7 +38,7 @@ void mark_agents(db::Connection& c, const std::vector<qint64>& agents, qint64 fi
 
 void clear_tds_marks_on(db::Connection& c)
 {
-    c.exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
+    heads::clear_cancel_marks(c);
 }
 
 std::vector<qint64> tds_rows_taken_back_of(db::Connection& c, const std::vector<qint64>& agents, qint64 fid)

@@ -1,4 +1,5 @@
 #include "engine/common/mdl_format.h"
+#include "engine/common/heads/heads.h"
 #include "engine/platform/db.h"
 #include <algorithm>
 #include <cmath>
@@ -268,14 +269,11 @@ void clean_party_names(const Books& b)
     const qint64 fid = b.fid;
     {
         db::Transaction tx(c);
-        const db::Rows rows = c.query(
-            "SELECT hd_id, hd_nm, pls, add1, add2 FROM head_master WHERE fid = ? AND gr_id BETWEEN 21 AND 22",
-            {fid});
+        const db::Rows rows = heads::parties_with_address(c, fid);
         for (const db::Row& r : rows) {
-            c.exec("UPDATE head_master SET hd_nm = ?, pls = ?, add1 = ?, add2 = ? WHERE hd_id = ? AND fid = ?",
-                   {strip_special_chars(r.text("hd_nm")).left(30), strip_special_chars(r.text("pls")),
-                    strip_special_chars(r.text("add1")), strip_special_chars(r.text("add2")), r.i64("hd_id"),
-                    fid});
+            heads::set_name_and_address(c, fid, r.i64("hd_id"), strip_special_chars(r.text("hd_nm")).left(30),
+                                        strip_special_chars(r.text("pls")), strip_special_chars(r.text("add1")),
+                                        strip_special_chars(r.text("add2")));
         }
         tx.commit();
     }

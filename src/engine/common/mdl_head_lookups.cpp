@@ -1,4 +1,5 @@
 #include "engine/common/mdl_head_lookups.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/platform/db.h"
 
@@ -11,7 +12,8 @@ QStringList head_names(const Books& b)
 
 void read_head_names_with(ReadsTogether& reads, qint64 fid, QStringList& names)
 {
-    reads.add("SELECT DISTINCT hd_nm FROM head_master WHERE fid = ? ORDER BY hd_nm", {fid}, [&names](db::Rows&& rows) {
+    const auto [sql, params] = heads::names_read(fid);
+    reads.add(sql, params, [&names](db::Rows&& rows) {
         for (const db::Row& r : rows) names << r.text("hd_nm");
     });
 }

@@ -1,5 +1,6 @@
 #include "engine/gst/mdl_gst_bill.h"
 #include "engine/common/items/items.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_bill_receipts.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/common/firms/firms.h"
@@ -742,7 +743,7 @@ void add_goods_lines(db::Connection& c, const Context& ctx, const Family& fam, c
     case GoodsAccounts::per_item:
         for (const ItemSum& s : item_sums(stored)) {
             const qint64 account = find_or_create_head(c, ctx.fid, item_account_name(item_names.at(s.it_id)), 3, 26);
-            c.exec("UPDATE head_master SET prct = ? WHERE hd_id = ? AND prct IS NULL", {Money(), account});
+            heads::open_at_zero_unless_opened(c, account);
             p.lines.push_back(posting::Line::by_sign(account, s.amt, {{"it_id", s.it_id}, {"trading_sq", s.wt}}));
         }
         return;
@@ -1439,12 +1440,12 @@ QStringList state_names(db::Connection& c)
 
 bool set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state)
 {
-    return c.exec("UPDATE head_master SET st = ? WHERE hd_id = ? AND fid = ?", {state.trimmed(), hid, ctx.fid}) > 0;
+    return heads::set_state(c, ctx.fid, hid, state.trimmed()) > 0;
 }
 
 bool set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QString& gstn)
 {
-    return c.exec("UPDATE head_master SET gstn = ? WHERE hd_id = ? AND fid = ?", {gstn.trimmed(), hid, ctx.fid}) > 0;
+    return heads::set_gstn(c, ctx.fid, hid, gstn.trimmed()) > 0;
 }
 
 void set_state_code(db::Connection& c, const QString& state, const QString& code)

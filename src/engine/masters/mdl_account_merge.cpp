@@ -1,4 +1,5 @@
 #include "engine/masters/mdl_account_merge.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/platform/db.h"
 
@@ -39,7 +40,7 @@ AccountMergeResult merge_accounts(const Books& b, qint64 from_id, qint64 to_id, 
     db::Connection& c = b.db;
     db::Transaction tx(c, {"head_master"});
     const auto of_firm = [&](qint64 id) {
-        return c.scalar("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {id, b.fid}).isValid();
+        return heads::exists(c, b.fid, id);
     };
     if (!of_firm(from_id)) return AccountMergeResult::protected_from;
     if (!of_firm(to_id)) return AccountMergeResult::protected_to;
@@ -65,7 +66,7 @@ AccountMergeResult merge_accounts(const Books& b, qint64 from_id, qint64 to_id, 
                    hits.join(" OR ") + ")",
                params);
     }
-    c.exec("DELETE FROM head_master WHERE hd_id = ? AND fid = ?", {from_id, b.fid});
+    heads::remove(c, b.fid, from_id);
     tx.commit();
     return AccountMergeResult::merged;
 }

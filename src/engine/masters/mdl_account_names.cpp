@@ -1,4 +1,5 @@
 #include "engine/masters/mdl_account_names.h"
+#include "engine/common/heads/heads.h"
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/platform/db.h"
@@ -32,8 +33,7 @@ std::vector<AccountChoice> kannada_accounts_like(const Books& b, const QString& 
 bool rename_account(const Books& b, qint64 hd_id, const QString& name, const QString& place, bool keep_place)
 {
     if (keep_place)
-        return b.db.exec("UPDATE head_master SET hd_nm = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
-                              {name.trimmed(), b.user_id, hd_id, b.fid}) > 0;
+        return heads::rename_by(b.db, b.fid, hd_id, name.trimmed(), b.user_id) > 0;
     return b.db.exec("UPDATE head_master SET hd_nm = ?, pls = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
                           {name.trimmed(), place.trimmed(), b.user_id, hd_id, b.fid}) > 0;
 }

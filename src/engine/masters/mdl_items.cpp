@@ -1,4 +1,5 @@
 #include "engine/masters/mdl_items.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_alter_table.h"
@@ -40,12 +41,10 @@ void rename_item_accounts(db::Connection& c, const QString& old_name, const QStr
     const QString from = item_account_name(old_name);
     const QString to = item_account_name(new_name);
     if (from == to) return;
-    for (const db::Row& r : c.query("SELECT hd_id, fid FROM head_master WHERE hd_nm = ?", {from})) {
+    for (const db::Row& r : heads::named_in_every_firm(c, from)) {
         const qint64 hd_id = r.i64("hd_id");
-        const bool clash = c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND hd_id <> ?",
-                                   {r.i64("fid"), to, hd_id})
-                               .has_value();
-        if (!clash) c.exec("UPDATE head_master SET hd_nm = ? WHERE hd_id = ?", {to, hd_id});
+        const bool clash = heads::key_named_other(c, r.i64("fid"), to, hd_id);
+        if (!clash) heads::rename(c, hd_id, to);
     }
 }
 
@@ -324,12 +323,11 @@ MergeResult merge_items(const Books& b, const QString& from_name, const QString&
 
     // The journal moves only when the "From" account exists; the "To" item then gets
     // its account in this firm if it has none yet, as its next posting would make it.
-    const auto from_head =
-        c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id", {fid, item_account_name(from_name)});
+    const std::optional<qint64> from_head = heads::first_of_name(c, fid, item_account_name(from_name));
     if (from_head) {
         const qint64 to_head = ensure_item_account(c, fid, to_name);
-        if (to_head != from_head->i64("hd_id"))
-            journal::move_merged_account_rows(c, fid, from_head->i64("hd_id"), to_head);
+        if (to_head != *from_head)
+            journal::move_merged_account_rows(c, fid, *from_head, to_head);
     }
     tx.commit();
     return MergeResult::merged;
@@ -337,9 +335,7 @@ MergeResult merge_items(const Books& b, const QString& from_name, const QString&
 
 QStringList account_states(const Books& b)
 {
-    QStringList out;
-    for (const db::Row& r : b.db.query("SELECT DISTINCT st FROM head_master WHERE st IS NOT NULL")) out << r.text("st");
-    return out;
+    return heads::states(b.db);
 }
 
 QStringList gst_state_names(const Books& b)
@@ -350,7 +346,7 @@ QStringList gst_state_names(const Books& b)
 
 qint64 map_state_name(const Books& b, const QString& from, const QString& to)
 {
-    return b.db.exec("UPDATE head_master SET st = ? WHERE st = ?", {to, from});
+    return heads::rename_state(b.db, from, to);
 }
 
 QDate opening_stock_date(const Books& b) { return b.year_from.addDays(-1); }

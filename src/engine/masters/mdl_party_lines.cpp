@@ -1,9 +1,10 @@
 #include "engine/masters/mdl_party_lines.h"
+#include "engine/common/heads/heads.h"
 #include "engine/platform/db.h"
 
 void set_missing_line_numbers(const Books& b)
 {
-    b.db.exec("UPDATE head_master SET ln_no = 0, ln_ordr = 0 WHERE ln_no IS NULL");
+    heads::put_every_unlined_on_line_zero(b.db);
 }
 
 bool firm_has_line_numbers(const Books& b)

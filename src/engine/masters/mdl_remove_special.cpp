@@ -1,4 +1,5 @@
 #include "engine/masters/mdl_remove_special.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/db.h"
 
@@ -19,9 +20,7 @@ bool proposal_too_long(const QString& proposal) { return proposal.size() > 30; }
 std::vector<PartyNameRow> party_name_proposals(const Books& b)
 {
     std::vector<PartyNameRow> out;
-    for (const db::Row& r : b.db.query("SELECT hd_id, hd_nm FROM head_master WHERE gr_id BETWEEN 21 AND 22 "
-                                            "AND fid = ? ORDER BY hd_nm, hd_id",
-                                            {b.fid}))
+    for (const db::Row& r : heads::parties_by_name(b.db, b.fid))
         out.push_back({r.i64("hd_id"), r.text("hd_nm"), special_character_proposal(r.text("hd_nm"))});
     return out;
 }
@@ -34,8 +33,7 @@ int save_party_name_proposals(const Books& b, const std::vector<PartyNameRow>& r
     for (const PartyNameRow& r : rows) {
         const QString name = r.proposal.trimmed();
         if (name.isEmpty()) continue;
-        written += int(c.exec("UPDATE head_master SET hd_nm = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
-                              {name, b.user_id, r.hd_id, b.fid}));
+        written += int(heads::rename_by(c, b.fid, r.hd_id, name, b.user_id));
     }
     tx.commit();
     return written;

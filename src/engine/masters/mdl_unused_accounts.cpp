@@ -1,4 +1,5 @@
 #include "engine/masters/mdl_unused_accounts.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/books.h"
 #include "engine/masters/mdl_account_merge.h"
 #include "engine/platform/db.h"
@@ -90,7 +91,7 @@ int delete_unused_accounts(const Books& b, const std::vector<qint64>& hd_ids)
     std::vector<qint64> still_unused;
     for (const db::Row& r : c.query(unused_accounts_sql(" AND h.hd_id IN (" + db::marks(hd_ids.size()) + ")"), params))
         still_unused.push_back(r.i64("hd_id"));
-    for (qint64 id : still_unused) c.exec("DELETE FROM head_master WHERE fid = ? AND hd_id = ?", {b.fid, id});
+    for (qint64 id : still_unused) heads::remove_unused(c, b.fid, id);
     tx.commit();
     return int(still_unused.size());
 }

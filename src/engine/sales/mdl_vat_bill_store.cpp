@@ -1,6 +1,7 @@
 // The VAT-era bill family's storage: numbers, recall, the save of a bill and of a sales
 // return with their postings, and the removals.
 #include "engine/sales/mdl_vat_bill.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_bill_print_texts.h"
 #include "engine/common/mdl_bill_receipts.h"
 #include "engine/common/mdl_master_lists.h"
@@ -199,7 +200,7 @@ std::array<qint64, kCharges> vat_charge_heads(db::Connection& c, const Context& 
 // The read that finds the party among the firm's accounts (a row: it is).
 std::pair<QString, db::Params> party_read(const Context& ctx, qint64 hid)
 {
-    return {"SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {hid, ctx.fid}};
+    return heads::exists_read(ctx.fid, hid);
 }
 
 bool vat_party_saved(db::Connection& c, const Context& ctx, const document_save::AccountsRead& read, qint64 hid)
@@ -287,7 +288,7 @@ qint64 vat_item_account(db::Connection& c, const Context& ctx, const QString& it
 {
     // The name read with the items.
     const qint64 id = find_or_create_head(c, ctx.fid, item + kItemAccountSuffix, 3, 26);
-    c.exec("UPDATE head_master SET prct = ? WHERE hd_id = ? AND prct IS NULL", {Money(), id});
+    heads::open_at_zero_unless_opened(c, id);
     return id;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/tools/mdl_excel_import.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/platform/db.h"
 #include "engine/common/mdl_dates.h"
@@ -47,7 +48,7 @@ class ShortCodes {
 public:
     ShortCodes(const db::Connection& c, qint64 fid)
     {
-        for (const db::Row& r : c.query("SELECT fax, hd_id FROM head_master WHERE fid = ? AND fax IS NOT NULL", {fid})) {
+        for (const db::Row& r : heads::codes(c, fid)) {
             const QString key = r.text("fax").toLower();
             accounts_.insert(key, accounts_.contains(key) ? -1 : r.i64("hd_id"));
         }
@@ -111,7 +112,7 @@ qint64 add_imported_account(const Books& b, const Values& own)
              {"hd_knm", "--"}, {"k_pls", "--"}, {"ln_no", 0}, {"ln_ordr", 0},
              {"entry_id", b.user_id > 0 ? db::Param(b.user_id) : db::Param()}};
     v.insert(v.end(), own.begin(), own.end());
-    return b.db.insert_row("head_master", v, "hd_id");
+    return heads::add(b.db, v);
 }
 
 }

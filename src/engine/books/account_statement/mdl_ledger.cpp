@@ -1,4 +1,5 @@
 #include "engine/books/account_statement/mdl_ledger.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/platform/db.h"
@@ -298,12 +299,7 @@ int deciding_link(const Line& l)
 // that its other rows carry their accounts' ids rather than a name each.
 QHash<qint64, QString> account_names(db::Connection& c, qint64 fid)
 {
-    QHash<qint64, QString> names;
-    c.each_row("SELECT hd_id, hd_nm FROM head_master WHERE fid = ?", {fid}, [&](db::Row& row) {
-        names.insert(row.at(0).toLongLong(), row.at(1).toString());
-        return true;
-    });
-    return names;
+    return heads::names_by_id(c, fid);
 }
 
 // A line's document number in a numbered document column (all but the sales return's,
@@ -639,9 +635,7 @@ qint64 find_statement_account(const Books& b, const QString& name, const QString
     qint64 found_head_id = 0;
     if (place == QLatin1String(kNoPlace)) {
         // The list shows "-----" for an account without a place.
-        const QVariant id = b.db.scalar(
-            "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls IS NULL ORDER BY hd_id", {b.fid, name});
-        if (id.isValid() && !id.isNull()) found_head_id = id.toLongLong();
+        if (const auto id = heads::first_named_without_place(b.db, b.fid, name)) found_head_id = *id;
     } else {
         found_head_id = head_id_by_name_and_place(b, name, place);
     }

@@ -1,5 +1,6 @@
 #include "engine/books/account_statement/mdl_statement.h"
 #include "engine/common/lots/lots.h"
+#include "engine/common/heads/heads.h"
 #include "engine/platform/files.h"
 #include <QSaveFile>
 #include "engine/platform/db.h"
@@ -44,7 +45,7 @@ StatementOpening statement_opening(const Books& b)
     // opening writes nothing.
     std::vector<std::pair<QString, db::Params>> reads{
         {"SELECT MAX(tr_dt) AS latest FROM cash_book WHERE fid = ?", {fid}},
-        {"SELECT DISTINCT hd_nm FROM head_master WHERE fid = ? ORDER BY hd_nm", {fid}},
+        heads::names_read(fid),
     };
     for (auto& look : journal::amountless_row_looks()) reads.push_back(std::move(look));
     const std::vector<db::Rows> rows = c.query_together(reads);

@@ -1,4 +1,5 @@
 #include "engine/books/account_statement/mdl_statement_tools.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/books.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_report.h"
@@ -80,11 +81,8 @@ qint64 account_by_name_and_place(const Books& b, const QString& name, const QStr
 {
     const QString p = place.trimmed();
     const bool no_place = p.isEmpty() || p == QLatin1String(kNoPlace);
-    const auto row = b.db.first(
-        no_place ? "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND COALESCE(pls, '') = '' ORDER BY hd_id"
-                 : "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ? ORDER BY hd_id",
-        no_place ? db::Params{b.fid, name} : db::Params{b.fid, name, p});
-    return row ? row->i64("hd_id") : 0;
+    return (no_place ? heads::first_named_blank_place(b.db, b.fid, name) : heads::first_named_at(b.db, b.fid, name, p))
+        .value_or(0);
 }
 
 void transfer_entry(const Books& b, qint64 sr_no, qint64 to_hd_id, const QString& particulars)
@@ -396,8 +394,7 @@ db::Row ledger_print_common(const Books& b, const PrintHeader& h)
 {
     const bool debit = debit_side(h);
     const double closing = read_leading_number(h.closing_text).to_double();
-    const auto account =
-        b.db.first("SELECT hd_nm, pls FROM head_master WHERE hd_id = ? AND fid = ?", {h.hid, b.fid});
+    const auto account = heads::name_and_place(b.db, b.fid, h.hid);
     return db::Row({"fdt", "tdt", "ttl_c", "ttl_d", "cls_c", "cls_d", "hd_nm", "pls"},
                    {QVariant(h.from), QVariant(h.to), QVariant(h.credits.to_double()), QVariant(h.debits.to_double()),
                     debit ? QVariant() : QVariant(closing), debit ? QVariant(closing) : QVariant(),

@@ -1,4 +1,5 @@
 #include "engine/books/final_accounts/mdl_account_grouping.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_groups.h"
 #include <utility>
@@ -12,11 +13,9 @@ qint64 class_parties_by_type(const Books& b, bool reset)
         {5, group_ids::sundry_debtors},
     };
     db::Connection& c = b.db;
-    const QString sql = QString("UPDATE head_master SET gr_id = ? WHERE tp = ? AND fid = ?") +
-                        (reset ? "" : " AND gr_id IS NULL");
     db::Transaction t(c);
     qint64 changed = 0;
-    for (const auto& [tp, gid] : kRules) changed += c.exec(sql, {gid, tp, b.fid});
+    for (const auto& [tp, gid] : kRules) changed += heads::set_group_of_type(c, b.fid, tp, gid, reset);
     t.commit();
     return changed;
 }
@@ -29,7 +28,6 @@ GroupingResult save_account_group(const Books& b, const QString& account_name, c
     if (gid == 0) return GroupingResult::unknown_group;
     const qint64 sub_gid = sub_group_id_by_name(b, kOthersSubGroup);
     if (sub_gid == 0) return GroupingResult::unknown_sub_group;
-    b.db.exec("UPDATE head_master SET gr_id = ?, sub_gr_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
-              {gid, sub_gid, b.user_id, hd_id, b.fid});
+    heads::set_group_and_sub_group(b.db, b.fid, hd_id, gid, sub_gid, b.user_id);
     return GroupingResult::saved;
 }

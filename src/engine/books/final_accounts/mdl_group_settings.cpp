@@ -1,4 +1,5 @@
 #include "engine/books/final_accounts/mdl_group_settings.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/platform/db.h"
@@ -19,11 +20,7 @@ bool is_flag(const QString& text) { const qint64 n = number(text); return n == 0
 
 std::vector<GroupRow> groups_in_use(const Books& b)
 {
-    const db::Rows rows = b.db.query(
-        "SELECT g.gid, g.gnm, g.pandl, g.balshtcr, g.crpos, g.balshtdr, g.drpos FROM group_master g "
-        "WHERE EXISTS (SELECT 1 FROM head_master h WHERE h.fid = ? AND h.gr_id = g.gid) "
-        "ORDER BY g.gnm, g.gid",
-        {b.fid});
+    const db::Rows rows = heads::groups_in_use(b.db, b.fid);
     std::vector<GroupRow> out;
     out.reserve(rows.size());
     for (const db::Row& r : rows)

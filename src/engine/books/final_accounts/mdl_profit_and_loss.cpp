@@ -1,4 +1,5 @@
 #include "engine/books/final_accounts/mdl_profit_and_loss.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/platform/db.h"
@@ -8,7 +9,7 @@ namespace {
 void set_flag(const Books& b, const char* column, qint64 hd_id)
 {
     ensure_column(b.db, "head_master", column, "bit");
-    b.db.exec(QString("UPDATE head_master SET %1 = 1 WHERE hd_id = ?").arg(column), {hd_id});
+    heads::set_flag(b.db, column, hd_id);
 }
 
 }

@@ -1,5 +1,6 @@
 #include "engine/books/final_accounts/mdl_trading_closing.h"
 #include "engine/common/items/items.h"
+#include "engine/common/heads/heads.h"
 #include "engine/books/final_accounts/mdl_declarations.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
@@ -215,8 +216,7 @@ void mark_non_trading(const Books& b, const QString& item_name, qint64 it_id)
     items::mark_not_trading(c, item_name);
     delete_declared_values(c, b.fid, it_id);
     if (const std::optional<qint64> account = account_named(b, item_account_name(item_name)))
-        c.exec("UPDATE head_master SET gr_id = ? WHERE hd_id = ? AND fid = ?",
-               {group_ids::direct_expenses, *account, b.fid});
+        heads::set_group(c, b.fid, *account, group_ids::direct_expenses);
     t.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "engine/common/items/items.h"
+#include "engine/common/heads/heads.h"
 #include "engine/books/final_accounts/mdl_declarations.h"
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/books/stock/mdl_kept_weights.h"
@@ -297,19 +298,9 @@ std::vector<AccountBalance> trading_balances_in(const std::vector<AccountBalance
 
 void set_flags(db::Connection& c, qint64 fid, const std::vector<qint64>& item_accounts)
 {
-    QString marks;
-    db::Params items;
-    for (qint64 hd : item_accounts) {
-        marks += ", ?";
-        items.push_back(hd);
-    }
     auto run = [&](const QString& column, const QString& groups) {
         ensure_column(c, "head_master", column, "bit");  // an older database may lack it
-        db::Params params{fid};
-        params.insert(params.end(), items.begin(), items.end());
-        c.exec("UPDATE head_master SET " + column + " = 1 WHERE fid = ? AND (gr_id IN (" + groups +
-                   ") OR hd_id IN (0" + marks + ")) AND (" + column + " IS NULL OR " + column + " <> 1)",
-               params);
+        heads::set_flag_in_groups_or_among(c, fid, column, groups, item_accounts);
     };
     run("is_pl", "9, 10, 15, 19");
     run("is_trading_Acc", "9");

@@ -1,4 +1,5 @@
 #include "engine/books/final_accounts/mdl_trial_balance.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
@@ -106,7 +107,7 @@ bool regroup(const Books& b, const std::vector<qint64>& hd_ids, const QString& g
     db::Transaction tx(c);
     for (qint64 id : hd_ids)
         if (id > 0)
-            c.exec("UPDATE head_master SET gr_id = ? WHERE hd_id = ? AND fid = ?", {gid, id, b.fid});
+            heads::set_group(c, b.fid, id, gid);
     tx.commit();
     return true;
 }
@@ -117,13 +118,11 @@ RenameResult rename_account(const Books& b, qint64 hd_id, const QString& name)
     db::Connection& c = b.db;
     db::Transaction tx(c, {"head_master"});
     if (hd_id <= 0 || trimmed.isEmpty() ||
-        !c.scalar("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, b.fid}).isValid())
+        !heads::exists(c, b.fid, hd_id))
         return RenameResult::no_account;
-    if (c.scalar("SELECT 1 FROM head_master WHERE fid = ? AND hd_nm = ? AND hd_id <> ? LIMIT 1",
-                 {b.fid, trimmed, hd_id})
-            .isValid())
+    if (heads::name_taken_by_other(c, b.fid, trimmed, hd_id))
         return RenameResult::name_taken;
-    c.exec("UPDATE head_master SET hd_nm = ? WHERE hd_id = ?", {trimmed, hd_id});
+    heads::rename(c, hd_id, trimmed);
     tx.commit();
     return RenameResult::done;
 }

@@ -1,4 +1,5 @@
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_head_group.h"
@@ -40,11 +41,8 @@ std::vector<Account> accounts(const Books& b, const QString& where, const db::Pa
                                               Money::from_db(r.at(4)), Money::from_db(r.at(5))});
         return true;
     });
-    db::Params params{fid};
-    params.insert(params.end(), where_params.begin(), where_params.end());
     std::vector<Account> out;
-    c.each_row("SELECT h.hd_id, h.hd_nm, h.gr_id FROM head_master h WHERE h.fid = ?" + where + " ORDER BY h.hd_nm, h.hd_id",
-               params, [&](db::Row& r) {
+    heads::each_where(c, fid, where, where_params, [&](db::Row& r) {
                    const auto f = figures.constFind(r.at(0).toLongLong());
                    const Figures none;
                    const Figures& x = f == figures.constEnd() ? none : *f;
@@ -227,10 +225,9 @@ int write_sheet(const Books& b, const std::vector<SheetRow>& rows, const QDate& 
         const Money dr = read_leading_number(r.cb_dr);
         if (kind == SheetKind::group && cr <= Money() && dr <= Money()) continue;
         qint64 hd_id = 0, gr_id = 0;
-        if (const auto a = c.first("SELECT hd_id, gr_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id",
-                                   {fid, r.name})) {
-            hd_id = a->i64("hd_id");
-            gr_id = a->i64("gr_id");
+        if (const auto a = heads::first_named_with_group(c, fid, r.name)) {
+            hd_id = a->hd_id;
+            gr_id = a->gr_id;
         }
         std::optional<Money> credit, debit;
         if (kind == SheetKind::group) credit = cr;
@@ -264,10 +261,8 @@ qint64 ensure_discount_account(const Books& b)
     db::Transaction tx(c, {"head_master"});
     qint64 id = discount_account_id(b);
     if (id == 0)
-        id = c.insert_row("head_master",
-                          {{"fid", b.fid}, {"hd_nm", QString(kDiscountAccount)},
-                           {"gr_id", group_id_by_name(b, "Others")}, {"tp", 7}, {"dlr_type", 1}},
-                          "hd_id");
+        id = heads::add(c, {{"fid", b.fid}, {"hd_nm", QString(kDiscountAccount)},
+                            {"gr_id", group_id_by_name(b, "Others")}, {"tp", 7}, {"dlr_type", 1}});
     tx.commit();
     return id;
 }

@@ -1,4 +1,5 @@
 #include "engine/books/page_numbers/mdl_page_numbers.h"
+#include "engine/common/heads/heads.h"
 #include "engine/platform/db.h"
 
 namespace page_numbers {
@@ -27,7 +28,7 @@ qint64 save_page_numbers(const Books& b, const std::vector<qint64>& hd_ids, qint
     db::Transaction tx(c);
     qint64 n = 0;
     for (qint64 id : hd_ids)
-        n += c.exec("UPDATE head_master SET page_no = ? WHERE hd_id = ? AND fid = ?", {page_no, id, b.fid});
+        n += heads::set_page_no(c, b.fid, id, page_no);
     tx.commit();
     return n;
 }

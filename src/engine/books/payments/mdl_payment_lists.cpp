@@ -1,5 +1,6 @@
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/common/lots/lots.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/platform/db.h"
@@ -322,9 +323,6 @@ UnnumberResult unnumber_purchase_bill(const Books& b, qint64 agent, qint64 bill_
 }
 
 namespace {
-const char* const kCreditorPlaces = "SELECT DISTINCT pls FROM head_master WHERE fid = ? AND gr_id = 21 "
-                                    "AND tin IS NOT NULL AND pls IS NOT NULL ORDER BY pls";
-const char* const kBanks = "SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND gr_id < 4 ORDER BY hd_id";
 
 QStringList places_of(const db::Rows& rows)
 {
@@ -341,18 +339,28 @@ std::vector<Bank> banks_of(const db::Rows& rows)
 }
 }
 
-QStringList creditor_places(const Books& b) { return places_of(b.db.query(kCreditorPlaces, {b.fid})); }
+QStringList creditor_places(const Books& b)
+{
+    const auto [sql, params] = heads::creditor_places_read(b.fid);
+    return places_of(b.db.query(sql, params));
+}
 
 void read_creditor_places_with(const Books& b, ReadsTogether& reads, QStringList& places)
 {
-    reads.add(kCreditorPlaces, {b.fid}, [&places](db::Rows&& rows) { places = places_of(rows); });
+    const auto [sql, params] = heads::creditor_places_read(b.fid);
+    reads.add(sql, params, [&places](db::Rows&& rows) { places = places_of(rows); });
 }
 
-std::vector<Bank> banks(const Books& b) { return banks_of(b.db.query(kBanks, {b.fid})); }
+std::vector<Bank> banks(const Books& b)
+{
+    const auto [sql, params] = heads::banks_read(b.fid);
+    return banks_of(b.db.query(sql, params));
+}
 
 void read_banks_with(const Books& b, ReadsTogether& reads, std::vector<Bank>& banks)
 {
-    reads.add(kBanks, {b.fid}, [&banks](db::Rows&& rows) { banks = banks_of(rows); });
+    const auto [sql, params] = heads::banks_read(b.fid);
+    reads.add(sql, params, [&banks](db::Rows&& rows) { banks = banks_of(rows); });
 }
 
 std::vector<qint64> batches_of_date(const Books& b, const QDate& date)
@@ -398,19 +406,17 @@ int restore_agents(const Books& b)
 
 int remove_farmers(const Books& b)
 {
-    return int(b.db.exec("UPDATE head_master SET pmt = 0 WHERE fid = ? AND hd_knm IS NOT NULL",
-                              {b.fid}));
+    return int(heads::unlist_farmers(b.db, b.fid));
 }
 
 int set_commission_agents(const Books& b)
 {
-    return int(b.db.exec("UPDATE head_master SET pmt = 1 WHERE fid = ? AND gr_id IN (21, 22)",
-                              {b.fid}));
+    return int(heads::list_parties(b.db, b.fid));
 }
 
 int take_off_list(const Books& b, qint64 hd_id)
 {
-    return int(b.db.exec("UPDATE head_master SET pmt = 0 WHERE fid = ? AND hd_id = ?", {b.fid, hd_id}));
+    return int(heads::unlist(b.db, b.fid, hd_id));
 }
 
 int remove_ddl_bill(const Books& b, qint64 hd_id, qint64 p_bl_no)

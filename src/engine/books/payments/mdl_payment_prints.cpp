@@ -1,4 +1,5 @@
 #include "engine/books/payments/mdl_payment_prints.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/books/payments/mdl_payment_rows.h"
 #include "engine/common/mdl_format.h"
@@ -80,10 +81,9 @@ int fill_payment_list_print(const Books& b, const std::vector<ListedPayment>& ro
     int written = 0;
     for (const ListedPayment& r : rows) {
         if (read_leading_number(r.amount) <= above) continue;
-        const QVariant id =
-            c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id LIMIT 1", {fid, r.name});
+        const std::optional<qint64> id = heads::first_named(c, fid, r.name);
         c.insert_row("tmp_yadi_mer", {{"fid", fid},
-                                      {"hid", id.isValid() ? id.toLongLong() : 0},
+                                      {"hid", id.value_or(0)},
                                       {"tds", read_leading_number(r.tds)},
                                       {"amt", read_leading_number(r.amount)},
                                       {"lstds", read_leading_number(r.balance)},
@@ -102,7 +102,7 @@ int fill_bill_wise(const Books& books, const std::vector<QString>& names, const 
     const QDate from = books.year_from;
     // The parties' openings and rows in two grouped reads instead of two queries a party.
     std::map<QString, qint64> ids;
-    for (const db::Row& r : c.query("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? ORDER BY hd_id DESC", {fid}))
+    for (const db::Row& r : heads::ids_and_names_latest_first(c, fid))
         ids[r.text("hd_nm").toLower()] = r.i64("hd_id");
     std::map<qint64, Money> openings;
     const journal_totals::Query before_year = journal_totals::by_account(journal_totals::before(fid, from));

@@ -1,4 +1,5 @@
 #include "engine/books/payments/mdl_payment_save.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/books/payments/mdl_payment_rows.h"
 #include "engine/common/mdl_amount_in_words.h"
@@ -33,8 +34,7 @@ struct Paid {
 QString party_of_row(db::Connection& c, const PaymentRow& row, qint64 hd_id)
 {
     if (!row.name.isEmpty()) return row.name;
-    const auto name = c.first("SELECT hd_nm FROM head_master WHERE hd_id = ?", {hd_id});
-    return name ? name->text("hd_nm") : QString();
+    return heads::name_in_any_firm(c, hd_id).value_or(QString());
 }
 
 // One cheque may pay several rows of one party (several bills of an agent), as typed; a

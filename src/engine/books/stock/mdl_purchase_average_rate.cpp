@@ -1,4 +1,5 @@
 #include "engine/books/stock/mdl_purchase_average_rate.h"
+#include "engine/common/heads/heads.h"
 #include "engine/books/stock/mdl_kept_weights.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
@@ -129,9 +130,9 @@ Money trading_expense_debits(db::Connection& c, qint64 fid, const DateSpan& span
     bills.documents.all_of = journal_totals::doc::purchase_bill;
     Money total;
     ReadsTogether reads;
-    for (const db::Row& r : c.query("SELECT hd_id FROM head_master WHERE fid = ? AND is_expense_account = 1", {fid})) {
+    for (qint64 hd_id : heads::expense_account_ids(c, fid)) {
         journal_totals::Selection account = bills;
-        account.hd_id = r.i64("hd_id");
+        account.hd_id = hd_id;
         journal_totals::sums_with(reads, account, [&total](const journal_totals::Sums& x) { total += x.balance(); });
     }
     if (!reads.empty()) reads.run(c);
@@ -155,11 +156,10 @@ std::map<QDate, Money> trading_expense_debits_by_day(db::Connection& c, qint64 f
 
 void mark_expense_account(const Books& b, qint64 hd_id)
 {
-    b.db.exec("UPDATE head_master SET is_expense_account = 1, gr_id = ? WHERE hd_id = ?",
-              {group_ids::direct_expenses, hd_id});
+    heads::mark_expense(b.db, hd_id, group_ids::direct_expenses);
 }
 
 void unmark_expense_account(const Books& b, qint64 hd_id)
 {
-    b.db.exec("UPDATE head_master SET is_expense_account = 0 WHERE hd_id = ?", {hd_id});
+    heads::unmark_expense(b.db, hd_id);
 }

@@ -1,4 +1,5 @@
 #include "engine/common/journal/mdl_journal_revisions.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/books.h"
 
@@ -54,7 +55,7 @@ qint64 on_row_or_voucher(const Books& b, qint64 sr_no, const QString& statement,
 void require_account_of_firm(const Books& b, qint64 hd_id)
 {
     db::Connection& c = b.db;
-    if (hd_id <= 0 || !c.first("SELECT hd_id FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, b.fid}))
+    if (hd_id <= 0 || !heads::key_of_firm(c, b.fid, hd_id))
         throw PostingError(PostingError::Reason::unknown_account, posting::kSelectProperAccount);
 }
 

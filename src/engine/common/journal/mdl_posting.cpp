@@ -1,4 +1,5 @@
 #include "engine/common/journal/mdl_posting.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/books.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_document_save.h"
@@ -56,11 +57,7 @@ QSet<qint64> accounts_of_firm(const db::Connection& c, qint64 fid, const QSet<qi
     const std::vector<qint64> unknown = heads_not_read_ahead(c, fid, std::vector<qint64>(ids.begin(), ids.end()));
     for (qint64 id : unknown) found.remove(id);
     if (unknown.empty()) return found;
-    db::Params params{fid};
-    for (qint64 id : unknown) params.push_back(id);
-    for (const db::Row& r :
-         c.query("SELECT hd_id FROM head_master WHERE fid = ? AND hd_id IN (" + db::marks(unknown.size()) + ")", params))
-        found.insert(r.i64("hd_id"));
+    for (qint64 id : heads::ids_of_firm(c, fid, unknown)) found.insert(id);
     return found;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 #include "engine/common/items/items.h"
 #include "engine/common/lots/lots.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_amount_in_words.h"
 #include "engine/common/mdl_document_revision.h"
@@ -225,7 +226,7 @@ std::optional<Kind> kind_of_supplier(const QVariant& state, const QVariant& dlr_
 
 std::optional<Supplier> supplier_of(const Books& b, qint64 hd_id)
 {
-    const auto r = b.db.first("SELECT * FROM head_master WHERE hd_id = ?", {hd_id});
+    const auto r = heads::row_by_id(b.db, hd_id);
     if (!r) return std::nullopt;
     const auto text = [&r](const char* column) {
         return r->is_null(column) ? std::nullopt : std::optional<QString>(r->text(column));
@@ -1067,14 +1068,13 @@ void fix_master(db::Connection& c, const Context& ctx, MasterFix what, qint64 hd
     };
     switch (what) {
     case MasterFix::dealer_type:
-        require_supplier(c.exec("UPDATE head_master SET dlr_type = ? WHERE hd_id = ? AND fid = ?",
-                                {value.trimmed().toInt() == 1 ? 1 : 0, hd_id, ctx.fid}) > 0);
+        require_supplier(heads::set_dealer_type(c, ctx.fid, hd_id, value.trimmed().toInt() == 1 ? 1 : 0) > 0);
         break;
     case MasterFix::state: require_supplier(gst_bill::set_party_state(c, ctx, hd_id, value)); break;
     case MasterFix::gstn: {
         db::Transaction tx(c);
         require_supplier(gst_bill::set_party_gstn(c, ctx, hd_id, value));
-        c.exec("UPDATE head_master SET dlr_type = 0 WHERE hd_id = ? AND fid = ?", {hd_id, ctx.fid});
+        heads::clear_dealer_type(c, ctx.fid, hd_id);
         tx.commit();
         break;
     }

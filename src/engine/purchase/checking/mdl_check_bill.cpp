@@ -1,5 +1,6 @@
 #include "engine/purchase/checking/mdl_check_bill.h"
 #include "engine/common/mdl_return_codes.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/platform/sql_marks.h"
 #include <QHash>
@@ -261,8 +262,8 @@ CheckBill load_check_bill(const Books& books, const CheckBillRequest& req, Reads
     take_lots(b, lots, req.load != CheckLoad::paise_code);
     for (size_t i = 0; i < 4; ++i)
         if (b.expense_accounts[i]) {
-            const auto r = c.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {b.expense_accounts[i], k.fid});
-            if (r) b.expense_names[i] = r->text("hd_nm");
+            const auto r = heads::name_of(c, k.fid, b.expense_accounts[i]);
+            if (r) b.expense_names[i] = *r;
         }
 
     // Agents of the Hubli market are charged by its own rates, over the day's.
@@ -403,7 +404,8 @@ AgentDetails agent_details(db::Connection& c, qint64 hd_id)
 void read_agent_details_with(ReadsTogether& reads, qint64 hd_id, AgentDetails& d)
 {
     d = AgentDetails{};
-    reads.add("SELECT tin, pan, pls, mob, ph_off, ph_res FROM head_master WHERE hd_id = ?", {hd_id},
+    const auto [sql, params] = heads::agent_details_read(hd_id);
+    reads.add(sql, params,
               [&d](db::Rows&& rows) {
                   if (rows.empty()) return;
                   const db::Row& r = rows.front();
@@ -1175,8 +1177,7 @@ bool store_head_text(db::Connection& c, qint64 hd_id, const QString& column, con
 {
     const QString v = value.trimmed();
     if (v.isEmpty()) return false;
-    c.exec("UPDATE head_master SET " + db::checked_identifier(column) + " = ?, edit_id = ? WHERE hd_id = ?",
-           {v, user_id, hd_id});
+    heads::set_text(c, hd_id, column, v, user_id);
     return true;
 }
 }  // namespace

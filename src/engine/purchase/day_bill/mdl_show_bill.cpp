@@ -1,6 +1,7 @@
 #include "engine/purchase/day_bill/mdl_show_bill.h"
 #include "engine/common/mdl_return_codes.h"
 #include "engine/common/lots/lots.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_master_lists.h"
@@ -399,8 +400,7 @@ Money fill_bill_rows(db::Connection& c, LoadedDayBill& out, const ShowBillLots& 
             const qint64 account = *l.exp[i];
             out.expense_accounts[i] = account;
             if (!names.contains(account)) {
-                const auto r = c.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {account, k.fid});
-                names[account] = r ? r->text("hd_nm") : QString();
+                names[account] = heads::name_of(c, k.fid, account).value_or(QString());
             }
             out.expense_names[i] = names[account];
             out.expense_amounts[i] = l.amt[i];
@@ -613,7 +613,7 @@ LoadedPostedBill load_posted_bill(const Books& b, const PostedBillRequest& req)
         }
         bill.push_back(l.lot);
     }
-    if (const auto agent = c.first("SELECT hd_nm, pls FROM head_master WHERE hd_id = ?", {k.hd_id})) {
+    if (const auto agent = heads::name_and_place_in_any_firm(c, k.hd_id)) {
         out.agent_name = agent->text("hd_nm");
         out.place = agent->text("pls");
     }

@@ -1,5 +1,6 @@
 #include "engine/purchase/day_bill/mdl_show_bill_corrections.h"
 #include "engine/common/lots/lots.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_field_checks.h"
@@ -80,12 +81,7 @@ void take_lot_out_of_bill(db::Connection& c, const BillScope& s, qint64 lot_code
 
 QStringList account_names_like(db::Connection& c, qint64 fid, const QString& prefix)
 {
-    QStringList out;
-    for (const db::Row& r : c.query("SELECT DISTINCT hd_nm FROM head_master WHERE fid = ? AND hd_nm LIKE ? ESCAPE '\\'"
-                                    " ORDER BY hd_nm",
-                                    {fid, db::like_prefix(prefix)}))
-        out << r.text("hd_nm");
-    return out;
+    return heads::names_like(c, fid, prefix);
 }
 
 BillMoveResult move_bill_to_account(const Books& b, const BillMove& m)

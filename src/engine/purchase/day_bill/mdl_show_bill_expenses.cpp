@@ -1,4 +1,5 @@
 #include "engine/purchase/day_bill/mdl_show_bill_expenses.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/common/mdl_field_checks.h"
 #include "engine/common/mdl_format.h"
@@ -54,12 +55,13 @@ QString agent_mobile(db::Connection& c, qint64 hd_id)
 void read_agent_mobile_with(ReadsTogether& reads, qint64 hd_id, QString& out)
 {
     out.clear();
-    reads.add("SELECT mob FROM head_master WHERE hd_id = ?", {hd_id}, [&out](db::Rows&& rows) {
+    const auto [sql, params] = heads::mobile_read(hd_id);
+    reads.add(sql, params, [&out](db::Rows&& rows) {
         if (!rows.empty() && !rows.front().is_null("mob")) out = rows.front().text("mob");
     });
 }
 
 void store_agent_mobile(db::Connection& c, qint64 hd_id, const QString& typed)
 {
-    c.exec("UPDATE head_master SET mob = ? WHERE hd_id = ?", {typed.trimmed(), hd_id});
+    heads::set_mobile(c, hd_id, typed.trimmed());
 }

@@ -2,6 +2,7 @@
 #include "engine/common/items/items.h"
 #include "engine/common/firms/firms.h"
 #include "engine/common/lots/lots.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/schema_base.h"
 #include <QRegularExpression>
@@ -48,15 +49,7 @@ std::map<QString, std::vector<qint64>> accounts_of_codes(db::Connection& c, qint
 {
     std::map<QString, std::vector<qint64>> out;
     if (codes.isEmpty()) return out;
-    QStringList marks;
-    db::Params params{fid};
-    for (const QString& code : codes) {
-        marks << "?";
-        params.push_back(code);
-    }
-    for (const db::Row& r : c.query("SELECT fax, hd_id FROM head_master WHERE fid = ? AND fax IN (" + marks.join(",") +
-                                        ") ORDER BY hd_id",
-                                    params))
+    for (const db::Row& r : heads::ids_of_codes(c, fid, codes))
         out[r.text("fax").trimmed().toCaseFolded()].push_back(r.i64("hd_id"));
     return out;
 }
@@ -203,10 +196,7 @@ ImportSaveResult save_imported_purchase(db::Connection& c, const ImportSave& s)
     ImportSaveResult out;
     out.title = "Sorry";
     db::Transaction tx(c, {kImportLotLock});
-    std::vector<qint64> accounts;
-    for (const db::Row& r :
-         c.query("SELECT hd_id FROM head_master WHERE fid = ? AND fax = ? ORDER BY hd_id", {s.fid, s.agent_code.trimmed()}))
-        accounts.push_back(r.i64("hd_id"));
+    const std::vector<qint64> accounts = heads::ids_of_code(c, s.fid, s.agent_code.trimmed());
     if (accounts.size() != 1) {
         out.message = accounts.empty() ? import_unknown_code_text(s.agent_code) : import_shared_code_text(s.agent_code);
         if (accounts.empty()) out.title = "Action Needed";

@@ -1,5 +1,6 @@
 #include "engine/purchase/lot_tools/mdl_lot_tools.h"
 #include "engine/common/lots/lots.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_format.h"
@@ -173,18 +174,14 @@ QualityTotals quality_totals(const std::vector<QualityLot>& lots)
 void quality_list_fixes(db::Connection& c, qint64 fid)
 {
     db::Transaction tx(c);
-    c.exec("UPDATE head_master SET ln_no = 0, ln_ordr = 0 WHERE fid = ? AND ln_no IS NULL", {fid});
+    heads::put_unlined_on_line_zero(c, fid);
     lots::fill_empty_quality_of_firm(c, fid);
     tx.commit();
 }
 
 std::vector<qint64> account_lines(db::Connection& c, qint64 fid)
 {
-    std::vector<qint64> out;
-    for (const db::Row& r :
-         c.query("SELECT DISTINCT ln_no FROM head_master WHERE fid = ? AND ln_no IS NOT NULL ORDER BY ln_no", {fid}))
-        out.push_back(r.i64("ln_no"));
-    return out;
+    return heads::line_numbers(c, fid);
 }
 
 QStringList qualities_of_period(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to)
@@ -194,12 +191,7 @@ QStringList qualities_of_period(db::Connection& c, qint64 fid, qint64 it_id, con
 
 QStringList creditor_debtor_names_like(db::Connection& c, qint64 fid, const QString& prefix)
 {
-    QStringList out;
-    for (const db::Row& r : c.query("SELECT DISTINCT hd_nm FROM head_master WHERE fid = ? AND hd_nm LIKE ? ESCAPE '\\'"
-                                    " AND gr_id IN (21, 22) ORDER BY hd_nm",
-                                    {fid, db::like_prefix(prefix)}))
-        out << r.text("hd_nm");
-    return out;
+    return heads::party_names_like(c, fid, prefix);
 }
 
 void write_quality_print(db::Connection& c, qint64 fid, const QDate& from, const QDate& to, qint64 it_id,

@@ -1,5 +1,6 @@
 #include "engine/purchase/padatal/mdl_padatal.h"
 #include "engine/common/lots/lots.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_dates.h"
@@ -745,8 +746,8 @@ LoadedPadatal load_padatal(db::Connection& c, qint64 fid, const QString& name, P
     }
 
     if (!f.is_null("to_id"))
-        if (auto p = c.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {f.i64("to_id"), fid}))
-            out.party = p->text("hd_nm");
+        if (auto p = heads::name_of(c, fid, f.i64("to_id")))
+            out.party = *p;
 
     // The groups are added up again as the refill entry added them.
     const db::Rows groups = c.query("SELECT bags, wt, shrtg, pd_rt FROM shrtg_master WHERE pdtl_nm = ?", {n});

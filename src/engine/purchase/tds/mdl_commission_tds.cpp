@@ -1,4 +1,5 @@
 #include "engine/purchase/tds/mdl_commission_tds.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_double_TDS.h"
 #include "engine/common/mdl_format.h"
@@ -62,7 +63,7 @@ public:
                 {"SELECT hd_id, p_bl_no, SUM(cmn_amt) AS amt FROM commission_master WHERE fid = ? AND hd_id" + in_agents +
                      " AND p_bl_no IS NOT NULL GROUP BY hd_id, p_bl_no",
                  head},
-                {"SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND hd_id" + in_agents, head},
+                heads::names_of_read(fid, agents),
                 {"SELECT hd_id, purchase_bill_number, MAX(agents_bill_number) AS abn FROM daily_entry_master"
                  " WHERE fid = ? AND hd_id" + in_agents + " AND agents_bill_number IS NOT NULL AND purchase_bill_number IN"
                  " (SELECT p_bl_no" + credits + ") GROUP BY hd_id, purchase_bill_number",
@@ -238,7 +239,7 @@ posting::Posting deduction_posting(const TdsRun& run, qint64 account, const Plan
 
 void set_tds_start(db::Connection& c, const TdsRun& run, const QDate& day)
 {
-    c.exec("UPDATE head_master SET tds_start_date = ? WHERE hd_id = ? AND fid = ?", {day, run.agent, run.fid});
+    heads::set_tds_start(c, run.fid, run.agent, day);
 }
 
 // Writes one deduction and moves the agent's start date to its day.
@@ -503,9 +504,9 @@ CommissionTable GET_COMMISSION_AMOUNT(db::Connection& c, const QDate& from, cons
 
 std::optional<TdsPosition> agent_tds_position(db::Connection& c, qint64 hd_id, qint64 fid)
 {
-    const auto head = c.first("SELECT tds_start_date FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, fid});
-    if (!head || head->is_null("tds_start_date")) return std::nullopt;
-    return position_on(c, head->date("tds_start_date"), hd_id, fid);
+    const std::optional<QDate> start = heads::tds_start(c, fid, hd_id);
+    if (!start) return std::nullopt;
+    return position_on(c, *start, hd_id, fid);
 }
 
 CommissionTable GET_COMMISSIONS_AFTER_START_DATE(db::Connection& c, const QDate& start, qint64 hd_id, qint64 fid)
@@ -534,10 +535,8 @@ bool agent_has_commission_tds(db::Connection& c, qint64 hd_id, qint64 fid)
 
 CommissionTable load_agent_commissions(db::Connection& c, const TdsRun& run)
 {
-    const auto start =
-        c.first("SELECT tds_start_date FROM head_master WHERE hd_id = ? AND fid = ?", {run.agent, run.fid});
-    if (start && !start->is_null("tds_start_date"))
-        return GET_COMMISSIONS_AFTER_START_DATE(c, start->date("tds_start_date"), run.agent, run.fid);
+    if (const std::optional<QDate> start = heads::tds_start(c, run.fid, run.agent))
+        return GET_COMMISSIONS_AFTER_START_DATE(c, *start, run.agent, run.fid);
     // TDS of the agent already in the books is taken back first, so the year is charged once.
     if (run.route == TdsRoute::posting &&
         c.first("SELECT 1 FROM cash_book WHERE fid = ? AND hd_id = ? AND is_commission_tds = 1", {run.fid, run.agent}))

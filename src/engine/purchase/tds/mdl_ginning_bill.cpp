@@ -1,4 +1,5 @@
 #include "engine/purchase/tds/mdl_ginning_bill.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_format.h"
@@ -20,8 +21,7 @@ std::optional<qint64> ginning_party(db::Connection& c, const GinningBillSave& bi
     if (bill.party_name == kGinningCashAccount)
         return find_or_create_head(c, bill.fid, kGinningCashAccount, 3, kGinningCashGroup);
     if (bill.party_name.trimmed().isEmpty()) return std::nullopt;
-    if (bill.party_id > 0 && c.first("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ? AND hd_nm = ?",
-                                     {bill.party_id, bill.fid, bill.party_name}))
+    if (bill.party_id > 0 && heads::named(c, bill.fid, bill.party_id, bill.party_name))
         return bill.party_id;
     return head_of_firm_named(c, bill.fid, bill.party_name);
 }

@@ -1,4 +1,5 @@
 #include "engine/purchase/tds/mdl_tds_details.h"
+#include "engine/common/heads/heads.h"
 #include "engine/purchase/tds/mdl_commission_tds.h"
 
 namespace {
@@ -57,8 +58,7 @@ std::vector<TdsDetailRow> list_tds_details(db::Connection& c, qint64 fid, const 
                                         " AND is_commission_tds = 1 AND debit > ? AND tr_dt <= ? AND hd_id IN (" +
                                             marks.join(",") + ") GROUP BY hd_id",
                                         first_params))
-            c.exec("UPDATE head_master SET tds_print_date = ?, tds_to_date = ? WHERE hd_id = ? AND fid = ?",
-                   {r.date("first_dt") >= from ? year_from : from, to, r.i64("hd_id"), fid});
+            heads::set_tds_print_dates(c, fid, r.i64("hd_id"), r.date("first_dt") >= from ? year_from : from, to);
     }
 
     const db::Rows ginning = c.query(

@@ -1,4 +1,5 @@
 #include "engine/purchase/verification/mdl_verify_bill.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/lots/lots.h"
 #include "engine/common/mdl_alter_table.h"
@@ -173,7 +174,7 @@ void fix_verify_bill_data(db::Connection& c, qint64 fid)
 {
     db::Transaction tx(c);
     lots::zero_empty_amounts(c, fid);
-    c.exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
+    heads::clear_cancel_marks(c);
     tx.commit();
 }
 
@@ -959,7 +960,7 @@ int cancel_posting_of_date(db::Connection& c, qint64 fid, const QDate& date, qin
     // charges their year once.
     set_tds_date_null_on(c, date, fid);
     delete_tds_in_cancel_on(c, fid);
-    c.exec("UPDATE head_master SET is_cancelled = NULL WHERE fid = ? AND is_cancelled IS NOT NULL", {fid});
+    heads::clear_cancel_marks_of(c, fid);
     lots::unbill_of_date(c, fid, date, user_id);
     tx.commit();
     return int(bills.size());
@@ -1019,11 +1020,10 @@ DiffCancel cancel_diff_bill(db::Connection& c, qint64 fid, const QDate& date, co
 {
     if (bill.q_id <= 0) return DiffCancel::no_vat_row;
     db::Transaction tx(c, {"daily_entry_master"});
-    const QVariant vat_account =
-        c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id LIMIT 1", {fid, "Vat Account"});
-    if (!vat_account.isValid() || vat_account.isNull()) return DiffCancel::no_vat_row;
+    const std::optional<qint64> vat_account = heads::first_named(c, fid, "Vat Account");
+    if (!vat_account) return DiffCancel::no_vat_row;
     const auto vat = c.first("SELECT debit FROM cash_book WHERE q_id = ? AND fid = ? AND hd_id = ? AND debit IS NOT NULL",
-                             {bill.q_id, fid, vat_account.toLongLong()});
+                             {bill.q_id, fid, *vat_account});
     if (!vat) return DiffCancel::no_vat_row;
     journal::delete_voucher(c, fid, bill.q_id);
     c.exec("DELETE FROM p_reg WHERE p_bl_no = ? AND ttl = ? AND fid = ? AND tr_dt = ? AND hd_id = ?",

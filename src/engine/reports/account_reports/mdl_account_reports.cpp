@@ -1,4 +1,5 @@
 #include "engine/reports/account_reports/mdl_account_reports.h"
+#include "engine/common/heads/heads.h"
 #include "engine/platform/sql_marks.h"
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
 #include "engine/common/mdl_format.h"
@@ -40,8 +41,7 @@ int mark_groups(const Books& b, const QStringList& group_names, bool on)
     db::Transaction tx(c);
     qint64 changed = 0;
     for (const QString& name : group_names)
-        changed += c.exec("UPDATE head_master SET pmt = ? WHERE fid = ? AND gr_id = ?",
-                          {on ? 1 : 0, b.fid, group_id_by_name(b, name)});
+        changed += heads::set_listed_in_group(c, b.fid, group_id_by_name(b, name), on);
     tx.commit();
     return int(changed);
 }
@@ -498,9 +498,7 @@ private:
     void read_accounts(db::Connection& c)
     {
         // The accounts in the order the report places them.
-        c.each_row("SELECT hd_id, COALESCE(hd_nm, '') AS hd_nm, COALESCE(tp, 0) AS tp, ROW_NUMBER() OVER (ORDER BY "
-                   "COALESCE(hd_nm, ''), hd_id) AS place FROM head_master ORDER BY place",
-                   {}, [&](db::Row& r) {
+        heads::each_in_name_order(c, [&](db::Row& r) {
                        Account a;
                        a.hd_id = r.i64("hd_id");
                        a.name = r.value("hd_nm");

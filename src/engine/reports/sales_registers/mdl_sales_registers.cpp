@@ -1,5 +1,6 @@
 #include "engine/reports/sales_registers/mdl_sales_registers.h"
 #include "engine/common/items/items.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/platform/report/report_formula.h"
@@ -228,12 +229,10 @@ ReportRun panel_item_purchases(const QDate& from, const QDate& to, qint64 fid, s
 
 std::optional<qint64> party_by_exact_name(db::Connection& c, qint64 fid, const QString& name)
 {
-    const db::Rows rows = c.query("SELECT hd_id FROM head_master WHERE fid = ? AND tp IN (1, 2, 5) AND gr_id IN (21, 22) "
-                                  "AND hd_nm = ? ORDER BY hd_id LIMIT 2",
-                                  {fid, name.trimmed()});
-    if (rows.empty()) return qint64(0);
-    if (rows.size() > 1) return std::nullopt;
-    return rows.front().i64("hd_id");
+    const std::vector<qint64> ids = heads::first_two_parties_named(c, fid, name.trimmed());
+    if (ids.empty()) return qint64(0);
+    if (ids.size() > 1) return std::nullopt;
+    return ids.front();
 }
 
 // ---- Stock book ------------------------------------------------------------------------

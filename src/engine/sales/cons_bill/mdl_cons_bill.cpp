@@ -1,5 +1,6 @@
 #include "engine/sales/cons_bill/mdl_cons_bill.h"
 #include "engine/common/items/items.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_bill_receipts.h"
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/common/mdl_account_lookups.h"
@@ -24,7 +25,7 @@ db::Params cons_params(const Context& ctx, qint64 hid, qint64 number)
 
 bool cons_account_of_firm(db::Connection& c, const Context& ctx, qint64 hd_id)
 {
-    return hd_id > 0 && c.first("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, ctx.fid}).has_value();
+    return hd_id > 0 && heads::exists(c, ctx.fid, hd_id);
 }
 
 // The bill's voucher: the one whose party row is this party's.

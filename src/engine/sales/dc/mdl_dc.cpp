@@ -1,4 +1,5 @@
 #include "engine/sales/dc/mdl_dc.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_document_revision.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/operator_seam.h"
@@ -11,7 +12,7 @@ namespace {
 
 bool dc_party_saved(db::Connection& c, const Context& ctx, qint64 hid)
 {
-    return hid > 0 && c.first("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {hid, ctx.fid}).has_value();
+    return hid > 0 && heads::exists(c, ctx.fid, hid);
 }
 
 bool dc_number_stored(db::Connection& c, const Context& ctx, qint64 number)
@@ -76,8 +77,8 @@ std::optional<Stored> load(db::Connection& c, const Context& ctx, qint64 number)
     for (const db::Row& row : rows)
         ch.lines.push_back({dc_cell(row, "inv_no"), row.text("des"), dc_cell(row, "bgs"), dc_cell(row, "qry"),
                             row.is_null("amt") ? QString() : plain_number_text(row.money("amt"))});
-    if (const auto party = c.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {ch.hid, ctx.fid}))
-        s.party_name = party->text("hd_nm");
+    if (const auto party = heads::name_of(c, ctx.fid, ch.hid))
+        s.party_name = *party;
     for (const db::Row& row : rows) s.revision = std::max(s.revision, row.i64(revision::kColumn));
     return s;
 }

@@ -1,4 +1,5 @@
 #include "engine/sales/debit_note/mdl_vat_debit_note.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_bill_receipts.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_document_revision.h"
@@ -24,7 +25,7 @@ db::Params dn_note_params(const Context& ctx, qint64 number) { return {number, c
 
 bool dn_account_of_firm(db::Connection& c, const Context& ctx, qint64 hd_id)
 {
-    return hd_id > 0 && c.first("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, ctx.fid}).has_value();
+    return hd_id > 0 && heads::exists(c, ctx.fid, hd_id);
 }
 
 // The note's postings: its rows carry its number in dn_no.
@@ -81,7 +82,7 @@ std::optional<Stored> load(db::Connection& c, const Context& ctx, qint64 number)
     Note& n = s.note;
     n.date = r.date("tr_dt");
     n.hid = r.i64("hd_id");
-    const auto head = [&](qint64 id) { return c.first("SELECT hd_nm, pls FROM head_master WHERE hd_id = ? AND fid = ?", {id, ctx.fid}); };
+    const auto head = [&](qint64 id) { return heads::name_and_place(c, ctx.fid, id); };
     if (const auto party = head(n.hid)) {
         s.party_name = party->text("hd_nm");
         s.party_place = party->is_null("pls") ? QString(" --") : party->text("pls");
