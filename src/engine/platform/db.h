@@ -83,6 +83,10 @@ public:
     static Param on_server(const QString& expression, const Param& proposed);
     bool on_server() const { return on_server_; }
     QString expression() const;
+    // The value bound, whatever the backend (a date as a date; a value the server works out:
+    // the one proposed). A backend's dialect binds it as its driver takes it.
+    QVariant value() const;
+    // The value as backend `b`'s driver takes it (detail::Dialect::bind).
     QVariant to_variant(Backend b) const;
 private:
     QVariant v_;

@@ -189,7 +189,7 @@ struct ServerValues {
         data.reserve(params.size());
         std::vector<bool> null;
         for (const Param& p : params) {
-            const QVariant v = p.to_variant(Backend::PostgreSQL);
+            const QVariant v = pg_dialect().bind(p);
             int format = 0;
             null.push_back(v.isNull());
             if (v.isNull()) {

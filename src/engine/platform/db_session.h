@@ -431,6 +431,8 @@ public:
     virtual std::pair<QString, Params> tables_named(const QString& table) const = 0;
     // The column type of a kind.
     virtual QString type_of(ColumnKind kind) const = 0;
+    // A value as the backend's driver binds it (a server takes a date as a date).
+    virtual QVariant bind(const Param& p) const { return p.value(); }
 
     // What a driver's or server's failure amounts to: its cause, the first line's words and
     // the help that mends it.

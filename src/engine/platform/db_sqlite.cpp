@@ -92,7 +92,7 @@ qint64 SqliteSession::run(const QString& sql, const Params& params, const RowSin
                 }
             }
         }
-        for (size_t i = 0; i < params.size(); ++i) q.bindValue(int(i), params[i].to_variant(Backend::SQLite));
+        for (size_t i = 0; i < params.size(); ++i) q.bindValue(int(i), sqlite_dialect().bind(params[i]));
         if (!q.exec()) {
             const DriverFailure f{error_of(q.lastError(), d), sql};
             q.finish();
@@ -282,6 +282,14 @@ public:
         return r;
     }
     QString connection_lost() const override { return "The connection to the database was lost"; }
+    // The file's date columns hold their text (a date sorts and compares as its text does).
+    QVariant bind(const Param& p) const override
+    {
+        const QVariant v = p.value();
+        if (v.typeId() == QMetaType::QDate) return v.toDate().toString("yyyy-MM-dd");
+        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
+        return v;
+    }
     QString type_of(ColumnKind kind) const override
     {
         switch (kind) {
