@@ -545,7 +545,7 @@ private:
 template <typename Save>
 auto run_save(Connection& c, Save&& save) -> decltype(save())
 {
-    if (c.is_sqlite() || c.transaction().transaction_depth() > 0) return save();
+    if (!c.transaction().saves_may_be_overtaken() || c.transaction().transaction_depth() > 0) return save();
     for (int tried = 1;; ++tried) {
         c.transaction().defer_number_lock(tried < kSaveTries);
         try {

@@ -138,11 +138,8 @@ public:
     virtual void begin_pipeline() {}
     virtual void end_pipeline() {}
     virtual bool in_pipeline() const { return false; }
-    // The statement a transaction begins with, and whether it holds every other writer off
-    // from its start (the file's one write lock, taken by BEGIN IMMEDIATE): a number lock
-    // asked for within it is held already.
+    // The statement a transaction begins with (see Dialect::begin_holds_writers).
     virtual QString begin_statement() const = 0;
-    virtual bool begin_holds_writers() const { return false; }
     // A statement of a transaction sent on its own (send_transaction).
     struct Sent {
         QString sql;
@@ -226,7 +223,6 @@ public:
     void send_ahead(const QString& sql, const Params& params, std::shared_ptr<Pending> into,
                     std::function<void(Row&&)> rows = {}) override;
     QString begin_statement() const override { return "BEGIN IMMEDIATE"; }
-    bool begin_holds_writers() const override { return true; }
     // A moved data_version: another connection committed (its own commits do not move it).
     QStringList changes_told() override;
     QSqlDatabase qdb() const override;
@@ -433,6 +429,10 @@ public:
     virtual QString type_of(ColumnKind kind) const = 0;
     // A value as the backend's driver binds it (a server takes a date as a date).
     virtual QVariant bind(const Param& p) const { return p.value(); }
+    // Whether a transaction holds every other writer off from its BEGIN (the file's one write
+    // lock, taken by BEGIN IMMEDIATE): a number lock asked for within it is held already, and
+    // no other copy's save can come between a save's reads and its lock.
+    virtual bool begin_holds_writers() const { return false; }
 
     // What a driver's or server's failure amounts to: its cause, the first line's words and
     // the help that mends it.

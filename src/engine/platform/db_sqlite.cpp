@@ -282,6 +282,7 @@ public:
         return r;
     }
     QString connection_lost() const override { return "The connection to the database was lost"; }
+    bool begin_holds_writers() const override { return true; }
     // The file's date columns hold their text (a date sorts and compares as its text does).
     QVariant bind(const Param& p) const override
     {
