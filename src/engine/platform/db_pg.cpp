@@ -1151,6 +1151,7 @@ public:
         return r;
     }
     QString connection_lost() const override { return "The connection to the database server was lost"; }
+    const CommitStatus& commit_status() const override { return marked_commits(); }
     QString type_of(ColumnKind kind) const override
     {
         switch (kind) {

@@ -228,6 +228,37 @@ void set_write_probe(std::function<int(const QString& path)> probe) { detail::wr
 namespace detail {
 namespace {
 
+// The file answers each statement as it runs: a save is marked with nothing, its COMMIT's
+// answer is known as it ends, and what would go ahead is run here and now.
+class UnmarkedCommits final : public CommitStatus {
+public:
+    void mark_the_save(const Connection&) const override {}
+    qint64 settle_before_commit(Connection&) const override { return 0; }
+    std::optional<bool> committed_after_all(const Connection&, qint64, Clock::time_point,
+                                            std::optional<qint64>*) const override
+    {
+        return std::nullopt;
+    }
+    bool commits_alone(const Connection&, const QString&) const override { return false; }
+    std::optional<bool> save_stored(Connection&, qint64, std::optional<qint64>*) const override { return std::nullopt; }
+    bool save_held(const Connection&, qint64) const override { return false; }
+    void read_later(const Connection& c, const std::vector<std::pair<QString, Params>>& reads,
+                    std::function<void(LaterRows&&)> done) const override
+    {
+        read_now(c, reads, done);
+    }
+};
+
+}
+
+const CommitStatus& unmarked_commits()
+{
+    static const UnmarkedCommits unmarked;
+    return unmarked;
+}
+
+namespace {
+
 class SqliteDialect final : public Dialect {
 public:
     QString year_of(const QString& expr) const override { return "CAST(strftime('%Y'," + expr + ") AS INTEGER)"; }
@@ -283,6 +314,7 @@ public:
     }
     QString connection_lost() const override { return "The connection to the database was lost"; }
     bool begin_holds_writers() const override { return true; }
+    const CommitStatus& commit_status() const override { return unmarked_commits(); }
     // The file's date columns hold their text (a date sorts and compares as its text does).
     QVariant bind(const Param& p) const override
     {
