@@ -21,21 +21,19 @@ Param Param::on_server(const QString& expression, const Param& proposed)
 
 QString Param::expression() const { return on_server_ ? v_.toList().value(1).toString() : QString(); }
 
-QVariant Param::to_variant(Backend b) const
+QVariant Param::value() const
 {
     if (on_server_) {
         Param proposed;
         proposed.v_ = v_.toList().value(0);
         proposed.null_ = null_;
-        return proposed.to_variant(b);
+        return proposed.value();
     }
     if (null_ || !v_.isValid()) return QVariant();
-    if (b == Backend::SQLite) {
-        if (v_.typeId() == QMetaType::QDate) return v_.toDate().toString("yyyy-MM-dd");
-        if (v_.typeId() == QMetaType::QDateTime) return v_.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
-    }
     return v_;
 }
+
+QVariant Param::to_variant(Backend b) const { return detail::dialect_of(b).bind(*this); }
 
 const std::vector<QString>& Row::names() const
 {

@@ -53,6 +53,8 @@ struct Pending;
 struct DriverError;
 struct DriverFailure;
 struct CommitAhead;
+class MarkedCommits;
+class CommitStatus;
 }
 
 // A value to bind. Money binds as its ten-thousandths, a weight as the REAL its columns
@@ -83,6 +85,10 @@ public:
     static Param on_server(const QString& expression, const Param& proposed);
     bool on_server() const { return on_server_; }
     QString expression() const;
+    // The value bound, whatever the backend (a date as a date; a value the server works out:
+    // the one proposed). A backend's dialect binds it as its driver takes it.
+    QVariant value() const;
+    // The value as backend `b`'s driver takes it (detail::Dialect::bind).
     QVariant to_variant(Backend b) const;
 private:
     QVariant v_;
@@ -395,6 +401,7 @@ private:
     friend class Changed;
     friend class Catalog;
     friend class SaveMarks;
+    friend class detail::MarkedCommits;
 
     // The connection's life (db_connection.cpp).
     // Opens the connection again before `sql` when it has gone (never within a transaction).
@@ -471,27 +478,16 @@ private:
     void watch_commits() const;
 
     // The save's commit marker and a COMMIT's lost answer (db_unconfirmed.cpp).
-    // Within a transaction that stores, on a server: its marker (see Transaction), or the
-    // question whether the database keeps save marks (asked once), pipelined.
-    void mark_the_save() const;
+    // What the backend does about a COMMIT's answer (the marks, what goes ahead).
+    const detail::CommitStatus& commit_status() const;
+    // Within a transaction that stores, on a server: its marker (see Transaction), pipelined.
     void send_mark() const;
     // The save that stored `mark` is known stored; `removed_others`: its transaction removed
     // the settled marks it was sent with.
     void settled(qint64 mark, bool removed_others);
-    // Before COMMIT: the answers of everything sent ahead, and the mark when it could not go
-    // before. Returns the mark the transaction stores (0: none).
-    qint64 settle_before_commit();
     // Sends the transaction's COMMIT with its mark, and, when its answer is lost, asks
     // whether it was stored (see Transaction::commit). Throws what became of the work.
     void commit_marked();
-    // After a COMMIT whose answer never came, the commit-status check: whether the save that
-    // stored `mark` is stored after all (asked over a fresh connection, until `deadline`);
-    // nullopt when it cannot be told.
-    std::optional<bool> committed_after_all(qint64 mark, std::chrono::steady_clock::time_point deadline,
-                                            std::optional<qint64>* taken = nullptr) const;
-    // On a server: a statement that writes a stored table outside a transaction (it commits
-    // alone, and its answer is what tells it was stored).
-    bool commits_alone(const QString& sql) const;
     // A write committed alone, or a COMMIT, that the server answered without its standby's
     // word: refused as unconfirmed when it stored a document.
     void refuse_unreplicated(const QString& sql) const;
@@ -541,7 +537,7 @@ private:
 template <typename Save>
 auto run_save(Connection& c, Save&& save) -> decltype(save())
 {
-    if (c.is_sqlite() || c.transaction().transaction_depth() > 0) return save();
+    if (!c.transaction().saves_may_be_overtaken() || c.transaction().transaction_depth() > 0) return save();
     for (int tried = 1;; ++tried) {
         c.transaction().defer_number_lock(tried < kSaveTries);
         try {

@@ -192,33 +192,47 @@ void Connection::read_later(const std::vector<std::pair<QString, Params>>& reads
         done(LaterRows{});
         return;
     }
-    if (tx_.depth > 0 || !session_ || !session_->answers_later() || !session_->ok()) {
-        LaterRows later;
-        try {
-            later.rows = query_together(reads);
-        } catch (const Error& e) {
-            later.error = e;
-        }
-        done(std::move(later));
+    if (tx_.depth > 0 || !session_ || !session_->ok()) {
+        detail::read_now(*this, reads, done);
         return;
     }
+    commit_status().read_later(*this, reads, std::move(done));
+}
+
+namespace detail {
+void read_now(const Connection& c, const std::vector<std::pair<QString, Params>>& reads,
+              const std::function<void(LaterRows&&)>& done)
+{
+    LaterRows later;
+    try {
+        later.rows = c.query_together(reads);
+    } catch (const Error& e) {
+        later.error = e;
+    }
+    done(std::move(later));
+}
+}
+
+void detail::MarkedCommits::read_later(const Connection& c, const std::vector<std::pair<QString, Params>>& reads,
+                                       std::function<void(LaterRows&&)> done) const
+{
     auto rec = std::make_shared<detail::CommitAhead>();
     rec->sql = reads.front().first;
     rec->read_done = std::move(done);
     rec->read_rows.resize(reads.size());
     try {
         for (const auto& [sql, params] : reads) {
-            check_text_lengths(sql, params, backend());
-            about_to_run(sql);
+            check_text_lengths(sql, params, c.backend());
+            c.about_to_run(sql);
         }
-        if (!session_) throw lost_in_transaction(rec->sql);
+        if (!c.session_) throw c.lost_in_transaction(rec->sql);
     } catch (const Error& e) {
         rec->read_done(LaterRows{{}, e});
         return;
     }
-    rec->generation = generation_;
+    rec->generation = c.generation_;
     rec->sent = Clock::now();
-    commits_ahead_.push_back(rec);
+    c.commits_ahead_.push_back(rec);
     const std::weak_ptr<detail::CommitAhead> weak = rec;
     std::vector<detail::Session::Sent> sent;
     for (size_t i = 0; i < reads.size(); ++i) {
@@ -228,13 +242,13 @@ void Connection::read_later(const std::vector<std::pair<QString, Params>>& reads
                         }});
     }
     try {
-        session_->send_transaction(sent, [weak] {
+        c.session_->send_transaction(sent, [weak] {
             if (const auto kept = weak.lock()) kept->ended = true;
         });
     } catch (const DriverFailure&) {
         // The session went as it was sent: told at the next step, as a lost read.
     }
-    watch_commits();
+    c.watch_commits();
 }
 
 void Connection::give_commit_answers(bool may_ask) const
@@ -287,7 +301,7 @@ void Connection::give_commit_answers(bool may_ask) const
             if (!may_ask) break;
             Clock::time_point deadline = Clock::now() + std::chrono::seconds(bound_seconds(target_));
             if (rec->ask_until) deadline = std::min(deadline, *rec->ask_until);
-            const std::optional<bool> stored = committed_after_all(rec->mark, deadline);
+            const std::optional<bool> stored = commit_status().committed_after_all(*this, rec->mark, deadline);
             if (stored == true) {
                 a.fate = AheadAnswer::Fate::Stored;
                 // Its rows are known only when their answer came before the loss.

@@ -29,7 +29,7 @@ Clock::time_point wait_deadline(const Target& t)
 void Session::send_transaction(const std::vector<Sent>& statements, std::function<void()>)
 {
     // The connection sends a transaction of its own without waiting only where answers come
-    // later (answers_later); elsewhere it runs it here and now.
+    // later (a server's CommitStatus); elsewhere it runs it here and now.
     throw DriverFailure{DriverError{QString(), "This session sends nothing ahead of its answers", false, false},
                         statements.empty() ? QString() : statements.front().sql};
 }

@@ -105,6 +105,9 @@ public:
     bool writers_held_off() const;
     // For run_save: while set, a transaction's number lock goes with its first write.
     void defer_number_lock(bool deferred);
+    // Whether another copy's save may come between a save's reads and its number lock (a
+    // server's: the file's transaction holds every other writer off from its BEGIN).
+    bool saves_may_be_overtaken() const;
 
 private:
     Connection& c_;

@@ -189,7 +189,7 @@ struct ServerValues {
         data.reserve(params.size());
         std::vector<bool> null;
         for (const Param& p : params) {
-            const QVariant v = p.to_variant(Backend::PostgreSQL);
+            const QVariant v = pg_dialect().bind(p);
             int format = 0;
             null.push_back(v.isNull());
             if (v.isNull()) {
@@ -1151,6 +1151,7 @@ public:
         return r;
     }
     QString connection_lost() const override { return "The connection to the database server was lost"; }
+    const CommitStatus& commit_status() const override { return marked_commits(); }
     QString type_of(ColumnKind kind) const override
     {
         switch (kind) {

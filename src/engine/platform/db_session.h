@@ -113,11 +113,6 @@ public:
     // Whether the session is there: the file open; the server's connection up (libpq learns of
     // a server that went at the next answer it waits for).
     virtual bool ok() const = 0;
-    // Whether answers come later than their statements (a server): what goes without waiting
-    // is answered with a later wait, and a save stores a commit marker with its rows, asked
-    // about should its COMMIT's answer be lost. False on the file.
-    virtual bool answers_later() const = 0;
-
     // Runs `sql` (with `?` marks) and waits for its answer until `deadline`: its rows go to
     // `sink` (none when null) as they are read, and it returns the number of rows the
     // statement changed. Statements sent ahead are answered first; the first of them that
@@ -138,11 +133,8 @@ public:
     virtual void begin_pipeline() {}
     virtual void end_pipeline() {}
     virtual bool in_pipeline() const { return false; }
-    // The statement a transaction begins with, and whether it holds every other writer off
-    // from its start (the file's one write lock, taken by BEGIN IMMEDIATE): a number lock
-    // asked for within it is held already.
+    // The statement a transaction begins with (see Dialect::begin_holds_writers).
     virtual QString begin_statement() const = 0;
-    virtual bool begin_holds_writers() const { return false; }
     // A statement of a transaction sent on its own (send_transaction).
     struct Sent {
         QString sql;
@@ -155,7 +147,8 @@ public:
     // commits there (a refusal undoes all of it and leaves the session as it was, so nothing
     // sent after it is touched). Their answers are read with the next wait, or by
     // take_answers once they came; `ended` is called once the sync point is read (each
-    // statement's answer went to its `into` and `rows` before). Only where answers_later().
+    // statement's answer went to its `into` and `rows` before). Only a server's (see
+    // CommitStatus: the file runs what would go ahead here and now).
     virtual void send_transaction(const std::vector<Sent>& statements, std::function<void()> ended);
     // Takes in, without waiting, the answers that already came of what was sent ahead (not
     // within a wait or a transaction under way: their waits read them). False when the
@@ -219,14 +212,12 @@ public:
     SqliteSession(const SqliteSession&) = delete;
     SqliteSession& operator=(const SqliteSession&) = delete;
     bool ok() const override;
-    bool answers_later() const override { return false; }
     // Runs `sql` at once (the file has no wait to bound).
     qint64 run(const QString& sql, const Params& params, const RowSink* sink, Clock::time_point deadline,
                bool single_rows = false, bool commits = false) override;
     void send_ahead(const QString& sql, const Params& params, std::shared_ptr<Pending> into,
                     std::function<void(Row&&)> rows = {}) override;
     QString begin_statement() const override { return "BEGIN IMMEDIATE"; }
-    bool begin_holds_writers() const override { return true; }
     // A moved data_version: another connection committed (its own commits do not move it).
     QStringList changes_told() override;
     QSqlDatabase qdb() const override;
@@ -256,7 +247,6 @@ public:
     PgSession& operator=(const PgSession&) = delete;
 
     bool ok() const override;
-    bool answers_later() const override { return true; }
     qint64 backend_pid() const override;
     // The servers tried before the one connected to that did not answer as a server or a
     // standby, each as "address: what it answered" (a standby passed over is not among them).
@@ -412,6 +402,60 @@ private:
 // The options of a session on `dbname` of the target (db_connection.cpp).
 PgSession::Options session_options(const Target& t, const QString& dbname);
 
+// What a backend does so that a save's outcome is known should the answer to its COMMIT be
+// lost, and what it sends without waiting for the answer (db_unconfirmed.cpp,
+// db_commit_ahead.cpp). A server's answers come over a link, later than their statements: a
+// save stores a commit marker with its rows, looked up when its COMMIT's answer is lost, and
+// reads and short transactions go ahead of their answers (marked_commits()). The file
+// answers each statement as it runs: nothing is marked, every COMMIT's answer is known at
+// once and what would go ahead runs here and now (unmarked_commits()). It is the backend's,
+// as its dialect is: a save asks it while no session is open too. What it keeps of the marks
+// is the connection's (SaveMarkState), kept over its sessions.
+class CommitStatus {
+public:
+    virtual ~CommitStatus() = default;
+    // With the first statement of a transaction that stores: its mark, or (once for the
+    // connection) the question whether the database keeps save marks, sent ahead.
+    virtual void mark_the_save(const Connection& c) const = 0;
+    // Before COMMIT: the answers of everything sent ahead, and the mark when it could not go
+    // before. Returns the mark the transaction stores (0: none).
+    virtual qint64 settle_before_commit(Connection& c) const = 0;
+    // After a COMMIT whose answer never came: whether the save that stored `mark` is stored
+    // after all (asked over a fresh connection, until `deadline`); nullopt when it cannot be
+    // told. A save whose number the server took tells it in `taken`.
+    virtual std::optional<bool> committed_after_all(const Connection& c, qint64 mark, Clock::time_point deadline,
+                                                    std::optional<qint64>* taken = nullptr) const = 0;
+    // Whether `sql`, run outside a transaction, commits alone a write of a stored table whose
+    // answer is what tells it was stored.
+    virtual bool commits_alone(const Connection& c, const QString& sql) const = 0;
+    // SaveMarks::save_stored and save_held, outside a transaction.
+    virtual std::optional<bool> save_stored(Connection& c, qint64 mark, std::optional<qint64>* taken) const = 0;
+    virtual bool save_held(const Connection& c, qint64 mark) const = 0;
+    // Connection::read_later outside a transaction, with a session that is there: the reads'
+    // rows go to `done` with a later wait, or are read here and now.
+    virtual void read_later(const Connection& c, const std::vector<std::pair<QString, Params>>& reads,
+                            std::function<void(LaterRows&&)> done) const = 0;
+};
+const CommitStatus& marked_commits();
+const CommitStatus& unmarked_commits();
+// The reads of read_later read here and now (the file's, and within a transaction).
+void read_now(const Connection& c, const std::vector<std::pair<QString, Params>>& reads,
+              const std::function<void(LaterRows&&)>& done);
+
+// A server's (db_unconfirmed.cpp, db_commit_ahead.cpp).
+class MarkedCommits final : public CommitStatus {
+public:
+    void mark_the_save(const Connection& c) const override;
+    qint64 settle_before_commit(Connection& c) const override;
+    std::optional<bool> committed_after_all(const Connection& c, qint64 mark, Clock::time_point deadline,
+                                            std::optional<qint64>* taken = nullptr) const override;
+    bool commits_alone(const Connection& c, const QString& sql) const override;
+    std::optional<bool> save_stored(Connection& c, qint64 mark, std::optional<qint64>* taken) const override;
+    bool save_held(const Connection& c, qint64 mark) const override;
+    void read_later(const Connection& c, const std::vector<std::pair<QString, Params>>& reads,
+                    std::function<void(LaterRows&&)> done) const override;
+};
+
 // The kinds of column the old type texts name (see db::column_type).
 enum class ColumnKind { money, bigint, integer, smallint, bit, real, date, timestamp, text };
 
@@ -431,6 +475,14 @@ public:
     virtual std::pair<QString, Params> tables_named(const QString& table) const = 0;
     // The column type of a kind.
     virtual QString type_of(ColumnKind kind) const = 0;
+    // A value as the backend's driver binds it (a server takes a date as a date).
+    virtual QVariant bind(const Param& p) const { return p.value(); }
+    // Whether a transaction holds every other writer off from its BEGIN (the file's one write
+    // lock, taken by BEGIN IMMEDIATE): a number lock asked for within it is held already, and
+    // no other copy's save can come between a save's reads and its lock.
+    virtual bool begin_holds_writers() const { return false; }
+    // What a save does about its COMMIT's answer (see CommitStatus).
+    virtual const CommitStatus& commit_status() const = 0;
 
     // What a driver's or server's failure amounts to: its cause, the first line's words and
     // the help that mends it.

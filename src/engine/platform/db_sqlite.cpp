@@ -92,7 +92,7 @@ qint64 SqliteSession::run(const QString& sql, const Params& params, const RowSin
                 }
             }
         }
-        for (size_t i = 0; i < params.size(); ++i) q.bindValue(int(i), params[i].to_variant(Backend::SQLite));
+        for (size_t i = 0; i < params.size(); ++i) q.bindValue(int(i), sqlite_dialect().bind(params[i]));
         if (!q.exec()) {
             const DriverFailure f{error_of(q.lastError(), d), sql};
             q.finish();
@@ -228,6 +228,37 @@ void set_write_probe(std::function<int(const QString& path)> probe) { detail::wr
 namespace detail {
 namespace {
 
+// The file answers each statement as it runs: a save is marked with nothing, its COMMIT's
+// answer is known as it ends, and what would go ahead is run here and now.
+class UnmarkedCommits final : public CommitStatus {
+public:
+    void mark_the_save(const Connection&) const override {}
+    qint64 settle_before_commit(Connection&) const override { return 0; }
+    std::optional<bool> committed_after_all(const Connection&, qint64, Clock::time_point,
+                                            std::optional<qint64>*) const override
+    {
+        return std::nullopt;
+    }
+    bool commits_alone(const Connection&, const QString&) const override { return false; }
+    std::optional<bool> save_stored(Connection&, qint64, std::optional<qint64>*) const override { return std::nullopt; }
+    bool save_held(const Connection&, qint64) const override { return false; }
+    void read_later(const Connection& c, const std::vector<std::pair<QString, Params>>& reads,
+                    std::function<void(LaterRows&&)> done) const override
+    {
+        read_now(c, reads, done);
+    }
+};
+
+}
+
+const CommitStatus& unmarked_commits()
+{
+    static const UnmarkedCommits unmarked;
+    return unmarked;
+}
+
+namespace {
+
 class SqliteDialect final : public Dialect {
 public:
     QString year_of(const QString& expr) const override { return "CAST(strftime('%Y'," + expr + ") AS INTEGER)"; }
@@ -282,6 +313,16 @@ public:
         return r;
     }
     QString connection_lost() const override { return "The connection to the database was lost"; }
+    bool begin_holds_writers() const override { return true; }
+    const CommitStatus& commit_status() const override { return unmarked_commits(); }
+    // The file's date columns hold their text (a date sorts and compares as its text does).
+    QVariant bind(const Param& p) const override
+    {
+        const QVariant v = p.value();
+        if (v.typeId() == QMetaType::QDate) return v.toDate().toString("yyyy-MM-dd");
+        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
+        return v;
+    }
     QString type_of(ColumnKind kind) const override
     {
         switch (kind) {

@@ -76,7 +76,7 @@ void Connection::about_to_run(const QString& sql) const
     refuse_if_read_only(sql);
     before_statement(sql);
     note(sql);
-    if (tx_.depth > 0 && tx_.stores && !marks_.asked && session_->answers_later()) mark_the_save();
+    if (tx_.depth > 0 && tx_.stores && !marks_.asked) commit_status().mark_the_save(*this);
 }
 
 void Connection::note(const QString& sql) const

@@ -65,7 +65,7 @@ Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys
             throw;
         }
         c_.tx_.depth = 0;
-        c_.tx_.numbers_locked = c_.session_->begin_holds_writers();
+        c_.tx_.numbers_locked = detail::dialect_of(c_.backend()).begin_holds_writers();
         generation_ = c_.generation_;
         outer_ = true;
     }

@@ -7,7 +7,8 @@
 // be told, the save is told unconfirmed (Error::unconfirmed) rather than not saved: its
 // screen asks again at its next Save (save_stored), over the connection opened again after
 // the loss. A write that commits alone, outside a transaction, whose answer is lost is told
-// unconfirmed too.
+// unconfirmed too. This is a server's commit-status side (detail::MarkedCommits, see
+// detail::CommitStatus); the file's marks nothing (db_sqlite.cpp).
 #include "engine/platform/db.h"
 #include "engine/platform/db_session.h"
 #include "engine/platform/sql_marks.h"
@@ -65,14 +66,24 @@ namespace detail {
 std::pair<QString, Params> lone_save_mark(qint64 mark) { return {save_mark_sql(0), {oldest_kept_mark(), mark}}; }
 }
 
-void Connection::mark_the_save() const
+namespace detail {
+const CommitStatus& marked_commits()
+{
+    static const MarkedCommits marked;
+    return marked;
+}
+}
+
+const detail::CommitStatus& Connection::commit_status() const { return detail::dialect_of(backend()).commit_status(); }
+
+void detail::MarkedCommits::mark_the_save(const Connection& c) const
 {
     // With the transaction's first stored statement, so that it goes with a wait the
     // transaction makes anyway: its mark, or (once for the connection) the question whether
     // the database keeps marks, whose answer comes at the latest with the wait before COMMIT.
-    marks_.asked = true;
-    if (*marks_.kept == true) {
-        send_mark();
+    c.marks_.asked = true;
+    if (*c.marks_.kept == true) {
+        c.send_mark();
         return;
     }
     static const QString ask = QString("SELECT to_regclass('%1') IS NOT NULL AS kept, EXISTS (SELECT 1 FROM "
@@ -80,14 +91,14 @@ void Connection::mark_the_save() const
                                        "'taken' AND NOT attisdropped) AS takes")
                                    .arg(kSaveMarks);
     before_statement(ask);
-    const std::shared_ptr<std::optional<bool>> kept = marks_.kept, takes = marks_.takes_numbers;
+    const std::shared_ptr<std::optional<bool>> kept = c.marks_.kept, takes = c.marks_.takes_numbers;
     try {
-        session_->send_ahead(ask, {}, nullptr, [kept, takes](Row&& r) {
+        c.session_->send_ahead(ask, {}, nullptr, [kept, takes](Row&& r) {
             *kept = r.value(0).toBool();
             *takes = r.value(1).toBool();
         });
     } catch (const DriverFailure& f) {
-        throw failure(f.error, ask);
+        throw c.failure(f.error, ask);
     }
 }
 
@@ -115,31 +126,31 @@ void Connection::settled(qint64 mark, bool removed_others)
         marks_.settled.push_back(mark);
 }
 
-qint64 Connection::settle_before_commit()
+qint64 detail::MarkedCommits::settle_before_commit(Connection& c) const
 {
     // The COMMIT goes with everything sent ahead, in one wait, whenever the save's mark can
     // go with it. Only while whether the database keeps marks is still asked does a COMMIT
     // that stores wait for the answers first, so that its mark goes with it (a bill's line
     // or a session's own tables, committed in one wait, describe no document to ask about).
-    const bool mark_unknown = tx_.stores && !marks_.kept->has_value() && session_->answers_later() &&
-                              (!tx_.one_wait || !tx_.document.key.isEmpty());
+    const bool mark_unknown =
+        c.tx_.stores && !c.marks_.kept->has_value() && (!c.tx_.one_wait || !c.tx_.document.key.isEmpty());
     if (!mark_unknown) {
-        if (tx_.stores && !marks_.sent && *marks_.kept == true) send_mark();
-        return marks_.sent ? marks_.mark : 0;
+        if (c.tx_.stores && !c.marks_.sent && *c.marks_.kept == true) c.send_mark();
+        return c.marks_.sent ? c.marks_.mark : 0;
     }
-    if (!marks_.asked) mark_the_save();
-    settle_ahead();
-    if (!marks_.sent && *marks_.kept == true) {
+    if (!c.marks_.asked) mark_the_save(c);
+    c.settle_ahead();
+    if (!c.marks_.sent && *c.marks_.kept == true) {
         // The answer to the question came only now: the mark goes with the COMMIT.
-        if (!is_open()) throw lost_in_transaction("COMMIT");
-        send_mark();
+        if (!c.is_open()) throw c.lost_in_transaction("COMMIT");
+        c.send_mark();
     }
-    return marks_.sent ? marks_.mark : 0;
+    return c.marks_.sent ? c.marks_.mark : 0;
 }
 
-bool Connection::commits_alone(const QString& sql) const
+bool detail::MarkedCommits::commits_alone(const Connection& c, const QString& sql) const
 {
-    return tx_.depth == 0 && session_ && session_->answers_later() && writes_of(sql) == Writes::Stored &&
+    return c.tx_.depth == 0 && c.session_ && c.writes_of(sql) == Connection::Writes::Stored &&
            !writes_nothing_stored(sql);
 }
 
@@ -160,7 +171,8 @@ Error Connection::unanswered(const QString& sql, const DriverFailure& f, const E
 {
     // A write that commits alone, whose answer never came: the server may have stored
     // it all the same.
-    if (commits_alone(sql) && (f.error.lost || f.error.timed_out) && (f.sql.isEmpty() || f.sql == sql))
+    if (commit_status().commits_alone(*this, sql) && (f.error.lost || f.error.timed_out) &&
+        (f.sql.isEmpty() || f.sql == sql))
         return Error(e.cause(), "The database server did not confirm that this document was saved",
                      "look for it before saving it again", e.detail(), sql)
             .unconfirmed(0, SavedDocument());
@@ -228,15 +240,16 @@ std::optional<bool> ask_stored(detail::Session& s, qint64 mark, Clock::time_poin
 }
 }
 
-std::optional<bool> Connection::committed_after_all(qint64 mark, Clock::time_point deadline,
-                                                    std::optional<qint64>* taken) const
+std::optional<bool> detail::MarkedCommits::committed_after_all(const Connection& c, qint64 mark,
+                                                               Clock::time_point deadline,
+                                                               std::optional<qint64>* taken) const
 {
     // Over a fresh connection: a server that is restarting takes a moment to take
     // connections again, so it is asked again until the deadline.
     while (Clock::now() < deadline) {
         const auto tried = Clock::now();
         try {
-            detail::PgSession check(target_, session_options(target_, target_.pg_database), deadline);
+            detail::PgSession check(c.target_, session_options(c.target_, c.target_.pg_database), deadline);
             if (const std::optional<bool> stored = ask_stored(check, mark, deadline, taken)) return stored;
         } catch (const DriverFailure&) {
         }
@@ -249,31 +262,36 @@ std::optional<bool> Connection::committed_after_all(qint64 mark, Clock::time_poi
 
 std::optional<bool> SaveMarks::save_stored(qint64 mark, std::optional<qint64>* taken)
 {
-    // The file's saves are not marked: a COMMIT there is known as it ends.
-    if (c_.tx_.depth > 0 || (c_.session_ && !c_.session_->answers_later())) return std::nullopt;
-    const Clock::time_point deadline = wait_deadline(c_.target_);
+    if (c_.tx_.depth > 0) return std::nullopt;
+    return c_.commit_status().save_stored(c_, mark, taken);
+}
+
+bool SaveMarks::save_held(qint64 mark) const { return mark != 0 && c_.commit_status().save_held(c_, mark); }
+
+std::optional<bool> detail::MarkedCommits::save_stored(Connection& c, qint64 mark, std::optional<qint64>* taken) const
+{
+    const Clock::time_point deadline = wait_deadline(c.target_);
     std::optional<bool> stored;
     // A session found gone by the question (its server went since the save) is opened
     // again, on the server that takes writes now, and asked once more.
     for (int tries = 0; tries < 2 && !stored && Clock::now() < deadline; ++tries) {
-        c_.ensure_open("SELECT");
-        if (!c_.session_ || !c_.session_->answers_later()) return std::nullopt;
+        c.ensure_open("SELECT");
+        if (!c.session_) return std::nullopt;
         // Only marks known to keep numbers are asked for one (a save's number is the server's
         // only where they do).
-        stored = ask_stored(*c_.session_, mark, deadline,
-                            taken && c_.marks_.takes_numbers->value_or(false) ? taken : nullptr);
-        if (c_.session_->ok()) break;
+        stored = ask_stored(*c.session_, mark, deadline,
+                            taken && c.marks_.takes_numbers->value_or(false) ? taken : nullptr);
+        if (c.session_->ok()) break;
     }
-    if (stored == true) c_.settled(mark, false);
+    if (stored == true) c.settled(mark, false);
     return stored;
 }
 
-bool SaveMarks::save_held(qint64 mark) const
+bool detail::MarkedCommits::save_held(const Connection& c, qint64 mark) const
 {
-    if (mark == 0 || (c_.session_ && !c_.session_->answers_later())) return false;
     // The mark is stored in the save's own transaction: the server holds the one as it holds
     // the other.
-    return c_.first(QString("SELECT mark FROM %1 WHERE mark = ?").arg(kSaveMarks), {mark}).has_value();
+    return c.first(QString("SELECT mark FROM %1 WHERE mark = ?").arg(kSaveMarks), {mark}).has_value();
 }
 
 void Connection::commit_marked()
@@ -293,7 +311,7 @@ void Connection::commit_marked()
     };
     std::optional<LostCommit> lost;
     try {
-        mark = settle_before_commit();
+        mark = commit_status().settle_before_commit(*this);
         try {
             exec("COMMIT");
         } catch (const LostCommit& l) {
@@ -322,7 +340,7 @@ void Connection::commit_marked()
                                                kQuestionEndsBefore);
             std::optional<qint64> taken;
             const std::optional<bool> committed =
-                committed_after_all(mark, deadline, numbers_.taken ? &taken : nullptr);
+                commit_status().committed_after_all(*this, mark, deadline, numbers_.taken ? &taken : nullptr);
             if (committed == true) {
                 if (numbers_.taken && taken) numbers_.taken->state->taken = taken;
                 settled(mark, true);
