@@ -306,8 +306,15 @@ bool run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& grou
 }
 
 bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, ReadsTogether with,
-                     const std::function<bool()>& between, const FoundRepairs& found_after)
+                     const std::function<bool()>& between, const FoundRepairs& found_after,
+                     const std::vector<schema::StepSet>& versions)
 {
+    const auto record = [&c, &versions] {
+        for (const schema::StepSet& v : versions) schema::record_version(c, v);
+    };
+    const auto applied = [&c, &versions] {
+        for (const schema::StepSet& v : versions) schema::applied(c, v);
+    };
     ReadsTogether reads = with;
     struct Look {
         size_t set, group;
@@ -342,7 +349,15 @@ bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, R
         for (size_t g = first_needed; g < groups.size(); ++g) to_run.push_back(&groups[g]);
     }
     const std::vector<Repair> more = found_after ? found_after() : std::vector<Repair>();
-    if (to_run.empty() && more.empty()) return false;
+    if (to_run.empty() && more.empty()) {
+        if (!versions.empty()) {
+            db::Transaction tx(c);
+            record();
+            tx.commit_in_one_wait();
+            applied();
+        }
+        return false;
+    }
     // A repair is no document: its statements and COMMIT go together. Over the columns
     // there are (every look answered), the groups that run go in one transaction, one wait;
     // a failure undoes them all, and the next look finds their rows again. A look refused
@@ -353,15 +368,19 @@ bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, R
         for (const std::vector<Repair>* group : to_run)
             for (const Repair& r : *group) c.exec(r.sql(), r.params());
         for (const Repair& r : more) c.exec(r.sql(), r.params());
+        record();
         tx.commit_in_one_wait();
+        applied();
         return true;
     }
     if (!more.empty()) to_run.push_back(&more);
-    for (const std::vector<Repair>* group : to_run) {
+    for (size_t i = 0; i < to_run.size(); ++i) {
         db::Transaction tx(c);
-        for (const Repair& r : *group) c.exec(r.sql(), r.params());
+        for (const Repair& r : *to_run[i]) c.exec(r.sql(), r.params());
+        if (i + 1 == to_run.size()) record();
         tx.commit_in_one_wait();
     }
+    applied();
     return true;
 }
 
@@ -376,6 +395,12 @@ void upgrade_database(ColumnProbe& probe, ReadsTogether also, const RepairGroups
     // caller's reads are read all the same.
     if (c.link().read_only()) {
         if (!also.empty()) also.run(c);
+        return;
+    }
+    // A database that has the steps' version: only the caller's reads and repairs.
+    if (schema::is_current(c, kUpgradeSteps)) {
+        if (!after.empty()) run_repair_sets(c, {after}, std::move(also));
+        else if (!also.empty()) also.run(c);
         return;
     }
     // Table and column names below are fixed texts of this routine, never input.
@@ -486,5 +511,5 @@ void upgrade_database(ColumnProbe& probe, ReadsTogether also, const RepairGroups
     if (none_later) sets.push_back(first);
     sets.push_back({rest});
     if (!after.empty()) sets.push_back(after);
-    run_repair_sets(c, sets, std::move(also));
+    run_repair_sets(c, sets, std::move(also), {}, {}, {kUpgradeSteps});
 }

@@ -2,6 +2,7 @@
 #include "engine/common/mdl_reads_together.h"
 #include "engine/common/mdl_repair.h"
 #include "engine/platform/db.h"
+#include "engine/platform/schema_versions.h"
 #include <functional>
 #include <QSet>
 #include <QString>
@@ -75,14 +76,20 @@ using FoundRepairs = std::function<std::vector<Repair>()>;
 bool run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups, ReadsTogether with = {},
                  const std::function<bool()>& between = {}, const FoundRepairs& found = {});
 // Several runs of groups, each run as run_repairs runs its groups, in order, all looked at
-// in one read. True when any group ran.
+// in one read. True when any group ran. `versions`: the sets of steps the runs complete,
+// written in the transaction of their repairs (the last one where each group runs alone),
+// or in one of their own where no repair is needed; a failing repair leaves them unwritten.
 using RepairGroups = std::vector<std::vector<Repair>>;
 bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, ReadsTogether with = {},
-                     const std::function<bool()>& between = {}, const FoundRepairs& found = {});
+                     const std::function<bool()>& between = {}, const FoundRepairs& found = {},
+                     const std::vector<schema::StepSet>& versions = {});
 
 // The fixed list of column additions and data repairs for databases of older
 // versions, in order. Stops at the first failing step; every step does nothing when
-// there is nothing left to do, so running it again is harmless.
+// there is nothing left to do, so running it again is harmless. Run once a database
+// (kUpgradeSteps): over a database that has its version only the caller's reads and
+// repairs are sent.
+inline constexpr schema::StepSet kUpgradeSteps{"upgrade", 1};
 void upgrade_database(db::Connection& c);
 // The same on the probe's database, its column probes shared with the rest of a caller's run; `also`, the caller's
 // reads, sent with the repairs' looks.
