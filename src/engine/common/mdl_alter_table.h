@@ -61,25 +61,18 @@ void ensure_states_table(db::Connection& c, const QString& name = "states");
 void ensure_stock_book_table(db::Connection& c, const QString& name = "Stock_book");
 void ensure_tmp_stock_book_table(db::Connection& c, const QString& name = "tmp_stock_book");
 
-// Runs the groups in order when a row needs one of their repairs: every repair's condition
-// is looked at first, all in one read, and over data in order nothing more is sent (over no
-// row needing it, no repair changes a thing). Once one is needed every group from its own on
-// runs as before, all of them in one transaction; a look the database refuses (a column an
-// older database lacks) runs them all, each in a transaction of its own, so the failing
-// repair stops the run where it fails and the groups before it stay done.
-// `with`: other reads of the step, sent in the same wait (their takers have their rows
-// before any repair runs); `between`: run after that wait and before the repairs, true when
-// every group is to run (it changed what the looks saw). `found`: run after that wait too,
-// the repairs the answers of `with` show needed (no look of their own), made after the
-// groups in their transaction. True when any group or found repair ran.
-using FoundRepairs = std::function<std::vector<Repair>()>;
+// Runs the groups in order when a row needs one of their repairs, as
+// schema::run_repairs_with_reads runs them (schema_repairs.h): every repair's condition
+// looked at first, all in one read with `with`, the other reads of the step (their takers
+// have their rows before any repair runs); over data in order nothing more is sent. True
+// when any group or found repair ran.
+using FoundRepairs = schema::FoundRepairs;
 bool run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups, ReadsTogether with = {},
                  const std::function<bool()>& between = {}, const FoundRepairs& found = {});
 // Several runs of groups, each run as run_repairs runs its groups, in order, all looked at
-// in one read. True when any group ran. `versions`: the sets of steps the runs complete,
-// written in the transaction of their repairs (the last one where each group runs alone),
-// or in one of their own where no repair is needed; a failing repair leaves them unwritten.
-using RepairGroups = std::vector<std::vector<Repair>>;
+// in one read; `versions`, the sets of steps they complete, written with their repairs.
+// True when any group ran.
+using RepairGroups = schema::RepairGroups;
 bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, ReadsTogether with = {},
                      const std::function<bool()>& between = {}, const FoundRepairs& found = {},
                      const std::vector<schema::StepSet>& versions = {});
