@@ -499,12 +499,17 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
     }
     // What was made meanwhile is looked at again by each.
     const bool made = !tables.empty() || !indexes.empty() || !superseded.isEmpty();
-    // The versions of the start's steps: none in a table made just now; else as read with
-    // the catalog, or read when first asked for (SQLite, a database that had no such table).
-    if (cat.versions) note_versions(c, *cat.versions);
-    else if (std::any_of(tables.begin(), tables.end(),
-                         [](const TableDef* t) { return QString(t->name) == kSchemaVersions; }))
+    // The versions of the start's steps: as read with the catalog; none in a table made just
+    // now; else read here, from the table the catalog shows (SQLite reads its catalog alone).
+    if (cat.versions) {
+        note_versions(c, *cat.versions);
+    } else if (std::any_of(tables.begin(), tables.end(),
+                           [](const TableDef* t) { return QString(t->name) == kSchemaVersions; })) {
         note_no_versions(c);
+    } else if (cat.tables.contains(kSchemaVersions)) {
+        const auto [sql, params] = versions_look();
+        note_versions(c, c.query(sql, params));
+    }
     // The trading expense marks' table and triggers were in the same look; made here where
     // they are missing, before the journal totals' look and the session's catalog, which
     // then see them as made.
