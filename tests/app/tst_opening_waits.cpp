@@ -210,21 +210,25 @@ private slots:
         QFETCH(int, waits);
         if (!fx->is_postgres()) QSKIP("a server's waits only");
         // A first opening repairs and marks what the fixture's rows call for.
-        // The fixture's rows as an older database holds them: its versions set back.
+        // The fixture's rows as an older database holds them: the version of the menu's
+        // repairs set back.
         const qint64 loading = account("Loading", 1, 5);
-        schema::set_versions_back(c());
+        schema::set_version_back(c(), "upgrade_repairs");
         forms::get<frm_main_form_mer>()->show_modeless();
         settle();
         forms::unload_all();
         if (due) c().exec("UPDATE daily_entry_master SET exp1 = ? WHERE lot_number = 1", {loading});
         if (repair) {
             c().exec("UPDATE head_master SET dlr_type = NULL WHERE hd_id = ?", {loading});
-            schema::set_versions_back(c());
+            schema::set_version_back(c(), "upgrade_repairs");
         }
         auto* chooser = forms::get<frm_select_Firm>();
         chooser->show_modeless();
         settle();
         QVERIFY(chooser->List1->currentItem());
+        // The chooser's columns' version, where it is the first chooser on this database, as an
+        // earlier start wrote it.
+        schema::write_later_versions(c());
         const quint64 before = c().link().round_trips();
         chooser->choose_firm();
         settle();

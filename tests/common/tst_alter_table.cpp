@@ -420,8 +420,9 @@ private slots:
     }
 
     // The versions a run of repairs completes are written in the transaction of its repairs,
-    // or alone when none is needed; a failing repair leaves them unwritten, so the run is made
-    // again, also where each group runs alone (a look refused).
+    // or with the session's next version written when none is needed; a failing repair leaves
+    // them unwritten, so the run is made again, also where each group runs alone (a look
+    // refused).
     void repairs_write_their_version_with_them_data()
     {
         QTest::addColumn<QString>("where");
@@ -453,7 +454,8 @@ private slots:
         else run_repair_sets(c, sets, {}, {}, {}, {steps});
         QCOMPARE(snapshot("repair_rows", "id"), rows);
         QCOMPARE(schema::is_current(c, steps), !fails);
-        // As the next session reads it.
+        // As the next session reads it, once the session's other versions are written.
+        schema::write_later_versions(c);
         c.link().reopen();
         QCOMPARE(schema::is_current(c, steps), !fails);
     }

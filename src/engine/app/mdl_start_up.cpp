@@ -102,17 +102,18 @@ void add_start_up_columns()
     // The count of wrong passwords, before the sign-in opens.
     probe.ensure("login", "wrong_tries", "int");
     probe.ensure("login", "next_try_at", "bigint");
-    if (!main_db().link().read_only()) schema::record_alone(main_db(), kStartColumns);
+    column_set_applied(probe, kStartColumns);
 }
 
 void add_firm_chooser_columns()
 {
     db::Connection& c = main_db();
     if (schema::is_current(c, kFirmChooserColumns)) return;
-    ensure_column(c, "firm_master", "is_TDS", "Bit");
-    ensure_column(c, "firm_master", "is_cash_old", "Bit");
-    ensure_column(c, "firm_master", "gstn", "varchar(50)");
-    if (!c.link().read_only()) schema::record_alone(c, kFirmChooserColumns);
+    ColumnProbe probe(c);
+    probe.ensure("firm_master", "is_TDS", "Bit");
+    probe.ensure("firm_master", "is_cash_old", "Bit");
+    probe.ensure("firm_master", "gstn", "varchar(50)");
+    column_set_applied(probe, kFirmChooserColumns);
 }
 
 void fix_zero_year_ids()
@@ -120,7 +121,12 @@ void fix_zero_year_ids()
     open_connection();
     db::Connection& c = main_db();
     if (c.link().read_only()) return;   // repaired at a start that can write
-    if (schema::is_current(c, kYearIds)) return;
+    // The versions the start's earlier steps applied with nothing to write go with this
+    // step's (or alone, where it has run before).
+    if (schema::is_current(c, kYearIds)) {
+        schema::write_later_versions(c);
+        return;
+    }
     db::Transaction tx(c);
     for (const char* table : {"daily_master", "ind_wt_master", "ind_wt_master_cmn", "daily_masterr", "ind_wt_masterr"}) {
         if (!has_table(c, table)) continue;

@@ -248,8 +248,16 @@ void ColumnProbe::ensure(const QString& table, const QString& column, const QStr
 {
     QSet<QString>& cols = columns(table);
     if (cols.contains(column.toLower())) return;
+    asked_ = true;
     ensure_column(c_, table, column, type, default_value);
     cols.insert(column.toLower());
+}
+
+void column_set_applied(ColumnProbe& probe, const schema::StepSet& s)
+{
+    if (probe.db().link().read_only()) return;   // added at a start that can write
+    if (probe.asked()) schema::record_alone(probe.db(), s);
+    else schema::applied_later(probe.db(), s);
 }
 
 void ensure_tds_rates_table(db::Connection& c, const QString& name) { ensure_table(c, kTdsRates, name); }

@@ -43,12 +43,19 @@ public:
     void ensure(const QString& table, const QString& column, const QString& type,
                 const QString& default_value = QString());
     bool has(const QString& table, const QString& column);
+    // Whether any column was missing from what the session knows (looked for again, or added).
+    bool asked() const { return asked_; }
 
 private:
     QSet<QString>& columns(const QString& table);
     db::Connection& c_;
     std::map<QString, QSet<QString>> known_;
+    bool asked_ = false;
 };
+
+// The column set `s` applied by `probe`: its version written now where a column had to be
+// looked for or added, else with the session's next version written (schema::applied_later).
+void column_set_applied(ColumnProbe& probe, const schema::StepSet& s);
 
 // Each creates its one fixed table when `name` (the table probed) is missing. The
 // scratch tables Tmp_purchase_List, Tmp_breakup and tmp_stock_book are created
@@ -70,7 +77,8 @@ using FoundRepairs = schema::FoundRepairs;
 bool run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups, ReadsTogether with = {},
                  const std::function<bool()>& between = {}, const FoundRepairs& found = {});
 // Several runs of groups, each run as run_repairs runs its groups, in order, all looked at
-// in one read; `versions`, the sets of steps they complete, written with their repairs.
+// in one read; `versions`, the sets of steps they complete, written with their repairs (with
+// the session's next version written, where none is needed).
 // True when any group ran.
 using RepairGroups = schema::RepairGroups;
 bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, ReadsTogether with = {},

@@ -366,7 +366,15 @@ void run_schema_upgrade(const Books& b, UpgradeCaller caller, const ReadsTogethe
             ensure_columns(probe, 0, kFirstBlockEnd);
             ensure_defaulted_columns(probe);
             ensure_columns(probe, kFirstBlockEnd, kRunEnd);
-            schema::record_alone(c, kRunColumns);
+            column_set_applied(probe, kRunColumns);
+        }
+        // The finish's columns, where the database has them all, need no finish: their
+        // version goes with this load's.
+        if (!schema::is_current(c, kFinishColumns)) {
+            const auto& list = upgrade_columns();
+            bool all = true;
+            for (std::size_t i = kRunEnd; i < list.size(); ++i) all = all && probe.has(list[i].table, list[i].column);
+            if (all) schema::applied_later(c, kFinishColumns);
         }
         run_columns_checked().note(c);
     }
@@ -404,6 +412,8 @@ void run_schema_upgrade(const Books& b, UpgradeCaller caller, const ReadsTogethe
     schema::ensure_weight_totals(c);
     schema::ensure_account_day_totals(c);
     schema::ensure_day_totals(c);
+    // What the load applied with nothing to write, where no repair wrote it: its versions.
+    schema::write_later_versions(c);
 }
 
 void finish_schema_upgrade(const Books& b)
@@ -414,7 +424,8 @@ void finish_schema_upgrade(const Books& b)
         if (!schema::is_current(c, kFinishColumns)) {
             ColumnProbe probe(c);
             ensure_columns(probe, kRunEnd, upgrade_columns().size());
-            schema::record_alone(c, kFinishColumns);
+            column_set_applied(probe, kFinishColumns);
+            schema::write_later_versions(c);
         }
         finish_columns_checked().note(c);
     }

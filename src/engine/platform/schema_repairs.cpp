@@ -90,12 +90,7 @@ bool run_repairs_with_reads(db::Connection& c, const std::vector<RepairGroups>& 
     }
     const std::vector<Repair> more = found_after ? found_after() : std::vector<Repair>();
     if (to_run.empty() && more.empty()) {
-        if (!versions.empty()) {
-            db::Transaction tx(c);
-            record();
-            tx.commit_in_one_wait();
-            note_applied();
-        }
+        for (const StepSet& v : versions) applied_later(c, v);
         return false;
     }
     // A repair is no document: its statements and COMMIT go together. Over the columns

@@ -47,8 +47,9 @@ struct ReadsWith {
 // (it changed what the looks saw). `found`: run after that wait too, the repairs the
 // caller's reads show needed (no look of their own), made after the groups in their
 // transaction. `versions`: the sets of steps the runs complete, written in the transaction
-// of their repairs (the last one where each group runs alone), or in one of their own where
-// no repair is needed; a failing repair leaves them unwritten.
+// of their repairs (the last one where each group runs alone), or, where no repair is
+// needed, with the next version the session writes (applied_later); a failing repair leaves
+// them unwritten.
 // True when any group or found repair ran.
 bool run_repairs_with_reads(db::Connection& c, const std::vector<RepairGroups>& sets, const ReadsWith& with,
                      const std::function<bool()>& between, const FoundRepairs& found,

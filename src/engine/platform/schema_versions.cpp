@@ -17,6 +17,10 @@ struct Known {
     quint64 generation = 0;
     bool table = false;   // the versions' table is there
     std::map<QString, int> versions;
+    // Applied in this session with nothing written, their versions not yet written.
+    std::map<QString, int> later;
+    // Being written with the transaction under way (applied() takes them as written).
+    std::map<QString, int> writing;
 };
 
 struct Store {
@@ -85,18 +89,57 @@ bool is_current(db::Connection& c, const StepSet& s)
 {
     const Known& k = known(c);
     std::lock_guard lock(store().m);
-    const auto it = k.versions.find(QString::fromLatin1(s.name).toLower());
-    return it != k.versions.end() && it->second >= s.version;
+    const QString name = QString::fromLatin1(s.name).toLower();
+    for (const std::map<QString, int>* m : {&k.versions, &k.later, &k.writing})
+        if (const auto it = m->find(name); it != m->end() && it->second >= s.version) return true;
+    return false;
 }
 
-void record_version(db::Connection& c, const StepSet& s) { write(c, QString::fromLatin1(s.name), s.version); }
+void record_version(db::Connection& c, const StepSet& s)
+{
+    std::map<QString, int> later;
+    {
+        Known& k = known(c);
+        std::lock_guard lock(store().m);
+        later = k.later;
+    }
+    for (const auto& [name, version] : later) write(c, name, version);
+    if (s.name) write(c, QString::fromLatin1(s.name), s.version);
+    std::lock_guard lock(store().m);
+    Known& k = store().of[&c];
+    for (const auto& [name, version] : later) {
+        k.writing[name] = version;
+        k.later.erase(name);
+    }
+}
 
 void applied(const db::Connection& c, const StepSet& s)
 {
     std::lock_guard lock(store().m);
     const auto it = store().of.find(&c);
     if (it == store().of.end() || it->second.generation != c.link().generation()) return;
-    it->second.versions[QString::fromLatin1(s.name).toLower()] = s.version;
+    Known& k = it->second;
+    if (s.name) k.versions[QString::fromLatin1(s.name).toLower()] = s.version;
+    for (const auto& [name, version] : k.writing) k.versions[name] = version;
+    k.writing.clear();
+}
+
+void applied_later(const db::Connection& c, const StepSet& s)
+{
+    std::lock_guard lock(store().m);
+    const auto it = store().of.find(&c);
+    if (it == store().of.end() || it->second.generation != c.link().generation()) return;
+    it->second.later[QString::fromLatin1(s.name).toLower()] = s.version;
+}
+
+void write_later_versions(db::Connection& c)
+{
+    {
+        Known& k = known(c);
+        std::lock_guard lock(store().m);
+        if (k.later.empty()) return;
+    }
+    record_alone(c, StepSet{nullptr, 0});
 }
 
 void record_alone(db::Connection& c, const StepSet& s)
@@ -112,7 +155,10 @@ void set_version_back(db::Connection& c, const QString& name, int version)
 {
     write(c, name, version);
     std::lock_guard lock(store().m);
-    store().of[&c].versions[name.toLower()] = version;
+    Known& k = store().of[&c];
+    k.versions[name.toLower()] = version;
+    k.later.erase(name.toLower());
+    k.writing.erase(name.toLower());
 }
 
 void set_versions_back(db::Connection& c)
@@ -121,6 +167,8 @@ void set_versions_back(db::Connection& c)
     if (k.table) c.exec("DELETE FROM schema_versions");
     std::lock_guard lock(store().m);
     k.versions.clear();
+    k.later.clear();
+    k.writing.clear();
 }
 
 }

@@ -31,12 +31,20 @@ void note_no_versions(const db::Connection& c);
 // Whether the database has the set's version: as read with the catalog, or read now
 // where this session has not read them (a connection opened again, say).
 bool is_current(db::Connection& c, const StepSet& s);
-// Writes the set's version, within the caller's transaction that applies it; the session
-// takes it as applied once applied() is told, after that transaction commits.
+// Writes the set's version (and those applied_later left), within the caller's transaction
+// that applies it; the session takes them as written once applied() is told, after that
+// transaction commits.
 void record_version(db::Connection& c, const StepSet& s);
 void applied(const db::Connection& c, const StepSet& s);
 // Applies nothing but the version: the set found nothing to do.
 void record_alone(db::Connection& c, const StepSet& s);
+// The set found nothing to write (its columns all there, no row to mend): its version goes
+// with the next version this session writes, so a database's first start makes no wait for
+// it; the session takes it as applied meanwhile. Lost with the session (the program ends
+// first), the set runs again at the next start and finds nothing again.
+void applied_later(const db::Connection& c, const StepSet& s);
+// Writes the versions applied_later left, where there are any, in a transaction of their own.
+void write_later_versions(db::Connection& c);
 
 // Sets the database's version of `name` back to `version` (0: never applied), as an older
 // database has it: its steps run again at the next start.
