@@ -15,6 +15,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_schema_upgrade.h"
+#include "engine/platform/schema_versions.h"
 #include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
@@ -217,6 +218,9 @@ int main(int argc, char** argv)
                     fill_ms);
         // The program's start mends the journal rows it finds unrepaired (their taxes empty)
         // before any menu opens: the menu then finds them mended, as it does in the program.
+        // Rows written as an older program wrote them: the database's versions of the start's
+        // steps are set back, as such a database has them.
+        schema::set_versions_back(c);
         std::printf("the start-up's repairs over that year, %.1f ms\n", ms_of([] { upgrade_database(main_db()); }));
         std::printf("first load over that year (corrections write), %.1f ms\n", ms_of(menu_load_upgrade));
         std::printf("later load over that year, best of %d: %.1f ms\n", kRuns, best_ms(menu_load_upgrade));

@@ -10,6 +10,7 @@
 #include "screens/purchase/pca/frm_buying_bill.h"
 #include "screens/reports/account_reports/frm_bal_sht_grpwise.h"
 #include "engine/admin/mdl_firm_seeding.h"
+#include "engine/platform/schema_versions.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
@@ -209,16 +210,25 @@ private slots:
         QFETCH(int, waits);
         if (!fx->is_postgres()) QSKIP("a server's waits only");
         // A first opening repairs and marks what the fixture's rows call for.
+        // The fixture's rows as an older database holds them: the version of the menu's
+        // repairs set back.
         const qint64 loading = account("Loading", 1, 5);
+        schema::set_version_back(c(), "upgrade_repairs");
         forms::get<frm_main_form_mer>()->show_modeless();
         settle();
         forms::unload_all();
         if (due) c().exec("UPDATE daily_entry_master SET exp1 = ? WHERE lot_number = 1", {loading});
-        if (repair) c().exec("UPDATE head_master SET dlr_type = NULL WHERE hd_id = ?", {loading});
+        if (repair) {
+            c().exec("UPDATE head_master SET dlr_type = NULL WHERE hd_id = ?", {loading});
+            schema::set_version_back(c(), "upgrade_repairs");
+        }
         auto* chooser = forms::get<frm_select_Firm>();
         chooser->show_modeless();
         settle();
         QVERIFY(chooser->List1->currentItem());
+        // The chooser's columns' version, where it is the first chooser on this database, as an
+        // earlier start wrote it.
+        schema::write_later_versions(c());
         const quint64 before = c().link().round_trips();
         chooser->choose_firm();
         settle();

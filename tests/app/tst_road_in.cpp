@@ -20,6 +20,7 @@
 #include "engine/common/mdl_password.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
+#include "engine/platform/schema_versions.h"
 #include "engine/platform/settings.h"
 #include "support/acting_user.h"
 #include "support/fixture.h"
@@ -500,6 +501,7 @@ private slots:
     {
         if (fx->is_postgres()) QSKIP("the embedded database's lock");
         db().exec("INSERT INTO p_reg (hd_id) VALUES (?)", {0});
+        schema::set_versions_back(db());   // a database of an older version: its repairs look
         reset_connections();
         {
             QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "tst_other_copy");
@@ -1027,6 +1029,7 @@ private slots:
                   {QDate(2017, 5, 2), fx->fid, head});
         db().exec("INSERT INTO daily_master (lot_no, tr_dt, fid, hd_id, yr_id) VALUES (2, ?, ?, ?, 2)",
                   {QDate(2017, 5, 2), fx->fid, head});
+        schema::set_versions_back(db());   // a database of an older version: its repairs run
         auto* s = forms::get<frm_sel_op>();
         s->show_modeless();
         QCOMPARE(s->windowTitle(), QString("Pelmor Solutions"));

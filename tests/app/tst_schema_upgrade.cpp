@@ -3,6 +3,7 @@
 #include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/schema_base.h"
+#include "engine/platform/schema_versions.h"
 #include "engine/platform/schema_weight_totals.h"
 #include "support/fixture.h"
 #include <QScopeGuard>
@@ -80,8 +81,10 @@ class TstSchemaUpgrade : public QObject {
         return c().scalar("SELECT " + column + " FROM head_master WHERE hd_id = ?", {hd_id});
     }
 
+    // A load over a database of an older version: its steps' versions set back first.
     void run_all(UpgradeCaller caller = UpgradeCaller::main_menu)
     {
+        schema::set_versions_back(c());
         run_schema_upgrade(session_books(), caller);
         finish_schema_upgrade(session_books());
     }
@@ -378,6 +381,7 @@ private slots:
         const qint64 vat_party = add_account("VAT Party", {{"vat_to", 3}});
         const qint64 rated = add_account("Rated Party", {{"vat_to", 3}, {"cmn_rate", Money(1)}});
         const qint64 cancelled = add_account("Cancelled Mark", {{"is_cancelled", 1}});
+        schema::set_versions_back(c());
         run_schema_upgrade(session_books(), UpgradeCaller::main_menu);
 
         auto entry_type = [this](qint64 sr_no) {
@@ -397,6 +401,50 @@ private slots:
         QCOMPARE(account_value(cancelled, "is_cancelled").toInt(), 1);
         finish_schema_upgrade(session_books());
         QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE is_cancelled IS NOT NULL").toInt(), 0);
+    }
+
+    // A load's steps run once a database: a row needing a repair that turns up once the
+    // versions are written is looked at no more, nor is any column, also in a new session.
+    // A database of an older version (its versions set back, or none at all, as a database
+    // an older program made, or its backup, has) is looked at and mended, and its versions
+    // written.
+    void a_load_runs_its_steps_once_data()
+    {
+        QTest::addColumn<QString>("set_back");   // empty: the versions' table dropped
+        QTest::newRow("versions set back") << "upgrade_repairs";
+        QTest::newRow("no versions") << "";
+    }
+    void a_load_runs_its_steps_once()
+    {
+        QFETCH(QString, set_back);
+        run_all();
+        const qint64 late = add_account("Late TIN", {{"tin", "29LATE"}, {"dlr_type", -1}});
+        const auto load = [this] {
+            QStringList looked;
+            db::set_statement_hook([&looked](const QString& sql) {
+                // A repair's look, a column looked for or added (PostgreSQL's catalog of one
+                // table); the states' firm is looked at every load.
+                if ((sql.startsWith("SELECT * FROM ") && !sql.startsWith("SELECT * FROM states ")) ||
+                    sql.contains("alter table", Qt::CaseInsensitive) || sql.startsWith("SELECT a.attname "))
+                    looked << sql;
+            });
+            const auto unhook = qScopeGuard([] { db::set_statement_hook({}); });
+            reset_connections();
+            run_schema_upgrade(session_books(), UpgradeCaller::main_menu);
+            finish_schema_upgrade(session_books());
+            return looked;
+        };
+        QCOMPARE(load(), QStringList());
+        QCOMPARE(account_value(late, "dlr_type").toInt(), -1);
+
+        if (set_back.isEmpty()) c().exec("DROP TABLE schema_versions");
+        else schema::set_version_back(c(), set_back);
+        QVERIFY(!load().isEmpty());
+        QCOMPARE(account_value(late, "dlr_type").toInt(), 0);
+        QCOMPARE(c().scalar("SELECT version FROM schema_versions WHERE name = ?", {"upgrade_repairs"}).toInt(), 1);
+        c().exec("UPDATE head_master SET dlr_type = ? WHERE hd_id = ?", {-1, late});
+        QCOMPARE(load(), QStringList());
+        QCOMPARE(account_value(late, "dlr_type").toInt(), -1);
     }
 
     // A database an older version made has no revisions on the tables of the documents

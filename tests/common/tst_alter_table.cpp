@@ -2,6 +2,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/schema_base.h"
+#include "engine/platform/schema_versions.h"
 #include "support/fixture.h"
 #include <QScopeGuard>
 #include <QtTest>
@@ -418,6 +419,47 @@ private slots:
         QCOMPARE(snapshot("repair_rows", "id"), (QStringList{"1|5|0|2", "2|<null>|7|2"}));
     }
 
+    // The versions a run of repairs completes are written in the transaction of its repairs,
+    // or with the session's next version written when none is needed; a failing repair leaves
+    // them unwritten, so the run is made again, also where each group runs alone (a look
+    // refused).
+    void repairs_write_their_version_with_them_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("nothing to mend") << "id = 9" << "a = 1" << false << QStringList{"1|<null>", "2|5"};
+        QTest::newRow("mended") << "a IS NULL" << "a = 1" << false << QStringList{"1|1", "2|5"};
+        QTest::newRow("repair fails") << "a IS NULL" << "no_such_column = 1" << true << QStringList{"1|<null>", "2|5"};
+        QTest::newRow("look refused") << "no_such_column IS NULL" << "a = 1" << true << QStringList{"1|<null>", "2|5"};
+    }
+    void repairs_write_their_version_with_them()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, set);
+        QFETCH(bool, fails);
+        QFETCH(QStringList, rows);
+        auto& c = fx->db();
+        c.exec("CREATE TABLE repair_rows (id BIGINT, a BIGINT)");
+        const auto cleanup = qScopeGuard([&c] { c.exec("DROP TABLE repair_rows"); });
+        c.exec("INSERT INTO repair_rows (id, a) VALUES (1, NULL), (2, 5)");
+        const schema::StepSet steps{"repair_rows_steps", 1};
+        schema::set_version_back(c, steps.name);
+        const std::vector<RepairGroups> sets{{
+            {{"UPDATE repair_rows SET a = 2", {}, "repair_rows", "id = ?", {7}}},
+            {{"UPDATE repair_rows SET " + set, {}, "repair_rows", where, {}}},
+        }};
+        if (fails) QVERIFY_THROWS_EXCEPTION(db::Error, run_repair_sets(c, sets, {}, {}, {}, {steps}));
+        else run_repair_sets(c, sets, {}, {}, {}, {steps});
+        QCOMPARE(snapshot("repair_rows", "id"), rows);
+        QCOMPARE(schema::is_current(c, steps), !fails);
+        // As the next session reads it, once the session's other versions are written.
+        schema::write_later_versions(c);
+        c.link().reopen();
+        QCOMPARE(schema::is_current(c, steps), !fails);
+    }
+
     void upgrade_stops_at_a_failing_step()
     {
         // An older database whose journal lacks a column a repair needs: the error
@@ -425,6 +467,7 @@ private slots:
         make_older("cash_book", {"credit", "sgst", "igst", "cgst"});
         make_older("invoice_details_master", {"voch_type"});
         auto& c = fx->db();
+        schema::set_versions_back(c);
         c.exec("INSERT INTO head_master (fid, hd_nm, tin, dlr_type) VALUES (?, ?, ?, ?)", {fx->fid, "Late Tin", "29D", -1});
         QVERIFY_THROWS_EXCEPTION(db::Error, upgrade_database(main_db()));
         QCOMPARE(c.first("SELECT dlr_type FROM head_master WHERE hd_nm = ?", {"Late Tin"})->i64("dlr_type"), qint64(0));

@@ -3,6 +3,7 @@
 #include "engine/common/mdl_schema_upgrade.h"
 #include "engine/platform/db.h"
 #include "engine/platform/schema_base.h"
+#include "engine/platform/schema_versions.h"
 #include <QStringList>
 
 // What a start's upgrade and repairs change of the stored tables: every row, as text, that
@@ -26,9 +27,11 @@ inline QStringList table_rows(db::Connection& c, const char* table)
 inline QStringList stored_rows(db::Connection& c)
 {
     QStringList out;
-    // The marks a server keeps of the saves of each copy are no data of the books.
+    // The marks a server keeps of the saves of each copy, and the versions of the start's
+    // steps, are no data of the books.
     for (const schema::TableDef& t : schema::base_tables())
-        if (!t.scratch && QString(t.name) != "save_marks") out << table_rows(c, t.name);
+        if (!t.scratch && QString(t.name) != "save_marks" && QString(t.name) != schema::kSchemaVersions)
+            out << table_rows(c, t.name);
     return out;
 }
 
@@ -36,6 +39,8 @@ inline QStringList stored_rows(db::Connection& c)
 // or the row it deletes or adds whole.
 inline QStringList rows_a_start_changes(db::Connection& c)
 {
+    // As at the first start over rows an older program wrote: every repair looks.
+    schema::set_versions_back(c);
     const QStringList before = stored_rows(c);
     run_schema_upgrade(session_books(), UpgradeCaller::dashboard);
     finish_schema_upgrade(session_books());

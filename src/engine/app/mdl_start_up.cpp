@@ -4,6 +4,7 @@
 #include "engine/app/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/app/mdl_connection.h"
+#include "engine/platform/schema_versions.h"
 #include "engine/platform/settings.h"
 #include <QDir>
 #include <QFileInfo>
@@ -84,8 +85,16 @@ void write_start_up_dsn()
     write_file_dsn(g().database_name, dsn.kind, dsn.attributes);
 }
 
+namespace {
+// The start's own sets of steps, each run once a database (schema_versions.h).
+constexpr schema::StepSet kStartColumns{"start_columns", 1};
+constexpr schema::StepSet kFirmChooserColumns{"firm_chooser_columns", 1};
+constexpr schema::StepSet kYearIds{"year_ids", 1};
+}
+
 void add_start_up_columns()
 {
+    if (schema::is_current(main_db(), kStartColumns)) return;
     ColumnProbe probe(main_db());
     probe.ensure("firm_master", "BIN", "varchar(50)");
     probe.ensure("invoice_Details_master", "PO_NO", "varchar(50)");
@@ -95,14 +104,18 @@ void add_start_up_columns()
     // The count of wrong passwords, before the sign-in opens.
     probe.ensure("login", "wrong_tries", "int");
     probe.ensure("login", "next_try_at", "bigint");
+    column_set_applied(probe, kStartColumns);
 }
 
 void add_firm_chooser_columns()
 {
     db::Connection& c = main_db();
-    ensure_column(c, "firm_master", "is_TDS", "Bit");
-    ensure_column(c, "firm_master", "is_cash_old", "Bit");
-    ensure_column(c, "firm_master", "gstn", "varchar(50)");
+    if (schema::is_current(c, kFirmChooserColumns)) return;
+    ColumnProbe probe(c);
+    probe.ensure("firm_master", "is_TDS", "Bit");
+    probe.ensure("firm_master", "is_cash_old", "Bit");
+    probe.ensure("firm_master", "gstn", "varchar(50)");
+    column_set_applied(probe, kFirmChooserColumns);
 }
 
 void fix_zero_year_ids()
@@ -110,13 +123,21 @@ void fix_zero_year_ids()
     open_connection();
     db::Connection& c = main_db();
     if (c.link().read_only()) return;   // repaired at a start that can write
+    // The versions the start's earlier steps applied with nothing to write go with this
+    // step's (or alone, where it has run before).
+    if (schema::is_current(c, kYearIds)) {
+        schema::write_later_versions(c);
+        return;
+    }
     db::Transaction tx(c);
     for (const char* table : {"daily_master", "ind_wt_master", "ind_wt_master_cmn", "daily_masterr", "ind_wt_masterr"}) {
         if (!has_table(c, table)) continue;
         c.exec(QString("UPDATE %1 SET yr_id = 1 WHERE yr_id = 0").arg(table));
     }
+    schema::record_version(c, kYearIds);
     // A repair, no document: its statements and COMMIT go together.
     tx.commit_in_one_wait();
+    schema::applied(c, kYearIds);
 }
 
 bool start_companion_program()

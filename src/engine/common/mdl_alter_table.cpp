@@ -248,8 +248,16 @@ void ColumnProbe::ensure(const QString& table, const QString& column, const QStr
 {
     QSet<QString>& cols = columns(table);
     if (cols.contains(column.toLower())) return;
+    asked_ = true;
     ensure_column(c_, table, column, type, default_value);
     cols.insert(column.toLower());
+}
+
+void column_set_applied(ColumnProbe& probe, const schema::StepSet& s)
+{
+    if (probe.db().link().read_only()) return;   // added at a start that can write
+    if (probe.asked()) schema::record_alone(probe.db(), s);
+    else schema::applied_later(probe.db(), s);
 }
 
 void ensure_tds_rates_table(db::Connection& c, const QString& name) { ensure_table(c, kTdsRates, name); }
@@ -266,39 +274,6 @@ void upgrade_database(db::Connection& c)
     upgrade_database(probe);
 }
 
-namespace {
-// Whether a row needs the repair: its first row, whole (a row asked for whole is found as
-// the repair finds its rows, by the index of the rows to repair, where a count or a key
-// alone may be read from another index whole). On SQLite its whole-number values are written
-// in: a condition over fixed values lets the planner take that index, a value bound later
-// does not; other values stay bound.
-std::pair<QString, db::Params> look_of(const db::Connection& c, const Repair& r)
-{
-    const QString head = "SELECT * FROM " + db::checked_identifier(r.table) + " WHERE ";
-    if (!c.is_sqlite()) return {head + r.where + " LIMIT 1", r.where_params};
-    QString where;
-    db::Params bound;
-    size_t next = 0;
-    bool quoted = false;
-    for (const QChar ch : r.where) {
-        if (ch == '\'') quoted = !quoted;
-        if (ch != '?' || quoted || next >= r.where_params.size()) {
-            where += ch;
-            continue;
-        }
-        const QVariant v = r.where_params[next++].to_variant(db::Backend::SQLite);
-        const bool whole = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
-        if (whole) {
-            where += QString::number(v.toLongLong());
-        } else {
-            where += ch;
-            bound.push_back(r.where_params[next - 1]);
-        }
-    }
-    return {head + where + " LIMIT 1", bound};
-}
-}
-
 bool run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups, ReadsTogether with,
                  const std::function<bool()>& between, const FoundRepairs& found)
 {
@@ -306,63 +281,11 @@ bool run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& grou
 }
 
 bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, ReadsTogether with,
-                     const std::function<bool()>& between, const FoundRepairs& found_after)
+                     const std::function<bool()>& between, const FoundRepairs& found,
+                     const std::vector<schema::StepSet>& versions)
 {
-    ReadsTogether reads = with;
-    struct Look {
-        size_t set, group;
-    };
-    std::vector<Look> looks;
-    std::vector<char> found;
-    for (size_t s = 0; s < sets.size(); ++s)
-        for (size_t g = 0; g < sets[s].size(); ++g)
-            for (const Repair& r : sets[s][g]) {
-                const auto [sql, params] = look_of(c, r);
-                const size_t i = looks.size();
-                looks.push_back({s, g});
-                found.push_back(0);
-                reads.add(sql, params, [&found, i](db::Rows&& rows) { found[i] = !rows.empty(); });
-            }
-    bool all = false;
-    bool looked = true;
-    try {
-        reads.run(c);
-    } catch (const db::Error&) {
-        if (!with.empty()) with.run(c);
-        all = true;
-        looked = false;
-    }
-    if (between && between()) all = true;
-    std::vector<const std::vector<Repair>*> to_run;
-    for (size_t s = 0; s < sets.size(); ++s) {
-        const RepairGroups& groups = sets[s];
-        size_t first_needed = all ? 0 : groups.size();
-        for (size_t i = 0; i < found.size(); ++i)
-            if (found[i] && looks[i].set == s) first_needed = std::min(first_needed, looks[i].group);
-        for (size_t g = first_needed; g < groups.size(); ++g) to_run.push_back(&groups[g]);
-    }
-    const std::vector<Repair> more = found_after ? found_after() : std::vector<Repair>();
-    if (to_run.empty() && more.empty()) return false;
-    // A repair is no document: its statements and COMMIT go together. Over the columns
-    // there are (every look answered), the groups that run go in one transaction, one wait;
-    // a failure undoes them all, and the next look finds their rows again. A look refused
-    // (an older database lacks a column) runs each group alone, so the failing repair stops
-    // the run where it fails and the groups before it stay done.
-    if (looked) {
-        db::Transaction tx(c);
-        for (const std::vector<Repair>* group : to_run)
-            for (const Repair& r : *group) c.exec(r.sql(), r.params());
-        for (const Repair& r : more) c.exec(r.sql(), r.params());
-        tx.commit_in_one_wait();
-        return true;
-    }
-    if (!more.empty()) to_run.push_back(&more);
-    for (const std::vector<Repair>* group : to_run) {
-        db::Transaction tx(c);
-        for (const Repair& r : *group) c.exec(r.sql(), r.params());
-        tx.commit_in_one_wait();
-    }
-    return true;
+    const auto take = [&with](std::vector<db::Rows>&& rows) { with.take(std::move(rows)); };
+    return schema::run_repairs_with_reads(c, sets, {with.gathered(), take}, between, found, versions);
 }
 
 void upgrade_database(ColumnProbe& probe) { upgrade_database(probe, ReadsTogether()); }
@@ -376,6 +299,12 @@ void upgrade_database(ColumnProbe& probe, ReadsTogether also, const RepairGroups
     // caller's reads are read all the same.
     if (c.link().read_only()) {
         if (!also.empty()) also.run(c);
+        return;
+    }
+    // A database that has the steps' version: only the caller's reads and repairs.
+    if (schema::is_current(c, kUpgradeSteps)) {
+        if (!after.empty()) run_repair_sets(c, {after}, std::move(also));
+        else if (!also.empty()) also.run(c);
         return;
     }
     // Table and column names below are fixed texts of this routine, never input.
@@ -486,5 +415,5 @@ void upgrade_database(ColumnProbe& probe, ReadsTogether also, const RepairGroups
     if (none_later) sets.push_back(first);
     sets.push_back({rest});
     if (!after.empty()) sets.push_back(after);
-    run_repair_sets(c, sets, std::move(also));
+    run_repair_sets(c, sets, std::move(also), {}, {}, {kUpgradeSteps});
 }

@@ -2,6 +2,7 @@
 #include "engine/common/mdl_reads_together.h"
 #include "engine/common/mdl_repair.h"
 #include "engine/platform/db.h"
+#include "engine/platform/schema_versions.h"
 #include <functional>
 #include <QSet>
 #include <QString>
@@ -42,12 +43,19 @@ public:
     void ensure(const QString& table, const QString& column, const QString& type,
                 const QString& default_value = QString());
     bool has(const QString& table, const QString& column);
+    // Whether any column was missing from what the session knows (looked for again, or added).
+    bool asked() const { return asked_; }
 
 private:
     QSet<QString>& columns(const QString& table);
     db::Connection& c_;
     std::map<QString, QSet<QString>> known_;
+    bool asked_ = false;
 };
+
+// The column set `s` applied by `probe`: its version written now where a column had to be
+// looked for or added, else with the session's next version written (schema::applied_later).
+void column_set_applied(ColumnProbe& probe, const schema::StepSet& s);
 
 // Each creates its one fixed table when `name` (the table probed) is missing. The
 // scratch tables Tmp_purchase_List, Tmp_breakup and tmp_stock_book are created
@@ -60,29 +68,29 @@ void ensure_states_table(db::Connection& c, const QString& name = "states");
 void ensure_stock_book_table(db::Connection& c, const QString& name = "Stock_book");
 void ensure_tmp_stock_book_table(db::Connection& c, const QString& name = "tmp_stock_book");
 
-// Runs the groups in order when a row needs one of their repairs: every repair's condition
-// is looked at first, all in one read, and over data in order nothing more is sent (over no
-// row needing it, no repair changes a thing). Once one is needed every group from its own on
-// runs as before, all of them in one transaction; a look the database refuses (a column an
-// older database lacks) runs them all, each in a transaction of its own, so the failing
-// repair stops the run where it fails and the groups before it stay done.
-// `with`: other reads of the step, sent in the same wait (their takers have their rows
-// before any repair runs); `between`: run after that wait and before the repairs, true when
-// every group is to run (it changed what the looks saw). `found`: run after that wait too,
-// the repairs the answers of `with` show needed (no look of their own), made after the
-// groups in their transaction. True when any group or found repair ran.
-using FoundRepairs = std::function<std::vector<Repair>()>;
+// Runs the groups in order when a row needs one of their repairs, as
+// schema::run_repairs_with_reads runs them (schema_repairs.h): every repair's condition
+// looked at first, all in one read with `with`, the other reads of the step (their takers
+// have their rows before any repair runs); over data in order nothing more is sent. True
+// when any group or found repair ran.
+using FoundRepairs = schema::FoundRepairs;
 bool run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups, ReadsTogether with = {},
                  const std::function<bool()>& between = {}, const FoundRepairs& found = {});
 // Several runs of groups, each run as run_repairs runs its groups, in order, all looked at
-// in one read. True when any group ran.
-using RepairGroups = std::vector<std::vector<Repair>>;
+// in one read; `versions`, the sets of steps they complete, written with their repairs (with
+// the session's next version written, where none is needed).
+// True when any group ran.
+using RepairGroups = schema::RepairGroups;
 bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, ReadsTogether with = {},
-                     const std::function<bool()>& between = {}, const FoundRepairs& found = {});
+                     const std::function<bool()>& between = {}, const FoundRepairs& found = {},
+                     const std::vector<schema::StepSet>& versions = {});
 
 // The fixed list of column additions and data repairs for databases of older
 // versions, in order. Stops at the first failing step; every step does nothing when
-// there is nothing left to do, so running it again is harmless.
+// there is nothing left to do, so running it again is harmless. Run once a database
+// (kUpgradeSteps): over a database that has its version only the caller's reads and
+// repairs are sent.
+inline constexpr schema::StepSet kUpgradeSteps{"upgrade", 1};
 void upgrade_database(db::Connection& c);
 // The same on the probe's database, its column probes shared with the rest of a caller's run; `also`, the caller's
 // reads, sent with the repairs' looks.

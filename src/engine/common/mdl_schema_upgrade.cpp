@@ -6,6 +6,7 @@
 #include "engine/common/mdl_trading_expenses.h"
 #include "engine/platform/db.h"
 #include "engine/platform/schema_base.h"
+#include "engine/platform/schema_versions.h"
 #include <optional>
 #include <utility>
 #include "engine/platform/schema_journal_totals.h"
@@ -22,6 +23,12 @@ namespace {
 // before the state list, the second after it, the rest by finish_schema_upgrade.
 constexpr std::size_t kFirstBlockEnd = 83;
 constexpr std::size_t kRunEnd = 140;
+
+// The sets of the load's steps, each run once a database (schema_versions.h): the common
+// column list, the data corrections, and the finish's TDS columns.
+constexpr schema::StepSet kRunColumns{"upgrade_columns", 1};
+constexpr schema::StepSet kRunRepairs{"upgrade_repairs", 1};
+constexpr schema::StepSet kFinishColumns{"upgrade_tds_columns", 1};
 
 // What a run ensures once a session: the column lists and the base schema's defaulted
 // columns. A column is never dropped under a running program.
@@ -70,8 +77,8 @@ bool seed_states(db::Connection& c)
 }
 
 // Dealer types from the TIN and GSTIN, the HSN of dry chillies and the default GST rates of
-// items that have none; the states' firm.
-std::vector<Repair> dealer_types_and_item_taxes(qint64 fid)
+// items that have none.
+std::vector<Repair> dealer_types_and_item_taxes()
 {
     const Money half = Money::from_units(25000);
     return {
@@ -83,10 +90,14 @@ std::vector<Repair> dealer_types_and_item_taxes(qint64 fid)
         // Databases of the VAT era rely on every item carrying a GST rate: an item without
         // an IGST rate takes 2.5 + 2.5, or 5 across states.
         {"UPDATE item_master SET sgst = ?, cgst = ?, igst = ?", {half, half, Money(5)}, "item_master", "igst IS NULL", {}},
-        // The state rows are shared by every firm of the database; they carry the firm
-        // opened last.
-        {"UPDATE states SET fid = ?", {fid}, "states", "fid IS NULL OR fid <> ?", {fid}},
     };
+}
+
+// The state rows are shared by every firm of the database; they carry the firm opened last
+// (looked at every load, whatever the versions: another firm may have been opened since).
+Repair states_of_firm(qint64 fid)
+{
+    return {"UPDATE states SET fid = ?", {fid}, "states", "fid IS NULL OR fid <> ?", {fid}};
 }
 
 // The account corrections and the removal of rows that name no account. Each
@@ -351,9 +362,20 @@ void run_schema_upgrade(const Books& b, UpgradeCaller caller, const ReadsTogethe
 
     const bool columns_checked = run_columns_checked().done(c);
     if (!columns_checked) {
-        ensure_columns(probe, 0, kFirstBlockEnd);
-        ensure_defaulted_columns(probe);
-        ensure_columns(probe, kFirstBlockEnd, kRunEnd);
+        if (!schema::is_current(c, kRunColumns)) {
+            ensure_columns(probe, 0, kFirstBlockEnd);
+            ensure_defaulted_columns(probe);
+            ensure_columns(probe, kFirstBlockEnd, kRunEnd);
+            column_set_applied(probe, kRunColumns);
+        }
+        // The finish's columns, where the database has them all, need no finish: their
+        // version goes with this load's.
+        if (!schema::is_current(c, kFinishColumns)) {
+            const auto& list = upgrade_columns();
+            bool all = true;
+            for (std::size_t i = kRunEnd; i < list.size(); ++i) all = all && probe.has(list[i].table, list[i].column);
+            if (all) schema::applied_later(c, kFinishColumns);
+        }
         run_columns_checked().note(c);
     }
     // The state list's rows counted, the trading expense marks' count, the caller's own reads
@@ -368,8 +390,16 @@ void run_schema_upgrade(const Books& b, UpgradeCaller caller, const ReadsTogethe
     // With them, whether a run left double-TDS marks for the finish to clear.
     with.add("SELECT 1 AS marked FROM head_master WHERE is_cancelled IS NOT NULL LIMIT 1", {},
              [](db::Rows&& rows) { cancel_marks_seen() = !rows.empty(); });
-    const bool repaired = run_repairs(c, {dealer_types_and_item_taxes(b.fid), accounts_and_journal()}, with,
-                                      [&states, &c] { return states == 0 && seed_states(c); });
+    // The corrections once a database; the states' firm at every load.
+    std::vector<RepairGroups> sets;
+    std::vector<schema::StepSet> versions;
+    if (!schema::is_current(c, kRunRepairs)) {
+        sets.push_back({dealer_types_and_item_taxes(), accounts_and_journal()});
+        versions.push_back(kRunRepairs);
+    }
+    sets.push_back({{states_of_firm(b.fid)}});
+    const bool repaired = run_repair_sets(c, sets, with, [&states, &c] { return states == 0 && seed_states(c); },
+                                          {}, versions);
     // The accounts this firm's purchases charge as expenses are direct expenses (group 9),
     // whichever firm they belong to: the routine the trading account runs too. A repair may
     // have moved the count it goes by (an account's group): the marking then looks at it
@@ -382,6 +412,8 @@ void run_schema_upgrade(const Books& b, UpgradeCaller caller, const ReadsTogethe
     schema::ensure_weight_totals(c);
     schema::ensure_account_day_totals(c);
     schema::ensure_day_totals(c);
+    // What the load applied with nothing to write, where no repair wrote it: its versions.
+    schema::write_later_versions(c);
 }
 
 void finish_schema_upgrade(const Books& b)
@@ -389,8 +421,12 @@ void finish_schema_upgrade(const Books& b)
     db::Connection& c = b.db;
     if (c.link().read_only()) return;   // upgraded at a start that can write
     if (!finish_columns_checked().done(c)) {
-        ColumnProbe probe(c);
-        ensure_columns(probe, kRunEnd, upgrade_columns().size());
+        if (!schema::is_current(c, kFinishColumns)) {
+            ColumnProbe probe(c);
+            ensure_columns(probe, kRunEnd, upgrade_columns().size());
+            column_set_applied(probe, kFinishColumns);
+            schema::write_later_versions(c);
+        }
         finish_columns_checked().note(c);
     }
     // The double-TDS marks a run left, where the upgrade's look saw any (or did not look).

@@ -6,10 +6,12 @@
 // Brings a database written by an older version of the program up to the layout the
 // forms expect: missing columns and tables, the GST state list, and a fixed set of data
 // corrections. The loads of the main menu, the dashboard and the GSTR-1 form run it
-// before they show anything. Every step leaves right data alone, so it runs at every
-// load; the columns of the common list are looked at once a session (on the connection
-// as opened: a database opened afresh is looked at again, and a column another copy
-// adds meanwhile is never added twice), and the trading expense accounts are marked only
+// before they show anything. Every step leaves right data alone; the column list and the
+// data corrections run once a database (schema_versions.h: over a database that has their
+// versions they send nothing), and within a session the columns are looked at once (on the
+// connection as opened: a database opened afresh is looked at again, and a column another
+// copy adds meanwhile is never added twice); the states' firm is looked at every load, and
+// the trading expense accounts are marked only
 // when something that calls for a mark changed (mdl_trading_expenses). Nothing is shown
 // to the operator: a failing statement reaches the caller as db::Error, and what earlier
 // steps wrote stays written. Over data in order a run writes nothing.

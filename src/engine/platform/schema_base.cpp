@@ -6,6 +6,8 @@
 #include "engine/platform/schema_weight_totals.h"
 #include "engine/platform/schema_account_day_totals.h"
 #include "engine/platform/schema_day_totals.h"
+#include "engine/platform/schema_versions.h"
+#include <algorithm>
 #include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
@@ -368,13 +370,17 @@ struct Catalog {
     // On a server, the looks of the journal totals and the change counts, read with it.
     std::optional<db::Rows> totals, counts, weights;
     std::optional<db::Rows> account_days, days;
+    // The versions of the start's steps, read with them where the read was sent ahead.
+    std::optional<db::Rows> versions;
 };
 
 // On a server: the tables and indexes, the text type's extension and the looks at the
-// journal totals and the change counts, read together.
-std::vector<std::pair<QString, db::Params>> catalog_reads(db::Backend b)
+// journal totals and the change counts, read together; `with_versions`: the versions of
+// the start's steps too (a database an older program made refuses that read: it is read
+// again without them, and its versions' table made).
+std::vector<std::pair<QString, db::Params>> catalog_reads(db::Backend b, bool with_versions)
 {
-    return {
+    std::vector<std::pair<QString, db::Params>> reads{
         {"SELECT CASE WHEN c.relkind = 'i' THEN 'index' ELSE 'table' END AS kind, lower(c.relname) AS name "
          "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
          "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'i')",
@@ -386,6 +392,8 @@ std::vector<std::pair<QString, db::Params>> catalog_reads(db::Backend b)
         *account_day_totals_look(b),
         *day_totals_look(b),
     };
+    if (with_versions) reads.push_back(versions_look());
+    return reads;
 }
 
 Catalog catalog_of(std::vector<db::Rows>& read)
@@ -398,13 +406,14 @@ Catalog catalog_of(std::vector<db::Rows>& read)
     cat.weights = std::move(read[4]);
     cat.account_days = std::move(read[5]);
     cat.days = std::move(read[6]);
+    if (read.size() > 7) cat.versions = std::move(read[7]);
     return cat;
 }
 
 Catalog read_catalog(const db::Connection& c)
 {
     if (!c.is_sqlite()) {
-        std::vector<db::Rows> read = c.query_together(catalog_reads(c.backend()));
+        std::vector<db::Rows> read = c.query_together(catalog_reads(c.backend(), false));
         return catalog_of(read);
     }
     Catalog cat;
@@ -422,7 +431,7 @@ std::shared_ptr<CatalogLook> read_catalog_ahead(db::Connection& c)
 {
     if (c.is_sqlite()) return nullptr;
     auto look = std::make_shared<CatalogLook>();
-    const auto reads = catalog_reads(c.backend());
+    const auto reads = catalog_reads(c.backend(), true);
     look->read.resize(reads.size());
     for (size_t i = 0; i < reads.size(); ++i)
         c.ahead().read_ahead(reads[i].first, reads[i].second, [look, i](db::Row&& r) { look->read[i].push_back(std::move(r)); });
@@ -490,6 +499,17 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
     }
     // What was made meanwhile is looked at again by each.
     const bool made = !tables.empty() || !indexes.empty() || !superseded.isEmpty();
+    // The versions of the start's steps: as read with the catalog; none in a table made just
+    // now; else read here, from the table the catalog shows (SQLite reads its catalog alone).
+    if (cat.versions) {
+        note_versions(c, *cat.versions);
+    } else if (std::any_of(tables.begin(), tables.end(),
+                           [](const TableDef* t) { return QString(t->name) == kSchemaVersions; })) {
+        note_no_versions(c);
+    } else if (cat.tables.contains(kSchemaVersions)) {
+        const auto [sql, params] = versions_look();
+        note_versions(c, c.query(sql, params));
+    }
     // The trading expense marks' table and triggers were in the same look; made here where
     // they are missing, before the journal totals' look and the session's catalog, which
     // then see them as made.

@@ -1295,6 +1295,11 @@ const std::vector<TableDef>& base_tables()
         // The marks of saves on a server (see db::kSaveMarks): a row a save, removed by the
         // same copy's next save; with the number the server took for the save, when it took
         // one (db::ProposedNumber; 0: none).
+        // The version of each set of the start's steps the database has (schema_versions.h).
+        {"schema_versions", false, {
+            {"name", "varchar(100)", false, nullptr, true},
+            {"version", "bigint", false},
+        }},
         {"save_marks", false, {
             {"mark", "bigint", false, nullptr, true},
             {"taken", "bigint", false, "0"},

@@ -1,4 +1,5 @@
 #include "engine/books/final_accounts/mdl_profit_and_loss.h"
+#include "engine/platform/schema_versions.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_trading_cell_edit.h"
 #include "engine/books/final_accounts/mdl_trading_statement.h"
@@ -154,6 +155,7 @@ private slots:
         QVERIFY(in_session.contains("|Purchase Discount||100.00|||"));
         // The program started again: its main menu's load finds nothing left to mark.
         reset_connections();
+        schema::set_versions_back(main_db());   // every repair looks, as at an older database's start
         run_schema_upgrade(session_books(), UpgradeCaller::main_menu);
         QCOMPARE(worked("Dry Chillies"), in_session);
     }

@@ -1,4 +1,5 @@
 #include "engine/app/app_state.h"
+#include "engine/platform/schema_versions.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_alter_table.h"
@@ -1114,6 +1115,8 @@ private slots:
         QCOMPARE(count("cash_book", "hd_id = ? AND credit = ?", {ramesh, total}), 1);
         QCOMPARE(count("cash_book", "prt = ?", {" Bill No-101"}), count("cash_book") - 1);
 
+        // A start as over rows an older program wrote: every repair looks at the saved bill.
+        schema::set_versions_back(main_db());
         upgrade_database(main_db());
         key(f->txt_op_date, Qt::Key_F2);
         f->Option4->click();

@@ -1,4 +1,5 @@
 #include "engine/books/account_statement/mdl_ledger.h"
+#include "engine/platform/schema_versions.h"
 #include "engine/books/account_statement/mdl_statement.h"
 #include "engine/app/app_state.h"
 #include "engine/common/mdl_schema_upgrade.h"
@@ -481,6 +482,7 @@ private slots:
         };
         const QStringList before = statements();
         QVERIFY2(before.filter("Input SGST 00.00").size() > 0, qPrintable(before.join('\n')));
+        schema::set_versions_back(c());   // every repair looks, as at an older database's start
         run_schema_upgrade(session_books(), UpgradeCaller::dashboard);
         finish_schema_upgrade(session_books());
         delete_amountless_journal_rows(session_books());

@@ -1,4 +1,5 @@
 #include "engine/books/account_statement/mdl_statement.h"
+#include "engine/platform/schema_versions.h"
 #include "engine/app/app_state.h"
 #include "engine/common/mdl_schema_upgrade.h"
 #include "engine/app/mdl_connection.h"
@@ -233,6 +234,7 @@ private slots:
         const qint64 q_id = post_purchase_bill_journal(session_books().on(c()), j, o).q_id;
         const QStringList posted = voucher_rows(q_id);
         QCOMPARE(posted.filter("|Dr|0.00|").size(), 2);
+        schema::set_versions_back(c());   // every repair looks, as at an older database's start
         run_schema_upgrade(session_books(), UpgradeCaller::dashboard);
         finish_schema_upgrade(session_books());
         delete_amountless_journal_rows(session_books());
