@@ -966,6 +966,55 @@ bool has_billed_purchases_on(db::Connection& c, qint64 fid, qint64 it_id, const 
         .has_value();
 }
 
+// --- The agent's day bill ----------------------------------------------------------------------
+
+namespace {
+const QString kDayBillLots = "tranct_date = ? AND fid = ? AND hd_id = ? AND it_id = ? AND type = ?"
+                             " AND COALESCE(is_removed, 0) = 0";
+
+// The lots of a bill: by the agent's bill number when one is given (those with a number),
+// else the agent's lots not yet billed.
+QString day_bill_lots_where(bool by_agents_bill)
+{
+    return kDayBillLots + (by_agents_bill ? " AND agents_bill_number IS NOT NULL" : " AND purchase_bill_number IS NULL");
+}
+}
+
+std::pair<QString, db::Params> day_bill_lots_read(const QDate& date, qint64 fid, qint64 hd_id, qint64 it_id,
+                                                  int lot_type, bool by_agents_bill)
+{
+    return {"SELECT lot_number, no_of_bags, lot_code, rate, vat_rt, exp1, exp2, exp3, exp4, amt1, amt2,"
+            " amt3, amt4, is_edited, agents_bill_number FROM daily_entry_master WHERE " +
+                day_bill_lots_where(by_agents_bill) + " ORDER BY lot_number, lot_code",
+            {date, fid, hd_id, it_id, lot_type}};
+}
+
+std::pair<QString, db::Params> day_bill_bag_weights_read(const QDate& date, qint64 fid, qint64 hd_id, qint64 it_id,
+                                                         int lot_type, bool by_agents_bill)
+{
+    return {"SELECT lot_code, " + bag_weight_sum_sql() +
+                " AS w FROM ind_wt_master WHERE tranct_date = ? AND lot_code IN (SELECT lot_code FROM "
+                "daily_entry_master WHERE " + day_bill_lots_where(by_agents_bill) + ") GROUP BY lot_code",
+            {date, date, fid, hd_id, it_id, lot_type}};
+}
+
+void stamp_day_bill_lot(db::Connection& c, qint64 fid, qint64 hd_id, qint64 lot_code, qint64 p_bl_no,
+                        const QString& agents_bill_number)
+{
+    c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, chk = 1, agents_bill_number = ?"
+           " WHERE fid = ? AND hd_id = ? AND lot_code = ?",
+           {p_bl_no, agents_bill_number, fid, hd_id, lot_code});
+}
+
+void set_expense_line_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no, int line, Money amount,
+                              const db::Param& account, qint64 edit_id)
+{
+    const QString n = QString::number(line);
+    c.exec("UPDATE daily_entry_master SET amt" + n + " = ?, exp" + n +
+               " = ?, edit_id = ? WHERE fid = ? AND hd_id = ? AND purchase_bill_number = ?",
+           {amount, account, edit_id, fid, hd_id, p_bl_no});
+}
+
 // --- GST purchase bills (their lines are lots of type 4) ---------------------------------------
 
 namespace {

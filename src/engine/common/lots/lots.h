@@ -325,6 +325,24 @@ db::Rows old_lot_rates_of_day(const db::Connection& c, qint64 fid, const QDate& 
 // Whether the day has older lots with a voucher.
 bool day_has_old_lots(const db::Connection& c, qint64 fid, const QDate& day);
 
+// --- The agent's day bill ----------------------------------------------------------------------
+
+// A day bill's lots: the agent's lots of the day, item and lot type not left out, those with
+// an agent's bill number (`by_agents_bill`) or else those not yet billed, by number:
+// lot_number, no_of_bags, lot_code, rate, vat_rt, exp1..exp4, amt1..amt4, is_edited,
+// agents_bill_number.
+std::pair<QString, db::Params> day_bill_lots_read(const QDate& date, qint64 fid, qint64 hd_id, qint64 it_id,
+                                                  int lot_type, bool by_agents_bill);
+// The bags' weight of the day of those lots, by lot: lot_code, w.
+std::pair<QString, db::Params> day_bill_bag_weights_read(const QDate& date, qint64 fid, qint64 hd_id, qint64 it_id,
+                                                         int lot_type, bool by_agents_bill);
+// The agent's lot takes the bill's number, its check mark and the agent's bill number.
+void stamp_day_bill_lot(db::Connection& c, qint64 fid, qint64 hd_id, qint64 lot_code, qint64 p_bl_no,
+                        const QString& agents_bill_number);
+// The agent's lots of the bill take expense line `line` (1..4): its amount and account.
+void set_expense_line_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no, int line, Money amount,
+                              const db::Param& account, qint64 edit_id);
+
 // --- GST purchase bills (their lines are lots of type 4) ---------------------------------------
 
 // The numbers of the year's bills of the bill form (or unmarked) with the supplier's
