@@ -6,6 +6,11 @@
 
 namespace lots {
 
+namespace {
+// The agent's lots of a purchase bill.
+const QString kAgentBillLots = " WHERE fid = ? AND hd_id = ? AND purchase_bill_number = ?";
+}
+
 // --- Bags -------------------------------------------------------------------------------
 
 void insert_bags(db::Connection& c, const std::vector<Columns>& rows)
@@ -1010,8 +1015,7 @@ void set_expense_line_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint6
                               const db::Param& account, qint64 edit_id)
 {
     const QString n = QString::number(line);
-    c.exec("UPDATE daily_entry_master SET amt" + n + " = ?, exp" + n +
-               " = ?, edit_id = ? WHERE fid = ? AND hd_id = ? AND purchase_bill_number = ?",
+    c.exec("UPDATE daily_entry_master SET amt" + n + " = ?, exp" + n + " = ?, edit_id = ?" + kAgentBillLots,
            {amount, account, edit_id, fid, hd_id, p_bl_no});
 }
 
@@ -1055,6 +1059,43 @@ db::Rows gst_bills_of_supplier(db::Connection& c, qint64 fid, qint64 hd_id, cons
 }
 
 // --- Checking bills -----------------------------------------------------------------------------
+
+void stamp_checked_lot(db::Connection& c, qint64 fid, qint64 hd_id, qint64 lot_code, qint64 p_bl_no,
+                       const QString& agents_bill_number, Money round_off, const db::Param& quintals,
+                       const db::Param& kg, const db::Param& amount, qint64 edit_id,
+                       std::optional<qint64> urd_bill_no)
+{
+    QString set = "purchase_bill_number = ?, chk = 1, agents_bill_number = ?, rndf = ?, quintal = ?, kg = ?,"
+                  " agnt_amt = ?, edit_id = ?";
+    db::Params p{p_bl_no, agents_bill_number, round_off, quintals, kg, amount, edit_id};
+    if (urd_bill_no) {
+        set += ", urd_bill_no = ?";
+        p.push_back(*urd_bill_no);
+    }
+    p.insert(p.end(), {fid, hd_id, lot_code});
+    c.exec("UPDATE daily_entry_master SET " + set + " WHERE fid = ? AND hd_id = ? AND lot_code = ?", p);
+}
+
+void set_checked_entries(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no, const db::Param& hamali_per_bag,
+                         const db::Param& taxable_expense, const db::Param& round_off_typed,
+                         const db::Param& all_lots, const db::Param& sub_total_refreshed)
+{
+    c.exec("UPDATE daily_entry_master SET chk_hml_bag = ?, chk_tax_exp = ?, chk_rndf_typed = ?, chk_all_lots = ?,"
+           " chk_sub_total_refreshed = ?" + kAgentBillLots,
+           {hamali_per_bag, taxable_expense, round_off_typed, all_lots, sub_total_refreshed, fid, hd_id, p_bl_no});
+}
+
+void fill_empty_vat_rate_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no, const db::Param& rate)
+{
+    c.exec("UPDATE daily_entry_master SET vat_rt = ?" + kAgentBillLots + " AND vat_rt IS NULL", {rate, fid, hd_id, p_bl_no});
+}
+
+void clear_expense_lines_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no)
+{
+    c.exec("UPDATE daily_entry_master SET amt1 = ?, amt2 = ?, amt3 = ?, amt4 = ?, exp1 = NULL, exp2 = NULL,"
+           " exp3 = NULL, exp4 = NULL" + kAgentBillLots,
+           {Money(), Money(), Money(), Money(), fid, hd_id, p_bl_no});
+}
 
 std::pair<QString, db::Params> numbered_among_read(const db::Params& codes, qint64 fid)
 {

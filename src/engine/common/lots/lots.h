@@ -358,6 +358,23 @@ db::Rows gst_bills_of_supplier(db::Connection& c, qint64 fid, qint64 hd_id, cons
 
 // --- Checking bills -----------------------------------------------------------------------------
 
+// The agent's lot takes the checked bill: its number, check mark, the agent's bill number, the
+// round-off, the lot's weight and amount (and, bought from an unregistered dealer, the
+// dealer's bill number).
+void stamp_checked_lot(db::Connection& c, qint64 fid, qint64 hd_id, qint64 lot_code, qint64 p_bl_no,
+                       const QString& agents_bill_number, Money round_off, const db::Param& quintals,
+                       const db::Param& kg, const db::Param& amount, qint64 edit_id,
+                       std::optional<qint64> urd_bill_no);
+// The agent's lots of the bill keep what the bill was figured with by hand: the hamali a bag,
+// the taxable expense and the round-off, all-lots and sub-total marks.
+void set_checked_entries(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no, const db::Param& hamali_per_bag,
+                         const db::Param& taxable_expense, const db::Param& round_off_typed,
+                         const db::Param& all_lots, const db::Param& sub_total_refreshed);
+// The bill's lots without a VAT rate take the rate.
+void fill_empty_vat_rate_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no, const db::Param& rate);
+// The bill's four expense lines become 0 with no account.
+void clear_expense_lines_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no);
+
 // Which of the lots (`codes`, at most a chunk's worth) of the firm carry a purchase bill
 // number: lot_code, purchase_bill_number.
 std::pair<QString, db::Params> numbered_among_read(const db::Params& codes, qint64 fid);
