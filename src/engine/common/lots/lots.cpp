@@ -686,6 +686,36 @@ std::optional<QDate> agents_bill_number_used_on(db::Connection& c, qint64 hd_id,
     return used->date("tranct_date");
 }
 
+// --- Posting the day's list of bills ------------------------------------------------------------
+
+namespace {
+// The agent's lots of the day not yet on a bill.
+const QString kUnbilledAgentLots = " WHERE hd_id = ? AND purchase_bill_number IS NULL AND fid = ? AND type = ?"
+                                   " AND tranct_date = ? AND it_id = ?";
+}
+
+std::pair<QString, db::Params> unbilled_lots_of_agent_read(qint64 fid, qint64 hd_id, int lot_type, const QDate& date,
+                                                           qint64 it_id)
+{
+    return {"SELECT lot_code FROM daily_entry_master" + kUnbilledAgentLots + " ORDER BY lot_code",
+            {hd_id, fid, lot_type, date, it_id}};
+}
+
+void stamp_unbilled_lots_of_agent(db::Connection& c, qint64 fid, qint64 hd_id, int lot_type, const QDate& date,
+                                  qint64 it_id, qint64 p_bl_no, const QString& agents_bill_number,
+                                  const Columns& figures)
+{
+    db::Params p{p_bl_no, agents_bill_number};
+    QString sets;
+    for (const auto& [column, value] : figures) {
+        sets += ", " + column + " = ?";
+        p.push_back(value);
+    }
+    p.insert(p.end(), {hd_id, fid, lot_type, date, it_id});
+    c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ?" + sets + kUnbilledAgentLots,
+           p);
+}
+
 // --- Taking a purchase bill back ------------------------------------------------------------
 
 void unbill(db::Connection& c, qint64 fid, qint64 p_bl_no, qint64 edit_id)

@@ -237,6 +237,17 @@ int set_agents_bill_number(db::Connection& c, qint64 fid, const QDate& date, qin
 std::optional<QDate> agents_bill_number_used_on(db::Connection& c, qint64 hd_id, const QDate& year_from,
                                                 const QDate& year_to, const QDate& date, const QString& number);
 
+// --- Posting the day's list of bills ------------------------------------------------------------
+
+// The agent's lots of the day, item and lot type not yet on a purchase bill, by code: lot_code.
+std::pair<QString, db::Params> unbilled_lots_of_agent_read(qint64 fid, qint64 hd_id, int lot_type, const QDate& date,
+                                                           qint64 it_id);
+// Those lots take the bill's number, the agent's bill number and the figures given (column,
+// value; none for none).
+void stamp_unbilled_lots_of_agent(db::Connection& c, qint64 fid, qint64 hd_id, int lot_type, const QDate& date,
+                                  qint64 it_id, qint64 p_bl_no, const QString& agents_bill_number,
+                                  const Columns& figures);
+
 // --- Taking a purchase bill back ------------------------------------------------------------
 
 // The bill's lots lose their purchase bill number (edit_id stamped).
