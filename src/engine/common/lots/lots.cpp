@@ -895,6 +895,13 @@ db::Rows old_lot_rates_of_day(const db::Connection& c, qint64 fid, const QDate& 
                    {fid, day});
 }
 
+db::Rows old_lot_buyers_of_day(const db::Connection& c, qint64 fid, const QDate& day)
+{
+    return c.query("SELECT DISTINCT m_id FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? "
+                   "AND k_bl_no IS NOT NULL ORDER BY m_id",
+                   {day, fid});
+}
+
 bool day_has_old_lots(const db::Connection& c, qint64 fid, const QDate& day)
 {
     return c.first("SELECT 1 FROM daily_master WHERE fid = ? AND tr_dt = ? AND v_no IS NOT NULL LIMIT 1", {fid, day})

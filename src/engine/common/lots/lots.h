@@ -333,6 +333,8 @@ std::optional<qint64> old_lot_agent_of_voucher(db::Connection& c, qint64 fid, qi
 
 // The rates of the day's older lots, by lot number: lot_no, rt.
 db::Rows old_lot_rates_of_day(const db::Connection& c, qint64 fid, const QDate& day);
+// The buyers (m_id) of the day's older lots on a bill, in order.
+db::Rows old_lot_buyers_of_day(const db::Connection& c, qint64 fid, const QDate& day);
 // Whether the day has older lots with a voucher.
 bool day_has_old_lots(const db::Connection& c, qint64 fid, const QDate& day);
 
