@@ -6,6 +6,11 @@
 
 namespace lots {
 
+namespace {
+// The agent's lots of a purchase bill.
+const QString kAgentBillLots = " WHERE fid = ? AND hd_id = ? AND purchase_bill_number = ?";
+}
+
 // --- Bags -------------------------------------------------------------------------------
 
 void insert_bags(db::Connection& c, const std::vector<Columns>& rows)
@@ -681,6 +686,36 @@ std::optional<QDate> agents_bill_number_used_on(db::Connection& c, qint64 hd_id,
     return used->date("tranct_date");
 }
 
+// --- Posting the day's list of bills ------------------------------------------------------------
+
+namespace {
+// The agent's lots of the day not yet on a bill.
+const QString kUnbilledAgentLots = " WHERE hd_id = ? AND purchase_bill_number IS NULL AND fid = ? AND type = ?"
+                                   " AND tranct_date = ? AND it_id = ?";
+}
+
+std::pair<QString, db::Params> unbilled_lots_of_agent_read(qint64 fid, qint64 hd_id, int lot_type, const QDate& date,
+                                                           qint64 it_id)
+{
+    return {"SELECT lot_code FROM daily_entry_master" + kUnbilledAgentLots + " ORDER BY lot_code",
+            {hd_id, fid, lot_type, date, it_id}};
+}
+
+void stamp_unbilled_lots_of_agent(db::Connection& c, qint64 fid, qint64 hd_id, int lot_type, const QDate& date,
+                                  qint64 it_id, qint64 p_bl_no, const QString& agents_bill_number,
+                                  const Columns& figures)
+{
+    db::Params p{p_bl_no, agents_bill_number};
+    QString sets;
+    for (const auto& [column, value] : figures) {
+        sets += ", " + column + " = ?";
+        p.push_back(value);
+    }
+    p.insert(p.end(), {hd_id, fid, lot_type, date, it_id});
+    c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ?" + sets + kUnbilledAgentLots,
+           p);
+}
+
 // --- Taking a purchase bill back ------------------------------------------------------------
 
 void unbill(db::Connection& c, qint64 fid, qint64 p_bl_no, qint64 edit_id)
@@ -860,6 +895,13 @@ db::Rows old_lot_rates_of_day(const db::Connection& c, qint64 fid, const QDate& 
                    {fid, day});
 }
 
+db::Rows old_lot_buyers_of_day(const db::Connection& c, qint64 fid, const QDate& day)
+{
+    return c.query("SELECT DISTINCT m_id FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? "
+                   "AND k_bl_no IS NOT NULL ORDER BY m_id",
+                   {day, fid});
+}
+
 bool day_has_old_lots(const db::Connection& c, qint64 fid, const QDate& day)
 {
     return c.first("SELECT 1 FROM daily_master WHERE fid = ? AND tr_dt = ? AND v_no IS NOT NULL LIMIT 1", {fid, day})
@@ -966,6 +1008,54 @@ bool has_billed_purchases_on(db::Connection& c, qint64 fid, qint64 it_id, const 
         .has_value();
 }
 
+// --- The agent's day bill ----------------------------------------------------------------------
+
+namespace {
+const QString kDayBillLots = "tranct_date = ? AND fid = ? AND hd_id = ? AND it_id = ? AND type = ?"
+                             " AND COALESCE(is_removed, 0) = 0";
+
+// The lots of a bill: by the agent's bill number when one is given (those with a number),
+// else the agent's lots not yet billed.
+QString day_bill_lots_where(bool by_agents_bill)
+{
+    return kDayBillLots + (by_agents_bill ? " AND agents_bill_number IS NOT NULL" : " AND purchase_bill_number IS NULL");
+}
+}
+
+std::pair<QString, db::Params> day_bill_lots_read(const QDate& date, qint64 fid, qint64 hd_id, qint64 it_id,
+                                                  int lot_type, bool by_agents_bill)
+{
+    return {"SELECT lot_number, no_of_bags, lot_code, rate, vat_rt, exp1, exp2, exp3, exp4, amt1, amt2,"
+            " amt3, amt4, is_edited, agents_bill_number FROM daily_entry_master WHERE " +
+                day_bill_lots_where(by_agents_bill) + " ORDER BY lot_number, lot_code",
+            {date, fid, hd_id, it_id, lot_type}};
+}
+
+std::pair<QString, db::Params> day_bill_bag_weights_read(const QDate& date, qint64 fid, qint64 hd_id, qint64 it_id,
+                                                         int lot_type, bool by_agents_bill)
+{
+    return {"SELECT lot_code, " + bag_weight_sum_sql() +
+                " AS w FROM ind_wt_master WHERE tranct_date = ? AND lot_code IN (SELECT lot_code FROM "
+                "daily_entry_master WHERE " + day_bill_lots_where(by_agents_bill) + ") GROUP BY lot_code",
+            {date, date, fid, hd_id, it_id, lot_type}};
+}
+
+void stamp_day_bill_lot(db::Connection& c, qint64 fid, qint64 hd_id, qint64 lot_code, qint64 p_bl_no,
+                        const QString& agents_bill_number)
+{
+    c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, chk = 1, agents_bill_number = ?"
+           " WHERE fid = ? AND hd_id = ? AND lot_code = ?",
+           {p_bl_no, agents_bill_number, fid, hd_id, lot_code});
+}
+
+void set_expense_line_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no, int line, Money amount,
+                              const db::Param& account, qint64 edit_id)
+{
+    const QString n = QString::number(line);
+    c.exec("UPDATE daily_entry_master SET amt" + n + " = ?, exp" + n + " = ?, edit_id = ?" + kAgentBillLots,
+           {amount, account, edit_id, fid, hd_id, p_bl_no});
+}
+
 // --- GST purchase bills (their lines are lots of type 4) ---------------------------------------
 
 namespace {
@@ -1006,6 +1096,43 @@ db::Rows gst_bills_of_supplier(db::Connection& c, qint64 fid, qint64 hd_id, cons
 }
 
 // --- Checking bills -----------------------------------------------------------------------------
+
+void stamp_checked_lot(db::Connection& c, qint64 fid, qint64 hd_id, qint64 lot_code, qint64 p_bl_no,
+                       const QString& agents_bill_number, Money round_off, const db::Param& quintals,
+                       const db::Param& kg, const db::Param& amount, qint64 edit_id,
+                       std::optional<qint64> urd_bill_no)
+{
+    QString set = "purchase_bill_number = ?, chk = 1, agents_bill_number = ?, rndf = ?, quintal = ?, kg = ?,"
+                  " agnt_amt = ?, edit_id = ?";
+    db::Params p{p_bl_no, agents_bill_number, round_off, quintals, kg, amount, edit_id};
+    if (urd_bill_no) {
+        set += ", urd_bill_no = ?";
+        p.push_back(*urd_bill_no);
+    }
+    p.insert(p.end(), {fid, hd_id, lot_code});
+    c.exec("UPDATE daily_entry_master SET " + set + " WHERE fid = ? AND hd_id = ? AND lot_code = ?", p);
+}
+
+void set_checked_entries(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no, const db::Param& hamali_per_bag,
+                         const db::Param& taxable_expense, const db::Param& round_off_typed,
+                         const db::Param& all_lots, const db::Param& sub_total_refreshed)
+{
+    c.exec("UPDATE daily_entry_master SET chk_hml_bag = ?, chk_tax_exp = ?, chk_rndf_typed = ?, chk_all_lots = ?,"
+           " chk_sub_total_refreshed = ?" + kAgentBillLots,
+           {hamali_per_bag, taxable_expense, round_off_typed, all_lots, sub_total_refreshed, fid, hd_id, p_bl_no});
+}
+
+void fill_empty_vat_rate_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no, const db::Param& rate)
+{
+    c.exec("UPDATE daily_entry_master SET vat_rt = ?" + kAgentBillLots + " AND vat_rt IS NULL", {rate, fid, hd_id, p_bl_no});
+}
+
+void clear_expense_lines_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no)
+{
+    c.exec("UPDATE daily_entry_master SET amt1 = ?, amt2 = ?, amt3 = ?, amt4 = ?, exp1 = NULL, exp2 = NULL,"
+           " exp3 = NULL, exp4 = NULL" + kAgentBillLots,
+           {Money(), Money(), Money(), Money(), fid, hd_id, p_bl_no});
+}
 
 std::pair<QString, db::Params> numbered_among_read(const db::Params& codes, qint64 fid)
 {

@@ -237,6 +237,17 @@ int set_agents_bill_number(db::Connection& c, qint64 fid, const QDate& date, qin
 std::optional<QDate> agents_bill_number_used_on(db::Connection& c, qint64 hd_id, const QDate& year_from,
                                                 const QDate& year_to, const QDate& date, const QString& number);
 
+// --- Posting the day's list of bills ------------------------------------------------------------
+
+// The agent's lots of the day, item and lot type not yet on a purchase bill, by code: lot_code.
+std::pair<QString, db::Params> unbilled_lots_of_agent_read(qint64 fid, qint64 hd_id, int lot_type, const QDate& date,
+                                                           qint64 it_id);
+// Those lots take the bill's number, the agent's bill number and the figures given (column,
+// value; none for none).
+void stamp_unbilled_lots_of_agent(db::Connection& c, qint64 fid, qint64 hd_id, int lot_type, const QDate& date,
+                                  qint64 it_id, qint64 p_bl_no, const QString& agents_bill_number,
+                                  const Columns& figures);
+
 // --- Taking a purchase bill back ------------------------------------------------------------
 
 // The bill's lots lose their purchase bill number (edit_id stamped).
@@ -322,8 +333,28 @@ std::optional<qint64> old_lot_agent_of_voucher(db::Connection& c, qint64 fid, qi
 
 // The rates of the day's older lots, by lot number: lot_no, rt.
 db::Rows old_lot_rates_of_day(const db::Connection& c, qint64 fid, const QDate& day);
+// The buyers (m_id) of the day's older lots on a bill, in order.
+db::Rows old_lot_buyers_of_day(const db::Connection& c, qint64 fid, const QDate& day);
 // Whether the day has older lots with a voucher.
 bool day_has_old_lots(const db::Connection& c, qint64 fid, const QDate& day);
+
+// --- The agent's day bill ----------------------------------------------------------------------
+
+// A day bill's lots: the agent's lots of the day, item and lot type not left out, those with
+// an agent's bill number (`by_agents_bill`) or else those not yet billed, by number:
+// lot_number, no_of_bags, lot_code, rate, vat_rt, exp1..exp4, amt1..amt4, is_edited,
+// agents_bill_number.
+std::pair<QString, db::Params> day_bill_lots_read(const QDate& date, qint64 fid, qint64 hd_id, qint64 it_id,
+                                                  int lot_type, bool by_agents_bill);
+// The bags' weight of the day of those lots, by lot: lot_code, w.
+std::pair<QString, db::Params> day_bill_bag_weights_read(const QDate& date, qint64 fid, qint64 hd_id, qint64 it_id,
+                                                         int lot_type, bool by_agents_bill);
+// The agent's lot takes the bill's number, its check mark and the agent's bill number.
+void stamp_day_bill_lot(db::Connection& c, qint64 fid, qint64 hd_id, qint64 lot_code, qint64 p_bl_no,
+                        const QString& agents_bill_number);
+// The agent's lots of the bill take expense line `line` (1..4): its amount and account.
+void set_expense_line_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no, int line, Money amount,
+                              const db::Param& account, qint64 edit_id);
 
 // --- GST purchase bills (their lines are lots of type 4) ---------------------------------------
 
@@ -339,6 +370,23 @@ db::Rows gst_bills_of_supplier(db::Connection& c, qint64 fid, qint64 hd_id, cons
                                const QDate& year_to, const QString& bill_form);
 
 // --- Checking bills -----------------------------------------------------------------------------
+
+// The agent's lot takes the checked bill: its number, check mark, the agent's bill number, the
+// round-off, the lot's weight and amount (and, bought from an unregistered dealer, the
+// dealer's bill number).
+void stamp_checked_lot(db::Connection& c, qint64 fid, qint64 hd_id, qint64 lot_code, qint64 p_bl_no,
+                       const QString& agents_bill_number, Money round_off, const db::Param& quintals,
+                       const db::Param& kg, const db::Param& amount, qint64 edit_id,
+                       std::optional<qint64> urd_bill_no);
+// The agent's lots of the bill keep what the bill was figured with by hand: the hamali a bag,
+// the taxable expense and the round-off, all-lots and sub-total marks.
+void set_checked_entries(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no, const db::Param& hamali_per_bag,
+                         const db::Param& taxable_expense, const db::Param& round_off_typed,
+                         const db::Param& all_lots, const db::Param& sub_total_refreshed);
+// The bill's lots without a VAT rate take the rate.
+void fill_empty_vat_rate_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no, const db::Param& rate);
+// The bill's four expense lines become 0 with no account.
+void clear_expense_lines_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no);
 
 // Which of the lots (`codes`, at most a chunk's worth) of the firm carry a purchase bill
 // number: lot_code, purchase_bill_number.

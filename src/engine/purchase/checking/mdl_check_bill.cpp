@@ -919,28 +919,14 @@ private:
     std::optional<qint64> purpose;
     qint64 largest = 0;
 
-    static inline const QString bill_lots = " WHERE fid = ? AND hd_id = ? AND purchase_bill_number = ?";
-    db::Params with_keys(db::Params p) const
-    {
-        p.insert(p.end(), {k.fid, k.hd_id, out.p_bl_no});
-        return p;
-    }
-
     void write_lots()
     {
         const bool urd = b.purchase_type == lot_urd;
-        for (const CheckBillRow& r : b.rows) {
-            QString set = "purchase_bill_number = ?, chk = 1, agents_bill_number = ?, rndf = ?, quintal = ?, kg = ?,"
-                          " agnt_amt = ?, edit_id = ?";
-            db::Params p{out.p_bl_no, b.agents_bill_number, b.round_off, r.row.quintals, r.row.kg, r.row.amount,
-                         b.user_id};
-            if (urd) {
-                set += ", urd_bill_no = ?";
-                p.push_back(read_leading_whole_number(b.agents_bill_number));
-            }
-            p.insert(p.end(), {k.fid, k.hd_id, r.row.lot.lot_code});
-            c.exec("UPDATE daily_entry_master SET " + set + " WHERE fid = ? AND hd_id = ? AND lot_code = ?", p);
-        }
+        for (const CheckBillRow& r : b.rows)
+            lots::stamp_checked_lot(c, k.fid, k.hd_id, r.row.lot.lot_code, out.p_bl_no, b.agents_bill_number,
+                                    b.round_off, r.row.quintals, r.row.kg, r.row.amount, b.user_id,
+                                    urd ? std::optional<qint64>(read_leading_whole_number(b.agents_bill_number))
+                                        : std::nullopt);
         write_bill_figures();
         write_entries_and_expenses();
     }
@@ -972,23 +958,17 @@ private:
         const auto set_flag = [](bool on) { return on ? db::Param(1) : db::Param(); };
         const db::Param taxable_expense =
             b.taxable_expense_mode ? db::Param(kept.taxable_expense.value_or(Money())) : db::Param();
-        c.exec("UPDATE daily_entry_master SET chk_hml_bag = ?, chk_tax_exp = ?, chk_rndf_typed = ?, chk_all_lots = ?,"
-               " chk_sub_total_refreshed = ?" + bill_lots,
-               with_keys({kept.hamali_per_bag, taxable_expense, set_flag(kept.round_off_typed),
-                          set_flag(kept.all_lots), set_flag(kept.sub_total_refreshed)}));
-        if (b.tp != lot_stock_transfer)
-            c.exec("UPDATE daily_entry_master SET vat_rt = ?" + bill_lots + " AND vat_rt IS NULL",
-                   with_keys({b.rate_vat}));
+        lots::set_checked_entries(c, k.fid, k.hd_id, out.p_bl_no, kept.hamali_per_bag, taxable_expense,
+                                  set_flag(kept.round_off_typed), set_flag(kept.all_lots),
+                                  set_flag(kept.sub_total_refreshed));
+        if (b.tp != lot_stock_transfer) lots::fill_empty_vat_rate_of_bill(c, k.fid, k.hd_id, out.p_bl_no, b.rate_vat);
         // A line of 0 is stored as 0, as the lot entry stores it (a start repairs an empty amount
         // to 0), and has no account.
-        c.exec("UPDATE daily_entry_master SET amt1 = ?, amt2 = ?, amt3 = ?, amt4 = ?, exp1 = NULL, exp2 = NULL,"
-               " exp3 = NULL, exp4 = NULL" + bill_lots,
-               with_keys({Money(), Money(), Money(), Money()}));
+        lots::clear_expense_lines_of_bill(c, k.fid, k.hd_id, out.p_bl_no);
         for (size_t i = 0; i < 4; ++i) {
             if (b.expense_amounts[i].is_zero()) continue;
-            const QString n = QString::number(i + 1);
-            c.exec("UPDATE daily_entry_master SET amt" + n + " = ?, exp" + n + " = ?, edit_id = ?" + bill_lots,
-                   with_keys({b.expense_amounts[i], accounts.ids[i], b.user_id}));
+            lots::set_expense_line_of_bill(c, k.fid, k.hd_id, out.p_bl_no, int(i + 1), b.expense_amounts[i],
+                                           accounts.ids[i], b.user_id);
         }
     }
 

@@ -24,9 +24,6 @@ namespace {
 
 Money to_paise(Money m) { return m.round(2, Money::Rounding::HalfEven); }
 
-const QString kLotColumns = "SELECT lot_number, no_of_bags, lot_code, rate, vat_rt, exp1, exp2, exp3, exp4, amt1, amt2,"
-                            " amt3, amt4, is_edited, agents_bill_number FROM daily_entry_master";
-
 ShowBillLot lot_of_row(const db::Row& r)
 {
     ShowBillLot l;
@@ -45,23 +42,19 @@ ShowBillLot lot_of_row(const db::Row& r)
     return l;
 }
 
-QString lots_sql(const QString& where) { return kLotColumns + " WHERE " + where + " ORDER BY lot_number, lot_code"; }
-
-ShowBillLots read_lots(db::Connection& c, const QString& where, const db::Params& params)
-{
-    ShowBillLots out;
-    for (const db::Row& r : c.query(lots_sql(where), params)) out.push_back(lot_of_row(r));
-    return out;
-}
-
-const QString kBillLots = "tranct_date = ? AND fid = ? AND hd_id = ? AND it_id = ? AND type = ?"
-                          " AND COALESCE(is_removed, 0) = 0";
-
 // The lots of a bill: by the agent's bill number when one is given (those with a number,
 // kept below by the number they read as), else the agent's lots not yet billed.
-QString bill_lots_where(qint64 bill_no)
+std::pair<QString, db::Params> bill_lots_read(const ShowBillKey& k, qint64 bill_no)
 {
-    return kBillLots + (bill_no != 0 ? " AND agents_bill_number IS NOT NULL" : " AND purchase_bill_number IS NULL");
+    return lots::day_bill_lots_read(k.date, k.fid, k.hd_id, k.it_id, k.lot_type, bill_no != 0);
+}
+
+ShowBillLots read_lots(db::Connection& c, const ShowBillKey& k, qint64 bill_no)
+{
+    const auto [sql, params] = bill_lots_read(k, bill_no);
+    ShowBillLots out;
+    for (const db::Row& r : c.query(sql, params)) out.push_back(lot_of_row(r));
+    return out;
 }
 void keep_bill_number(ShowBillLots& lots, qint64 bill_no)
 {
@@ -69,8 +62,6 @@ void keep_bill_number(ShowBillLots& lots, qint64 bill_no)
     // The stored number is text as typed: it is compared by the whole number it reads as.
     std::erase_if(lots, [&](const ShowBillLot& l) { return read_leading_whole_number(l.agents_bill_number) != bill_no; });
 }
-
-db::Params key_params(const ShowBillKey& k) { return {k.date, k.fid, k.hd_id, k.it_id, k.lot_type}; }
 
 // The firm's account of that exact name; 0 when there is none.
 qint64 account_named(db::Connection& c, qint64 fid, const QString& name)
@@ -80,11 +71,11 @@ qint64 account_named(db::Connection& c, qint64 fid, const QString& name)
 
 }  // namespace
 
-ShowBillLots show_Bill(db::Connection& c, const ShowBillKey& key) { return read_lots(c, bill_lots_where(0), key_params(key)); }
+ShowBillLots show_Bill(db::Connection& c, const ShowBillKey& key) { return read_lots(c, key, 0); }
 
 ShowBillLots show_Bill_by_bill_no(db::Connection& c, const ShowBillKey& key, qint64 bill_no)
 {
-    ShowBillLots lots = read_lots(c, bill_lots_where(bill_no), key_params(key));
+    ShowBillLots lots = read_lots(c, key, bill_no);
     keep_bill_number(lots, bill_no);
     return lots;
 }
@@ -507,19 +498,16 @@ DayBillRead read_day_bill(const Books& b, const DayBillRequest& req)
     DayBillRead out;
     out.request = req;
     // The bill's lots; their bags' weights of the day by the same lots.
-    const QString lots = bill_lots_where(req.bill_no);
     ReadsTogether reads;
-    reads.add(lots_sql(lots), key_params(k), [&out](db::Rows&& rows) {
+    const auto [lots_sql, lots_params] = bill_lots_read(k, req.bill_no);
+    reads.add(lots_sql, lots_params, [&out](db::Rows&& rows) {
         for (const db::Row& r : rows) out.lots.push_back(lot_of_row(r));
     });
-    db::Params weight_params{k.date};
-    for (const db::Param& p : key_params(k)) weight_params.push_back(p);
-    reads.add("SELECT lot_code, " + bag_weight_sum_sql() +
-                  " AS w FROM ind_wt_master WHERE tranct_date = ? AND lot_code IN (SELECT lot_code FROM "
-                  "daily_entry_master WHERE " + lots + ") GROUP BY lot_code",
-              weight_params, [&out](db::Rows&& rows) {
-                  for (const db::Row& r : rows) out.weights[r.i64("lot_code")] = r.weight("w");
-              });
+    const auto [weights_sql, weights_params] =
+        lots::day_bill_bag_weights_read(k.date, k.fid, k.hd_id, k.it_id, k.lot_type, req.bill_no != 0);
+    reads.add(weights_sql, weights_params, [&out](db::Rows&& rows) {
+        for (const db::Row& r : rows) out.weights[r.i64("lot_code")] = r.weight("w");
+    });
     if (route_takes_day_rates(k)) {
         out.rates_read = true;
         read_rates_of_day_with(b, reads, k.date, out.rates);
@@ -795,10 +783,7 @@ void stamp_bill_figures(const Books& books, const DayBillSave& b, qint64 p_bl_no
 void stamp_bill_lots(db::Connection& c, const DayBillSave& b, qint64 p_bl_no)
 {
     const ShowBillKey& k = b.key;
-    for (qint64 code : b.lot_codes)
-        c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, chk = 1, agents_bill_number = ?"
-               " WHERE fid = ? AND hd_id = ? AND lot_code = ?",
-               {p_bl_no, b.agents_bill_number, k.fid, k.hd_id, code});
+    for (qint64 code : b.lot_codes) lots::stamp_day_bill_lot(c, k.fid, k.hd_id, code, p_bl_no, b.agents_bill_number);
 }
 
 void stamp_expense_lines(db::Connection& c, const DayBillSave& b, const std::array<qint64, 4>& accounts,
@@ -808,10 +793,8 @@ void stamp_expense_lines(db::Connection& c, const DayBillSave& b, const std::arr
     for (size_t i = 0; i < 4; ++i) {
         const bool zero = b.expense_amounts[i].is_zero();
         if (zero && !clear_zero_lines) continue;
-        const QString n = QString::number(i + 1);
-        c.exec("UPDATE daily_entry_master SET amt" + n + " = ?, exp" + n +
-                   " = ?, edit_id = ? WHERE fid = ? AND hd_id = ? AND purchase_bill_number = ?",
-               {b.expense_amounts[i], zero ? db::Param() : db::Param(accounts[i]), b.user_id, k.fid, k.hd_id, p_bl_no});
+        lots::set_expense_line_of_bill(c, k.fid, k.hd_id, p_bl_no, int(i + 1), b.expense_amounts[i],
+                                       zero ? db::Param() : db::Param(accounts[i]), b.user_id);
     }
 }
 

@@ -733,7 +733,9 @@ public:
     void declare_reads(document_save::Ahead& ahead) override
     {
         number = ahead.next_number(day.fid, "daily_entry_master", "purchase_bill_number");
-        lots = ahead.rows("SELECT lot_code FROM daily_entry_master" + bill_lots + " ORDER BY lot_code", lot_keys());
+        const auto [lots_sql, lots_params] =
+            lots::unbilled_lots_of_agent_read(day.fid, bill.hd_id, bill.lot_type, day.date, day.it_id);
+        lots = ahead.rows(lots_sql, lots_params);
         QStringList accounts = purchase_journal_account_names() << item_purchase_account(day.item_name);
         if (tds_posted()) accounts << commission_tds_account_name();
         ahead.accounts(day.fid, accounts, {bill.hd_id}, {});
@@ -773,28 +775,13 @@ private:
     document_save::TakenVoucherId voucher;
     std::optional<AgentTdsAhead> agent_tds;
 
-    // The agent's lots of the day not yet on a bill.
-    static inline const QString bill_lots = " WHERE hd_id = ? AND purchase_bill_number IS NULL AND fid = ? AND type = ?"
-                                            " AND tranct_date = ? AND it_id = ?";
-    db::Params lot_keys() const { return {bill.hd_id, day.fid, bill.lot_type, day.date, day.it_id}; }
     bool tds_posted() const { return route == PostRoute::post_amounts && day.firm_is_tds && bill.lot_type == lot_rd; }
 
     void stamp_lots()
     {
-        const db::Params keys = lot_keys();
-        db::Params p{posted.p_bl_no, bill.agents_bill_number};
-        if (route == PostRoute::range) {
-            QString sets;
-            for (const auto& [column, value] : figures) {
-                sets += ", " + column + " = ?";
-                p.push_back(value);
-            }
-            p.insert(p.end(), keys.begin(), keys.end());
-            c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ?" + sets + bill_lots, p);
-            return;
-        }
-        p.insert(p.end(), keys.begin(), keys.end());
-        c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ?" + bill_lots, p);
+        lots::stamp_unbilled_lots_of_agent(c, day.fid, bill.hd_id, bill.lot_type, day.date, day.it_id, posted.p_bl_no,
+                                           bill.agents_bill_number,
+                                           route == PostRoute::range ? figures : bill_figures::Columns());
     }
 
     void write_figures()

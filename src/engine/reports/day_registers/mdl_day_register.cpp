@@ -339,9 +339,7 @@ void dr_commission_sides(const Books& books, const QDate& day, const CommissionR
     const auto v_round_off = round_off_of("v_bl_no");
     const Money v_rndf = v_round_off ? v_round_off->money("cr") - v_round_off->money("dr") : Money();
     const db::Param karchu = v_rndf < Money() ? db::Param(-v_rndf) : db::Param();
-    for (const db::Row& b : c.query("SELECT DISTINCT m_id FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? "
-                                    "AND k_bl_no IS NOT NULL ORDER BY m_id",
-                                    {day, fid}))
+    for (const db::Row& b : lots::old_lot_buyers_of_day(c, fid, day))
         for (const QStringList& cells : commission_bill_rows(books, b.i64("m_id"), day))
             bill_rows.push_back({fid, cells.value(1).toLongLong(), read_leading_number(cells.value(0)),
                                  cells.value(2).toLongLong(), cells.value(3).toLongLong(), cells.value(4).toDouble(),
