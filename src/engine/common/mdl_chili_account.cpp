@@ -11,14 +11,6 @@ std::optional<qint64> bags_of(const std::optional<double>& bags)
 }
 }
 
-QString bag_weight_sum_sql(const QString& alias)
-{
-    const QString p = alias.isEmpty() ? QString() : alias + ".";
-    return QString("(COALESCE(SUM(%1ind_wt), 0) + COALESCE(SUM(%1awt), 0) + COALESCE(SUM(%1bdwt), 0) + "
-                   "COALESCE(SUM(%1plwt), 0))")
-        .arg(p);
-}
-
 double lot_weight_on_date(const Books& b, qint64 lot_code, const QDate& date)
 {
     return lots::bags_weight_of_day(b.db, lot_code, date).to_double();

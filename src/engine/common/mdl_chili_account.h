@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/common/books.h"
+#include "engine/common/lots/lots.h"
 #include "engine/platform/money.h"
 #include "engine/platform/weight.h"
 #include <QDate>
@@ -14,9 +15,7 @@
 // answers 0 (or an invalid date) and says so, so a caller never shows the previous
 // lot's figures.
 
-// SQL of the kilograms of every bag kind summed over ind_wt_master rows (columns
-// prefixed with `alias` and a dot when given); 0 over no rows.
-QString bag_weight_sum_sql(const QString& alias = QString());
+// bag_weight_sum_sql, the SQL of a lot's bag weights, is the lots' own (lots/lots.h).
 
 // found_lot_weight: kilograms of the lot's bags dated `date` (any firm).
 double lot_weight_on_date(const Books& b, qint64 lot_code, const QDate& date);

@@ -1,8 +1,15 @@
 #include "engine/common/lots/lots.h"
-#include "engine/common/mdl_chili_account.h"
 #include "engine/platform/schema_base.h"
 #include "engine/platform/sql_marks.h"
 #include <QStringList>
+
+QString bag_weight_sum_sql(const QString& alias)
+{
+    const QString p = alias.isEmpty() ? QString() : alias + ".";
+    return QString("(COALESCE(SUM(%1ind_wt), 0) + COALESCE(SUM(%1awt), 0) + COALESCE(SUM(%1bdwt), 0) + "
+                   "COALESCE(SUM(%1plwt), 0))")
+        .arg(p);
+}
 
 namespace lots {
 

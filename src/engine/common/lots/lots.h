@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+// SQL of the kilograms of every bag kind summed over ind_wt_master rows (columns
+// prefixed with `alias` and a dot when given); 0 over no rows.
+QString bag_weight_sum_sql(const QString& alias = QString());
+
 // The lots' own reads and writes: daily_entry_master (one row per lot, key lot_code) and
 // ind_wt_master (one row per weighed bag, key sr_no, its lot by lot_code). Each routine
 // runs on the connection given, inside the caller's transaction when there is one;
