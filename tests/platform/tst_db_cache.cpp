@@ -3,8 +3,11 @@
 #include "support/fixture.h"
 #include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
+#include <algorithm>
 #include <cerrno>
+#include <stdexcept>
 
 // How the layer tells what a statement writes, and what a database opened for reading
 // only sees of another copy's writes.
@@ -68,6 +71,60 @@ private slots:
         const quint64 before = c().catalog().writes_to("head_master");
         c().exec(sql);
         QCOMPARE(c().catalog().writes_to("head_master"), before + (writes ? 1 : 0));
+    }
+
+    // A writer that says which tables it writes has them taken as given: its writes of a
+    // stored table are the connection's, a scratch table's are not. A declaration its text
+    // contradicts (another table, a read, a scratch table for a stored one or the other way
+    // round) fails loudly before anything is sent, each time it runs.
+    void declared_writes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("writes");   // of head_master; -1: refused
+        const QString update = "UPDATE head_master SET pls = 'X' WHERE hd_id = -1";
+        const QString empty_scratch = "DELETE FROM tmp_declared";
+        QTest::newRow("stored") << "stored" << "head_master" << update << 1;
+        QTest::newRow("stored, named in capitals") << "stored" << "Head_Master" << update << 1;
+        QTest::newRow("WITH ... UPDATE") << "stored" << "head_master"
+                                         << "WITH s AS (SELECT -1 AS id) UPDATE head_master SET pls = 'X' "
+                                            "WHERE hd_id IN (SELECT id FROM s)"
+                                         << 1;
+        QTest::newRow("scratch") << "scratch" << "tmp_declared" << empty_scratch << 0;
+        QTest::newRow("by table, stored") << "table" << "head_master" << update << 1;
+        QTest::newRow("by table, scratch") << "table" << "tmp_declared" << empty_scratch << 0;
+        QTest::newRow("another table") << "stored" << "item_master" << update << -1;
+        QTest::newRow("a read") << "stored" << "head_master" << "SELECT count(*) FROM head_master" << -1;
+        QTest::newRow("a scratch table as stored") << "stored" << "tmp_declared" << empty_scratch << -1;
+        QTest::newRow("a stored table as scratch") << "scratch" << "head_master" << update << -1;
+        QTest::newRow("by table, another") << "table" << "tmp_declared" << update << -1;
+    }
+    void declared_writes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, table);
+        QFETCH(QString, sql);
+        QFETCH(int, writes);
+        c().exec("CREATE TEMPORARY TABLE IF NOT EXISTS tmp_declared (a INTEGER)");
+        const db::Sql declared = kind == "stored"    ? db::writes({table}, sql)
+                                 : kind == "scratch" ? db::scratch_writes({table}, sql)
+                                                     : db::writes_table(table, sql);
+        const quint64 before = c().catalog().writes_to("head_master");
+        const quint64 scratch_before = c().catalog().writes_to("tmp_declared");
+        QStringList sent;
+        db::set_statement_hook([&](const QString& s) { sent << s; });
+        {
+            const auto unhook = qScopeGuard([] { db::set_statement_hook({}); });
+            if (writes < 0) {
+                for (int time = 0; time < 2; ++time) QVERIFY_THROWS_EXCEPTION(std::logic_error, c().exec(declared));
+            } else {
+                c().exec(declared);
+            }
+        }
+        QCOMPARE(sent, writes < 0 ? QStringList() : QStringList{sql});
+        QCOMPARE(c().catalog().writes_to("head_master"), before + quint64(std::max(writes, 0)));
+        QCOMPARE(c().catalog().writes_to("tmp_declared"), scratch_before);
     }
 
     // A session found not listening (a pooler's DISCARD ALL) drops what it kept and keeps

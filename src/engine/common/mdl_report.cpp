@@ -96,7 +96,7 @@ void print_paged_report(const Books& b, const QString& report_name, report::Repo
 
 void clear_table(db::Connection& c, const QString& table_name)
 {
-    c.exec("DELETE FROM " + db::checked_identifier(table_name));
+    c.exec(db::writes_table(table_name, "DELETE FROM " + db::checked_identifier(table_name)));
 }
 
 void clear_table(const Books& b, const QString& table_name) { clear_table(b.db, table_name); }

@@ -155,15 +155,17 @@ QVariant Connection::scalar(const QString& sql, const Params& params) const
     return value;
 }
 
-Changed Connection::exec(const QString& sql, const Params& params)
+Changed Connection::exec(const Sql& sql, const Params& params)
 {
+    const Declaring declaring(*this, sql);
     // Within a transaction a statement is sent with the others (the file runs it at once);
     // COMMIT and ROLLBACK are waited for.
-    if (tx_.depth > 0 && sql != "COMMIT" && sql != "ROLLBACK") return send_ahead(sql, params);
-    return run(sql, params, nullptr);
+    const QString& text = sql.text();
+    if (tx_.depth > 0 && text != "COMMIT" && text != "ROLLBACK") return send_ahead(text, params);
+    return run(text, params, nullptr);
 }
 
-qint64 Connection::exec_many(const QString& sql, const std::vector<Params>& param_sets)
+qint64 Connection::exec_many(const Sql& sql, const std::vector<Params>& param_sets)
 {
     std::vector<Changed> each;
     each.reserve(param_sets.size());
@@ -173,11 +175,12 @@ qint64 Connection::exec_many(const QString& sql, const std::vector<Params>& para
     return changed;
 }
 
-qint64 Connection::insert(const QString& sql, const Params& params, const QString& key_column)
+qint64 Connection::insert(const Sql& sql, const Params& params, const QString& key_column)
 {
-    const QString full = sql + " RETURNING " + checked_identifier(key_column);
-    const QVariant key = scalar(full, params);
-    if (!key.isValid() || key.isNull()) throw Error("The database returned no key for the new row.\n" + sql);
+    const Sql full = sql.with_text(sql.text() + " RETURNING " + checked_identifier(key_column));
+    const Declaring declaring(*this, full);
+    const QVariant key = scalar(full.text(), params);
+    if (!key.isValid() || key.isNull()) throw Error("The database returned no key for the new row.\n" + sql.text());
     return key.toLongLong();
 }
 
@@ -191,8 +194,8 @@ qint64 Connection::insert_row(const QString& table, const std::vector<std::pair<
         marks << "?";
         params.push_back(v);
     }
-    const QString sql = "INSERT INTO " + checked_identifier(table) + " (" + cols.join(",") +
-                        ") VALUES (" + marks.join(",") + ")";
+    const Sql sql = writes_table(table, "INSERT INTO " + checked_identifier(table) + " (" + cols.join(",") +
+                                       ") VALUES (" + marks.join(",") + ")");
     if (key_column.isEmpty()) { exec(sql, params); return 0; }
     return insert(sql, params, key_column);
 }
@@ -215,7 +218,7 @@ void Connection::insert_rows(const QString& table, const QStringList& columns, c
         values.reserve(n * size_t(columns.size()));
         for (size_t r = from; r < from + n; ++r)
             for (const Param& v : rows[r]) values.push_back(v);
-        exec(head + listed(one_row, n), values);
+        exec(writes_table(table, head + listed(one_row, n)), values);
     });
 }
 

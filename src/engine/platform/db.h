@@ -31,6 +31,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <chrono>
 #include <initializer_list>
@@ -229,6 +230,50 @@ struct DeferredLock {
 };
 }
 
+// A statement that may write, as its writer gives it: its text and, where the writer says
+// so (db::writes, db::scratch_writes, db::writes_table), the tables it writes. What a
+// statement writes tells the connection which of its cached reads go stale
+// (Catalog::writes_to), whether its transaction stores, what a database open for reading
+// refuses, and which of this session's scratch tables it fills. Declared tables are taken as given; a plain text is read for
+// them (its verb and target table, a WITH statement's data-modifying parts). The suites'
+// build reads each declared text once all the same and fails loudly (std::logic_error) when
+// what it reads differs from the declaration, so a declaration cannot drift from its text.
+class Sql {
+public:
+    enum class Declared { No, Stored, Scratch, Table };
+    Sql(const QString& text) : text_(text) {}
+    Sql(QString&& text) : text_(std::move(text)) {}
+    Sql(const char* text) : text_(QString::fromUtf8(text)) {}
+    const QString& text() const { return text_; }
+    Declared declared() const { return declared_; }
+    // The tables declared, in lower case (none when not declared).
+    const QStringList& tables() const { return tables_; }
+    // The same declaration over a longer text (the statement with a clause added).
+    Sql with_text(QString text) const
+    {
+        Sql s = *this;
+        s.text_ = std::move(text);
+        return s;
+    }
+
+private:
+    friend Sql writes(const QStringList& tables, QString text);
+    friend Sql scratch_writes(const QStringList& tables, QString text);
+    friend Sql writes_table(const QString& table, QString text);
+    Sql(Declared declared, const QStringList& tables, QString text);
+    QString text_;
+    QStringList tables_;
+    Declared declared_ = Declared::No;
+};
+// A statement that writes the stored tables `tables` (and no others).
+Sql writes(const QStringList& tables, QString text);
+// A statement that writes only this session's scratch tables `tables` (TEMPORARY: no
+// document's, and never refused as a write of the database).
+Sql scratch_writes(const QStringList& tables, QString text);
+// A statement that writes the one table `table`: this session's scratch table of that name
+// when it made one, else the stored table (a writer that fills either, by the name given).
+Sql writes_table(const QString& table, QString text);
+
 // One connection to a database, kept for the life of the program: after a loss (a server
 // restarted, a connection closed) it reconnects in place at its next statement,
 // so a reference a caller holds stays good. A transaction under way is never carried over:
@@ -264,17 +309,17 @@ public:
     // Runs a statement; returns the number of rows it changed. Within a transaction on a
     // server it is sent without waiting for its answer (see Changed): a failure of it is
     // told by the transaction's next statement that waits, at the latest by its commit.
-    Changed exec(const QString& sql, const Params& params = {});
+    Changed exec(const Sql& sql, const Params& params = {});
     // Waits for the answers of the statements pipelined within the transaction under way:
     // the first of them that failed is thrown here.
     void settle() const { settle_ahead(); }
     // Runs one statement once per parameter set (many rows of one table). Returns the
     // number of rows changed in all.
-    qint64 exec_many(const QString& sql, const std::vector<Params>& param_sets);
+    qint64 exec_many(const Sql& sql, const std::vector<Params>& param_sets);
     // Runs an INSERT and returns the key the database assigned to `key_column`.
-    qint64 insert(const QString& sql, const Params& params, const QString& key_column);
+    qint64 insert(const Sql& sql, const Params& params, const QString& key_column);
     // Inserts one row from column/value pairs; returns the assigned key when
-    // `key_column` is given, else 0.
+    // `key_column` is given, else 0. It and insert_rows declare their table's write.
     qint64 insert_row(const QString& table, const std::vector<std::pair<QString, Param>>& values,
                       const QString& key_column = QString());
     // Inserts many rows of the same columns, many rows a statement; each row holds one
@@ -439,7 +484,25 @@ private:
     // Notes what a statement about to run does: a TEMPORARY table it makes, a stored table
     // it writes (the connection's own writes), a scratch table it writes or reads.
     void note(const QString& sql) const;
+    // What `sql` writes: as declared when it is the text of the declared statement under
+    // way (the same string, handed down from exec), else as its text reads.
     Writes writes_of(const QString& sql) const;
+    QStringList tables_written(const QString& sql) const;
+    // What `sql` writes as its text reads.
+    Writes writes_read(const QString& sql) const;
+    // While a declared statement runs, it is the one under way (the suites' build checks it
+    // against its text first, see db_statements.cpp).
+    struct Declaring {
+        Declaring(const Connection& c, const Sql& sql);
+        ~Declaring();
+        Declaring(const Declaring&) = delete;
+        Declaring& operator=(const Declaring&) = delete;
+        static Writes writes_of(const Connection& c, const Sql& sql);
+        void check(const Sql& sql) const;
+        const Connection& c_;
+        const Sql* before_;
+    };
+    mutable const Sql* declared_ = nullptr;
     // A database open for reading only refuses `sql` when it writes a stored table.
     void refuse_if_read_only(const QString& sql) const;
 

@@ -26,7 +26,8 @@ public:
     // column away (CREATE TABLE, DROP, ALTER ... DROP or RENAME): what a reader of the catalog
     // cached may be out of date once it changes.
     quint64 schema_changes() const;
-    // Counts the statements this connection sent that write the stored table (a statement
+    // Counts the statements this connection sent that write the stored table, as the
+    // statement declared its tables (db::Sql) or else as its text names them (a statement
     // whose table is not named, as ALTER, counts for every table): what a reader cached of
     // the table may be out of date once it changes.
     quint64 writes_to(const QString& table) const;

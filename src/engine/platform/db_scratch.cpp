@@ -1,7 +1,6 @@
 // The scratch tables of a connection (see db_scratch.h): the TEMPORARY tables its session
 // made, the ones it wrote, and those whose rows went with a session lost under the program.
 #include "engine/platform/db.h"
-#include "engine/platform/db_session.h"
 #include <QRegularExpression>
 
 namespace db::detail {
@@ -18,16 +17,15 @@ bool ScratchTables::note_made(const QString& sql)
     return true;
 }
 
-void ScratchTables::note_write(const QString& sql)
+void ScratchTables::note_write(const QStringList& tables, const QString& sql)
 {
     static const QRegularExpression emptied_re(
         "^\\s*(?:DELETE\\s+FROM|TRUNCATE(?:\\s+TABLE)?|DROP\\s+TABLE(?:\\s+IF\\s+EXISTS)?)\\s+[A-Za-z_][A-Za-z0-9_]*\\s*;?\\s*$",
         QRegularExpression::CaseInsensitiveOption);
-    for (const QString& table : written_tables(sql)) {
-        // Emptied whole, the table holds only what this session gathers.
-        if (emptied_re.match(sql).hasMatch()) gone_.remove(table);
-        written_.insert(table);
-    }
+    // Emptied whole, the table holds only what this session gathers.
+    if (!gone_.isEmpty() && emptied_re.match(sql).hasMatch())
+        for (const QString& table : tables) gone_.remove(table);
+    for (const QString& table : tables) written_.insert(table);
 }
 
 void ScratchTables::refuse_gone_rows(const QString& sql, const QString& connection_lost) const

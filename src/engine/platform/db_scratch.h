@@ -4,6 +4,7 @@
 // program (a read of those fails as the loss did, until the table is emptied again).
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace db::detail {
 
@@ -12,8 +13,8 @@ public:
     // Notes `sql` when it makes a TEMPORARY table; true when it does.
     bool note_made(const QString& sql);
     bool contains(const QString& table) const { return tables_.contains(table); }
-    // Notes a write of scratch tables (the tables `sql` writes).
-    void note_write(const QString& sql);
+    // Notes a write of scratch tables: `sql` writes `tables`.
+    void note_write(const QStringList& tables, const QString& sql);
     // A read of a scratch table whose rows went with a session lost under the program fails
     // as the loss did, until the table is emptied again: a report gathered before the loss
     // is never printed or exported empty after it.

@@ -8,8 +8,11 @@
 #include "engine/platform/db.h"
 #include "engine/platform/db_session.h"
 #include "engine/platform/db_text_lengths.h"
+#include <QMutex>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
+#include <stdexcept>
 
 namespace db {
 
@@ -90,10 +93,14 @@ void Connection::note(const QString& sql) const
     if (scratch_.note_made(sql)) return;
     const Writes writes = writes_of(sql);
     noted_writes_ = writes;
+    if (writes == Writes::Nothing) {
+        if (scratch_.any_gone()) scratch_.refuse_gone_rows(sql, detail::dialect_of(backend()).connection_lost());
+        return;
+    }
+    const QStringList tables = tables_written(sql);
     if (writes == Writes::Stored)
-        for (const QString& table : written_tables(sql)) ++stored_writes_[table];
-    if (writes == Writes::Scratch) scratch_.note_write(sql);
-    else if (writes == Writes::Nothing && scratch_.any_gone()) scratch_.refuse_gone_rows(sql, detail::dialect_of(backend()).connection_lost());
+        for (const QString& table : tables) ++stored_writes_[table];
+    if (writes == Writes::Scratch) scratch_.note_write(tables, sql);
     if (tx_.depth > 0 && !tx_.stores && writes == Writes::Stored) tx_.stores = true;
 }
 
@@ -165,7 +172,7 @@ quint64 Catalog::writes_to(const QString& table) const
 
 quint64 Catalog::schema_changes() const { return c_.schema_changes_; }
 
-Connection::Writes Connection::writes_of(const QString& sql) const
+Connection::Writes Connection::writes_read(const QString& sql) const
 {
     static const QRegularExpression reads_re("^\\s*(?:SELECT|VALUES|PRAGMA|SHOW|EXPLAIN|SET|BEGIN|COMMIT|ROLLBACK|END|"
                                              "SAVEPOINT|RELEASE|LISTEN|UNLISTEN)\\b",
@@ -177,6 +184,82 @@ Connection::Writes Connection::writes_of(const QString& sql) const
     for (const QString& t : tables)
         if (!scratch_.contains(t)) return Writes::Stored;
     return Writes::Scratch;
+}
+
+Sql::Sql(Declared declared, const QStringList& tables, QString text) : text_(std::move(text)), declared_(declared)
+{
+    tables_.reserve(tables.size());
+    for (const QString& t : tables) tables_ << t.toLower();
+}
+
+Sql writes(const QStringList& tables, QString text) { return Sql(Sql::Declared::Stored, tables, std::move(text)); }
+
+Sql scratch_writes(const QStringList& tables, QString text)
+{
+    return Sql(Sql::Declared::Scratch, tables, std::move(text));
+}
+
+Sql writes_table(const QString& table, QString text) { return Sql(Sql::Declared::Table, {table}, std::move(text)); }
+
+// The declared statement under way, for the length of its run.
+Connection::Declaring::Declaring(const Connection& c, const Sql& sql) : c_(c), before_(c.declared_)
+{
+    if (sql.declared() == Sql::Declared::No) return;
+    check(sql);
+    c.declared_ = &sql;
+}
+
+Connection::Declaring::~Declaring() { c_.declared_ = before_; }
+
+Connection::Writes Connection::Declaring::writes_of(const Connection& c, const Sql& sql)
+{
+    if (sql.tables().isEmpty()) return Writes::Nothing;
+    switch (sql.declared()) {
+    case Sql::Declared::Scratch: return Writes::Scratch;
+    case Sql::Declared::Table: return c.scratch_.contains(sql.tables().front()) ? Writes::Scratch : Writes::Stored;
+    default: return Writes::Stored;
+    }
+}
+
+// In the suites' build: the declaration against what its text reads as writing, once a text.
+void Connection::Declaring::check(const Sql& sql) const
+{
+#ifdef YB_CHECK_DECLARED_WRITES
+    static QMutex guard;
+    static QSet<QString> checked;
+    const QMutexLocker lock(&guard);
+    // The declaration with its text: the same text declared otherwise elsewhere is checked too.
+    const QString key = QString::number(int(sql.declared())) + sql.tables().join(',') + '\n' + sql.text();
+    if (checked.contains(key)) return;
+    const auto as_set = [](const QStringList& l) { return QSet<QString>(l.begin(), l.end()); };
+    const Writes read = c_.writes_read(sql.text());
+    const Writes declared = writes_of(c_, sql);
+    const QStringList read_tables = read == Writes::Nothing ? QStringList() : written_tables(sql.text());
+    if (read != declared || as_set(read_tables) != as_set(sql.tables())) {
+        const auto told = [](Writes w, const QStringList& t) {
+            return QString(w == Writes::Nothing ? "nothing" : w == Writes::Scratch ? "scratch tables" : "stored tables") +
+                   (t.isEmpty() ? QString() : " (" + t.join(", ") + ")");
+        };
+        const QString what = "A statement declares that it writes " + told(declared, sql.tables()) +
+                             " where its text writes " + told(read, read_tables) + ": " + sql.text();
+        qCritical("%s", qPrintable(what));
+        throw std::logic_error(what.toStdString());
+    }
+    checked.insert(key);
+#endif
+}
+
+Connection::Writes Connection::writes_of(const QString& sql) const
+{
+    if (declared_ && &sql == &declared_->text())
+        return Declaring::writes_of(*this, *declared_);
+    return writes_read(sql);
+}
+
+QStringList Connection::tables_written(const QString& sql) const
+{
+    if (declared_ && &sql == &declared_->text()) return declared_->tables();
+    return written_tables(sql);
 }
 
 qint64 Connection::run(const QString& sql, const Params& params, const std::function<bool(Row&&)>* each) const

@@ -215,7 +215,8 @@ QString table_ddl(db::Backend b, const QString& name, bool temporary)
 
 void fill_from_journal(db::Connection& c, const QString& table, qint64 fid)
 {
-    c.exec(QString("INSERT INTO %1 (%2) ").arg(table, columns()) + grouped("cash_book", fid > 0 ? "r.fid = ?" : QString()),
+    c.exec(db::writes_table(table, QString("INSERT INTO %1 (%2) ").arg(table, columns()) +
+                                       grouped("cash_book", fid > 0 ? "r.fid = ?" : QString())),
            fid > 0 ? db::Params{fid} : db::Params{});
 }
 

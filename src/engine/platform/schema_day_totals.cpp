@@ -370,17 +370,18 @@ void fill_from_rows(db::Connection& c, const QString& table, qint64 fid)
     const QString also = fid > 0 ? " AND r.fid = ?" : "";
     const db::Params firm = fid > 0 ? db::Params{fid} : db::Params{};
     for (const Source& s : sources())
-        c.exec(QString("INSERT INTO %1 (%2) ").arg(table, kColumns) + grouped(c.backend(), s, s.table, also), firm);
+        c.exec(db::writes_table(table, QString("INSERT INTO %1 (%2) ").arg(table, kColumns) + grouped(c.backend(), s, s.table, also)),
+               firm);
     // Into the kept table the agents by day come from its own triggers; the rebuild's copy
     // counts them from the rows.
     if (table == kDayTotals) return;
     for (const Source& s : sources())
         if (s.src("r") == constant(int(DaySource::agent_lots)))
-            c.exec(QString("INSERT INTO %1 (%2) SELECT a.fid, a.dt, %3, 0, 0, 0, 0, SUM(CASE WHEN a.billed > 0 THEN 1 "
-                           "ELSE 0 END), COUNT(*) FROM (%4) a GROUP BY a.fid, a.dt")
-                       .arg(table, kColumns)
-                       .arg(int(DaySource::agent_days))
-                       .arg(grouped(c.backend(), s, s.table, also)),
+            c.exec(db::writes_table(table, QString("INSERT INTO %1 (%2) SELECT a.fid, a.dt, %3, 0, 0, 0, 0, SUM(CASE WHEN "
+                                                   "a.billed > 0 THEN 1 ELSE 0 END), COUNT(*) FROM (%4) a GROUP BY a.fid, a.dt")
+                                               .arg(table, kColumns)
+                                               .arg(int(DaySource::agent_days))
+                                               .arg(grouped(c.backend(), s, s.table, also))),
                    firm);
 }
 

@@ -531,21 +531,21 @@ void build_journal_totals(db::Connection& c)
             c.exec(QString(c.is_sqlite() ? "DROP TRIGGER IF EXISTS %1" : "DROP TRIGGER IF EXISTS %1 ON cash_book").arg(t.name));
         for (const TotalsTrigger& t : totals_triggers(c.backend(), k)) c.exec(t.sql);
         // What the table held was not kept by all the triggers: the totals are built afresh.
-        c.exec(QString("DELETE FROM ") + table_of(k));
+        c.exec(db::writes({table_of(k)}, QString("DELETE FROM ") + table_of(k)));
     };
     if (!in_place.months) {
         kept_totals::add_missing_columns(c, {{"cash_book", totals_read_columns()}});
         if (!c.is_sqlite())
             for (const char* retired : kRetiredTriggers) c.exec(QString("DROP TRIGGER IF EXISTS %1 ON cash_book").arg(retired));
         lay_out(Kept::months);
-        c.exec(QString("INSERT INTO cash_book_totals (%1) ").arg(kTotalsColumns) +
-               totals_grouped_journal(c.backend(), QString()));
+        c.exec(db::writes({kJournalTotals}, QString("INSERT INTO cash_book_totals (%1) ").arg(kTotalsColumns) +
+                                                totals_grouped_journal(c.backend(), QString())));
     }
     // The accounts' totals from the months' (true now), a row an account rather than a row
     // of the journal read.
     lay_out(Kept::accounts);
-    c.exec(QString("INSERT INTO cash_book_account_totals (%1) ").arg(kAccountTotalsColumns) +
-           account_totals_of_months(kJournalTotals, QString()));
+    c.exec(db::writes({kAccountTotals}, QString("INSERT INTO cash_book_account_totals (%1) ").arg(kAccountTotalsColumns) +
+                                            account_totals_of_months(kJournalTotals, QString())));
     tx.commit();
     seen = now();
 }
@@ -569,10 +569,10 @@ std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 f
     // Laid out as the totals, key and all, so each side finds the other's rows by key.
     c.exec(totals_table_ddl(c.backend())
                .replace("CREATE TABLE IF NOT EXISTS cash_book_totals", "CREATE TEMPORARY TABLE IF NOT EXISTS tmp_journal_totals"));
-    c.exec("DELETE FROM tmp_journal_totals");
+    c.exec(db::scratch_writes({"tmp_journal_totals"}, "DELETE FROM tmp_journal_totals"));
     const db::Params firm = fid > 0 ? db::Params{fid} : db::Params{};
-    c.exec(QString("INSERT INTO tmp_journal_totals (%1) ").arg(kTotalsColumns) +
-               totals_grouped_journal(c.backend(), fid > 0 ? "fid = ?" : QString()),
+    c.exec(db::scratch_writes({"tmp_journal_totals"}, QString("INSERT INTO tmp_journal_totals (%1) ").arg(kTotalsColumns) +
+                                                          totals_grouped_journal(c.backend(), fid > 0 ? "fid = ?" : QString())),
            firm);
 
     const QString same_key =
@@ -606,17 +606,21 @@ std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 f
                        r.money("s_cr"), r.money("s_dr"), r.money("j_cr"), r.money("j_dr"), r.i64("s_n"),
                        r.i64("j_n")});
     if (!out.empty()) {
-        c.exec("DELETE FROM cash_book_totals" + QString(fid > 0 ? " WHERE fid = ?" : ""), firm);
-        c.exec(QString("INSERT INTO cash_book_totals (%1) SELECT %1 FROM tmp_journal_totals").arg(kTotalsColumns));
+        c.exec(db::writes({kJournalTotals}, "DELETE FROM cash_book_totals" + QString(fid > 0 ? " WHERE fid = ?" : "")), firm);
+        c.exec(db::writes({kJournalTotals},
+                          QString("INSERT INTO cash_book_totals (%1) SELECT %1 FROM tmp_journal_totals").arg(kTotalsColumns)));
     }
     for (const db::Row& r : found_accounts)
         out.push_back({r.i64("fid"), r.i64("hd_id"), 0, 0, QDate(), r.money("s_cr"), r.money("s_dr"), r.money("j_cr"),
                        r.money("j_dr"), r.i64("s_n"), r.i64("j_n")});
     if (!found_accounts.empty()) {
-        c.exec("DELETE FROM cash_book_account_totals" + QString(fid > 0 ? " WHERE fid = ?" : ""), firm);
-        c.exec(QString("INSERT INTO cash_book_account_totals (%1) ").arg(kAccountTotalsColumns) + journal_accounts);
+        c.exec(db::writes({kAccountTotals},
+                          "DELETE FROM cash_book_account_totals" + QString(fid > 0 ? " WHERE fid = ?" : "")),
+               firm);
+        c.exec(db::writes({kAccountTotals},
+                          QString("INSERT INTO cash_book_account_totals (%1) ").arg(kAccountTotalsColumns) + journal_accounts));
     }
-    c.exec("DELETE FROM tmp_journal_totals");
+    c.exec(db::scratch_writes({"tmp_journal_totals"}, "DELETE FROM tmp_journal_totals"));
     tx.commit();
     return out;
 }

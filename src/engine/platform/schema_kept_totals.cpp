@@ -161,7 +161,7 @@ db::Rows mend(const Layout& l, db::Connection& c, qint64 fid)
     const QString scratch = QString("tmp_") + l.table;
     db::Transaction tx(c, {l.table});
     c.exec(l.table_ddl(c.backend(), scratch, true));
-    c.exec("DELETE FROM " + scratch);
+    c.exec(db::scratch_writes({scratch}, "DELETE FROM " + scratch));
     l.fill(c, scratch, fid);
     const db::Params firm = fid > 0 ? db::Params{fid} : db::Params{};
     const QStringList key = QString(l.key).split(", ");
@@ -191,11 +191,11 @@ db::Rows mend(const Layout& l, db::Connection& c, qint64 fid)
                  fid > 0 ? " AND t.fid = ?" : "", order.join(", ")),
         firm);
     if (!found.empty()) {
-        c.exec(QString("DELETE FROM %1").arg(l.table) + (fid > 0 ? " WHERE fid = ?" : ""), firm);
-        c.exec(QString("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(l.table, l.columns, scratch) +
-               (l.derived.isEmpty() ? QString() : " WHERE NOT (" + l.derived + ")"));
+        c.exec(db::writes({l.table}, QString("DELETE FROM %1").arg(l.table) + (fid > 0 ? " WHERE fid = ?" : "")), firm);
+        c.exec(db::writes({l.table}, QString("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(l.table, l.columns, scratch) +
+                                         (l.derived.isEmpty() ? QString() : " WHERE NOT (" + l.derived + ")")));
     }
-    c.exec("DELETE FROM " + scratch);
+    c.exec(db::scratch_writes({scratch}, "DELETE FROM " + scratch));
     tx.commit();
     return found;
 }

@@ -331,7 +331,8 @@ QStringList grouped_rows(db::Backend b, bool one_firm)
 void fill_from_rows(db::Connection& c, const QString& table, qint64 fid)
 {
     for (const QString& sql : grouped_rows(c.backend(), fid > 0))
-        c.exec(QString("INSERT INTO %1 (%2) ").arg(table, kColumns) + sql, fid > 0 ? db::Params{fid} : db::Params{});
+        c.exec(db::writes_table(table, QString("INSERT INTO %1 (%2) ").arg(table, kColumns) + sql),
+               fid > 0 ? db::Params{fid} : db::Params{});
 }
 
 QStringList pg_functions()

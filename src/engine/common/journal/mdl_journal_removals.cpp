@@ -1,4 +1,5 @@
 #include "engine/common/journal/mdl_journal_removals.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/platform/sql_marks.h"
 #include <QStringList>
 
@@ -67,8 +68,8 @@ QString not_half_of_a_deduction_filed_apart()
 
 db::Changed delete_purchase_bill_rows(db::Connection& c, qint64 fid, qint64 p_bl_no, bool postings_only)
 {
-    return c.exec(QString("DELETE FROM cash_book WHERE fid = ? AND p_bl_no = ?") + (postings_only ? " AND entr_tp = 0" : "") +
-                      and_not_filed_apart(),
+    return c.exec(sql(QString("DELETE FROM cash_book WHERE fid = ? AND p_bl_no = ?") + (postings_only ? " AND entr_tp = 0" : "") +
+                          and_not_filed_apart()),
                   {fid, p_bl_no});
 }
 
@@ -76,39 +77,40 @@ db::Changed delete_purchase_bill_rows_of_date(db::Connection& c, qint64 fid, qin
                                               bool postings_only)
 {
     if (postings_only)
-        return c.exec("DELETE FROM cash_book WHERE tr_dt = ? AND entr_tp = 0 AND p_bl_no IS NOT NULL AND fid = ? AND p_bl_no = ?" +
-                          and_not_filed_apart(),
+        return c.exec(sql("DELETE FROM cash_book WHERE tr_dt = ? AND entr_tp = 0 AND p_bl_no IS NOT NULL AND fid = ? AND p_bl_no = ?" +
+                              and_not_filed_apart()),
                       {date, fid, p_bl_no});
-    return c.exec("DELETE FROM cash_book WHERE p_bl_no = ? AND fid = ? AND tr_dt = ?" + and_not_filed_apart(),
+    return c.exec(sql("DELETE FROM cash_book WHERE p_bl_no = ? AND fid = ? AND tr_dt = ?" + and_not_filed_apart()),
                   {p_bl_no, fid, date});
 }
 
 db::Changed delete_purchase_postings_of_date(db::Connection& c, qint64 fid, const QDate& date)
 {
-    return c.exec("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 0 AND p_bl_no IS NOT NULL" +
-                      and_not_filed_apart(),
+    return c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 0 AND p_bl_no IS NOT NULL" +
+                          and_not_filed_apart()),
                   {fid, date});
 }
 
 db::Changed mark_purchase_bill_paid(db::Connection& c, qint64 fid, qint64 p_bl_no)
 {
-    return c.exec("UPDATE cash_book SET ddl_paid = 1 WHERE fid = ? AND p_bl_no = ?", {fid, p_bl_no});
+    return c.exec(sql("UPDATE cash_book SET ddl_paid = 1 WHERE fid = ? AND p_bl_no = ?"), {fid, p_bl_no});
 }
 
 db::Changed take_bill_off_dd_less_list(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no)
 {
-    return c.exec("UPDATE cash_book SET ddl_tp = 0 WHERE fid = ? AND hd_id = ? AND p_bl_no = ?", {fid, hd_id, p_bl_no});
+    return c.exec(sql("UPDATE cash_book SET ddl_tp = 0 WHERE fid = ? AND hd_id = ? AND p_bl_no = ?"),
+                  {fid, hd_id, p_bl_no});
 }
 
 db::Changed mark_bill_paid_by_cheque(db::Connection& c, qint64 fid, qint64 p_bl_no, Money amount)
 {
-    return c.exec("UPDATE cash_book SET is_ignore = ? WHERE fid = ? AND p_bl_no = ? AND credit = ?",
+    return c.exec(sql("UPDATE cash_book SET is_ignore = ? WHERE fid = ? AND p_bl_no = ? AND credit = ?"),
                   {Money(1), fid, p_bl_no, amount});
 }
 
 db::Changed delete_voucher(db::Connection& c, qint64 fid, qint64 q_id)
 {
-    return c.exec("DELETE FROM cash_book WHERE q_id = ? AND fid = ?", {q_id, fid});
+    return c.exec(sql("DELETE FROM cash_book WHERE q_id = ? AND fid = ?"), {q_id, fid});
 }
 
 db::Changed delete_vouchers(db::Connection& c, qint64 fid, const std::vector<qint64>& q_ids)
@@ -120,27 +122,27 @@ db::Changed delete_vouchers(db::Connection& c, qint64 fid, const std::vector<qin
         marks << "?";
         p.push_back(q);
     }
-    return c.exec("DELETE FROM cash_book WHERE fid = ? AND q_id IN (" + marks.join(',') + ")", p);
+    return c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND q_id IN (" + marks.join(',') + ")"), p);
 }
 
 db::Changed delete_voucher_postings(db::Connection& c, qint64 fid, qint64 q_id)
 {
-    return c.exec("DELETE FROM cash_book WHERE q_id = ? AND fid = ? AND entr_tp = 0", {q_id, fid});
+    return c.exec(sql("DELETE FROM cash_book WHERE q_id = ? AND fid = ? AND entr_tp = 0"), {q_id, fid});
 }
 
 db::Changed set_voucher_bank(db::Connection& c, qint64 fid, qint64 q_id, qint64 bank_id)
 {
-    return c.exec("UPDATE cash_book SET bnk_id = ? WHERE q_id = ? AND fid = ?", {bank_id, q_id, fid});
+    return c.exec(sql("UPDATE cash_book SET bnk_id = ? WHERE q_id = ? AND fid = ?"), {bank_id, q_id, fid});
 }
 
 db::Changed delete_ginning_bill_rows(db::Connection& c, qint64 fid, qint64 inv_no)
 {
-    return c.exec("DELETE FROM cash_book WHERE fid = ? AND ginning_inv_no = ?", {fid, inv_no});
+    return c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND ginning_inv_no = ?"), {fid, inv_no});
 }
 
 db::Changed move_merged_account_rows(db::Connection& c, qint64 fid, qint64 from_hd_id, qint64 to_hd_id)
 {
-    return c.exec("UPDATE cash_book SET hd_id = ? WHERE hd_id = ? AND fid = ?", {to_hd_id, from_hd_id, fid});
+    return c.exec(sql("UPDATE cash_book SET hd_id = ? WHERE hd_id = ? AND fid = ?"), {to_hd_id, from_hd_id, fid});
 }
 
 void delete_tds_of_cancelled_bills(db::Connection& c, qint64 fid)
@@ -148,7 +150,7 @@ void delete_tds_of_cancelled_bills(db::Connection& c, qint64 fid)
     const QStringList conditions = tds_in_cancel_conditions();
     const std::vector<db::Params> params = tds_in_cancel_params(fid);
     for (qsizetype i = 0; i < conditions.size(); ++i)
-        c.exec("DELETE FROM cash_book WHERE " + conditions[i], params[size_t(i)]);
+        c.exec(sql("DELETE FROM cash_book WHERE " + conditions[i]), params[size_t(i)]);
 }
 
 std::vector<qint64> tds_rows_of_cancelled_bills(const db::Connection& c, qint64 fid)

@@ -1,5 +1,6 @@
 #include "engine/common/journal/mdl_journal_revisions.h"
 #include "engine/common/heads/heads.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/books.h"
 
@@ -31,7 +32,7 @@ void require_amount(Money amount)
 void set_amount(const Books& b, qint64 sr_no, Side side, Money amount)
 {
     db::Connection& c = b.db;
-    c.exec(QString("UPDATE cash_book SET %1 = ?, edit_id = ? WHERE sr_no = ? AND fid = ?").arg(column_of(side)),
+    c.exec(sql(QString("UPDATE cash_book SET %1 = ?, edit_id = ? WHERE sr_no = ? AND fid = ?").arg(column_of(side))),
            {amount, user(b), sr_no, b.fid});
 }
 
@@ -46,7 +47,7 @@ qint64 on_row_or_voucher(const Books& b, qint64 sr_no, const QString& statement,
         const qint64 q_id = voucher_of(*row);
         params.push_back(q_id > 0 ? q_id : sr_no);
         params.push_back(b.fid);
-        n = c.exec(statement + (q_id > 0 ? " q_id = ?" : " sr_no = ?") + " AND fid = ?", params);
+        n = c.exec(sql(statement + (q_id > 0 ? " q_id = ?" : " sr_no = ?") + " AND fid = ?"), params);
     }
     tx.commit();
     return n;
@@ -105,8 +106,8 @@ bool revise_row_amount(const Books& b, qint64 sr_no, Side side, Money amount)
     db::Connection& c = b.db;
     require_amount(amount);
     db::Transaction tx(c);
-    const qint64 n = c.exec(QString("UPDATE cash_book SET %1 = ?, edit_id = ? WHERE sr_no = ? AND fid = ? AND %1 IS NOT NULL")
-                                .arg(column_of(side)),
+    const qint64 n = c.exec(sql(QString("UPDATE cash_book SET %1 = ?, edit_id = ? WHERE sr_no = ? AND fid = ? AND %1 IS NOT NULL")
+                                    .arg(column_of(side))),
                             {amount, user(b), sr_no, b.fid});
     tx.commit();
     return n > 0;
@@ -150,8 +151,8 @@ qint64 delete_entry_or_voucher(const Books& b, qint64 sr_no)
 qint64 unmark_bill_paid(const Books& b, qint64 v_bl_no)
 {
     db::Connection& c = b.db;
-    return c.exec("UPDATE cash_book SET paid = NULL WHERE fid = ? AND v_bl_no = ? AND credit IS NOT NULL "
-                  "AND hd_id <> 1 AND tr_dt BETWEEN ? AND ?",
+    return c.exec(sql("UPDATE cash_book SET paid = NULL WHERE fid = ? AND v_bl_no = ? AND credit IS NOT NULL "
+                      "AND hd_id <> 1 AND tr_dt BETWEEN ? AND ?"),
                   {b.fid, v_bl_no, b.year_from, b.year_to});
 }
 
@@ -165,11 +166,11 @@ void update_credit(const Books& b, qint64 q_id)
         tx.commit();
         return;
     }
-    c.exec("UPDATE cash_book SET credit = ? WHERE q_id = ? AND fid = ? AND entr_tp = 1 AND credit > ?",
+    c.exec(sql("UPDATE cash_book SET credit = ? WHERE q_id = ? AND fid = ? AND entr_tp = 1 AND credit > ?"),
            {Money::from_db(sum), q_id, b.fid, Money()});
     const qint64 rows =
         c.scalar("SELECT COUNT(*) FROM cash_book WHERE q_id = ? AND fid = ? AND entr_tp = 1", {q_id, b.fid}).toLongLong();
-    if (rows == 2) c.exec("UPDATE cash_book SET is_multi = 0 WHERE q_id = ? AND fid = ?", {q_id, b.fid});
+    if (rows == 2) c.exec(sql("UPDATE cash_book SET is_multi = 0 WHERE q_id = ? AND fid = ?"), {q_id, b.fid});
     tx.commit();
 }
 
@@ -188,7 +189,7 @@ qint64 delete_cash_book_entry(const Books& b, qint64 sr_no)
     if (!row->is_null("debit") && !row->is_null("v_bl_no")) unmark_bill_paid(b, row->i64("v_bl_no"));
     qint64 n = 0;
     if (q_id > 0 && (has_credit || !row->flag("is_multi"))) {
-        n = c.exec("DELETE FROM cash_book WHERE q_id = ? AND fid = ?", {q_id, b.fid});
+        n = c.exec(sql("DELETE FROM cash_book WHERE q_id = ? AND fid = ?"), {q_id, b.fid});
     } else {
         n = delete_row(b, sr_no);
         if (q_id > 0) update_credit(b, q_id);
@@ -202,7 +203,8 @@ void change_entry_account(const Books& b, qint64 sr_no, qint64 new_hd_id, const 
     db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
     require_account_of_firm(b, new_hd_id);
-    c.exec("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE sr_no = ? AND fid = ?", {new_hd_id, user(b), sr_no, b.fid});
+    c.exec(sql("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE sr_no = ? AND fid = ?"),
+           {new_hd_id, user(b), sr_no, b.fid});
     if (particulars) journal::set_entry_particulars(b, sr_no, *particulars);
     tx.commit();
 }
@@ -210,7 +212,8 @@ void change_entry_account(const Books& b, qint64 sr_no, qint64 new_hd_id, const 
 void set_entry_particulars(const Books& b, qint64 sr_no, const QString& particulars)
 {
     db::Connection& c = b.db;
-    c.exec("UPDATE cash_book SET prt = ?, edit_id = ? WHERE sr_no = ? AND fid = ?", {particulars, user(b), sr_no, b.fid});
+    c.exec(sql("UPDATE cash_book SET prt = ?, edit_id = ? WHERE sr_no = ? AND fid = ?"),
+           {particulars, user(b), sr_no, b.fid});
 }
 
 qint64 change_day_account(const Books& b, const QDate& date, qint64 old_hd_id, qint64 new_hd_id)
@@ -218,8 +221,8 @@ qint64 change_day_account(const Books& b, const QDate& date, qint64 old_hd_id, q
     db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
     require_account_of_firm(b, new_hd_id);
-    const qint64 n = c.exec("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE fid = ? AND hd_id = ? AND tr_dt = ? "
-                            "AND entr_tp = 1",
+    const qint64 n = c.exec(sql("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE fid = ? AND hd_id = ? AND tr_dt = ? "
+                                "AND entr_tp = 1"),
                             {new_hd_id, user(b), b.fid, old_hd_id, date});
     tx.commit();
     return n;
@@ -233,7 +236,7 @@ qint64 delete_day_entries(const Books& b, const QDate& date)
                                    "AND debit IS NOT NULL AND v_bl_no IS NOT NULL",
                                    {b.fid, date});
     for (const db::Row& bill : bills) unmark_bill_paid(b, bill.i64("v_bl_no"));
-    const qint64 n = c.exec("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 1", {b.fid, date});
+    const qint64 n = c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 1"), {b.fid, date});
     tx.commit();
     return n;
 }
@@ -245,7 +248,7 @@ qint64 transfer_day_entries(const Books& b, const QDate& from, const QDate& to)
         throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");
     db::Transaction tx(c, {"cash_book"});
     const qint64 n =
-        c.exec("UPDATE cash_book SET tr_dt = ? WHERE fid = ? AND tr_dt = ? AND entr_tp = 1", {to, b.fid, from});
+        c.exec(sql("UPDATE cash_book SET tr_dt = ? WHERE fid = ? AND tr_dt = ? AND entr_tp = 1"), {to, b.fid, from});
     tx.commit();
     return n;
 }
@@ -264,33 +267,33 @@ void move_opening_balance(const Books& b, qint64 sr_no, const QDate& new_date)
 {
     db::Connection& c = b.db;
     if (!new_date.isValid()) throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");
-    c.exec("UPDATE cash_book SET tr_dt = ?, tranct_date = ? WHERE sr_no = ? AND fid = ?",
+    c.exec(sql("UPDATE cash_book SET tr_dt = ?, tranct_date = ? WHERE sr_no = ? AND fid = ?"),
            {new_date, new_date, sr_no, b.fid});
 }
 
 qint64 delete_row(const Books& b, qint64 sr_no)
 {
     db::Connection& c = b.db;
-    return c.exec("DELETE FROM cash_book WHERE sr_no = ? AND fid = ?", {sr_no, b.fid});
+    return c.exec(sql("DELETE FROM cash_book WHERE sr_no = ? AND fid = ?"), {sr_no, b.fid});
 }
 
 qint64 delete_all_opening_balances(const Books& b)
 {
     db::Connection& c = b.db;
-    return c.exec("DELETE FROM cash_book WHERE fid = ? AND entr_tp = 10", {b.fid});
+    return c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND entr_tp = 10"), {b.fid});
 }
 
 qint64 delete_rows_of_date(const Books& b, const QDate& date)
 {
     db::Connection& c = b.db;
     if (!date.isValid()) throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");
-    return c.exec("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ?", {b.fid, date});
+    return c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ?"), {b.fid, date});
 }
 
 qint64 delete_all_but_opening_balances(const Books& b)
 {
     db::Connection& c = b.db;
-    return c.exec("DELETE FROM cash_book WHERE fid = ? AND entr_tp <> 10", {b.fid});
+    return c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND entr_tp <> 10"), {b.fid});
 }
 
 std::vector<Condition> amountless_row_conditions()
@@ -316,7 +319,7 @@ qint64 delete_amountless_rows(db::Connection& c)
     db::Transaction tx(c, {"cash_book"});
     qint64 n = 0;
     for (const Condition& condition : amountless_row_conditions())
-        n += c.exec("DELETE FROM cash_book WHERE " + condition.sql, condition.params);
+        n += c.exec(sql("DELETE FROM cash_book WHERE " + condition.sql), condition.params);
     tx.commit();
     return n;
 }
@@ -327,7 +330,7 @@ qint64 move_account_rows(const Books& b, qint64 from_hd_id, qint64 to_hd_id)
     db::Transaction tx(c, {"cash_book"});
     require_account_of_firm(b, from_hd_id);
     require_account_of_firm(b, to_hd_id);
-    const qint64 n = c.exec("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
+    const qint64 n = c.exec(sql("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?"),
                             {to_hd_id, user(b), from_hd_id, b.fid});
     tx.commit();
     return n;
@@ -338,8 +341,8 @@ qint64 move_bill_entries_to_date(const Books& b, qint64 p_bl_no, const QDate& ne
     db::Connection& c = b.db;
     if (!new_date.isValid()) throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");
     db::Transaction tx(c, {"cash_book"});
-    const qint64 n = c.exec("UPDATE cash_book SET tr_dt = ?, edit_id = ? WHERE fid = ? AND p_bl_no = ? AND " +
-                                not_half_of_a_deduction_filed_apart(),
+    const qint64 n = c.exec(sql("UPDATE cash_book SET tr_dt = ?, edit_id = ? WHERE fid = ? AND p_bl_no = ? AND " +
+                                    not_half_of_a_deduction_filed_apart()),
                             {new_date, user(b), b.fid, p_bl_no});
     tx.commit();
     return n;
@@ -351,8 +354,8 @@ qint64 move_bill_entries_to_account(const Books& b, qint64 p_bl_no, qint64 from_
     db::Connection& c = b.db;
     db::Transaction tx(c, {"cash_book"});
     require_account_of_firm(b, to_hd_id);
-    const qint64 n = c.exec("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE fid = ? AND p_bl_no = ? AND hd_id = ?" +
-                                QString(with_commission_tds ? "" : " AND COALESCE(is_commission_tds, 0) = 0"),
+    const qint64 n = c.exec(sql("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE fid = ? AND p_bl_no = ? AND hd_id = ?" +
+                                    QString(with_commission_tds ? "" : " AND COALESCE(is_commission_tds, 0) = 0")),
                             {to_hd_id, user(b), b.fid, p_bl_no, from_hd_id});
     tx.commit();
     return n;
@@ -365,11 +368,11 @@ qint64 delete_commission_tds(const Books& b, qint64 tds_hd_id, const std::vector
     db::Transaction tx(c, {"cash_book"});
     qint64 n = 0;
     for (qint64 q_id : q_ids)
-        n += c.exec("DELETE FROM cash_book WHERE fid = ? AND q_id = ? AND (hd_id = ? OR is_commission_tds = 1 OR "
-                    "(SELECT COUNT(*) FROM cash_book x WHERE x.fid = ? AND x.q_id = ?) <= 2)",
+        n += c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND q_id = ? AND (hd_id = ? OR is_commission_tds = 1 OR "
+                        "(SELECT COUNT(*) FROM cash_book x WHERE x.fid = ? AND x.q_id = ?) <= 2)"),
                     {b.fid, q_id, tds_hd_id, b.fid, q_id});
     for (qint64 sr_no : lone_sr_nos)
-        n += c.exec("DELETE FROM cash_book WHERE sr_no = ? AND fid = ? AND hd_id = ?", {sr_no, b.fid, tds_hd_id});
+        n += c.exec(sql("DELETE FROM cash_book WHERE sr_no = ? AND fid = ? AND hd_id = ?"), {sr_no, b.fid, tds_hd_id});
     tx.commit();
     return n;
 }

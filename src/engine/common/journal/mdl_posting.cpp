@@ -1,5 +1,6 @@
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/heads/heads.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/common/books.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_document_save.h"
@@ -86,7 +87,7 @@ QString equalities(const Columns& where, db::Params& params, db::Backend backend
 db::Changed remove_rows(db::Connection& c, qint64 fid, const Removal& r)
 {
     std::optional<db::Changed> by_voucher;
-    if (r.q_id > 0) by_voucher = c.exec("DELETE FROM cash_book WHERE fid = ? AND q_id = ?", {fid, r.q_id});
+    if (r.q_id > 0) by_voucher = c.exec(journal::sql("DELETE FROM cash_book WHERE fid = ? AND q_id = ?"), {fid, r.q_id});
     if (!r.where.empty()) {
         db::Params params{fid};
         QString sql = "DELETE FROM cash_book WHERE fid = ? AND " + equalities(r.where, params, c.backend());
@@ -98,7 +99,7 @@ db::Changed remove_rows(db::Connection& c, qint64 fid, const Removal& r)
             sql += " AND tr_dt <= ?";
             params.push_back(r.to);
         }
-        const db::Changed by_columns = c.exec(sql, params);
+        const db::Changed by_columns = c.exec(journal::sql(sql), params);
         if (!by_voucher) return by_columns;
         return qint64(*by_voucher) + qint64(by_columns);
     }
@@ -622,7 +623,7 @@ qint64 restamp_rows(db::Connection& c, const std::vector<db::Params>& restamps)
     db::for_chunks(restamps.size(), kStamps, [&](size_t from, size_t count) {
         db::Params params;
         for (size_t i = from; i < from + count; ++i) params.insert(params.end(), restamps[i].begin(), restamps[i].end());
-        n += c.exec(head + db::listed(one_row, count) + ") AS v WHERE cash_book.sr_no = v.column1", params);
+        n += c.exec(journal::sql(head + db::listed(one_row, count) + ") AS v WHERE cash_book.sr_no = v.column1"), params);
     });
     return n;
 }
@@ -644,7 +645,7 @@ Replaced replace_rows(db::Connection& c, const WantedRows& wanted, const db::Row
     Replaced out;
     out.kept = m.kept;
     in_chunks(m.gone, [&](const QString& marks, const db::Params& params) {
-        out.removed += c.exec("DELETE FROM cash_book WHERE sr_no IN (" + marks + ")", params);
+        out.removed += c.exec(journal::sql("DELETE FROM cash_book WHERE sr_no IN (" + marks + ")"), params);
     });
     out.restamped = restamp_rows(c, m.restamps);
     insert_journal_rows(c, m.to_insert);
@@ -712,10 +713,10 @@ db::Changed clean_cash_account(db::Connection& c, qint64 fid)
     const qint64 cash_id = *cash;
     db::Transaction tx(c, {"cash_book"});
     // By firm and account, so the journal's (fid, hd_id, ...) index finds the rows.
-    c.exec("UPDATE cash_book SET q_id = NULL WHERE q_id IN "
-           "(SELECT DISTINCT q_id FROM cash_book WHERE fid = ? AND hd_id = ? AND q_id IS NOT NULL)",
+    c.exec(journal::sql("UPDATE cash_book SET q_id = NULL WHERE q_id IN "
+                        "(SELECT DISTINCT q_id FROM cash_book WHERE fid = ? AND hd_id = ? AND q_id IS NOT NULL)"),
            {fid, cash_id});
-    const db::Changed deleted = c.exec("DELETE FROM cash_book WHERE fid = ? AND hd_id = ?", {fid, cash_id});
+    const db::Changed deleted = c.exec(journal::sql("DELETE FROM cash_book WHERE fid = ? AND hd_id = ?"), {fid, cash_id});
     tx.commit();
     return deleted;
 }

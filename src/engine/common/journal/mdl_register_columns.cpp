@@ -1,4 +1,5 @@
 #include "engine/common/journal/mdl_register_columns.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 
 namespace journal {
 
@@ -10,8 +11,8 @@ qint64 stamp_bill_register_columns(db::Connection& c, qint64 fid, const QDate& d
     sets.reserve(stamps.size());
     for (const RegisterStamp& s : stamps) sets.push_back({s.bags, s.weight, s.bill_number, fid, day, s.p_bl_no, above});
     db::Transaction tx(c, {"cash_book"});
-    const qint64 n = c.exec_many("UPDATE cash_book SET total_bags = ?, total_wt = ?, bill_number = ? "
-                                 "WHERE fid = ? AND tr_dt = ? AND p_bl_no = ? AND credit > ?",
+    const qint64 n = c.exec_many(sql("UPDATE cash_book SET total_bags = ?, total_wt = ?, bill_number = ? "
+                                     "WHERE fid = ? AND tr_dt = ? AND p_bl_no = ? AND credit > ?"),
                                  sets);
     tx.commit();
     return n;
