@@ -1,6 +1,8 @@
 #include "engine/common/mdl_chili_account.h"
+#include "engine/common/invoices/invoices.h"
 #include "engine/common/lots/lots.h"
 #include "engine/common/mdl_format.h"
+#include "engine/common/padatal_lines/padatal_lines.h"
 #include "engine/platform/db.h"
 
 namespace {
@@ -35,7 +37,7 @@ std::optional<qint64> lot_bags(const Books& b, qint64 lot_code)
 
 qint64 lot_padatal_bags(const Books& b, qint64 lot_code)
 {
-    return qRound64(b.db.scalar("SELECT COALESCE(SUM(bgs), 0) FROM pdtl_master WHERE lot_code = ?", {lot_code}).toDouble());
+    return qRound64(padatal_lines::bags_of_lot(b.db, lot_code));
 }
 
 std::optional<Money> lot_rate_on_date(const Books& b, qint64 lot_code, const QDate& date)
@@ -62,9 +64,7 @@ PadatalWeightLeft lot_weight_left_for_padatal(const Books& b, qint64 lot_code)
 
 QDate last_invoice_date_in_year(const Books& b)
 {
-    return db::to_date(b.db.scalar(
-        "SELECT MAX(tranct_date) FROM invoice_details_master WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ?",
-        {b.fid, b.year_from, b.year_to}));
+    return invoices::last_date_between(b.db, b.fid, b.year_from, b.year_to);
 }
 
 ItemStock item_stock_weight_on_date(const Books& b, const QDate& date, qint64 fid, qint64 it_id)

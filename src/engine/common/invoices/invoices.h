@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/platform/db.h"
+#include <QDate>
+#include <QString>
+
+// The invoices' own reads and writes: invoice_details_master, one row per line of a sale or
+// purchase invoice (key sr_no; the invoice by fid, tp and invoice_number). Each routine runs
+// on the connection given, inside the caller's transaction when there is one; statements
+// that also read another concept's tables stay with their readers, and a document's own
+// rows are written by its store.
+namespace invoices {
+
+// The date of the firm's latest invoice line (invalid when none).
+QDate last_date(db::Connection& c, qint64 fid);
+// The date of the firm's latest invoice line in the days from..to (invalid when none).
+QDate last_date_between(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
+// Whether the party has an invoice of that number in the days from..to.
+bool number_exists_for_head(db::Connection& c, qint64 invoice_number, const QDate& from, const QDate& to,
+                            qint64 hd_id);
+// Whether the firm has an invoice of that number and type (tp).
+bool number_exists_of_type(db::Connection& c, qint64 invoice_number, qint64 fid, int tp);
+
+} // namespace invoices
