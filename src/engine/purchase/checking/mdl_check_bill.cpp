@@ -10,6 +10,7 @@
 #include "engine/common/mdl_document_save.h"
 #include "engine/platform/db.h"
 #include "engine/common/lots/lots.h"
+#include "engine/common/purchase_register/purchase_register.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_lot_queries.h"
@@ -1075,13 +1076,11 @@ bool forced_delete_bill(db::Connection& c, qint64 fid, qint64 agent, const QDate
                         qint64 user_id)
 {
     db::Transaction tx(c, {"daily_entry_master"});
-    const auto reg = c.first("SELECT p_bl_no FROM p_reg WHERE fid = ? AND hd_id = ? AND tr_dt = ? AND billno = ?"
-                             " AND p_bl_no IS NOT NULL ORDER BY p_bl_no",
-                             {fid, agent, date, agents_bill_number});
+    const std::optional<qint64> reg = purchase_register::bill_of_agents_number(c, fid, agent, date, agents_bill_number);
     if (!reg) return false;
     BillTakeBack t;
     t.fid = fid;
-    t.p_bl_no = reg->i64("p_bl_no");
+    t.p_bl_no = *reg;
     t.agent = agent;
     t.user_id = user_id;
     t.lots = BillLots::deleted;

@@ -7,6 +7,7 @@
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_lot_lookups.h"
 #include "engine/common/lots/lots.h"
+#include "engine/common/purchase_register/purchase_register.h"
 #include "engine/platform/db.h"
 #include <QStringList>
 #include <utility>
@@ -454,7 +455,7 @@ void delete_day_purchases(const Books& b, const QDate& date)
     lots::delete_bags_of_date(c, fid, date);
     c.exec("DELETE FROM commission_master WHERE fid = ? AND tr_dt = ?", {fid, date});
     // The register also keeps the rows of sales returns (tp above 10): those stay.
-    c.exec("DELETE FROM p_reg WHERE fid = ? AND tr_dt = ? AND (tp IS NULL OR tp <= 10)", {fid, date});
+    purchase_register::delete_purchases_of_date(c, fid, date);
     lots::delete_lots_of_date(c, fid, date);
     for (const db::Row& a : agents) clean_double_tds_on(c, a.i64("hd_id"), fid);
     tx.commit();

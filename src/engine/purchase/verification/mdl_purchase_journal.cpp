@@ -2,6 +2,7 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
+#include "engine/common/purchase_register/purchase_register.h"
 
 namespace {
 
@@ -198,5 +199,5 @@ void write_purchase_register(db::Connection& c, const PurchaseRegisterEntry& e)
                                                    {"vat", e.vat},         {"it_id", e.it_id},   {"ttl_wt", e.ttl_wt}};
     if (e.trantype) row.push_back({"trantype", *e.trantype});
     if (e.purpose) row.push_back({"purpose", *e.purpose});
-    c.insert_row("p_reg", row);
+    purchase_register::add_row(c, row);
 }

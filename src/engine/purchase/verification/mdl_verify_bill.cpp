@@ -2,6 +2,7 @@
 #include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/lots/lots.h"
+#include "engine/common/purchase_register/purchase_register.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_chili_account.h"
@@ -906,10 +907,7 @@ void delete_bill_records(db::Connection& c, qint64 fid, const QDate& date, qint6
     };
     c.exec("DELETE FROM commission_master WHERE fid = ? AND p_bl_no = ?" + on_date, params({fid, bill}));
     c.exec("DELETE FROM bill_wise_tds_master WHERE fid = ? AND p_bl_no = ?" + on_date, params({fid, bill}));
-    if (p_reg_agent)
-        c.exec("DELETE FROM p_reg WHERE fid = ? AND p_bl_no = ? AND hd_id = ?" + on_date, params({fid, bill, p_reg_agent}));
-    else
-        c.exec("DELETE FROM p_reg WHERE fid = ? AND p_bl_no = ?" + on_date, params({fid, bill}));
+    purchase_register::delete_bill_rows(c, fid, bill, date, p_reg_agent);
 }
 
 }
@@ -1013,8 +1011,7 @@ DiffCancel cancel_diff_bill(db::Connection& c, qint64 fid, const QDate& date, co
                              {bill.q_id, fid, *vat_account});
     if (!vat) return DiffCancel::no_vat_row;
     journal::delete_voucher(c, fid, bill.q_id);
-    c.exec("DELETE FROM p_reg WHERE p_bl_no = ? AND ttl = ? AND fid = ? AND tr_dt = ? AND hd_id = ?",
-           {bill.p_bl_no, bill.agent_credit.value_or(Money()), fid, date, bill.hd_id});
+    purchase_register::delete_agent_bill_row(c, fid, bill.p_bl_no, bill.agent_credit.value_or(Money()), date, bill.hd_id);
     c.exec("DELETE FROM commission_master WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?", {fid, date, bill.p_bl_no});
     c.exec("DELETE FROM bill_wise_tds_master WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?", {fid, date, bill.p_bl_no});
     lots::unbill_of_agent_bill(c, fid, date, bill.hd_id, bill.p_bl_no, user_id);
@@ -1028,9 +1025,7 @@ DiffCancel cancel_diff_bill(db::Connection& c, qint64 fid, const QDate& date, co
 std::vector<RepeatedBillNumber> repeated_agent_bill_numbers(db::Connection& c, qint64 fid)
 {
     std::vector<RepeatedBillNumber> out;
-    for (const db::Row& r : c.query("SELECT hd_id, billno, COUNT(1) AS n FROM p_reg WHERE fid = ?"
-                                    " GROUP BY hd_id, billno HAVING COUNT(1) > 1 ORDER BY hd_id, billno",
-                                    {fid}))
+    for (const db::Row& r : purchase_register::repeated_agents_numbers(c, fid))
         out.push_back({r.i64("hd_id"), r.i64("billno"), r.i64("n")});
     return out;
 }
