@@ -1,6 +1,6 @@
 #include "engine/admin/mdl_backup.h"
 #include "engine/common/firms/firms.h"
-#include "engine/common/invoices/invoices.h"
+#include "engine/common/invoice_lines/invoice_lines.h"
 #include "engine/common/lots/lots.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/platform/db.h"
@@ -163,7 +163,7 @@ QString recent_dates_text(const Books& b)
     const qint64 fid = b.fid == 0 ? 1 : b.fid;
     db::Connection& c = b.db;
     const QDate purchase = lots::last_lot_date(c, fid);
-    const QDate sale = invoices::last_date(c, fid);
+    const QDate sale = invoice_lines::last_date(c, fid);
     const QDate cash = db::to_date(c.scalar("SELECT max(tr_dt) FROM cash_book WHERE fid = ? AND entr_tp = 1", {fid}));
     QString text;
     if (purchase.isValid()) text += "P-" + two_digit_day_month(purchase);

@@ -1,5 +1,5 @@
 #include "engine/common/mdl_chili_account.h"
-#include "engine/common/invoices/invoices.h"
+#include "engine/common/invoice_lines/invoice_lines.h"
 #include "engine/common/lots/lots.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/padatal_lines/padatal_lines.h"
@@ -64,7 +64,7 @@ PadatalWeightLeft lot_weight_left_for_padatal(const Books& b, qint64 lot_code)
 
 QDate last_invoice_date_in_year(const Books& b)
 {
-    return invoices::last_date_between(b.db, b.fid, b.year_from, b.year_to);
+    return invoice_lines::last_date_between(b.db, b.fid, b.year_from, b.year_to);
 }
 
 ItemStock item_stock_weight_on_date(const Books& b, const QDate& date, qint64 fid, qint64 it_id)

@@ -1,5 +1,5 @@
 #include "engine/common/mdl_next_numbers.h"
-#include "engine/common/invoices/invoices.h"
+#include "engine/common/invoice_lines/invoice_lines.h"
 #include "engine/platform/db.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/sql_marks.h"
@@ -151,7 +151,7 @@ qint64 new_voucher_id(const Books& b, const QDate& posting_date) { return new_vo
 
 bool invoice_number_exists_for_head(const Books& b, qint64 invoice_number, qint64 hd_id)
 {
-    return invoices::number_exists_for_head(b.db, invoice_number, b.year_from, b.year_to, hd_id);
+    return invoice_lines::number_exists_for_head(b.db, invoice_number, b.year_from, b.year_to, hd_id);
 }
 
 bool invoice_number_exists_for_type(const Books& b, const QString& invoice_number, int sale_bill_type)
@@ -159,7 +159,7 @@ bool invoice_number_exists_for_type(const Books& b, const QString& invoice_numbe
     bool ok = false;
     const qint64 number = invoice_number.trimmed().toLongLong(&ok);
     if (!ok) return false;
-    return invoices::number_exists_of_type(b.db, number, b.fid, sale_bill_type);
+    return invoice_lines::number_exists_of_type(b.db, number, b.fid, sale_bill_type);
 }
 
 bool value_exists(const db::Connection& c, const QString& table, const QString& column, const QString& value)

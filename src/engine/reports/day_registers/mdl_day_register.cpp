@@ -1,4 +1,5 @@
 #include "engine/reports/day_registers/mdl_day_register.h"
+#include "engine/common/invoice_lines/invoice_lines.h"
 #include "engine/common/lots/lots.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_charge_totals.h"
@@ -411,7 +412,7 @@ DayKinds build_day_register(const Books& b, const QDate& day, const std::optiona
            "v_bl_no, credit, debit FROM cash_book WHERE fid = ? AND tr_dt = ? AND v_bl_no IS NOT NULL AND paid IS NULL",
            {fid, day});
     if (rates && has_commission_sides(c, fid, day)) dr_commission_sides(b, day, *rates);
-    k.s = dr_exists(c, "SELECT 1 FROM invoice_details_master WHERE fid = ? AND tranct_date = ? AND tp <> 3", {fid, day});
+    k.s = invoice_lines::has_lines_of_day(c, fid, day);
     k.v = dr_exists(c, "SELECT 1 FROM tmp_nd_vbills", {});
     k.b = lots::day_has_bought_lots_with_agents_bill(c, fid, day);
     tx.commit();

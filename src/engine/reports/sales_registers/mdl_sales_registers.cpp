@@ -1,6 +1,7 @@
 #include "engine/reports/sales_registers/mdl_sales_registers.h"
 #include "engine/common/items/items.h"
 #include "engine/common/heads/heads.h"
+#include "engine/common/invoice_lines/invoice_lines.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/platform/report/report_formula.h"
@@ -266,13 +267,7 @@ StockBook compute_stock_book(db::Connection& c, qint64 fid, const QDate& year_fr
 
     // The year's movements of every item and kind at once; a line of another pair of side
     // and kind word (a sale-side "Purchase", a line without a side) counts nowhere.
-    const db::Rows sums = c.query(
-        "SELECT it_id, voch_type, vochtype, SUM(wt) AS qty FROM invoice_details_master "
-        "WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ? AND it_id IS NOT NULL "
-        "AND ((voch_type = ? AND vochtype IN (?, ?)) OR (voch_type = ? AND vochtype IN (?, ?))) "
-        "GROUP BY it_id, voch_type, vochtype",
-        {fid, year_from, year_to, invoice_side::purchase, "Purchase", "Credit Note", invoice_side::sale, "Sales",
-         "Debit Note"});
+    const db::Rows sums = invoice_lines::item_movements(c, fid, year_from, year_to);
     for (const db::Row& r : sums) {
         const auto found = at.find(r.i64("it_id"));
         if (found == at.end() || r.is_null("qty")) continue;

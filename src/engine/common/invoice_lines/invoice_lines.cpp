@@ -1,6 +1,7 @@
-#include "engine/common/invoices/invoices.h"
+#include "engine/common/invoice_lines/invoice_lines.h"
+#include "engine/common/mdl_invoice_side.h"
 
-namespace invoices {
+namespace invoice_lines {
 
 QDate last_date(db::Connection& c, qint64 fid)
 {
@@ -32,4 +33,22 @@ bool number_exists_of_type(db::Connection& c, qint64 invoice_number, qint64 fid,
         .has_value();
 }
 
-} // namespace invoices
+bool has_lines_of_day(const db::Connection& c, qint64 fid, const QDate& day)
+{
+    return c.first("SELECT 1 FROM invoice_details_master WHERE fid = ? AND tranct_date = ? AND tp <> 3 LIMIT 1",
+                   {fid, day})
+        .has_value();
+}
+
+db::Rows item_movements(const db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
+{
+    return c.query(
+        "SELECT it_id, voch_type, vochtype, SUM(wt) AS qty FROM invoice_details_master "
+        "WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ? AND it_id IS NOT NULL "
+        "AND ((voch_type = ? AND vochtype IN (?, ?)) OR (voch_type = ? AND vochtype IN (?, ?))) "
+        "GROUP BY it_id, voch_type, vochtype",
+        {fid, from, to, invoice_side::purchase, "Purchase", "Credit Note", invoice_side::sale, "Sales",
+         "Debit Note"});
+}
+
+} // namespace invoice_lines

@@ -8,7 +8,7 @@
 // on the connection given, inside the caller's transaction when there is one; statements
 // that also read another concept's tables stay with their readers, and a document's own
 // rows are written by its store.
-namespace invoices {
+namespace invoice_lines {
 
 // The date of the firm's latest invoice line (invalid when none).
 QDate last_date(db::Connection& c, qint64 fid);
@@ -19,5 +19,11 @@ bool number_exists_for_head(db::Connection& c, qint64 invoice_number, const QDat
                             qint64 hd_id);
 // Whether the firm has an invoice of that number and type (tp).
 bool number_exists_of_type(db::Connection& c, qint64 invoice_number, qint64 fid, int tp);
+// Whether the firm has invoice lines of the day other than type 3.
+bool has_lines_of_day(const db::Connection& c, qint64 fid, const QDate& day);
+// The weight of the firm's lines of the days from..to by item, side and kind word, of the
+// purchase side's "Purchase" and "Credit Note" and the sale side's "Sales" and "Debit
+// Note": it_id, voch_type, vochtype, qty.
+db::Rows item_movements(const db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
 
-} // namespace invoices
+} // namespace invoice_lines
