@@ -1,6 +1,7 @@
 #include "engine/gst/mdl_gst_bill.h"
 #include "engine/common/items/items.h"
 #include "engine/common/heads/heads.h"
+#include "engine/common/invoice_lines/invoice_lines.h"
 #include "engine/common/mdl_bill_receipts.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/common/firms/firms.h"
@@ -555,18 +556,14 @@ std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Fam
 
 std::optional<PendingHead> pending_head(db::Connection& c, const Context& ctx, const Family& fam)
 {
-    const auto r = c.first("SELECT hid, tranct_date FROM invoice_details_master WHERE fid = ? AND invoice_number = 0 "
-                           "AND pending_copy = ? AND bill_form = ? ORDER BY sr_no LIMIT 1",
-                           {ctx.fid, ctx.copy, fam.bill_form});
+    const auto r = invoice_lines::first_pending_line(c, ctx.fid, ctx.copy, fam.bill_form);
     if (!r) return std::nullopt;
     return PendingHead{r->i64("hid"), r->date("tranct_date")};
 }
 
 db::Changed discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
 {
-    return c.exec("DELETE FROM invoice_details_master WHERE fid = ? AND invoice_number = 0 AND pending_copy = ? "
-                  "AND bill_form = ?",
-                  {ctx.fid, ctx.copy, fam.bill_form});
+    return invoice_lines::discard_pending_lines(c, ctx.fid, ctx.copy, fam.bill_form);
 }
 
 std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, const Doc& doc, qint64 number)

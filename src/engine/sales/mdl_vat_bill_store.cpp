@@ -2,6 +2,7 @@
 // return with their postings, and the removals.
 #include "engine/sales/mdl_vat_bill.h"
 #include "engine/common/heads/heads.h"
+#include "engine/common/invoice_lines/invoice_lines.h"
 #include "engine/common/mdl_bill_print_texts.h"
 #include "engine/common/mdl_bill_receipts.h"
 #include "engine/common/mdl_master_lists.h"
@@ -362,10 +363,7 @@ std::optional<Money> preset_rate(db::Connection& c, const Context& ctx, int kind
     switch (k.preset) {
     case RatePreset::item_default: return default_item_rate(c);
     case RatePreset::last_cash_sale: {
-        const auto r = c.first("SELECT tax_rt FROM invoice_details_master WHERE tp = 7 AND fid = ? AND tax_rt IS NOT NULL "
-                               "ORDER BY tranct_date DESC, sr_no DESC LIMIT 1",
-                               {ctx.fid});
-        if (r) return r->money("tax_rt");
+        if (const std::optional<Money> r = invoice_lines::last_cash_sale_rate(c, ctx.fid)) return r;
         return default_item_rate(c);
     }
     case RatePreset::fixed: break;

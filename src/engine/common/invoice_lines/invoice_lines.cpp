@@ -51,4 +51,29 @@ db::Rows item_movements(const db::Connection& c, qint64 fid, const QDate& from, 
          "Debit Note"});
 }
 
+std::optional<Money> last_cash_sale_rate(db::Connection& c, qint64 fid)
+{
+    const auto r = c.first("SELECT tax_rt FROM invoice_details_master WHERE tp = 7 AND fid = ? AND tax_rt IS NOT NULL "
+                           "ORDER BY tranct_date DESC, sr_no DESC LIMIT 1",
+                           {fid});
+    if (!r) return std::nullopt;
+    return r->money("tax_rt");
+}
+
+std::optional<db::Row> first_pending_line(db::Connection& c, qint64 fid, const QString& copy,
+                                          const QString& bill_form)
+{
+    return c.first("SELECT hid, tranct_date FROM invoice_details_master WHERE fid = ? AND invoice_number = 0 "
+                   "AND pending_copy = ? AND bill_form = ? ORDER BY sr_no LIMIT 1",
+                   {fid, copy, bill_form});
+}
+
+db::Changed discard_pending_lines(db::Connection& c, qint64 fid, const QString& copy, const QString& bill_form)
+{
+    return c.exec(db::writes({"invoice_details_master"},
+                             "DELETE FROM invoice_details_master WHERE fid = ? AND invoice_number = 0 AND pending_copy = ? "
+                             "AND bill_form = ?"),
+                  {fid, copy, bill_form});
+}
+
 } // namespace invoice_lines

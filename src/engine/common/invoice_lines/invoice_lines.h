@@ -1,7 +1,9 @@
 #pragma once
 #include "engine/platform/db.h"
+#include "engine/platform/money.h"
 #include <QDate>
 #include <QString>
+#include <optional>
 
 // The invoices' own reads and writes: invoice_details_master, one row per line of a sale or
 // purchase invoice (key sr_no; the invoice by fid, tp and invoice_number). Each routine runs
@@ -25,5 +27,15 @@ bool has_lines_of_day(const db::Connection& c, qint64 fid, const QDate& day);
 // purchase side's "Purchase" and "Credit Note" and the sale side's "Sales" and "Debit
 // Note": it_id, voch_type, vochtype, qty.
 db::Rows item_movements(const db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
+// The tax rate of the firm's latest cash sale line that has one.
+std::optional<Money> last_cash_sale_rate(db::Connection& c, qint64 fid);
+
+// --- Pending lines (a bill's lines kept, unnumbered, while its screen is open) ------------
+
+// The first pending line of the copy and bill form: hid, tranct_date.
+std::optional<db::Row> first_pending_line(db::Connection& c, qint64 fid, const QString& copy,
+                                          const QString& bill_form);
+// Deletes the pending lines of the copy and bill form.
+db::Changed discard_pending_lines(db::Connection& c, qint64 fid, const QString& copy, const QString& bill_form);
 
 } // namespace invoice_lines
