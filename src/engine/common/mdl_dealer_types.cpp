@@ -46,7 +46,9 @@ QString dealer_type_sql(const QString& alias)
 
 void set_dealer_type_by_tax_ids(db::Connection& c, qint64 hd_id)
 {
-    c.exec(heads::sql("UPDATE head_master SET dlr_type = " + dealer_type_by_tax_ids_sql(QString()) + " WHERE hd_id = ?"), {hd_id});
+    c.exec(
+        heads::sql("UPDATE head_master SET dlr_type = " + dealer_type_by_tax_ids_sql(QString()) + " WHERE hd_id = ?"),
+        {hd_id});
 }
 
 Repair blank_tax_ids_repair()

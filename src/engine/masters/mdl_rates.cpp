@@ -186,11 +186,13 @@ MarketRatesSaved save_market_rates(const Books& b, const MarketRatesEntry& entry
     const auto item = item_row_by_name(c, name);
     if (item) {
         saved.it_id = item->i64("it_id");
-        if (entry.lstbag) c.exec(items::sql("UPDATE item_master SET lstbag = ? WHERE it_id = ?"), {*entry.lstbag, saved.it_id});
+        if (entry.lstbag)
+            c.exec(items::sql("UPDATE item_master SET lstbag = ? WHERE it_id = ?"), {*entry.lstbag, saved.it_id});
     } else {
         const qint64 group = entry.group_name.isEmpty() ? 0 : item_group_id_by_name(b, entry.group_name);
-        saved.it_id = c.insert(items::sql("INSERT INTO item_master (it_nm, grp_id, lstbag, tax_rt) VALUES (?, ?, ?, ?)"),
-                               {name, group, entry.lstbag.value_or(0), entry.new_item_tax_rate}, "it_id");
+        saved.it_id =
+            c.insert(items::sql("INSERT INTO item_master (it_nm, grp_id, lstbag, tax_rt) VALUES (?, ?, ?, ?)"),
+                     {name, group, entry.lstbag.value_or(0), entry.new_item_tax_rate}, "it_id");
         find_or_create_head(c, b.fid, item_account_name(name), 3, group_ids::others);
         saved.item_created = true;
     }
@@ -243,7 +245,10 @@ void set_sales_tax_of_all_items(db::Connection& c, Money vat, Money cst)
     c.exec(items::sql("UPDATE item_master SET vat = ?, cst = ?"), {vat, cst});
 }
 
-void delete_firm_rates(db::Connection& c, qint64 fid) { c.exec(db::writes({"rate_master"}, "DELETE FROM rate_master WHERE fid = ?"), {fid}); }
+void delete_firm_rates(db::Connection& c, qint64 fid)
+{
+    c.exec(db::writes({"rate_master"}, "DELETE FROM rate_master WHERE fid = ?"), {fid});
+}
 
 void add_default_rates(db::Connection& c, qint64 fid, qint64 it_id, const QDate& date)
 {

@@ -36,7 +36,7 @@ bool tin_needs_attention(const QString& tin) { return tin.size() != 11; }
 bool store_tin(const Books& b, qint64 hd_id, const QString& tin)
 {
     return b.db.exec(heads::sql("UPDATE head_master SET tin = ? WHERE hd_id = ? AND fid = ?"),
-                          {tax_id_param(tin), hd_id, b.fid}) > 0;
+                     {tax_id_param(tin), hd_id, b.fid}) > 0;
 }
 
 std::vector<SharedTin> shared_tins(const Books& b)

@@ -57,8 +57,9 @@ db::Rows parties_with_address(const db::Connection& c, qint64 fid)
 db::Changed set_name_and_address(db::Connection& c, qint64 fid, qint64 hd_id, const QString& name,
                                  const QString& place, const QString& add1, const QString& add2)
 {
-    return c.exec(heads::sql("UPDATE head_master SET hd_nm = ?, pls = ?, add1 = ?, add2 = ? WHERE hd_id = ? AND fid = ?"),
-                  {name, place, add1, add2, hd_id, fid});
+    return c.exec(
+        heads::sql("UPDATE head_master SET hd_nm = ?, pls = ?, add1 = ?, add2 = ? WHERE hd_id = ? AND fid = ?"),
+        {name, place, add1, add2, hd_id, fid});
 }
 
 db::Changed set_state(db::Connection& c, qint64 fid, qint64 hd_id, const QString& state)
@@ -73,7 +74,8 @@ db::Changed set_gstn(db::Connection& c, qint64 fid, qint64 hd_id, const QString&
 
 db::Changed set_dealer_type(db::Connection& c, qint64 fid, qint64 hd_id, int dealer_type)
 {
-    return c.exec(heads::sql("UPDATE head_master SET dlr_type = ? WHERE hd_id = ? AND fid = ?"), {dealer_type, hd_id, fid});
+    return c.exec(heads::sql("UPDATE head_master SET dlr_type = ? WHERE hd_id = ? AND fid = ?"),
+                  {dealer_type, hd_id, fid});
 }
 
 db::Changed clear_dealer_type(db::Connection& c, qint64 fid, qint64 hd_id)
@@ -88,8 +90,9 @@ db::Changed open_at_zero_unless_opened(db::Connection& c, qint64 hd_id)
 
 db::Changed clear_tds_start(db::Connection& c, qint64 fid, qint64 hd_id)
 {
-    return c.exec(heads::sql("UPDATE head_master SET tds_start_date = NULL, is_cancelled = 1 WHERE hd_id = ? AND fid = ?"),
-                  {hd_id, fid});
+    return c.exec(
+        heads::sql("UPDATE head_master SET tds_start_date = NULL, is_cancelled = 1 WHERE hd_id = ? AND fid = ?"),
+        {hd_id, fid});
 }
 
 db::Changed clear_cancel_marks(db::Connection& c)
@@ -196,8 +199,9 @@ db::Changed set_group(db::Connection& c, qint64 fid, qint64 hd_id, qint64 gr_id)
 db::Changed set_group_and_sub_group(db::Connection& c, qint64 fid, qint64 hd_id, qint64 gr_id, qint64 sub_gr_id,
                                     qint64 edit_id)
 {
-    return c.exec(heads::sql("UPDATE head_master SET gr_id = ?, sub_gr_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?"),
-                  {gr_id, sub_gr_id, edit_id, hd_id, fid});
+    return c.exec(
+        heads::sql("UPDATE head_master SET gr_id = ?, sub_gr_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?"),
+        {gr_id, sub_gr_id, edit_id, hd_id, fid});
 }
 
 db::Changed set_group_of_type(db::Connection& c, qint64 fid, int tp, qint64 gr_id, bool regroup)
@@ -222,7 +226,7 @@ db::Changed set_flag_in_groups_or_among(db::Connection& c, qint64 fid, const QSt
         params.push_back(hd);
     }
     return c.exec(heads::sql("UPDATE head_master SET " + column + " = 1 WHERE fid = ? AND (gr_id IN (" + groups +
-                      ") OR hd_id IN (0" + marks + ")) AND (" + column + " IS NULL OR " + column + " <> 1)"),
+                             ") OR hd_id IN (0" + marks + ")) AND (" + column + " IS NULL OR " + column + " <> 1)"),
                   params);
 }
 
@@ -268,7 +272,8 @@ std::vector<qint64> expense_account_ids(const db::Connection& c, qint64 fid)
 
 db::Changed mark_expense(db::Connection& c, qint64 hd_id, qint64 gr_id)
 {
-    return c.exec(heads::sql("UPDATE head_master SET is_expense_account = 1, gr_id = ? WHERE hd_id = ?"), {gr_id, hd_id});
+    return c.exec(heads::sql("UPDATE head_master SET is_expense_account = 1, gr_id = ? WHERE hd_id = ?"),
+                  {gr_id, hd_id});
 }
 
 db::Changed unmark_expense(db::Connection& c, qint64 hd_id)
@@ -286,7 +291,8 @@ db::Rows groups_in_use(const db::Connection& c, qint64 fid)
 
 db::Changed clear_cancel_marks_of(db::Connection& c, qint64 fid)
 {
-    return c.exec(heads::sql("UPDATE head_master SET is_cancelled = NULL WHERE fid = ? AND is_cancelled IS NOT NULL"), {fid});
+    return c.exec(heads::sql("UPDATE head_master SET is_cancelled = NULL WHERE fid = ? AND is_cancelled IS NOT NULL"),
+                  {fid});
 }
 
 std::optional<QDate> tds_start(const db::Connection& c, qint64 fid, qint64 hd_id)
@@ -298,7 +304,8 @@ std::optional<QDate> tds_start(const db::Connection& c, qint64 fid, qint64 hd_id
 
 db::Changed set_tds_start(db::Connection& c, qint64 fid, qint64 hd_id, const QDate& day)
 {
-    return c.exec(heads::sql("UPDATE head_master SET tds_start_date = ? WHERE hd_id = ? AND fid = ?"), {day, hd_id, fid});
+    return c.exec(heads::sql("UPDATE head_master SET tds_start_date = ? WHERE hd_id = ? AND fid = ?"),
+                  {day, hd_id, fid});
 }
 
 db::Changed set_tds_print_dates(db::Connection& c, qint64 fid, qint64 hd_id, const QDate& print_date,
@@ -395,8 +402,9 @@ db::Changed set_mobile(db::Connection& c, qint64 hd_id, const QString& mobile)
 
 db::Changed set_text(db::Connection& c, qint64 hd_id, const QString& column, const QString& value, qint64 user_id)
 {
-    return c.exec(heads::sql("UPDATE head_master SET " + db::checked_identifier(column) + " = ?, edit_id = ? WHERE hd_id = ?"),
-                  {value, user_id, hd_id});
+    return c.exec(
+        heads::sql("UPDATE head_master SET " + db::checked_identifier(column) + " = ?, edit_id = ? WHERE hd_id = ?"),
+        {value, user_id, hd_id});
 }
 
 bool exists_named_at(const db::Connection& c, qint64 fid, const QString& name, const QString& place)
@@ -437,7 +445,8 @@ db::Changed group_the_ungrouped(db::Connection& c, qint64 gr_id)
 
 db::Changed set_listed_in_group(db::Connection& c, qint64 fid, qint64 gr_id, bool listed)
 {
-    return c.exec(heads::sql("UPDATE head_master SET pmt = ? WHERE fid = ? AND gr_id = ?"), {listed ? 1 : 0, fid, gr_id});
+    return c.exec(heads::sql("UPDATE head_master SET pmt = ? WHERE fid = ? AND gr_id = ?"),
+                  {listed ? 1 : 0, fid, gr_id});
 }
 
 void each_in_name_order(const db::Connection& c, const std::function<bool(db::Row&)>& each)
