@@ -266,12 +266,14 @@ qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, i
                                 : 0;
     if (reserved > 0) {
         heads_ahead().reserved.remove(name.toLower());
-        c.exec("INSERT INTO head_master (hd_id, fid, hd_nm, tp, gr_id, dlr_type) VALUES (?, ?, ?, ?, ?, ?)",
+        c.exec(heads::sql("INSERT INTO head_master (hd_id, fid, hd_nm, tp, gr_id, dlr_type) VALUES (?, ?, ?, ?, ?, ?)"),
                {reserved, fid, name, tp, gr_id, 1});
     }
-    const qint64 id = reserved > 0 ? reserved
-                                   : c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id, dlr_type) VALUES (?, ?, ?, ?, ?)",
-                                              {fid, name, tp, gr_id, 1}, "hd_id");
+    const qint64 id =
+        reserved > 0
+            ? reserved
+            : c.insert(heads::sql("INSERT INTO head_master (fid, hd_nm, tp, gr_id, dlr_type) VALUES (?, ?, ?, ?, ?)"),
+                       {fid, name, tp, gr_id, 1}, "hd_id");
     tx.commit();
     if (heads_ahead_for(c, fid)) {
         heads_ahead().by_name.insert(name.toLower(), id);
@@ -287,8 +289,8 @@ qint64 make_head_unless_named(db::Connection& c, qint64 fid, const QString& name
     tx.lock("head_master");
     // An account made here has no TIN or GSTIN: an unregistered dealer (1), as the start-up
     // would mark it.
-    c.exec("INSERT INTO head_master (fid, hd_nm, tp, gr_id, dlr_type) SELECT ?, ?, ?, ?, ? "
-           "WHERE NOT EXISTS (SELECT 1 FROM head_master WHERE fid = ? AND hd_nm = ?)",
+    c.exec(heads::sql("INSERT INTO head_master (fid, hd_nm, tp, gr_id, dlr_type) SELECT ?, ?, ?, ?, ? "
+                      "WHERE NOT EXISTS (SELECT 1 FROM head_master WHERE fid = ? AND hd_nm = ?)"),
            {fid, name, tp, gr_id, 1, fid, name});
     auto id = std::make_shared<qint64>(0);
     const auto [by_name, by_name_params] = heads::first_of_name_read(fid, name);

@@ -1,4 +1,5 @@
 #include "engine/common/mdl_dealer_types.h"
+#include "engine/common/heads/heads.h"
 
 namespace {
 
@@ -45,7 +46,9 @@ QString dealer_type_sql(const QString& alias)
 
 void set_dealer_type_by_tax_ids(db::Connection& c, qint64 hd_id)
 {
-    c.exec("UPDATE head_master SET dlr_type = " + dealer_type_by_tax_ids_sql(QString()) + " WHERE hd_id = ?", {hd_id});
+    c.exec(
+        heads::sql("UPDATE head_master SET dlr_type = " + dealer_type_by_tax_ids_sql(QString()) + " WHERE hd_id = ?"),
+        {hd_id});
 }
 
 Repair blank_tax_ids_repair()
@@ -66,11 +69,11 @@ Repair registered_dealers_repair()
 void repair_blank_tax_ids(db::Connection& c)
 {
     const Repair r = blank_tax_ids_repair();
-    c.exec(r.sql(), r.params());
+    c.exec(heads::sql(r.sql()), r.params());
 }
 
 void mark_registered_dealers(db::Connection& c)
 {
     const Repair r = registered_dealers_repair();
-    c.exec(r.sql(), r.params());
+    c.exec(heads::sql(r.sql()), r.params());
 }

@@ -107,13 +107,17 @@ QStringList ungrouped_head_names(const Books& b)
 
 void add_group(const Books& b, const QString& name, int pandl, int balshtcr, int crpos, int balshtdr, int drpos)
 {
-    b.db.exec("INSERT INTO group_master (gnm, pandl, balshtcr, crpos, balshtdr, drpos) VALUES (?, ?, ?, ?, ?, ?)",
-              {name.trimmed(), pandl, balshtcr, crpos, balshtdr, drpos});
+    b.db.exec(
+        db::writes({"group_master"},
+                   "INSERT INTO group_master (gnm, pandl, balshtcr, crpos, balshtdr, drpos) VALUES (?, ?, ?, ?, ?, ?)"),
+        {name.trimmed(), pandl, balshtcr, crpos, balshtdr, drpos});
 }
 
 void update_group_placement(const Books& b, const QString& name, int pandl, int balshtcr, int crpos, int balshtdr,
                             int drpos)
 {
-    b.db.exec("UPDATE group_master SET pandl = ?, balshtcr = ?, crpos = ?, balshtdr = ?, drpos = ? WHERE gnm = ?",
-              {pandl, balshtcr, crpos, balshtdr, drpos, name.trimmed()});
+    b.db.exec(
+        db::writes({"group_master"},
+                   "UPDATE group_master SET pandl = ?, balshtcr = ?, crpos = ?, balshtdr = ?, drpos = ? WHERE gnm = ?"),
+        {pandl, balshtcr, crpos, balshtdr, drpos, name.trimmed()});
 }

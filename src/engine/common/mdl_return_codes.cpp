@@ -99,7 +99,8 @@ std::optional<CodeRefusal> save_return_code(db::Connection& c, const QString& ta
     if (disc != old_disc && c.scalar("SELECT COUNT(*) FROM " + t + " WHERE disc = ?", {disc}).toLongLong() > 0)
         return CodeRefusal{"Duplicate Entry.    ", "disc"};
     const bool exists = c.scalar("SELECT COUNT(*) FROM " + t + " WHERE disc = ?", {old_disc}).toLongLong() > 0;
-    if (exists) c.exec("UPDATE " + t + " SET code = ?, disc = ? WHERE disc = ?", {code, disc, old_disc});
+    if (exists)
+        c.exec(db::writes({t}, "UPDATE " + t + " SET code = ?, disc = ? WHERE disc = ?"), {code, disc, old_disc});
     else c.insert_row(table, {{"code", code}, {"disc", disc}});
     tx.commit();
     if (updated) *updated = exists;

@@ -62,8 +62,8 @@ AccountMergeResult merge_accounts(const Books& b, qint64 from_id, qint64 to_id, 
             hits << col + " = ?";
             params.push_back(from_id);
         }
-        c.exec(QString("UPDATE ") + t.table + " SET " + sets.join(", ") + " WHERE fid = ? AND (" +
-                   hits.join(" OR ") + ")",
+        c.exec(db::writes({t.table}, QString("UPDATE ") + t.table + " SET " + sets.join(", ") + " WHERE fid = ? AND (" +
+                                         hits.join(" OR ") + ")"),
                params);
     }
     heads::remove(c, b.fid, from_id);

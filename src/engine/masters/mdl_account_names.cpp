@@ -34,8 +34,8 @@ bool rename_account(const Books& b, qint64 hd_id, const QString& name, const QSt
 {
     if (keep_place)
         return heads::rename_by(b.db, b.fid, hd_id, name.trimmed(), b.user_id) > 0;
-    return b.db.exec("UPDATE head_master SET hd_nm = ?, pls = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
-                          {name.trimmed(), place.trimmed(), b.user_id, hd_id, b.fid}) > 0;
+    return b.db.exec(heads::sql("UPDATE head_master SET hd_nm = ?, pls = ?, edit_id = ? WHERE hd_id = ? AND fid = ?"),
+                     {name.trimmed(), place.trimmed(), b.user_id, hd_id, b.fid}) > 0;
 }
 
 std::optional<AccountNameDetails> load_account_name_details(const Books& b, qint64 hd_id)
@@ -65,8 +65,8 @@ bool save_account_name(const Books& b, qint64 hd_id, const QString& name, const 
 {
     db::Connection& c = b.db;
     db::Transaction tx(c);
-    if (c.exec("UPDATE head_master SET hd_nm = ?, depr_perc = ?, pls = ?, gr_id = ?, edit_id = ? "
-               "WHERE hd_id = ? AND fid = ?",
+    if (c.exec(heads::sql("UPDATE head_master SET hd_nm = ?, depr_perc = ?, pls = ?, gr_id = ?, edit_id = ? "
+                          "WHERE hd_id = ? AND fid = ?"),
                {name.trimmed(), depreciation, place.trimmed(), gr_id, b.user_id, hd_id, b.fid}) == 0)
         return false;
     if (expense_account) mark_expense_account(b, hd_id);

@@ -1,4 +1,5 @@
 #include "engine/masters/mdl_items.h"
+#include "engine/common/items/items.h"
 #include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_account_lookups.h"
@@ -150,9 +151,9 @@ bool rename_item(const Books& b, qint64 it_id, const QString& new_name, std::opt
     if (!old) return false;
     const QString name = new_name.trimmed();
     if (tax_rt)
-        c.exec("UPDATE item_master SET it_nm = ?, tax_rt = ? WHERE it_id = ?", {name, *tax_rt, it_id});
+        c.exec(items::sql("UPDATE item_master SET it_nm = ?, tax_rt = ? WHERE it_id = ?"), {name, *tax_rt, it_id});
     else
-        c.exec("UPDATE item_master SET it_nm = ? WHERE it_id = ?", {name, it_id});
+        c.exec(items::sql("UPDATE item_master SET it_nm = ? WHERE it_id = ?"), {name, it_id});
     rename_item_accounts(c, old->text("it_nm"), name);
     tx.commit();
     return true;
@@ -190,10 +191,10 @@ bool update_gst_item(const Books& b, qint64 it_id, const GstItemFields& f)
     const auto old = c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id});
     if (!old) return false;
     const QString name = f.name.trimmed();
-    c.exec("UPDATE item_master SET it_nm = ?, ob_qty = ?, category_name = ?, item_code = ?, uom = ?, typ = ?, "
-           "hsn = ?, sgst = ?, igst = ?, cgst = ?, is_trading = ? WHERE it_id = ?",
-           {name, f.ob_qty, f.category, f.item_code, f.uom, f.typ, f.hsn, f.sgst, f.igst, f.cgst, f.is_trading,
-            it_id});
+    c.exec(
+        items::sql("UPDATE item_master SET it_nm = ?, ob_qty = ?, category_name = ?, item_code = ?, uom = ?, typ = ?, "
+                   "hsn = ?, sgst = ?, igst = ?, cgst = ?, is_trading = ? WHERE it_id = ?"),
+        {name, f.ob_qty, f.category, f.item_code, f.uom, f.typ, f.hsn, f.sgst, f.igst, f.cgst, f.is_trading, it_id});
     rename_item_accounts(c, old->text("it_nm"), name);
     tx.commit();
     return true;
@@ -201,8 +202,9 @@ bool update_gst_item(const Books& b, qint64 it_id, const GstItemFields& f)
 
 qint64 apply_to_all_items(const Books& b, const GstItemFields& f)
 {
-    return b.db.exec("UPDATE item_master SET uom = ?, typ = ?, hsn = ?, sgst = ?, igst = ?, cgst = ?, is_trading = ?",
-                          {f.uom, f.typ, f.hsn, f.sgst, f.igst, f.cgst, f.is_trading});
+    return b.db.exec(
+        items::sql("UPDATE item_master SET uom = ?, typ = ?, hsn = ?, sgst = ?, igst = ?, cgst = ?, is_trading = ?"),
+        {f.uom, f.typ, f.hsn, f.sgst, f.igst, f.cgst, f.is_trading});
 }
 
 std::vector<GstItemRow> gst_item_rows(const Books& b, bool all_items)
@@ -228,7 +230,8 @@ QString item_code_of(const Books& b, qint64 it_id)
 
 bool save_item_titles(const Books& b, qint64 it_id, const QString& first_title, const QString& second_title)
 {
-    return b.db.exec("UPDATE item_master SET ft = ?, st = ? WHERE it_id = ?", {first_title, second_title, it_id}) > 0;
+    return b.db.exec(items::sql("UPDATE item_master SET ft = ?, st = ? WHERE it_id = ?"),
+                     {first_title, second_title, it_id}) > 0;
 }
 
 QStringList item_usage(db::Connection& c, qint64 it_id)
@@ -256,7 +259,7 @@ DeleteItemResult delete_item(const Books& b, qint64 it_id, QStringList* usage)
         if (usage) *usage = used;
         return DeleteItemResult::in_use;
     }
-    c.exec("DELETE FROM item_master WHERE it_id = ?", {it_id});
+    c.exec(items::sql("DELETE FROM item_master WHERE it_id = ?"), {it_id});
     tx.commit();
     return DeleteItemResult::deleted;
 }
@@ -319,7 +322,8 @@ MergeResult merge_items(const Books& b, const QString& from_name, const QString&
 
     const qint64 fid = b.fid;
     for (const char* table : {"daily_entry_master", "ind_wt_master", "invoice_details_master", "sales_return_master"})
-        c.exec(QStringLiteral("UPDATE %1 SET it_id = ? WHERE it_id = ? AND fid = ?").arg(table), {to, from, fid});
+        c.exec(db::writes({table}, QStringLiteral("UPDATE %1 SET it_id = ? WHERE it_id = ? AND fid = ?").arg(table)),
+               {to, from, fid});
 
     // The journal moves only when the "From" account exists; the "To" item then gets
     // its account in this firm if it has none yet, as its next posting would make it.
@@ -364,7 +368,8 @@ void save_opening_stock(const Books& b, qint64 it_id, const OpeningStock& stock)
     const QDate date = opening_stock_date(b);
     db::Connection& c = b.db;
     db::Transaction tx(c, {"op_stk_master"});
-    c.exec("DELETE FROM op_stk_master WHERE tr_dt = ? AND fid = ? AND it_id = ?", {date, b.fid, it_id});
+    c.exec(db::writes({"op_stk_master"}, "DELETE FROM op_stk_master WHERE tr_dt = ? AND fid = ? AND it_id = ?"),
+           {date, b.fid, it_id});
     c.insert_row("op_stk_master",
                  {{"tr_dt", date}, {"wt", stock.weight}, {"fid", b.fid}, {"it_id", it_id}, {"bgs", stock.bags}});
     tx.commit();

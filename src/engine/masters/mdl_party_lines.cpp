@@ -28,7 +28,7 @@ void update_line_numbers(const Books& b, const std::vector<LineRow>& rows)
     db::Connection& c = b.db;
     db::Transaction tx(c);
     for (const LineRow& r : rows)
-        c.exec("UPDATE head_master SET ln_no = ?, ln_ordr = ? WHERE hd_id = ? AND fid = ?",
+        c.exec(heads::sql("UPDATE head_master SET ln_no = ?, ln_ordr = ? WHERE hd_id = ? AND fid = ?"),
                {r.ln_no, r.ln_ordr, r.hd_id, b.fid});
     tx.commit();
 }

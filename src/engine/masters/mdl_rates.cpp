@@ -1,4 +1,5 @@
 #include "engine/masters/mdl_rates.h"
+#include "engine/common/items/items.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_item_lookups.h"
@@ -185,16 +186,18 @@ MarketRatesSaved save_market_rates(const Books& b, const MarketRatesEntry& entry
     const auto item = item_row_by_name(c, name);
     if (item) {
         saved.it_id = item->i64("it_id");
-        if (entry.lstbag) c.exec("UPDATE item_master SET lstbag = ? WHERE it_id = ?", {*entry.lstbag, saved.it_id});
+        if (entry.lstbag)
+            c.exec(items::sql("UPDATE item_master SET lstbag = ? WHERE it_id = ?"), {*entry.lstbag, saved.it_id});
     } else {
         const qint64 group = entry.group_name.isEmpty() ? 0 : item_group_id_by_name(b, entry.group_name);
-        saved.it_id = c.insert("INSERT INTO item_master (it_nm, grp_id, lstbag, tax_rt) VALUES (?, ?, ?, ?)",
-                               {name, group, entry.lstbag.value_or(0), entry.new_item_tax_rate}, "it_id");
+        saved.it_id =
+            c.insert(items::sql("INSERT INTO item_master (it_nm, grp_id, lstbag, tax_rt) VALUES (?, ?, ?, ?)"),
+                     {name, group, entry.lstbag.value_or(0), entry.new_item_tax_rate}, "it_id");
         find_or_create_head(c, b.fid, item_account_name(name), 3, group_ids::others);
         saved.item_created = true;
     }
 
-    c.exec("DELETE FROM " + table + " WHERE tr_dt = ? AND it_id = ? AND fid = ?",
+    c.exec(db::writes({table}, "DELETE FROM " + table + " WHERE tr_dt = ? AND it_id = ? AND fid = ?"),
            {entry.date, saved.it_id, b.fid});
     add_rate_row(c, table, b.fid, saved.it_id, entry.date, entry.yr, entry.rates);
     tx.commit();
@@ -231,7 +234,7 @@ ItemRateSettings item_rate_settings(const Books& b, const QString& name)
 int set_item_inventory_flag(const Books& b, const QString& name, bool on)
 {
     const qint64 changed =
-        b.db.exec("UPDATE item_master SET is_trading = ? WHERE it_nm = ?", {on ? 1 : 0, name.trimmed()});
+        b.db.exec(items::sql("UPDATE item_master SET is_trading = ? WHERE it_nm = ?"), {on ? 1 : 0, name.trimmed()});
     return int(changed);
 }
 
@@ -239,10 +242,13 @@ void set_sales_tax_of_all_items(const Books& b, Money vat, Money cst) { set_sale
 
 void set_sales_tax_of_all_items(db::Connection& c, Money vat, Money cst)
 {
-    c.exec("UPDATE item_master SET vat = ?, cst = ?", {vat, cst});
+    c.exec(items::sql("UPDATE item_master SET vat = ?, cst = ?"), {vat, cst});
 }
 
-void delete_firm_rates(db::Connection& c, qint64 fid) { c.exec("DELETE FROM rate_master WHERE fid = ?", {fid}); }
+void delete_firm_rates(db::Connection& c, qint64 fid)
+{
+    c.exec(db::writes({"rate_master"}, "DELETE FROM rate_master WHERE fid = ?"), {fid});
+}
 
 void add_default_rates(db::Connection& c, qint64 fid, qint64 it_id, const QDate& date)
 {

@@ -35,7 +35,7 @@ void save_tds_rates(const Books& b, const TdsRates& rates)
     db::Connection& c = b.db;
     // The lock keeps two copies saving together from leaving two rows.
     db::Transaction tx(c, {"tds_rates"});
-    c.exec("DELETE FROM tds_rates");
+    c.exec(db::writes({"tds_rates"}, "DELETE FROM tds_rates"));
     std::vector<std::pair<QString, db::Param>> values;
     for (int i = 0; i < 8; ++i) values.emplace_back(kColumns[i], rates[i]);
     c.insert_row("tds_rates", values);

@@ -1,4 +1,5 @@
 #include "engine/masters/mdl_tin_list.h"
+#include "engine/common/heads/heads.h"
 #include "engine/common/mdl_dealer_types.h"
 #include "engine/platform/db.h"
 
@@ -34,8 +35,8 @@ bool tin_needs_attention(const QString& tin) { return tin.size() != 11; }
 
 bool store_tin(const Books& b, qint64 hd_id, const QString& tin)
 {
-    return b.db.exec("UPDATE head_master SET tin = ? WHERE hd_id = ? AND fid = ?",
-                          {tax_id_param(tin), hd_id, b.fid}) > 0;
+    return b.db.exec(heads::sql("UPDATE head_master SET tin = ? WHERE hd_id = ? AND fid = ?"),
+                     {tax_id_param(tin), hd_id, b.fid}) > 0;
 }
 
 std::vector<SharedTin> shared_tins(const Books& b)

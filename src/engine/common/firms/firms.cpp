@@ -44,17 +44,17 @@ std::optional<db::Row> gstn_row(db::Connection& c, qint64 fid)
 
 void set_gstn(db::Connection& c, qint64 fid, const QString& gstn)
 {
-    c.exec("UPDATE firm_master SET gstn = ? WHERE fid = ?", {gstn, fid});
+    c.exec(db::writes({"firm_master"}, "UPDATE firm_master SET gstn = ? WHERE fid = ?"), {gstn, fid});
 }
 
 void set_short_code(db::Connection& c, qint64 fid, const QString& code)
 {
-    c.exec("UPDATE firm_master SET short_code = ? WHERE fid = ?", {code, fid});
+    c.exec(db::writes({"firm_master"}, "UPDATE firm_master SET short_code = ? WHERE fid = ?"), {code, fid});
 }
 
 void set_recent_backup(db::Connection& c, qint64 fid, const QString& text)
 {
-    c.exec("UPDATE firm_master SET recent_backup = ? WHERE fid = ?", {text, fid});
+    c.exec(db::writes({"firm_master"}, "UPDATE firm_master SET recent_backup = ? WHERE fid = ?"), {text, fid});
 }
 
 std::optional<db::Row> latest_year(db::Connection& c)
@@ -107,7 +107,7 @@ std::pair<QString, db::Params> named_read()
 
 void set_code(db::Connection& c, const QString& name, const QString& code)
 {
-    c.exec("UPDATE states SET state_code = ? WHERE state_name = ?", {code, name});
+    c.exec(db::writes({"states"}, "UPDATE states SET state_code = ? WHERE state_name = ?"), {code, name});
 }
 
 }  // namespace states

@@ -57,44 +57,47 @@ db::Rows parties_with_address(const db::Connection& c, qint64 fid)
 db::Changed set_name_and_address(db::Connection& c, qint64 fid, qint64 hd_id, const QString& name,
                                  const QString& place, const QString& add1, const QString& add2)
 {
-    return c.exec("UPDATE head_master SET hd_nm = ?, pls = ?, add1 = ?, add2 = ? WHERE hd_id = ? AND fid = ?",
-                  {name, place, add1, add2, hd_id, fid});
+    return c.exec(
+        heads::sql("UPDATE head_master SET hd_nm = ?, pls = ?, add1 = ?, add2 = ? WHERE hd_id = ? AND fid = ?"),
+        {name, place, add1, add2, hd_id, fid});
 }
 
 db::Changed set_state(db::Connection& c, qint64 fid, qint64 hd_id, const QString& state)
 {
-    return c.exec("UPDATE head_master SET st = ? WHERE hd_id = ? AND fid = ?", {state, hd_id, fid});
+    return c.exec(heads::sql("UPDATE head_master SET st = ? WHERE hd_id = ? AND fid = ?"), {state, hd_id, fid});
 }
 
 db::Changed set_gstn(db::Connection& c, qint64 fid, qint64 hd_id, const QString& gstn)
 {
-    return c.exec("UPDATE head_master SET gstn = ? WHERE hd_id = ? AND fid = ?", {gstn, hd_id, fid});
+    return c.exec(heads::sql("UPDATE head_master SET gstn = ? WHERE hd_id = ? AND fid = ?"), {gstn, hd_id, fid});
 }
 
 db::Changed set_dealer_type(db::Connection& c, qint64 fid, qint64 hd_id, int dealer_type)
 {
-    return c.exec("UPDATE head_master SET dlr_type = ? WHERE hd_id = ? AND fid = ?", {dealer_type, hd_id, fid});
+    return c.exec(heads::sql("UPDATE head_master SET dlr_type = ? WHERE hd_id = ? AND fid = ?"),
+                  {dealer_type, hd_id, fid});
 }
 
 db::Changed clear_dealer_type(db::Connection& c, qint64 fid, qint64 hd_id)
 {
-    return c.exec("UPDATE head_master SET dlr_type = 0 WHERE hd_id = ? AND fid = ?", {hd_id, fid});
+    return c.exec(heads::sql("UPDATE head_master SET dlr_type = 0 WHERE hd_id = ? AND fid = ?"), {hd_id, fid});
 }
 
 db::Changed open_at_zero_unless_opened(db::Connection& c, qint64 hd_id)
 {
-    return c.exec("UPDATE head_master SET prct = ? WHERE hd_id = ? AND prct IS NULL", {Money(), hd_id});
+    return c.exec(heads::sql("UPDATE head_master SET prct = ? WHERE hd_id = ? AND prct IS NULL"), {Money(), hd_id});
 }
 
 db::Changed clear_tds_start(db::Connection& c, qint64 fid, qint64 hd_id)
 {
-    return c.exec("UPDATE head_master SET tds_start_date = NULL, is_cancelled = 1 WHERE hd_id = ? AND fid = ?",
-                  {hd_id, fid});
+    return c.exec(
+        heads::sql("UPDATE head_master SET tds_start_date = NULL, is_cancelled = 1 WHERE hd_id = ? AND fid = ?"),
+        {hd_id, fid});
 }
 
 db::Changed clear_cancel_marks(db::Connection& c)
 {
-    return c.exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
+    return c.exec(heads::sql("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL"));
 }
 
 qint64 add(db::Connection& c, const std::vector<std::pair<QString, db::Param>>& columns)
@@ -185,31 +188,32 @@ bool name_taken_by_other(const db::Connection& c, qint64 fid, const QString& nam
 
 db::Changed rename(db::Connection& c, qint64 hd_id, const QString& name)
 {
-    return c.exec("UPDATE head_master SET hd_nm = ? WHERE hd_id = ?", {name, hd_id});
+    return c.exec(heads::sql("UPDATE head_master SET hd_nm = ? WHERE hd_id = ?"), {name, hd_id});
 }
 
 db::Changed set_group(db::Connection& c, qint64 fid, qint64 hd_id, qint64 gr_id)
 {
-    return c.exec("UPDATE head_master SET gr_id = ? WHERE hd_id = ? AND fid = ?", {gr_id, hd_id, fid});
+    return c.exec(heads::sql("UPDATE head_master SET gr_id = ? WHERE hd_id = ? AND fid = ?"), {gr_id, hd_id, fid});
 }
 
 db::Changed set_group_and_sub_group(db::Connection& c, qint64 fid, qint64 hd_id, qint64 gr_id, qint64 sub_gr_id,
                                     qint64 edit_id)
 {
-    return c.exec("UPDATE head_master SET gr_id = ?, sub_gr_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
-                  {gr_id, sub_gr_id, edit_id, hd_id, fid});
+    return c.exec(
+        heads::sql("UPDATE head_master SET gr_id = ?, sub_gr_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?"),
+        {gr_id, sub_gr_id, edit_id, hd_id, fid});
 }
 
 db::Changed set_group_of_type(db::Connection& c, qint64 fid, int tp, qint64 gr_id, bool regroup)
 {
     const QString sql = QString("UPDATE head_master SET gr_id = ? WHERE tp = ? AND fid = ?") +
                         (regroup ? "" : " AND gr_id IS NULL");
-    return c.exec(sql, {gr_id, tp, fid});
+    return c.exec(heads::sql(sql), {gr_id, tp, fid});
 }
 
 db::Changed set_flag(db::Connection& c, const QString& column, qint64 hd_id)
 {
-    return c.exec(QString("UPDATE head_master SET %1 = 1 WHERE hd_id = ?").arg(column), {hd_id});
+    return c.exec(heads::sql(QString("UPDATE head_master SET %1 = 1 WHERE hd_id = ?").arg(column)), {hd_id});
 }
 
 db::Changed set_flag_in_groups_or_among(db::Connection& c, qint64 fid, const QString& column, const QString& groups,
@@ -221,8 +225,8 @@ db::Changed set_flag_in_groups_or_among(db::Connection& c, qint64 fid, const QSt
         marks += ", ?";
         params.push_back(hd);
     }
-    return c.exec("UPDATE head_master SET " + column + " = 1 WHERE fid = ? AND (gr_id IN (" + groups +
-                      ") OR hd_id IN (0" + marks + ")) AND (" + column + " IS NULL OR " + column + " <> 1)",
+    return c.exec(heads::sql("UPDATE head_master SET " + column + " = 1 WHERE fid = ? AND (gr_id IN (" + groups +
+                             ") OR hd_id IN (0" + marks + ")) AND (" + column + " IS NULL OR " + column + " <> 1)"),
                   params);
 }
 
@@ -240,22 +244,22 @@ std::pair<QString, db::Params> banks_read(qint64 fid)
 
 db::Changed unlist_farmers(db::Connection& c, qint64 fid)
 {
-    return c.exec("UPDATE head_master SET pmt = 0 WHERE fid = ? AND hd_knm IS NOT NULL", {fid});
+    return c.exec(heads::sql("UPDATE head_master SET pmt = 0 WHERE fid = ? AND hd_knm IS NOT NULL"), {fid});
 }
 
 db::Changed list_parties(db::Connection& c, qint64 fid)
 {
-    return c.exec("UPDATE head_master SET pmt = 1 WHERE fid = ? AND gr_id IN (21, 22)", {fid});
+    return c.exec(heads::sql("UPDATE head_master SET pmt = 1 WHERE fid = ? AND gr_id IN (21, 22)"), {fid});
 }
 
 db::Changed unlist(db::Connection& c, qint64 fid, qint64 hd_id)
 {
-    return c.exec("UPDATE head_master SET pmt = 0 WHERE fid = ? AND hd_id = ?", {fid, hd_id});
+    return c.exec(heads::sql("UPDATE head_master SET pmt = 0 WHERE fid = ? AND hd_id = ?"), {fid, hd_id});
 }
 
 db::Changed set_page_no(db::Connection& c, qint64 fid, qint64 hd_id, qint64 page_no)
 {
-    return c.exec("UPDATE head_master SET page_no = ? WHERE hd_id = ? AND fid = ?", {page_no, hd_id, fid});
+    return c.exec(heads::sql("UPDATE head_master SET page_no = ? WHERE hd_id = ? AND fid = ?"), {page_no, hd_id, fid});
 }
 
 std::vector<qint64> expense_account_ids(const db::Connection& c, qint64 fid)
@@ -268,12 +272,13 @@ std::vector<qint64> expense_account_ids(const db::Connection& c, qint64 fid)
 
 db::Changed mark_expense(db::Connection& c, qint64 hd_id, qint64 gr_id)
 {
-    return c.exec("UPDATE head_master SET is_expense_account = 1, gr_id = ? WHERE hd_id = ?", {gr_id, hd_id});
+    return c.exec(heads::sql("UPDATE head_master SET is_expense_account = 1, gr_id = ? WHERE hd_id = ?"),
+                  {gr_id, hd_id});
 }
 
 db::Changed unmark_expense(db::Connection& c, qint64 hd_id)
 {
-    return c.exec("UPDATE head_master SET is_expense_account = 0 WHERE hd_id = ?", {hd_id});
+    return c.exec(heads::sql("UPDATE head_master SET is_expense_account = 0 WHERE hd_id = ?"), {hd_id});
 }
 
 db::Rows groups_in_use(const db::Connection& c, qint64 fid)
@@ -286,7 +291,8 @@ db::Rows groups_in_use(const db::Connection& c, qint64 fid)
 
 db::Changed clear_cancel_marks_of(db::Connection& c, qint64 fid)
 {
-    return c.exec("UPDATE head_master SET is_cancelled = NULL WHERE fid = ? AND is_cancelled IS NOT NULL", {fid});
+    return c.exec(heads::sql("UPDATE head_master SET is_cancelled = NULL WHERE fid = ? AND is_cancelled IS NOT NULL"),
+                  {fid});
 }
 
 std::optional<QDate> tds_start(const db::Connection& c, qint64 fid, qint64 hd_id)
@@ -298,13 +304,14 @@ std::optional<QDate> tds_start(const db::Connection& c, qint64 fid, qint64 hd_id
 
 db::Changed set_tds_start(db::Connection& c, qint64 fid, qint64 hd_id, const QDate& day)
 {
-    return c.exec("UPDATE head_master SET tds_start_date = ? WHERE hd_id = ? AND fid = ?", {day, hd_id, fid});
+    return c.exec(heads::sql("UPDATE head_master SET tds_start_date = ? WHERE hd_id = ? AND fid = ?"),
+                  {day, hd_id, fid});
 }
 
 db::Changed set_tds_print_dates(db::Connection& c, qint64 fid, qint64 hd_id, const QDate& print_date,
                                 const QDate& to_date)
 {
-    return c.exec("UPDATE head_master SET tds_print_date = ?, tds_to_date = ? WHERE hd_id = ? AND fid = ?",
+    return c.exec(heads::sql("UPDATE head_master SET tds_print_date = ?, tds_to_date = ? WHERE hd_id = ? AND fid = ?"),
                   {print_date, to_date, hd_id, fid});
 }
 
@@ -321,7 +328,7 @@ std::optional<db::Row> name_and_place_in_any_firm(const db::Connection& c, qint6
 
 db::Changed put_unlined_on_line_zero(db::Connection& c, qint64 fid)
 {
-    return c.exec("UPDATE head_master SET ln_no = 0, ln_ordr = 0 WHERE fid = ? AND ln_no IS NULL", {fid});
+    return c.exec(heads::sql("UPDATE head_master SET ln_no = 0, ln_ordr = 0 WHERE fid = ? AND ln_no IS NULL"), {fid});
 }
 
 std::vector<qint64> line_numbers(const db::Connection& c, qint64 fid)
@@ -390,13 +397,14 @@ std::pair<QString, db::Params> mobile_read(qint64 hd_id)
 
 db::Changed set_mobile(db::Connection& c, qint64 hd_id, const QString& mobile)
 {
-    return c.exec("UPDATE head_master SET mob = ? WHERE hd_id = ?", {mobile, hd_id});
+    return c.exec(heads::sql("UPDATE head_master SET mob = ? WHERE hd_id = ?"), {mobile, hd_id});
 }
 
 db::Changed set_text(db::Connection& c, qint64 hd_id, const QString& column, const QString& value, qint64 user_id)
 {
-    return c.exec("UPDATE head_master SET " + db::checked_identifier(column) + " = ?, edit_id = ? WHERE hd_id = ?",
-                  {value, user_id, hd_id});
+    return c.exec(
+        heads::sql("UPDATE head_master SET " + db::checked_identifier(column) + " = ?, edit_id = ? WHERE hd_id = ?"),
+        {value, user_id, hd_id});
 }
 
 bool exists_named_at(const db::Connection& c, qint64 fid, const QString& name, const QString& place)
@@ -427,17 +435,18 @@ db::Rows carried_over(const db::Connection& c, qint64 fid)
 
 db::Changed set_group_in_any_firm(db::Connection& c, qint64 hd_id, qint64 gr_id)
 {
-    return c.exec("UPDATE head_master SET gr_id = ? WHERE hd_id = ?", {gr_id, hd_id});
+    return c.exec(heads::sql("UPDATE head_master SET gr_id = ? WHERE hd_id = ?"), {gr_id, hd_id});
 }
 
 db::Changed group_the_ungrouped(db::Connection& c, qint64 gr_id)
 {
-    return c.exec("UPDATE head_master SET gr_id = ? WHERE gr_id = 0", {gr_id});
+    return c.exec(heads::sql("UPDATE head_master SET gr_id = ? WHERE gr_id = 0"), {gr_id});
 }
 
 db::Changed set_listed_in_group(db::Connection& c, qint64 fid, qint64 gr_id, bool listed)
 {
-    return c.exec("UPDATE head_master SET pmt = ? WHERE fid = ? AND gr_id = ?", {listed ? 1 : 0, fid, gr_id});
+    return c.exec(heads::sql("UPDATE head_master SET pmt = ? WHERE fid = ? AND gr_id = ?"),
+                  {listed ? 1 : 0, fid, gr_id});
 }
 
 void each_in_name_order(const db::Connection& c, const std::function<bool(db::Row&)>& each)
@@ -482,23 +491,23 @@ QStringList states(const db::Connection& c)
 
 db::Changed rename_state(db::Connection& c, const QString& from, const QString& to)
 {
-    return c.exec("UPDATE head_master SET st = ? WHERE st = ?", {to, from});
+    return c.exec(heads::sql("UPDATE head_master SET st = ? WHERE st = ?"), {to, from});
 }
 
 db::Changed rename_by(db::Connection& c, qint64 fid, qint64 hd_id, const QString& name, qint64 edit_id)
 {
-    return c.exec("UPDATE head_master SET hd_nm = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
+    return c.exec(heads::sql("UPDATE head_master SET hd_nm = ?, edit_id = ? WHERE hd_id = ? AND fid = ?"),
                   {name, edit_id, hd_id, fid});
 }
 
 db::Changed remove(db::Connection& c, qint64 fid, qint64 hd_id)
 {
-    return c.exec("DELETE FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, fid});
+    return c.exec(heads::sql("DELETE FROM head_master WHERE hd_id = ? AND fid = ?"), {hd_id, fid});
 }
 
 db::Changed remove_unused(db::Connection& c, qint64 fid, qint64 hd_id)
 {
-    return c.exec("DELETE FROM head_master WHERE fid = ? AND hd_id = ?", {fid, hd_id});
+    return c.exec(heads::sql("DELETE FROM head_master WHERE fid = ? AND hd_id = ?"), {fid, hd_id});
 }
 
 db::Rows parties_by_name(const db::Connection& c, qint64 fid)
@@ -510,7 +519,7 @@ db::Rows parties_by_name(const db::Connection& c, qint64 fid)
 
 db::Changed put_every_unlined_on_line_zero(db::Connection& c)
 {
-    return c.exec("UPDATE head_master SET ln_no = 0, ln_ordr = 0 WHERE ln_no IS NULL");
+    return c.exec(heads::sql("UPDATE head_master SET ln_no = 0, ln_ordr = 0 WHERE ln_no IS NULL"));
 }
 
 std::optional<qint64> first_of_name(const db::Connection& c, qint64 fid, const QString& name)

@@ -16,6 +16,10 @@
 // The older lookups by name, place and TIN stay in mdl_account_lookups.h and mdl_head_lookups.h.
 namespace heads {
 
+// What the accounts' writers send: a statement that writes head_master and no other table,
+// said so (the connection then takes the table as given rather than reading it from the text).
+inline db::Sql sql(QString text) { return db::writes({"head_master"}, std::move(text)); }
+
 // Whether the firm holds the account `hd_id`.
 bool exists(const db::Connection& c, qint64 fid, qint64 hd_id);
 // The same question as a read for a batch (a row: it does).

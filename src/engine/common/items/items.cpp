@@ -27,7 +27,7 @@ std::optional<db::Row> return_codes_named(const db::Connection& c, const QString
 
 db::Changed set_return_codes(db::Connection& c, qint64 it_id, const db::Param& main, const db::Param& sub)
 {
-    return c.exec("UPDATE item_master SET m_code = ?, s_code = ? WHERE it_id = ?", {main, sub, it_id});
+    return c.exec(items::sql("UPDATE item_master SET m_code = ?, s_code = ? WHERE it_id = ?"), {main, sub, it_id});
 }
 
 std::optional<db::Row> gst_row_by_id(const db::Connection& c, qint64 it_id)
@@ -59,19 +59,19 @@ qint64 add_service(db::Connection& c, const QString& name, Money sgst, Money cgs
 
 db::Changed set_recent_purchase_rate(db::Connection& c, qint64 it_id, Money rate)
 {
-    return c.exec("UPDATE item_master SET recent_purchase_rate = ? WHERE it_id = ?", {rate, it_id});
+    return c.exec(items::sql("UPDATE item_master SET recent_purchase_rate = ? WHERE it_id = ?"), {rate, it_id});
 }
 
 db::Changed set_entry_options(db::Connection& c, const QString& name, bool pca, bool quality, bool total_weight,
                               bool auto_lot_no)
 {
-    return c.exec("UPDATE item_master SET pca = ?, qlty = ?, wt = ?, lot = ? WHERE it_nm = ?",
+    return c.exec(items::sql("UPDATE item_master SET pca = ?, qlty = ?, wt = ?, lot = ? WHERE it_nm = ?"),
                   {int(pca), int(quality), int(total_weight), int(auto_lot_no), name});
 }
 
 db::Changed mark_not_trading(db::Connection& c, const QString& name)
 {
-    return c.exec("UPDATE item_master SET is_trading = 0 WHERE it_nm = ?", {name});
+    return c.exec(items::sql("UPDATE item_master SET is_trading = 0 WHERE it_nm = ?"), {name});
 }
 
 db::Rows with_hsn_by_name(const db::Connection& c)

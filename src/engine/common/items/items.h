@@ -15,6 +15,10 @@
 // ask for the count never waits for it.
 namespace items {
 
+// What the items' writers send: a statement that writes item_master and no other table,
+// said so (the connection then takes the table as given rather than reading it from the text).
+inline db::Sql sql(QString text) { return db::writes({"item_master"}, std::move(text)); }
+
 // Whether an item has the key.
 bool exists(const db::Connection& c, qint64 it_id);
 // The key of the first item stored under exactly that name (the name as given: no

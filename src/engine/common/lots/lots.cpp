@@ -33,8 +33,8 @@ void insert_bags(db::Connection& c, const std::vector<Columns>& rows)
         for (const auto& col : row) p.push_back(col.second);
         params.push_back(std::move(p));
     }
-    c.exec_many("INSERT INTO ind_wt_master (" + names.join(",") + ") VALUES (" +
-                    QStringList(QList<QString>(names.size(), "?")).join(",") + ")",
+    c.exec_many(lots::bags_sql("INSERT INTO ind_wt_master (" + names.join(",") + ") VALUES (" +
+                               QStringList(QList<QString>(names.size(), "?")).join(",") + ")"),
                 params);
 }
 
@@ -54,21 +54,25 @@ qint64 largest_andgi_serial(db::Connection& c, qint64 fid)
 
 int set_bag_weight(db::Connection& c, qint64 sr_no, qint64 lot_code, double weight, qint64 edit_id)
 {
-    return c.exec("UPDATE ind_wt_master SET ind_wt = ?, edit_id = ? WHERE sr_no = ? AND lot_code = ?",
+    return c.exec(lots::bags_sql("UPDATE ind_wt_master SET ind_wt = ?, edit_id = ? WHERE sr_no = ? AND lot_code = ?"),
                   {weight, edit_id, sr_no, lot_code});
 }
 
 int delete_bag(db::Connection& c, qint64 sr_no, qint64 lot_code)
 {
-    return c.exec("DELETE FROM ind_wt_master WHERE sr_no = ? AND lot_code = ?", {sr_no, lot_code});
+    return c.exec(lots::bags_sql("DELETE FROM ind_wt_master WHERE sr_no = ? AND lot_code = ?"), {sr_no, lot_code});
 }
 
-void delete_bag_row(db::Connection& c, qint64 sr_no) { c.exec("DELETE FROM ind_wt_master WHERE sr_no = ?", {sr_no}); }
+void delete_bag_row(db::Connection& c, qint64 sr_no)
+{
+    c.exec(lots::bags_sql("DELETE FROM ind_wt_master WHERE sr_no = ?"), {sr_no});
+}
 
 void set_bag_weight_of_kind(db::Connection& c, qint64 sr_no, const QString& weight_column, double weight,
                             qint64 edit_id)
 {
-    c.exec("UPDATE ind_wt_master SET " + db::checked_identifier(weight_column) + " = ?, edit_id = ? WHERE sr_no = ?",
+    c.exec(lots::bags_sql("UPDATE ind_wt_master SET " + db::checked_identifier(weight_column) +
+                          " = ?, edit_id = ? WHERE sr_no = ?"),
            {weight, edit_id, sr_no});
 }
 
@@ -107,7 +111,8 @@ int update_lot(db::Connection& c, qint64 fid, qint64 lot_code, const Columns& fi
     }
     params.push_back(lot_code);
     params.push_back(fid);
-    return c.exec("UPDATE daily_entry_master SET " + sets.join(", ") + " WHERE lot_code = ? AND fid = ?", params);
+    return c.exec(
+        lots::lots_sql("UPDATE daily_entry_master SET " + sets.join(", ") + " WHERE lot_code = ? AND fid = ?"), params);
 }
 
 std::optional<bool> is_billed(db::Connection& c, qint64 lot_code)
@@ -148,23 +153,26 @@ void set_weight(db::Connection& c, qint64 lot_code, double quintals, double kg, 
     db::Params p{quintals, kg, edit_id};
     p.insert(p.end(), more.begin(), more.end());
     p.push_back(lot_code);
-    c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ?" + more_columns + " WHERE lot_code = ?", p);
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ?" + more_columns +
+                          " WHERE lot_code = ?"),
+           p);
 }
 
 void set_count(db::Connection& c, qint64 lot_code, const QString& count_column, qint64 count, qint64 edit_id)
 {
-    c.exec("UPDATE daily_entry_master SET " + db::checked_identifier(count_column) + " = ?, edit_id = ? WHERE lot_code = ?",
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET " + db::checked_identifier(count_column) +
+                          " = ?, edit_id = ? WHERE lot_code = ?"),
            {count, edit_id, lot_code});
 }
 
 void set_bag_count(db::Connection& c, qint64 lot_code, double bags)
 {
-    c.exec("UPDATE daily_entry_master SET no_of_bags = ? WHERE lot_code = ?", {bags, lot_code});
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET no_of_bags = ? WHERE lot_code = ?"), {bags, lot_code});
 }
 
 int set_quality(db::Connection& c, qint64 fid, qint64 lot_code, const QString& quality, qint64 edit_id)
 {
-    return c.exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
+    return c.exec(lots::lots_sql("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE lot_code = ? AND fid = ?"),
                   {quality, edit_id, lot_code, fid});
 }
 
@@ -182,38 +190,45 @@ std::optional<db::Row> purchase_bill_of(db::Connection& c, qint64 fid, qint64 lo
 
 int move_to_agent(db::Connection& c, qint64 lot_code, qint64 hd_id, qint64 edit_id)
 {
-    c.exec("UPDATE daily_entry_master SET hd_id = ?, edit_id = ? WHERE lot_code = ?", {hd_id, edit_id, lot_code});
-    return c.exec("UPDATE ind_wt_master SET hd_id = ?, edit_id = ? WHERE lot_code = ?", {hd_id, edit_id, lot_code});
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET hd_id = ?, edit_id = ? WHERE lot_code = ?"),
+           {hd_id, edit_id, lot_code});
+    return c.exec(lots::bags_sql("UPDATE ind_wt_master SET hd_id = ?, edit_id = ? WHERE lot_code = ?"),
+                  {hd_id, edit_id, lot_code});
 }
 
 void set_rate(db::Connection& c, qint64 fid, qint64 lot_code, Money rate, Money paisa, qint64 edit_id)
 {
-    c.exec("UPDATE daily_entry_master SET rate = ?, pd_rt = ?, paisa = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
-           {rate, rate, paisa, edit_id, lot_code, fid});
-    c.exec("UPDATE ind_wt_master SET rt = ?, pd_rt = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
+    c.exec(
+        lots::lots_sql(
+            "UPDATE daily_entry_master SET rate = ?, pd_rt = ?, paisa = ?, edit_id = ? WHERE lot_code = ? AND fid = ?"),
+        {rate, rate, paisa, edit_id, lot_code, fid});
+    c.exec(lots::bags_sql("UPDATE ind_wt_master SET rt = ?, pd_rt = ?, edit_id = ? WHERE lot_code = ? AND fid = ?"),
            {rate, rate, edit_id, lot_code, fid});
 }
 
 void mark_edited(db::Connection& c, qint64 lot_code)
 {
-    c.exec("UPDATE daily_entry_master SET is_edited = 1 WHERE lot_code = ?", {lot_code});
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET is_edited = 1 WHERE lot_code = ?"), {lot_code});
 }
 
 void clear_edited_of_agent(db::Connection& c, qint64 hd_id)
 {
-    c.exec("UPDATE daily_entry_master SET is_edited = NULL WHERE hd_id = ?", {hd_id});
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET is_edited = NULL WHERE hd_id = ?"), {hd_id});
 }
 
 void set_rate_of_lot(db::Connection& c, qint64 lot_code, Money rate, Money paisa, qint64 edit_id)
 {
-    c.exec("UPDATE daily_entry_master SET rate = ?, paisa = ?, pd_rt = ?, edit_id = ? WHERE lot_code = ?",
-           {rate, paisa, rate, edit_id, lot_code});
-    c.exec("UPDATE ind_wt_master SET pd_rt = ?, rt = ?, edit_id = ? WHERE lot_code = ?", {rate, rate, edit_id, lot_code});
+    c.exec(
+        lots::lots_sql("UPDATE daily_entry_master SET rate = ?, paisa = ?, pd_rt = ?, edit_id = ? WHERE lot_code = ?"),
+        {rate, paisa, rate, edit_id, lot_code});
+    c.exec(lots::bags_sql("UPDATE ind_wt_master SET pd_rt = ?, rt = ?, edit_id = ? WHERE lot_code = ?"),
+           {rate, rate, edit_id, lot_code});
 }
 
 void leave_out(db::Connection& c, qint64 fid, const QDate& date, qint64 lot_code)
 {
-    c.exec("UPDATE daily_entry_master SET is_removed = 1 WHERE tranct_date = ? AND fid = ? AND lot_code = ?",
+    c.exec(lots::lots_sql(
+               "UPDATE daily_entry_master SET is_removed = 1 WHERE tranct_date = ? AND fid = ? AND lot_code = ?"),
            {date, fid, lot_code});
 }
 
@@ -231,7 +246,8 @@ void delete_lots_of_day(db::Connection& c, qint64 fid, const QDate& date, const 
 {
     for (const QString table : {"daily_entry_master", "ind_wt_master"})
         for (qint64 code : lot_codes)
-            c.exec("DELETE FROM " + table + " WHERE tranct_date = ? AND fid = ? AND lot_code = ?", {date, fid, code});
+            c.exec(db::writes({table}, "DELETE FROM " + table + " WHERE tranct_date = ? AND fid = ? AND lot_code = ?"),
+                   {date, fid, code});
 }
 
 void set_on_lots_of_day(db::Connection& c, qint64 fid, const QDate& date, const std::vector<qint64>& lot_codes,
@@ -241,26 +257,30 @@ void set_on_lots_of_day(db::Connection& c, qint64 fid, const QDate& date, const 
         for (qint64 code : lot_codes) {
             db::Params p = values;
             p.insert(p.end(), {date, fid, code});
-            c.exec("UPDATE " + table + " SET " + set + " WHERE tranct_date = ? AND fid = ? AND lot_code = ?", p);
+            c.exec(db::writes({table}, "UPDATE " + table + " SET " + set +
+                                           " WHERE tranct_date = ? AND fid = ? AND lot_code = ?"),
+                   p);
         }
 }
 
 void delete_lot(db::Connection& c, qint64 lot_code)
 {
-    c.exec("DELETE FROM ind_wt_master WHERE lot_code = ?", {lot_code});
-    c.exec("DELETE FROM daily_entry_master WHERE lot_code = ?", {lot_code});
+    c.exec(lots::bags_sql("DELETE FROM ind_wt_master WHERE lot_code = ?"), {lot_code});
+    c.exec(lots::lots_sql("DELETE FROM daily_entry_master WHERE lot_code = ?"), {lot_code});
 }
 
 void delete_lot_of_day(db::Connection& c, qint64 fid, const QDate& date, qint64 lot_code)
 {
-    c.exec("DELETE FROM daily_entry_master WHERE tranct_date = ? AND fid = ? AND lot_code = ?", {date, fid, lot_code});
-    c.exec("DELETE FROM ind_wt_master WHERE tranct_date = ? AND fid = ? AND lot_code = ?", {date, fid, lot_code});
+    c.exec(lots::lots_sql("DELETE FROM daily_entry_master WHERE tranct_date = ? AND fid = ? AND lot_code = ?"),
+           {date, fid, lot_code});
+    c.exec(lots::bags_sql("DELETE FROM ind_wt_master WHERE tranct_date = ? AND fid = ? AND lot_code = ?"),
+           {date, fid, lot_code});
 }
 
 void delete_lot_of_firm(db::Connection& c, qint64 fid, qint64 lot_code)
 {
-    c.exec("DELETE FROM ind_wt_master WHERE lot_code = ? AND fid = ?", {lot_code, fid});
-    c.exec("DELETE FROM daily_entry_master WHERE lot_code = ? AND fid = ?", {lot_code, fid});
+    c.exec(lots::bags_sql("DELETE FROM ind_wt_master WHERE lot_code = ? AND fid = ?"), {lot_code, fid});
+    c.exec(lots::lots_sql("DELETE FROM daily_entry_master WHERE lot_code = ? AND fid = ?"), {lot_code, fid});
 }
 
 std::optional<QString> invoice_number_of(db::Connection& c, qint64 fid, qint64 lot_code)
@@ -273,22 +293,29 @@ std::optional<QString> invoice_number_of(db::Connection& c, qint64 fid, qint64 l
 void set_line_bags(db::Connection& c, qint64 fid, qint64 lot_code, const db::Param& bags, const db::Param& rate,
                    const db::Param& weight, qint64 it_id)
 {
-    c.exec("UPDATE ind_wt_master SET no_of_bags = ?, pd_rt = ?, ind_wt = ?, it_id = ? WHERE lot_code = ? AND fid = ?",
-           {bags, rate, weight, it_id, lot_code, fid});
+    c.exec(
+        lots::bags_sql(
+            "UPDATE ind_wt_master SET no_of_bags = ?, pd_rt = ?, ind_wt = ?, it_id = ? WHERE lot_code = ? AND fid = ?"),
+        {bags, rate, weight, it_id, lot_code, fid});
 }
 
 db::Changed discard_pending_lines(db::Connection& c, qint64 fid, const QString& copy, const QString& bill_form)
 {
-    return c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND invoice_number = '0' AND pending_copy = ? AND "
-                  "bill_form = ?",
-                  {fid, copy, bill_form});
+    return c.exec(
+        lots::lots_sql("DELETE FROM daily_entry_master WHERE fid = ? AND invoice_number = '0' AND pending_copy = ? AND "
+                       "bill_form = ?"),
+        {fid, copy, bill_form});
 }
 
 void delete_by_number(db::Connection& c, qint64 fid, const QDate& date, qint64 agent_id, qint64 lot_number)
 {
     const db::Params where{date, lot_number, agent_id, fid};
-    c.exec("DELETE FROM daily_entry_master WHERE tranct_date = ? AND lot_number = ? AND hd_id = ? AND fid = ?", where);
-    c.exec("DELETE FROM ind_wt_master WHERE tranct_date = ? AND lot_number = ? AND hd_id = ? AND fid = ?", where);
+    c.exec(lots::lots_sql(
+               "DELETE FROM daily_entry_master WHERE tranct_date = ? AND lot_number = ? AND hd_id = ? AND fid = ?"),
+           where);
+    c.exec(
+        lots::bags_sql("DELETE FROM ind_wt_master WHERE tranct_date = ? AND lot_number = ? AND hd_id = ? AND fid = ?"),
+        where);
 }
 
 qint64 add_lot(db::Connection& c, const Columns& values)
@@ -448,9 +475,10 @@ std::optional<db::Row> rate_band_sums(db::Connection& c, qint64 fid, qint64 it_i
 qint64 mark_rate_band(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to, Money rate_from,
                       Money rate_to, const QString& mark)
 {
-    return c.exec("UPDATE daily_entry_master SET qnm = ? WHERE tranct_date >= ? AND tranct_date <= ? AND fid = ?"
-                  " AND rate >= ? AND rate <= ? AND it_id = ?",
-                  {mark, from, to, fid, rate_from, rate_to, it_id});
+    return c.exec(
+        lots::lots_sql("UPDATE daily_entry_master SET qnm = ? WHERE tranct_date >= ? AND tranct_date <= ? AND fid = ?"
+                       " AND rate >= ? AND rate <= ? AND it_id = ?"),
+        {mark, from, to, fid, rate_from, rate_to, it_id});
 }
 
 db::Rows agent_lots_of_day(db::Connection& c, qint64 fid, qint64 agent_id, const QDate& date, qint64 item_id,
@@ -495,22 +523,24 @@ std::optional<db::Row> day_counts(db::Connection& c, qint64 fid, const QDate& da
 
 void delete_bags_of_date(db::Connection& c, qint64 fid, const QDate& date)
 {
-    c.exec("DELETE FROM ind_wt_master WHERE fid = ? AND tranct_date = ?", {fid, date});
+    c.exec(lots::bags_sql("DELETE FROM ind_wt_master WHERE fid = ? AND tranct_date = ?"), {fid, date});
 }
 
 db::Changed delete_lots_of_date(db::Connection& c, qint64 fid, const QDate& date)
 {
-    return c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND tranct_date = ?", {fid, date});
+    return c.exec(lots::lots_sql("DELETE FROM daily_entry_master WHERE fid = ? AND tranct_date = ?"), {fid, date});
 }
 
 void fill_empty_quality(db::Connection& c, qint64 edit_id)
 {
-    c.exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE qnm IS NULL", {QString("--"), edit_id});
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE qnm IS NULL"),
+           {QString("--"), edit_id});
 }
 
 void fill_empty_quality_of_firm(db::Connection& c, qint64 fid)
 {
-    c.exec("UPDATE daily_entry_master SET qnm = ? WHERE fid = ? AND qnm IS NULL", {QString("---"), fid});
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET qnm = ? WHERE fid = ? AND qnm IS NULL"),
+           {QString("---"), fid});
 }
 
 QStringList qualities_of_period(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to)
@@ -564,7 +594,8 @@ db::Rows posted_lots_due(db::Connection& c, qint64 fid) { return c.query(kPosted
 
 void set_weighed(db::Connection& c, qint64 lot_code, double quintals, Weight kg)
 {
-    c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, wt_set = 1 WHERE lot_code = ?", {quintals, kg, lot_code});
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET quintal = ?, kg = ?, wt_set = 1 WHERE lot_code = ?"),
+           {quintals, kg, lot_code});
 }
 
 std::pair<QString, db::Params> agent_weights_of_day_read(qint64 fid, const QDate& date)
@@ -587,20 +618,21 @@ std::pair<QString, db::Params> agent_bag_weights_of_day_read(qint64 fid, const Q
 
 void clear_left_out_marks(db::Connection& c, qint64 fid)
 {
-    c.exec("UPDATE daily_entry_master SET is_removed = 0 WHERE is_removed = 1 AND fid = ?", {fid});
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET is_removed = 0 WHERE is_removed = 1 AND fid = ?"), {fid});
 }
 
 void return_left_out_of_agent(db::Connection& c, qint64 fid, qint64 hd_id)
 {
-    c.exec("UPDATE daily_entry_master SET is_removed = 0 WHERE hd_id = ? AND fid = ? AND"
-           " purchase_bill_number IS NULL",
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET is_removed = 0 WHERE hd_id = ? AND fid = ? AND"
+                          " purchase_bill_number IS NULL"),
            {hd_id, fid});
 }
 
 void zero_empty_amounts(db::Connection& c, qint64 fid)
 {
     for (const char* col : {"amt1", "amt2", "amt3", "amt4"})
-        c.exec(QString("UPDATE daily_entry_master SET %1 = ? WHERE %1 IS NULL AND fid = ?").arg(col), {Money(), fid});
+        c.exec(lots::lots_sql(QString("UPDATE daily_entry_master SET %1 = ? WHERE %1 IS NULL AND fid = ?").arg(col)),
+               {Money(), fid});
 }
 
 // --- The days not yet posted ------------------------------------------------------------------
@@ -669,16 +701,17 @@ std::pair<QString, db::Params> day_purchase_value_read(qint64 fid, const QDate& 
 int clear_agents_bill_number(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, int lot_type,
                              qint64 it_id)
 {
-    return c.exec("UPDATE daily_entry_master SET agents_bill_number = NULL WHERE hd_id = ?"
-                  " AND purchase_bill_number IS NULL AND fid = ? AND type = ? AND tranct_date = ? AND it_id = ?",
-                  {hd_id, fid, lot_type, date, it_id});
+    return c.exec(
+        lots::lots_sql("UPDATE daily_entry_master SET agents_bill_number = NULL WHERE hd_id = ?"
+                       " AND purchase_bill_number IS NULL AND fid = ? AND type = ? AND tranct_date = ? AND it_id = ?"),
+        {hd_id, fid, lot_type, date, it_id});
 }
 
 int set_agents_bill_number(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, int lot_type,
                            const QString& number)
 {
-    return c.exec("UPDATE daily_entry_master SET agents_bill_number = ? WHERE hd_id = ?"
-                  " AND purchase_bill_number IS NULL AND fid = ? AND type = ? AND tranct_date = ?",
+    return c.exec(lots::lots_sql("UPDATE daily_entry_master SET agents_bill_number = ? WHERE hd_id = ?"
+                                 " AND purchase_bill_number IS NULL AND fid = ? AND type = ? AND tranct_date = ?"),
                   {number, hd_id, fid, lot_type, date});
 }
 
@@ -719,7 +752,8 @@ void stamp_unbilled_lots_of_agent(db::Connection& c, qint64 fid, qint64 hd_id, i
         p.push_back(value);
     }
     p.insert(p.end(), {hd_id, fid, lot_type, date, it_id});
-    c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ?" + sets + kUnbilledAgentLots,
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ?" + sets +
+                          kUnbilledAgentLots),
            p);
 }
 
@@ -727,8 +761,8 @@ void stamp_unbilled_lots_of_agent(db::Connection& c, qint64 fid, qint64 hd_id, i
 
 void unbill(db::Connection& c, qint64 fid, qint64 p_bl_no, qint64 edit_id)
 {
-    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE fid = ?"
-           " AND purchase_bill_number = ?",
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE fid = ?"
+                          " AND purchase_bill_number = ?"),
            {edit_id, fid, p_bl_no});
 }
 
@@ -736,17 +770,19 @@ void unbill_and_clear(db::Connection& c, qint64 fid, qint64 p_bl_no, qint64 edit
 {
     // The round-off goes back to the 0 a lot is entered with (a start repairs an empty one
     // to 0).
-    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, chk = NULL, agents_bill_number = NULL,"
-           " rndf = ?, edit_id = ? WHERE fid = ? AND purchase_bill_number = ?",
+    c.exec(lots::lots_sql(
+               "UPDATE daily_entry_master SET purchase_bill_number = NULL, chk = NULL, agents_bill_number = NULL,"
+               " rndf = ?, edit_id = ? WHERE fid = ? AND purchase_bill_number = ?"),
            {Money(), edit_id, fid, p_bl_no});
 }
 
 void delete_lots_of_bill(db::Connection& c, qint64 fid, qint64 p_bl_no)
 {
-    c.exec("DELETE FROM ind_wt_master WHERE lot_code IN (SELECT lot_code FROM daily_entry_master WHERE fid = ?"
-           " AND purchase_bill_number = ?)",
+    c.exec(lots::bags_sql(
+               "DELETE FROM ind_wt_master WHERE lot_code IN (SELECT lot_code FROM daily_entry_master WHERE fid = ?"
+               " AND purchase_bill_number = ?)"),
            {fid, p_bl_no});
-    c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND purchase_bill_number = ?", {fid, p_bl_no});
+    c.exec(lots::lots_sql("DELETE FROM daily_entry_master WHERE fid = ? AND purchase_bill_number = ?"), {fid, p_bl_no});
 }
 
 std::vector<qint64> posted_bills_of_date(db::Connection& c, qint64 fid, const QDate& date)
@@ -761,23 +797,28 @@ std::vector<qint64> posted_bills_of_date(db::Connection& c, qint64 fid, const QD
 
 void unbill_of_date(db::Connection& c, qint64 fid, const QDate& date, qint64 edit_id)
 {
-    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE tranct_date = ? AND fid = ?"
-           " AND type = 1 AND purchase_bill_number IS NOT NULL",
-           {edit_id, date, fid});
+    c.exec(
+        lots::lots_sql(
+            "UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE tranct_date = ? AND fid = ?"
+            " AND type = 1 AND purchase_bill_number IS NOT NULL"),
+        {edit_id, date, fid});
 }
 
 void unbill_of_agent_date(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, qint64 edit_id)
 {
-    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE tranct_date = ? AND fid = ?"
-           " AND hd_id = ? AND purchase_bill_number IS NOT NULL",
-           {edit_id, date, fid, hd_id});
+    c.exec(
+        lots::lots_sql(
+            "UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE tranct_date = ? AND fid = ?"
+            " AND hd_id = ? AND purchase_bill_number IS NOT NULL"),
+        {edit_id, date, fid, hd_id});
 }
 
 void unbill_of_agent_bill(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, qint64 p_bl_no,
                           qint64 edit_id)
 {
-    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE purchase_bill_number = ?"
-           " AND tranct_date = ? AND fid = ? AND hd_id = ?",
+    c.exec(lots::lots_sql(
+               "UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE purchase_bill_number = ?"
+               " AND tranct_date = ? AND fid = ? AND hd_id = ?"),
            {edit_id, p_bl_no, date, fid, hd_id});
 }
 
@@ -797,17 +838,18 @@ void unbill_except(db::Connection& c, qint64 fid, qint64 p_bl_no, const std::vec
         marks << "?";
         p.push_back(code);
     }
-    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, chk = NULL, edit_id = ? WHERE fid = ?"
-           " AND purchase_bill_number = ?" +
-               (marks.isEmpty() ? QString() : " AND lot_code NOT IN (" + marks.join(',') + ")"),
+    c.exec(lots::lots_sql(
+               "UPDATE daily_entry_master SET purchase_bill_number = NULL, chk = NULL, edit_id = ? WHERE fid = ?"
+               " AND purchase_bill_number = ?" +
+               (marks.isEmpty() ? QString() : " AND lot_code NOT IN (" + marks.join(',') + ")")),
            p);
 }
 
 void set_agents_bill_number_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no,
                                     const QString& number)
 {
-    c.exec("UPDATE daily_entry_master SET agents_bill_number = ? WHERE fid = ? AND hd_id = ? AND"
-           " purchase_bill_number = ?",
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET agents_bill_number = ? WHERE fid = ? AND hd_id = ? AND"
+                          " purchase_bill_number = ?"),
            {number, fid, hd_id, p_bl_no});
 }
 
@@ -839,7 +881,8 @@ void mark_billed(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_c
     db::for_chunks(lot_codes.size(), 500, [&](size_t from, size_t n) {
         db::Params p{billed, edit_id, fid};
         p.insert(p.end(), lot_codes.begin() + qsizetype(from), lot_codes.begin() + qsizetype(from + n));
-        c.exec("UPDATE daily_entry_master SET billed = ?, edit_id = ? WHERE fid = ? AND lot_code IN (" + db::marks(n) + ")",
+        c.exec(lots::lots_sql("UPDATE daily_entry_master SET billed = ?, edit_id = ? WHERE fid = ? AND lot_code IN (" +
+                              db::marks(n) + ")"),
                p);
     });
 }
@@ -875,9 +918,9 @@ bool day_has_bought_lots_with_agents_bill(const db::Connection& c, qint64 fid, c
 
 qint64 set_buy_flags(db::Connection& c)
 {
-    c.exec("UPDATE daily_entry_master SET buy = 0");
-    return c.exec("UPDATE daily_entry_master SET buy = 1 WHERE lot_code IN "
-                  "(SELECT lot_code FROM ind_wt_master WHERE for_buy = 1)");
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET buy = 0"));
+    return c.exec(lots::lots_sql("UPDATE daily_entry_master SET buy = 1 WHERE lot_code IN "
+                                 "(SELECT lot_code FROM ind_wt_master WHERE for_buy = 1)"));
 }
 
 db::Rows billed_lots_of_period(const db::Connection& c, qint64 fid, const QDate& from, const QDate& to,
@@ -1002,8 +1045,8 @@ std::optional<db::Row> first_lot_of_bill(db::Connection& c, qint64 fid, qint64 p
 
 void unnumber_bill_of_date(db::Connection& c, qint64 fid, qint64 p_bl_no, const QDate& date)
 {
-    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, agents_bill_number = NULL "
-           "WHERE fid = ? AND purchase_bill_number = ? AND tranct_date = ?",
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET purchase_bill_number = NULL, agents_bill_number = NULL "
+                          "WHERE fid = ? AND purchase_bill_number = ? AND tranct_date = ?"),
            {fid, p_bl_no, date});
 }
 
@@ -1050,8 +1093,8 @@ std::pair<QString, db::Params> day_bill_bag_weights_read(const QDate& date, qint
 void stamp_day_bill_lot(db::Connection& c, qint64 fid, qint64 hd_id, qint64 lot_code, qint64 p_bl_no,
                         const QString& agents_bill_number)
 {
-    c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, chk = 1, agents_bill_number = ?"
-           " WHERE fid = ? AND hd_id = ? AND lot_code = ?",
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET purchase_bill_number = ?, chk = 1, agents_bill_number = ?"
+                          " WHERE fid = ? AND hd_id = ? AND lot_code = ?"),
            {p_bl_no, agents_bill_number, fid, hd_id, lot_code});
 }
 
@@ -1059,7 +1102,8 @@ void set_expense_line_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint6
                               const db::Param& account, qint64 edit_id)
 {
     const QString n = QString::number(line);
-    c.exec("UPDATE daily_entry_master SET amt" + n + " = ?, exp" + n + " = ?, edit_id = ?" + kAgentBillLots,
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET amt" + n + " = ?, exp" + n + " = ?, edit_id = ?" +
+                          kAgentBillLots),
            {amount, account, edit_id, fid, hd_id, p_bl_no});
 }
 
@@ -1117,28 +1161,33 @@ void stamp_checked_lot(db::Connection& c, qint64 fid, qint64 hd_id, qint64 lot_c
         p.push_back(*urd_bill_no);
     }
     p.insert(p.end(), {fid, hd_id, lot_code});
-    c.exec("UPDATE daily_entry_master SET " + set + " WHERE fid = ? AND hd_id = ? AND lot_code = ?", p);
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET " + set + " WHERE fid = ? AND hd_id = ? AND lot_code = ?"), p);
 }
 
 void set_checked_entries(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no, const db::Param& hamali_per_bag,
                          const db::Param& taxable_expense, const db::Param& round_off_typed,
                          const db::Param& all_lots, const db::Param& sub_total_refreshed)
 {
-    c.exec("UPDATE daily_entry_master SET chk_hml_bag = ?, chk_tax_exp = ?, chk_rndf_typed = ?, chk_all_lots = ?,"
-           " chk_sub_total_refreshed = ?" + kAgentBillLots,
+    c.exec(lots::lots_sql(
+               "UPDATE daily_entry_master SET chk_hml_bag = ?, chk_tax_exp = ?, chk_rndf_typed = ?, chk_all_lots = ?,"
+               " chk_sub_total_refreshed = ?" +
+               kAgentBillLots),
            {hamali_per_bag, taxable_expense, round_off_typed, all_lots, sub_total_refreshed, fid, hd_id, p_bl_no});
 }
 
 void fill_empty_vat_rate_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no, const db::Param& rate)
 {
-    c.exec("UPDATE daily_entry_master SET vat_rt = ?" + kAgentBillLots + " AND vat_rt IS NULL", {rate, fid, hd_id, p_bl_no});
+    c.exec(lots::lots_sql("UPDATE daily_entry_master SET vat_rt = ?" + kAgentBillLots + " AND vat_rt IS NULL"),
+           {rate, fid, hd_id, p_bl_no});
 }
 
 void clear_expense_lines_of_bill(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no)
 {
-    c.exec("UPDATE daily_entry_master SET amt1 = ?, amt2 = ?, amt3 = ?, amt4 = ?, exp1 = NULL, exp2 = NULL,"
-           " exp3 = NULL, exp4 = NULL" + kAgentBillLots,
-           {Money(), Money(), Money(), Money(), fid, hd_id, p_bl_no});
+    c.exec(
+        lots::lots_sql("UPDATE daily_entry_master SET amt1 = ?, amt2 = ?, amt3 = ?, amt4 = ?, exp1 = NULL, exp2 = NULL,"
+                       " exp3 = NULL, exp4 = NULL" +
+                       kAgentBillLots),
+        {Money(), Money(), Money(), Money(), fid, hd_id, p_bl_no});
 }
 
 std::pair<QString, db::Params> numbered_among_read(const db::Params& codes, qint64 fid)
@@ -1189,12 +1238,14 @@ std::pair<QString, db::Params> unbilled_rates_read(const QDate& date, qint64 fid
 
 void mark_for_buying(db::Connection& c, qint64 lot_code, qint64 party, qint64 edit_id)
 {
-    c.exec("UPDATE ind_wt_master SET for_buy = 1, party_id = ?, edit_id = ? WHERE lot_code = ?", {party, edit_id, lot_code});
+    c.exec(lots::bags_sql("UPDATE ind_wt_master SET for_buy = 1, party_id = ?, edit_id = ? WHERE lot_code = ?"),
+           {party, edit_id, lot_code});
 }
 
 void unmark_for_buying(db::Connection& c, qint64 lot_code, qint64 edit_id)
 {
-    c.exec("UPDATE ind_wt_master SET for_buy = 0, party_id = 0, edit_id = ? WHERE lot_code = ?", {edit_id, lot_code});
+    c.exec(lots::bags_sql("UPDATE ind_wt_master SET for_buy = 0, party_id = 0, edit_id = ? WHERE lot_code = ?"),
+           {edit_id, lot_code});
 }
 
 }

@@ -20,6 +20,12 @@ QString bag_weight_sum_sql(const QString& alias = QString());
 // statements that also read another concept's tables stay with their readers.
 namespace lots {
 
+// What the lots' writers send, said so (the connection then takes the table as given rather
+// than reading it from the text): a statement that writes the lots (daily_entry_master) and
+// no other table, or their bags (ind_wt_master) and no other table.
+inline db::Sql lots_sql(QString text) { return db::writes({"daily_entry_master"}, std::move(text)); }
+inline db::Sql bags_sql(QString text) { return db::writes({"ind_wt_master"}, std::move(text)); }
+
 using Columns = std::vector<std::pair<QString, db::Param>>;
 
 // --- Bags -------------------------------------------------------------------------------
