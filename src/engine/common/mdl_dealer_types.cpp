@@ -65,15 +65,3 @@ Repair registered_dealers_repair()
     return {"UPDATE head_master SET dlr_type = ?", {kRegisteredDealer}, "head_master",
             "NOT " + no_tax_id_sql() + " AND (dlr_type IS NULL OR dlr_type = ?)", {-1}};
 }
-
-void repair_blank_tax_ids(db::Connection& c)
-{
-    const Repair r = blank_tax_ids_repair();
-    c.exec(heads::sql(r.sql()), r.params());
-}
-
-void mark_registered_dealers(db::Connection& c)
-{
-    const Repair r = registered_dealers_repair();
-    c.exec(heads::sql(r.sql()), r.params());
-}

@@ -30,8 +30,6 @@ void set_dealer_type_by_tax_ids(db::Connection& c, qint64 hd_id);
 // blanks becomes NULL and its account takes the type the rule gives (the party save
 // once stored an empty text, which the older rules read as a TIN); then an account with
 // a TIN or a GSTIN whose type is not set (NULL or -1) is a registered dealer.
-void repair_blank_tax_ids(db::Connection& c);
-void mark_registered_dealers(db::Connection& c);
-// The same two as repairs, to run with others (run_repairs).
+// Each is run with the others (run_repairs).
 Repair blank_tax_ids_repair();
 Repair registered_dealers_repair();

@@ -58,7 +58,6 @@ bool run_repairs_with_reads(db::Connection& c, const std::vector<RepairGroups>& 
         for (size_t g = 0; g < sets[s].size(); ++g)
             for (const Repair& r : sets[s][g]) {
                 const auto [sql, params] = look_of(c, r);
-                const size_t i = looks.size();
                 looks.push_back({s, g});
                 found.push_back(0);
                 reads.emplace_back(sql, params);
