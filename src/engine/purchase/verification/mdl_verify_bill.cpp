@@ -143,7 +143,8 @@ std::vector<Repair> weight_repairs(const db::Rows& lots)
 int write_weights(db::Connection& c, const db::Rows& lots)
 {
     const std::vector<Repair> repairs = weight_repairs(lots);
-    for (const Repair& r : repairs) c.exec(r.sql(), r.params());
+    for (const Repair& r : repairs)
+        c.exec(db::writes({r.table}, r.sql()), r.params());
     return int(repairs.size());
 }
 
@@ -262,7 +263,8 @@ int write_unposted_weights(db::Connection& c, const db::Rows& lots)
     const std::vector<Repair> repairs = weight_repairs(lots);
     if (repairs.empty()) return 0;
     db::Transaction tx(c);
-    for (const Repair& r : repairs) c.exec(r.sql(), r.params());
+    for (const Repair& r : repairs)
+        c.exec(db::writes({r.table}, r.sql()), r.params());
     tx.commit_in_one_wait();
     return int(repairs.size());
 }
@@ -904,12 +906,16 @@ void delete_bill_records(db::Connection& c, qint64 fid, const QDate& date, qint6
         if (date.isValid()) p.push_back(date);
         return p;
     };
-    c.exec("DELETE FROM commission_master WHERE fid = ? AND p_bl_no = ?" + on_date, params({fid, bill}));
-    c.exec("DELETE FROM bill_wise_tds_master WHERE fid = ? AND p_bl_no = ?" + on_date, params({fid, bill}));
+    c.exec(db::writes({"commission_master"}, "DELETE FROM commission_master WHERE fid = ? AND p_bl_no = ?" + on_date),
+           params({fid, bill}));
+    c.exec(db::writes({"bill_wise_tds_master"},
+                      "DELETE FROM bill_wise_tds_master WHERE fid = ? AND p_bl_no = ?" + on_date),
+           params({fid, bill}));
     if (p_reg_agent)
-        c.exec("DELETE FROM p_reg WHERE fid = ? AND p_bl_no = ? AND hd_id = ?" + on_date, params({fid, bill, p_reg_agent}));
+        c.exec(db::writes({"p_reg"}, "DELETE FROM p_reg WHERE fid = ? AND p_bl_no = ? AND hd_id = ?" + on_date),
+               params({fid, bill, p_reg_agent}));
     else
-        c.exec("DELETE FROM p_reg WHERE fid = ? AND p_bl_no = ?" + on_date, params({fid, bill}));
+        c.exec(db::writes({"p_reg"}, "DELETE FROM p_reg WHERE fid = ? AND p_bl_no = ?" + on_date), params({fid, bill}));
 }
 
 }
@@ -1013,10 +1019,15 @@ DiffCancel cancel_diff_bill(db::Connection& c, qint64 fid, const QDate& date, co
                              {bill.q_id, fid, *vat_account});
     if (!vat) return DiffCancel::no_vat_row;
     journal::delete_voucher(c, fid, bill.q_id);
-    c.exec("DELETE FROM p_reg WHERE p_bl_no = ? AND ttl = ? AND fid = ? AND tr_dt = ? AND hd_id = ?",
+    c.exec(db::writes({"p_reg"},
+                      "DELETE FROM p_reg WHERE p_bl_no = ? AND ttl = ? AND fid = ? AND tr_dt = ? AND hd_id = ?"),
            {bill.p_bl_no, bill.agent_credit.value_or(Money()), fid, date, bill.hd_id});
-    c.exec("DELETE FROM commission_master WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?", {fid, date, bill.p_bl_no});
-    c.exec("DELETE FROM bill_wise_tds_master WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?", {fid, date, bill.p_bl_no});
+    c.exec(
+        db::writes({"commission_master"}, "DELETE FROM commission_master WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?"),
+        {fid, date, bill.p_bl_no});
+    c.exec(db::writes({"bill_wise_tds_master"},
+                      "DELETE FROM bill_wise_tds_master WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?"),
+           {fid, date, bill.p_bl_no});
     lots::unbill_of_agent_bill(c, fid, date, bill.hd_id, bill.p_bl_no, user_id);
     if (bill.hd_id > 0) clean_double_tds_on(c, bill.hd_id, fid);
     tx.commit();
