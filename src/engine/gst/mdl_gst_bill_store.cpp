@@ -287,11 +287,12 @@ void remove_stock_rows(db::Connection& c, const Context& ctx, const Doc& doc, co
 {
     if (doc.purchase) {
         if (!stored.isValid()) return;
-        c.exec("DELETE FROM stock_book WHERE fid = ? AND vochtype = ? AND voch_no = ? AND tr_dt = ?",
+        c.exec(db::writes({"stock_book"},
+                          "DELETE FROM stock_book WHERE fid = ? AND vochtype = ? AND voch_no = ? AND tr_dt = ?"),
                {ctx.fid, doc.vochtype, supplier_number_value(ref.supplier_number), stored});
         return;
     }
-    c.exec("DELETE FROM stock_book WHERE fid = ? AND vochtype = ? AND voch_no = ?",
+    c.exec(db::writes({"stock_book"}, "DELETE FROM stock_book WHERE fid = ? AND vochtype = ? AND voch_no = ?"),
            {ctx.fid, doc.vochtype, number_of(ref)});
 }
 
@@ -531,13 +532,15 @@ void update_line(db::Connection& c, const Context& ctx, const QString& table, co
     }
     params.push_back(l.sr_no);
     params.push_back(ctx.fid);
-    c.exec("UPDATE " + db::checked_identifier(table) + " SET " + sets.join(", ") + " WHERE sr_no = ? AND fid = ?",
+    c.exec(db::writes({table}, "UPDATE " + db::checked_identifier(table) + " SET " + sets.join(", ") +
+                                   " WHERE sr_no = ? AND fid = ?"),
            params);
 }
 
 void delete_line(db::Connection& c, const Context& ctx, const QString& table, qint64 sr_no)
 {
-    c.exec("DELETE FROM " + db::checked_identifier(table) + " WHERE sr_no = ? AND fid = ?", {sr_no, ctx.fid});
+    c.exec(db::writes({table}, "DELETE FROM " + db::checked_identifier(table) + " WHERE sr_no = ? AND fid = ?"),
+           {sr_no, ctx.fid});
 }
 
 std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
@@ -1001,10 +1004,11 @@ private:
         remove_earlier_posting(c, ctx, fam, doc, ref, doc.posted() ? earlier_date() : QDate());
         const QString table = db::checked_identifier(doc.table);
         const RowKey k = rows_in_year(ctx, doc, ref);
-        c.exec("DELETE FROM " + table + " WHERE " + k.where, k.params);
+        c.exec(db::writes({table}, "DELETE FROM " + table + " WHERE " + k.where), k.params);
         if (doc.proforma) {
-            c.exec("DELETE FROM " + table + " WHERE fid = ? AND invoice_number = 0 AND " + own_rows(),
-                   {ctx.fid, doc.bill_form});
+            c.exec(
+                db::writes({table}, "DELETE FROM " + table + " WHERE fid = ? AND invoice_number = 0 AND " + own_rows()),
+                {ctx.fid, doc.bill_form});
             if (fam.voucher_kinds) discard_pending_lines(c, ctx, fam);
         } else {
             discard_pending_lines(c, ctx, fam);
@@ -1215,7 +1219,8 @@ void cancel_stored_bill(db::Connection& c, const Context& ctx, const Family& fam
     if (fam.voucher_kinds) tx.lock("stock_book");
     const RowKey k = rows_in_year(ctx, doc, ref);
     const QDate date = stored_date(c, ctx, doc, ref);
-    const qint64 removed = c.exec("DELETE FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where, k.params);
+    const qint64 removed = c.exec(
+        db::writes({doc.table}, "DELETE FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where), k.params);
     if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
     remove_earlier_posting(c, ctx, fam, doc, ref, date);
     if (with_receipts && doc.posted() && !doc.debit_note && !fam.voucher_kinds)
@@ -1257,7 +1262,7 @@ std::vector<DayBill> day_bills(db::Connection& c, const Context& ctx, const Fami
 void stage_proforma_list(db::Connection& c, const Context& ctx)
 {
     db::Transaction tx(c);
-    c.exec("DELETE FROM tmp_dtss");
+    c.exec(db::scratch_writes({"tmp_dtss"}, "DELETE FROM tmp_dtss"));
     c.insert_row("tmp_dtss", {{"fid", ctx.fid}, {"fdt", ctx.year_from}, {"tdt", ctx.year_to}});
     tx.commit();
 }
@@ -1276,13 +1281,15 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam,
     const db::Params params{number, ctx.year_from, ctx.year_to, ctx.fid, fam.bill_form};
     const auto first =
         c.first("SELECT tranct_date FROM " + db::checked_identifier(fam.table) + " WHERE " + where + " LIMIT 1", params);
-    const qint64 removed = c.exec("DELETE FROM " + db::checked_identifier(fam.table) + " WHERE " + where, params);
+    const qint64 removed =
+        c.exec(db::writes({fam.table}, "DELETE FROM " + db::checked_identifier(fam.table) + " WHERE " + where), params);
     if (removed == 0 || !first) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
     bill::remove_journal_rows(c, ctx,
                               posting_of(ctx, fam, doc_of(fam, false, false), number, first->date("tranct_date")));
     remove_receipts(c, ctx, fam, doc_of(fam, false, false), number, first->date("tranct_date"));
     if (!fam.register_table.isEmpty())
-        c.exec("DELETE FROM " + db::checked_identifier(fam.register_table) + " WHERE bl_no = ? AND fid = ?",
+        c.exec(db::writes({fam.register_table},
+                          "DELETE FROM " + db::checked_identifier(fam.register_table) + " WHERE bl_no = ? AND fid = ?"),
                {number, ctx.fid});
     tx.commit();
 }

@@ -85,7 +85,7 @@ QString vat_in_list(const QList<int>& kinds)
 void vat_record_number(db::Connection& c, const Context& ctx, const QString& register_table, qint64 number)
 {
     const QString reg = vat_table(register_table);
-    c.exec("DELETE FROM " + reg + " WHERE bl_no = ? AND fid = ?", {number, ctx.fid});
+    c.exec(db::writes({register_table}, "DELETE FROM " + reg + " WHERE bl_no = ? AND fid = ?"), {number, ctx.fid});
     c.insert_row(register_table, {{"bl_no", number}, {"fid", ctx.fid}});
 }
 
@@ -102,7 +102,9 @@ void vat_release_number(db::Connection& c, const Context& ctx, const Family& fam
     params.insert(params.end(), gst.params.begin(), gst.params.end());
     const bool still_used = c.first(where + " AND NOT " + gst.where + " LIMIT 1", params).has_value();
     if (!still_used)
-        c.exec("DELETE FROM " + vat_table(register_table) + " WHERE bl_no = ? AND fid = ?", {number, ctx.fid});
+        c.exec(
+            db::writes({register_table}, "DELETE FROM " + vat_table(register_table) + " WHERE bl_no = ? AND fid = ?"),
+            {number, ctx.fid});
 }
 
 // The posting of a bill: its number, the kind's journal tp, entry type 0, the year's VAT days.
@@ -1072,7 +1074,7 @@ private:
     void write_rows()
     {
         const revision::DocumentRows lines = vat_bill_rows(ctx, fam, kind, number);
-        c.exec("DELETE FROM " + vat_table(fam.table) + " WHERE " + lines.where, lines.params);
+        c.exec(db::writes({fam.table}, "DELETE FROM " + vat_table(fam.table) + " WHERE " + lines.where), lines.params);
         if (fam.registered) vat_record_number(c, ctx, info.register_table, number);
         const Columns header = header_values();
         bool first = true;
@@ -1119,7 +1121,8 @@ namespace {
 void vat_remove_return(db::Connection& c, const Context& ctx, const Family& fam, const ReturnId& id)
 {
     const revision::DocumentRows lines = vat_return_rows(ctx, fam, id);
-    c.exec("DELETE FROM " + vat_table(fam.return_table) + " WHERE " + lines.where, lines.params);
+    c.exec(db::writes({fam.return_table}, "DELETE FROM " + vat_table(fam.return_table) + " WHERE " + lines.where),
+           lines.params);
     std::set<qint64> vouchers;
     for (const db::Row& r : c.query("SELECT q_id FROM cash_book WHERE " + vat_table(fam.return_journal_column) +
                                         " = ? AND hd_id = ? AND fid = ? AND tr_dt >= ? AND tr_dt <= ? AND q_id IS NOT NULL",
@@ -1130,9 +1133,12 @@ void vat_remove_return(db::Connection& c, const Context& ctx, const Family& fam,
         r.q_id = q;
         bill::remove_journal_rows(c, ctx, r);
     }
-    c.exec("DELETE FROM p_reg WHERE billno = ? AND hd_id = ? AND fid = ? AND tp >= ? AND tp <= ? AND tr_dt >= ? AND "
-           "tr_dt <= ?",
-           {id.number, id.hid, ctx.fid, kFirstReturnTp, kLastReturnTp, ctx.year_from, ctx.year_to});
+    c.exec(
+        db::writes(
+            {"p_reg"},
+            "DELETE FROM p_reg WHERE billno = ? AND hd_id = ? AND fid = ? AND tp >= ? AND tp <= ? AND tr_dt >= ? AND "
+            "tr_dt <= ?"),
+        {id.number, id.hid, ctx.fid, kFirstReturnTp, kLastReturnTp, ctx.year_from, ctx.year_to});
 }
 
 }
@@ -1402,7 +1408,7 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam,
     const auto first = c.first("SELECT hid FROM " + vat_table(fam.table) + " WHERE " + where + " ORDER BY sr_no LIMIT 1",
                                params);
     if (!first || number <= 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
-    c.exec("DELETE FROM " + vat_table(fam.table) + " WHERE " + where, params);
+    c.exec(db::writes({fam.table}, "DELETE FROM " + vat_table(fam.table) + " WHERE " + where), params);
     if (fam.posted()) {
         bill::remove_journal_rows(c, ctx, vat_posting_of(ctx, fam, kind, number));
         bill::remove_journal_rows(c, ctx, bill::cash_receipt_of(fam.journal_column, number, first->i64("hid")));
@@ -1420,8 +1426,9 @@ void cancel_document(db::Connection& c, const Context& ctx, const Family& fam, q
                      const QDate& date)
 {
     db::Transaction tx(c);
-    if (c.exec("DELETE FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
-                   " = ? AND hid = ? AND tranct_date = ? AND fid = ?",
+    if (c.exec(db::writes({fam.table}, "DELETE FROM " + vat_table(fam.table) + " WHERE " +
+                                           vat_table(fam.number_column) +
+                                           " = ? AND hid = ? AND tranct_date = ? AND fid = ?"),
                {number, hid, date, ctx.fid}) == 0)
         throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
     tx.commit();

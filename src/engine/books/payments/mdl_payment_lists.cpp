@@ -399,9 +399,9 @@ std::vector<DayCheque> cheques_of_date(const Books& b, const QDate& date)
 
 int restore_agents(const Books& b)
 {
-    return int(b.db.exec("UPDATE head_master SET pmt = 1 WHERE hd_id IN "
-                              "(SELECT DISTINCT hd_id FROM daily_entry_master WHERE fid = ?)",
-                              {b.fid}));
+    return int(b.db.exec(db::writes({"head_master"}, "UPDATE head_master SET pmt = 1 WHERE hd_id IN "
+                                                     "(SELECT DISTINCT hd_id FROM daily_entry_master WHERE fid = ?)"),
+                         {b.fid}));
 }
 
 int remove_farmers(const Books& b)

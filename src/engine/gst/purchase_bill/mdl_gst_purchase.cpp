@@ -12,6 +12,7 @@
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/common/mdl_report.h"
+#include "engine/platform/db.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/sql_marks.h"
 #include "engine/platform/schema_base.h"
@@ -138,15 +139,21 @@ bool remove_stored(db::Connection& c, const Context& ctx, qint64 number, const F
     // number was kept go by its leading number.
     if (head && head->flag("is_sr")) {
         const QString inv = head->text("party_invoice_number").trimmed();
-        c.exec("DELETE FROM sales_return_master WHERE fid = ? AND hid = ? AND tranct_date = ? AND tp = 200 "
-               "AND (party_invoice_number = ? OR (party_invoice_number IS NULL AND invoice_number = ?))",
+        c.exec(db::writes({"sales_return_master"},
+                          "DELETE FROM sales_return_master WHERE fid = ? AND hid = ? AND tranct_date = ? AND tp = 200 "
+                          "AND (party_invoice_number = ? OR (party_invoice_number IS NULL AND invoice_number = ?))"),
                {ctx.fid, head->i64("hd_id"), head->date("tranct_date"), inv, invoice_value(inv)});
     }
     if (!head) return false;
-    c.exec(QString("DELETE FROM ind_wt_master WHERE fid = ? AND lot_code IN (SELECT lot_code FROM daily_entry_master "
-                   "WHERE ") + kBillLines + ")",
-           {ctx.fid, ctx.fid, number, ctx.year_from, ctx.year_to, fam.bill_form});
-    c.exec(QString("DELETE FROM daily_entry_master WHERE ") + kBillLines, bill_params(ctx, number, fam));
+    c.exec(
+        db::writes(
+            {"ind_wt_master"},
+            QString("DELETE FROM ind_wt_master WHERE fid = ? AND lot_code IN (SELECT lot_code FROM daily_entry_master "
+                    "WHERE ") +
+                kBillLines + ")"),
+        {ctx.fid, ctx.fid, number, ctx.year_from, ctx.year_to, fam.bill_form});
+    c.exec(db::writes({"daily_entry_master"}, QString("DELETE FROM daily_entry_master WHERE ") + kBillLines),
+           bill_params(ctx, number, fam));
     remove_journal(c, ctx, number);
     return true;
 }
@@ -892,7 +899,9 @@ qint64 delete_purchases_of_date(db::Connection& c, const Context& ctx, const QDa
         posting::post(ctx.on(c), p);
     }
     lots::delete_bags_of_date(c, ctx.fid, date);
-    c.exec("DELETE FROM sales_return_master WHERE fid = ? AND tranct_date = ? AND tp = 200", {ctx.fid, date});
+    c.exec(db::writes({"sales_return_master"},
+                      "DELETE FROM sales_return_master WHERE fid = ? AND tranct_date = ? AND tp = 200"),
+           {ctx.fid, date});
     const qint64 n = lots::delete_lots_of_date(c, ctx.fid, date);
     tx.commit();
     return n;

@@ -60,7 +60,9 @@ bool save_agent_charge_rates(const Books& b, qint64 hd_id, const AgentOwnRates& 
     if (set.isEmpty())
         return b.db.scalar("SELECT COUNT(*) FROM head_master WHERE hd_id = ? AND fid = ?", key).toLongLong() > 0;
     p.insert(p.end(), key.begin(), key.end());
-    return b.db.exec("UPDATE head_master SET " + set.join(", ") + " WHERE hd_id = ? AND fid = ?", p) > 0;
+    return b.db.exec(
+               db::writes({"head_master"}, "UPDATE head_master SET " + set.join(", ") + " WHERE hd_id = ? AND fid = ?"),
+               p) > 0;
 }
 
 std::optional<qint64> agent_vat_to(const Books& b, qint64 hd_id)

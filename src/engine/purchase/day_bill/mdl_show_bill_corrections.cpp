@@ -105,7 +105,8 @@ BillMoveResult move_bill_to_account(const Books& b, const BillMove& m)
     if (m.p_bl_no > 0 && !m.lot_number) {
         journal::move_bill_entries_to_account(b, m.p_bl_no, m.agent, out.target);
         for (const char* table : {"commission_master", "bill_wise_tds_master"})
-            c.exec(QString("UPDATE ") + table + " SET hd_id = ? WHERE fid = ? AND p_bl_no = ?", {out.target, s.fid, m.p_bl_no});
+            c.exec(db::writes({table}, QString("UPDATE ") + table + " SET hd_id = ? WHERE fid = ? AND p_bl_no = ?"),
+                   {out.target, s.fid, m.p_bl_no});
         purchase_register::move_bill(c, s.fid, m.p_bl_no, out.target);
     }
     tx.commit();
@@ -121,7 +122,8 @@ void move_bill_to_date(const Books& b, const BillScope& s, const std::vector<qin
     if (p_bl_no > 0) {
         journal::move_bill_entries_to_date(b, p_bl_no, new_date);
         for (const char* table : {"commission_master", "bill_wise_tds_master"})
-            c.exec(QString("UPDATE ") + table + " SET tr_dt = ? WHERE fid = ? AND p_bl_no = ?", {new_date, s.fid, p_bl_no});
+            c.exec(db::writes({table}, QString("UPDATE ") + table + " SET tr_dt = ? WHERE fid = ? AND p_bl_no = ?"),
+                   {new_date, s.fid, p_bl_no});
         purchase_register::move_bill_to_date(c, s.fid, p_bl_no, new_date);
     }
     tx.commit();

@@ -281,10 +281,10 @@ bool writes_refill(SaveKind k) { return k == SaveKind::lot_refill || k == SaveKi
 
 void print_tables(db::Connection& c, const SaveRequest& r, const QString& name, qint64 to_id)
 {
-    c.exec("DELETE FROM pdtl");
+    c.exec(db::scratch_writes({"pdtl"}, "DELETE FROM pdtl"));
     insert_rows(c, "pdtl", line_rows(r, name, to_id, true, std::nullopt, std::nullopt));
     if (r.kind == SaveKind::lot_plain) return;
-    c.exec("DELETE FROM tmp_shrtg");
+    c.exec(db::scratch_writes({"tmp_shrtg"}, "DELETE FROM tmp_shrtg"));
     insert_rows(c, "tmp_shrtg", refill_rows(r, name));
 }
 
@@ -331,7 +331,10 @@ void record_takes(db::Connection& c, const std::vector<Take>& takes)
     tx.commit();
 }
 
-void forget_takes(db::Connection& c, qint64 lot_code) { c.exec("DELETE FROM tmp_for_padatal WHERE ltcd = ?", {lot_code}); }
+void forget_takes(db::Connection& c, qint64 lot_code)
+{
+    c.exec(db::scratch_writes({"tmp_for_padatal"}, "DELETE FROM tmp_for_padatal WHERE ltcd = ?"), {lot_code});
+}
 
 QStringList lot_line_cells(qint64 lot_code, double bags, double weight, const Money& rate, const QDate& date,
                            qint64 lot_number, const QString& agent)
@@ -387,7 +390,7 @@ std::optional<DefaultRates> stored_default_rates(db::Connection& c, qint64 fid, 
 void save_default_rates(db::Connection& c, qint64 fid, int type, const DefaultRates& r)
 {
     db::Transaction tx(c);
-    c.exec("DELETE FROM pdtl_rate_master WHERE fid = ? AND tp = ?", {fid, type});
+    c.exec(db::writes({"pdtl_rate_master"}, "DELETE FROM pdtl_rate_master WHERE fid = ? AND tp = ?"), {fid, type});
     c.insert_row("pdtl_rate_master", {{"fid", fid}, {"crt_rt", r.cartage}, {"pal_rt", r.pala}, {"mkd_rt", r.makadam},
                                       {"cmn_rt", r.commission}, {"tp", type}, {"p1", r.cmn_to}, {"p2", r.vat_to}});
     tx.commit();
@@ -440,8 +443,9 @@ qint64 set_dispatched(db::Connection& c, qint64 fid, const QString& name, bool d
     const QString n = name.trimmed();
     if (n.isEmpty()) return 0;
     db::Transaction tx(c);
-    const qint64 changed = c.exec("UPDATE pdtl_master SET disp = ?, edit_id = ? WHERE fid = ? AND pdtl_nm = ?",
-                                  {dispatched ? db::Param(1) : db::Param(), user_id, fid, n});
+    const qint64 changed = c.exec(
+        db::writes({"pdtl_master"}, "UPDATE pdtl_master SET disp = ?, edit_id = ? WHERE fid = ? AND pdtl_nm = ?"),
+        {dispatched ? db::Param(1) : db::Param(), user_id, fid, n});
     tx.commit();
     return changed;
 }
@@ -558,11 +562,16 @@ public:
         }
         // Refill groups left under the new name by a padatal that no longer exists go first.
         if (name.compare(old, Qt::CaseInsensitive) != 0 || !replacing)
-            c.exec("DELETE FROM shrtg_master WHERE pdtl_nm = ?", {name});
+            c.exec(db::writes({"shrtg_master"}, "DELETE FROM shrtg_master WHERE pdtl_nm = ?"), {name});
         if (replacing) {
-            if (writes_refill(r.kind)) c.exec("DELETE FROM shrtg_master WHERE pdtl_nm = ?", {old});
-            else c.exec("UPDATE shrtg_master SET pdtl_nm = ? WHERE pdtl_nm = ?", {name, old});
-            c.exec("DELETE FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND " + kind_condition(kind), {r.fid, old});
+            if (writes_refill(r.kind))
+                c.exec(db::writes({"shrtg_master"}, "DELETE FROM shrtg_master WHERE pdtl_nm = ?"), {old});
+            else
+                c.exec(db::writes({"shrtg_master"}, "UPDATE shrtg_master SET pdtl_nm = ? WHERE pdtl_nm = ?"),
+                       {name, old});
+            c.exec(db::writes({"pdtl_master"},
+                              "DELETE FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND " + kind_condition(kind)),
+                   {r.fid, old});
         }
     }
     void write_rows(document_save::Ahead&) override
@@ -772,8 +781,10 @@ DeleteResult delete_padatal(db::Connection& c, qint64 fid, const QString& name, 
     db::Transaction tx(c, {kSaveLock});
     if (!firm_holds(c, fid, n, kind)) return DeleteResult::not_found;
     if (!may_edit) return DeleteResult::no_right;
-    c.exec("DELETE FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND " + kind_condition(kind), {fid, n});
-    c.exec("DELETE FROM shrtg_master WHERE pdtl_nm = ?", {n});
+    c.exec(db::writes({"pdtl_master"},
+                      "DELETE FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND " + kind_condition(kind)),
+           {fid, n});
+    c.exec(db::writes({"shrtg_master"}, "DELETE FROM shrtg_master WHERE pdtl_nm = ?"), {n});
     tx.commit();
     return DeleteResult::deleted;
 }
@@ -784,7 +795,7 @@ DeleteResult delete_refill_groups(db::Connection& c, qint64 fid, const QString& 
     db::Transaction tx(c, {kSaveLock});
     if (!firm_holds(c, fid, n, PadatalKind::by_lot)) return DeleteResult::not_found;
     if (!may_edit) return DeleteResult::no_right;
-    c.exec("DELETE FROM shrtg_master WHERE pdtl_nm = ?", {n});
+    c.exec(db::writes({"shrtg_master"}, "DELETE FROM shrtg_master WHERE pdtl_nm = ?"), {n});
     tx.commit();
     return DeleteResult::deleted;
 }
@@ -796,7 +807,8 @@ DeleteResult remove_lot_from_padatal(db::Connection& c, qint64 fid, const QStrin
     db::Transaction tx(c, {kSaveLock});
     if (!firm_holds(c, fid, n, PadatalKind::by_lot)) return DeleteResult::not_found;
     if (!may_edit) return DeleteResult::no_right;
-    c.exec("DELETE FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND lot_code = ?", {fid, n, lot_code});
+    c.exec(db::writes({"pdtl_master"}, "DELETE FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND lot_code = ?"),
+           {fid, n, lot_code});
     tx.commit();
     return DeleteResult::deleted;
 }

@@ -586,8 +586,10 @@ db::Changed take_back_lines(db::Connection& c, qint64 fid, qint64 number, const 
     for (const db::Row& r : billed) lots.push_back(r.i64("lot_code"));
     mark_billed(c, fid, lots, db::Param(), user_id);
     const db::Changed removed =
-        c.exec(QString("DELETE FROM invoice_details_master WHERE ") + kBillRows, bill_keys(fid, number, from, to));
-    c.exec(QString("DELETE FROM ") + kNumberRegister + " WHERE fid = ? AND bl_no = ?", {fid, number});
+        c.exec(db::writes({"invoice_details_master"}, QString("DELETE FROM invoice_details_master WHERE ") + kBillRows),
+               bill_keys(fid, number, from, to));
+    c.exec(db::writes({kNumberRegister}, QString("DELETE FROM ") + kNumberRegister + " WHERE fid = ? AND bl_no = ?"),
+           {fid, number});
     return removed;
 }
 
@@ -882,7 +884,7 @@ void fill_agents_bill(db::Connection& c, qint64 fid, qint64 party, const QDate& 
     }
     std::vector<db::Params> out;
     db::Transaction tx(c);
-    c.exec("DELETE FROM tmp_agents_bill");
+    c.exec(db::scratch_writes({"tmp_agents_bill"}, "DELETE FROM tmp_agents_bill"));
     for (const GridRow& r : rows) {
         const QuintalSplit w = split_quintals(read_leading_number(r[col_weight]).to_double(), 1);
         out.push_back({fid, party, lot_numbers[read_leading_whole_number(r[col_lot_code])], r[col_bags],

@@ -144,7 +144,8 @@ std::vector<Repair> weight_repairs(const db::Rows& lots)
 int write_weights(db::Connection& c, const db::Rows& lots)
 {
     const std::vector<Repair> repairs = weight_repairs(lots);
-    for (const Repair& r : repairs) c.exec(r.sql(), r.params());
+    for (const Repair& r : repairs)
+        c.exec(db::writes({r.table}, r.sql()), r.params());
     return int(repairs.size());
 }
 
@@ -263,7 +264,8 @@ int write_unposted_weights(db::Connection& c, const db::Rows& lots)
     const std::vector<Repair> repairs = weight_repairs(lots);
     if (repairs.empty()) return 0;
     db::Transaction tx(c);
-    for (const Repair& r : repairs) c.exec(r.sql(), r.params());
+    for (const Repair& r : repairs)
+        c.exec(db::writes({r.table}, r.sql()), r.params());
     tx.commit_in_one_wait();
     return int(repairs.size());
 }
@@ -905,8 +907,11 @@ void delete_bill_records(db::Connection& c, qint64 fid, const QDate& date, qint6
         if (date.isValid()) p.push_back(date);
         return p;
     };
-    c.exec("DELETE FROM commission_master WHERE fid = ? AND p_bl_no = ?" + on_date, params({fid, bill}));
-    c.exec("DELETE FROM bill_wise_tds_master WHERE fid = ? AND p_bl_no = ?" + on_date, params({fid, bill}));
+    c.exec(db::writes({"commission_master"}, "DELETE FROM commission_master WHERE fid = ? AND p_bl_no = ?" + on_date),
+           params({fid, bill}));
+    c.exec(db::writes({"bill_wise_tds_master"},
+                      "DELETE FROM bill_wise_tds_master WHERE fid = ? AND p_bl_no = ?" + on_date),
+           params({fid, bill}));
     purchase_register::delete_bill_rows(c, fid, bill, date, p_reg_agent);
 }
 
@@ -1012,8 +1017,12 @@ DiffCancel cancel_diff_bill(db::Connection& c, qint64 fid, const QDate& date, co
     if (!vat) return DiffCancel::no_vat_row;
     journal::delete_voucher(c, fid, bill.q_id);
     purchase_register::delete_agent_bill_row(c, fid, bill.p_bl_no, bill.agent_credit.value_or(Money()), date, bill.hd_id);
-    c.exec("DELETE FROM commission_master WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?", {fid, date, bill.p_bl_no});
-    c.exec("DELETE FROM bill_wise_tds_master WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?", {fid, date, bill.p_bl_no});
+    c.exec(
+        db::writes({"commission_master"}, "DELETE FROM commission_master WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?"),
+        {fid, date, bill.p_bl_no});
+    c.exec(db::writes({"bill_wise_tds_master"},
+                      "DELETE FROM bill_wise_tds_master WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?"),
+           {fid, date, bill.p_bl_no});
     lots::unbill_of_agent_bill(c, fid, date, bill.hd_id, bill.p_bl_no, user_id);
     if (bill.hd_id > 0) clean_double_tds_on(c, bill.hd_id, fid);
     tx.commit();

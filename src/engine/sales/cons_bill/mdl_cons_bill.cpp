@@ -134,7 +134,8 @@ SaveResult save(db::Connection& c, const Context& ctx, const Bill& b, qint64 num
     const auto old = c.first(QString("SELECT cno, entry_id FROM invoice_details_master WHERE ") + kConsRows +
                                  " ORDER BY sr_no LIMIT 1",
                              cons_params(ctx, b.hid, number));
-    c.exec(QString("DELETE FROM invoice_details_master WHERE ") + kConsRows, cons_params(ctx, b.hid, number));
+    c.exec(db::writes({"invoice_details_master"}, QString("DELETE FROM invoice_details_master WHERE ") + kConsRows),
+           cons_params(ctx, b.hid, number));
     cons_remove_postings(c, ctx, b.hid, number);
 
     const bill::TradeCodes codes = bill::trade_codes(kKind);
@@ -208,7 +209,8 @@ void remove(db::Connection& c, const Context& ctx, qint64 hid, qint64 number)
 {
     db::Transaction tx(c, {"cash_book"});
     if (!exists(c, ctx, hid, number)) throw Refusal(vat_bill::kNoSuchBill, "Sorry", ui::vbInformation);
-    c.exec(QString("DELETE FROM invoice_details_master WHERE ") + kConsRows, cons_params(ctx, hid, number));
+    c.exec(db::writes({"invoice_details_master"}, QString("DELETE FROM invoice_details_master WHERE ") + kConsRows),
+           cons_params(ctx, hid, number));
     cons_remove_postings(c, ctx, hid, number);
     tx.commit();
 }
@@ -219,7 +221,9 @@ void set_form_number(db::Connection& c, const Context& ctx, qint64 hid, qint64 n
     db::Params params{cno};
     const db::Params rows = cons_params(ctx, hid, number);
     params.insert(params.end(), rows.begin(), rows.end());
-    if (c.exec(QString("UPDATE invoice_details_master SET cno = ? WHERE ") + kConsRows, params) == 0)
+    if (c.exec(db::writes({"invoice_details_master"},
+                          QString("UPDATE invoice_details_master SET cno = ? WHERE ") + kConsRows),
+               params) == 0)
         throw Refusal(vat_bill::kNoSuchBill, "Sorry", ui::vbInformation);
     tx.commit();
 }

@@ -108,7 +108,7 @@ SaveResult save(db::Connection& c, const Context& ctx, const SaveRequest& req)
     SaveResult res;
     const revision::DocumentRows rows = challan_rows(ctx, number);
     if (resave) res.revision = revision::check_save_again(tx, c, rows, req.revision, "Challan No " + QString::number(number));
-    c.exec("DELETE FROM dc_master WHERE " + rows.where, rows.params);
+    c.exec(db::writes({"dc_master"}, "DELETE FROM dc_master WHERE " + rows.where), rows.params);
     const Freight f = freight_of(ch);
     const auto number_of = [](const QString& cell) { return read_leading_number(cell).to_double(); };
     res.number = number;
@@ -167,7 +167,7 @@ void cancel(db::Connection& c, const Context& ctx, qint64 number)
 {
     db::Transaction tx(c, {"dc_master"});
     if (!dc_number_stored(c, ctx, number)) throw Refusal(vat_bill::kNoSuchBill, "Sorry", ui::vbInformation);
-    c.exec("DELETE FROM dc_master WHERE dc_no = ? AND fid = ?", {number, ctx.fid});
+    c.exec(db::writes({"dc_master"}, "DELETE FROM dc_master WHERE dc_no = ? AND fid = ?"), {number, ctx.fid});
     tx.commit();
 }
 

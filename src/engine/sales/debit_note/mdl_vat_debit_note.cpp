@@ -138,7 +138,8 @@ SaveResult save(db::Connection& c, const Context& ctx, const SaveRequest& req)
     res.revision = revision::for_save(tx, c, rows, again ? std::optional<qint64>(req.revision) : std::nullopt,
                                       "Debit Note No " + QString::number(number));
 
-    c.exec(QString("DELETE FROM dn_cn_master WHERE ") + kNoteRows, dn_note_params(ctx, number));
+    c.exec(db::writes({"dn_cn_master"}, QString("DELETE FROM dn_cn_master WHERE ") + kNoteRows),
+           dn_note_params(ctx, number));
     bill::remove_journal_rows(c, ctx, dn_postings_of(ctx, number));
 
     Columns head{{"fid", ctx.fid},
