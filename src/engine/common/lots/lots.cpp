@@ -232,16 +232,6 @@ void leave_out(db::Connection& c, qint64 fid, const QDate& date, qint64 lot_code
            {date, fid, lot_code});
 }
 
-std::optional<qint64> lot_code_of_number(db::Connection& c, qint64 fid, const QDate& date, qint64 agent_id,
-                                         qint64 lot_number)
-{
-    const auto lot = c.first("SELECT lot_code FROM daily_entry_master WHERE tranct_date = ? AND fid = ? AND hd_id = ?"
-                             " AND lot_number = ? ORDER BY lot_code",
-                             {date, fid, agent_id, lot_number});
-    if (!lot) return std::nullopt;
-    return lot->i64("lot_code");
-}
-
 void delete_lots_of_day(db::Connection& c, qint64 fid, const QDate& date, const std::vector<qint64>& lot_codes)
 {
     for (const QString table : {"daily_entry_master", "ind_wt_master"})

@@ -94,9 +94,6 @@ void clear_edited_of_agent(db::Connection& c, qint64 hd_id);
 void set_rate_of_lot(db::Connection& c, qint64 lot_code, Money rate, Money paisa, qint64 edit_id);
 // The lot is left out of its bill's list.
 void leave_out(db::Connection& c, qint64 fid, const QDate& date, qint64 lot_code);
-// The code of the agent's lot number of the day, of the firm (the first by code).
-std::optional<qint64> lot_code_of_number(db::Connection& c, qint64 fid, const QDate& date, qint64 agent_id,
-                                         qint64 lot_number);
 // Deletes the lots of the day and firm, and their bags of the day.
 void delete_lots_of_day(db::Connection& c, qint64 fid, const QDate& date, const std::vector<qint64>& lot_codes);
 // The lots of the day and firm and their bags of the day take the values of `set`

@@ -97,7 +97,7 @@ BillMoveResult move_bill_to_account(const Books& b, const BillMove& m)
     R out{R::moved, *target};
     std::vector<qint64> codes = m.lot_codes;
     if (m.lot_number) {
-        const std::optional<qint64> lot = lots::lot_code_of_number(c, s.fid, s.date, m.agent, *m.lot_number);
+        const std::optional<qint64> lot = lots::first_lot_code(c, s.fid, s.date, m.agent, *m.lot_number);
         if (!lot) return {R::invalid_lot};
         codes = {*lot};
     }
