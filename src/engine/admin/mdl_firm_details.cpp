@@ -48,7 +48,7 @@ void update_firm_details(const Books& b, const FirmDetailValues& values)
     params.push_back(values.k_bl_prnt);
     params.push_back(values.prt_voch);
     params.push_back(b.fid);
-    b.db.exec("UPDATE firm_master SET " + sets.join(", ") + " WHERE fid = ?", params);
+    b.db.exec(db::writes({"firm_master"}, "UPDATE firm_master SET " + sets.join(", ") + " WHERE fid = ?"), params);
 }
 
 bool firm_rates_include_tax(const Books& b)
@@ -73,7 +73,7 @@ void set_firm_option(const Books& b, FirmOption option, bool on)
     const QString column = firm_option_column(option);
     // The two newer options may be missing from an older database.
     if (option == FirmOption::is_tax_incl || option == FirmOption::qty_billing) ensure_column(b.db, "firm_master", column, "bit");
-    b.db.exec("UPDATE firm_master SET " + db::checked_identifier(column) + " = ? WHERE fid = ?", {on, b.fid});
+    b.db.exec(db::writes({"firm_master"}, "UPDATE firm_master SET " + db::checked_identifier(column) + " = ? WHERE fid = ?"), {on, b.fid});
 }
 
 bool firm_tin_accepted(const QString& tin, bool rmc_flag)

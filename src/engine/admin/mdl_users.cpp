@@ -45,7 +45,7 @@ AdminSignInResult sign_in_administrator(const Books& b, const QString& typed_unm
     // Only a row that still holds the clear value is replaced, so a change made meanwhile
     // elsewhere is never overwritten.
     if (!is_password_hash(stored))
-        c.exec("UPDATE user_master SET pw = ? WHERE u_id = ? AND pw = ?", {hash_password(typed_pw), row->i64("u_id"), stored});
+        c.exec(db::writes({"user_master"}, "UPDATE user_master SET pw = ? WHERE u_id = ? AND pw = ?"), {hash_password(typed_pw), row->i64("u_id"), stored});
     result.outcome = AdminSignIn::signed_in;
     result.nm = row->text("nm");
     return result;

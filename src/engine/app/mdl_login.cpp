@@ -111,8 +111,8 @@ SignInResult count_wrong_try(db::Connection& c, bool stored)
     // One statement: two copies guessing at once each add their try.
     db::Params params;
     const QString now = books_now_sql(c, params);
-    c.exec(QString("UPDATE login SET wrong_tries = COALESCE(wrong_tries, 0) + 1, next_try_at = %1 + %2")
-               .arg(now, wait_after_sql("COALESCE(wrong_tries, 0) + 1")),
+    c.exec(db::writes({"login"}, QString("UPDATE login SET wrong_tries = COALESCE(wrong_tries, 0) + 1, next_try_at = %1 + %2")
+               .arg(now, wait_after_sql("COALESCE(wrong_tries, 0) + 1"))),
            params);
     const auto [sql, read_params] = wait_read(c, QString());
     const auto row = c.first(sql, read_params);

@@ -160,7 +160,7 @@ OutletSaveResult save_outlet_sales(const std::vector<OutletSaleLine>& lines, qin
             skipped.insert(key);
             continue;
         }
-        c.exec("INSERT INTO sale_bills (fid, tr_dt, it_id, qty, inv_no, rate) VALUES (?, ?, ?, ?, ?, ?)",
+        c.exec(db::writes({"sale_bills"}, "INSERT INTO sale_bills (fid, tr_dt, it_id, qty, inv_no, rate) VALUES (?, ?, ?, ?, ?, ?)"),
                {fid, s.bill_date, s.item_id, s.qty, s.inv_no, s.rate});
         ++result.lines_saved;
     }

@@ -132,7 +132,7 @@ void fix_zero_year_ids()
     db::Transaction tx(c);
     for (const char* table : {"daily_master", "ind_wt_master", "ind_wt_master_cmn", "daily_masterr", "ind_wt_masterr"}) {
         if (!has_table(c, table)) continue;
-        c.exec(QString("UPDATE %1 SET yr_id = 1 WHERE yr_id = 0").arg(table));
+        c.exec(db::writes({table}, QString("UPDATE %1 SET yr_id = 1 WHERE yr_id = 0").arg(table)));
     }
     schema::record_version(c, kYearIds);
     // A repair, no document: its statements and COMMIT go together.

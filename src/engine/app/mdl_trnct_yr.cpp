@@ -70,7 +70,7 @@ NewYear check_new_transaction_year(const QString& from_text, const QString& to_t
 qint64 add_transaction_year(const QDate& from, const QDate& to, qint64 fid)
 {
     open_connection();
-    return main_db().insert("INSERT INTO trnct_master (yr_fr, yr_to, fid) VALUES (?, ?, ?)",
+    return main_db().insert(db::writes({"trnct_master"}, "INSERT INTO trnct_master (yr_fr, yr_to, fid) VALUES (?, ?, ?)"),
                             {from, to, fid}, "yr_id");
 }
 

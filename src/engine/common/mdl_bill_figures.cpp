@@ -50,19 +50,19 @@ void write(db::Connection& c, const Bill& bill, Layout layout, const Columns& co
     if (layout == Layout::every_lot) {
         db::Params p = values;
         p.insert(p.end(), keys.begin(), keys.end());
-        c.exec("UPDATE daily_entry_master SET " + sets.join(", ") + of_bill, p);
+        c.exec(db::writes({"daily_entry_master"}, "UPDATE daily_entry_master SET " + sets.join(", ") + of_bill), p);
         return;
     }
     const QString first = figures_lot_code("?", "?", "?");
     db::Params p = values;
     p.insert(p.end(), keys.begin(), keys.end());
     p.insert(p.end(), keys.begin(), keys.end());
-    c.exec("UPDATE daily_entry_master SET " + sets.join(", ") + of_bill + " AND lot_code = " + first, p);
+    c.exec(db::writes({"daily_entry_master"}, "UPDATE daily_entry_master SET " + sets.join(", ") + of_bill + " AND lot_code = " + first), p);
     if (cleared.isEmpty()) return;
     db::Params zeros(size_t(cleared.size()), db::Param(Money()));
     zeros.insert(zeros.end(), keys.begin(), keys.end());
     zeros.insert(zeros.end(), keys.begin(), keys.end());
-    c.exec("UPDATE daily_entry_master SET " + cleared.join(", ") + of_bill + " AND lot_code <> " + first, zeros);
+    c.exec(db::writes({"daily_entry_master"}, "UPDATE daily_entry_master SET " + cleared.join(", ") + of_bill + " AND lot_code <> " + first), zeros);
 }
 
 }

@@ -13,5 +13,5 @@ void record_bill_number_on(db::Connection& c, qint64 fid, const QString& registe
     const QString table = register_table.toLower();
     if (!registers.contains(table))
         throw db::Error(QString("\"%1\" is not a bill-number register.").arg(register_table));
-    c.exec("INSERT INTO " + table + " (bl_no, fid) VALUES (?, ?)", {bill_no, fid});
+    c.exec(db::writes({table}, "INSERT INTO " + table + " (bl_no, fid) VALUES (?, ?)"), {bill_no, fid});
 }

@@ -86,7 +86,9 @@ void stamp(db::Connection& c, const DocumentRows& rows, qint64 revision)
 {
     db::Params p{revision};
     p.insert(p.end(), rows.params.begin(), rows.params.end());
-    c.exec(QString("UPDATE %1 SET %2 = ? WHERE ").arg(db::checked_identifier(rows.table), kColumn) + rows.where, p);
+    c.exec(db::writes_table(rows.table, QString("UPDATE %1 SET %2 = ? WHERE ").arg(db::checked_identifier(rows.table), kColumn) +
+                                             rows.where),
+           p);
 }
 
 }

@@ -10,9 +10,9 @@ void set_tds_date_null_for_a_hid_on(db::Connection& c, qint64 hd_id, qint64 fid)
 
 void set_tds_date_null_on(db::Connection& c, const QDate& date, qint64 fid)
 {
-    c.exec("UPDATE head_master SET tds_start_date = NULL, is_cancelled = 1 WHERE fid = ? AND hd_id IN ("
+    c.exec(db::writes({"head_master"}, "UPDATE head_master SET tds_start_date = NULL, is_cancelled = 1 WHERE fid = ? AND hd_id IN ("
            "SELECT DISTINCT hd_id FROM daily_entry_master WHERE fid = ? AND tranct_date = ? AND type = 1"
-           " AND purchase_bill_number IS NOT NULL)",
+           " AND purchase_bill_number IS NOT NULL)"),
            {fid, fid, date});
 }
 

@@ -124,7 +124,7 @@ qint64 new_voucher_id_on(db::Connection& c, const QDate& posting_date)
     // The ids' sequence keeps them unique and growing; the id is taken as numbers are,
     // joining the save's lock (or, alone, under the database's).
     db::Transaction tx(c, {"qntr_master"});
-    const qint64 id = c.insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {posting_date}, "id");
+    const qint64 id = c.insert(db::writes({"qntr_master"}, "INSERT INTO qntr_master (tr_dt) VALUES (?)"), {posting_date}, "id");
     tx.commit();
     return id;
 }

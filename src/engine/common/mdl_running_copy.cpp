@@ -199,8 +199,8 @@ qint64 clean_left_pending_lines(db::Connection& c, const RunningCopy& self, cons
         if (!left) continue;
         const auto t = std::find_if(line_tables().begin(), line_tables().end(),
                                     [&](const LineTable& l) { return table == l.table; });
-        removed += c.exec("DELETE FROM " + db::checked_identifier(table) +
-                              " WHERE invoice_number = ? AND pending_copy = ?",
+        removed += c.exec(db::writes({table}, "DELETE FROM " + db::checked_identifier(table) +
+                                             " WHERE invoice_number = ? AND pending_copy = ?"),
                           {t->pending, mark});
     }
     if (c.is_sqlite()) {

@@ -70,7 +70,7 @@ bool seed_states(db::Connection& c)
     db::Transaction tx(c, {"states"});
     if (c.scalar("SELECT count(*) FROM states").toLongLong() > 0) return false;
     for (const GstState& s : gst_states())
-        c.exec("INSERT INTO states (state_name, state_code) VALUES (?, ?)",
+        c.exec(db::writes({"states"}, "INSERT INTO states (state_name, state_code) VALUES (?, ?)"),
                {QString::fromUtf8(s.name).trimmed(), QString::fromUtf8(s.code).trimmed()});
     tx.commit();
     return true;
@@ -431,5 +431,5 @@ void finish_schema_upgrade(const Books& b)
     }
     // The double-TDS marks a run left, where the upgrade's look saw any (or did not look).
     const std::optional<bool> seen = std::exchange(cancel_marks_seen(), std::nullopt);
-    if (!seen || *seen) c.exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
+    if (!seen || *seen) c.exec(db::writes({"head_master"}, "UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL"));
 }

@@ -53,8 +53,8 @@ void mark_now(db::Connection& c, qint64 fid)
         c.exec(QString(mark).arg("hd_id = (SELECT h.hd_id FROM head_master h WHERE h.fid = ? AND h.hd_nm = ? "
                                  "ORDER BY h.hd_id LIMIT 1)"),
                {1, group, fid, name, 1, group, fid, row});
-    c.exec("INSERT INTO expense_marks (fid, changes) SELECT ?, COALESCE((SELECT n.changes FROM expense_marks n "
-           "WHERE n.fid = ?), 0) WHERE " + due + " ON CONFLICT (fid) DO UPDATE SET changes = excluded.changes",
+    c.exec(db::writes({"expense_marks"}, "INSERT INTO expense_marks (fid, changes) SELECT ?, COALESCE((SELECT n.changes FROM expense_marks n "
+           "WHERE n.fid = ?), 0) WHERE " + due + " ON CONFLICT (fid) DO UPDATE SET changes = excluded.changes"),
            {fid, row, fid, row});
     tx.commit_in_one_wait();
 }

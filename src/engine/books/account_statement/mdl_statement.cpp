@@ -209,7 +209,7 @@ void write_month_summary(const Books& b, const std::vector<MonthRow>& rows, qint
     db::Transaction tx(c);
     clear_table(b, "tmp_mnth");
     for (const MonthRow& r : rows)
-        c.exec("INSERT INTO tmp_mnth (fid, fdt, tdt, prt, credit, debit, hd_id) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        c.exec(db::scratch_writes({"tmp_mnth"}, "INSERT INTO tmp_mnth (fid, fdt, tdt, prt, credit, debit, hd_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                {b.fid, b.year_from, b.year_to, r.caption.trimmed(), r.credit, r.debit, hd_id});
     tx.commit();
 }

@@ -13,7 +13,7 @@ std::optional<DeclaredValues> declared_values_of(db::Connection& c, qint64 fid, 
 void save_declared_values(db::Connection& c, qint64 fid, qint64 it_id, const DeclaredValues& v)
 {
     db::Transaction t(c);
-    c.exec("DELETE FROM declared_values WHERE it_id = ? AND fid = ?", {it_id, fid});
+    c.exec(db::writes({"declared_values"}, "DELETE FROM declared_values WHERE it_id = ? AND fid = ?"), {it_id, fid});
     c.insert_row("declared_values", {{"fid", fid},
                                      {"it_id", it_id},
                                      {"cls_stock", v.cls_stock},
@@ -25,7 +25,7 @@ void save_declared_values(db::Connection& c, qint64 fid, qint64 it_id, const Dec
 
 qint64 delete_declared_values(db::Connection& c, qint64 fid, qint64 it_id)
 {
-    return c.exec("DELETE FROM declared_values WHERE it_id = ? AND fid = ?", {it_id, fid});
+    return c.exec(db::writes({"declared_values"}, "DELETE FROM declared_values WHERE it_id = ? AND fid = ?"), {it_id, fid});
 }
 
 bool has_billed_purchases_on(db::Connection& c, qint64 fid, qint64 it_id, const QDate& date)
@@ -36,7 +36,7 @@ bool has_billed_purchases_on(db::Connection& c, qint64 fid, qint64 it_id, const 
 void save_shortage_percent(db::Connection& c, qint64 fid, qint64 it_id, const QDate& date, double percent)
 {
     db::Transaction t(c);
-    c.exec("DELETE FROM shortage_master WHERE it_id = ? AND fid = ? AND tr_dt = ?", {it_id, fid, date});
+    c.exec(db::writes({"shortage_master"}, "DELETE FROM shortage_master WHERE it_id = ? AND fid = ? AND tr_dt = ?"), {it_id, fid, date});
     c.insert_row("shortage_master", {{"fid", fid}, {"it_id", it_id}, {"tr_dt", date}, {"shrtg_per", percent}});
     t.commit();
 }

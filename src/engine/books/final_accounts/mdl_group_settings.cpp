@@ -51,7 +51,7 @@ bool placement_valid(const Placement& p)
 
 void save_placement(const Books& b, qint64 gid, const Placement& p)
 {
-    b.db.exec("UPDATE group_master SET pandl = ?, balshtcr = ?, crpos = ?, drpos = ?, balshtdr = ? WHERE gid = ?",
+    b.db.exec(db::writes({"group_master"}, "UPDATE group_master SET pandl = ?, balshtcr = ?, crpos = ?, drpos = ?, balshtdr = ? WHERE gid = ?"),
                    {number(p.pandl), number(p.balshtcr), number(p.crpos), number(p.drpos), number(p.balshtdr), gid});
 }
 
@@ -63,7 +63,7 @@ void restore_defaults(const Books& b)
     for (const GroupPlacement& s : groups)
         if (!s.gnm.isEmpty()) update_group_placement(b, s.gnm, s.pandl, s.balshtcr, s.crpos, s.balshtdr, s.drpos);
     for (size_t i = 0; i < groups.size(); ++i)
-        if (groups[i].gnm.isEmpty()) c.exec("DELETE FROM group_master WHERE gid = ?", {qint64(i + 1)});
+        if (groups[i].gnm.isEmpty()) c.exec(db::writes({"group_master"}, "DELETE FROM group_master WHERE gid = ?"), {qint64(i + 1)});
     tx.commit();
 }
 

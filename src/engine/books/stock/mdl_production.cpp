@@ -63,7 +63,7 @@ ChallanSaved save_challan(const Books& b, ProductionChallan ch, bool take_next_n
     const qint64 sent_id = item_id_named(c, sent);
     const qint64 received_id = item_id_named(c, received);
 
-    c.exec("DELETE FROM prcs_master WHERE fid = ? AND dc_no = ?", {fid, ch.dc_no});
+    c.exec(db::writes({"prcs_master"}, "DELETE FROM prcs_master WHERE fid = ? AND dc_no = ?"), {fid, ch.dc_no});
     c.insert_row("prcs_master", {{"fid", fid},
                                  {"tr_dt", ch.date},
                                  {"qty_sent", ch.qty_sent},

@@ -77,9 +77,9 @@ int note_year_dates(db::Connection& c, qint64 fid, const QDate& year_from, const
     params.insert(params.begin(), {fid, year_from, year_to, head_id});
     params.push_back(Money());
     // The account's days from the journal's day totals: a row a day, not a row a posting.
-    return int(c.exec("INSERT INTO tmp_tr_dts (trdt) SELECT dt FROM cash_book_day_totals "
+    return int(c.exec(db::scratch_writes({"tmp_tr_dts"}, "INSERT INTO tmp_tr_dts (trdt) SELECT dt FROM cash_book_day_totals "
                       "WHERE fid = ? AND dt >= ? AND dt <= ? AND hd_id = ? "
-                      "UNION SELECT day FROM (" + elsewhere + ") e WHERE amt <> ?",
+                      "UNION SELECT day FROM (" + elsewhere + ") e WHERE amt <> ?"),
                       params));
 }
 
@@ -257,8 +257,8 @@ Ledger compute_stock_ledger(const Books& b, const QString& item_name, const QDat
             const Weight kg = (transfers_out + own_purchase).percent(percent, 2, kHalfEven);
             r.weight(c_shortage, kg, Colour::blue);
             // Only rows whose weight moves are written (a second run writes nothing).
-            c.exec("UPDATE shortage_master SET s_wt = ? WHERE tr_dt = ? AND it_id = ? AND fid = ? "
-                   "AND (s_wt IS NULL OR s_wt <> ?)",
+            c.exec(db::writes({"shortage_master"}, "UPDATE shortage_master SET s_wt = ? WHERE tr_dt = ? AND it_id = ? AND fid = ? "
+                   "AND (s_wt IS NULL OR s_wt <> ?)"),
                    {kg, d, item, fid, kg});
             // Every row of the day now holds the weight.
             stock.shortage_written(d, kg.times_int(shortage.rows));

@@ -453,7 +453,7 @@ void delete_day_purchases(const Books& b, const QDate& date)
                                     {fid, date});
     journal::delete_purchase_postings_of_date(c, fid, date);
     lots::delete_bags_of_date(c, fid, date);
-    c.exec("DELETE FROM commission_master WHERE fid = ? AND tr_dt = ?", {fid, date});
+    c.exec(db::writes({"commission_master"}, "DELETE FROM commission_master WHERE fid = ? AND tr_dt = ?"), {fid, date});
     // The register also keeps the rows of sales returns (tp above 10): those stay.
     purchase_register::delete_purchases_of_date(c, fid, date);
     lots::delete_lots_of_date(c, fid, date);

@@ -26,7 +26,7 @@ void write_print_bands(db::Connection& c, qint64 fid, const QDate& from, const Q
     std::vector<db::Params> rows;
     for (const Band& b : bands) rows.push_back({fid, from, to, b.rate_from, b.rate_to, b.bags, b.weight_kg});
     db::Transaction tx(c);
-    c.exec("DELETE FROM tmp_print");
+    c.exec(db::scratch_writes({"tmp_print"}, "DELETE FROM tmp_print"));
     if (!rows.empty()) c.insert_rows("tmp_print", {"fid", "fdt", "tdt", "frm", "tor", "bags", "wt"}, rows);
     tx.commit();
 }

@@ -214,8 +214,8 @@ QStringList breakup_totals(const std::vector<QStringList>& rows)
 
 void clear_breakup_scratch(db::Connection& c)
 {
-    c.exec("DELETE FROM tmp_breakup");
-    c.exec("DELETE FROM tmp_purchase_list");
+    c.exec(db::scratch_writes({"tmp_breakup"}, "DELETE FROM tmp_breakup"));
+    c.exec(db::scratch_writes({"tmp_purchase_list"}, "DELETE FROM tmp_purchase_list"));
 }
 
 QString commission_title(const QString& from_text, const QString& to_text)

@@ -255,8 +255,8 @@ Print register_print(RegisterPrint kind, const QDate& from, const QDate& to, qin
 void write_print_period(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
     db::Transaction tx(c);
-    c.exec("DELETE FROM tmp_dtss");
-    c.exec("INSERT INTO tmp_dtss (fid, fdt, tdt) VALUES (?, ?, ?)", {fid, from, to});
+    c.exec(db::scratch_writes({"tmp_dtss"}, "DELETE FROM tmp_dtss"));
+    c.exec(db::scratch_writes({"tmp_dtss"}, "INSERT INTO tmp_dtss (fid, fdt, tdt) VALUES (?, ?, ?)"), {fid, from, to});
     tx.commit();
 }
 

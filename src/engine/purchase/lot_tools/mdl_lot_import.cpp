@@ -157,7 +157,7 @@ SetLotsResult set_lots(db::Connection& c, qint64 fid, const QDate& date, const L
                 saved_accounts.insert(hd_id);
     }
 
-    c.exec("DELETE FROM import WHERE fid = ? AND tr_dt = ?", {fid, date});
+    c.exec(db::writes({"import"}, "DELETE FROM import WHERE fid = ? AND tr_dt = ?"), {fid, date});
     std::vector<db::Params> rows;
     for (const ImportStoredLine& l : lines) {
         const bool saved = saved_accounts.count(account_of[l.code.toCaseFolded()]) > 0;
@@ -249,7 +249,7 @@ ImportSaveResult save_imported_purchase(db::Connection& c, const ImportSave& s)
                           {"hd_id", "fid", "tranct_date", "lot_number", "ind_wt", "it_id", "yr_id", "for_buy", "lot_code",
                            "entry_id"},
                           bags);
-    c.exec("UPDATE import SET saved = 1 WHERE fid = ? AND tr_dt = ? AND seller = ?", {s.fid, s.date, s.agent_code});
+    c.exec(db::writes({"import"}, "UPDATE import SET saved = 1 WHERE fid = ? AND tr_dt = ? AND seller = ?"), {s.fid, s.date, s.agent_code});
     tx.commit();
     out.bags = int(bags.size());
     out.saved = true;

@@ -198,8 +198,8 @@ void write_quality_print(db::Connection& c, qint64 fid, const QDate& from, const
                          const std::vector<QualityLot>& lots)
 {
     db::Transaction tx(c);
-    c.exec("DELETE FROM tmp_qdtls");
-    c.exec("DELETE FROM tmp_cshbk");
+    c.exec(db::scratch_writes({"tmp_qdtls"}, "DELETE FROM tmp_qdtls"));
+    c.exec(db::scratch_writes({"tmp_cshbk"}, "DELETE FROM tmp_cshbk"));
     c.insert_row("tmp_cshbk", {{"fid", fid}, {"fdt", from}, {"tdt", to}});
     std::vector<db::Params> rows;
     for (const QualityLot& l : lots)
@@ -257,7 +257,7 @@ std::vector<BalanceLot> balance_bags(db::Connection& c, qint64 fid, const QDate&
 void write_balance_print(db::Connection& c, qint64 fid, const std::vector<BalanceLot>& lots)
 {
     db::Transaction tx(c);
-    c.exec("DELETE FROM tmpbal");
+    c.exec(db::scratch_writes({"tmpbal"}, "DELETE FROM tmpbal"));
     std::vector<db::Params> rows;
     for (const BalanceLot& l : lots)
         rows.push_back({fid, l.hd_id, l.lot_code, l.date, l.quality.trimmed(), l.bags_left,

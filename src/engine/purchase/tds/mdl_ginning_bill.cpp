@@ -82,7 +82,7 @@ GinningSaveResult save_ginning_bill(const Books& b, const GinningBillSave& bill)
         out.next_number = next_ginning_number(c, bill.fid);
         return out;
     }
-    c.exec("DELETE FROM ginning_master WHERE fid = ? AND inv_no = ?", {bill.fid, bill.inv_no});
+    c.exec(db::writes({"ginning_master"}, "DELETE FROM ginning_master WHERE fid = ? AND inv_no = ?"), {bill.fid, bill.inv_no});
     std::vector<db::Params> lines;
     for (const GinningLine& l : bill.lines)
         lines.push_back({bill.fid, bill.date, *party, l.in_qty, l.qty, l.rate, l.amount, bill.inv_no});
@@ -129,7 +129,7 @@ std::vector<GinningRecallLine> GET_GINNING_BILL_DETAILS(db::Connection& c, qint6
 bool delete_ginning_bill(db::Connection& c, qint64 fid, qint64 inv_no)
 {
     db::Transaction tx(c);
-    qint64 n = c.exec("DELETE FROM ginning_master WHERE fid = ? AND inv_no = ?", {fid, inv_no});
+    qint64 n = c.exec(db::writes({"ginning_master"}, "DELETE FROM ginning_master WHERE fid = ? AND inv_no = ?"), {fid, inv_no});
     n += journal::delete_ginning_bill_rows(c, fid, inv_no);
     tx.commit();
     return n > 0;

@@ -79,7 +79,7 @@ void write_tds_print_rows(db::Connection& c, qint64 fid, const QDate& from, cons
                           const std::vector<TdsDetailRow>& rows, bool with_kind)
 {
     db::Transaction tx(c);
-    c.exec("DELETE FROM tmp_mnth_tds");
+    c.exec(db::scratch_writes({"tmp_mnth_tds"}, "DELETE FROM tmp_mnth_tds"));
     std::vector<db::Params> values;
     for (const TdsDetailRow& r : rows)
         values.push_back({fid, r.hd_id, from, to, r.amount, r.tds, with_kind ? db::Param(int(r.kind)) : db::Param()});

@@ -23,7 +23,7 @@ qint64 dr_account(const db::Connection& c, qint64 fid, const char* name)
 
 void dr_clear(db::Connection& c, std::initializer_list<const char*> tables)
 {
-    for (const char* t : tables) c.exec(QString("DELETE FROM %1").arg(t));
+    for (const char* t : tables) c.exec(db::writes_table(t, QString("DELETE FROM %1").arg(t)));
 }
 
 db::Param dr_opt(const std::optional<Money>& m) { return m ? db::Param(*m) : db::Param(); }
@@ -408,8 +408,8 @@ DayKinds build_day_register(const Books& b, const QDate& day, const std::optiona
         c.insert_rows("tmp_ttl_cr_for_a_day", {"dt", "ttl_cr_for_a_day", "fid"}, {{day, *total_cr - tds_credit, fid}});
     if (total_dr) c.insert_rows("tmp_ttl_dr_for_a_day", {"fid", "ttl_dr_for_a_day"}, {{fid, *total_dr - tds_credit}});
 
-    c.exec("INSERT INTO tmp_nd_vbills (fid, tranct_date, hd_id, v_bl_no, credit, debit) SELECT fid, tr_dt, hd_id, "
-           "v_bl_no, credit, debit FROM cash_book WHERE fid = ? AND tr_dt = ? AND v_bl_no IS NOT NULL AND paid IS NULL",
+    c.exec(db::scratch_writes({"tmp_nd_vbills"}, "INSERT INTO tmp_nd_vbills (fid, tranct_date, hd_id, v_bl_no, credit, debit) SELECT fid, tr_dt, hd_id, "
+           "v_bl_no, credit, debit FROM cash_book WHERE fid = ? AND tr_dt = ? AND v_bl_no IS NOT NULL AND paid IS NULL"),
            {fid, day});
     if (rates && has_commission_sides(c, fid, day)) dr_commission_sides(b, day, *rates);
     k.s = invoice_lines::has_lines_of_day(c, fid, day);

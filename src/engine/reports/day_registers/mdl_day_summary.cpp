@@ -312,7 +312,7 @@ PurchaseBook purchase_book(const db::Connection& c, qint64 fid, const QDate& fro
 void write_purchase_book_totals(db::Connection& c, qint64 fid, const QDate& from, const QDate& to,
                                 const PurchaseBook& b)
 {
-    c.exec("DELETE FROM tmp_hd_dtls");
+    c.exec(db::scratch_writes({"tmp_hd_dtls"}, "DELETE FROM tmp_hd_dtls"));
     c.insert_row("tmp_hd_dtls", {{"fid", fid},
                                  {"hid", fid},
                                  {"fdt", from},

@@ -108,7 +108,7 @@ ReportRun return_register(const QDate& from, const QDate& to, qint64 fid, const 
 
 void write_period(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
-    c.exec("DELETE FROM tmp_dtss");
+    c.exec(db::scratch_writes({"tmp_dtss"}, "DELETE FROM tmp_dtss"));
     c.insert_row("tmp_dtss", {{"fid", fid}, {"fdt", from}, {"tdt", to}});
 }
 
@@ -292,7 +292,7 @@ StockBook compute_stock_book(db::Connection& c, qint64 fid, const QDate& year_fr
 void write_stock_book(db::Connection& c, qint64 fid, const StockBook& book)
 {
     db::Transaction tx(c);
-    c.exec("DELETE FROM tmp_stock_book");
+    c.exec(db::scratch_writes({"tmp_stock_book"}, "DELETE FROM tmp_stock_book"));
     std::vector<db::Params> rows;
     rows.reserve(book.items.size());
     for (const StockItem& i : book.items)
