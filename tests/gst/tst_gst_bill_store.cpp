@@ -1436,6 +1436,39 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = 23"), qint64(0));
     }
 
+    // A cash bill of many rates posts one goods row a rate, and each line meets the row of
+    // its own rate only, whatever the rate's decimals: the name the readers give a line's
+    // account is the one the posting gave it.
+    void each_cash_line_meets_the_goods_row_of_its_rate()
+    {
+        const QStringList halves{"0", "0.125", "1.25", "1.5", "2.5", "6", "14"};
+        std::vector<Line> lines;
+        for (const QString& half : halves) {
+            const Money h = Money::from_text(half);
+            const qint64 it = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) "
+                                         "VALUES (?, 'Kg', '0904', ?, ?, ?)",
+                                         {"Rate " + half, h, h, h + h}, "it_id");
+            lines.push_back(line(it, 100, "100", Kind::local));
+        }
+        SaveRequest r;
+        r.bill = bill(cash_sales_account(c(), ctx()), Kind::local, lines);
+        r.number = 31;
+        save_bill(c(), ctx(), cash(), doc_of(cash(), false, false), r);
+        const QStringList accounts{"Sales @ 0%", "Sales @ 0.25%", "Sales @ 2.5%", "Sales @ 3%",
+                                   "Sales @ 5%", "Sales @ 12%", "Sales @ 28%"};
+        QCOMPARE(posting_rows(31).mid(0, accounts.size()).join('|').remove(" Cr 100.00"), accounts.join('|'));
+        QStringList met;
+        for (const db::Row& row : c().query("SELECT h.hd_nm FROM invoice_details_master l JOIN cash_book b "
+                                            "ON b.fid = l.fid AND b.inv_no = l.invoice_number AND b.tr_dt = l.tranct_date "
+                                            "JOIN head_master h ON h.hd_id = b.hd_id "
+                                            "WHERE l.fid = ? AND l.invoice_number = 31 AND l.bill_form = ? "
+                                            "AND b.credit IS NOT NULL AND h.hd_nm LIKE 'Sales @ %' AND LOWER(h.hd_nm) = LOWER(" +
+                                                rate_goods_account_sql("l.") + ") ORDER BY l.sr_no, b.sr_no",
+                                            {fx->fid, cash().bill_form}))
+            met << row.text("hd_nm");
+        QCOMPARE(met, accounts);
+    }
+
     // Two copies saving quantity bills and cash bills at once never share a number of a
     // series.
     void two_copies_never_share_sales_or_cash_numbers()

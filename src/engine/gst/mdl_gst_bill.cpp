@@ -1,4 +1,5 @@
 #include "engine/gst/mdl_gst_bill.h"
+#include "engine/common/mdl_format.h"
 #include "engine/platform/report/report_formula.h"
 #include <cmath>
 #include <map>
@@ -142,6 +143,20 @@ Money rate_before_tax(Money rate, Money tax_percent)
 Money full_rate(const LineTax& t)
 {
     return t.sgst_rate.value_or(Money()) + t.cgst_rate.value_or(Money()) + t.igst_rate.value_or(Money());
+}
+
+QString rate_goods_account(Money rate) { return "Sales @ " + plain_number_text(rate) + "%"; }
+
+QString rate_goods_account_sql(const QString& prefix)
+{
+    // The rates are stored in ten-thousandths; the number is written as plain_number_text
+    // writes it: the whole part, then the decimals without their trailing zeros.
+    const QString scale = QString::number(Money::kScale);
+    const QString rate = "(COALESCE(" + prefix + "sgst_rate, 0) + COALESCE(" + prefix + "cgst_rate, 0) + COALESCE(" +
+                         prefix + "igst_rate, 0))";
+    return "'Sales @ ' || CAST(" + rate + " / " + scale + " AS TEXT) || CASE WHEN " + rate + " % " + scale +
+           " = 0 THEN '' ELSE '.' || RTRIM(SUBSTR(CAST(" + rate + " % " + scale + " + " + scale +
+           " AS TEXT), 2), '0') END || '%'";
 }
 
 LineTax line_tax(Kind k, bool deemed, const Item& item, Money amount)

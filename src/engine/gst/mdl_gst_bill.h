@@ -206,6 +206,13 @@ Money discount_of(Money gross, Money percent);
 Money rate_before_tax(Money rate, Money tax_percent);
 // A line tax's full rate: SGST + CGST + IGST.
 Money full_rate(const LineTax& t);
+// The account a bill that credits its goods per tax rate credits the lines of a full rate
+// to: "Sales @ 5%".
+QString rate_goods_account(Money rate);
+// The same name in SQL, of the line row `prefix` ("l.") from its stored rates, so that a
+// reader ties each line to the goods row of its own rate: a bill of two rates has two
+// such rows, and each line belongs to one of them.
+QString rate_goods_account_sql(const QString& prefix);
 
 struct Line {
     qint64 sr_no = 0;

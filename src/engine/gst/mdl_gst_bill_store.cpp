@@ -766,8 +766,7 @@ void add_goods_lines(db::Connection& c, const Context& ctx, const Family& fam, c
             s.wt += Weight::from_double(l->wt);
         }
         for (const RateSum& s : rates) {
-            const qint64 account =
-                find_or_create_head(c, ctx.fid, "Sales @ " + plain_number_text(s.rate) + "%", 3, 24);
+            const qint64 account = find_or_create_head(c, ctx.fid, rate_goods_account(s.rate), 3, 24);
             p.lines.push_back(posting::Line::credit(account, s.gross, {{"trading_sq", s.wt}}));
         }
         if (t.discount > Money())
@@ -788,7 +787,7 @@ QStringList posting_account_names(const Family& fam, const Doc& doc, const Heade
 {
     QStringList names;
     names << caption_of(h.kind, doc.purchase);
-    for (const Line* l : stored) names << "Sales @ " + plain_number_text(full_rate(l->tax)) + "%";
+    for (const Line* l : stored) names << rate_goods_account(full_rate(l->tax));
     names << "Discount In Sales";
     for (const char* tax : {"SGST", "IGST", "CGST"}) names << QString(doc.purchase ? "Input " : "Output ") + tax;
     names << "Lorry Frieght Account" << "Lorry Frieght Advance A/C" << fam.round_off_head;

@@ -14,6 +14,7 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/app/mdl_connection.h"
+#include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"
@@ -29,6 +30,7 @@
 #include "support/shown_messages.h"
 #include "support/vat_bill_seed.h"
 #include <QApplication>
+#include <algorithm>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -173,6 +175,15 @@ class TstYearEndBooks : public QObject {
         for (const auto& r : st.rows) rows << QStringList(r.cells.begin(), r.cells.begin() + 7).join('|');
         return rows;
     }
+    // A new firm whose Dry Chillies bear GST at 5 %, 1,000 kg of them bought on 10-07-2017
+    // for 1,00,000.00.
+    void new_firm_selling_gst_chillies()
+    {
+        new_firm();
+        main_db().exec("UPDATE item_master SET sgst = ?, cgst = ?, igst = ? WHERE it_id = ?",
+                       {rs("2.5"), rs("2.5"), Money(5), chilli});
+        bought(d(7, 10), 1000, Money(100000));
+    }
     // Dry Chillies bought on one purchase bill: `kg` in one lot for `amount`.
     void bought(const QDate& day, double kg, Money amount)
     {
@@ -193,27 +204,38 @@ class TstYearEndBooks : public QObject {
         post_purchase_bill_journal(session_books().on(c), bill);
         t.commit();
     }
-    // Dry Chillies (GST 5 %) sold on a GST bill of the family: one line of `kg` at `rate` a quintal.
-    void gst_sale(const gst_bill::Family& fam, const gst_bill::Doc& doc, qint64 number, const QDate& day, qint64 hid,
-                  double kg, Money rate)
+    // A local GST line of the item (taxed at its own rates): `kg` in one bag at `rate` a quintal.
+    static gst_bill::Line gst_line(qint64 it_id, double kg, Money rate)
     {
         using namespace gst_bill;
-        db::Connection& c = main_db();
-        const Item it = *item_by_id(c, chilli);
+        const Item it = *item_by_id(main_db(), it_id);
         Line l;
-        l.it_id = chilli;
+        l.it_id = it_id;
         l.wt = l.bodh = kg;
         l.bags = 1;
         l.rate = rate;
         l.amt = line_amount(l.wt, l.rate, "Kg");
         l.tax = line_tax(Kind::local, false, it, l.amt);
+        return l;
+    }
+    // Dry Chillies (GST 5 %) sold on a GST bill of the family: one line of `kg` at `rate` a quintal.
+    void gst_sale(const gst_bill::Family& fam, const gst_bill::Doc& doc, qint64 number, const QDate& day, qint64 hid,
+                  double kg, Money rate)
+    {
+        gst_sale(fam, doc, number, day, hid, {gst_line(chilli, kg, rate)});
+    }
+    void gst_sale(const gst_bill::Family& fam, const gst_bill::Doc& doc, qint64 number, const QDate& day, qint64 hid,
+                  const std::vector<gst_bill::Line>& lines)
+    {
+        using namespace gst_bill;
+        db::Connection& c = main_db();
         Bill b;
         b.header.hid = hid;
         b.header.date = day;
         b.header.kind = Kind::local;
         b.header.party_state = c.scalar("SELECT st FROM head_master WHERE hd_id = ?", {hid}).toString();
         b.header.ord_by = "Phone";
-        b.lines = {l};
+        b.lines = lines;
         SaveRequest r;
         r.bill = b;
         r.number = number;
@@ -518,12 +540,9 @@ private slots:
         QFETCH(QString, sales);
         QFETCH(QString, closing);
         QFETCH(QString, gross);
-        new_firm();
+        new_firm_selling_gst_chillies();
         db::Connection& c = main_db();
         const qint64 fid = g().current_fid;
-        c.exec("UPDATE item_master SET sgst = ?, cgst = ?, igst = ? WHERE it_id = ?",
-               {rs("2.5"), rs("2.5"), Money(5), chilli});
-        bought(d(7, 10), 1000, Money(100000));
         const gst_bill::Family cash = gst_cash_bill_family();
         gst_sale(cash, gst_bill::doc_of(cash, false, false), 1, d(7, 12),
                  gst_bill::cash_sales_account(c, gst_bill::Context::of(session_books())), 200, Money(12000));
@@ -567,6 +586,96 @@ private slots:
         }
         // Drawn again after the closing, the statement shows what it showed.
         QCOMPARE(statement_rows(trading::trading_statement(session_books(), g().year_from, g().year_to)), rows);
+    }
+
+    // One bill of two rates: Dry Chillies 200 kg for 24,000.00 at 5 %, and Chillies Powder in
+    // two lines, 50 kg for 10,000.00 and 25.5 kg for 5,100.00, at 12 %. The counter cash bill
+    // credits "Sales @ 5%" 24,000.00 and "Sales @ 12%" 15,100.00, the quantity bill "Local
+    // Sale" 39,100.00. Each line is a sale of its item once, by value and by weight, as the
+    // bill has it: in the trading account, the two-item statement and the stock ledger, and
+    // the finalisation closes each account the bill credited at nothing.
+    void a_bill_of_two_rates_counts_each_line_once_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QStringList>("credited");
+        QTest::newRow("a counter cash bill") << "cash" << QStringList{"Sales @ 5% 24000.00", "Sales @ 12% 15100.00"};
+        QTest::newRow("a quantity bill") << "quantity" << QStringList{"Local Sale 39100.00"};
+    }
+    void a_bill_of_two_rates_counts_each_line_once()
+    {
+        QFETCH(QString, form);
+        QFETCH(QStringList, credited);
+        new_firm_selling_gst_chillies();
+        db::Connection& c = main_db();
+        const qint64 fid = g().current_fid;
+        const qint64 powder = c.insert("INSERT INTO item_master (it_nm, uom, is_trading, sgst, cgst, igst) "
+                                       "VALUES ('Chillies Powder', 'Kg', 1, ?, ?, ?)",
+                                       {Money(6), Money(6), Money(12)}, "it_id");
+        seed::account("Chillies Powder Purchase and Sales A/c", 3, 26);
+        const QDate day = d(7, 12);
+        const std::vector<gst_bill::Line> lines = {gst_line(chilli, 200, Money(12000)), gst_line(powder, 50, Money(20000)),
+                                                   gst_line(powder, 25.5, Money(20000))};
+        if (form == "cash") {
+            const gst_bill::Family cash = gst_cash_bill_family();
+            gst_sale(cash, gst_bill::doc_of(cash, false, false), 1, day,
+                     gst_bill::cash_sales_account(c, gst_bill::Context::of(session_books())), lines);
+        } else {
+            const gst_bill::Family quantity = gst_quantity_bill_family();
+            gst_sale(quantity, gst_bill::voucher_doc(quantity, false, "Sales", false), 1, day, party, lines);
+        }
+        QStringList posted;
+        for (const db::Row& r : c.query("SELECT h.hd_nm, SUM(b.credit) AS cr FROM cash_book b JOIN head_master h "
+                                        "ON h.hd_id = b.hd_id WHERE b.fid = ? AND b.tr_dt = ? AND b.credit IS NOT NULL "
+                                        "AND (h.hd_nm LIKE 'Sales @ %' OR h.hd_nm = 'Local Sale') GROUP BY h.hd_nm "
+                                        "ORDER BY MIN(b.sr_no)",
+                                        {fid, day}))
+            posted << r.text("hd_nm") + " " + r.money("cr").to_string(2);
+        QCOMPARE(posted, credited);
+
+        // What the bill sold of each item, as its lines hold it.
+        struct Sold {
+            qint64 it_id;
+            QString name, kg, value;
+        };
+        const std::vector<Sold> sold = {{chilli, "Dry Chillies", "2-00.0", "24000.00"},
+                                        {powder, "Chillies Powder", "0-75.5", "15100.00"}};
+        for (const Sold& s : sold) {
+            const auto bill = c.first("SELECT SUM(wt) AS kg, SUM(amt) AS amt FROM invoice_details_master "
+                                      "WHERE fid = ? AND tranct_date = ? AND it_id = ?",
+                                      {fid, day, s.it_id});
+            QCOMPARE(weight_to_quintals(bill->weight("kg")), s.kg);
+            QCOMPARE(format_00_00(bill->money("amt")), s.value);
+        }
+
+        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+        const QStringList rows = statement_rows(st);
+        for (const Sold& s : sold) {
+            const QString sales = "|Sales Return|||Sales|" + s.kg + "|" + s.value;
+            QVERIFY2(rows.contains(sales), qPrintable(s.name + ":\n" + rows.join('\n')));
+        }
+        const two_item_trading::Statement two = two_item_trading::compute_statement(session_books(), g().year_from, g().year_to);
+        QCOMPARE(QStringList({two.at(0, 5), two.at(0, 6), two.at(5, 5), two.at(5, 6)}),
+                 QStringList({sold[0].kg, sold[0].value, sold[1].kg, sold[1].value}));
+        for (const Sold& s : sold) {
+            const stock_ledger::Ledger ledger =
+                stock_ledger::compute_stock_ledger(session_books(), s.name, g().year_from, g().year_to);
+            QCOMPARE(int(ledger.outcome), int(stock_ledger::Ledger::Outcome::rows));
+            const auto row = std::find_if(ledger.rows.begin(), ledger.rows.end(), [&](const stock_ledger::Row& r) {
+                return r[stock_ledger::c_date].text == "12-07-2017";
+            });
+            QVERIFY2(row != ledger.rows.end(), qPrintable(s.name));
+            QCOMPARE((*row)[stock_ledger::c_own_sales_wt].text, s.kg);
+            QCOMPARE((*row)[stock_ledger::c_own_sales_value].text, s.value);
+            QCOMPARE(ledger.rows.back()[stock_ledger::c_own_sales_value].text, s.value);
+        }
+
+        const trading::ClosingResult closed = trading::post_trading_account(session_books(), st.rows, st.txt_grsf);
+        QVERIFY(closed.balanced);
+        for (const QString& account : credited) {
+            const QString name = account.section(' ', 0, -2);
+            QCOMPARE(head_balance_upto(session_books().of_firm(fid), g().year_to, *head_of_firm_named(c, fid, name)),
+                     Money());
+        }
     }
 
     // Closing the sheet brings back the form that hid itself for it, and the menu when no

@@ -8,10 +8,11 @@ std::pair<QString, db::Params> sales_on_other_accounts_read(qint64 fid, const QD
 {
     // A bill's goods row carries its number and date, as its lines do, and its lines name
     // the form they were saved by. The counter cash bill's row also carries its kind (7) and
-    // its quantity, on the account of its rate; the quantity bill's its voucher kind
-    // ("Sales"), as its lines do, on the account of its bill kind's caption. Each credits
-    // its lines' amounts (the cash bill's before discount, the quantity bill's net), so each
-    // item takes its own lines'.
+    // its quantity, on the account of its rate: one row a rate, and each line meets the row
+    // of its own rate only, so a bill of several rates counts each line once. The quantity
+    // bill's row carries its voucher kind ("Sales"), as its lines do, on the account of its
+    // bill kind's caption, one row a bill. Each credits its lines' amounts (the cash bill's
+    // before discount, the quantity bill's net), so each item takes its own lines'.
     // The few accounts are found first and their rows of the period read by account (CROSS
     // JOIN keeps that order on SQLite): the year's journal is never scanned.
     const QString goods_row = "FROM head_master h CROSS JOIN cash_book b CROSS JOIN invoice_details_master l "
@@ -38,6 +39,7 @@ std::pair<QString, db::Params> sales_on_other_accounts_read(qint64 fid, const QD
     return {"SELECT it_id, hd_id, MIN(day) AS day, SUM(amt) AS amt FROM ("
             "SELECT l.it_id, b.hd_id, " + day + " AS day, l.amt " + goods_row +
                 "AND h.hd_nm LIKE 'Sales @ %' AND b.tp = 7 AND b.trading_sq IS NOT NULL "
+                "AND LOWER(h.hd_nm) = LOWER(" + gst_bill::rate_goods_account_sql("l.") + ") "
                 "UNION ALL SELECT l.it_id, b.hd_id, " + day + " AS day, l.amt " + goods_row +
                 "AND b.vochtype = 'Sales' AND l.vochtype = b.vochtype AND h.hd_nm IN (" + captions + ")"
                 ") x GROUP BY " + grouping + " ORDER BY " + grouping,

@@ -7,11 +7,11 @@
 #include <vector>
 
 // The sales whose goods a bill credited to an account other than the item's own: a counter
-// cash bill credits its goods to "Sales @ <rate>%" (one row a bill, its lines' amounts before
-// discount), a quantity bill to its kind's caption ("Local Sale"). Their lines' weight is a
-// sale of the item like any other, so the trading account counts their value in the item's
-// sales and the stock ledger lists their days with that value among the day's own sales:
-// both read them here.
+// cash bill credits its goods to "Sales @ <rate>%" (one row a rate of the bill, its lines'
+// amounts at that rate before discount), a quantity bill to its kind's caption ("Local
+// Sale"), each line once. Their lines' weight is a sale of the item like any other, so the
+// trading account counts their value in the item's sales and the stock ledger lists their
+// days with that value among the day's own sales: both read them here.
 struct OtherAccountSales {
     qint64 it_id = 0;
     qint64 hd_id = 0;
