@@ -139,6 +139,9 @@ private slots:
         QVERIFY(last_report().formula.contains("{invoice_Details_master.invoice_number}>0"));
         QVERIFY(last_report().text.contains("Ravi Traders"));
         QVERIFY(!last_report().text.contains("999.00"));
+        // The print's taxable value is the one written for it with the period.
+        QVERIFY2(last_report().text.simplified().contains("Grand Total 1.00 300.00 0.00 0.00 0.00 300.00"),
+                 qPrintable(last_report().text));
         QCOMPARE(fx->db().scalar("SELECT COUNT(*) FROM tmp_dtss").toInt(), 1);
         QVERIFY(f->MSFlexGrid1->isVisible());
         QCOMPARE(f->MSFlexGrid1->rows(), 2);

@@ -9,6 +9,7 @@
 #include "support/gst_lines.h"
 #include "screens/gst/qty_bill/frm_gst_sale_only_qty.h"
 #include "engine/reports/sales_registers/mdl_sales_registers.h"
+#include "engine/returns/mdl_gstr1.h"
 #include "engine/sales/mdl_vat_bill.h"
 #include "engine/common/mdl_report.h"
 #include "engine/platform/operator_seam.h"
@@ -16,6 +17,7 @@
 #include "support/seed_year.h"
 #include "support/source_files.h"
 #include "support/vat_bill_seed.h"
+#include <QRegularExpression>
 #include <QtTest>
 #include <functional>
 
@@ -87,18 +89,66 @@ class TstSalesRegisters : public QObject {
         save_bill(c(), Context::of(session_books()), fam, doc_of(fam, false, false), r);
     }
 
-    // "&Print Register" of the period: the line of its grand total, blanks squeezed.
-    QString printed_grand_total(const QDate& from, const QDate& to)
+    // The lines of a report's print, blanks squeezed.
+    QStringList printed(const ReportRun& run)
     {
-        write_period(c(), fx->fid, from, to);
-        const ReportRun run = sales_register(from, to, fx->fid, g().gst_start_date);
         report::ReportControl control;
         ui::seam().reports.clear();
         print_report(session_books(), run.report, false, false, 1, control, run.formula);
-        if (ui::seam().reports.size() != 1) return "no print";
-        for (const QString& l : ui::seam().reports[0].text.split('\n'))
-            if (l.trimmed().startsWith("Grand Total")) return l.simplified();
-        return ui::seam().reports[0].text;
+        if (ui::seam().reports.size() != 1) return {"no print"};
+        QStringList out;
+        for (const QString& l : ui::seam().reports[0].text.split('\n')) out << l.simplified();
+        return out;
+    }
+    // A direct-export bill of the day to the party, numbered `number`, saved through the
+    // export bill's save: its totals on each of its lines.
+    void export_bill(const QDate& date, qint64 number, std::vector<vat_bill::Line> lines)
+    {
+        vat_bill::Bill b = seed::vat_bill_head(vat_bill::kExportKind, party, "0", QString());
+        b.header.date = date;
+        b.lines = std::move(lines);
+        vat_bill::ExportDetails x;
+        x.ship = {"Pier 4", "Chennai Port", "Tamil Nadu"};
+        x.port_code = "INMAA1";
+        for (const vat_bill::Line& l : b.lines) x.lines.push_back({vat_bill::tons_of_weight(l.weight), Money(400)});
+        vat_bill::SaveRequest r;
+        r.bill = b;
+        r.number = number;
+        vat_bill::save_bill(c(), vat_bill::Context::of(session_books()), vat_bill::export_family(x), r);
+    }
+    // Goods invoice 21 of 10-07-2017 to the party: two lines of 333 kg of Chilli for 333.00,
+    // freight 40.00 and hamali 10.00.
+    void freight_bill_21(const gst_lines::Items& items)
+    {
+        using namespace gst_bill;
+        seed::account("Hamali Account", 3, 24);
+        gst_bill_of(Family(),
+                    {gst_lines::sale_line(c(), items.chilli, 333, "100", Kind::local),
+                     gst_lines::sale_line(c(), items.chilli, 333, "100", Kind::local)},
+                    21, [](Header& h) {
+                        h.freight = Money(40);
+                        h.heads[0] = "Hamali Account";
+                        h.charges[0] = Money(10);
+                    });
+    }
+    // "&Print Register" of the period, written as its screen writes it.
+    QStringList printed_register(const QDate& from, const QDate& to)
+    {
+        write_period(c(), fx->fid, from, to);
+        write_line_taxable_values(c(), fx->fid, from, to);
+        return printed(sales_register(from, to, fx->fid, g().gst_start_date));
+    }
+    // The first printed line that starts with `start`.
+    static QString line_of(const QStringList& lines, const QString& start)
+    {
+        for (const QString& l : lines)
+            if (l.startsWith(start)) return l;
+        return "no line \"" + start + "\" in:\n" + lines.join('\n');
+    }
+    // "&Print Register" of the period: the line of its grand total.
+    QString printed_grand_total(const QDate& from, const QDate& to)
+    {
+        return line_of(printed_register(from, to), "Grand Total");
     }
 
     const StockItem& of(const StockBook& b, qint64 id)
@@ -113,7 +163,7 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        QVERIFY(stage_designs(fx->path("Reports"), {"sales_reg_wt.json", "sales_reg_wt_gst.json"}));
+        QVERIFY(stage_designs(fx->path("Reports"), {"sales_reg_wt.json", "sales_reg_wt_gst.json", "GST_Sales_Pwise.json"}));
     }
     void cleanupTestCase() { fx.reset(); }
     void init()
@@ -359,15 +409,18 @@ private slots:
     }
 
     // A direct-export bill stores its totals on each of its lines; the register counts
-    // them once a bill, in either register.
+    // them once a bill, in either register. In GST days its amount is its taxable value as
+    // the GSTR-1 return counts a bill that stores none: its lines and its charges, here the
+    // round-off of 0.55.
     void sales_register_counts_a_bill_once_data()
     {
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QString>("tin");
-        QTest::newRow("VAT days") << d(6, 10) << d(6, 1) << d(6, 30) << "29000111222";
-        QTest::newRow("GST days") << d(8, 10) << d(8, 1) << d(8, 31) << "29AAAPL1234C1Z5";
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("VAT days") << d(6, 10) << d(6, 1) << d(6, 30) << "29000111222" << "262693.45";
+        QTest::newRow("GST days") << d(8, 10) << d(8, 1) << d(8, 31) << "29AAAPL1234C1Z5" << "262694.00";
     }
     void sales_register_counts_a_bill_once()
     {
@@ -375,53 +428,38 @@ private slots:
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         QFETCH(QString, tin);
+        QFETCH(QString, amount);
         c().exec("UPDATE head_master SET tin = '29000111222' WHERE hd_id = ?", {party});
         seed::account("Round Off Account", 3, 24);
         chilli = item("Chilli", db::Param(), db::Param());
         cumin = item("Cumin", db::Param(), db::Param());
-        vat_bill::Bill b = seed::vat_bill_head(vat_bill::kExportKind, party, "0", QString());
-        b.header.date = date;
         // 1,23,456.70 + 1,00,000.00 + 39,236.75 = 2,62,693.45, 2,62,694.00 with its round-off.
-        b.lines = {seed::vat_line(chilli, "Chilli", "20", "1000", "12345.67"),
-                   seed::vat_line(chilli, "Chilli", "10", "500", "20000"),
-                   seed::vat_line(cumin, "Cumin", "5", "250", "15694.70")};
-        vat_bill::ExportDetails x;
-        x.ship = {"Pier 4", "Chennai Port", "Tamil Nadu"};
-        x.port_code = "INMAA1";
-        for (const vat_bill::Line& l : b.lines) x.lines.push_back({vat_bill::tons_of_weight(l.weight), Money(400)});
-        vat_bill::SaveRequest r;
-        r.bill = b;
-        r.number = 31;
-        vat_bill::save_bill(c(), vat_bill::Context::of(session_books()), vat_bill::export_family(x), r);
+        export_bill(date, 31,
+                    {seed::vat_line(chilli, "Chilli", "20", "1000", "12345.67"),
+                     seed::vat_line(chilli, "Chilli", "10", "500", "20000"),
+                     seed::vat_line(cumin, "Cumin", "5", "250", "15694.70")});
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 31 AND grnd_ttl IS NOT NULL")
                      .toInt(),
                  3);
         const auto rows = sales_register_rows(c(), from, to, fx->fid, g().gst_start_date);
         QCOMPARE(rows.size(), size_t(1));
         QCOMPARE(rows[0], QStringList({"1", date.toString("dd-MM-yyyy"), "Export Bill", "Ravi Traders",
-                                       tin, "31", "262693.45", "0.00", "262694.00"}));
+                                       tin, "31", amount, "0.00", "262694.00"}));
         QVERIFY2(printed_grand_total(from, to).endsWith(" 2,62,694.00"), qPrintable(printed_grand_total(from, to)));
     }
 
     // A goods invoice taxes its freight and other charges with the largest line's rate,
     // and each rate once on its whole base: the register shows the tax the bill posted,
-    // as the output tax accounts hold it, not the sum of its lines' taxes.
+    // as the output tax accounts hold it, not the sum of its lines' taxes, and the base it
+    // was charged on, the lines with the freight and the charges.
     void gst_register_tax_is_the_posted_tax()
     {
         using namespace gst_bill;
         const gst_lines::Items items = gst_lines::seed_items(c());
-        seed::account("Hamali Account", 3, 24);
         seed::account("Round Off Account", 3, 24);
         // Two lines of 333.00, 8.32 of each tax apiece; on the base of 666.00 + freight
         // 40.00 + hamali 10.00 each tax is 17.90.
-        gst_bill_of(Family(),
-                    {gst_lines::sale_line(c(), items.chilli, 333, "100", Kind::local),
-                     gst_lines::sale_line(c(), items.chilli, 333, "100", Kind::local)},
-                    21, [](Header& h) {
-                        h.freight = Money(40);
-                        h.heads[0] = "Hamali Account";
-                        h.charges[0] = Money(10);
-                    });
+        freight_bill_21(items);
         const Money posted = Money::from_db(c().scalar(
             "SELECT SUM(b.credit) FROM cash_book b JOIN head_master h ON h.hd_id = b.hd_id "
             "WHERE b.inv_no = '21' AND h.hd_nm IN ('Output SGST', 'Output CGST', 'Output IGST')"));
@@ -430,9 +468,116 @@ private slots:
         QCOMPARE(rows.size(), size_t(1));
         QCOMPARE(rows[0][7], QString("35.80"));
         QCOMPARE(rows[0], QStringList({"1", "10-07-2017", "Goods Invoice", "Ravi Traders", "29AAAPL1234C1Z5", "21",
-                                       "666.00", "35.80", "752.00"}));
-        // The print: the bill's SGST, CGST and grand total as posted, once.
-        QCOMPARE(printed_grand_total(d(7, 1), d(7, 31)), QString("Grand Total 666.00 666.00 17.90 17.90 0.00 752.00"));
+                                       "716.00", "35.80", "752.00"}));
+        // The print: the 666 kg, the taxable value, the bill's SGST, CGST and grand total as
+        // posted, once.
+        QCOMPARE(printed_grand_total(d(7, 1), d(7, 31)), QString("Grand Total 666.00 716.00 17.90 17.90 0.00 752.00"));
+    }
+
+    // A month of three bills, each figure as the bill holds it on every report that shows
+    // it: the register's grid and print, the party-wise print and the GSTR-1 return.
+    //  - 21 of 10-07-2017, a goods invoice to Ravi Traders: two Chilli lines of 333.00 with
+    //    freight 40.00 and hamali 10.00, taxed on 716.00: SGST and CGST 17.90, 752.00;
+    //  - 22 of 11-07-2017, a counter cash bill: 100 kg of Chilli at 10,000.00 and 50 kg of
+    //    Cumin at 20,000.00, each less 10 %: 20,000.00 gross taxed on its net 18,000.00,
+    //    SGST and CGST 225.00 + 540.00, 19,530.00;
+    //  - 31 of 12-07-2017, a two-line export bill to Ravi Traders, its totals on both lines:
+    //    1,23,456.70 + 1,00,000.00 and 0.30 round-off, 2,23,457.00, no tax.
+    void a_month_of_bills_shows_each_figure_once()
+    {
+        using namespace gst_bill;
+        const gst_lines::Items items = gst_lines::seed_items(c());
+        seed::account("Round Off Account", 3, 24);
+        c().exec("UPDATE head_master SET country = 'India' WHERE hd_id = ?", {party});
+        freight_bill_21(items);
+        const auto less_10 = [&](qint64 it_id, double kg, const char* rate) {
+            Line l = gst_lines::sale_line(c(), it_id, kg, rate, Kind::local);
+            l.disc_perc = Money(10);
+            l.disc_amt = discount_of(l.amt, l.disc_perc);
+            l.amt -= l.disc_amt;
+            l.tax = line_tax(Kind::local, false, *item_by_id(c(), it_id), l.amt);
+            return l;
+        };
+        const qint64 cash_sales = cash_sales_account(c(), Context::of(session_books()));
+        gst_bill_of(gst_cash_bill_family(), {less_10(items.chilli, 100, "10000"), less_10(items.cumin, 50, "20000")}, 22,
+                    [&](Header& h) {
+                        h.hid = cash_sales;
+                        h.date = d(7, 11);
+                    });
+        export_bill(d(7, 12), 31,
+                    {seed::vat_line(items.chilli, "Chilli", "20", "1000", "12345.67"),
+                     seed::vat_line(items.cumin, "Cumin", "10", "500", "20000")});
+
+        // The bills' own figures: taxable value, SGST, CGST, IGST and grand total.
+        const auto own = [&](qint64 number) {
+            const auto h = c().first("SELECT taxable_value, ttl_sgst, ttl_cgst, ttl_igst, grnd_ttl FROM "
+                                     "invoice_details_master WHERE fid = ? AND invoice_number = ? AND grnd_ttl IS NOT NULL "
+                                     "ORDER BY sr_no",
+                                     {fx->fid, number});
+            QStringList out;
+            for (const char* col : {"taxable_value", "ttl_sgst", "ttl_cgst", "ttl_igst", "grnd_ttl"})
+                out << (h->is_null(col) ? QString() : h->money(col).to_string(2));
+            return out;
+        };
+        QCOMPARE(own(21), QStringList({"716.00", "17.90", "17.90", "0.00", "752.00"}));
+        QCOMPARE(own(22), QStringList({"18000.00", "765.00", "765.00", "0.00", "19530.00"}));
+        QCOMPARE(own(31), QStringList({"", "", "", "", "223457.00"}));
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 31 AND grnd_ttl IS NOT NULL")
+                     .toInt(),
+                 2);
+        const Money sgst = Money::from_db(c().scalar(
+            "SELECT SUM(b.credit) FROM cash_book b JOIN head_master h ON h.hd_id = b.hd_id "
+            "WHERE b.fid = ? AND h.hd_nm = 'Output SGST'",
+            {fx->fid}));
+        QCOMPARE(sgst, Money::from_text("782.90"));
+
+        // The register's grid: a bill's taxable value, the tax it posted and its total.
+        const auto rows = sales_register_rows(c(), d(7, 1), d(7, 31), fx->fid, g().gst_start_date);
+        QCOMPARE(int(rows.size()), 3);
+        QCOMPARE(rows[0].mid(5), QStringList({"21", "716.00", "35.80", "752.00"}));
+        QCOMPARE(rows[1].mid(5), QStringList({"22", "18000.00", "1530.00", "19530.00"}));
+        QCOMPARE(rows[2].mid(5), QStringList({"31", "223457.00", "0.00", "223457.00"}));
+
+        // Its print: each day is one bill, its quantity, taxable value, SGST, CGST, IGST and
+        // total; a bill's 0.00 printed as its total prints it.
+        const QStringList reg = printed_register(d(7, 1), d(7, 31));
+        QCOMPARE(line_of(reg, "Total of 10-07-2017"), QString("Total of 10-07-2017 666.00 716.00 17.90 17.90 0.00 752.00"));
+        QCOMPARE(line_of(reg, "Total of 11-07-2017"),
+                 QString("Total of 11-07-2017 150.00 18,000.00 765.00 765.00 0.00 19,530.00"));
+        QCOMPARE(line_of(reg, "Total of 12-07-2017"),
+                 QString("Total of 12-07-2017 1500.00 2,23,457.00 0.00 0.00 0.00 2,23,457.00"));
+        QCOMPARE(line_of(reg, "Grand Total"), QString("Grand Total 2316.00 2,42,173.00 782.90 782.90 0.00 2,43,739.00"));
+        // Each line its share of the bill's taxable value: the freight and hamali of 50.00
+        // half on each line of 333.00, the round-off by the lines' amounts.
+        const QStringList lines = reg.filter(QRegularExpression("^1[0-2]-07-2017 "));
+        QCOMPARE(lines, QStringList({"10-07-2017 21 Ravi Traders 29AAAPL1234C1Z5 Chilli 333.00 358.00 17.90 17.90 0.00 752.00",
+                                     "10-07-2017 21 Ravi Traders 29AAAPL1234C1Z5 Chilli 333.00 358.00",
+                                     "11-07-2017 22 Cash Sales Chilli 100.00 9,000.00 765.00 765.00 0.00 19,530.00",
+                                     "11-07-2017 22 Cash Sales Cumin 50.00 9,000.00",
+                                     "12-07-2017 31 Ravi Traders 29AAAPL1234C1Z5 Chilli 1000.00 1,23,456.87 0.00 0.00 0.00 2,23,457.00",
+                                     "12-07-2017 31 Ravi Traders 29AAAPL1234C1Z5 Cumin 500.00 1,00,000.13 0.00 0.00 0.00"}));
+
+        // The return: B2B lists the goods invoice at its taxable value, B2CS the cash bill's
+        // rates, and the HSN summary every line, adding up to the register's taxable total.
+        const Gstr1Grid b2b = gstr1_b2b(c(), fx->fid, d(7, 1), d(7, 31));
+        QCOMPARE(int(b2b.rows.size()), 1);
+        QCOMPARE(b2b.rows[0][9], QString("716.00"));
+        const Gstr1Grid b2cs = gstr1_b2cs(c(), fx->fid, d(7, 1), d(7, 31));
+        QCOMPARE(b2cs.total.value(3), QString("18000.00"));
+        const Gstr1Grid hsn = gstr1_hsn(c(), fx->fid, d(7, 1), d(7, 31));
+        QCOMPARE(hsn.total.value(5), QString("242173.00"));
+        QCOMPARE(hsn.total.value(7), QString("782.90"));
+        QCOMPARE(hsn.total.value(8), QString("782.90"));
+
+        // The party-wise print: a bill's tax as posted and its total once, on its first line,
+        // as the register's grid has them; the lines' amounts each.
+        const QStringList pwise = printed(sales_partywise(d(7, 1), d(7, 31), fx->fid));
+        QCOMPARE(line_of(pwise, "12-07-2017 31 Chilli"), QString("12-07-2017 31 Chilli 1000.00 12,345.67 1,23,456.70 0.00 2,23,457.00"));
+        QCOMPARE(line_of(pwise, "12-07-2017 31 Cumin"), QString("12-07-2017 31 Cumin 500.00 20,000.00 1,00,000.00"));
+        QCOMPARE(line_of(pwise, "Total of Cash Sales"), QString("Total of Cash Sales 150.00 20,000.00 1,530.00 19,530.00"));
+        QCOMPARE(line_of(pwise, "Total of Ravi Traders"),
+                 QString("Total of Ravi Traders 2166.00 2,24,122.70 35.80 2,24,209.00"));
+        QCOMPARE(line_of(pwise, "Grand Total"), QString("Grand Total 2316.00 2,44,122.70 1,565.80 2,43,739.00"));
     }
 
     // Each GST document is named for what it is.

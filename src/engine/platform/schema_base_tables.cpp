@@ -1892,6 +1892,12 @@ const std::vector<TableDef>& base_tables()
             {"credit", "money", false},
             {"debit", "money", false},
         }},
+        // The GST sales register's taxable value of each sale line it prints: the line's own
+        // with its share of its bill's freight and charges, as the GSTR-1 return shares them.
+        {"tmp_line_taxable", true, {
+            {"sr_no", "bigint", false},
+            {"taxable", "money", false},
+        }},
     };
     return tables;
 }

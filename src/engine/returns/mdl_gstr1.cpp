@@ -61,7 +61,7 @@ db::Params invoice_heads_params(qint64 fid, const QDate& from, const QDate& to)
 }
 // The bill's own values an invoice's reading takes from its head row.
 const char* const kHeadColumns =
-    "i.invoice_number, i.tranct_date, i.hid, i.doc_form, i.doc_kind, i.s_amt, i.s_tax, i.listed, "
+    "i.invoice_number, i.tranct_date, i.hid, i.doc_form, i.doc_kind, i.head_sr, i.s_amt, i.s_tax, i.listed, "
     "h.grnd_ttl, h.frt_les, h.lr_frt, h.amt1, h.amt2, h.amt3, h.amt4, h.tp, h.taxable_value, "
     "h.ttl_sgst, h.ttl_cgst, h.ttl_igst";
 
@@ -112,6 +112,7 @@ struct RatePart {
 };
 // One line of an invoice as the HSN summary sums it.
 struct InvoiceLine {
+    qint64 sr_no = 0;
     qint64 it_id = 0;
     std::optional<Weight> wt;
     Rate rate;
@@ -135,7 +136,8 @@ InvoiceKey invoice_key(const db::Row& r)
 // The numbered lines of the firm in the period, each with its invoice's key.
 std::pair<QString, db::Params> invoice_lines_read(qint64 fid, const QDate& from, const QDate& to)
 {
-    return {"SELECT invoice_number, tranct_date, hid, " + document_columns(QString()) + ", " + line_taxable(QString()) +
+    return {"SELECT sr_no, invoice_number, tranct_date, hid, " + document_columns(QString()) + ", " +
+                line_taxable(QString()) +
                 " AS amt, igst_rate, sgst_rate, COALESCE(it_id, 0) AS it_id, wt, sgst_value, cgst_value, igst_value "
                 "FROM invoice_details_master WHERE fid = ? AND tranct_date BETWEEN ? AND ? AND invoice_number > 0 "
                 "ORDER BY invoice_number, tranct_date, hid, sr_no",
@@ -157,8 +159,9 @@ std::map<InvoiceKey, InvoiceRates> invoice_rates_of(const db::Rows& lines)
             inv.largest = size_t(it - inv.parts.begin());
             inv.largest_amount = amount;
         }
-        inv.lines.push_back({r.i64("it_id"), r.is_null("wt") ? std::nullopt : std::optional<Weight>(r.weight("wt")),
-                             rate, amount, r.money("sgst_value"), r.money("cgst_value"), r.money("igst_value")});
+        inv.lines.push_back({r.i64("sr_no"), r.i64("it_id"),
+                             r.is_null("wt") ? std::nullopt : std::optional<Weight>(r.weight("wt")), rate, amount,
+                             r.money("sgst_value"), r.money("cgst_value"), r.money("igst_value")});
     }
     return out;
 }
@@ -417,18 +420,19 @@ Gstr1Grid gstr1_b2cs(db::Connection& c, qint64 fid, const QDate& from, const QDa
 
 namespace {
 
-// An item's sums in the HSN summary.
-struct HsnSums {
-    std::optional<Weight> qty;
-    Money value, taxable, igst, cgst, sgst;
+// A line of an invoice with its share of what the bill charged beyond its lines: its
+// taxable value, taxes and value with their parts of the bill's.
+struct SharedLine {
+    const InvoiceLine* line = nullptr;
+    Money taxable, sgst, cgst, igst, value;
 };
 
-// The lines of one invoice into their items' sums. What the bill charged beyond its lines (its
-// charges and freight, the tax on them, its round-off) is shared over the lines of the rate it
-// was taxed at (the largest line's) by their taxable values, the last line taking what is
-// left: each item then carries its part of the taxable value and of the tax the bill posted,
-// and the items add up to the bill to the paisa.
-void add_invoice(std::map<qint64, HsnSums>& items, const InvoiceRates& inv, const db::Row* head)
+// What the bill charged beyond its lines (its charges and freight, the tax on them, its
+// round-off) is shared over the lines of the rate it was taxed at (the largest line's) by
+// their taxable values, the last line taking what is left: each line then carries its part
+// of the taxable value and of the tax the bill posted, and the lines add up to the bill to
+// the paisa.
+std::vector<SharedLine> shared_lines(const InvoiceRates& inv, const db::Row* head)
 {
     const auto posted = [&](const char* column, Money lines) {
         return head && !head->is_null(column) ? head->money(column) - lines : Money();
@@ -458,24 +462,81 @@ void add_invoice(std::map<qint64, HsnSums>& items, const InvoiceRates& inv, cons
         }
     std::array<std::vector<Money>, 5> shares;
     for (size_t k = 0; k < beyond.size(); ++k) shares[k] = apportion(beyond[k], weights, 2);
+    std::vector<SharedLine> out;
+    out.reserve(inv.lines.size());
     for (size_t i = 0; i < inv.lines.size(); ++i) {
         const InvoiceLine& l = inv.lines[i];
         std::array<Money, 5> part{};
         const auto at = std::find(carriers.begin(), carriers.end(), i);
         if (at != carriers.end())
             for (size_t k = 0; k < part.size(); ++k) part[k] = shares[k][size_t(at - carriers.begin())];
-        HsnSums& sum = items[l.it_id];
-        if (l.wt) sum.qty = sum.qty.value_or(Weight()) + *l.wt;
-        const Money taxable = l.taxable + part[0];
-        const Money tax = l.sgst + l.cgst + l.igst + part[2] + part[3] + part[4];
-        sum.taxable += taxable;
-        sum.sgst += l.sgst + part[2];
-        sum.cgst += l.cgst + part[3];
-        sum.igst += l.igst + part[4];
-        sum.value += l.taxable + part[1] + tax;
+        SharedLine sl{&l, l.taxable + part[0], l.sgst + part[2], l.cgst + part[3], l.igst + part[4], Money()};
+        sl.value = l.taxable + part[1] + sl.sgst + sl.cgst + sl.igst;
+        out.push_back(sl);
+    }
+    return out;
+}
+
+// The period's lines and their invoices' head rows, in one wait with any further reads.
+struct InvoicesRead {
+    std::vector<db::Rows> rows;   // the lines, the head rows, then the further reads
+    std::map<InvoiceKey, const db::Row*> heads;
+    std::map<InvoiceKey, InvoiceRates> invoices;
+
+    const db::Row* head_of(const InvoiceKey& key) const
+    {
+        const auto h = heads.find(key);
+        return h == heads.end() ? nullptr : h->second;
+    }
+};
+InvoicesRead read_invoices(db::Connection& c, qint64 fid, const QDate& from, const QDate& to,
+                           std::vector<std::pair<QString, db::Params>> more = {})
+{
+    std::vector<std::pair<QString, db::Params>> reads{
+        invoice_lines_read(fid, from, to),
+        {QString("SELECT ") + kHeadColumns + " FROM " + invoice_heads_from(), invoice_heads_params(fid, from, to)}};
+    reads.insert(reads.end(), more.begin(), more.end());
+    InvoicesRead out;
+    out.rows = c.query_together(reads);
+    for (const db::Row& h : out.rows[1]) out.heads[invoice_key(h)] = &h;
+    out.invoices = invoice_rates_of(out.rows[0]);
+    return out;
+}
+
+// An item's sums in the HSN summary.
+struct HsnSums {
+    std::optional<Weight> qty;
+    Money value, taxable, igst, cgst, sgst;
+};
+
+// The lines of one invoice, each with its share of the bill's, into their items' sums.
+void add_invoice(std::map<qint64, HsnSums>& items, const InvoiceRates& inv, const db::Row* head)
+{
+    for (const SharedLine& l : shared_lines(inv, head)) {
+        HsnSums& sum = items[l.line->it_id];
+        if (l.line->wt) sum.qty = sum.qty.value_or(Weight()) + *l.line->wt;
+        sum.taxable += l.taxable;
+        sum.sgst += l.sgst;
+        sum.cgst += l.cgst;
+        sum.igst += l.igst;
+        sum.value += l.value;
     }
 }
 
+}
+
+std::vector<Gstr1LineTaxable> gstr1_line_taxable_values(db::Connection& c, qint64 fid, const QDate& from,
+                                                        const QDate& to)
+{
+    const InvoicesRead read = read_invoices(c, fid, from, to);
+    std::vector<Gstr1LineTaxable> out;
+    out.reserve(read.rows[0].size());
+    for (const auto& [key, inv] : read.invoices) {
+        const db::Row* head = read.head_of(key);
+        for (const SharedLine& l : shared_lines(inv, head))
+            out.push_back({l.line->sr_no, head ? head->i64("head_sr") : 0, l.taxable});
+    }
+    return out;
 }
 
 Gstr1Grid gstr1_hsn(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
@@ -487,22 +548,15 @@ Gstr1Grid gstr1_hsn(db::Connection& c, qint64 fid, const QDate& from, const QDat
     g.total_columns = {3, 4, 5, 6, 7, 8};
     g.total_caption_column = 1;
     // The lines, their bills' head rows and the items, in one wait.
-    const auto lines = invoice_lines_read(fid, from, to);
-    const std::vector<db::Rows> read = c.query_together(
-        {lines,
-         {QString("SELECT ") + kHeadColumns + " FROM " + invoice_heads_from(), invoice_heads_params(fid, from, to)},
-         {"SELECT it_id, it_nm, hsn, uom FROM item_master WHERE it_id IN (SELECT it_id FROM invoice_details_master "
+    const InvoicesRead read = read_invoices(
+        c, fid, from, to,
+        {{"SELECT it_id, it_nm, hsn, uom FROM item_master WHERE it_id IN (SELECT it_id FROM invoice_details_master "
           "WHERE fid = ? AND tranct_date BETWEEN ? AND ? AND invoice_number > 0)",
           {fid, from, to}}});
-    std::map<InvoiceKey, const db::Row*> heads;
-    for (const db::Row& h : read[1]) heads[invoice_key(h)] = &h;
     std::map<qint64, HsnSums> items;
-    for (const auto& [key, inv] : invoice_rates_of(read[0])) {
-        const auto h = heads.find(key);
-        add_invoice(items, inv, h == heads.end() ? nullptr : h->second);
-    }
+    for (const auto& [key, inv] : read.invoices) add_invoice(items, inv, read.head_of(key));
     std::map<qint64, const db::Row*> known;
-    for (const db::Row& r : read[2]) known[r.i64("it_id")] = &r;
+    for (const db::Row& r : read.rows[2]) known[r.i64("it_id")] = &r;
     // Items by name, those without one last, then by key.
     std::vector<std::pair<qint64, const db::Row*>> order;
     for (const auto& [id, sums] : items) {

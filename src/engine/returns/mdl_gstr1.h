@@ -79,6 +79,18 @@ Gstr1Grid gstr1_b2cs(db::Connection& c, qint64 fid, const QDate& from, const QDa
 Gstr1Grid gstr1_hsn(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
 Gstr1Grid gstr1_section(db::Connection& c, Gstr1Section section, qint64 fid, const QDate& from, const QDate& to);
 
+// The taxable value of each numbered line of the firm in the period: what its tax was
+// charged on with its share of what its bill taxed beyond its lines, as the HSN summary
+// shares it. An invoice's lines add up to its taxable value in B2B, B2CL and B2CS; `head_sr`
+// is the invoice's head row (the row that carries its own values).
+struct Gstr1LineTaxable {
+    qint64 sr_no = 0;
+    qint64 head_sr = 0;
+    Money taxable;
+};
+std::vector<Gstr1LineTaxable> gstr1_line_taxable_values(db::Connection& c, qint64 fid, const QDate& from,
+                                                        const QDate& to);
+
 // The companion sales program's bills of the period, as B2B rows (twelve cells): the
 // journal rows with a sales-program bill number that debit a party more than 1.
 std::vector<QStringList> Add_losam_bills(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);

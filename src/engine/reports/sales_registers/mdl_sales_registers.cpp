@@ -9,6 +9,7 @@
 #include "engine/gst/debit_note/mdl_gst_debit_note.h"
 #include "engine/gst/mdl_gst_bill.h"
 #include "engine/gst/service_bill/mdl_gst_service_bill.h"
+#include "engine/returns/mdl_gstr1.h"
 #include "engine/sales/mdl_vat_bill.h"
 #include <map>
 
@@ -112,6 +113,18 @@ void write_period(db::Connection& c, qint64 fid, const QDate& from, const QDate&
     c.insert_row("tmp_dtss", {{"fid", fid}, {"fdt", from}, {"tdt", to}});
 }
 
+void write_line_taxable_values(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
+{
+    const std::vector<Gstr1LineTaxable> lines = gstr1_line_taxable_values(c, fid, from, to);
+    std::vector<db::Params> rows;
+    rows.reserve(lines.size());
+    for (const Gstr1LineTaxable& l : lines) rows.push_back({l.sr_no, l.taxable});
+    db::Transaction tx(c);
+    c.exec(db::scratch_writes({"tmp_line_taxable"}, "DELETE FROM tmp_line_taxable"));
+    c.insert_rows("tmp_line_taxable", {"sr_no", "taxable"}, rows);
+    tx.commit();
+}
+
 QStringList register_grid_headings()
 {
     return {"S.No", "Date", "Kind", "Account Name", "TIN", "Invoice No", "Amount", "Tax", "Total"};
@@ -127,10 +140,14 @@ std::vector<QStringList> sales_register_rows(db::Connection& c, const QDate& fro
     // total): a bill stores them on its first line or, as the export bill does, on every
     // line, so a sum over the lines would count them once a line. The tax is what the
     // bill posted: its SGST, CGST and IGST totals (freight and charges taxed with the
-    // goods, each rate rounded once), or the VAT a VAT-family bill posted.
+    // goods, each rate rounded once), or the VAT a VAT-family bill posted. In GST days the
+    // amount is what that tax was charged on, the bill's taxable value as the GSTR-1 return
+    // has it (its lines' net and its freight and charges), which the printed register
+    // shares over the lines.
     const QString tin = gst ? "p.gstn" : "p.tin";
     const db::Rows rows = c.query(
-        "SELECT b.dt AS dt, b.tp AS tp, b.kind AS kind, b.form AS form, b.no AS no, p.hd_nm AS name, " + tin +
+        "SELECT b.dt AS dt, b.tp AS tp, b.kind AS kind, b.form AS form, b.no AS no, b.head_sr AS head_sr, "
+        "p.hd_nm AS name, " + tin +
             " AS tin, b.amount AS amount, "
             "CASE WHEN h.ttl_sgst IS NULL AND h.ttl_cgst IS NULL AND h.ttl_igst IS NULL THEN COALESCE(h.vat, 0) "
             "ELSE COALESCE(h.ttl_sgst, 0) + COALESCE(h.ttl_cgst, 0) + COALESCE(h.ttl_igst, 0) END AS tax, "
@@ -144,12 +161,17 @@ std::vector<QStringList> sales_register_rows(db::Connection& c, const QDate& fro
             "LEFT JOIN head_master p ON p.hd_id = b.hid "
             "ORDER BY b.dt, b.no, b.tp, b.hid, b.head_sr",
         {fid, from, to});
+    std::map<qint64, Money> taxable;   // by the bill's head line
+    if (gst)
+        for (const Gstr1LineTaxable& l : gstr1_line_taxable_values(c, fid, from, to)) taxable[l.head_sr] += l.taxable;
     std::vector<QStringList> out;
     out.reserve(rows.size());
     int serial = 0;
     for (const db::Row& r : rows) {
+        const auto t = taxable.find(r.i64("head_sr"));
+        const Money amount = t == taxable.end() ? r.money("amount") : t->second;
         out.push_back({QString::number(++serial), r.date("dt").toString("dd-MM-yyyy"), register_kind(r), r.text("name"),
-                       r.text("tin"), r.text("no"), register_amount_text(r.money("amount")), register_amount_text(r.money("tax")),
+                       r.text("tin"), r.text("no"), register_amount_text(amount), register_amount_text(r.money("tax")),
                        register_amount_text(r.money("total"))});
     }
     return out;

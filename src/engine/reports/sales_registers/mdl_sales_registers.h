@@ -44,6 +44,10 @@ ReportRun return_register(const QDate& from, const QDate& to, qint64 fid, const 
 
 // Empties tmp_dtss and adds the one row of the period the registers print.
 void write_period(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
+// Empties tmp_line_taxable and writes the taxable value of each numbered line of the firm
+// in the period, which the GST register prints: the line's net with its share of its
+// bill's freight and charges, as the GSTR-1 return shares them.
+void write_line_taxable_values(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
 
 // ---- Register grid ---------------------------------------------------------------------
 
@@ -53,8 +57,9 @@ QStringList register_grid_headings();
 inline constexpr int kRegisterColumns = 9;
 // One row a bill of the lines the sales register's formula chooses, in date and number
 // order: its kind (the GST screen's document, the voucher kind or the VAT bill's kind),
-// amount the lines' goods, tax the tax the bill posted and total its grand total, each
-// bill figure counted once whichever lines carry it.
+// amount the lines' goods (in GST days the bill's taxable value, the base of its tax), tax
+// the tax the bill posted and total its grand total, each bill figure counted once
+// whichever lines carry it.
 std::vector<QStringList> sales_register_rows(db::Connection& c, const QDate& from, const QDate& to, qint64 fid,
                                              const QDate& gst_start);
 // One row a journal row the return register's formula chooses (return number as the

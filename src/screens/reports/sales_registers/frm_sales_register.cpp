@@ -252,6 +252,7 @@ void sales_register_form::cmd_reg_Click()
         db::Connection& c = main_db();
         sales_registers::write_period(c, s.current_fid, from, to);
         if (book_ == Book::sales) {
+            sales_registers::write_line_taxable_values(c, s.current_fid, from, to);
             run = sales_registers::sales_register(from, to, s.current_fid, s.gst_start_date);
             show_register_rows(sales_registers::sales_register_rows(c, from, to, s.current_fid, s.gst_start_date));
         } else {
