@@ -477,6 +477,8 @@ std::optional<std::pair<QString, db::Params>> journal_totals_look(db::Backend b)
     return totals_pg_look();
 }
 
+bool journal_totals_kept(db::Connection& c) { return totals_in_place(c).both(); }
+
 void ensure_journal_totals(db::Connection& c, const db::Rows& looked)
 {
     if (c.is_sqlite() || !totals_pg_in_place(looked).both()) {

@@ -70,6 +70,11 @@ void ensure_journal_totals(db::Connection& c);
 std::optional<std::pair<QString, db::Params>> journal_totals_look(db::Backend b);
 void ensure_journal_totals(db::Connection& c, const db::Rows& looked);
 
+// Whether the database keeps the totals as this version does (both tables laid out as now,
+// their triggers in place), looked at without making or mending anything: the previous year's
+// database is only read, and its totals are its rows' own sums only where they are kept so.
+bool journal_totals_kept(db::Connection& c);
+
 // Drops the totals' triggers, leaving the journal as an older version wrote it: the totals
 // stop following it until ensure_journal_totals builds them again (benchmarks of the
 // writers and tests of an older database).

@@ -257,6 +257,20 @@ Query by_account(const Selection& s)
     return q;
 }
 
+Query by_account_upto(qint64 fid, const QDate& date)
+{
+    if (!date.isValid() || date.year() >= 9999) return by_account(upto(fid, date));
+    Query q;
+    Selection after = every_row(fid);
+    after.from = date.addDays(1);
+    QString sql = QString("SELECT hd_id AS k, credit AS cr, debit AS dr, credit_rows AS nc, debit_rows AS nd, "
+                          "row_count AS n FROM %1 WHERE fid = ?").arg(schema::kAccountTotals);
+    q.params.push_back(fid);
+    sql += " UNION ALL SELECT k, -cr, -dr, -nc, -nd, -n FROM (" + jt_parts_of(after, JtGroup::account_few, q.params) + ") a";
+    q.sql = QString("SELECT k AS hd_id, ") + kJtSideSums + " FROM (" + sql + ") u GROUP BY k HAVING SUM(n) > 0";
+    return q;
+}
+
 Query by_account_around(qint64 fid, const QDate& from, const QDate& to)
 {
     // Each account's rows and sums over all its months from its one row of the accounts'
