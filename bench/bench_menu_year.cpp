@@ -15,6 +15,8 @@
 // does; BUSY_YEAR_YEARS=5 takes the last year of a firm of five years in one database
 // instead of a firm's first year ("1,5" both); YB_BENCH_ENTRIES (control names,
 // comma-separated) runs only those entries, YB_BENCH_SKIP_ENTRIES leaves those out.
+// YB_BENCH_TRACE=1 writes every statement to the error output with the milliseconds since
+// the one before it (what the one before took, the program's own work between included).
 #include "busy_year.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_menu_map.h"
@@ -191,6 +193,14 @@ int run_entries(int argc, char** argv, const QString& backend, int scale, int ye
 {
     QApplication app(argc, argv);
     ui::use_test_seam();
+    if (qEnvironmentVariable("YB_BENCH_TRACE") == "1") {
+        static QElapsedTimer since;
+        since.start();
+        db::set_statement_hook([](const QString& sql) {
+            std::fprintf(stderr, "TRACE +%.1f %s\n", since.nsecsElapsed() / 1e6, qPrintable(sql.left(400).simplified()));
+            since.restart();
+        });
+    }
     // A preview is timed to its first page on screen, as the viewer shows it.
     ui::seam().previews_first_page_only = true;
     wire_program();

@@ -92,25 +92,52 @@ QString jt_documents_in_journal(const Documents& d)
     return sql;
 }
 
-// The totals' rows of the selection's firm, account and whole months [plan.lo, plan.hi).
-QString jt_totals_rows(const Selection& s, const JtPlan& plan, db::Params& params)
+// Whole months [lo, hi) read as whole financial years where they hold some (from the year
+// totals, a row for twelve of the month totals') and as months around them; an invalid bound
+// is open.
+struct JtRange {
+    bool years = false;
+    QDate lo, hi;
+};
+std::vector<JtRange> jt_ranges(const QDate& lo, const QDate& hi)
 {
-    QString sql = " FROM cash_book_totals WHERE fid = ?";
+    const QDate first_year = !lo.isValid() ? QDate() : QDate(lo.month() <= 4 ? lo.year() : lo.year() + 1, 4, 1);
+    const QDate last_year = !hi.isValid() ? QDate() : QDate(hi.month() >= 4 ? hi.year() : hi.year() - 1, 4, 1);
+    if (first_year.isValid() && last_year.isValid() && first_year >= last_year) return {{false, lo, hi}};
+    std::vector<JtRange> out;
+    if (lo.isValid() && lo < first_year) out.push_back({false, lo, first_year});
+    out.push_back({true, first_year, last_year});
+    if (hi.isValid() && last_year < hi) out.push_back({false, last_year, hi});
+    return out;
+}
+
+// The rows of the selection's firm and account in `table` (the month or the year totals) whose
+// period (`column`) lies in [lo, hi).
+QString jt_kept_rows(const Selection& s, const char* table, const char* column, const QDate& lo, const QDate& hi,
+                     bool none, db::Params& params)
+{
+    QString sql = QString(" FROM %1 WHERE fid = ?").arg(table);
     params.push_back(s.fid);
     if (s.hd_id) {
         sql += " AND hd_id = ?";
         params.push_back(*s.hd_id);
     }
-    if (plan.none) sql += " AND 1 = 0";
-    if (plan.lo.isValid()) {
-        sql += " AND mon >= ?";
-        params.push_back(plan.lo);
+    if (none) sql += " AND 1 = 0";
+    if (lo.isValid()) {
+        sql += QString(" AND %1 >= ?").arg(column);
+        params.push_back(lo);
     }
-    if (plan.hi.isValid()) {
-        sql += " AND mon < ?";
-        params.push_back(plan.hi);
+    if (hi.isValid()) {
+        sql += QString(" AND %1 < ?").arg(column);
+        params.push_back(hi);
     }
     return sql + jt_totals_filter(s, params);
+}
+
+// The totals' rows of the selection's firm, account and whole months [plan.lo, plan.hi).
+QString jt_totals_rows(const Selection& s, const JtPlan& plan, db::Params& params)
+{
+    return jt_kept_rows(s, schema::kJournalTotals, "mon", plan.lo, plan.hi, plan.none, params);
 }
 
 // account_few: by account, the totals' rows read by the month index (a selection that takes
@@ -119,7 +146,8 @@ QString jt_totals_rows(const Selection& s, const JtPlan& plan, db::Params& param
 enum class JtGroup { none, account, account_few, documents, month };
 
 // The parts a selection sums, as SELECTs of cr, dr, nc, nd, n (after the group's key, k).
-QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params)
+// Without `years`, whole months only (a database of an earlier version may have no year totals).
+QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params, bool years = true)
 {
     const JtPlan plan = jt_plan_of(s);
     QStringList parts;
@@ -133,10 +161,23 @@ QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params)
     const bool few = group == JtGroup::account_few;
     const QString totals_key = few ? "+hd_id AS k, " : keyed("hd_id AS k, ", "doc_kinds AS k, ", "mon AS k, ");
     const QString totals_group = few ? " GROUP BY +hd_id" : keyed(" GROUP BY hd_id", " GROUP BY doc_kinds", " GROUP BY mon");
-    if (plan.months || plan.none) {
-        parts << "SELECT " + totals_key +
-                     "SUM(credit) AS cr, SUM(debit) AS dr, SUM(credit_rows) AS nc, SUM(debit_rows) AS nd, "
-                     "SUM(row_count) AS n" + jt_totals_rows(s, plan, params) + totals_group;
+    const QString kept_sums = "SUM(credit) AS cr, SUM(debit) AS dr, SUM(credit_rows) AS nc, SUM(debit_rows) AS nd, "
+                              "SUM(row_count) AS n";
+    if (plan.none || (plan.months && (group == JtGroup::month || !years))) {
+        parts << "SELECT " + totals_key + kept_sums + jt_totals_rows(s, plan, params) + totals_group;
+    } else if (plan.months) {
+        // A selection summed whole, by account or by kinds: its whole financial years from the
+        // year totals (the years before a date cost a row each, not twelve), in the order of
+        // their key (account first), and the months around them from the month totals.
+        for (const JtRange& r : jt_ranges(plan.lo, plan.hi)) {
+            if (r.years)
+                parts << "SELECT " + keyed("hd_id AS k, ", "doc_kinds AS k, ", "") + kept_sums +
+                             jt_kept_rows(s, schema::kYearTotals, "fy", r.lo, r.hi, false, params) +
+                             keyed(" GROUP BY hd_id", " GROUP BY doc_kinds", "");
+            else
+                parts << "SELECT " + totals_key + kept_sums +
+                             jt_kept_rows(s, schema::kJournalTotals, "mon", r.lo, r.hi, false, params) + totals_group;
+        }
     }
     const QString documents = schema::doc_kinds_of("c.");
     // (sums_by_month reads the days of a month taken in part apart: no group by month here.)
@@ -266,7 +307,8 @@ Query by_account_upto(qint64 fid, const QDate& date)
     QString sql = QString("SELECT hd_id AS k, credit AS cr, debit AS dr, credit_rows AS nc, debit_rows AS nd, "
                           "row_count AS n FROM %1 WHERE fid = ?").arg(schema::kAccountTotals);
     q.params.push_back(fid);
-    sql += " UNION ALL SELECT k, -cr, -dr, -nc, -nd, -n FROM (" + jt_parts_of(after, JtGroup::account_few, q.params) + ") a";
+    sql += " UNION ALL SELECT k, -cr, -dr, -nc, -nd, -n FROM (" + jt_parts_of(after, JtGroup::account_few, q.params, false) +
+           ") a";
     q.sql = QString("SELECT k AS hd_id, ") + kJtSideSums + " FROM (" + sql + ") u GROUP BY k HAVING SUM(n) > 0";
     return q;
 }

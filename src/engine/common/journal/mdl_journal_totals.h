@@ -81,7 +81,7 @@ Query by_account(const Selection& s);
 // The same rows as by_account(upto(fid, date)) for a valid date, read as every row of each
 // account (its one row of the accounts' totals) less its rows after `date`: a date after the
 // firm's last row (a previous year's database, read for the year after it) costs a row an
-// account, however many months lie before it.
+// account, however many months lie before it. It reads the month and account totals alone.
 Query by_account_upto(qint64 fid, const QDate& date);
 // One row per account of the firm that has dated rows: hd_id, n (those rows), period_rows
 // (those from `from` to `to`), ob_credit and
