@@ -16,7 +16,8 @@
 // instead of a firm's first year ("1,5" both); YB_BENCH_ENTRIES (control names,
 // comma-separated) runs only those entries, YB_BENCH_SKIP_ENTRIES leaves those out.
 // YB_BENCH_TRACE=1 writes every statement to the error output with the milliseconds since
-// the one before it (what the one before took, the program's own work between included).
+// the one before it (what the one before took, the program's own work between included), the
+// first 400 characters of each, or with YB_BENCH_TRACE_WHOLE=1 the whole text.
 #include "busy_year.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_menu_map.h"
@@ -125,6 +126,7 @@ void run_entry(int index, const MenuEntry& e)
 {
     std::printf("@begin\t%d\t%s\n", index, qPrintable(e.name));
     std::fflush(stdout);
+    if (qEnvironmentVariable("YB_BENCH_TRACE") == "1") std::fprintf(stderr, "TRACE entry %s\n", qPrintable(e.name));
     if (!forms::find<frm_main_form_mer>() || !forms::find<frm_main_form_mer>()->isVisible()) open_main_menu();
     settle();
     frm_main_form_mer* m = forms::get<frm_main_form_mer>();
@@ -197,7 +199,7 @@ int run_entries(int argc, char** argv, const QString& backend, int scale, int ye
         static QElapsedTimer since;
         since.start();
         db::set_statement_hook([](const QString& sql) {
-            std::fprintf(stderr, "TRACE +%.1f %s\n", since.nsecsElapsed() / 1e6, qPrintable(sql.left(400).simplified()));
+            std::fprintf(stderr, "TRACE +%.1f %s\n", since.nsecsElapsed() / 1e6, qPrintable((qEnvironmentVariable("YB_BENCH_TRACE_WHOLE") == "1" ? sql : sql.left(400)).simplified()));
             since.restart();
         });
     }

@@ -546,6 +546,9 @@ private slots:
         QTest::newRow("from the year's first day to a day inside a month") << d(4, 1) << d(6, 17);
         QTest::newRow("days of one month") << d(6, 2) << d(6, 20);
         QTest::newRow("the opening's day") << d(4, 1) << d(4, 1);
+        // A firm's later year, with rows a year and more before it.
+        QTest::newRow("the next year") << d(4, 1).addYears(1) << d(3, 31).addYears(1);
+        QTest::newRow("part of the next year") << d(5, 10).addYears(1) << d(2, 28).addYears(1);
     }
     void accounts_around_a_period_read_as_the_journal()
     {
@@ -553,7 +556,8 @@ private slots:
         QFETCH(QDate, to);
         const QDate before_year = d(3, 15).addYears(-1), year_eve = d(3, 31).addYears(-1);
         // Rows before the year's first month and across it.
-        for (const QDate& day : {before_year, year_eve, d(4, 1), d(4, 30), d(5, 1), d(5, 31), d(6, 17), d(6, 30), d(3, 31)}) {
+        for (const QDate& day : {before_year, year_eve, d(4, 1), d(4, 30), d(5, 1), d(5, 31), d(6, 17), d(6, 30), d(3, 31),
+                                 d(4, 1).addYears(1), d(5, 31).addYears(1), d(3, 31).addYears(1), d(6, 1).addYears(2)}) {
             seed::credit(day, heads[0], rs("100.25"));
             seed::debit(day, heads[3], rs("100.25"));
         }

@@ -76,12 +76,13 @@ struct Query {
 };
 
 // One row per account that has selected rows: hd_id, credit and debit (their sums, NULL
-// when no selected row carries that side, as SUM gives) and n (the rows selected).
+// when no selected row carries that side, as SUM gives) and n (the rows selected). The rows
+// up to a date of every entry type and kind (as sums() reads them too) are each account's
+// totals less its rows after that date: the working year's balances cost the same whatever
+// the years before it.
 Query by_account(const Selection& s);
-// The same rows as by_account(upto(fid, date)) for a valid date, read as every row of each
-// account (its one row of the accounts' totals) less its rows after `date`: a date after the
-// firm's last row (a previous year's database, read for the year after it) costs a row an
-// account, however many months lie before it. It reads the month and account totals alone.
+// by_account(upto(fid, date)) read from the month and account totals alone, as a database of
+// an earlier version keeps them (the previous year's, read for the year after it).
 Query by_account_upto(qint64 fid, const QDate& date);
 // One row per account of the firm that has dated rows: hd_id, n (those rows), period_rows
 // (those from `from` to `to`), ob_credit and
