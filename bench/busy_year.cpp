@@ -247,12 +247,14 @@ void finish_year(db::Connection& c)
 // rather than on the first run after the load. The journal totals are a few thousand rows
 // each rewritten at every posting of theirs: written a posting at a time, the vacuum keeps
 // their table about their size; the versions a load leaves fill it many times over, which
-// that vacuum does not give back. It is written again at its size.
+// that vacuum does not give back. They are written again at their size (the months', the
+// years' and the accounts').
 void settle_after_load(db::Connection& c)
 {
     if (!c.is_sqlite()) {
         c.exec("VACUUM ANALYZE");
-        c.exec("VACUUM FULL ANALYZE cash_book_totals");
+        for (const char* totals : {"cash_book_totals", "cash_book_year_totals", "cash_book_account_totals"})
+            if (c.catalog().table_exists(totals)) c.exec(QString("VACUUM FULL ANALYZE ") + totals);
     } else {
         c.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     }
