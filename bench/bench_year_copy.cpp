@@ -73,9 +73,25 @@ db::Target firm_database(const QString& backend, int scale, int years)
     return out;
 }
 
+// The next year's database of a run on a server: one a run, as a connection made once for
+// the process keeps what it learnt of a database of its name.
+QString next_database(int scale, int years, int run)
+{
+    return busy_year::database_names(scale, years).first.replace("_cur", QString("_next%1").arg(run));
+}
+
+void drop_database(const QString& backend, const QString& name)
+{
+    QString err;
+    const auto t = db::target_from_path(backend, "postgres", QString(), &err);
+    if (!t) fail(err);
+    db::Connection admin("yb_bench_admin", *t, false);
+    admin.exec("DROP DATABASE IF EXISTS " + db::checked_identifier(name));
+}
+
 // The next year's program folder with no database in it (SQLite), or on a server the next
 // year's database dropped: the copy begins on an empty one each run.
-void use_empty_next_year(const QString& backend, int scale, int years)
+void use_empty_next_year(const QString& backend, int scale, int years, int run)
 {
     const bool pg = backend.startsWith("postgresql://");
     const QString base = qEnvironmentVariable("YB_BENCH_FOLDER");
@@ -85,13 +101,9 @@ void use_empty_next_year(const QString& backend, int scale, int years)
     reset_connections();
     QDir().mkpath(folder);
     platform::set_program_folder(folder);
-    const QString next = busy_year::database_names(scale, years).first.replace("_cur", "_next");
+    const QString next = next_database(scale, years, run);
     if (pg) {
-        QString err;
-        const auto t = db::target_from_path(backend, "postgres", QString(), &err);
-        if (!t) fail(err);
-        db::Connection admin("yb_bench_admin", *t, false);
-        admin.exec("DROP DATABASE IF EXISTS " + db::checked_identifier(next));
+        drop_database(backend, next);
         set_catalog_names(next, next + "_none");
     } else {
         for (const char* end : {"", "-wal", "-shm"}) QFile::remove(QDir(folder).filePath(QString("Q1718.sqlite") + end));
@@ -190,12 +202,12 @@ void check_new_year(db::Connection& c, db::Connection& old, qint64 old_fid, cons
     f.balances = carried;
 }
 
-Figures copy_once(const QString& backend, int scale, const busy_year::Year& last)
+Figures copy_once(const QString& backend, int scale, const busy_year::Year& last, int run)
 {
     Figures f;
     db::Connection old("yb_bench_last_year", firm_database(backend, scale, last.years), false);
     const QString before = last_year_state(old, last.fid);
-    use_empty_next_year(backend, scale, last.years);
+    use_empty_next_year(backend, scale, last.years, run);
 
     f.schema_ms = ms_of([] {
         open_connection();
@@ -228,6 +240,7 @@ Figures copy_once(const QString& backend, int scale, const busy_year::Year& last
     check_new_year(c, old, last.fid, b, f);
     check(last_year_state(old, last.fid) == before, "the previous year's database changed");
     reset_connections();
+    if (backend.startsWith("postgresql://")) drop_database(backend, next_database(scale, last.years, run));
     return f;
 }
 
@@ -265,7 +278,7 @@ int main(int argc, char** argv)
                     std::printf("%s, the year after %s:\n", qPrintable(name), qPrintable(last.to.toString("dd-MM-yyyy")));
                     std::vector<Figures> all;
                     for (int run = 0; run < runs; ++run) {
-                        const Figures f = copy_once(backend, scale, last);
+                        const Figures f = copy_once(backend, scale, last, run);
                         std::printf("  run %d: schema %.0f ms; copy %.0f ms (%d firms, %d accounts, %d progress steps); "
                                     "Get %.0f ms, again %.0f ms; Save %.0f ms (%d balances); checked: the journal summed "
                                     "afresh in %.0f ms\n",
