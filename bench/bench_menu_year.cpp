@@ -12,8 +12,12 @@
 // `prlimit --as`, a fault) or an entry takes longer than kEntryTimeoutMs, that entry is
 // listed as such and the next entries run in a new process. BUSY_YEAR_SCALE,
 // YB_BENCH_FOLDER, YB_BENCH_TAG and YB_BENCH_BACKENDS choose the years as bench_busy_year
-// does; YB_BENCH_ENTRIES (control names, comma-separated) runs only those entries,
-// YB_BENCH_SKIP_ENTRIES leaves those out.
+// does; BUSY_YEAR_YEARS=5 takes the last year of a firm of five years in one database
+// instead of a firm's first year ("1,5" both); YB_BENCH_ENTRIES (control names,
+// comma-separated) runs only those entries, YB_BENCH_SKIP_ENTRIES leaves those out.
+// YB_BENCH_TRACE=1 writes every statement to the error output with the milliseconds since
+// the one before it (what the one before took, the program's own work between included), the
+// first 400 characters of each, or with YB_BENCH_TRACE_WHOLE=1 the whole text.
 #include "busy_year.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_menu_map.h"
@@ -122,6 +126,7 @@ void run_entry(int index, const MenuEntry& e)
 {
     std::printf("@begin\t%d\t%s\n", index, qPrintable(e.name));
     std::fflush(stdout);
+    if (qEnvironmentVariable("YB_BENCH_TRACE") == "1") std::fprintf(stderr, "TRACE entry %s\n", qPrintable(e.name));
     if (!forms::find<frm_main_form_mer>() || !forms::find<frm_main_form_mer>()->isVisible()) open_main_menu();
     settle();
     frm_main_form_mer* m = forms::get<frm_main_form_mer>();
@@ -185,23 +190,24 @@ void run_entry(int index, const MenuEntry& e)
     ui::seam().reset();
 }
 
-// A child: the entries from `from` on the year of `scale`.
-int run_entries(int argc, char** argv, const QString& backend, int scale, int from)
+// A child: the entries from `from` on the last year of the firm of `years` years at `scale`.
+int run_entries(int argc, char** argv, const QString& backend, int scale, int years, int from)
 {
     QApplication app(argc, argv);
     ui::use_test_seam();
+    if (qEnvironmentVariable("YB_BENCH_TRACE") == "1") {
+        static QElapsedTimer since;
+        since.start();
+        db::set_statement_hook([](const QString& sql) {
+            std::fprintf(stderr, "TRACE +%.1f %s\n", since.nsecsElapsed() / 1e6, qPrintable((qEnvironmentVariable("YB_BENCH_TRACE_WHOLE") == "1" ? sql : sql.left(400)).simplified()));
+            since.restart();
+        });
+    }
     // A preview is timed to its first page on screen, as the viewer shows it.
     ui::seam().previews_first_page_only = true;
     wire_program();
     try {
-        reset_connections();
-        busy_year::use_database(backend, scale);
-        open_connection();
-        busy_year::Year y = busy_year::find(main_db());
-        if (y.rows == 0) {
-            y = busy_year::write(main_db(), scale);
-            std::printf("generated the year: %lld journal rows\n", y.rows);
-        }
+        const busy_year::Year y = busy_year::open_years(backend, scale, years).back();
         busy_year::take_the_year(y);
         const std::vector<const MenuEntry*> entries = entries_measured();
         for (int i = from; i < int(entries.size()); ++i) {
@@ -222,11 +228,13 @@ struct Row {
 };
 
 // The entries of one year, each child from where the last one ended.
-void measure(const QString& backend, int scale, std::map<QString, std::map<QString, Row>>& table,
+void measure(const QString& backend, int scale, int years, std::map<QString, std::map<QString, Row>>& table,
              std::vector<QString>& order, std::vector<QString>& columns)
 {
+    busy_year::Year last;
+    last.number = last.years = years;
     const QString column = QString(backend.startsWith("postgresql") ? "PostgreSQL " : "SQLite ") +
-                           busy_year::scale_label(scale);
+                           busy_year::year_label(scale, last);
     columns.push_back(column);
     std::printf("%s:\n", qPrintable(column));
     int from = 0;
@@ -237,7 +245,7 @@ void measure(const QString& backend, int scale, std::map<QString, std::map<QStri
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(QCoreApplication::applicationFilePath(),
-                {"--entries", backend, QString::number(scale), QString::number(from)});
+                {"--entries", backend, QString::number(scale), QString::number(years), QString::number(from)});
         if (!p.waitForStarted()) fail("the entries' process did not start");
         QElapsedTimer since;
         since.start();
@@ -302,9 +310,9 @@ void measure(const QString& backend, int scale, std::map<QString, std::map<QStri
 int main(int argc, char** argv)
 {
     busy_year::quiet_offscreen_platform();
-    if (argc == 5 && QByteArray(argv[1]) == "--entries")
+    if (argc == 6 && QByteArray(argv[1]) == "--entries")
         return run_entries(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
-                           QByteArray(argv[4]).toInt());
+                           QByteArray(argv[4]).toInt(), QByteArray(argv[5]).toInt());
     QCoreApplication app(argc, argv);
     QStringList backends = qEnvironmentVariable("YB_BENCH_BACKENDS").split(',', Qt::SkipEmptyParts);
     if (backends.isEmpty()) backends = {"sqlite", "postgresql://"};
@@ -315,7 +323,9 @@ int main(int argc, char** argv)
             std::printf("PostgreSQL: no server at %s, left out\n", qPrintable(b));
             continue;
         }
-        for (int scale : busy_year::scales_asked()) measure(b.startsWith("postgresql://") ? b : "sqlite", scale, table, order, columns);
+        for (int scale : busy_year::scales_asked())
+            for (int years : busy_year::years_asked())
+                measure(b.startsWith("postgresql://") ? b : "sqlite", scale, years, table, order, columns);
     }
     std::printf("\nevery entry, ms from the click to the screen (peak MB), then Enter through its boxes: the "
                 "slowest key, ms (peak MB):\n%-28s %-34s", "", "");

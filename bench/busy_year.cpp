@@ -8,6 +8,7 @@
 #include "engine/platform/settings.h"
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <functional>
 #include <optional>
@@ -118,19 +119,203 @@ qint64 head(db::Connection& c, qint64 fid, const QString& name, int tp, int gr, 
                     {fid, name, tp, gr, pls, gstn}, "hd_id");
 }
 
+// A party of the firm: most are registered dealers, a few of another state.
+qint64 party(db::Connection& c, qint64 fid, QRandomGenerator& rng, int i)
+{
+    const bool registered = i % 5 != 0;
+    const QString state = i % 9 == 0 ? "27" : "29";
+    return head(c, fid, trade_name(rng, i, "Party"), 1, 22, place(rng),
+                registered ? QVariant(state + QString("ABCDE%1F1Z5").arg(i, 4, 10, QChar('0'))) : QVariant());
+}
+
+// The accounts a year's postings go to.
+struct Accounts {
+    qint64 chillies = 0;   // the traded item
+    std::vector<qint64> banks;
+    qint64 busiest = 0, input_cgst = 0, output_sgst = 0, output_cgst = 0, output_igst = 0, purchases = 0, sales = 0;
+    std::vector<qint64> suppliers, parties, ledgers;
+};
+
+// The last numbers a year's writing took: its vouchers', purchase bills' and invoices'. The
+// program numbers a firm's bills on from the largest it holds, whatever the year.
+struct Numbers {
+    qint64 q_id = 0, bill = 0, invoice = 0;
+};
+
+// A year's bills, invoices and vouchers, from `from` to `to`, each day its share, numbered
+// on from `numbers`.
+void write_days(Writer& w, QRandomGenerator& rng, qint64 fid, const Accounts& a, const QDate& from, const QDate& to,
+                int scale, Numbers& numbers)
+{
+    qint64& q_id = numbers.q_id;
+    qint64& bill = numbers.bill;
+    qint64& invoice = numbers.invoice;
+    const int days = int(from.daysTo(to)) + 1;
+    const int n_suppliers = int(a.suppliers.size()), n_parties = int(a.parties.size());
+    const auto share = [&](qint64 total, int d) { return int(total * (d + 1) / days - total * d / days); };
+    for (int d = 0; d < days; ++d) {
+        const QDate date = from.addDays(d);
+        const QString day = day_text(date);
+        // The DD-less cheques of all but the last fortnight are paid.
+        const bool ddl_paid = date < to.addDays(-14);
+        for (int n = 0; n < share(kPurchaseBills * scale, d); ++n) {
+            const int s = int(rng.bounded(n_suppliers));
+            const qint64 supplier = a.suppliers[size_t(s)];
+            const Money goods = paise(5000000 + rng.bounded(2000000000));
+            const Money sgst = goods.percent(2.5, 2, Money::Rounding::HalfEven);
+            const Money total = goods + sgst + sgst;
+            ++bill;
+            ++q_id;
+            const QString inv = QString::number(100 + rng.bounded(9000));
+            const QString prt = "Inv No-" + inv;
+            w.row(fid, a.purchases, day, std::nullopt, goods, q_id, 0, prt, bill);
+            w.row(fid, a.busiest, day, std::nullopt, sgst, q_id, 0, prt, bill);
+            w.row(fid, a.input_cgst, day, std::nullopt, sgst, q_id, 0, prt, bill);
+            w.row(fid, supplier, day, total, std::nullopt, q_id, 0, prt, bill, std::nullopt, 2, s % 5 == 0, ddl_paid);
+            const double kg = 1000 + rng.bounded(9000);
+            w.lot({fid, supplier, a.chillies, day, n + 1, bill, inv, 10.0, kg / 100, Money(2000), goods});
+        }
+        for (int n = 0; n < share(kSaleBills * scale, d); ++n) {
+            const int p = int(rng.bounded(n_parties));
+            const qint64 party = a.parties[size_t(p)];
+            const bool interstate = p % 9 == 0;
+            const Money goods = paise(10000000 + rng.bounded(3000000000u));
+            const Money half = goods.percent(2.5, 2, Money::Rounding::HalfEven);
+            const Money igst = goods.percent(5, 2, Money::Rounding::HalfEven);
+            const Money total = goods + (interstate ? igst : half + half);
+            ++invoice;
+            ++q_id;
+            const QString prt = QString("Bill No-%1").arg(invoice);
+            w.row(fid, party, day, std::nullopt, total, q_id, 0, prt, std::nullopt, invoice);
+            w.row(fid, a.sales, day, goods, std::nullopt, q_id, 0, prt, std::nullopt, invoice);
+            if (interstate) {
+                w.row(fid, a.output_igst, day, igst, std::nullopt, q_id, 0, prt, std::nullopt, invoice);
+            } else {
+                w.row(fid, a.output_sgst, day, half, std::nullopt, q_id, 0, prt, std::nullopt, invoice);
+                w.row(fid, a.output_cgst, day, half, std::nullopt, q_id, 0, prt, std::nullopt, invoice);
+            }
+            const double kg = 500 + rng.bounded(5000);
+            const Money local_rate = interstate ? Money() : Money::from_text("2.5");
+            w.line({fid, party, a.chillies, day, invoice, kg, 10.0, Money(2500), goods, goods, local_rate, local_rate,
+                    Money(interstate ? 5 : 0), interstate ? Money() : half, interstate ? Money() : half,
+                    interstate ? igst : Money()});
+        }
+        for (int n = 0; n < share(kVouchers * scale, d); ++n) {
+            const bool pay = rng.bounded(2) == 0;
+            const qint64 hd = pay ? a.suppliers[rng.bounded(n_suppliers)]
+                                  : rng.bounded(10) == 0 ? a.ledgers[rng.bounded(int(a.ledgers.size()))]
+                                                         : a.parties[rng.bounded(n_parties)];
+            const Money amount = paise(1000000 + rng.bounded(500000000));
+            if (rng.bounded(10) < 3) {
+                // A cash row stands alone: the cash account is the other side.
+                w.row(fid, hd, day, pay ? std::nullopt : std::optional(amount), pay ? std::optional(amount) : std::nullopt,
+                      std::nullopt, 1, pay ? "Paid In Cash" : "Received In Cash");
+                continue;
+            }
+            const qint64 bank = a.banks[rng.bounded(int(a.banks.size()))];
+            const QString prt = QString("Chq No-%1").arg(100000 + rng.bounded(900000));
+            ++q_id;
+            if (pay) {
+                w.row(fid, hd, day, std::nullopt, amount, q_id, 1, prt);
+                w.row(fid, bank, day, amount, std::nullopt, q_id, 1, prt);
+            } else {
+                w.row(fid, bank, day, std::nullopt, amount, q_id, 1, prt);
+                w.row(fid, hd, day, amount, std::nullopt, q_id, 1, prt);
+            }
+        }
+    }
+    w.flush();
+}
+
+// What a year's writing leaves to the end: the empty amounts of its lots and invoice lines
+// hold 0, as the start-up leaves them; the year's rows are given to the planner and the disk.
+void finish_year(db::Connection& c)
+{
+    for (const char* col : {"rndf", "pkng", "hml", "wtf", "asf", "vat", "dal", "ces", "others", "amt2", "amt3", "amt4"})
+        c.exec(QString("UPDATE daily_entry_master SET %1 = ? WHERE %1 IS NULL").arg(col), {0});
+    for (const char* col : {"disc_perc", "disc_amt", "lr_frt", "amt1", "amt2", "amt3", "amt4", "bill_amount", "ttl_amt"})
+        c.exec(QString("UPDATE invoice_details_master SET %1 = ? WHERE %1 IS NULL").arg(col), {0});
+    c.exec("UPDATE invoice_details_master SET voch_type = 2 WHERE voch_type IS NULL");
+}
+
+// A working database holds no planner statistics for SQLite (the program never gathers
+// them); a PostgreSQL server gathers its own after such a load. SQLite's log of the load (as
+// large as the year) goes into the file and is given back to the disk. A year written at
+// speed leaves the row versions its batches replaced (each posting moves its journal total)
+// and no row marked as seen by all: the server's own vacuum clears them soon after, as it
+// does over a year written a posting at a time, and the figures are taken as it leaves them
+// rather than on the first run after the load. The journal totals are a few thousand rows
+// each rewritten at every posting of theirs: written a posting at a time, the vacuum keeps
+// their table about their size; the versions a load leaves fill it many times over, which
+// that vacuum does not give back. They are written again at their size (the months', the
+// years' and the accounts').
+void settle_after_load(db::Connection& c)
+{
+    if (!c.is_sqlite()) {
+        c.exec("VACUUM ANALYZE");
+        for (const char* totals : {"cash_book_totals", "cash_book_year_totals", "cash_book_account_totals"})
+            if (c.catalog().table_exists(totals)) c.exec(QString("VACUUM FULL ANALYZE ") + totals);
+    } else {
+        c.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+}
+
+// The firm's accounts as the first year made them, in the order they were made.
+Accounts accounts_of(db::Connection& c, qint64 fid)
+{
+    Accounts a;
+    a.chillies = c.scalar("SELECT it_id FROM item_master WHERE it_nm = ?", {"Dry Chillies"}).toLongLong();
+    const auto id = [&](const char* name) {
+        return c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ?", {fid, QString(name)}).toLongLong();
+    };
+    for (const char* b : {"State Bank Of India", "Canara Bank", "Karnataka Bank", "Syndicate Bank"}) a.banks.push_back(id(b));
+    a.busiest = id(kBusiest);
+    a.input_cgst = id("Input CGST");
+    a.output_sgst = id("Output SGST");
+    a.output_cgst = id("Output CGST");
+    a.output_igst = id("Output IGST");
+    a.purchases = id("Dry Chillies Purchase and Sales A/c");
+    a.sales = id("Dry Chillies Sales");
+    const auto group = [&](int gr, int tp, std::vector<qint64>& out) {
+        for (const db::Row& r : c.query("SELECT hd_id FROM head_master WHERE fid = ? AND gr_id = ? AND tp = ? ORDER BY hd_id",
+                                        {fid, gr, tp}))
+            out.push_back(r.i64("hd_id"));
+    };
+    group(21, 1, a.suppliers);
+    group(22, 1, a.parties);
+    group(9, 100, a.ledgers);
+    return a;
+}
+
 }
 
 Year find(db::Connection& c)
 {
-    Year y;
+    const std::vector<Year> years = find_years(c);
+    return years.empty() ? Year{} : years.front();
+}
+
+std::vector<Year> find_years(db::Connection& c)
+{
+    std::vector<Year> out;
     const auto firm = c.first("SELECT fid FROM firm_master WHERE fnm = ?", {kFirm});
-    if (!firm) return y;
+    if (!firm) return out;
+    Year y;
     y.fid = firm->i64("fid");
-    y.yr_id = c.scalar("SELECT MIN(yr_id) FROM trnct_master").toLongLong();
     y.busiest = c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ?", {y.fid, kBusiest}).toLongLong();
     y.busiest_name = kBusiest;
-    y.rows = c.scalar("SELECT COUNT(*) FROM cash_book WHERE fid = ?", {y.fid}).toLongLong();
-    return y;
+    // Counted from the journal's kept totals: a count of fifty million rows takes a while.
+    y.rows = c.scalar("SELECT COALESCE(SUM(row_count), 0) FROM cash_book_account_totals WHERE fid = ?", {y.fid}).toLongLong();
+    const db::Rows years = c.query("SELECT yr_id, yr_fr, yr_to FROM trnct_master ORDER BY yr_fr");
+    for (const db::Row& r : years) {
+        y.yr_id = r.i64("yr_id");
+        y.from = r.date("yr_fr");
+        y.to = r.date("yr_to");
+        y.number = int(out.size()) + 1;
+        y.years = int(years.size());
+        out.push_back(y);
+    }
+    return out;
 }
 
 Year write(db::Connection& c, int scale)
@@ -149,38 +334,30 @@ Year write(db::Connection& c, int scale)
                      {QString(kFirmBeingWritten), "Byadgi", "29AAAAA0000A1Z5"}, "fid");
     // A second, small firm, so the firm chooser has a choice.
     const qint64 other = c.insert("INSERT INTO firm_master (fnm, pls) VALUES (?, ?)", {"Quiet Traders", "Haveri"}, "fid");
-    y.yr_id = c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {QDate(2017, 4, 1), QDate(2018, 3, 31)},
-                       "yr_id");
+    y.yr_id = c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {y.from, y.to}, "yr_id");
     // The sign-in password of a window check on this year: "bench".
     c.exec("INSERT INTO login (p_w, tp) VALUES (?, ?)", {"bench", 1});
+    Accounts a;
     // A traded item: the trading statement and the stock ledger read its weights.
-    const qint64 chillies = c.insert("INSERT INTO item_master (it_nm, hsn, sgst, cgst, igst, is_trading) VALUES (?, ?, ?, ?, ?, 1)",
-                                     {"Dry Chillies", "09042010", Money::from_text("2.5"), Money::from_text("2.5"), Money(5)}, "it_id");
+    a.chillies = c.insert("INSERT INTO item_master (it_nm, hsn, sgst, cgst, igst, is_trading) VALUES (?, ?, ?, ?, ?, 1)",
+                          {"Dry Chillies", "09042010", Money::from_text("2.5"), Money::from_text("2.5"), Money(5)}, "it_id");
 
     const qint64 fid = y.fid;
-    const qint64 cash = head(c, fid, "Cash Account", 3, 24);
-    std::vector<qint64> banks;
+    head(c, fid, "Cash Account", 3, 24);
     for (const char* b : {"State Bank Of India", "Canara Bank", "Karnataka Bank", "Syndicate Bank"})
-        banks.push_back(head(c, fid, b, 100, 24));
-    y.busiest = head(c, fid, kBusiest, 100, 24);
-    const qint64 input_cgst = head(c, fid, "Input CGST", 100, 24);
+        a.banks.push_back(head(c, fid, b, 100, 24));
+    a.busiest = y.busiest = head(c, fid, kBusiest, 100, 24);
+    a.input_cgst = head(c, fid, "Input CGST", 100, 24);
     head(c, fid, "Input IGST", 100, 24);
-    const qint64 output_sgst = head(c, fid, "Output SGST", 100, 24);
-    const qint64 output_cgst = head(c, fid, "Output CGST", 100, 24);
-    const qint64 output_igst = head(c, fid, "Output IGST", 100, 24);
-    const qint64 purchases = head(c, fid, "Dry Chillies Purchase and Sales A/c", 3, 24);
-    const qint64 sales = head(c, fid, "Dry Chillies Sales", 3, 24);
-    std::vector<qint64> suppliers, parties, ledgers;
-    for (int i = 0; i < kSuppliers; ++i) suppliers.push_back(head(c, fid, trade_name(rng, i, "Agent"), 1, 21, place(rng)));
-    for (int i = 0; i < kParties; ++i) {
-        // Most parties are registered dealers, a few of another state.
-        const bool registered = i % 5 != 0;
-        const QString state = i % 9 == 0 ? "27" : "29";
-        parties.push_back(head(c, fid, trade_name(rng, i, "Party"), 1, 22, place(rng),
-                               registered ? QVariant(state + QString("ABCDE%1F1Z5").arg(i, 4, 10, QChar('0'))) : QVariant()));
-    }
+    a.output_sgst = head(c, fid, "Output SGST", 100, 24);
+    a.output_cgst = head(c, fid, "Output CGST", 100, 24);
+    a.output_igst = head(c, fid, "Output IGST", 100, 24);
+    a.purchases = head(c, fid, "Dry Chillies Purchase and Sales A/c", 3, 24);
+    a.sales = head(c, fid, "Dry Chillies Sales", 3, 24);
+    for (int i = 0; i < kSuppliers; ++i) a.suppliers.push_back(head(c, fid, trade_name(rng, i, "Agent"), 1, 21, place(rng)));
+    for (int i = 0; i < kParties; ++i) a.parties.push_back(party(c, fid, rng, i));
     for (int i = 0; i < 2404 - 15 - kSuppliers - kParties; ++i)
-        ledgers.push_back(head(c, fid, QString("Expense Ledger %1").arg(i), 100, 9));
+        a.ledgers.push_back(head(c, fid, QString("Expense Ledger %1").arg(i), 100, 9));
     head(c, other, "Cash Account", 3, 24);
 
     Writer w(c);
@@ -189,130 +366,100 @@ Year write(db::Connection& c, int scale)
         tx.emplace(c);
     };
     // Opening balances of the year.
-    const QString first_day = day_text(QDate(2017, 4, 1));
-    for (qint64 hd : suppliers) w.row(fid, hd, first_day, Money(10000 + rng.bounded(500000)), std::nullopt, std::nullopt, 10, "Opening Balance");
-    for (qint64 hd : parties) w.row(fid, hd, first_day, std::nullopt, Money(10000 + rng.bounded(500000)), std::nullopt, 10, "Opening Balance");
+    const QString first_day = day_text(y.from);
+    for (qint64 hd : a.suppliers) w.row(fid, hd, first_day, Money(10000 + rng.bounded(500000)), std::nullopt, std::nullopt, 10, "Opening Balance");
+    for (qint64 hd : a.parties) w.row(fid, hd, first_day, std::nullopt, Money(10000 + rng.bounded(500000)), std::nullopt, 10, "Opening Balance");
 
-    qint64 q_id = 0, bill = 0, invoice = 0;
-    const QDate from(2017, 4, 1);
-    const int days = int(from.daysTo(QDate(2018, 3, 31))) + 1;
-    const auto share = [&](qint64 total, int d) { return int(total * (d + 1) / days - total * d / days); };
-    for (int d = 0; d < days; ++d) {
-        const QDate date = from.addDays(d);
-        const QString day = day_text(date);
-        // The DD-less cheques of all but the last fortnight are paid.
-        const bool ddl_paid = date < QDate(2018, 3, 17);
-        for (int n = 0; n < share(kPurchaseBills * scale, d); ++n) {
-            const int s = int(rng.bounded(kSuppliers));
-            const qint64 supplier = suppliers[size_t(s)];
-            const Money goods = paise(5000000 + rng.bounded(2000000000));
-            const Money sgst = goods.percent(2.5, 2, Money::Rounding::HalfEven);
-            const Money total = goods + sgst + sgst;
-            ++bill;
-            ++q_id;
-            const QString inv = QString::number(100 + rng.bounded(9000));
-            const QString prt = "Inv No-" + inv;
-            w.row(fid, purchases, day, std::nullopt, goods, q_id, 0, prt, bill);
-            w.row(fid, y.busiest, day, std::nullopt, sgst, q_id, 0, prt, bill);
-            w.row(fid, input_cgst, day, std::nullopt, sgst, q_id, 0, prt, bill);
-            w.row(fid, supplier, day, total, std::nullopt, q_id, 0, prt, bill, std::nullopt, 2, s % 5 == 0, ddl_paid);
-            const double kg = 1000 + rng.bounded(9000);
-            w.lot({fid, supplier, chillies, day, n + 1, bill, inv, 10.0, kg / 100, Money(2000), goods});
-        }
-        for (int n = 0; n < share(kSaleBills * scale, d); ++n) {
-            const int p = int(rng.bounded(kParties));
-            const qint64 party = parties[size_t(p)];
-            const bool interstate = p % 9 == 0;
-            const Money goods = paise(10000000 + rng.bounded(3000000000u));
-            const Money half = goods.percent(2.5, 2, Money::Rounding::HalfEven);
-            const Money igst = goods.percent(5, 2, Money::Rounding::HalfEven);
-            const Money total = goods + (interstate ? igst : half + half);
-            ++invoice;
-            ++q_id;
-            const QString prt = QString("Bill No-%1").arg(invoice);
-            w.row(fid, party, day, std::nullopt, total, q_id, 0, prt, std::nullopt, invoice);
-            w.row(fid, sales, day, goods, std::nullopt, q_id, 0, prt, std::nullopt, invoice);
-            if (interstate) {
-                w.row(fid, output_igst, day, igst, std::nullopt, q_id, 0, prt, std::nullopt, invoice);
-            } else {
-                w.row(fid, output_sgst, day, half, std::nullopt, q_id, 0, prt, std::nullopt, invoice);
-                w.row(fid, output_cgst, day, half, std::nullopt, q_id, 0, prt, std::nullopt, invoice);
-            }
-            const double kg = 500 + rng.bounded(5000);
-            const Money local_rate = interstate ? Money() : Money::from_text("2.5");
-            w.line({fid, party, chillies, day, invoice, kg, 10.0, Money(2500), goods, goods, local_rate, local_rate,
-                    Money(interstate ? 5 : 0), interstate ? Money() : half, interstate ? Money() : half,
-                    interstate ? igst : Money()});
-        }
-        for (int n = 0; n < share(kVouchers * scale, d); ++n) {
-            const bool pay = rng.bounded(2) == 0;
-            const qint64 hd = pay ? suppliers[rng.bounded(kSuppliers)] : rng.bounded(10) == 0
-                                                                              ? ledgers[rng.bounded(int(ledgers.size()))]
-                                                                              : parties[rng.bounded(kParties)];
-            const Money amount = paise(1000000 + rng.bounded(500000000));
-            if (rng.bounded(10) < 3) {
-                // A cash row stands alone: the cash account is the other side.
-                w.row(fid, hd, day, pay ? std::nullopt : std::optional(amount), pay ? std::optional(amount) : std::nullopt,
-                      std::nullopt, 1, pay ? "Paid In Cash" : "Received In Cash");
-                continue;
-            }
-            const qint64 bank = banks[rng.bounded(4)];
-            const QString prt = QString("Chq No-%1").arg(100000 + rng.bounded(900000));
-            ++q_id;
-            if (pay) {
-                w.row(fid, hd, day, std::nullopt, amount, q_id, 1, prt);
-                w.row(fid, bank, day, amount, std::nullopt, q_id, 1, prt);
-            } else {
-                w.row(fid, bank, day, std::nullopt, amount, q_id, 1, prt);
-                w.row(fid, hd, day, amount, std::nullopt, q_id, 1, prt);
-            }
-        }
-    }
-    (void)cash;
-    w.flush();
-    // The empty amounts of the lots and the invoice lines hold 0, as the start-up leaves them.
-    for (const char* col : {"rndf", "pkng", "hml", "wtf", "asf", "vat", "dal", "ces", "others", "amt2", "amt3", "amt4"})
-        c.exec(QString("UPDATE daily_entry_master SET %1 = ? WHERE %1 IS NULL").arg(col), {0});
-    for (const char* col : {"disc_perc", "disc_amt", "lr_frt", "amt1", "amt2", "amt3", "amt4", "bill_amount", "ttl_amt"})
-        c.exec(QString("UPDATE invoice_details_master SET %1 = ? WHERE %1 IS NULL").arg(col), {0});
-    c.exec("UPDATE invoice_details_master SET voch_type = 2");
+    Numbers numbers;
+    write_days(w, rng, fid, a, y.from, y.to, scale, numbers);
+    finish_year(c);
     c.exec("UPDATE firm_master SET fnm = ? WHERE fid = ?", {kFirm, fid});
     tx->commit();
-    // A working database holds no planner statistics for SQLite (the program never
-    // gathers them); a PostgreSQL server gathers its own after such a load. SQLite's log of
-    // the load (as large as the year) goes into the file and is given back to the disk.
-    // A year written at speed leaves the row versions its batches replaced (each posting moves
-    // its journal total) and no row marked as seen by all: the server's own vacuum clears them
-    // soon after, as it does over a year written a posting at a time, and the figures are
-    // taken as it leaves them rather than on the first run after the load. The journal totals
-    // are a few thousand rows each rewritten at every posting of theirs: written a posting at a
-    // time, the vacuum keeps their table about their size; the versions a load leaves fill it
-    // many times over, which that vacuum does not give back. It is written again at its size.
-    if (!c.is_sqlite()) {
-        c.exec("VACUUM ANALYZE");
-        c.exec("VACUUM FULL ANALYZE cash_book_totals");
-    } else {
-        c.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    }
-    y.busiest_name = kBusiest;
+    settle_after_load(c);
     y.rows = w.rows;
     return y;
 }
 
-std::vector<int> scales_asked()
+Year add_year(db::Connection& c, int scale, const Year& last)
 {
-    std::vector<int> out{1};
-    for (const QString& part : qEnvironmentVariable("BUSY_YEAR_SCALE").split(',', Qt::SkipEmptyParts)) {
+    Year y = last;
+    y.from = last.from.addYears(1);
+    y.to = last.to.addYears(1);
+    y.number = last.number + 1;
+    // A year's rows go in before its year: rows after the last year mean one was left half
+    // written.
+    if (c.first("SELECT 1 FROM cash_book WHERE fid = ? AND tr_dt > ? LIMIT 1", {y.fid, last.to}))
+        fail(QString("the database holds rows after %1, a year half written: drop it and run again")
+                 .arg(last.to.toString("dd-MM-yyyy")));
+    QRandomGenerator rng(quint32(y.from.year()));
+    std::optional<db::Transaction> tx;
+    tx.emplace(c);
+    Accounts a = accounts_of(c, y.fid);
+    // The suppliers and parties opened in the year, numbered after every earlier year's.
+    const int before = y.number - 2;
+    for (int i = 0; i < kNewSuppliersAYear; ++i)
+        a.suppliers.push_back(head(c, y.fid, trade_name(rng, kSuppliers + before * kNewSuppliersAYear + i, "Agent"), 1, 21, place(rng)));
+    for (int i = 0; i < kNewPartiesAYear; ++i) a.parties.push_back(party(c, y.fid, rng, kParties + before * kNewPartiesAYear + i));
+    Numbers numbers;
+    numbers.q_id = c.scalar("SELECT COALESCE(MAX(q_id), 0) FROM cash_book").toLongLong();
+    numbers.bill = c.scalar("SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE fid = ?", {y.fid}).toLongLong();
+    numbers.invoice = c.scalar("SELECT COALESCE(MAX(invoice_number), 0) FROM invoice_details_master WHERE fid = ?", {y.fid}).toLongLong();
+    Writer w(c);
+    w.after_flush = [&] {
+        tx->commit();
+        tx.emplace(c);
+    };
+    write_days(w, rng, y.fid, a, y.from, y.to, scale, numbers);
+    finish_year(c);
+    // The year is listed once its rows are whole.
+    y.yr_id = c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {y.from, y.to}, "yr_id");
+    tx->commit();
+    settle_after_load(c);
+    y.rows = last.rows + w.rows;
+    y.years = y.number;
+    return y;
+}
+
+namespace {
+// The whole numbers from 1 to `most` an environment variable lists; its text ends the
+// program when it names anything else.
+std::vector<int> numbers_listed(const char* variable, int most, const char* what)
+{
+    std::vector<int> out;
+    for (const QString& part : qEnvironmentVariable(variable).split(',', Qt::SkipEmptyParts)) {
         bool ok = false;
         const int n = part.trimmed().toInt(&ok);
-        if (!ok || n < 1 || n > 100) fail("BUSY_YEAR_SCALE: \"" + part + "\" is no scale from 1 to 100");
+        if (!ok || n < 1 || n > most)
+            fail(QString("%1: \"%2\" is no %3 from 1 to %4").arg(variable, part, what).arg(most));
         if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
     }
     std::sort(out.begin(), out.end());
     return out;
 }
+}
+
+std::vector<int> scales_asked()
+{
+    std::vector<int> out = numbers_listed("BUSY_YEAR_SCALE", 100, "scale");
+    const bool alone = qEnvironmentVariable("BUSY_YEAR_SCALE_ALONE") == "1" && !out.empty();
+    if (!alone && std::find(out.begin(), out.end(), 1) == out.end()) out.insert(out.begin(), 1);
+    return out;
+}
+
+std::vector<int> years_asked()
+{
+    std::vector<int> out = numbers_listed("BUSY_YEAR_YEARS", 10, "number of years");
+    if (out.empty()) out.push_back(1);
+    return out;
+}
 
 QString scale_label(int scale) { return QString("%1M").arg(scale); }
+
+QString year_label(int scale, const Year& y)
+{
+    return y.years > 1 ? QString("%1, year %2 of %3").arg(scale_label(scale)).arg(y.number).arg(y.years)
+                       : scale_label(scale);
+}
 
 namespace {
 void quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
@@ -329,8 +476,8 @@ void take_the_year(const Year& y)
     s.current_fid = s.fid_arg = y.fid;
     s.firm_name = "Busy Traders";
     s.current_yr_id = y.yr_id;
-    s.year_from = QDate(2017, 4, 1);
-    s.year_to = QDate(2018, 3, 31);
+    s.year_from = y.from;
+    s.year_to = y.to;
     s.current_user_id = 1;
     set_all_rights(true);
 }
@@ -354,7 +501,7 @@ bool reachable(const QString& backend)
     }
 }
 
-std::pair<QString, QString> database_names(int scale)
+std::pair<QString, QString> database_names(int scale, int years)
 {
     QString tag;
     for (const QChar ch : qEnvironmentVariable("YB_BENCH_TAG").toLower())
@@ -362,21 +509,29 @@ std::pair<QString, QString> database_names(int scale)
     // PostgreSQL keeps 63 characters of a name.
     tag.truncate(32);
     const QString base = "yb_bench_busy" + (scale > 1 ? QString("_x%1").arg(scale) : QString()) +
-                         (tag.isEmpty() ? QString() : "_" + tag);
+                         (years > 1 ? QString("_%1y").arg(years) : QString()) + (tag.isEmpty() ? QString() : "_" + tag);
     return {base + "_cur", base + "_old"};
 }
 
-QString use_database(const QString& backend, int scale)
+namespace {
+QString folder_kind(bool pg, int scale, int years)
+{
+    return QString(pg ? "pg" : "sqlite") + (scale > 1 ? QString("_x%1").arg(scale) : QString()) +
+           (years > 1 ? QString("_%1y").arg(years) : QString());
+}
+}
+
+QString use_database(const QString& backend, int scale, int years)
 {
     const bool pg = backend.startsWith("postgresql://");
-    const QString kind = QString(pg ? "pg" : "sqlite") + (scale > 1 ? QString("_x%1").arg(scale) : QString());
+    const QString kind = folder_kind(pg, scale, years);
     QString folder = qEnvironmentVariable("YB_BENCH_FOLDER");
     if (!folder.isEmpty()) folder += "/" + kind;
     else folder = QDir::temp().filePath("yb_bench_busy_" + kind);
     QDir().mkpath(folder);
     platform::set_program_folder(folder);
     if (pg) {
-        const auto [current, previous] = database_names(scale);
+        const auto [current, previous] = database_names(scale, years);
         set_catalog_names(current, previous);
     } else {
         set_catalog_names("Q1718", "Q1617");
@@ -395,6 +550,85 @@ QString use_database(const QString& backend, int scale)
     ini.write(("[DATABASE]\r\nPATH=" + (pg ? backend : QString(".")) + "\r\nTIMEOUT=3600\r\n").toUtf8());
     ini.close();
     return folder;
+}
+
+namespace {
+// A firm of several years begins as the database of its first year, when that is kept whole
+// (the first year is written the same either way): its file copied, or on a server the
+// database made from it. Nothing is done where there is none, or where the firm's database
+// already exists.
+void begin_from_first_year(const QString& backend, int scale, int years)
+{
+    const bool pg = backend.startsWith("postgresql://");
+    if (pg) {
+        const auto [first, first_old] = database_names(scale, 1);
+        const auto [current, previous] = database_names(scale, years);
+        (void)first_old;
+        (void)previous;
+        QString err;
+        const auto t = db::target_from_path(backend, "postgres", QString(), &err);
+        if (!t) fail(err);
+        db::Connection admin("yb_bench_admin", *t, false);
+        if (admin.first("SELECT 1 FROM pg_database WHERE datname = ?", {current})) return;
+        if (!admin.first("SELECT 1 FROM pg_database WHERE datname = ?", {first})) return;
+        {
+            // Only whole: the firm carries its name once its year is.
+            auto ft = db::target_from_path(backend, first, QString(), &err);
+            if (!ft) fail(err);
+            db::Connection probe("yb_bench_first", *ft, false);
+            if (!probe.first("SELECT fid FROM firm_master WHERE fnm = ?", {QString(kFirm)})) return;
+        }
+        std::printf("the firm's first year is copied from %s\n", qPrintable(first));
+        std::fflush(stdout);
+        // Identifiers made above of letters, digits and '_' only.
+        admin.exec("CREATE DATABASE " + db::checked_identifier(current) + " TEMPLATE " + db::checked_identifier(first));
+        return;
+    }
+    QString base = qEnvironmentVariable("YB_BENCH_FOLDER");
+    const auto folder_of = [&](int n) {
+        return base.isEmpty() ? QDir::temp().filePath("yb_bench_busy_" + folder_kind(false, scale, n))
+                              : base + "/" + folder_kind(false, scale, n);
+    };
+    const QString to = QDir(folder_of(years)).filePath("Q1718.sqlite");
+    const QString from = QDir(folder_of(1)).filePath("Q1718.sqlite");
+    if (QFileInfo::exists(to) || !QFileInfo::exists(from)) return;
+    {
+        db::Target t;
+        t.sqlite_file = from;
+        db::Connection probe("yb_bench_first", t, false);
+        if (!probe.first("SELECT fid FROM firm_master WHERE fnm = ?", {QString(kFirm)})) return;
+        // Everything in the file itself before it is copied.
+        probe.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    std::printf("the firm's first year is copied from %s\n", qPrintable(from));
+    std::fflush(stdout);
+    QDir().mkpath(folder_of(years));
+    if (!QFile::copy(from, to + ".part") || !QFile::rename(to + ".part", to)) fail("cannot copy " + from + " to " + to);
+}
+}
+
+std::vector<Year> open_years(const QString& backend, int scale, int years)
+{
+    reset_connections();
+    if (years > 1) begin_from_first_year(backend, scale, years);
+    use_database(backend, scale, years);
+    open_connection();
+    std::vector<Year> out = find_years(main_db());
+    if (out.empty() || out.front().rows == 0) {
+        out = {write(main_db(), scale)};
+        std::printf("generated the year: %lld journal rows\n", out.back().rows);
+        std::fflush(stdout);
+    }
+    while (int(out.size()) < years) {
+        QElapsedTimer t;
+        t.start();
+        out.push_back(add_year(main_db(), scale, out.back()));
+        std::printf("generated year %d of the firm: %lld journal rows in all, in %.0f s\n", out.back().number,
+                    out.back().rows, t.nsecsElapsed() / 1e9);
+        std::fflush(stdout);
+    }
+    for (Year& y : out) y.years = int(out.size());
+    return out;
 }
 
 }

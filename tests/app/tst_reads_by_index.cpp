@@ -16,6 +16,9 @@
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"
+#include "engine/books/final_accounts/mdl_trading_statement.h"
+#include "engine/books/final_accounts/mdl_trial_balance_details.h"
+#include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/gst/mdl_gst_bill.h"
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 #include "engine/platform/operator_seam.h"
@@ -44,7 +47,8 @@ struct Opening {
 }
 
 // The start-up and the screens that open on the year's journal read what they show
-// through indexes: what each reads to open is the same for a year ten times as long.
+// through indexes: what each reads to open is the same for a year ten times as long; and the
+// year's balances read as much in a firm's fifth year in one database as in its first.
 class TstReadsByIndex : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
@@ -235,6 +239,40 @@ private slots:
         fx.reset();
     }
 
+    // A firm's books of a year in one database, as its vouchers write them: every month a
+    // voucher between each pair of neighbouring accounts.
+    void book_year(const std::vector<qint64>& accounts, int year)
+    {
+        const Books b{c(), fx->fid, fx->yr_id, QDate(year, 4, 1), QDate(year + 1, 3, 31), 1};
+        for (int m = 0; m < 12; ++m)
+            for (size_t i = 0; i + 1 < accounts.size(); ++i) {
+                posting::Posting p;
+                p.date = QDate(year, 4, 10).addMonths(m);
+                p.entr_tp = i % 3 == 0 ? 0 : 1;
+                const Money amount = Money(100 + int(i) * 7 + m);
+                p.lines = {posting::Line::credit(accounts[i], amount), posting::Line::debit(accounts[i + 1], amount)};
+                posting::post(b, p);
+            }
+    }
+    // What the year's balances by account read: the trial balance of the year, its group-wise
+    // listing, the trading account and the payables. (The cash in hand is the firm's sum of its
+    // rows of other entry types than postings: it reads a row an account and kind a year.)
+    qint64 balances_read(const QDate& from, const QDate& to)
+    {
+        const Books b{c(), fx->fid, fx->yr_id, from, to, 1};
+        qint64 least = -1;
+        for (int run = 0; run < 2; ++run) {
+            ReadCounter counter;
+            tb_details::all_accounts(b, from, to);
+            tb_details::group_accounts_with_rows(b, 22, from, to);
+            trading::trading_statement(b, from, to);
+            payments::payables_list(b, QString(), to, Money());
+            const qint64 n = counter.count();
+            if (least < 0 || n < least) least = n;
+        }
+        return least;
+    }
+
     void reads_do_not_grow_with_the_year()
     {
         trade_days(10);
@@ -253,6 +291,20 @@ private slots:
                              .arg(large[i].largest.join(" | "));
         }
         QVERIFY2(grown.isEmpty(), qPrintable(grown.join("\n")));
+    }
+
+    // The working year's balances read as much in a firm's fourth year as in its second: the
+    // year's own totals, not the months or the years before it.
+    void balances_do_not_grow_with_the_years()
+    {
+        std::vector<qint64> accounts;
+        for (int i = 0; i < 20; ++i)
+            accounts.push_back(seed::account(QString("Yard Party %1").arg(i), 1, i % 2 ? 21 : 22, "Byadgi"));
+        for (int year : {2017, 2018}) book_year(accounts, year);
+        const qint64 second = balances_read(QDate(2018, 4, 1), QDate(2019, 3, 31));
+        for (int year : {2019, 2020}) book_year(accounts, year);
+        const qint64 fourth = balances_read(QDate(2020, 4, 1), QDate(2021, 3, 31));
+        QVERIFY2(fourth <= second + 200, qPrintable(QString("the second year read %1, the fourth %2").arg(second).arg(fourth)));
     }
 };
 

@@ -4,6 +4,8 @@
 #include "engine/common/firms/firms.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
+#include "engine/common/journal/mdl_journal_totals.h"
+#include "engine/platform/schema_journal_totals.h"
 #include "engine/common/journal/mdl_posting.h"
 #include <QHash>
 #include <algorithm>
@@ -33,6 +35,43 @@ std::optional<qint64> group_this_year(db::Connection& c, db::Connection& old, co
     }
     known.insert(old_gid, gid);
     return gid;
+}
+
+// The reads of last year's closing balances up to `date` (credits and debits of each account
+// of the old firm with rows, its name and place), in the order they go.
+struct Closing {
+    std::vector<journal_totals::Query> reads;
+};
+
+Closing closing_balances_read(db::Connection& old, qint64 old_fid, const QDate& date)
+{
+    const auto named = [&](const QString& sums, db::Params params) {
+        params.push_back(old_fid);
+        return journal_totals::Query{"SELECT h.hd_id, h.hd_nm, h.pls, s.credit, s.debit FROM (" + sums +
+                                         ") s JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ?",
+                                     std::move(params)};
+    };
+    Closing out;
+    // Where last year's database keeps its journal totals they are its rows' own sums, and its
+    // year has no row after this year's first date: a row an account, whatever the years it holds.
+    if (schema::journal_totals_kept(old)) {
+        const journal_totals::Query q = journal_totals::by_account_upto(old_fid, date);
+        out.reads.push_back(named(q.sql, q.params));
+        return out;
+    }
+    // Else its rows, a slice of the firm's accounts a read (each from the journal's index of
+    // firm, account and date, without reading a row of the table), so the progress moves.
+    const QList<qint64> keys = heads::names_by_id(old, old_fid).keys();
+    std::vector<qint64> ids(keys.begin(), keys.end());
+    std::sort(ids.begin(), ids.end());
+    constexpr size_t kSlice = 200;
+    for (size_t i = 0; i < ids.size(); i += kSlice) {
+        const qint64 lo = ids[i], hi = ids[std::min(ids.size(), i + kSlice) - 1];
+        out.reads.push_back(named("SELECT hd_id, SUM(credit) AS credit, SUM(debit) AS debit FROM cash_book "
+                                  "WHERE fid = ? AND hd_id >= ? AND hd_id <= ? AND tr_dt <= ? GROUP BY hd_id",
+                                  {old_fid, lo, hi, date}));
+    }
+    return out;
 }
 
 }
@@ -71,30 +110,28 @@ GetResult get_last_year(const Books& b, const Books* last_year, const Progress& 
     // Ascending ids, all or nothing: a Get that failed half-way would otherwise leave the
     // accounts below a gap behind for good, since the next Get starts above the largest id.
     const db::Rows added = heads::rows_after(old, old_fid, largest);
-    if (progress) progress(0, int(added.size()));
+    const Closing closing = closing_balances_read(old, old_fid.toLongLong(), b.year_from);
+    const int steps = int(added.size()) + int(closing.reads.size());
+    if (progress) progress(0, steps);
     if (!added.empty()) {
         db::Transaction tx(c, {"head_master"});
         QHash<qint64, qint64> groups;
         for (size_t i = 0; i < added.size(); ++i) {
             add_previous_year_account(c, added[i], fid, group_this_year(c, old, added[i], groups));
             ++result.accounts_added;
-            if (progress) progress(int(i) + 1, int(added.size()));
+            if (progress) progress(int(i) + 1, steps);
         }
         tx.commit();
     }
 
-    // Grouped by account alone, so the journal's (fid, hd_id, tr_dt, credit, debit) index
-    // serves the sums without reading a row of the table.
-    const db::Rows rows = old.query(
-        "SELECT h.hd_id, h.hd_nm, h.pls, s.balance FROM "
-        "(SELECT hd_id, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS balance FROM cash_book "
-        "WHERE fid = ? AND tr_dt <= ? GROUP BY hd_id) s JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ?",
-        {old_fid, b.year_from, old_fid});
-    for (const db::Row& r : rows) {
-        ClosingBalance cb{r.i64("hd_id"), r.text("hd_nm"), r.text("pls"), r.money("balance")};
-        if (cb.balance.is_zero()) continue;
-        (cb.is_credit() ? result.credit_total : result.debit_total) += cb.amount();
-        result.balances.push_back(std::move(cb));
+    for (size_t i = 0; i < closing.reads.size(); ++i) {
+        for (const db::Row& r : old.query(closing.reads[i].sql, closing.reads[i].params)) {
+            ClosingBalance cb{r.i64("hd_id"), r.text("hd_nm"), r.text("pls"), r.money("credit") - r.money("debit")};
+            if (cb.balance.is_zero()) continue;
+            (cb.is_credit() ? result.credit_total : result.debit_total) += cb.amount();
+            result.balances.push_back(std::move(cb));
+        }
+        if (progress) progress(int(added.size() + i) + 1, steps);
     }
     std::sort(result.balances.begin(), result.balances.end(), [](const ClosingBalance& a, const ClosingBalance& b) {
         const int by_name = a.name.compare(b.name, Qt::CaseInsensitive);
@@ -123,24 +160,30 @@ SaveResult save_opening_balances(const Books& b, const std::vector<ClosingBalanc
     p.balance = posting::Balance::single_sided_cash;
     p.skip_zero_lines = true;  // a balance of less than half a paisa shows as 00.00 and carries nothing
     p.common = {{"prt", "Opening Balance"}};
-    if (progress) progress(0, int(balances.size()));
-    for (size_t i = 0; i < balances.size(); ++i) {
-        const ClosingBalance& cb = balances[i];
+    std::vector<posting::Line> lines;
+    for (const ClosingBalance& cb : balances) {
         const auto to = account_of_old.constFind(cb.old_hd_id);
         if (to == account_of_old.cend()) {
             result.unmatched << cb.name;
         } else {
-            p.lines.push_back(cb.is_credit() ? posting::Line::credit(to.value(), cb.amount())
-                                             : posting::Line::debit(to.value(), cb.amount()));
+            lines.push_back(cb.is_credit() ? posting::Line::credit(to.value(), cb.amount())
+                                           : posting::Line::debit(to.value(), cb.amount()));
         }
-        if (progress) progress(int(i) + 1, int(balances.size()));
     }
 
+    // One transaction, written a slice at a time so the progress moves with the writing: a
+    // Save left half-way (the program ended) keeps the earlier opening day whole.
+    constexpr size_t kSlice = 500;
+    const int slices = int((lines.size() + kSlice - 1) / kSlice);
+    if (progress) progress(0, slices);
     db::Transaction tx(c, {"cash_book"});
     result.rows_replaced = journal::delete_rows_of_date(b, opening);
-    if (!p.lines.empty()) {
+    for (int i = 0; i < slices; ++i) {
+        const size_t first = size_t(i) * kSlice, end = std::min(lines.size(), first + kSlice);
+        p.lines.assign(lines.begin() + qsizetype(first), lines.begin() + qsizetype(end));
         const posting::Result written = posting::post(b, p);
-        result.rows_written = int(std::count_if(written.sr_nos.begin(), written.sr_nos.end(), [](qint64 n) { return n > 0; }));
+        result.rows_written += int(std::count_if(written.sr_nos.begin(), written.sr_nos.end(), [](qint64 n) { return n > 0; }));
+        if (progress) progress(i + 1, slices);
     }
     tx.commit();
     return result;

@@ -46,7 +46,10 @@ using Progress = std::function<void(int done, int total)>;
 // year id the firm's accounts carry are added in ascending id order (a group above 28
 // goes to this year's group of the same name, else to "Others"); then the balances of
 // every previous-year account of the firm with journal rows dated up to this year's
-// first date, read in one grouped query. Database failures reach the caller as db::Error.
+// first date: from that database's kept journal totals (a row an account, however many
+// years it holds), or where it keeps none, from its rows a slice of accounts at a time. The
+// progress counts the accounts added and then the reads. Database failures reach the caller
+// as db::Error.
 // `last_year` is the same books on the previous year's database (b.on(...)), nullptr when
 // the caller could not open it (no_previous_year).
 GetResult get_last_year(const Books& b, const Books* last_year, const Progress& progress = {});
@@ -64,7 +67,8 @@ struct SaveResult {
 // its entry type), then one opening balance (entry type 10, "Opening Balance", no
 // voucher) per listed account through the posting service, on the account of this year's
 // firm that carries its previous-year id. An account without one gets no row and is
-// named in the result. A failure leaves the earlier rows as they were.
+// named in the result. A failure leaves the earlier rows as they were. The progress counts
+// the slices of rows written.
 SaveResult save_opening_balances(const Books& b, const std::vector<ClosingBalance>& balances, const Progress& progress = {});
 
 }

@@ -286,6 +286,9 @@ const IndexDef kIndexes[] = {
     // (Made once ensure_journal_totals has made the table.)
     {"ix_cash_book_totals_fid_mon", "cash_book_totals",
      "fid, mon, entr_tp, doc_kinds, hd_id, credit, debit, credit_rows, debit_rows, row_count"},
+    // The same of the firm's years: its working year's rows alone, not every year of every account.
+    {"ix_cash_book_year_totals_fid_fy", "cash_book_year_totals",
+     "fid, fy, entr_tp, doc_kinds, hd_id, credit, debit, credit_rows, debit_rows, row_count"},
 };
 }
 
@@ -493,7 +496,8 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
         // its index comes once the column does.
         QHash<QString, QSet<QString>> columns_of;
         for (const Wanted& ix : indexes)
-            if (ix.table != kJournalTotals) create_index(c, columns_of, ix.name, ix.table, ix.columns, ix.where);
+            if (ix.table != kJournalTotals && ix.table != kYearTotals)
+                create_index(c, columns_of, ix.name, ix.table, ix.columns, ix.where);
         for (const QString& name : superseded) c.exec("DROP INDEX IF EXISTS " + name);
         tx.commit();
     }
@@ -526,7 +530,8 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
     ensure_change_counts(c, cat.counts && !made ? &*cat.counts : nullptr);
     QHash<QString, QSet<QString>> totals_columns;
     for (const Wanted& ix : indexes)
-        if (ix.table == kJournalTotals) create_index(c, totals_columns, ix.name, ix.table, ix.columns, ix.where);
+        if (ix.table == kJournalTotals || ix.table == kYearTotals)
+            create_index(c, totals_columns, ix.name, ix.table, ix.columns, ix.where);
 }
 
 void create_scratch_tables(db::Connection& c, const std::function<void(db::Connection&)>& reads_with)

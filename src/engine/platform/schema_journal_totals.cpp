@@ -13,13 +13,28 @@ namespace {
 const char* const kTotalsColumns = "fid, hd_id, mon, entr_tp, doc_kinds, credit, debit, credit_rows, debit_rows, row_count";
 const char* const kTotalsKey = "fid, hd_id, mon, entr_tp, doc_kinds";
 const char* const kAccountTotalsColumns = "fid, hd_id, credit, debit, credit_rows, debit_rows, row_count";
+const char* const kYearTotalsColumns = "fid, hd_id, fy, entr_tp, doc_kinds, credit, debit, credit_rows, debit_rows, row_count";
+const char* const kYearTotalsKey = "fid, hd_id, fy, entr_tp, doc_kinds";
 
-// The two tables of totals the triggers keep: by month, entry type and kinds of document,
-// and by account alone.
-enum class Kept { months, accounts };
-const char* table_of(Kept k) { return k == Kept::months ? kJournalTotals : kAccountTotals; }
-const char* columns_of(Kept k) { return k == Kept::months ? kTotalsColumns : kAccountTotalsColumns; }
-const char* key_of(Kept k) { return k == Kept::months ? kTotalsKey : "fid, hd_id"; }
+// The three tables of totals the triggers keep: by month, entry type and kinds of document;
+// the same by financial year; and by account alone.
+enum class Kept { months, accounts, years };
+constexpr Kept kEveryKept[] = {Kept::months, Kept::accounts, Kept::years};
+const char* table_of(Kept k)
+{
+    return k == Kept::months ? kJournalTotals : k == Kept::years ? kYearTotals : kAccountTotals;
+}
+const char* columns_of(Kept k)
+{
+    return k == Kept::months ? kTotalsColumns : k == Kept::years ? kYearTotalsColumns : kAccountTotalsColumns;
+}
+const char* key_of(Kept k) { return k == Kept::months ? kTotalsKey : k == Kept::years ? kYearTotalsKey : "fid, hd_id"; }
+// The column of a dated table's period and the period of a date expression.
+const char* period_column(Kept k) { return k == Kept::years ? "fy" : "mon"; }
+QString period_of(db::Backend b, Kept k, const QString& date_expr)
+{
+    return k == Kept::years ? year_start_of(b, date_expr) : month_start_of(b, date_expr);
+}
 
 // The functions of PostgreSQL's triggers, by name, and the text of each one's body.
 std::vector<std::pair<QString, QString>> totals_pg_function_bodies();
@@ -32,15 +47,15 @@ QStringList totals_read_columns()
     return out;
 }
 
-QString totals_table_ddl(db::Backend b)
+QString totals_table_ddl(db::Backend b, Kept k = Kept::months)
 {
     const QString key = b == db::Backend::SQLite ? "INTEGER" : "BIGINT";
     const QString mon = b == db::Backend::SQLite ? "TEXT" : "DATE";
-    return QString("CREATE TABLE IF NOT EXISTS cash_book_totals (fid %1 NOT NULL, hd_id %1 NOT NULL, mon %2 NOT NULL, "
+    return QString("CREATE TABLE IF NOT EXISTS %3 (fid %1 NOT NULL, hd_id %1 NOT NULL, %4 %2 NOT NULL, "
                    "entr_tp %1 NOT NULL, doc_kinds %1 NOT NULL, credit %1 NOT NULL, debit %1 NOT NULL, "
                    "credit_rows %1 NOT NULL, debit_rows %1 NOT NULL, row_count %1 NOT NULL, "
-                   "PRIMARY KEY (fid, hd_id, mon, entr_tp, doc_kinds))")
-               .arg(key, mon) +
+                   "PRIMARY KEY (fid, hd_id, %4, entr_tp, doc_kinds))")
+               .arg(key, mon, table_of(k), period_column(k)) +
            (b == db::Backend::SQLite ? " WITHOUT ROWID" : "");
 }
 
@@ -66,11 +81,11 @@ QString totals_has_key(const QString& r)
 QString totals_key_match(db::Backend b, const QString& r, Kept k = Kept::months)
 {
     if (k == Kept::accounts) return QString("fid = %1.fid AND hd_id = %1.hd_id").arg(r);
-    return QString("fid = %1.fid AND hd_id = %1.hd_id AND mon = %2 AND entr_tp = COALESCE(%1.entr_tp, %3) "
+    return QString("fid = %1.fid AND hd_id = %1.hd_id AND %5 = %2 AND entr_tp = COALESCE(%1.entr_tp, %3) "
                    "AND doc_kinds = %4")
-        .arg(r, month_start_of(b, r + ".tr_dt"))
+        .arg(r, period_of(b, k, r + ".tr_dt"))
         .arg(kNoEntryType)
-        .arg(doc_kinds_of(r + "."));
+        .arg(doc_kinds_of(r + "."), period_column(k));
 }
 
 // The key of the row's total, as the table's leading columns take it.
@@ -78,7 +93,7 @@ QString totals_key_values(db::Backend b, const QString& r, Kept k)
 {
     if (k == Kept::accounts) return QString("%1.fid, %1.hd_id").arg(r);
     return QString("%1.fid, %1.hd_id, %2, COALESCE(%1.entr_tp, %3), %4")
-        .arg(r, month_start_of(b, r + ".tr_dt"))
+        .arg(r, period_of(b, k, r + ".tr_dt"))
         .arg(kNoEntryType)
         .arg(doc_kinds_of(r + "."));
 }
@@ -150,7 +165,7 @@ QString totals_changed(db::Backend b, Kept k = Kept::months)
 
 QString totals_update_of(Kept k = Kept::months)
 {
-    const QStringList read = k == Kept::months ? totals_read_columns() : QStringList{"fid", "hd_id", "tr_dt", "credit", "debit"};
+    const QStringList read = k != Kept::accounts ? totals_read_columns() : QStringList{"fid", "hd_id", "tr_dt", "credit", "debit"};
     return "AFTER UPDATE OF " + read.join(", ") + " ON cash_book";
 }
 
@@ -208,22 +223,23 @@ QString totals_grouped_rows(const QString& rows, Kept k = Kept::months)
                        "COUNT(credit) AS credit_rows, COUNT(debit) AS debit_rows, COUNT(*) AS row_count FROM %1 "
                        "WHERE fid IS NOT NULL AND hd_id IS NOT NULL AND tr_dt IS NOT NULL GROUP BY 1, 2")
             .arg(rows);
-    return QString("SELECT fid, hd_id, %1 AS mon, COALESCE(entr_tp, %2) AS entr_tp, %3 AS doc_kinds, "
+    return QString("SELECT fid, hd_id, %1 AS %5, COALESCE(entr_tp, %2) AS entr_tp, %3 AS doc_kinds, "
                    "COALESCE(SUM(credit), 0) AS credit, COALESCE(SUM(debit), 0) AS debit, COUNT(credit) AS credit_rows, "
                    "COUNT(debit) AS debit_rows, COUNT(*) AS row_count FROM %4 WHERE fid IS NOT NULL AND hd_id IS NOT NULL "
                    "AND tr_dt IS NOT NULL GROUP BY 1, 2, 3, 4, 5")
-        .arg(month_start_of(b, "tr_dt"))
+        .arg(period_of(b, k, "tr_dt"))
         .arg(kNoEntryType)
-        .arg(doc_kinds_of(""), rows);
+        .arg(doc_kinds_of(""), rows, period_column(k));
 }
 
 // The statement triggers' functions: the inserted rows added to their totals, the deleted
 // rows taken from theirs (a total left without rows removed).
 QStringList totals_pg_statement_functions(Kept k = Kept::months)
 {
-    const QString same_key = k == Kept::accounts ? "t.fid = g.fid AND t.hd_id = g.hd_id"
-                                                 : "t.fid = g.fid AND t.hd_id = g.hd_id AND t.mon = g.mon AND "
-                                                   "t.entr_tp = g.entr_tp AND t.doc_kinds = g.doc_kinds";
+    const QString same_key = k == Kept::accounts ? QString("t.fid = g.fid AND t.hd_id = g.hd_id")
+                                                 : QString("t.fid = g.fid AND t.hd_id = g.hd_id AND t.%1 = g.%1 AND "
+                                                           "t.entr_tp = g.entr_tp AND t.doc_kinds = g.doc_kinds")
+                                                       .arg(period_column(k));
     const QString insert =
         QString("CREATE OR REPLACE FUNCTION " + named(k, "_insert") +
                 "() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
@@ -282,7 +298,7 @@ QString totals_pg_function(Kept k = Kept::months)
 std::vector<std::pair<QString, QString>> totals_pg_function_bodies()
 {
     QStringList ddls;
-    for (const Kept k : {Kept::months, Kept::accounts}) ddls << totals_pg_function(k) << totals_pg_statement_functions(k);
+    for (const Kept k : kEveryKept) ddls << totals_pg_function(k) << totals_pg_statement_functions(k);
     return kept_totals::function_bodies(ddls);
 }
 
@@ -298,8 +314,8 @@ bool totals_table_as_laid_out(db::Connection& c, Kept k)
 // version's triggers, and whether the triggers' functions are this version's (an earlier
 // one took the database's number lock, not the firm's).
 struct InPlace {
-    bool months = false, accounts = false, functions = true;
-    bool both() const { return months && accounts && functions; }
+    bool months = false, accounts = false, years = false, functions = true;
+    bool both() const { return months && accounts && years && functions; }
 };
 
 // The server's look: each table's columns as laid out (none: no table) and its triggers,
@@ -308,13 +324,13 @@ std::pair<QString, db::Params> totals_pg_look()
 {
     db::Params names;
     QString sql = "SELECT ";
-    for (const Kept k : {Kept::months, Kept::accounts}) {
+    for (const Kept k : kEveryKept) {
         QStringList marks;
         for (const TotalsTrigger& t : totals_triggers(db::Backend::PostgreSQL, k)) {
             marks << "?";
             names.push_back(t.name);
         }
-        const QString prefix = k == Kept::months ? "" : "account_";
+        const QString prefix = k == Kept::months ? "" : k == Kept::years ? "year_" : "account_";
         sql += QString("(SELECT string_agg(lower(a.attname), ', ' ORDER BY a.attnum) FROM pg_catalog.pg_attribute a "
                        "JOIN pg_catalog.pg_class t ON t.oid = a.attrelid WHERE t.relname = '%1' AND "
                        "t.relkind IN ('r', 'p') AND pg_catalog.pg_table_is_visible(t.oid) AND a.attnum > 0 AND NOT "
@@ -343,6 +359,7 @@ InPlace totals_pg_in_place(const db::Rows& looked)
     const auto made = [](Kept k) { return qint64(totals_triggers(db::Backend::PostgreSQL, k).size()); };
     out.months = r.text("cols") == QString(kTotalsColumns) && r.i64("made") == made(Kept::months);
     out.accounts = r.text("account_cols") == QString(kAccountTotalsColumns) && r.i64("account_made") == made(Kept::accounts);
+    out.years = r.text("year_cols") == QString(kYearTotalsColumns) && r.i64("year_made") == made(Kept::years);
     out.functions = r.i64("bodies") == qint64(totals_pg_function_bodies().size());
     return out;
 }
@@ -377,6 +394,7 @@ InPlace totals_in_place(db::Connection& c)
     InPlace out;
     out.months = in_place(Kept::months);
     out.accounts = in_place(Kept::accounts);
+    out.years = in_place(Kept::years);
     return out;
 }
 
@@ -429,6 +447,19 @@ QString month_start_of(db::Backend b, const QString& date_expr)
         .arg(y, month(1, 12));
 }
 
+QString year_start_of(db::Backend b, const QString& date_expr)
+{
+    if (b != db::Backend::SQLite)
+        return "CAST(date_trunc('year', CAST(" + date_expr + " AS TIMESTAMP) - INTERVAL '3 months') + INTERVAL '3 months' AS DATE)";
+    // Without a function call, as month_start_of: the year is the text's leading number, one
+    // less before its April (the text compared with the year's "-04", a "1" before both sides).
+    const QString y = "CAST(" + date_expr + " AS INTEGER)";
+    const QString fy = QString("(CASE WHEN ('1' || %1) < ((%2 + 10000) || '-04') THEN %2 - 1 ELSE %2 END)").arg(date_expr, y);
+    return QString("((CASE WHEN %1 >= 1000 THEN '' WHEN %1 >= 100 THEN '0' WHEN %1 >= 10 THEN '00' ELSE '000' END) "
+                   "|| %1 || '-04-01')")
+        .arg(fy);
+}
+
 QString doc_kinds_of(const QString& prefix)
 {
     QStringList parts;
@@ -440,8 +471,8 @@ QString doc_kinds_of(const QString& prefix)
 QStringList journal_totals_ddl(db::Backend b)
 {
     QStringList out;
-    for (const Kept k : {Kept::months, Kept::accounts}) {
-        out << (k == Kept::months ? totals_table_ddl(b) : account_totals_table_ddl(b));
+    for (const Kept k : kEveryKept) {
+        out << (k == Kept::accounts ? account_totals_table_ddl(b) : totals_table_ddl(b, k));
         if (b == db::Backend::PostgreSQL) out << totals_pg_function(k) << totals_pg_statement_functions(k);
         for (const TotalsTrigger& t : totals_triggers(b, k)) out << t.sql;
     }
@@ -469,12 +500,30 @@ QString account_totals_of_months(const QString& table, const QString& where)
            "SUM(debit_rows) AS debit_rows, SUM(row_count) AS row_count FROM " +
            table + (where.isEmpty() ? QString() : " WHERE " + where) + " GROUP BY fid, hd_id";
 }
+
+// The year totals summed from the month totals of `table`, each month under the financial
+// year it lies in.
+QString year_totals_of_months(db::Backend b, const QString& table)
+{
+    const QString fy = year_start_of(b, "mon");
+    return QString("SELECT fid, hd_id, %1 AS fy, entr_tp, doc_kinds, SUM(credit) AS credit, SUM(debit) AS debit, "
+                   "SUM(credit_rows) AS credit_rows, SUM(debit_rows) AS debit_rows, SUM(row_count) AS row_count FROM %2 "
+                   "GROUP BY fid, hd_id, %1, entr_tp, doc_kinds")
+        .arg(fy, table);
+}
 }
 
 std::optional<std::pair<QString, db::Params>> journal_totals_look(db::Backend b)
 {
     if (b == db::Backend::SQLite) return std::nullopt;
     return totals_pg_look();
+}
+
+bool journal_totals_kept(db::Connection& c)
+{
+    // An earlier version's trigger functions kept them true as well.
+    const InPlace in_place = totals_in_place(c);
+    return in_place.months && in_place.accounts;
 }
 
 void ensure_journal_totals(db::Connection& c, const db::Rows& looked)
@@ -510,9 +559,9 @@ void build_journal_totals(db::Connection& c)
         seen = now();
         return;
     }
-    if (in_place.months && in_place.accounts) {
+    if (in_place.months && in_place.accounts && in_place.years) {
         // Only the functions are an earlier version's: the totals they kept are true.
-        for (const Kept k : {Kept::months, Kept::accounts}) {
+        for (const Kept k : kEveryKept) {
             c.exec(totals_pg_function(k));
             for (const QString& f : totals_pg_statement_functions(k)) c.exec(f);
         }
@@ -522,7 +571,7 @@ void build_journal_totals(db::Connection& c)
     }
     const auto lay_out = [&c](Kept k) {
         if (c.catalog().table_exists(table_of(k)) && !totals_table_as_laid_out(c, k)) c.exec(QString("DROP TABLE ") + table_of(k));
-        c.exec(k == Kept::months ? totals_table_ddl(c.backend()) : account_totals_table_ddl(c.backend()));
+        c.exec(k == Kept::accounts ? account_totals_table_ddl(c.backend()) : totals_table_ddl(c.backend(), k));
         if (!c.is_sqlite()) {
             c.exec(totals_pg_function(k));
             for (const QString& f : totals_pg_statement_functions(k)) c.exec(f);
@@ -541,11 +590,24 @@ void build_journal_totals(db::Connection& c)
         c.exec(db::writes({kJournalTotals}, QString("INSERT INTO cash_book_totals (%1) ").arg(kTotalsColumns) +
                                                 totals_grouped_journal(c.backend(), QString())));
     }
-    // The accounts' totals from the months' (true now), a row an account rather than a row
-    // of the journal read.
-    lay_out(Kept::accounts);
-    c.exec(db::writes({kAccountTotals}, QString("INSERT INTO cash_book_account_totals (%1) ").arg(kAccountTotalsColumns) +
-                                            account_totals_of_months(kJournalTotals, QString())));
+    // The accounts' and the years' totals from the months' (true now), a row an account or
+    // a year rather than a row of the journal read: a database of an earlier version, whose
+    // month totals were kept, gains its year totals in the time of a read of those.
+    if (!in_place.months || !in_place.accounts) {
+        lay_out(Kept::accounts);
+        c.exec(db::writes({kAccountTotals}, QString("INSERT INTO cash_book_account_totals (%1) ").arg(kAccountTotalsColumns) +
+                                                account_totals_of_months(kJournalTotals, QString())));
+    }
+    if (!in_place.months || !in_place.years) {
+        lay_out(Kept::years);
+        c.exec(db::writes({kYearTotals}, QString("INSERT INTO %1 (%2) ").arg(kYearTotals, kYearTotalsColumns) +
+                                             year_totals_of_months(c.backend(), kJournalTotals)));
+    }
+    if (!c.is_sqlite() && !in_place.functions)
+        for (const Kept k : kEveryKept) {
+            c.exec(totals_pg_function(k));
+            for (const QString& f : totals_pg_statement_functions(k)) c.exec(f);
+        }
     tx.commit();
     seen = now();
 }
@@ -554,7 +616,7 @@ void build_journal_totals(db::Connection& c)
 void drop_journal_totals_triggers(db::Connection& c)
 {
     QStringList names;
-    for (const Kept k : {Kept::months, Kept::accounts})
+    for (const Kept k : kEveryKept)
         for (const TotalsTrigger& t : totals_triggers(c.backend(), k)) names << t.name;
     if (!c.is_sqlite())
         for (const char* retired : kRetiredTriggers) names << retired;
@@ -613,6 +675,28 @@ std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 f
     for (const db::Row& r : found_accounts)
         out.push_back({r.i64("fid"), r.i64("hd_id"), 0, 0, QDate(), r.money("s_cr"), r.money("s_dr"), r.money("j_cr"),
                        r.money("j_dr"), r.i64("s_n"), r.i64("j_n")});
+    // The years' totals against the journal's months summed by year.
+    const QString journal_years = year_totals_of_months(c.backend(), "tmp_journal_totals");
+    const QString same_year = "t.fid = j.fid AND t.hd_id = j.hd_id AND t.fy = j.fy AND t.entr_tp = j.entr_tp AND "
+                              "t.doc_kinds = j.doc_kinds";
+    const db::Rows found_years = c.query(
+        "SELECT j.fid, j.hd_id, j.fy, j.entr_tp, j.doc_kinds, t.credit AS s_cr, t.debit AS s_dr, t.row_count AS s_n, "
+        "j.credit AS j_cr, j.debit AS j_dr, j.row_count AS j_n FROM (" + journal_years + ") j "
+        "LEFT JOIN cash_book_year_totals t ON " + same_year +
+            " WHERE t.fid IS NULL OR t.credit <> j.credit OR t.debit <> j.debit OR t.credit_rows <> j.credit_rows "
+            "OR t.debit_rows <> j.debit_rows OR t.row_count <> j.row_count "
+            "UNION ALL SELECT t.fid, t.hd_id, t.fy, t.entr_tp, t.doc_kinds, t.credit, t.debit, t.row_count, NULL, NULL, "
+            "NULL FROM cash_book_year_totals t WHERE NOT EXISTS (SELECT 1 FROM (" + journal_years + ") j WHERE " + same_year +
+            ")" + (fid > 0 ? " AND t.fid = ?" : "") + " ORDER BY 1, 2, 3, 4, 5",
+        firm);
+    for (const db::Row& r : found_years)
+        out.push_back({r.i64("fid"), r.i64("hd_id"), r.i64("entr_tp"), r.i64("doc_kinds"), r.date("fy"),
+                       r.money("s_cr"), r.money("s_dr"), r.money("j_cr"), r.money("j_dr"), r.i64("s_n"),
+                       r.i64("j_n")});
+    if (!found_years.empty()) {
+        c.exec(db::writes({kYearTotals}, "DELETE FROM cash_book_year_totals" + QString(fid > 0 ? " WHERE fid = ?" : "")), firm);
+        c.exec(db::writes({kYearTotals}, QString("INSERT INTO cash_book_year_totals (%1) ").arg(kYearTotalsColumns) + journal_years));
+    }
     if (!found_accounts.empty()) {
         c.exec(db::writes({kAccountTotals},
                           "DELETE FROM cash_book_account_totals" + QString(fid > 0 ? " WHERE fid = ?" : "")),

@@ -30,6 +30,10 @@ inline constexpr const char* kJournalTotals = "cash_book_totals";
 // Each account's totals over all its months: the sums of its rows of cash_book_totals,
 // kept by triggers of their own beside them.
 inline constexpr const char* kAccountTotals = "cash_book_account_totals";
+// The month totals summed by financial year (fy, its first day, 1 April), kept by triggers of
+// their own: the years before a date are a row an account, entry type and kind of document
+// each, not twelve.
+inline constexpr const char* kYearTotals = "cash_book_year_totals";
 inline constexpr qint64 kNoEntryType = -1;
 
 // The kinds of document a journal row belongs to, one bit each (the totals' doc_kinds), by
@@ -57,6 +61,9 @@ QString firm_number_locks(const QString& firms);
 
 // The first day of the month of a date expression, as the totals' mon column holds it.
 QString month_start_of(db::Backend b, const QString& date_expr);
+// The first day (1 April) of the financial year of a date expression, as the year totals' fy
+// column holds it.
+QString year_start_of(db::Backend b, const QString& date_expr);
 // The doc_kinds of a journal row; `prefix` names its table ("c." or "NEW.", may be empty).
 QString doc_kinds_of(const QString& prefix);
 
@@ -70,13 +77,20 @@ void ensure_journal_totals(db::Connection& c);
 std::optional<std::pair<QString, db::Params>> journal_totals_look(db::Backend b);
 void ensure_journal_totals(db::Connection& c, const db::Rows& looked);
 
+// Whether the database keeps the month and the account totals (laid out as now, their
+// triggers in place), looked at without making or mending anything: the previous year's
+// database is only read, and its totals are its rows' own sums only where they are kept so.
+// (An earlier version's database may lack the year totals; by_account_upto needs none.)
+bool journal_totals_kept(db::Connection& c);
+
 // Drops the totals' triggers, leaving the journal as an older version wrote it: the totals
 // stop following it until ensure_journal_totals builds them again (benchmarks of the
 // writers and tests of an older database).
 void drop_journal_totals_triggers(db::Connection& c);
 
-// A totals row that did not agree with the journal: its key, and the stored and the
-// journal's figures (zero where there was no such row).
+// A totals row that did not agree with the journal: its key (a year's row its first day as
+// the month, an account's row none), and the stored and the journal's figures (zero where
+// there was no such row).
 struct TotalsDifference {
     qint64 fid = 0, hd_id = 0, entr_tp = 0, doc_kinds = 0;
     QDate month;

@@ -46,6 +46,36 @@ class TstJournalTotals : public QObject {
                        .arg(r.i64("doc_kinds"));
         return out;
     }
+    // The year totals as stored, and the journal grouped here by financial year (from 1 April).
+    QStringList stored_years()
+    {
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT * FROM cash_book_year_totals ORDER BY fid, hd_id, fy, entr_tp, doc_kinds"))
+            out << QString("%1/%2/%3/%4/%10: %5 %6 %7 %8 %9")
+                       .arg(r.i64("fid")).arg(r.i64("hd_id")).arg(r.date("fy").toString("yyyy-MM-dd"))
+                       .arg(r.i64("entr_tp")).arg(r.money("credit").to_string(4), r.money("debit").to_string(4))
+                       .arg(r.i64("credit_rows")).arg(r.i64("debit_rows")).arg(r.i64("row_count"))
+                       .arg(r.i64("doc_kinds"));
+        return out;
+    }
+    QStringList grouped_journal_years()
+    {
+        const QString fy = "(" + db::year_of(c(), "tr_dt") + " - CASE WHEN " + db::month_of(c(), "tr_dt") + " < 4 THEN 1 ELSE 0 END)";
+        QStringList out;
+        for (const db::Row& r : c().query(
+                 "SELECT fid, hd_id, " + fy + " AS y, COALESCE(entr_tp, -1) AS tp, " + kinds_sql() +
+                 " AS kinds, COALESCE(SUM(credit), 0) AS cr, COALESCE(SUM(debit), 0) AS dr, COUNT(credit) AS nc, "
+                 "COUNT(debit) AS nd, COUNT(*) AS n FROM cash_book "
+                 "WHERE fid IS NOT NULL AND hd_id IS NOT NULL AND tr_dt IS NOT NULL "
+                 "GROUP BY fid, hd_id, " + fy + ", COALESCE(entr_tp, -1), " + kinds_sql() +
+                 " ORDER BY fid, hd_id, y, tp, kinds"))
+            out << QString("%1/%2/%3/%4/%10: %5 %6 %7 %8 %9")
+                       .arg(r.i64("fid")).arg(r.i64("hd_id")).arg(QDate(int(r.i64("y")), 4, 1).toString("yyyy-MM-dd"))
+                       .arg(r.i64("tp")).arg(r.money("cr").to_string(4), r.money("dr").to_string(4))
+                       .arg(r.i64("nc")).arg(r.i64("nd")).arg(r.i64("n")).arg(r.i64("kinds"));
+        return out;
+    }
+
     // The document kinds written out here rather than taken from the code under test.
     static QString kinds_sql()
     {
@@ -219,6 +249,10 @@ class TstJournalTotals : public QObject {
         if (s != j) qWarning("%s\nstored:  %s\njournal: %s", qPrintable(step), qPrintable(s.join(" | ")),
                              qPrintable(j.join(" | ")));
         QCOMPARE(s, j);
+        const QStringList sy = stored_years(), jy = grouped_journal_years();
+        if (sy != jy) qWarning("%s, by year\nstored:  %s\njournal: %s", qPrintable(step), qPrintable(sy.join(" | ")),
+                               qPrintable(jy.join(" | ")));
+        QCOMPARE(sy, jy);
     }
 
     // Each account's totals as stored, and the journal's rows summed by account here.
@@ -268,11 +302,13 @@ class TstJournalTotals : public QObject {
         const db::Rows rows = c().query("SELECT sr_no FROM cash_book WHERE fid = ? ORDER BY sr_no", {fx->fid});
         return rows.empty() ? 0 : rows[size_t(rng.bounded(int(rows.size())))].i64("sr_no");
     }
-    // Days around month ends, the year's first and last and its opening day.
+    // Days around month ends, the year's first and last and its opening day, and days of the
+    // years before and after it (a firm's books of several years in one database).
     static QDate some_day(QRandomGenerator& rng)
     {
         static const QDate days[] = {d(3, 31).addYears(-1), d(4, 1), d(4, 15), d(4, 30), d(5, 1), d(5, 31), d(6, 1),
-                                     d(6, 17), d(6, 30), d(12, 31), d(1, 1), d(2, 28), d(3, 1), d(3, 31)};
+                                     d(6, 17), d(6, 30), d(12, 31), d(1, 1), d(2, 28), d(3, 1), d(3, 31),
+                                     d(9, 9).addYears(-3), d(4, 1).addYears(-2), d(4, 1).addYears(1), d(1, 20).addYears(1)};
         return days[rng.bounded(int(std::size(days)))];
     }
     qint64 some_head(QRandomGenerator& rng) { return heads[size_t(rng.bounded(int(heads.size())))]; }
@@ -451,12 +487,22 @@ private slots:
         QTest::newRow("from a day to the last day there is") << d(6, 17) << QDate(9999, 12, 31);
         QTest::newRow("from the last month there is") << QDate(9999, 12, 2) << QDate();
         QTest::newRow("an empty period") << d(6, 2) << d(6, 1);
+        // Periods over the firm's other years: whole financial years and the months and days
+        // around them.
+        QTest::newRow("up to a day two years on") << QDate() << d(6, 17).addYears(1);
+        QTest::newRow("before a year two years on") << QDate() << d(3, 31).addYears(1);
+        QTest::newRow("a past year whole") << d(4, 1).addYears(-2) << d(3, 31).addYears(-1);
+        QTest::newRow("part years around whole ones") << d(9, 10).addYears(-3) << d(6, 17).addYears(1);
+        QTest::newRow("from a past year's first day on") << d(4, 1).addYears(-2) << QDate();
+        QTest::newRow("from a day of a past year to the last day there is") << d(9, 9).addYears(-3) << QDate(9999, 12, 31);
     }
     void periods_read_as_the_journal()
     {
         QFETCH(QDate, from);
         QFETCH(QDate, to);
-        for (const QDate& day : {d(3, 31).addYears(-1), d(4, 1), d(4, 30), d(5, 1), d(5, 31), d(6, 1), d(6, 17), d(6, 30)})
+        for (const QDate& day : {d(3, 31).addYears(-1), d(4, 1), d(4, 30), d(5, 1), d(5, 31), d(6, 1), d(6, 17), d(6, 30),
+                                 d(9, 9).addYears(-3), d(4, 1).addYears(-2), d(3, 31).addYears(-2), d(4, 1).addYears(1),
+                                 d(5, 31).addYears(2)})
             for (int i = 0; i < 3; ++i) {
                 const seed::Columns bill = i == 1 ? seed::Columns{{"p_bl_no", 5}} : seed::Columns{};
                 seed::credit(day, heads[size_t(i)], rs("100.25").times_int(i + 1), i == 2 ? 1 : 0, bill);
@@ -500,6 +546,9 @@ private slots:
         QTest::newRow("from the year's first day to a day inside a month") << d(4, 1) << d(6, 17);
         QTest::newRow("days of one month") << d(6, 2) << d(6, 20);
         QTest::newRow("the opening's day") << d(4, 1) << d(4, 1);
+        // A firm's later year, with rows a year and more before it.
+        QTest::newRow("the next year") << d(4, 1).addYears(1) << d(3, 31).addYears(1);
+        QTest::newRow("part of the next year") << d(5, 10).addYears(1) << d(2, 28).addYears(1);
     }
     void accounts_around_a_period_read_as_the_journal()
     {
@@ -507,7 +556,8 @@ private slots:
         QFETCH(QDate, to);
         const QDate before_year = d(3, 15).addYears(-1), year_eve = d(3, 31).addYears(-1);
         // Rows before the year's first month and across it.
-        for (const QDate& day : {before_year, year_eve, d(4, 1), d(4, 30), d(5, 1), d(5, 31), d(6, 17), d(6, 30), d(3, 31)}) {
+        for (const QDate& day : {before_year, year_eve, d(4, 1), d(4, 30), d(5, 1), d(5, 31), d(6, 17), d(6, 30), d(3, 31),
+                                 d(4, 1).addYears(1), d(5, 31).addYears(1), d(3, 31).addYears(1), d(6, 1).addYears(2)}) {
             seed::credit(day, heads[0], rs("100.25"));
             seed::debit(day, heads[3], rs("100.25"));
         }
@@ -559,6 +609,42 @@ private slots:
         c().exec("DELETE FROM cash_book WHERE hd_id = ?", {heads[1]});
         QCOMPARE(stored_accounts(), journal_accounts());
         QCOMPARE(int(schema::rebuild_journal_totals(c()).size()), 0);
+    }
+
+    // A database whose month totals were kept by an earlier version, without the years': its
+    // first opening makes them from the month totals, equal to the journal by year, and they
+    // follow it on.
+    void year_totals_made_from_the_month_totals()
+    {
+        QRandomGenerator rng(1920);
+        for (int i = 0; i < 25; ++i) posting::post(session_books().on(c()), some_posting(rng));
+        seed::credit(d(6, 1).addYears(-2), other_head, rs("900"), 0, {}, other_fid);
+        for (const char* t : {"ai", "ad", "au_old", "au_new"})
+            if (c().is_sqlite()) c().exec(QString("DROP TRIGGER cash_book_year_totals_%1").arg(t));
+        if (!c().is_sqlite())
+            for (const char* t : {"ins", "del", "au"}) c().exec(QString("DROP TRIGGER cash_book_year_totals_%1 ON cash_book").arg(t));
+        c().exec("DROP TABLE cash_book_year_totals");
+        seed::credit(d(2, 2).addYears(-1), heads[0], rs("50"));  // written by the earlier version
+        QCOMPARE(stored(), grouped_journal());
+
+        reset_connections();
+        open_connection();
+        check_totals("opened");
+        for (int i = 0; i < 5; ++i) posting::post(session_books().on(c()), some_posting(rng));
+        c().exec("UPDATE cash_book SET tr_dt = ? WHERE hd_id = ?", {d(4, 1).addYears(1), heads[2]});
+        c().exec("DELETE FROM cash_book WHERE hd_id = ?", {heads[1]});
+        check_totals("written on");
+        QCOMPARE(int(schema::rebuild_journal_totals(c()).size()), 0);
+        // A year row put wrong is found and put right by the maintenance.
+        c().exec("UPDATE cash_book_year_totals SET debit = debit + 1 WHERE hd_id = ?", {heads[0]});
+        const auto found = schema::rebuild_journal_totals(c(), fx->fid);
+        QVERIFY(!found.empty());
+        for (const schema::TotalsDifference& x : found) {
+            QCOMPARE(x.hd_id, heads[0]);
+            QCOMPARE(x.month.month(), 4);
+            QCOMPARE(x.stored_debit - x.journal_debit, Money::from_units(1));
+        }
+        check_totals("rebuilt");
     }
 
     // Rows without an account are in no sum of days read from the journal, whichever way the
@@ -689,6 +775,29 @@ private slots:
         QVERIFY(wrong.empty());
         QCOMPARE(c().scalar("SELECT " + month + " FROM (SELECT ? AS d) x", {"2017-05-31 23:59:59"}).toString(),
                  QString("2017-05-01"));
+    }
+
+    // The triggers take a row's financial year from its date text without a function call: for
+    // every day of years of one to four digits (on PostgreSQL, from its date), and a date with a
+    // time, 1 April of its year from April on and of the year before until March.
+    void financial_year_of_a_date_text()
+    {
+        const QString fy = schema::year_start_of(c().backend(), "d");
+        if (c().is_sqlite()) {
+            const QString days = "WITH RECURSIVE y(n) AS (VALUES (1), (9), (10), (99), (100), (999), (1000), (2016), "
+                                 "(2017), (9999)), days(d) AS (SELECT printf('%04d-01-01', n) FROM y UNION ALL "
+                                 "SELECT date(d, '+1 day') FROM days WHERE substr(date(d, '+1 day'), 6, 5) <> '01-01') ";
+            const db::Rows wrong = c().query(
+                days + "SELECT d, " + fy + " AS f FROM days WHERE " + fy + " <> CASE WHEN substr(d, 6, 2) >= '04' THEN "
+                       "substr(d, 1, 4) ELSE printf('%04d', CAST(substr(d, 1, 4) AS INTEGER) - 1) END || '-04-01' LIMIT 5");
+            for (const db::Row& r : wrong) qWarning() << r.text("d") << r.text("f");
+            QVERIFY(wrong.empty());
+            QCOMPARE(c().scalar("SELECT " + fy + " FROM (SELECT ? AS d) x", {"2018-03-31 23:59:59"}).toString(),
+                     QString("2017-04-01"));
+        }
+        for (const auto& [day, first] : {std::pair{QDate(2017, 3, 31), QDate(2016, 4, 1)}, std::pair{QDate(2017, 4, 1), QDate(2017, 4, 1)},
+                                         std::pair{QDate(2017, 12, 31), QDate(2017, 4, 1)}, std::pair{QDate(2018, 1, 1), QDate(2017, 4, 1)}})
+            QCOMPARE(db::to_date(c().scalar("SELECT " + fy + " FROM (SELECT ? AS d) x", {day})), first);
     }
 
     // An older database, whose journal has no totals, gets them on its first opening and

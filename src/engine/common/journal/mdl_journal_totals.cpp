@@ -92,25 +92,66 @@ QString jt_documents_in_journal(const Documents& d)
     return sql;
 }
 
-// The totals' rows of the selection's firm, account and whole months [plan.lo, plan.hi).
-QString jt_totals_rows(const Selection& s, const JtPlan& plan, db::Params& params)
+// Whole months [lo, hi) read as whole financial years where they hold some (from the year
+// totals, a row for twelve of the month totals') and as months around them; an invalid bound
+// is open.
+struct JtRange {
+    bool years = false;
+    QDate lo, hi;
+};
+std::vector<JtRange> jt_ranges(const QDate& lo, const QDate& hi)
 {
-    QString sql = " FROM cash_book_totals WHERE fid = ?";
+    const QDate first_year = !lo.isValid() ? QDate() : QDate(lo.month() <= 4 ? lo.year() : lo.year() + 1, 4, 1);
+    const QDate last_year = !hi.isValid() ? QDate() : QDate(hi.month() >= 4 ? hi.year() : hi.year() - 1, 4, 1);
+    if (first_year.isValid() && last_year.isValid() && first_year >= last_year) return {{false, lo, hi}};
+    std::vector<JtRange> out;
+    if (lo.isValid() && lo < first_year) out.push_back({false, lo, first_year});
+    out.push_back({true, first_year, last_year});
+    if (hi.isValid() && last_year < hi) out.push_back({false, last_year, hi});
+    return out;
+}
+
+// A condition that decides, once for the statement, whether a part is read at all: the part's
+// table stands behind a row that is there only while the condition holds (a condition in the
+// part's own WHERE would be tested at each of its rows, which are then read all the same).
+struct JtGate {
+    QString sql;  // empty: no condition
+    db::Params params;
+};
+QString jt_from(const QString& table, const JtGate& gate, db::Params& params)
+{
+    if (gate.sql.isEmpty()) return " FROM " + table;
+    params.insert(params.end(), gate.params.begin(), gate.params.end());
+    return " FROM (SELECT 1 AS gate WHERE " + gate.sql + ") g CROSS JOIN " + table;
+}
+
+// The rows of the selection's firm and account in `table` (the month or the year totals) whose
+// period (`column`) lies in [lo, hi).
+QString jt_kept_rows(const Selection& s, const char* table, const char* column, const QDate& lo, const QDate& hi,
+                     bool none, db::Params& params, const JtGate& gate = {})
+{
+    QString sql = jt_from(table, gate, params) + " WHERE fid = ?";
     params.push_back(s.fid);
     if (s.hd_id) {
         sql += " AND hd_id = ?";
         params.push_back(*s.hd_id);
     }
-    if (plan.none) sql += " AND 1 = 0";
-    if (plan.lo.isValid()) {
-        sql += " AND mon >= ?";
-        params.push_back(plan.lo);
+    if (none) sql += " AND 1 = 0";
+    if (lo.isValid()) {
+        sql += QString(" AND %1 >= ?").arg(column);
+        params.push_back(lo);
     }
-    if (plan.hi.isValid()) {
-        sql += " AND mon < ?";
-        params.push_back(plan.hi);
+    if (hi.isValid()) {
+        sql += QString(" AND %1 < ?").arg(column);
+        params.push_back(hi);
     }
     return sql + jt_totals_filter(s, params);
+}
+
+// The totals' rows of the selection's firm, account and whole months [plan.lo, plan.hi).
+QString jt_totals_rows(const Selection& s, const JtPlan& plan, db::Params& params, const JtGate& gate = {})
+{
+    return jt_kept_rows(s, schema::kJournalTotals, "mon", plan.lo, plan.hi, plan.none, params, gate);
 }
 
 // account_few: by account, the totals' rows read by the month index (a selection that takes
@@ -119,11 +160,35 @@ QString jt_totals_rows(const Selection& s, const JtPlan& plan, db::Params& param
 enum class JtGroup { none, account, account_few, documents, month };
 
 // The parts a selection sums, as SELECTs of cr, dr, nc, nd, n (after the group's key, k).
-QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params)
+// Without `years`, whole months only (a database of an earlier version may have no year totals).
+// `less_after` false reads rows up to a date as they lie, never as each account's totals less
+// what follows.
+QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params, bool years = true, bool less_after = true,
+                    const JtGate& gate = {})
 {
     const JtPlan plan = jt_plan_of(s);
     QStringList parts;
     const bool by_account = group == JtGroup::account || group == JtGroup::account_few;
+    // Every row up to a date, of every entry type and kind: each account's totals (a row an
+    // account) less its rows after that date. The working year is a firm's last, so what lies
+    // after it is a few days at most, where the rows before it are every earlier year.
+    if (less_after && (group == JtGroup::none || by_account) && !plan.none && !s.from.isValid() &&
+        s.types.kind == EntryTypes::Kind::every && s.documents.all_of == 0 && s.documents.none_of == 0) {
+        QString whole = QString("SELECT %1credit AS cr, debit AS dr, credit_rows AS nc, debit_rows AS nd, row_count AS n")
+                            .arg(by_account ? "hd_id AS k, " : "") +
+                        jt_from(schema::kAccountTotals, gate, params) + " WHERE fid = ?";
+        params.push_back(s.fid);
+        if (s.hd_id) {
+            whole += " AND hd_id = ?";
+            params.push_back(*s.hd_id);
+        }
+        if (!s.to.isValid() || s.to.year() >= 9999) return whole;
+        Selection after = s;
+        after.from = s.to.addDays(1);
+        after.to = QDate();
+        return whole + QString(" UNION ALL SELECT %1-cr, -dr, -nc, -nd, -n FROM (").arg(by_account ? "k, " : "") +
+               jt_parts_of(after, by_account ? JtGroup::account_few : group, params, years, true, gate) + ") a";
+    }
     const auto keyed = [group, by_account](const char* account, const char* documents, const char* month) {
         return QString(by_account                    ? account
                        : group == JtGroup::documents ? documents
@@ -133,10 +198,20 @@ QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params)
     const bool few = group == JtGroup::account_few;
     const QString totals_key = few ? "+hd_id AS k, " : keyed("hd_id AS k, ", "doc_kinds AS k, ", "mon AS k, ");
     const QString totals_group = few ? " GROUP BY +hd_id" : keyed(" GROUP BY hd_id", " GROUP BY doc_kinds", " GROUP BY mon");
-    if (plan.months || plan.none) {
-        parts << "SELECT " + totals_key +
-                     "SUM(credit) AS cr, SUM(debit) AS dr, SUM(credit_rows) AS nc, SUM(debit_rows) AS nd, "
-                     "SUM(row_count) AS n" + jt_totals_rows(s, plan, params) + totals_group;
+    const QString kept_sums = "SUM(credit) AS cr, SUM(debit) AS dr, SUM(credit_rows) AS nc, SUM(debit_rows) AS nd, "
+                              "SUM(row_count) AS n";
+    if (plan.none || (plan.months && (group == JtGroup::month || !years))) {
+        parts << "SELECT " + totals_key + kept_sums + jt_totals_rows(s, plan, params, gate) + totals_group;
+    } else if (plan.months) {
+        // A selection summed whole, by account or by kinds: its whole financial years from the
+        // year totals (the years before a date cost a row each, not twelve) and the months
+        // around them from the month totals, each read as its index by firm and period has it.
+        for (const JtRange& r : jt_ranges(plan.lo, plan.hi)) {
+            parts << "SELECT " + totals_key + kept_sums +
+                         jt_kept_rows(s, r.years ? schema::kYearTotals : schema::kJournalTotals, r.years ? "fy" : "mon",
+                                      r.lo, r.hi, false, params, gate) +
+                         totals_group;
+        }
     }
     const QString documents = schema::doc_kinds_of("c.");
     // (sums_by_month reads the days of a month taken in part apart: no group by month here.)
@@ -153,15 +228,15 @@ QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params)
                    jt_documents_in_journal(s.documents) + by;
         };
         if (s.hd_id) {
-            parts << "SELECT " + key + sums + " FROM cash_book c WHERE c.fid = ? AND c.hd_id = ?";
+            parts << "SELECT " + key + sums + jt_from("cash_book c", gate, params) + " WHERE c.fid = ? AND c.hd_id = ?";
             params.push_back(s.fid);
             params.push_back(*s.hd_id);
             parts.back() += days_of();
         } else if (by_account || s.types.kind == EntryTypes::Kind::every) {
             // The accounts that have such rows in the month, from the totals, each read from
             // the journal's index of account and date (CROSS JOIN keeps them first on SQLite).
-            QString sql = "SELECT " + key + sums +
-                          " FROM (SELECT DISTINCT hd_id FROM cash_book_totals WHERE fid = ? AND mon = ?";
+            QString sql = "SELECT " + key + sums + " FROM (SELECT DISTINCT hd_id" + jt_from("cash_book_totals", gate, params) +
+                          " WHERE fid = ? AND mon = ?";
             params.push_back(s.fid);
             params.push_back(d.month);
             sql += jt_totals_filter(s, params) + ") t CROSS JOIN cash_book c WHERE c.fid = ? AND c.hd_id = t.hd_id";
@@ -178,8 +253,8 @@ QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params)
                 QString sql = "SELECT " + key +
                               (without_account ? "-SUM(c.credit) AS cr, -SUM(c.debit) AS dr, -COUNT(c.credit) AS nc, "
                                                  "-COUNT(c.debit) AS nd, -COUNT(*) AS n"
-                                               : sums) +
-                              " FROM cash_book c WHERE c.fid = ?" + (without_account ? " AND c.hd_id IS NULL" : "") +
+                                               : sums);
+                sql += jt_from("cash_book c", gate, params) + " WHERE c.fid = ?" + (without_account ? " AND c.hd_id IS NULL" : "") +
                               " AND " + type + " IN (SELECT DISTINCT entr_tp FROM cash_book_totals WHERE fid = ? AND mon = ?";
                 params.push_back(s.fid);
                 params.push_back(s.fid);
@@ -249,13 +324,21 @@ Selection every_row(qint64 fid, std::optional<qint64> hd_id)
     return s;
 }
 
-Query by_account(const Selection& s)
+namespace {
+// An account whose rows all lie after the selection's end is in each account's totals and
+// then taken off again: it is listed only with rows.
+Query jt_by_account(const Selection& s, bool years)
 {
     Query q;
-    const QString parts = jt_parts_of(s, JtGroup::account, q.params);
-    q.sql = QString("SELECT k AS hd_id, ") + kJtSideSums + " FROM (" + parts + ") u GROUP BY k";
+    const QString parts = jt_parts_of(s, JtGroup::account, q.params, years);
+    q.sql = QString("SELECT k AS hd_id, ") + kJtSideSums + " FROM (" + parts + ") u GROUP BY k HAVING SUM(n) > 0";
     return q;
 }
+}
+
+Query by_account(const Selection& s) { return jt_by_account(s, true); }
+
+Query by_account_upto(qint64 fid, const QDate& date) { return jt_by_account(upto(fid, date), false); }
 
 Query by_account_around(qint64 fid, const QDate& from, const QDate& to)
 {
@@ -265,25 +348,48 @@ Query by_account_around(qint64 fid, const QDate& from, const QDate& to)
     // rows for a year's period). Summed by account rather than joined: a join to a grouped
     // part is read again for every account where the planner takes the part for small.
     Query q;
-    const auto part_sums = [&q](const Selection& s) {
-        return "SELECT k, " + QString(kJtSideSums) + " FROM (" + jt_parts_of(s, JtGroup::account_few, q.params) +
-               ") u GROUP BY k";
+    const auto part_sums = [&q](const Selection& s, bool less_after = true, const JtGate& gate = {}) {
+        return "SELECT k, " + QString(kJtSideSums) + " FROM (" +
+               jt_parts_of(s, JtGroup::account_few, q.params, true, less_after, gate) + ") u GROUP BY k";
     };
     const bool around = from.isValid() && to.isValid() && from <= to && to.year() < 9999;
-    QString sql = QString("SELECT hd_id AS k, row_count AS n, %1 AS pn, 0 AS ob_cr, 0 AS ob_dr, ").arg(around ? "row_count" : "0");
-    sql += around ? "CASE WHEN credit_rows > 0 THEN credit END AS cr, CASE WHEN debit_rows > 0 THEN debit END AS dr"
-                  : "0 AS cr, 0 AS dr";
-    sql += QString(" FROM %1 WHERE fid = ?").arg(schema::kAccountTotals);
-    q.params.push_back(fid);
-    sql += " UNION ALL SELECT k, 0, " + QString(around ? "-n" : "0") + ", credit, debit, " +
-           QString(around ? "-credit, -debit" : "0, 0") + " FROM (" + part_sums(before(fid, from)) + ") o";
-    if (around) {
-        Selection after = every_row(fid);
-        after.from = to.addDays(1);
-        sql += " UNION ALL SELECT k, 0, -n, 0, 0, -credit, -debit FROM (" + part_sums(after) + ") l";
-    } else {
+    if (!around) {
+        QString sql = QString("SELECT hd_id AS k, row_count AS n, 0 AS pn, 0 AS ob_cr, 0 AS ob_dr, 0 AS cr, 0 AS dr FROM %1 "
+                              "WHERE fid = ?").arg(schema::kAccountTotals);
+        q.params.push_back(fid);
+        sql += " UNION ALL SELECT k, 0, 0, credit, debit, 0, 0 FROM (" + part_sums(before(fid, from)) + ") o";
         sql += " UNION ALL SELECT k, 0, n, 0, 0, credit, debit FROM (" + part_sums(period(fid, from, to)) + ") p";
+        q.sql = "SELECT k AS hd_id, SUM(n) AS n, SUM(pn) AS period_rows, SUM(ob_cr) AS ob_credit, SUM(ob_dr) AS ob_debit, "
+                "SUM(cr) AS credit, SUM(dr) AS debit FROM (" + sql + ") a GROUP BY k";
+        return q;
     }
+    // A firm with rows a year and more before `from` (the later years of a firm of several)
+    // has its opening read the other way round, as every row less the period and what follows
+    // it: the period's year costs a row an account and kind, where the years before it would
+    // cost as many rows each. Which way is decided once by the statement itself.
+    const QString earlier = QString("EXISTS (SELECT 1 FROM %1 WHERE fid = ? AND mon < ?)").arg(schema::kJournalTotals);
+    const JtGate as_read{"NOT " + earlier, {fid, from.addYears(-1)}}, the_other_way{earlier, {fid, from.addYears(-1)}};
+    Selection after = every_row(fid);
+    after.from = to.addDays(1);
+    // Each piece's values go in as its text does (the statement's pieces one after another).
+    QString sql;
+    const auto add = [&sql](const QString& piece) { sql += piece; };
+    add("SELECT hd_id AS k, row_count AS n, row_count AS pn, 0 AS ob_cr, 0 AS ob_dr, CASE WHEN credit_rows > 0 THEN "
+        "credit END AS cr, CASE WHEN debit_rows > 0 THEN debit END AS dr" +
+        jt_from(schema::kAccountTotals, as_read, q.params) + " WHERE fid = ?");
+    q.params.push_back(fid);
+    add(" UNION ALL SELECT k, 0, -n, credit, debit, -credit, -debit FROM (");
+    add(part_sums(before(fid, from), false, as_read));
+    add(") o UNION ALL SELECT k, 0, -n, 0, 0, -credit, -debit FROM (");
+    add(part_sums(after, true, as_read));
+    add(") l UNION ALL SELECT hd_id AS k, row_count AS n, 0 AS pn, credit AS ob_cr, debit AS ob_dr, NULL AS cr, NULL AS dr" +
+        jt_from(schema::kAccountTotals, the_other_way, q.params) + " WHERE fid = ?");
+    q.params.push_back(fid);
+    add(" UNION ALL SELECT k, 0, n, -credit, -debit, credit, debit FROM (");
+    add(part_sums(period(fid, from, to), true, the_other_way));
+    add(") p UNION ALL SELECT k, 0, 0, -credit, -debit, 0, 0 FROM (");
+    add(part_sums(after, true, the_other_way));
+    add(") l");
     q.sql = "SELECT k AS hd_id, SUM(n) AS n, SUM(pn) AS period_rows, SUM(ob_cr) AS ob_credit, SUM(ob_dr) AS ob_debit, SUM(cr) AS credit, "
             "SUM(dr) AS debit FROM (" + sql + ") a GROUP BY k";
     return q;

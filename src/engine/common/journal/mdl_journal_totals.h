@@ -76,8 +76,14 @@ struct Query {
 };
 
 // One row per account that has selected rows: hd_id, credit and debit (their sums, NULL
-// when no selected row carries that side, as SUM gives) and n (the rows selected).
+// when no selected row carries that side, as SUM gives) and n (the rows selected). The rows
+// up to a date of every entry type and kind (as sums() reads them too) are each account's
+// totals less its rows after that date: the working year's balances cost the same whatever
+// the years before it.
 Query by_account(const Selection& s);
+// by_account(upto(fid, date)) read from the month and account totals alone, as a database of
+// an earlier version keeps them (the previous year's, read for the year after it).
+Query by_account_upto(qint64 fid, const QDate& date);
 // One row per account of the firm that has dated rows: hd_id, n (those rows), period_rows
 // (those from `from` to `to`), ob_credit and
 // ob_debit (the sums of its rows before `from`) and credit and debit (of its rows from `from`
