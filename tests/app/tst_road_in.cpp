@@ -253,6 +253,51 @@ private slots:
         QCOMPARE(QString::fromUtf8(f.readAll()), expected.arg(QDir::toNativeSeparators(dir.path())));
     }
 
+    // A value of the setting that the DSN could not carry as one value (the driver reads the
+    // DSN's keys as one ";"-separated list, and a line break would begin another line of the
+    // file) leaves the DSN unwritten, naming the option and what it holds: a bar, a carriage
+    // return, a line feed or a semicolon in each kind of PATH value, from the socket folder
+    // to the certificate's file. A host or a port cannot hold one: PATH itself is refused.
+    void start_up_dsn_refuses_a_value_it_cannot_carry_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("told");
+        const QString tls = "postgresql://db.office?sslmode=verify-full&sslrootcert=%1&channel_binding=require";
+        const QString folder = "the setting PATH of section DATABASE in cnI.ini, its socket folder, has a value that ";
+        const QString cert = "the setting PATH of section DATABASE in cnI.ini, its option \"sslrootcert\", has a value that ";
+        QTest::newRow("socket folder: a bar") << "postgresql:///run/pg|SSLmode=disable"
+                                              << folder + "holds \"|\": \"/run/pg|SSLmode=disable\"";
+        QTest::newRow("socket folder: a carriage return") << "postgresql:///run/pg\rSSLmode=disable"
+                                                          << folder + "holds a carriage return: \"/run/pg\\rSSLmode=disable\"";
+        QTest::newRow("socket folder: a line feed") << "postgresql:///run/pg\nSSLmode=disable"
+                                                    << folder + "holds a line feed: \"/run/pg\\nSSLmode=disable\"";
+        QTest::newRow("socket folder: a semicolon") << "postgresql:///run/pg;SSLmode=disable" << folder + "holds \";\"";
+        QTest::newRow("certificate: a bar") << tls.arg("/x/r%7CSSLmode=disable")
+                                            << cert + "holds \"|\": \"/x/r|SSLmode=disable\"";
+        QTest::newRow("certificate: a carriage return") << tls.arg("/x/r%0DSSLmode=disable")
+                                                        << cert + "holds a carriage return: \"/x/r\\rSSLmode=disable\"";
+        QTest::newRow("certificate: a line feed") << tls.arg("/x/r%0ASSLmode=disable")
+                                                  << cert + "holds a line feed: \"/x/r\\nSSLmode=disable\"";
+        QTest::newRow("certificate: a semicolon") << tls.arg("/x/r%3BSSLmode=disable") << cert + "holds \";\"";
+        QTest::newRow("certificate: a blank at its end") << tls.arg("/x/r%20") << cert + "begins or ends with a blank";
+        QTest::newRow("host: a bar") << "postgresql://db.office|x:5432" << "has an invalid host";
+        QTest::newRow("port: a line feed") << "postgresql://db.office:54\n32" << "has an invalid port";
+    }
+    void start_up_dsn_refuses_a_value_it_cannot_carry()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, told);
+        QString error;
+        const auto t = db::target_from_path(path, "Q1718", fx->folder(), &error);
+        if (!t) {
+            QVERIFY2(error.contains(told), qPrintable(error));
+            return;
+        }
+        const FileDsn dsn = start_up_dsn(*t);
+        QVERIFY2(dsn.refused.startsWith(told), qPrintable(dsn.refused));
+        QVERIFY(dsn.attributes.empty());
+    }
+
     // The DSN written for each kind of PATH opens with this platform's own drivers (unixODBC's
     // isql, the PostgreSQL and SQLite ODBC drivers) and reads the books' row, over TLS where
     // the program's connection takes it; a server whose certificate another office signed is
@@ -271,6 +316,9 @@ private slots:
         QTest::newRow("the local socket") << "postgresql://:%1" << "Road Traders plain";
         QTest::newRow("a certificate another office signed")
             << "postgresql://localhost:%1?sslmode=verify-full&sslrootcert=%3" << "";
+        // The quoted option reaches the driver as one value.
+        QTest::newRow("the certificate's file in a folder with a blank and an apostrophe")
+            << "postgresql://localhost:%1?sslmode=verify-full&sslrootcert=%4&channel_binding=require" << "Road Traders tls";
     }
     void the_written_dsn_opens_with_the_drivers()
     {
@@ -303,9 +351,13 @@ private slots:
                              qPrintable(tls->why()));
             }
             if (!tls->ok()) QSKIP(qPrintable("no server of the suite's own: " + tls->why()));
+            const QString spaced = dir.filePath("office ca/it's root.crt");
+            QVERIFY(QDir().mkpath(QFileInfo(spaced).absolutePath()));
+            QVERIFY(QFile::copy(tls->certificate(), spaced));
             path.replace("%1", QString::number(TlsCluster::port()))
                 .replace("%2", tls->certificate())
-                .replace("%3", tls->other_certificate());
+                .replace("%3", tls->other_certificate())
+                .replace("%4", QString::fromUtf8(QUrl::toPercentEncoding(spaced)));
             sql = "SELECT fnm || ' ' || (SELECT CASE WHEN ssl THEN 'tls' ELSE 'plain' END FROM pg_stat_ssl "
                   "WHERE pid = pg_backend_pid()) FROM firm_master";
         }
@@ -415,6 +467,34 @@ private slots:
         QVERIFY(is_showing<frm_trnct_yr>());
         QVERIFY(!forms::find<frm_sel_op>() && !forms::find<frm_select_Firm>());
         QCOMPARE(dashboard_opened, 0);
+    }
+
+    // A DSN that cannot be written as the connection is made is told at the start, naming
+    // where the value came from and what it holds; no DSN is left behind (an older one would
+    // open the books otherwise than the program does), and the road goes on.
+    void splash_tells_a_dsn_it_cannot_write()
+    {
+        if (!fx->is_postgres()) QSKIP("the server's TLS mode, read from libpq's environment");
+        open_connection();
+        QCOMPARE(write_start_up_dsn(), QString());
+        const QString dsn = fx->path(g().database_name + ".dsn");
+        QVERIFY(QFile::exists(dsn));
+        const QByteArray before = qgetenv("PGSSLMODE");
+        const bool had = qEnvironmentVariableIsSet("PGSSLMODE");
+        qputenv("PGSSLMODE", "prefer;SSLmode=disable");
+        const auto restore = qScopeGuard([&] {
+            if (had) qputenv("PGSSLMODE", before);
+            else qunsetenv("PGSSLMODE");
+            forms::unload_all();
+        });
+        auto* s = forms::get<frmSplash>();
+        QCOMPARE(shown_texts().size(), 1);
+        QVERIFY2(shown_texts().front().startsWith("The file DSN " + g().database_name + ".dsn, through which other programs "
+                                                  "on this computer open the books, was not written: the environment's "
+                                                  "PGSSLMODE has a value that holds \";\": \"prefer;SSLmode=disable\""),
+                 qPrintable(shown_texts().front()));
+        QVERIFY(!QFile::exists(dsn));
+        QVERIFY(s->firm_found());
     }
 
     // A database file that cannot be written is said so once, naming it, and opened for

@@ -133,7 +133,7 @@ frmSplash::Start frmSplash::start_up()
             return Start::went_on;
         }
         firm_found_ = true;
-        write_start_up_dsn();
+        if (const QString dsn = write_start_up_dsn(); !dsn.isEmpty()) ui::msg_box(dsn, ui::vbOKOnly | ui::vbExclamation);
         const QString span = transaction_years_span(years);
         if (span.isEmpty() && signed_in.password) {
             // The year is made by one who signed in: the sign-in opens its form.
