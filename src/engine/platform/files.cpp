@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@ namespace {
 // What the program writes holds the books, a backup of them (the sign-in's hash among
 // them) or the settings (a gateway's password among them): its owner alone reads it.
 constexpr mode_t kOwnerOnly = 0600;
+constexpr mode_t kOwnerOnlyFolder = 0700;
 
 bool is_direction_control(char32_t c)
 {
@@ -55,7 +57,10 @@ int open_folder_itself(const QString& folder, bool make, QString* error)
         return -1;
     };
     if (!(target + '/').startsWith(root)) {
-        if (make) QDir().mkpath(target);
+        if (make && !QFileInfo(target).isDir()) {
+            QDir().mkpath(target);
+            QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
         const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         return fd < 0 ? cannot(target) : fd;
     }
@@ -66,7 +71,7 @@ int open_folder_itself(const QString& folder, bool make, QString* error)
     for (const QString& part : target.mid(root.size()).split('/', Qt::SkipEmptyParts)) {
         at += '/' + part;
         const QByteArray name = QFile::encodeName(part);
-        if (make && ::mkdirat(fd, name.constData(), 0777) != 0 && errno != EEXIST) {
+        if (make && ::mkdirat(fd, name.constData(), kOwnerOnlyFolder) != 0 && errno != EEXIST) {
             if (error) *error = QString("The folder %1 cannot be made: %2").arg(native(at), errno_text());
             ::close(fd);
             return -1;
@@ -188,6 +193,29 @@ bool make_folder(const QString& folder, QString* error)
     const int fd = open_folder_itself(folder, true, error);
     if (fd >= 0) ::close(fd);
     return fd >= 0;
+}
+
+bool remove_files_in(const QString& folder)
+{
+    const int fd = open_folder_itself(folder, false, nullptr);
+    if (fd < 0) return false;
+    // The listing takes a descriptor of its own, closed with it.
+    DIR* listing = ::fdopendir(::dup(fd));
+    bool left = listing == nullptr;
+    while (listing) {
+        const dirent* e = ::readdir(listing);
+        if (!e) break;
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) continue;
+        // Removing a name needs the right to write the folder, not the file: a read-only
+        // file goes as it is, and a file another name shares keeps its mode.
+        if (::unlinkat(fd, e->d_name, 0) != 0) left = true;
+    }
+    if (listing) ::closedir(listing);
+    ::close(fd);
+    return !left;
 }
 
 bool remove(const QString& path)

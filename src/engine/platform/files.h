@@ -40,10 +40,16 @@ bool create_new(const QString& path, QString* error);
 // The same, open for writing: the file's descriptor (the caller closes it), or -1.
 int open_new(const QString& path, QString* error);
 
-// Makes the folder and the folders above it that are missing; false and `error` when it
-// cannot, or when a part of it is a symbolic link (see below).
+// Makes the folder and the folders above it that are missing, for their owner alone (mode
+// 0700); false and `error` when it cannot, or when a part of it is a symbolic link (see
+// below).
 bool make_folder(const QString& folder, QString* error);
 // Removes the file `path` (a link there itself, never what it points to).
 bool remove(const QString& path);
+// Removes every entry directly in `folder` that is not a folder (a link itself, whatever it
+// points to, never anything through it: nothing there is opened or has its mode changed),
+// the folder opened as make_folder opens it. True when no such entry is left; false when
+// the folder cannot be opened.
+bool remove_files_in(const QString& folder);
 
 }
