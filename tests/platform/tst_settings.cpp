@@ -97,6 +97,15 @@ private slots:
                                                   << QStringList{"line 2 \"PATH=.\" in [LOGIN]: no such setting"};
         QTest::newRow("a line that is no setting") << QByteArray("[DATABASE]\nPATH=.\npostgresql://server\n") << int(State::Read)
                                                    << QStringList{"line 3 \"postgresql://server\": not a setting"};
+        QTest::newRow("a key given twice")
+            << QByteArray("[DATABASE]\r\nPATH=postgresql://db.office?sslmode=verify-full\r\nTIMEOUT=5\r\n"
+                          "path = postgresql://db.office\r\n")
+            << int(State::Read)
+            << QStringList{"line 4 \"path = postgresql://db.office\" in [DATABASE]: given before, on line 2, which the program takes"};
+        QTest::newRow("a key given again in its section named again")
+            << QByteArray("[DATABASE]\nPATH=.\n[LOGIN]\nMASTER=x\n[Database]\nPATH=postgresql://\nTIMEOUT=9\n")
+            << int(State::Read)
+            << QStringList{"line 6 \"PATH=postgresql://\" in [Database]: given before, on line 2, which the program takes"};
         QTest::newRow("a section left open") << QByteArray("[DATABASE\nPATH=.\n") << int(State::Read)
                                              << QStringList{"line 1 \"[DATABASE\": not a section",
                                                             "line 2 \"PATH=.\": a setting outside any section"};

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 #include <QTextStream>
 #include <utility>
@@ -157,6 +158,8 @@ FileCheck check_file()
     const QStringList lines = text.split('\n');
     QString section;
     bool in_section = false;
+    // Of a key given twice the program reads the first (a section named twice is one).
+    QHash<QString, int> given_at;
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
         if (line.isEmpty() || line.startsWith(';')) continue;
@@ -179,6 +182,12 @@ FileCheck check_file()
             out.passed_over << at + ": a setting outside any section";
         } else if (!known_key(section, line.left(eq).trimmed())) {
             out.passed_over << at + " in [" + section + "]: no such setting";
+        } else {
+            const QString key = section.toUpper() + "/" + line.left(eq).trimmed().toUpper();
+            if (const auto first = given_at.constFind(key); first != given_at.constEnd())
+                out.passed_over << at + " in [" + section + QString("]: given before, on line %1, which the program takes").arg(*first);
+            else
+                given_at.insert(key, i + 1);
         }
     }
     return out;

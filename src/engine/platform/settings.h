@@ -22,7 +22,8 @@ bool read_flag(const QString& section, const QString& key, const QString& switch
 
 // What a look at the whole settings file found: whether it was there and could be read,
 // and each line the program does not take (a line that is no section, key or comment; a
-// key before any section; a key the program does not know, in its section).
+// key before any section; a key the program does not know, in its section; a key given
+// again in its section, of which the program takes the first).
 struct FileCheck {
     enum class State { Read, Missing, Unreadable, Empty };
     State state = State::Read;
