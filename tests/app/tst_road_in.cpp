@@ -9,6 +9,7 @@
 #include "screens/app/frm_select_Firm.h"
 #include "screens/app/frm_select_tr_yr.h"
 #include "screens/app/frm_trnct_yr.h"
+#include "engine/admin/mdl_backup.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_login.h"
 #include "engine/app/mdl_start_up.h"
@@ -47,6 +48,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -788,6 +790,63 @@ private slots:
         QCOMPARE(texts, made ? QStringList{"Create Firm"} : QStringList());
         QCOMPARE(is_showing<frm_shop>(), made);
         QCOMPARE(ui::seam().programs_ended, made ? 0 : 1);
+    }
+
+    // The program's own files and folders are its account's alone from the first start,
+    // whatever made them: in a folder laid out as the build lays it (the settings copied
+    // with the repository's mode, the report designs) with the folders an older release
+    // made as the system's mask let it, the start takes the group's and others' rights from
+    // the settings, the new database, the DSN, the backups and notes and the return files,
+    // and leaves the report designs and what a link points to as they were. A folder the
+    // program makes later is made so.
+    void a_first_start_keeps_the_program_files_to_their_owner()
+    {
+        QTemporaryDir fresh, elsewhere;
+        const auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        const auto make = [&](const QString& path, int m, bool folder) {
+            const QString at = QDir(fresh.path()).filePath(path);
+            if (folder) QDir().mkpath(at);
+            else if (!QFile::exists(at)) QFile(at).open(QIODevice::WriteOnly);
+            return ::chmod(QFile::encodeName(at).constData(), mode_t(m)) == 0;
+        };
+        QVERIFY(QFile::copy(source_file("config/cnI.ini"), fresh.filePath("cnI.ini")));
+        QVERIFY(make("cnI.ini", 0644, false));
+        QVERIFY(make("Reports", 0755, true) && make("Reports/sales.json", 0644, false));
+        QVERIFY(make("BACK UP", 0755, true) && make("BACK UP/01-04-2017.BAK", 0644, false));
+        QVERIFY(make("Recent Backup", 0755, true) && make("Recent Backup/P-0104.txt", 0664, false));
+        QVERIFY(make("XML Files Road Traders/VAT Return", 0755, true) && make("XML Files Road Traders", 0755, true) &&
+                make("XML Files Road Traders/VAT Return/April.xml", 0644, false));
+        QVERIFY(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0755) == 0);
+        QVERIFY(QFile::link(elsewhere.path(), fresh.filePath("updates")));
+        reset_connections();
+        platform::set_program_folder(fresh.path());
+        const auto back = qScopeGuard([&] {
+            forms::unload_all();
+            reset_connections();
+            platform::set_program_folder(fx->folder());
+        });
+        frmSplash::start();
+        QVERIFY2(shown_texts() == QStringList{"Create Firm"}, qPrintable(shown_texts().join("\n")));
+        const QString db = current_catalog() + ".sqlite";
+        for (const auto& [path, expected] : std::vector<std::pair<QString, int>>{
+                 {"cnI.ini", 0600}, {db, 0600}, {"BACK UP", 0700}, {"BACK UP/01-04-2017.BAK", 0600},
+                 {"Recent Backup", 0700}, {"Recent Backup/P-0104.txt", 0600}, {"XML Files Road Traders", 0700},
+                 {"XML Files Road Traders/VAT Return", 0700}, {"XML Files Road Traders/VAT Return/April.xml", 0600},
+                 {"Reports", 0755}, {"Reports/sales.json", 0644}})
+            QVERIFY2(mode(fresh.filePath(path)) == expected,
+                     qPrintable(QString("%1: %2").arg(path).arg(mode(fresh.filePath(path)), 0, 8)));
+        QCOMPARE(mode(elsewhere.path()), 0755);
+
+        // Folders the program makes later.
+        QVERIFY(QDir(fresh.filePath("BACK UP")).removeRecursively() && QDir(fresh.filePath("Recent Backup")).removeRecursively());
+        ensure_default_backup_folder();
+        save_recent_backup(session_books());
+        QCOMPARE(mode(fresh.filePath("BACK UP")), 0700);
+        QCOMPARE(mode(fresh.filePath("Recent Backup")), 0700);
+        QCOMPARE(mode(fresh.filePath("Recent Backup/P- S- Cash-.txt")), 0600);
     }
 
     // ---- sign-in ----

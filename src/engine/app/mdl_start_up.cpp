@@ -5,6 +5,7 @@
 #include "engine/common/mdl_alter_table.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/schema_versions.h"
+#include "engine/platform/files.h"
 #include "engine/platform/settings.h"
 #include <QDir>
 #include <QFileInfo>
@@ -110,6 +111,23 @@ QString write_start_up_dsn()
                    "%2, which the ODBC driver would read as the end of the value and the start of another key. "
                    "The program goes on; mend the setting (see docs/settings.md) for the DSN to be written.")
         .arg(name, refused);
+}
+
+void keep_program_files_private()
+{
+    static const QStringList folders{"BACK UP", "Recent Backup", "updates", "exports", "copies"};
+    static const QStringList folder_heads{"XML Files ", "CSV Files Of "};
+    static const QStringList file_ends{".sqlite", ".sqlite-wal", ".sqlite-shm", ".sqlite-journal", ".dsn"};
+    const QDir dir(platform::program_folder());
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const auto any_case = [&name](const QString& other) { return name.compare(other, Qt::CaseInsensitive) == 0; };
+        const bool own = any_case("cnI.ini") || std::any_of(folders.begin(), folders.end(), any_case) ||
+                         std::any_of(folder_heads.begin(), folder_heads.end(),
+                                     [&name](const QString& h) { return name.startsWith(h, Qt::CaseInsensitive); }) ||
+                         std::any_of(file_ends.begin(), file_ends.end(),
+                                     [&name](const QString& e) { return name.endsWith(e, Qt::CaseInsensitive); });
+        if (own) files::keep_to_owner(dir.filePath(name));
+    }
 }
 
 namespace {

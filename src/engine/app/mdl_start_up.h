@@ -39,6 +39,14 @@ FileDsn start_up_dsn(const db::Target& t);
 // setting says (see FileDsn), none is written, an older one is removed, and what to tell
 // the operator is returned: the DSN, the option and what its value holds. Otherwise "".
 QString write_start_up_dsn();
+// The program's own files and folders in its folder, kept to its account alone at every
+// start whatever made them (an older release, a copy, the build copying cnI.ini with the
+// repository's mode): cnI.ini (the SMS gateway's password), the databases with their logs,
+// the DSNs, and the folders "BACK UP", "Recent Backup", "updates", "exports", "copies", the
+// return files' "XML Files …" and the statements' "CSV Files Of …" with all they hold (see
+// files::keep_to_owner; a link among them is passed over). The program folder itself and
+// the report designs are the installer's to set.
+void keep_program_files_private();
 // Columns that later forms expect and older databases lack.
 void add_start_up_columns();
 // The firm chooser's column additions to firm_master.

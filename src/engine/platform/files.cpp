@@ -195,6 +195,46 @@ bool make_folder(const QString& folder, QString* error)
     return fd >= 0;
 }
 
+namespace {
+// The entry `name` of the open folder `dir`, and below it while it is a folder (`depth`
+// levels more at most), kept to its owner.
+bool keep_entry_to_owner(int dir, const char* name, int depth)
+{
+    // Only files and folders are the program's: a link, a device or a pipe is left as it is,
+    // and never opened.
+    struct stat seen {};
+    if (::fstatat(dir, name, &seen, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (!S_ISREG(seen.st_mode) && !S_ISDIR(seen.st_mode)) return true;
+    const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP || errno == ENOENT || (seen.st_mode & 077) == 0;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && st.st_ino == seen.st_ino && st.st_dev == seen.st_dev;
+    if (ok && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) ok = ::fchmod(fd, st.st_mode & 07700) == 0;
+    if (ok && S_ISDIR(st.st_mode) && depth > 0) {
+        if (DIR* listing = ::fdopendir(::dup(fd))) {
+            while (const dirent* e = ::readdir(listing)) {
+                const QByteArray entry(e->d_name);
+                if (entry != "." && entry != ".." && !keep_entry_to_owner(fd, e->d_name, depth - 1)) ok = false;
+            }
+            ::closedir(listing);
+        } else {
+            ok = false;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+}
+
+bool keep_to_owner(const QString& path)
+{
+    const int dir = open_folder(path, nullptr);
+    if (dir < 0) return false;
+    const bool ok = keep_entry_to_owner(dir, QFile::encodeName(QFileInfo(path).fileName()).constData(), 8);
+    ::close(dir);
+    return ok;
+}
+
 bool remove_files_in(const QString& folder)
 {
     const int fd = open_folder_itself(folder, false, nullptr);

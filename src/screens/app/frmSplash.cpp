@@ -100,6 +100,8 @@ frmSplash::Start frmSplash::start_up()
     firm_found_ = false;
     hold_year_form_for_sign_in(false);
     try {
+        // Before anything is read or written: the settings hold a gateway's password.
+        keep_program_files_private();
         g().font_name = read_font_name();
         if (!settings_allow_start()) return Start::ends;
         open_connection();
