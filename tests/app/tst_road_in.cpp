@@ -13,6 +13,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_login.h"
 #include "engine/app/mdl_start_up.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_trnct_yr.h"
 #include "engine/app/app_state.h"
@@ -26,6 +27,7 @@
 #include "support/acting_user.h"
 #include "support/fixture.h"
 #include "support/loopback_listener.h"
+#include "support/read_only_folder.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
 #include "support/tls_cluster.h"
@@ -1102,6 +1104,50 @@ private slots:
         QCOMPARE(try_prompt("qewni"), SignIn::accepted);
         QVERIFY(db().scalar("SELECT wrong_tries FROM login").isNull());
         QCOMPARE(sign_in("x").wait_ms, qint64(0));
+    }
+
+    // Books open for reading only cannot keep the count of wrong passwords: it is kept for
+    // them on this computer, in the operator's own data folder, so a new start waits as a
+    // start on books that keep it does, and the right password after the wait clears it.
+    void wrong_passwords_on_books_open_for_reading_count_across_a_new_start()
+    {
+        if (fx->is_postgres()) QSKIP("a database file that cannot be written: the SQLite run");
+        qint64 now = 7'000'000;
+        set_sign_in_clock([&now] { return now; });
+        const auto back = qScopeGuard([] { set_sign_in_clock({}); });
+        set_login_password(qewni_hash);
+        ReadOnlyFolder read_only(*fx);
+        QVERIFY(read_only.ok());
+        open_connection();
+        QVERIFY(main_db().link().read_only());
+        QCOMPARE(sign_in("x").outcome, SignIn::refused);
+        QCOMPARE(sign_in("y").outcome, SignIn::refused);
+        QCOMPARE(sign_in("z").wait_ms, qint64(1000));
+        const QDir kept(fx->path("operator data/YardBooks/sign-in"));
+        QCOMPARE(kept.entryList(QDir::Files).size(), 1);
+        QCOMPARE(QFileInfo(kept.filePath(kept.entryList(QDir::Files).value(0))).permissions() &
+                     (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        // A new start: this copy forgets what it counted and was told.
+        reset_sign_in_tries();
+        reset_connections();
+        StoredSignIn stored;
+        ReadsTogether reads;
+        read_sign_in_with(reads, main_db(), stored);
+        reads.run(main_db());
+        QCOMPARE(stored.wait_ms, qint64(1000));
+        now += 999;
+        QCOMPARE(sign_in("qewni").outcome, SignIn::wait);
+        now += 1;
+        QCOMPARE(sign_in("w").wait_ms, qint64(2000));
+        reset_sign_in_tries();
+        now += 2000;
+        QCOMPARE(sign_in("qewni").outcome, SignIn::accepted);
+        reset_sign_in_tries();
+        QCOMPARE(sign_in("x").wait_ms, qint64(0));
+        QCOMPARE(sign_in("y").wait_ms, qint64(0));
+        QCOMPARE(sign_in("qewni").outcome, SignIn::accepted);
+        QVERIFY(kept.entryList(QDir::Files).isEmpty());
     }
 
     // Two copies guessing at once: every wrong try is counted.
