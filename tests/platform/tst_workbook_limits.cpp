@@ -157,7 +157,7 @@ private slots:
     // A part whose XML would make the reader work for minutes or take gigabytes (an element
     // of a hundred thousand attributes, twenty million elements each inside the one before,
     // millions of shared strings, a tag of megabytes, entities that expand, millions of
-    // formats, sheets or relationships) is refused by a look at its shape before the reader
+    // formats, sheets, relationships or elements that hold no cell) is refused by a look at its shape before the reader
     // is given it, the refusal naming the file and the bound, with little memory taken.
     void xml_shapes_refused_before_reading_data()
     {
@@ -178,6 +178,7 @@ private slots:
         QTest::newRow("12 million cell formats") << "formats.xlsx" << "65,536 cell formats a workbook";
         QTest::newRow("a million sheets") << "sheets.xlsx" << "4,096 sheets a workbook";
         QTest::newRow("400,000 relationships") << "relationships.xlsx" << "16,384 relationships a part";
+        QTest::newRow("a sheet of 15 million empty elements") << "elements.xlsx" << "8,000,000 elements a sheet";
     }
     void xml_shapes_refused_before_reading()
     {

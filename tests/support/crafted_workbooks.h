@@ -117,6 +117,7 @@ inline QByteArray repeated(const QByteArray& piece, int n)
 // formats.xlsx         12 million cell formats
 // sheets.xlsx          a million sheets
 // relationships.xlsx   400,000 relationships
+// elements.xlsx        a sheet of one cell and 15 million empty elements (60 MB)
 inline bool write_xml_shape(const QString& file, const QString& path)
 {
     const QByteArray one_cell = "<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>";
@@ -171,6 +172,9 @@ inline bool write_xml_shape(const QString& file, const QString& path)
         return zip_parts(path, {{"xl/workbook.xml", "<workbook><sheets>", repeated("<sheet name=\"S\"/>", 10000),
                                   "</sheets></workbook>", 100},
                                  {"xl/_rels/workbook.xml.rels", sheet_rels()}});
+    } else if (file == "elements.xlsx") {
+        return zip_parts(path, {{"xl/workbook.xml", workbook_part()}, {"xl/_rels/workbook.xml.rels", sheet_rels()},
+                                 sheet_part("xl/worksheets/sheet1.xml", one_cell, repeated("<x/>", 250000), 60)});
     } else if (file == "relationships.xlsx") {
         const QByteArray rel = "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
                                "2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>";

@@ -59,6 +59,10 @@ constexpr int kMaxParts = 65536;
 constexpr int kMaxSheets = 4096;
 constexpr int kMaxRelationships = 16384;
 constexpr int kMaxStyleFormats = 65536;
+// The elements of a sheet part: a cell is two or three (the cell, its value or formula),
+// a row one, so a sheet within the cells' budget holds far fewer; past it the sheet is
+// refused before it is read, not after minutes of elements that hold no cell.
+constexpr qint64 kMaxSheetElements = 4 * kMaxWorkbookCells;
 
 enum class CellType { empty, number, text, boolean, date, error };
 

@@ -23,7 +23,7 @@ QString count_text(qint64 n) { return QLocale(QLocale::English).toString(n); }
 // An element the shape check counts in a part, and the most of it the part may hold; past
 // it the workbook is refused with `what` (given the most) and `limit`.
 struct Counted {
-    const char* name;   // the local name, whatever the prefix
+    const char* name;   // the local name, whatever the prefix; "*": every element
     qint64 most;
     QString what, limit;
 };
@@ -194,7 +194,7 @@ private:
                 QByteArrayView name(d + name_at, name_end - name_at);
                 if (const qsizetype colon = name.lastIndexOf(':'); colon >= 0) name = name.sliced(colon + 1);
                 for (size_t k = 0; k < counted.size(); ++k)
-                    if (name == QByteArrayView(counted[k].name) && ++counts[k] > counted[k].most)
+                    if ((counted[k].name[0] == '*' || name == QByteArrayView(counted[k].name)) && ++counts[k] > counted[k].most)
                         refuse_past_limit(path_, counted[k].what, counted[k].limit);
             }
             i = j + 1;
@@ -515,7 +515,9 @@ void read_sheet(Package& pkg, const QString& part, const Context& ctx, Sheet& sh
 
 void read_sheet_cells(Package& pkg, const QString& part, const Context& ctx, Sheet& sheet)
 {
-    QXmlStreamReader x(pkg.read_xml(part));
+    const QString most = count_text(kMaxSheetElements);
+    QXmlStreamReader x(pkg.read_xml(part, {{"*", kMaxSheetElements, QStringLiteral("its part %1 holds more than %2 elements").arg(part, most),
+                                            most + QStringLiteral(" elements a sheet")}}));
     StopWatch watch(pkg.stop());
     int next_row = 0, next_col = 0;
     while (!x.atEnd()) {
