@@ -109,7 +109,8 @@ QString write_start_up_dsn()
     if (refused.isEmpty()) return QString();
     return QString("The file DSN %1.dsn, through which other programs on this computer open the books, was not written: "
                    "%2, which the ODBC driver would read as the end of the value and the start of another key. "
-                   "The program goes on; mend the setting (see docs/settings.md) for the DSN to be written.")
+                   "The program goes on; the first start that finds no such character there writes the DSN "
+                   "(see docs/settings.md).")
         .arg(name, refused);
 }
 

@@ -134,8 +134,9 @@ frmSplash::Start frmSplash::start_up()
             show_modeless_form<frm_shop>();
             return Start::went_on;
         }
-        firm_found_ = true;
+        // Told before the progress may hand over to the sign-in (it does once a firm is found).
         if (const QString dsn = write_start_up_dsn(); !dsn.isEmpty()) ui::msg_box(dsn, ui::vbOKOnly | ui::vbExclamation);
+        firm_found_ = true;
         const QString span = transaction_years_span(years);
         if (span.isEmpty() && signed_in.password) {
             // The year is made by one who signed in: the sign-in opens its form.
