@@ -3,6 +3,11 @@
 #include <QFile>
 #include <sys/resource.h>
 
+// Under AddressSanitizer the memory a step takes is measured as the process holds it: the
+// sanitizer's quarantine keeps what is freed (256 MB of it by default), which would count a
+// part read and freed again as held; a small one still catches a use after a free.
+extern "C" __attribute__((weak)) const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 // The most memory this process has held so far, in MB.
 inline long peak_mb()
 {
