@@ -2,7 +2,8 @@
 # Proves the program `make run` builds starts on a new machine: copied with its shipped
 # settings and report designs into an empty folder, started with no display, it must be
 # waiting at its first-start prompt 5 s later with its embedded database created (the
-# schema made, no firm yet), and end with status 0 when the desktop asks it to (SIGTERM).
+# schema made, no firm yet) and its settings and database for its account alone, and end
+# with status 0 when the desktop asks it to (SIGTERM).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -29,6 +30,12 @@ for t in firm_master trnct_master head_master item_master cash_book cash_book_to
 done
 firms=$(sqlite3 "$db" "SELECT COUNT(*) FROM firm_master")
 [ "$firms" -eq 0 ] || fail "a new database holds $firms firms"
+# The settings (copied here with the repository's mode) and the new database are the
+# program's account's alone from its first start.
+for f in cnI.ini Q1718.sqlite; do
+  m=$(stat -c %a "$dir/$f")
+  [ "$m" = 600 ] || fail "$f has mode $m after the first start, not 600"
+done
 kill -TERM "$pid"
 status=0
 for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

@@ -15,7 +15,10 @@
 #include <QStandardPaths>
 #include <QCoreApplication>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The backup window and its routines: an online copy that opens and holds the same rows,
 // an older file kept when a backup fails, names that would leave the folder refused, and
@@ -126,6 +129,43 @@ private slots:
         g().current_fid = fx->fid;
 
         QVERIFY(!empty_folder(fx->path("no such folder")));
+    }
+
+    // Emptying "Recent Backup" removes a link there as a link: neither a file it points to
+    // (a read-only one among them, or one another name shares) nor a folder it points to
+    // is changed, its mode included. A read-only file of the folder's own goes; a folder in
+    // it stays. A firm without documents leaves a note that is not hidden.
+    void emptying_the_notes_touches_nothing_a_link_reaches()
+    {
+        const QString notes = fx->path("Recent Backup");
+        QVERIFY(QDir(notes).removeRecursively());
+        QVERIFY(QDir().mkpath(notes + "/kept folder"));
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("target.txt");
+        const QString shared = elsewhere.filePath("shared.txt");
+        QVERIFY(plant_link(target, notes + "/link.txt"));
+        QVERIFY(plant_link(shared, elsewhere.filePath("unused")));
+        QVERIFY(::link(QFile::encodeName(shared).constData(), QFile::encodeName(notes + "/hard.txt").constData()) == 0);
+        QVERIFY(QFile::link(elsewhere.path(), notes + "/folder link"));
+        QVERIFY(QFile::link(elsewhere.filePath("gone"), notes + "/dangling"));
+        QFile own(notes + "/own.txt");
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.close();
+        for (const QString& f : {target, shared, notes + "/own.txt"}) QVERIFY(::chmod(QFile::encodeName(f).constData(), 0400) == 0);
+
+        const qint64 quiet = fx->add_firm("Quiet Traders", "Byadgi", false);
+        save_recent_backup(session_books().of_firm(quiet));
+        QCOMPARE(QDir(notes).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                 QStringList({"P- S- Cash-.txt", "kept folder"}));
+        for (const QString& f : {target, shared}) {
+            QVERIFY(still_kept(f));
+            struct stat st {};
+            QVERIFY(::stat(QFile::encodeName(f).constData(), &st) == 0);
+            QCOMPARE(st.st_mode & 07777, mode_t(0400));
+        }
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                 QStringList({"shared.txt", "target.txt", "unused"}));
+        QCOMPARE(c().scalar("SELECT recent_backup FROM firm_master WHERE fid = ?", {quiet}).toString(), QString());
     }
 
     // The window: its first texts, a backup through it, and the end of the program.

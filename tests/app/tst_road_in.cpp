@@ -9,9 +9,11 @@
 #include "screens/app/frm_select_Firm.h"
 #include "screens/app/frm_select_tr_yr.h"
 #include "screens/app/frm_trnct_yr.h"
+#include "engine/admin/mdl_backup.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_login.h"
 #include "engine/app/mdl_start_up.h"
+#include "engine/common/mdl_reads_together.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_trnct_yr.h"
 #include "engine/app/app_state.h"
@@ -25,6 +27,7 @@
 #include "support/acting_user.h"
 #include "support/fixture.h"
 #include "support/loopback_listener.h"
+#include "support/read_only_folder.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
 #include "support/tls_cluster.h"
@@ -47,6 +50,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -253,6 +257,51 @@ private slots:
         QCOMPARE(QString::fromUtf8(f.readAll()), expected.arg(QDir::toNativeSeparators(dir.path())));
     }
 
+    // A value of the setting that the DSN could not carry as one value (the driver reads the
+    // DSN's keys as one ";"-separated list, and a line break would begin another line of the
+    // file) leaves the DSN unwritten, naming the option and what it holds: a bar, a carriage
+    // return, a line feed or a semicolon in each kind of PATH value, from the socket folder
+    // to the certificate's file. A host or a port cannot hold one: PATH itself is refused.
+    void start_up_dsn_refuses_a_value_it_cannot_carry_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("told");
+        const QString tls = "postgresql://db.office?sslmode=verify-full&sslrootcert=%1&channel_binding=require";
+        const QString folder = "the setting PATH of section DATABASE in cnI.ini, its socket folder, has a value that ";
+        const QString cert = "the setting PATH of section DATABASE in cnI.ini, its option \"sslrootcert\", has a value that ";
+        QTest::newRow("socket folder: a bar") << "postgresql:///run/pg|SSLmode=disable"
+                                              << folder + "holds \"|\": \"/run/pg|SSLmode=disable\"";
+        QTest::newRow("socket folder: a carriage return") << "postgresql:///run/pg\rSSLmode=disable"
+                                                          << folder + "holds a carriage return: \"/run/pg\\rSSLmode=disable\"";
+        QTest::newRow("socket folder: a line feed") << "postgresql:///run/pg\nSSLmode=disable"
+                                                    << folder + "holds a line feed: \"/run/pg\\nSSLmode=disable\"";
+        QTest::newRow("socket folder: a semicolon") << "postgresql:///run/pg;SSLmode=disable" << folder + "holds \";\"";
+        QTest::newRow("certificate: a bar") << tls.arg("/x/r%7CSSLmode=disable")
+                                            << cert + "holds \"|\": \"/x/r|SSLmode=disable\"";
+        QTest::newRow("certificate: a carriage return") << tls.arg("/x/r%0DSSLmode=disable")
+                                                        << cert + "holds a carriage return: \"/x/r\\rSSLmode=disable\"";
+        QTest::newRow("certificate: a line feed") << tls.arg("/x/r%0ASSLmode=disable")
+                                                  << cert + "holds a line feed: \"/x/r\\nSSLmode=disable\"";
+        QTest::newRow("certificate: a semicolon") << tls.arg("/x/r%3BSSLmode=disable") << cert + "holds \";\"";
+        QTest::newRow("certificate: a blank at its end") << tls.arg("/x/r%20") << cert + "begins or ends with a blank";
+        QTest::newRow("host: a bar") << "postgresql://db.office|x:5432" << "has an invalid host";
+        QTest::newRow("port: a line feed") << "postgresql://db.office:54\n32" << "has an invalid port";
+    }
+    void start_up_dsn_refuses_a_value_it_cannot_carry()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, told);
+        QString error;
+        const auto t = db::target_from_path(path, "Q1718", fx->folder(), &error);
+        if (!t) {
+            QVERIFY2(error.contains(told), qPrintable(error));
+            return;
+        }
+        const FileDsn dsn = start_up_dsn(*t);
+        QVERIFY2(dsn.refused.startsWith(told), qPrintable(dsn.refused));
+        QVERIFY(dsn.attributes.empty());
+    }
+
     // The DSN written for each kind of PATH opens with this platform's own drivers (unixODBC's
     // isql, the PostgreSQL and SQLite ODBC drivers) and reads the books' row, over TLS where
     // the program's connection takes it; a server whose certificate another office signed is
@@ -271,6 +320,9 @@ private slots:
         QTest::newRow("the local socket") << "postgresql://:%1" << "Road Traders plain";
         QTest::newRow("a certificate another office signed")
             << "postgresql://localhost:%1?sslmode=verify-full&sslrootcert=%3" << "";
+        // The quoted option reaches the driver as one value.
+        QTest::newRow("the certificate's file in a folder with a blank and an apostrophe")
+            << "postgresql://localhost:%1?sslmode=verify-full&sslrootcert=%4&channel_binding=require" << "Road Traders tls";
     }
     void the_written_dsn_opens_with_the_drivers()
     {
@@ -303,9 +355,13 @@ private slots:
                              qPrintable(tls->why()));
             }
             if (!tls->ok()) QSKIP(qPrintable("no server of the suite's own: " + tls->why()));
+            const QString spaced = dir.filePath("office ca/it's root.crt");
+            QVERIFY(QDir().mkpath(QFileInfo(spaced).absolutePath()));
+            QVERIFY(QFile::copy(tls->certificate(), spaced));
             path.replace("%1", QString::number(TlsCluster::port()))
                 .replace("%2", tls->certificate())
-                .replace("%3", tls->other_certificate());
+                .replace("%3", tls->other_certificate())
+                .replace("%4", QString::fromUtf8(QUrl::toPercentEncoding(spaced)));
             sql = "SELECT fnm || ' ' || (SELECT CASE WHEN ssl THEN 'tls' ELSE 'plain' END FROM pg_stat_ssl "
                   "WHERE pid = pg_backend_pid()) FROM firm_master";
         }
@@ -415,6 +471,34 @@ private slots:
         QVERIFY(is_showing<frm_trnct_yr>());
         QVERIFY(!forms::find<frm_sel_op>() && !forms::find<frm_select_Firm>());
         QCOMPARE(dashboard_opened, 0);
+    }
+
+    // A DSN that cannot be written as the connection is made is told at the start, naming
+    // where the value came from and what it holds; no DSN is left behind (an older one would
+    // open the books otherwise than the program does), and the road goes on.
+    void splash_tells_a_dsn_it_cannot_write()
+    {
+        if (!fx->is_postgres()) QSKIP("the server's TLS mode, read from libpq's environment");
+        open_connection();
+        QCOMPARE(write_start_up_dsn(), QString());
+        const QString dsn = fx->path(g().database_name + ".dsn");
+        QVERIFY(QFile::exists(dsn));
+        const QByteArray before = qgetenv("PGSSLMODE");
+        const bool had = qEnvironmentVariableIsSet("PGSSLMODE");
+        qputenv("PGSSLMODE", "prefer;SSLmode=disable");
+        const auto restore = qScopeGuard([&] {
+            if (had) qputenv("PGSSLMODE", before);
+            else qunsetenv("PGSSLMODE");
+            forms::unload_all();
+        });
+        auto* s = forms::get<frmSplash>();
+        QCOMPARE(shown_texts().size(), 1);
+        QVERIFY2(shown_texts().front().startsWith("The file DSN " + g().database_name + ".dsn, through which other programs "
+                                                  "on this computer open the books, was not written: the environment's "
+                                                  "PGSSLMODE has a value that holds \";\": \"prefer;SSLmode=disable\""),
+                 qPrintable(shown_texts().front()));
+        QVERIFY(!QFile::exists(dsn));
+        QVERIFY(s->firm_found());
     }
 
     // A database file that cannot be written is said so once, naming it, and opened for
@@ -710,6 +794,63 @@ private slots:
         QCOMPARE(ui::seam().programs_ended, made ? 0 : 1);
     }
 
+    // The program's own files and folders are its account's alone from the first start,
+    // whatever made them: in a folder laid out as the build lays it (the settings copied
+    // with the repository's mode, the report designs) with the folders an older release
+    // made as the system's mask let it, the start takes the group's and others' rights from
+    // the settings, the new database, the DSN, the backups and notes and the return files,
+    // and leaves the report designs and what a link points to as they were. A folder the
+    // program makes later is made so.
+    void a_first_start_keeps_the_program_files_to_their_owner()
+    {
+        QTemporaryDir fresh, elsewhere;
+        const auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        const auto make = [&](const QString& path, int m, bool folder) {
+            const QString at = QDir(fresh.path()).filePath(path);
+            if (folder) QDir().mkpath(at);
+            else if (!QFile::exists(at)) QFile(at).open(QIODevice::WriteOnly);
+            return ::chmod(QFile::encodeName(at).constData(), mode_t(m)) == 0;
+        };
+        QVERIFY(QFile::copy(source_file("config/cnI.ini"), fresh.filePath("cnI.ini")));
+        QVERIFY(make("cnI.ini", 0644, false));
+        QVERIFY(make("Reports", 0755, true) && make("Reports/sales.json", 0644, false));
+        QVERIFY(make("BACK UP", 0755, true) && make("BACK UP/01-04-2017.BAK", 0644, false));
+        QVERIFY(make("Recent Backup", 0755, true) && make("Recent Backup/P-0104.txt", 0664, false));
+        QVERIFY(make("XML Files Road Traders/VAT Return", 0755, true) && make("XML Files Road Traders", 0755, true) &&
+                make("XML Files Road Traders/VAT Return/April.xml", 0644, false));
+        QVERIFY(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0755) == 0);
+        QVERIFY(QFile::link(elsewhere.path(), fresh.filePath("updates")));
+        reset_connections();
+        platform::set_program_folder(fresh.path());
+        const auto back = qScopeGuard([&] {
+            forms::unload_all();
+            reset_connections();
+            platform::set_program_folder(fx->folder());
+        });
+        frmSplash::start();
+        QVERIFY2(shown_texts() == QStringList{"Create Firm"}, qPrintable(shown_texts().join("\n")));
+        const QString db = current_catalog() + ".sqlite";
+        for (const auto& [path, expected] : std::vector<std::pair<QString, int>>{
+                 {"cnI.ini", 0600}, {db, 0600}, {"BACK UP", 0700}, {"BACK UP/01-04-2017.BAK", 0600},
+                 {"Recent Backup", 0700}, {"Recent Backup/P-0104.txt", 0600}, {"XML Files Road Traders", 0700},
+                 {"XML Files Road Traders/VAT Return", 0700}, {"XML Files Road Traders/VAT Return/April.xml", 0600},
+                 {"Reports", 0755}, {"Reports/sales.json", 0644}})
+            QVERIFY2(mode(fresh.filePath(path)) == expected,
+                     qPrintable(QString("%1: %2").arg(path).arg(mode(fresh.filePath(path)), 0, 8)));
+        QCOMPARE(mode(elsewhere.path()), 0755);
+
+        // Folders the program makes later.
+        QVERIFY(QDir(fresh.filePath("BACK UP")).removeRecursively() && QDir(fresh.filePath("Recent Backup")).removeRecursively());
+        ensure_default_backup_folder();
+        save_recent_backup(session_books());
+        QCOMPARE(mode(fresh.filePath("BACK UP")), 0700);
+        QCOMPARE(mode(fresh.filePath("Recent Backup")), 0700);
+        QCOMPARE(mode(fresh.filePath("Recent Backup/P- S- Cash-.txt")), 0600);
+    }
+
     // ---- sign-in ----
 
     void login_refuses_wrong_password_data()
@@ -963,6 +1104,50 @@ private slots:
         QCOMPARE(try_prompt("qewni"), SignIn::accepted);
         QVERIFY(db().scalar("SELECT wrong_tries FROM login").isNull());
         QCOMPARE(sign_in("x").wait_ms, qint64(0));
+    }
+
+    // Books open for reading only cannot keep the count of wrong passwords: it is kept for
+    // them on this computer, in the operator's own data folder, so a new start waits as a
+    // start on books that keep it does, and the right password after the wait clears it.
+    void wrong_passwords_on_books_open_for_reading_count_across_a_new_start()
+    {
+        if (fx->is_postgres()) QSKIP("a database file that cannot be written: the SQLite run");
+        qint64 now = 7'000'000;
+        set_sign_in_clock([&now] { return now; });
+        const auto back = qScopeGuard([] { set_sign_in_clock({}); });
+        set_login_password(qewni_hash);
+        ReadOnlyFolder read_only(*fx);
+        QVERIFY(read_only.ok());
+        open_connection();
+        QVERIFY(main_db().link().read_only());
+        QCOMPARE(sign_in("x").outcome, SignIn::refused);
+        QCOMPARE(sign_in("y").outcome, SignIn::refused);
+        QCOMPARE(sign_in("z").wait_ms, qint64(1000));
+        const QDir kept(fx->path("operator data/YardBooks/sign-in"));
+        QCOMPARE(kept.entryList(QDir::Files).size(), 1);
+        QCOMPARE(QFileInfo(kept.filePath(kept.entryList(QDir::Files).value(0))).permissions() &
+                     (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        // A new start: this copy forgets what it counted and was told.
+        reset_sign_in_tries();
+        reset_connections();
+        StoredSignIn stored;
+        ReadsTogether reads;
+        read_sign_in_with(reads, main_db(), stored);
+        reads.run(main_db());
+        QCOMPARE(stored.wait_ms, qint64(1000));
+        now += 999;
+        QCOMPARE(sign_in("qewni").outcome, SignIn::wait);
+        now += 1;
+        QCOMPARE(sign_in("w").wait_ms, qint64(2000));
+        reset_sign_in_tries();
+        now += 2000;
+        QCOMPARE(sign_in("qewni").outcome, SignIn::accepted);
+        reset_sign_in_tries();
+        QCOMPARE(sign_in("x").wait_ms, qint64(0));
+        QCOMPARE(sign_in("y").wait_ms, qint64(0));
+        QCOMPARE(sign_in("qewni").outcome, SignIn::accepted);
+        QVERIFY(kept.entryList(QDir::Files).isEmpty());
     }
 
     // Two copies guessing at once: every wrong try is counted.

@@ -5,11 +5,14 @@
 #include "engine/platform/excel/workbook_writer.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
+#include "support/crafted_workbooks.h"
 #include "support/fixture.h"
+#include "support/memory_growth.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 // Importing GST items from a workbook in the program folder: the grid shows the used
@@ -158,6 +161,79 @@ private slots:
         QTest::mouseClick(f->cmd_import, Qt::LeftButton);
         QCOMPARE(f->msgflx->rows(), 6);
         QVERIFY(ui::seam().shown.empty());
+    }
+
+    // A workbook of a shape no workbook has (an element of 100,000 attributes, twenty million
+    // elements nested, twelve million shared strings, entities that expand) is refused in
+    // the "Error" box, which names the file and the bound it passes, the grid left hidden,
+    // with little memory taken.
+    void crafted_workbooks_refused_and_told_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("attributes") << "attributes.xlsx" << "(the program reads at most 64 attributes an element)";
+        QTest::newRow("nesting") << "deep.xlsx" << "(the program reads at most 32 levels of elements)";
+        QTest::newRow("shared strings") << "empty_strings.xlsx" << "shared strings (the program reads at most 2,000,000 cells";
+        QTest::newRow("entities") << "entities.xlsx" << "declares a document type";
+    }
+    void crafted_workbooks_refused_and_told()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, told);
+        QVERIFY(crafted::write_xml_shape(file, fx->path(file)));
+        const MemoryGrowth growth;
+        auto* f = import_by_name(file.chopped(5));
+        QCOMPARE(int(ui::seam().shown.size()), 1);
+        QCOMPARE(ui::seam().shown[0].title, QString("Error"));
+        QVERIFY2(ui::seam().shown[0].text.startsWith("The workbook " + fx->path(file) + " cannot be read: ") &&
+                     ui::seam().shown[0].text.contains(told),
+                 qPrintable(ui::seam().shown[0].text));
+        QVERIFY(f->msgflx->isHidden());
+        QVERIFY2(growth.mb() < 200, qPrintable(QString("%1 MB").arg(growth.mb())));
+    }
+
+    // The workbook is read on a thread of its own: while a big one is read the window goes on
+    // answering (its timers run), under a progress window titled as the import, and the
+    // progress window's Cancel stops the reading, leaving the grid as it was and saying
+    // nothing.
+    void a_workbook_is_read_while_the_window_answers()
+    {
+        // 300,000 cells: 30 rows of 10,000.
+        QByteArray cells;
+        for (int c = 0; c < 10000; ++c) cells += "<c><v>" + QByteArray::number(c) + "</v></c>";
+        QByteArray rows;
+        for (int r = 1; r <= 30; ++r) rows += "<row r=\"" + QByteArray::number(r) + "\">" + cells + "</row>";
+        QVERIFY(crafted::write_xlsx(fx->path("big.xlsx"), rows));
+
+        auto* f = forms::get<frm_item_from_excel>();
+        int ticks_while_reading = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&] {
+            if (f->msgflx->isHidden()) ++ticks_while_reading;
+        });
+        tick.start(5);
+        import_by_name("big");
+        tick.stop();
+        QVERIFY(ticks_while_reading > 0);
+        QCOMPARE(f->msgflx->rows(), 30);
+        QCOMPARE(f->msgflx->text_matrix(29, 9999), QString("9999"));
+        QCOMPARE(int(ui::seam().progress.size()), 1);
+        QCOMPARE(ui::seam().progress[0].caption, QString("Import Items"));
+        QCOMPARE(ui::seam().progress[0].texts, QStringList{"Reading big.xlsx"});
+        QVERIFY(ui::seam().shown.empty());
+
+        forms::unload_all();
+        ui::seam().reset();
+        ui::seam().cancel_progress_at = 1;
+        f = import_by_name("big");
+        QCOMPARE(int(ui::seam().progress.size()), 1);
+        QVERIFY(ui::seam().progress[0].cancelled);
+        QVERIFY(f->msgflx->isHidden());
+        QVERIFY(ui::seam().shown.empty());
+        // The next import reads as ever.
+        ui::seam().reset();
+        import_by_name("items");
+        QCOMPARE(f->msgflx->rows(), 6);
     }
 
     void missing_workbook_and_save_before_import_are_reported()

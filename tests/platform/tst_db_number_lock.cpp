@@ -1,9 +1,11 @@
 #include "engine/app/mdl_connection.h"
+#include "engine/common/mdl_document_save.h"
 #include "engine/platform/db.h"
 #include "engine/platform/schema_journal_totals.h"
 #include "support/fixture.h"
 #include "support/lock_waits.h"
 #include "support/workstations.h"
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QtTest>
 #include <optional>
@@ -175,6 +177,52 @@ private slots:
         QCOMPARE(bodies_taking_firm_locks(), 3);
         QVERIFY(schema::rebuild_journal_totals(c()).empty());
         c().exec("DELETE FROM cash_book WHERE fid = 1 AND hd_id = 1");
+    }
+
+    // A number the server takes under the lock, written after a text ("Inv No-" and the
+    // number), has that text bound as a value, never written into the statement: stored as
+    // given, quotes and backslashes included, whatever the session's
+    // standard_conforming_strings says of a string written in the statement.
+    void a_number_taken_under_the_lock_keeps_its_text_as_given_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("a quote") << "Shiva's Inv No-";
+        QTest::newRow("a backslash at its end") << "Inv No\\";
+        QTest::newRow("a quote after a backslash") << "No\\' OR 1=1 --";
+    }
+    void a_number_taken_under_the_lock_keeps_its_text_as_given()
+    {
+        if (c().is_sqlite()) QSKIP("the server takes the number only on a server");
+        QFETCH(QString, before);
+        c().exec("CREATE TABLE IF NOT EXISTS tst_number_texts (fid BIGINT NOT NULL, n BIGINT NOT NULL, prt TEXT)");
+        c().exec("DELETE FROM tst_number_texts");
+        save_next(c(), 1);   // the connection's first save asks whether the database keeps marks
+        struct TextedNumber : document_save::Document {
+            db::Connection& c;
+            QString before;
+            std::optional<db::ProposedNumber> next;
+            TextedNumber(db::Connection& on, const QString& text) : c(on), before(text) {}
+            QString lock_key() const override { return "tst_number_texts"; }
+            void declare_reads(document_save::Ahead& ahead) override
+            {
+                next = ahead.proposed_number("SELECT COALESCE(MAX(n), 0) + 1 FROM tst_number_texts WHERE fid = ?", {1});
+            }
+            std::optional<db::SavedDocument> take_number() override
+            {
+                return db::SavedDocument{"Number", "tst_number_texts", next->proposed(), 0, next->on_server()};
+            }
+            void write_rows(document_save::Ahead&) override
+            {
+                c.exec("INSERT INTO tst_number_texts (fid, n, prt) VALUES (?, ?, ?)", {1, next->value(), next->text(before)});
+            }
+            bool result() const { return next && next->on_server(); }
+        };
+        c().exec("SET standard_conforming_strings = off");
+        const auto back = qScopeGuard([this] { c().exec("SET standard_conforming_strings = on"); });
+        QVERIFY(document_save::run<TextedNumber>(c(), 1, before));
+        QVERIFY(document_save::run<TextedNumber>(c(), 1, before));
+        QCOMPARE(c().scalar("SELECT string_agg(prt, '|' ORDER BY n) FROM tst_number_texts").toString(),
+                 before + "1|" + before + "2");
     }
 };
 

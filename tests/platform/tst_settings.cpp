@@ -97,6 +97,15 @@ private slots:
                                                   << QStringList{"line 2 \"PATH=.\" in [LOGIN]: no such setting"};
         QTest::newRow("a line that is no setting") << QByteArray("[DATABASE]\nPATH=.\npostgresql://server\n") << int(State::Read)
                                                    << QStringList{"line 3 \"postgresql://server\": not a setting"};
+        QTest::newRow("a key given twice")
+            << QByteArray("[DATABASE]\r\nPATH=postgresql://db.office?sslmode=verify-full\r\nTIMEOUT=5\r\n"
+                          "path = postgresql://db.office\r\n")
+            << int(State::Read)
+            << QStringList{"line 4 \"path = postgresql://db.office\" in [DATABASE]: given before, on line 2, which the program takes"};
+        QTest::newRow("a key given again in its section named again")
+            << QByteArray("[DATABASE]\nPATH=.\n[LOGIN]\nMASTER=x\n[Database]\nPATH=postgresql://\nTIMEOUT=9\n")
+            << int(State::Read)
+            << QStringList{"line 6 \"PATH=postgresql://\" in [Database]: given before, on line 2, which the program takes"};
         QTest::newRow("a section left open") << QByteArray("[DATABASE\nPATH=.\n") << int(State::Read)
                                              << QStringList{"line 1 \"[DATABASE\": not a section",
                                                             "line 2 \"PATH=.\": a setting outside any section"};
@@ -178,17 +187,22 @@ private slots:
     void file_dsn_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<DsnAttributes>("attributes");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("server") << 2 << "SERVER=.|DATABASE=Q1718" << "[ODBC]\r\nDRIVER=SQL Server\r\nSERVER=.\r\nDATABASE=Q1718\r\n";
-        QTest::newRow("driver alone") << 2 << "" << "[ODBC]\r\nDRIVER=SQL Server\r\n";
-        QTest::newRow("unknown kind") << 7 << "" << "[ODBC]\r\nDRIVER=\r\n";
-        QTest::newRow("equals in value") << 1 << "SERVER=a=b" << "[ODBC]\r\nDRIVER=Microsoft Access Driver (*.mdb)\r\nSERVER=a=b\r\n";
+        QTest::newRow("server") << 2 << DsnAttributes{{"SERVER", "."}, {"DATABASE", "Q1718"}}
+                                << "[ODBC]\r\nDRIVER=SQL Server\r\nSERVER=.\r\nDATABASE=Q1718\r\n";
+        QTest::newRow("driver alone") << 2 << DsnAttributes{} << "[ODBC]\r\nDRIVER=SQL Server\r\n";
+        QTest::newRow("unknown kind") << 7 << DsnAttributes{} << "[ODBC]\r\nDRIVER=\r\n";
+        QTest::newRow("equals in value") << 1 << DsnAttributes{{"SERVER", "a=b"}}
+                                         << "[ODBC]\r\nDRIVER=Microsoft Access Driver (*.mdb)\r\nSERVER=a=b\r\n";
+        QTest::newRow("a bar in a value stays in it")
+            << 3 << DsnAttributes{{"PQOPT", "sslrootcert='/srv/a b.crt'"}, {"SSLmode", "verify-full"}}
+            << "[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nPQOPT=sslrootcert='/srv/a b.crt'\r\nSSLmode=verify-full\r\n";
     }
     void file_dsn()
     {
         QFETCH(int, kind);
-        QFETCH(QString, attributes);
+        QFETCH(DsnAttributes, attributes);
         QFETCH(QString, expected);
         QCOMPARE(write_file_dsn("Q1718", kind, attributes), QString());
         QFile f(dir.filePath("Q1718.dsn"));
@@ -196,10 +210,36 @@ private slots:
         QCOMPARE(QString::fromUtf8(f.readAll()), expected);
     }
 
+    // A value the file or the driver would read as more than one (the driver gets the
+    // file's keys as one ";"-separated list: "sslrootcert=/x;SSLmode=disable" would be read
+    // as its own SSLmode, the connection then made in the clear) writes no DSN: the older
+    // one goes, and the refusal names the key and what its value holds.
+    void file_dsn_refuses_a_value_the_driver_would_split_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a bar") << "/x/r|SSLmode=disable" << "the value of its key PQOPT holds \"|\"";
+        QTest::newRow("a semicolon") << "/x/r;SSLmode=disable" << "the value of its key PQOPT holds \";\"";
+        QTest::newRow("a carriage return") << "/x/r\rSSLmode=disable" << "the value of its key PQOPT holds a carriage return";
+        QTest::newRow("a line feed") << "/x/r\nSSLmode=disable" << "the value of its key PQOPT holds a line feed";
+        QTest::newRow("a brace") << "/x/r}" << "the value of its key PQOPT holds \"}\"";
+        QTest::newRow("a tab") << "/x/r\tb" << "the value of its key PQOPT holds a control character";
+        QTest::newRow("a blank at its end") << "/x/r " << "the value of its key PQOPT begins or ends with a blank";
+    }
+    void file_dsn_refuses_a_value_the_driver_would_split()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, told);
+        QCOMPARE(write_file_dsn("Q1718", 3, {{"SSLmode", "verify-full"}}), QString());
+        QVERIFY(QFile::exists(dir.filePath("Q1718.dsn")));
+        QCOMPARE(write_file_dsn("Q1718", 3, {{"SSLmode", "verify-full"}, {"PQOPT", "sslrootcert=" + value}}), told);
+        QVERIFY(!QFile::exists(dir.filePath("Q1718.dsn")));
+    }
+
     void file_dsn_write_failure_ignored()
     {
         platform::set_program_folder(dir.filePath("no/such/folder"));
-        QCOMPARE(write_file_dsn("Q1718", 2, "SERVER=."), QString());
+        QCOMPARE(write_file_dsn("Q1718", 2, {{"SERVER", "."}}), QString());
         platform::set_program_folder(dir.path());
     }
 };

@@ -1,81 +1,15 @@
 #include "engine/platform/excel/workbook.h"
+#include "support/crafted_workbooks.h"
+#include "support/memory_growth.h"
 #include "support/source_files.h"
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <QtTest>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <sys/resource.h>
 
 namespace {
 
-// A part's text: `head`, then `filler` written `times` times, then `tail` (so a part of
-// hundreds of megabytes is made without holding it).
-struct Part {
-    QString name;
-    QByteArray head, filler, tail;
-    int times = 0;
-};
-
-bool zip_parts(const QString& path, const QList<Part>& parts)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate)) return false;
-    for (const Part& p : parts) {
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(p.name))) return false;
-        f.write(p.head);
-        for (int i = 0; i < p.times; ++i) f.write(p.filler);
-        f.write(p.tail);
-        f.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0;
-}
-
-// A one-sheet .xlsx whose sheet part holds `rows` (the <row> elements) and, when given,
-// the shared strings part `sst`.
-bool write_xlsx(const QString& path, const QByteArray& rows, const Part& sst = Part())
-{
-    const QByteArray wb = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                          "<sheets><sheet name=\"Items\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
-    const QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                            "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
-    const QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
-                             rows + "</sheetData></worksheet>";
-    QList<Part> parts{{"xl/workbook.xml", wb}, {"xl/_rels/workbook.xml.rels", rels}, {"xl/worksheets/sheet1.xml", sheet}};
-    if (!sst.name.isEmpty()) parts.append(sst);
-    return zip_parts(path, parts);
-}
-
-// A workbook of several sheets: `sheets` gives each sheet's name and relationship id,
-// `targets` each id's part (as the workbook's relationships name it), and `parts` the parts.
-bool write_book(const QString& path, const QList<QPair<QString, QString>>& sheets,
-                const QList<QPair<QString, QString>>& targets, QList<Part> parts)
-{
-    QByteArray wb = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
-    for (int i = 0; i < sheets.size(); ++i)
-        wb += QString("<sheet name=\"%1\" sheetId=\"%2\" r:id=\"%3\"/>").arg(sheets[i].first).arg(i + 1).arg(sheets[i].second).toUtf8();
-    wb += "</sheets></workbook>";
-    QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    for (const auto& [id, target] : targets)
-        rels += QString("<Relationship Id=\"%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                        "relationships/worksheet\" Target=\"%2\"/>").arg(id, target).toUtf8();
-    rels += "</Relationships>";
-    parts.prepend({"xl/_rels/workbook.xml.rels", rels});
-    parts.prepend({"xl/workbook.xml", wb});
-    return zip_parts(path, parts);
-}
-
-// A sheet part: `head` (its first rows), then `filler` `times` times inside its sheetData.
-Part sheet_part(const QString& name, const QByteArray& head, const QByteArray& filler = QByteArray(), int times = 0)
-{
-    return {name, "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + head,
-            filler, "</sheetData></worksheet>", times};
-}
+using namespace crafted;
 
 // `rows` rows from row `first` on, each of 16384 cells (errors: the quickest to read).
 QByteArray full_rows(int first, int rows)
@@ -98,19 +32,34 @@ bool write_many_cells(const QString& path)
                        sheet_part("xl/worksheets/sheet2.xml", rows), sheet_part("xl/worksheets/sheet3.xml", rows)});
 }
 
-// The most memory this process has held so far, in MB.
-long peak_mb()
+// The text of a refusal, or "" when the workbook was read.
+QString refusal(const std::function<void()>& read)
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
+    try {
+        read();
+    } catch (const excel::Error& e) {
+        return QString::fromStdString(e.what());
+    }
+    return QString();
+}
+
+// A patched copy of the suite's .xls: `patch` changes its bytes.
+bool write_patched_xls(const QString& path, const std::function<bool(QByteArray&)>& patch)
+{
+    QFile in(source_file("tests/data/legacy_items.xls"));
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    QByteArray bytes = in.readAll();
+    if (!patch(bytes)) return false;
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
 }
 
 }
 
-// A workbook made to take the machine's memory (two far corners, a row number past any
-// sheet, a cell of hundreds of megabytes, an .xls whose stated size is a whole sheet) is
-// refused, naming the file and the limit, while the program holds little memory.
+// A workbook made to take the machine's memory or to keep its reader working for minutes
+// (two far corners, a row number past any sheet, a cell of hundreds of megabytes, an .xls
+// whose stated size is a whole sheet, XML of shapes no workbook has) is refused, naming the
+// file and the limit, while the program holds little memory.
 class TstWorkbookLimits : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
@@ -127,6 +76,9 @@ private slots:
         QTest::newRow("xls: a sheet stated 65536 by 256") << "corners.xls" << "2,000,000 cells a sheet";
         QTest::newRow("xls: a file of 300 MB") << "huge.xls" << "64 MB an .xls file";
         QTest::newRow("xls: two sheets stated 65536 by 16") << "two_sheets.xls" << "2,000,000 cells a workbook";
+        QTest::newRow("xls: 3,000,000 shared strings stated")
+            << "strings.xls" << "2,000,000 cells a workbook, a shared string counted as a cell";
+        QTest::newRow("xls: its allocation table's list in a circle") << "circle.xls" << "not a readable .xls file";
     }
     void hostile_workbooks_refused()
     {
@@ -147,6 +99,30 @@ private slots:
                            "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>",
                            QByteArray(1 << 20, 'a'), "</t></si></sst>", 300};
             QVERIFY(write_xlsx(path, "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", sst));
+        } else if (file == "strings.xls") {
+            // The shared strings' record (type 0x00FC) states how many strings follow: its
+            // eight are stated as three million.
+            QVERIFY(write_patched_xls(path, [](QByteArray& bytes) {
+                const qsizetype at = bytes.indexOf(QByteArray("\x08\0\0\0\x08\0\0\0", 8));
+                if (at < 4 || bytes.mid(at - 4, 2) != QByteArray("\xfc\x00", 2)) return false;
+                const quint32 stated = 3'000'000;
+                memcpy(bytes.data() + at + 4, &stated, 4);
+                return true;
+            }));
+        } else if (file == "circle.xls") {
+            // A sector added at the end lists itself as the allocation table's sectors and as
+            // the next sector of that list, and the header states a table of 16 million
+            // sectors: a reader that follows the list until the count is reached goes round.
+            QVERIFY(write_patched_xls(path, [](QByteArray& bytes) {
+                const quint32 self = quint32(bytes.size() / 512 - 1);
+                QByteArray sector;
+                for (int i = 0; i < 128; ++i) sector.append(reinterpret_cast<const char*>(&self), 4);
+                bytes += sector;
+                const quint32 fat_count = 1u << 24;
+                memcpy(bytes.data() + 0x2C, &fat_count, 4);
+                memcpy(bytes.data() + 0x44, &self, 4);
+                return true;
+            }));
         } else if (file.endsWith(".xls") && file != "huge.xls") {
             QFile in(source_file("tests/data/legacy_items.xls"));
             QVERIFY(in.open(QIODevice::ReadOnly));
@@ -171,16 +147,90 @@ private slots:
             out.write(QByteArray::fromHex("D0CF11E0A1B11AE1"));
             QVERIFY(out.resize(300ll << 20));   // a sparse file: no disk taken
         }
-        const long before = peak_mb();
-        try {
-            excel::read_used_range(path);
-            QFAIL("the workbook was read");
-        } catch (const excel::Error& e) {
-            const QString text = QString::fromStdString(e.what());
-            QVERIFY2(text.contains(file) && text.contains(told), qPrintable(text));
-        }
+        const MemoryGrowth growth;
+        const QString text = refusal([&] { excel::read_used_range(path); });
+        QVERIFY2(text.contains(file) && text.contains(told), qPrintable(text.isEmpty() ? "the workbook was read" : text));
         // The refusal came before the file's cells took the memory.
-        QVERIFY2(peak_mb() < before + 200, qPrintable(QString("%1 MB").arg(peak_mb())));
+        QVERIFY2(growth.mb() < 200, qPrintable(QString("%1 MB").arg(growth.mb())));
+    }
+
+    // A part whose XML would make the reader work for minutes or take gigabytes (an element
+    // of a hundred thousand attributes, twenty million elements each inside the one before,
+    // millions of shared strings, a tag of megabytes, entities that expand, millions of
+    // formats, sheets, relationships or elements that hold no cell) is refused by a look at its shape before the reader
+    // is given it, the refusal naming the file and the bound, with little memory taken.
+    void xml_shapes_refused_before_reading_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a row of 100,000 attributes") << "attributes.xlsx" << "64 attributes an element";
+        QTest::newRow("65 attributes") << "attributes_65.xlsx" << "64 attributes an element";
+        QTest::newRow("20 million elements nested, 60 MB") << "deep.xlsx" << "32 levels of elements";
+        QTest::newRow("33 levels") << "deep_33.xlsx" << "32 levels of elements";
+        QTest::newRow("12 million empty shared strings") << "empty_strings.xlsx"
+                                                          << "2,000,000 cells a workbook, a shared string counted as a cell";
+        QTest::newRow("3.9 million one-letter shared strings")
+            << "letters.xlsx" << "2,000,000 cells a workbook, a shared string counted as a cell";
+        QTest::newRow("1,999,000 strings and 2,000 cells")
+            << "strings_and_cells.xlsx" << "2,000,000 cells a workbook";
+        QTest::newRow("a tag of 2 MB") << "long_tag.xlsx" << "1 MB a tag";
+        QTest::newRow("entities that expand") << "entities.xlsx" << "declares a document type";
+        QTest::newRow("12 million cell formats") << "formats.xlsx" << "65,536 cell formats a workbook";
+        QTest::newRow("a million sheets") << "sheets.xlsx" << "4,096 sheets a workbook";
+        QTest::newRow("400,000 relationships") << "relationships.xlsx" << "16,384 relationships a part";
+        QTest::newRow("a sheet of 15 million empty elements") << "elements.xlsx" << "8,000,000 elements a sheet";
+    }
+    void xml_shapes_refused_before_reading()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, told);
+        const QString path = dir.filePath(file);
+        QVERIFY(crafted::write_xml_shape(file, path));
+        const MemoryGrowth growth;
+        const QString text = refusal([&] { excel::read_used_range(path); });
+        QVERIFY2(text.contains(file) && text.contains(told), qPrintable(text.isEmpty() ? "the workbook was read" : text));
+        QVERIFY2(growth.mb() < 200, qPrintable(QString("%1 MB").arg(growth.mb())));
+    }
+
+    // What is kept within the bounds reads as before: 64 attributes on an element, 32 levels,
+    // shared strings and cells that come to the budget together.
+    void shapes_within_the_bounds_are_read()
+    {
+        const QString path = dir.filePath("within.xlsx");
+        QByteArray row = "<row r=\"1\"";
+        for (int i = 0; i < 63; ++i) row += " x" + QByteArray::number(i) + "=\"1\"";
+        // The worksheet, its sheetData, the row and the cell are four levels; 28 elements
+        // nested in the cell (passed over) make 32.
+        QByteArray nested;
+        for (int i = 0; i < 28; ++i) nested += "<b>";
+        for (int i = 0; i < 28; ++i) nested += "</b>";
+        row += "><c r=\"A1\" t=\"inlineStr\"><is><t>Chilli</t></is></c><c r=\"B1\"><v>5</v>" + nested +
+               "</c><c r=\"C1\" t=\"s\"><v>1</v></c></row>";
+        const QByteArray sst = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>Cotton</t></si>"
+                               "<si><t>Kapas</t></si></sst>";
+        QVERIFY(write_xlsx(path, row, {"xl/sharedStrings.xml", sst}));
+        const auto rows = excel::read_used_range(path);
+        QCOMPARE(int(rows.size()), 1);
+        QCOMPARE(rows[0], (QStringList{"Chilli", "5", "Kapas"}));
+    }
+
+    // A reader asked to stop stops: the refusal says so, and is no fault of the file's.
+    void a_stopped_reading_says_so_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xlsx") << "ordinary.xlsx";
+        QTest::newRow("xls") << "legacy.xls";
+    }
+    void a_stopped_reading_says_so()
+    {
+        QFETCH(QString, file);
+        const QString path = dir.filePath(file);
+        if (file.endsWith(".xlsx")) QVERIFY(write_xlsx(path, "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
+        else QVERIFY(QFile::copy(source_file("tests/data/legacy_items.xls"), path) || QFile::exists(path));
+        excel::StopFlag stop{true};
+        QVERIFY_THROWS_EXCEPTION(excel::Stopped, excel::read_used_range(path, &stop));
+        stop = false;
+        QCOMPARE(int(excel::read_used_range(path, &stop).size()), file.endsWith(".xlsx") ? 1 : 5);
     }
 
     // The sheets are bounded together: a part named by many sheets, or sheets that pass the
@@ -190,16 +240,21 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("import");   // read as an import reads (its first sheet), else every sheet
         QTest::addColumn<QString>("told");
-        QTest::newRow("one part named by 40 sheets") << "one_part.xlsx" << true << "are one part, xl/worksheets/sheet1.xml";
-        QTest::newRow("one part by two ids, spelt two ways") << "two_ids.xlsx" << false << "\"Items\" and \"Copy\" are one part";
-        QTest::newRow("sheets of 2.2 million cells together") << "many_cells.xlsx" << false << "2,000,000 cells a workbook";
-        QTest::newRow("three sheets of 43 MB together") << "many_bytes.xlsx" << false << "128 MB a workbook, unpacked";
+        // The memory the refusal may take; 0: not bounded here, as the cells of the
+        // workbook's budget are held until it is reached, as a workbook that size is read.
+        QTest::addColumn<int>("most_mb");
+        QTest::newRow("one part named by 40 sheets") << "one_part.xlsx" << true << "are one part, xl/worksheets/sheet1.xml" << 200;
+        QTest::newRow("one part by two ids, spelt two ways")
+            << "two_ids.xlsx" << false << "\"Items\" and \"Copy\" are one part" << 200;
+        QTest::newRow("sheets of 2.2 million cells together") << "many_cells.xlsx" << false << "2,000,000 cells a workbook" << 0;
+        QTest::newRow("three sheets of 43 MB together") << "many_bytes.xlsx" << false << "128 MB a workbook, unpacked" << 200;
     }
     void workbook_bounded_as_a_whole()
     {
         QFETCH(QString, file);
         QFETCH(bool, import);
         QFETCH(QString, told);
+        QFETCH(int, most_mb);
         const QString path = dir.filePath(file);
         const Part one = sheet_part("xl/worksheets/sheet1.xml", "<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>");
         if (file == "one_part.xlsx") {
@@ -222,14 +277,13 @@ private slots:
                                 sheet_part("xl/worksheets/sheet3.xml", "", filler, times),
                                 sheet_part("xl/worksheets/sheet4.xml", "", filler, times)}));
         }
-        try {
+        const MemoryGrowth growth;
+        const QString text = refusal([&] {
             if (import) excel::read_used_range(path);
             else excel::Workbook::read(path);
-            QFAIL("the workbook was read");
-        } catch (const excel::Error& e) {
-            const QString text = QString::fromStdString(e.what());
-            QVERIFY2(text.contains(file) && text.contains(told), qPrintable(text));
-        }
+        });
+        QVERIFY2(text.contains(file) && text.contains(told), qPrintable(text.isEmpty() ? "the workbook was read" : text));
+        if (most_mb > 0) QVERIFY2(growth.mb() < most_mb, qPrintable(QString("%1 MB").arg(growth.mb())));
     }
 
     // An import reads its first sheet alone: the sheets after it are not unpacked (one that

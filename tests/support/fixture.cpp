@@ -119,6 +119,9 @@ DbFixture::DbFixture(bool seed)
     g() = AppState{};
     ui::use_test_seam();
     platform::set_program_folder(dir_.path());
+    // What the program keeps in the operator's own data folder (the sign-in's count for
+    // books that cannot keep it) stays in the fixture's folder.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.filePath("operator data")));
     const QString backend = qEnvironmentVariable("YB_TEST_BACKEND", "sqlite");
     postgres_ = backend.startsWith("postgresql://");
     path_setting_ = postgres_ ? backend : ".";

@@ -3,6 +3,7 @@
 #include "engine/platform/excel/workbook_writer.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
+#include "support/crafted_workbooks.h"
 #include "support/fixture.h"
 #include "support/refused_inserts.h"
 #include "support/seed_year.h"
@@ -142,6 +143,26 @@ private slots:
         f = open_form();
         QVERIFY(f->Frame1->isHidden() && f->Command5->isHidden());
         QVERIFY(enabled_saves(f).isEmpty());
+    }
+
+    // A workbook of a shape no workbook has is refused as the item import refuses it (one
+    // reading for every import): the "Error" box says why, and the grid and the saves stay
+    // as they were.
+    void crafted_workbook_refused_as_every_import_refuses_it()
+    {
+        auto* f = open_form();
+        write_sheet("cat.xlsx", {{"Chillies"}});
+        click(f->cmdcategory);
+        QVERIFY(crafted::write_xml_shape("deep.xlsx", fx->path("ac.xlsx")));
+        click(f->Command6);
+        QCOMPARE(ui::seam().shown.size(), size_t(1));
+        QCOMPARE(ui::seam().shown[0].title, QString("Error"));
+        QVERIFY2(ui::seam().shown[0].text.contains("ac.xlsx") &&
+                     ui::seam().shown[0].text.contains("(the program reads at most 32 levels of elements)"),
+                 qPrintable(ui::seam().shown[0].text));
+        QCOMPARE(grid_row(f->MSFlexGrid1, 0), QStringList({"Chillies"}));
+        QCOMPARE(enabled_saves(f), QStringList({"Save Cat"}));
+        QCOMPARE(ui::seam().progress.back().caption, QString("Import Data From Excel"));
     }
 
     // Categories from the .xls fixture: the heading is stored too; empty names and names

@@ -54,6 +54,10 @@ void dump_postgres(db::Connection& c, const QString& temp)
 
 QString two_digit_day_month(const QDate& d) { return d.toString("ddMM"); }
 
+// The note file's name: the text and ".txt"; where the firm has no purchase, sale or hand
+// voucher, the three parts without their dates (".txt" alone would be a hidden file).
+QString recent_note_name(const QString& text) { return (text.isEmpty() ? QString("P- S- Cash-") : text) + ".txt"; }
+
 }
 
 QString backup_base_name(const QString& typed) { return typed.trimmed().toUpper(); }
@@ -183,7 +187,7 @@ void save_recent_backup(const Books& b)
         // Emptied and written only where it is the folder itself, not a link to another.
         if (!files::make_folder(folder, nullptr)) return;
         empty_folder(folder);
-        files::write_whole(QDir(folder).filePath(text + ".txt"), QByteArray(), nullptr);
+        files::write_whole(QDir(folder).filePath(recent_note_name(text)), QByteArray(), nullptr);
     } catch (const db::Error&) {
         // The backup is written; the note of its days is a convenience.
     }
@@ -191,13 +195,6 @@ void save_recent_backup(const Books& b)
 
 bool empty_folder(const QString& folder)
 {
-    QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists()) return false;
-    const auto filters = QDir::Files | QDir::Hidden | QDir::System;
-    for (const QFileInfo& f : dir.entryInfoList(filters)) {
-        QFile file(f.absoluteFilePath());
-        file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-        file.remove();
-    }
-    return dir.entryList(filters).isEmpty();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
+    return files::remove_files_in(folder);
 }

@@ -56,8 +56,11 @@ QString default_backup_name(const Books& b, const QDate& today);
 QString recent_dates_text(const Books& b);
 // Stores recent_dates_text(b) on the firm's row (firm 1 for an id of 0; the column added
 // to an older database) and leaves exactly one empty note file "<text>.txt" in "Recent
-// Backup" beside the program. Failures are passed over: the backup itself is done.
+// Backup" beside the program ("P- S- Cash-.txt" for a firm without purchases, sales or hand
+// vouchers: ".txt" alone would be a hidden file). Failures are passed over: the backup
+// itself is done.
 void save_recent_backup(const Books& b);
-// Deletes every file directly in the folder (read-only ones too; sub-folders are left).
+// Deletes every file directly in the folder, read-only ones too, and every link there as a
+// link (never what it points to, whose mode is not touched either); sub-folders are left.
 // True when the folder then holds no file; false when it does not exist.
 bool empty_folder(const QString& folder);

@@ -6,7 +6,13 @@
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/settings.h"
+#include "engine/platform/files.h"
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <atomic>
 #include <algorithm>
 
@@ -44,7 +50,8 @@ QString wait_after_sql(const QString& n)
 struct Tries {
     std::function<qint64()> clock;
     // Where the books cannot keep the count (a database open for reading only, an older
-    // one without its columns, no sign-in row): this copy counts alone.
+    // one without its columns, no sign-in row): what this copy counted, on the clock of
+    // this computer (unkept_now), beside what the operator's file for those books says.
     int wrong_in_a_row = 0;
     qint64 next_try_at = 0;
     // The end of the wait the books last told, on this computer's clock: the sign-in's note
@@ -80,6 +87,68 @@ QString books_now_sql(const db::Connection& c, db::Params& params)
     return "CAST(extract(epoch FROM clock_timestamp()) * 1000 AS BIGINT)";
 }
 
+// The count the books cannot keep is kept for them on this computer, in a file of the
+// operator's own data folder named after the books, so that a new start of the program
+// finds it (a read-only disk holds nothing of its own). Where that file cannot be written
+// either, this copy counts alone.
+qint64 unkept_now() { return tries().clock ? tries().clock() : QDateTime::currentMSecsSinceEpoch(); }
+
+QString unkept_file(const db::Connection& c)
+{
+    const db::Target& t = c.link().target();
+    const QString books = t.backend == db::Backend::SQLite
+                              ? QFileInfo(t.sqlite_file).absoluteFilePath()
+                              : db::server_address({t.pg_host, t.pg_port}) + "/" + t.pg_database;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/YardBooks/sign-in";
+    return folder + "/" + QString::fromLatin1(QCryptographicHash::hash(books.toUtf8(), QCryptographicHash::Sha256).toHex()) +
+           ".tries";
+}
+
+struct Unkept {
+    int wrong_in_a_row = 0;
+    qint64 next_try_at = 0;
+};
+
+// The larger of what this copy counted and what the file says.
+Unkept read_unkept(const db::Connection& c)
+{
+    Tries& t = tries();
+    Unkept u{t.wrong_in_a_row, t.next_try_at};
+    QFile f(unkept_file(c));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> v = f.readAll().trimmed().split(' ');
+        bool ok_count = false, ok_at = false;
+        const int wrong = v.value(0).toInt(&ok_count);
+        const qint64 at = v.value(1).toLongLong(&ok_at);
+        if (ok_count && ok_at) {
+            u.wrong_in_a_row = std::max(u.wrong_in_a_row, wrong);
+            u.next_try_at = std::max(u.next_try_at, at);
+        }
+    }
+    return u;
+}
+
+void write_unkept(const db::Connection& c, const Unkept& u)
+{
+    Tries& t = tries();
+    t.wrong_in_a_row = u.wrong_in_a_row;
+    t.next_try_at = u.next_try_at;
+    const QString file = unkept_file(c);
+    if (u.wrong_in_a_row == 0) {
+        files::remove(file);
+        return;
+    }
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!files::make_folder(QFileInfo(folder).absolutePath(), nullptr) || !files::make_folder(folder, nullptr)) return;
+    files::write_whole(file, QByteArray::number(u.wrong_in_a_row) + " " + QByteArray::number(u.next_try_at) + "\n", nullptr);
+}
+
+// The wait it owes: never longer than the longest, whatever a clock did.
+qint64 unkept_left(const Unkept& u)
+{
+    return u.next_try_at ? std::clamp<qint64>(u.next_try_at - unkept_now(), 0, kLongestWaitMs) : 0;
+}
+
 bool books_keep_count(db::Connection& c)
 {
     return !c.link().read_only() && has_column(c, "login", "wrong_tries") && has_column(c, "login", "next_try_at");
@@ -102,9 +171,11 @@ SignInResult count_wrong_try(db::Connection& c, bool stored)
 {
     Tries& t = tries();
     if (!stored) {
-        ++t.wrong_in_a_row;
-        if (t.wrong_in_a_row >= kFreeTries) t.next_try_at = t.now() + wait_after(t.wrong_in_a_row);
-        const qint64 left = t.next_try_at ? std::max<qint64>(0, t.next_try_at - t.now()) : 0;
+        Unkept u = read_unkept(c);
+        ++u.wrong_in_a_row;
+        if (u.wrong_in_a_row >= kFreeTries) u.next_try_at = unkept_now() + wait_after(u.wrong_in_a_row);
+        write_unkept(c, u);
+        const qint64 left = unkept_left(u);
         t.tell(left);
         return {SignIn::refused, left};
     }
@@ -135,8 +206,7 @@ SignInResult check_counted_password(db::Connection& c, const QString& typed, boo
     const db::Row* login = answers[0].empty() ? nullptr : &answers[0].front();
     const bool counted = stored && login;
 
-    const qint64 left = counted ? left_of(*login)
-                                : (t.next_try_at ? std::max<qint64>(0, t.next_try_at - t.now()) : 0);
+    const qint64 left = counted ? left_of(*login) : unkept_left(read_unkept(c));
     t.tell(left);
     if (left > 0) return {SignIn::wait, left};
 
@@ -152,6 +222,7 @@ SignInResult check_counted_password(db::Connection& c, const QString& typed, boo
     if (!right) return count_wrong_try(c, counted);
     if (counted && !login->is_null("wrong_tries"))
         users::clear_wrong_tries(c);
+    if (!counted) write_unkept(c, Unkept());
     t.wrong_in_a_row = 0;
     t.next_try_at = 0;
     t.told_until = 0;
@@ -162,9 +233,10 @@ void read_sign_in_with(ReadsTogether& reads, db::Connection& c, StoredSignIn& ou
 {
     const bool stored = books_keep_count(c);
     auto [sql, params] = stored ? wait_read(c, "p_w, ") : users::password_read();
-    reads.add(sql, params, [&out, stored](db::Rows&& rows) {
+    reads.add(sql, params, [&out, &c, stored](db::Rows&& rows) {
         out.password = !rows.empty() && !rows.front().is_null("p_w");
-        out.wait_ms = stored && !rows.empty() ? left_of(rows.front()) : 0;
+        const bool counted = stored && !rows.empty();
+        out.wait_ms = counted ? left_of(rows.front()) : unkept_left(read_unkept(c));
         tries().tell(out.wait_ms);
     });
 }

@@ -16,8 +16,11 @@ class ReadsTogether;
 // the password. A right password clears the count. The count and the end of the wait are
 // kept with the books, beside the sign-in's row (`login`.`wrong_tries`, `next_try_at` on the
 // database's clock, in milliseconds since 1970), so every copy on every computer and every
-// new start sees them; where the books cannot keep them (open for reading only, no sign-in
-// row) this copy counts alone.
+// new start sees them. Where the books cannot keep them (open for reading only, no sign-in
+// row) they are kept for those books on this computer, in a file of the operator's own
+// (<data folder>/YardBooks/sign-in/, the data folder being XDG_DATA_HOME or ~/.local/share),
+// so a new start waits as well; where that cannot be written either, this copy counts
+// alone.
 enum class SignIn { accepted, change_first, refused, wait };
 struct SignInResult {
     SignIn outcome = SignIn::refused;

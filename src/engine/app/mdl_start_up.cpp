@@ -5,6 +5,7 @@
 #include "engine/common/mdl_alter_table.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/schema_versions.h"
+#include "engine/platform/files.h"
 #include "engine/platform/settings.h"
 #include <QDir>
 #include <QFileInfo>
@@ -41,28 +42,46 @@ std::vector<std::pair<qint64, QString>> firm_list()
 
 FileDsn start_up_dsn(const db::Target& t)
 {
-    if (t.backend == db::Backend::SQLite) return {4, "DATABASE=" + QDir::toNativeSeparators(t.sqlite_file)};
+    FileDsn out{t.backend == db::Backend::SQLite ? 4 : 3, {}, QString()};
+    // Each value as the setting (or the program folder) gave it, named as the operator finds
+    // it there.
+    const auto refused = [&out](const QString& what, const QString& value) {
+        const QString why = dsn_value_refusal(value);
+        if (!why.isEmpty() && out.refused.isEmpty())
+            out.refused = QString("%1 has a value that %2: \"%3\"")
+                              .arg(what, why, QString(value).replace('\r', "\\r").replace('\n', "\\n"));
+        return !why.isEmpty();
+    };
+    if (t.backend == db::Backend::SQLite) {
+        const QString file = QDir::toNativeSeparators(t.sqlite_file);
+        if (!refused("the embedded database's file", file)) out.attributes.emplace_back("DATABASE", file);
+        return out;
+    }
+    const QString in_path = "the setting PATH of section DATABASE in cnI.ini";
     QStringList hosts, ports;
     for (const db::PgServer& s : db::servers_of(t)) {
+        refused(s.host.startsWith('/') ? in_path + ", its socket folder," : in_path + ", its host,", s.host);
         hosts << s.host;
         ports << (s.port > 0 ? QString::number(s.port) : QString());
     }
-    QString out = "SERVERNAME=" + hosts.join(',');
+    out.attributes.emplace_back("SERVERNAME", hosts.join(','));
     // libpq takes one port for every host, or one for each.
     if (std::any_of(ports.begin(), ports.end(), [](const QString& p) { return !p.isEmpty(); })) {
         for (QString& p : ports)
             if (p.isEmpty()) p = "5432";
-        out += "|PORT=" + ports.join(',');
+        out.attributes.emplace_back("PORT", ports.join(','));
     }
-    out += "|DATABASE=" + t.pg_database;
+    out.attributes.emplace_back("DATABASE", t.pg_database);
     // The driver's own SSLmode key, always: without it the driver asks for no TLS where the
     // program (libpq's default) takes it, and it refuses an sslmode in PQOPT beside its own.
-    out += "|SSLmode=" + db::pg_sslmode_taken(t);
+    const QString sslmode = db::pg_sslmode_taken(t);
+    refused(t.pg_sslmode.isEmpty() ? QString("the environment's PGSSLMODE") : in_path + ", its option \"sslmode\",", sslmode);
+    out.attributes.emplace_back("SSLmode", sslmode);
     // The connection's other options go to libpq as they are in PATH, so an outside tool
     // checks the server's certificate as the program does.
     QStringList options;
-    const auto option = [&options](const char* key, const QString& value) {
-        if (value.isEmpty()) return;
+    const auto option = [&](const char* key, const QString& value) {
+        if (value.isEmpty() || refused(in_path + QString(", its option \"%1\",").arg(key), value)) return;
         // A value with a space, a quote or a backslash (a file's path) is quoted as libpq reads it.
         if (!value.contains(QRegularExpression(R"([\s'\\])"))) {
             options << QString("%1=%2").arg(key, value);
@@ -75,14 +94,41 @@ FileDsn start_up_dsn(const db::Target& t)
     option("target_session_attrs", t.pg_session_attrs);
     option("sslrootcert", t.pg_sslrootcert);
     option("channel_binding", t.pg_channel_binding);
-    if (!options.isEmpty()) out += "|PQOPT=" + options.join(' ');
-    return {3, out};
+    if (!options.isEmpty()) out.attributes.emplace_back("PQOPT", options.join(' '));
+    if (!out.refused.isEmpty()) out.attributes.clear();
+    return out;
 }
 
-void write_start_up_dsn()
+QString write_start_up_dsn()
 {
     const FileDsn dsn = start_up_dsn(main_db().link().target());
-    write_file_dsn(g().database_name, dsn.kind, dsn.attributes);
+    const QString name = g().database_name;
+    QString refused = dsn.refused;
+    if (refused.isEmpty()) refused = write_file_dsn(name, dsn.kind, dsn.attributes);
+    else remove_file_dsn(name);
+    if (refused.isEmpty()) return QString();
+    return QString("The file DSN %1.dsn, through which other programs on this computer open the books, was not written: "
+                   "%2, which the ODBC driver would read as the end of the value and the start of another key. "
+                   "The program goes on; the first start that finds no such character there writes the DSN "
+                   "(see docs/settings.md).")
+        .arg(name, refused);
+}
+
+void keep_program_files_private()
+{
+    static const QStringList folders{"BACK UP", "Recent Backup", "updates", "exports", "copies"};
+    static const QStringList folder_heads{"XML Files ", "CSV Files Of "};
+    static const QStringList file_ends{".sqlite", ".sqlite-wal", ".sqlite-shm", ".sqlite-journal", ".dsn"};
+    const QDir dir(platform::program_folder());
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const auto any_case = [&name](const QString& other) { return name.compare(other, Qt::CaseInsensitive) == 0; };
+        const bool own = any_case("cnI.ini") || std::any_of(folders.begin(), folders.end(), any_case) ||
+                         std::any_of(folder_heads.begin(), folder_heads.end(),
+                                     [&name](const QString& h) { return name.startsWith(h, Qt::CaseInsensitive); }) ||
+                         std::any_of(file_ends.begin(), file_ends.end(),
+                                     [&name](const QString& e) { return name.endsWith(e, Qt::CaseInsensitive); });
+        if (own) files::keep_to_owner(dir.filePath(name));
+    }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/db.h"
+#include "engine/platform/settings.h"
 #include <QtGlobal>
 #include <QString>
 #include <utility>
@@ -20,19 +21,32 @@ void read_firm_exists_with(ReadsTogether& reads, bool& found);
 std::vector<std::pair<qint64, QString>> firm_list();
 
 // The file DSN named after the current-year database, for ODBC clients on this machine:
-// the driver (a kind of write_file_dsn) and the keys that open the database `t` with it,
-// as "key=value|key=value": the PostgreSQL driver's SERVERNAME (the hosts, a socket folder,
-// or empty for the local socket), PORT, DATABASE and SSLmode (the mode the program's
-// connection takes), with PQOPT the rest of the setting's options (the server that takes
-// writes when there are several, the certificates, the channel binding); the SQLite
-// driver's DATABASE, the file.
+// the driver (a kind of write_file_dsn) and the keys that open the database `t` with it, in
+// order: the PostgreSQL driver's SERVERNAME (the hosts, a socket folder, or empty for the
+// local socket), PORT, DATABASE and SSLmode (the mode the program's connection takes), with
+// PQOPT the rest of the setting's options (the server that takes writes when there are
+// several, the certificates, the channel binding); the SQLite driver's DATABASE, the file.
+// A value of the setting that the DSN cannot carry as it is (dsn_value_refusal:
+// the driver would read a part of it as another key, "sslmode=disable" among them) leaves
+// the attributes empty and `refused` naming the setting's option and what it holds.
 struct FileDsn {
     int kind = 0;
-    QString attributes;
+    DsnAttributes attributes;
+    QString refused;
 };
 FileDsn start_up_dsn(const db::Target& t);
-// Writes it for the current-year database in use.
-void write_start_up_dsn();
+// Writes it for the current-year database in use. Where it cannot be written as the
+// setting says (see FileDsn), none is written, an older one is removed, and what to tell
+// the operator is returned: the DSN, the option and what its value holds. Otherwise "".
+QString write_start_up_dsn();
+// The program's own files and folders in its folder, kept to its account alone at every
+// start whatever made them (an older release, a copy, the build copying cnI.ini with the
+// repository's mode): cnI.ini (the SMS gateway's password), the databases with their logs,
+// the DSNs, and the folders "BACK UP", "Recent Backup", "updates", "exports", "copies", the
+// return files' "XML Files …" and the statements' "CSV Files Of …" with all they hold (see
+// files::keep_to_owner; a link among them is passed over). The program folder itself and
+// the report designs are the installer's to set.
+void keep_program_files_private();
 // Columns that later forms expect and older databases lack.
 void add_start_up_columns();
 // The firm chooser's column additions to firm_master.

@@ -10,16 +10,26 @@
 
 namespace db {
 
-Param Param::on_server(const QString& expression, const Param& proposed)
+Param Param::on_server(const QString& expression, const Param& proposed, const std::vector<Param>& bound)
 {
     Param p;
-    p.v_ = QVariantList{proposed.v_, expression};
+    QVariantList values;
+    for (const Param& b : bound) values << b.value();
+    p.v_ = QVariantList{proposed.v_, expression, values};
     p.null_ = proposed.null_;
     p.on_server_ = true;
     return p;
 }
 
 QString Param::expression() const { return on_server_ ? v_.toList().value(1).toString() : QString(); }
+
+std::vector<Param> Param::bound() const
+{
+    std::vector<Param> out;
+    if (on_server_)
+        for (const QVariant& v : v_.toList().value(2).toList()) out.emplace_back(v);
+    return out;
+}
 
 QVariant Param::value() const
 {

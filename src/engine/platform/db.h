@@ -81,11 +81,14 @@ public:
     template <typename T> Param(const std::optional<T>& v) { if (v) *this = Param(*v); }
     // On a server: a value the server works out where the statement stands, the SQL text
     // `expression` taken for the mark (code's own text, never the operator's; see
-    // ProposedNumber). To this side it stands for `proposed` (what to_variant gives: a
-    // condition on it is an equality, its text's length is checked as that one's).
-    static Param on_server(const QString& expression, const Param& proposed);
+    // ProposedNumber), its own marks bound to `bound`, in order. To this side it stands for
+    // `proposed` (what to_variant gives: a condition on it is an equality, its text's length
+    // is checked as that one's).
+    static Param on_server(const QString& expression, const Param& proposed, const std::vector<Param>& bound = {});
     bool on_server() const { return on_server_; }
     QString expression() const;
+    // The values of the expression's own marks.
+    std::vector<Param> bound() const;
     // The value bound, whatever the backend (a date as a date; a value the server works out:
     // the one proposed). A backend's dialect binds it as its driver takes it.
     QVariant value() const;

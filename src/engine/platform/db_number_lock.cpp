@@ -201,8 +201,8 @@ Param ProposedNumber::text(const QString& before) const
 {
     const QString proposed_text = before + QString::number(proposed());
     if (!on_server()) return Param(proposed_text);
-    return Param::on_server("'" + QString(before).replace('\'', "''") + "' || current_setting('" + kTakenSetting + "')",
-                            proposed_text);
+    return Param::on_server(QString("CAST(? AS TEXT) || current_setting('") + kTakenSetting + "')", proposed_text,
+                            {Param(before)});
 }
 
 qint64 ProposedNumber::taken() const { return s_ && s_->taken ? *s_->taken : proposed(); }

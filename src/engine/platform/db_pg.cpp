@@ -612,7 +612,8 @@ void PgSession::give_up(QString sql, bool timed_out)
 }
 
 // A statement whose values the server works out in part (Param::on_server): those marks
-// take the values' own text, and the others are numbered as they stand.
+// take the values' own text, whose own marks are bound where they stand, and the others
+// are numbered as they stand.
 std::pair<QByteArray, Params> inlined(const QString& sql, const Params& params)
 {
     QString out;
@@ -629,6 +630,7 @@ std::pair<QByteArray, Params> inlined(const QString& sql, const Params& params)
             const Param& p = params[n++];
             if (p.on_server()) {
                 out += "(" + p.expression() + ")";
+                for (const Param& b : p.bound()) rest.push_back(b);
                 continue;
             }
             rest.push_back(p);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@ namespace {
 // What the program writes holds the books, a backup of them (the sign-in's hash among
 // them) or the settings (a gateway's password among them): its owner alone reads it.
 constexpr mode_t kOwnerOnly = 0600;
+constexpr mode_t kOwnerOnlyFolder = 0700;
 
 bool is_direction_control(char32_t c)
 {
@@ -55,7 +57,10 @@ int open_folder_itself(const QString& folder, bool make, QString* error)
         return -1;
     };
     if (!(target + '/').startsWith(root)) {
-        if (make) QDir().mkpath(target);
+        if (make && !QFileInfo(target).isDir()) {
+            QDir().mkpath(target);
+            QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
         const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         return fd < 0 ? cannot(target) : fd;
     }
@@ -66,7 +71,7 @@ int open_folder_itself(const QString& folder, bool make, QString* error)
     for (const QString& part : target.mid(root.size()).split('/', Qt::SkipEmptyParts)) {
         at += '/' + part;
         const QByteArray name = QFile::encodeName(part);
-        if (make && ::mkdirat(fd, name.constData(), 0777) != 0 && errno != EEXIST) {
+        if (make && ::mkdirat(fd, name.constData(), kOwnerOnlyFolder) != 0 && errno != EEXIST) {
             if (error) *error = QString("The folder %1 cannot be made: %2").arg(native(at), errno_text());
             ::close(fd);
             return -1;
@@ -188,6 +193,69 @@ bool make_folder(const QString& folder, QString* error)
     const int fd = open_folder_itself(folder, true, error);
     if (fd >= 0) ::close(fd);
     return fd >= 0;
+}
+
+namespace {
+// The entry `name` of the open folder `dir`, and below it while it is a folder (`depth`
+// levels more at most), kept to its owner.
+bool keep_entry_to_owner(int dir, const char* name, int depth)
+{
+    // Only files and folders are the program's: a link, a device or a pipe is left as it is,
+    // and never opened.
+    struct stat seen {};
+    if (::fstatat(dir, name, &seen, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (!S_ISREG(seen.st_mode) && !S_ISDIR(seen.st_mode)) return true;
+    const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP || errno == ENOENT || (seen.st_mode & 077) == 0;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && st.st_ino == seen.st_ino && st.st_dev == seen.st_dev;
+    if (ok && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) ok = ::fchmod(fd, st.st_mode & 07700) == 0;
+    if (ok && S_ISDIR(st.st_mode) && depth > 0) {
+        if (DIR* listing = ::fdopendir(::dup(fd))) {
+            while (const dirent* e = ::readdir(listing)) {
+                const QByteArray entry(e->d_name);
+                if (entry != "." && entry != ".." && !keep_entry_to_owner(fd, e->d_name, depth - 1)) ok = false;
+            }
+            ::closedir(listing);
+        } else {
+            ok = false;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+}
+
+bool keep_to_owner(const QString& path)
+{
+    const int dir = open_folder(path, nullptr);
+    if (dir < 0) return false;
+    const bool ok = keep_entry_to_owner(dir, QFile::encodeName(QFileInfo(path).fileName()).constData(), 8);
+    ::close(dir);
+    return ok;
+}
+
+bool remove_files_in(const QString& folder)
+{
+    const int fd = open_folder_itself(folder, false, nullptr);
+    if (fd < 0) return false;
+    // The listing takes a descriptor of its own, closed with it.
+    DIR* listing = ::fdopendir(::dup(fd));
+    bool left = listing == nullptr;
+    while (listing) {
+        const dirent* e = ::readdir(listing);
+        if (!e) break;
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) continue;
+        // Removing a name needs the right to write the folder, not the file: a read-only
+        // file goes as it is, and a file another name shares keeps its mode.
+        if (::unlinkat(fd, e->d_name, 0) != 0) left = true;
+    }
+    if (listing) ::closedir(listing);
+    ::close(fd);
+    return !left;
 }
 
 bool remove(const QString& path)

@@ -40,10 +40,24 @@ bool create_new(const QString& path, QString* error);
 // The same, open for writing: the file's descriptor (the caller closes it), or -1.
 int open_new(const QString& path, QString* error);
 
-// Makes the folder and the folders above it that are missing; false and `error` when it
-// cannot, or when a part of it is a symbolic link (see below).
+// Makes the folder and the folders above it that are missing, for their owner alone (mode
+// 0700); false and `error` when it cannot, or when a part of it is a symbolic link (see
+// below).
 bool make_folder(const QString& folder, QString* error);
 // Removes the file `path` (a link there itself, never what it points to).
 bool remove(const QString& path);
+// Takes the group's and others' rights from what stands at `path`: a file, or a folder and
+// everything in it, folders below it included (a file 0644 becomes 0600, a folder 0755
+// 0700; an owner's read-only file stays read-only). A symbolic link is passed over, at the
+// name or anywhere below it, and nothing is changed through one; the folder `path` is in is
+// opened as make_folder opens it. Only what the program's account owns is changed. False
+// when something could not be changed.
+bool keep_to_owner(const QString& path);
+
+// Removes every entry directly in `folder` that is not a folder (a link itself, whatever it
+// points to, never anything through it: nothing there is opened or has its mode changed),
+// the folder opened as make_folder opens it. True when no such entry is left; false when
+// the folder cannot be opened.
+bool remove_files_in(const QString& folder);
 
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 #include <QTextStream>
 #include <utility>
@@ -157,6 +158,8 @@ FileCheck check_file()
     const QStringList lines = text.split('\n');
     QString section;
     bool in_section = false;
+    // Of a key given twice the program reads the first (a section named twice is one).
+    QHash<QString, int> given_at;
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
         if (line.isEmpty() || line.startsWith(';')) continue;
@@ -179,6 +182,12 @@ FileCheck check_file()
             out.passed_over << at + ": a setting outside any section";
         } else if (!known_key(section, line.left(eq).trimmed())) {
             out.passed_over << at + " in [" + section + "]: no such setting";
+        } else {
+            const QString key = section.toUpper() + "/" + line.left(eq).trimmed().toUpper();
+            if (const auto first = given_at.constFind(key); first != given_at.constEnd())
+                out.passed_over << at + " in [" + section + QString("]: given before, on line %1, which the program takes").arg(*first);
+            else
+                given_at.insert(key, i + 1);
         }
     }
     return out;
@@ -216,21 +225,45 @@ QString dsn_driver_name(int kind)
     }
 }
 
-QString write_file_dsn(const QString& name, int kind, const QString& attributes)
+QString dsn_value_refusal(const QString& value)
 {
-    // The DSN is named after the catalog; it is only a file, so a name that would
-    // leave the program folder is not written.
-    if (name.isEmpty() || name.contains('/') || name.contains('\\') || name.contains(".."))
-        return QString();
-    const QString file = platform::program_path(name + ".dsn");
+    for (const QChar c : value) {
+        if (c == '\n') return "holds a line feed";
+        if (c == '\r') return "holds a carriage return";
+        if (c.category() == QChar::Other_Control) return "holds a control character";
+        if (c == '|' || c == ';' || c == '{' || c == '}') return QString("holds \"%1\"").arg(c);
+    }
+    if (value != value.trimmed()) return "begins or ends with a blank";
+    return QString();
+}
+
+namespace {
+// The DSN is named after the catalog; it is only a file, so a name that would leave the
+// program folder is none.
+QString dsn_file(const QString& name)
+{
+    if (name.isEmpty() || name.contains('/') || name.contains('\\') || name.contains("..")) return QString();
+    return platform::program_path(name + ".dsn");
+}
+}
+
+void remove_file_dsn(const QString& name)
+{
+    if (const QString file = dsn_file(name); !file.isEmpty()) files::remove(file);
+}
+
+QString write_file_dsn(const QString& name, int kind, const DsnAttributes& attributes)
+{
+    const QString file = dsn_file(name);
+    if (file.isEmpty()) return QString();
+    for (const auto& [key, value] : attributes)
+        if (const QString why = dsn_value_refusal(value); !why.isEmpty()) {
+            remove_file_dsn(name);
+            return QString("the value of its key %1 %2").arg(key, why);
+        }
     QStringList lines;
     set_ini_value(lines, "ODBC", "DRIVER", dsn_driver_name(kind));
-    if (!attributes.isEmpty())
-        for (const QString& piece : attributes.split('|')) {
-            const int eq = piece.indexOf('=');
-            if (eq < 0) continue;  // no caller passes one; nothing sensible to write
-            set_ini_value(lines, "ODBC", piece.left(eq), piece.mid(eq + 1));
-        }
+    for (const auto& [key, value] : attributes) set_ini_value(lines, "ODBC", key, value);
     // Written at every start: a file that already says so is left alone (each write is
     // flushed to the disk).
     const QByteArray text = file_text(lines);

@@ -2,6 +2,8 @@
 #include "engine/platform/program_folder.h"
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 // The settings file beside the program (see program_folder.h).
 namespace settings {
@@ -20,7 +22,8 @@ bool read_flag(const QString& section, const QString& key, const QString& switch
 
 // What a look at the whole settings file found: whether it was there and could be read,
 // and each line the program does not take (a line that is no section, key or comment; a
-// key before any section; a key the program does not know, in its section).
+// key before any section; a key the program does not know, in its section; a key given
+// again in its section, of which the program takes the first).
 struct FileCheck {
     enum class State { Read, Missing, Unreadable, Empty };
     State state = State::Read;
@@ -49,7 +52,21 @@ QString escape_quotes(const QString& text);
 // driver, libsqliteodbc), else "".
 QString dsn_driver_name(int kind);
 
-// Writes the file DSN "<program folder>/<name>.dsn" (section ODBC: DRIVER, then each
-// "key=value" of the '|'-separated attribute list in order). A write failure is ignored.
-// Always returns "".
-QString write_file_dsn(const QString& name, int kind, const QString& attributes);
+// The keys of a file DSN and their values, in the order they are written.
+using DsnAttributes = std::vector<std::pair<QString, QString>>;
+
+// Why `value` cannot stand as one value of a file DSN, or "" when it can: it holds a
+// character that the file or the ODBC driver reads as the end of a value or the start of
+// another (a line break or another control character, "|", ";", "{" or "}": the driver
+// gets the file's keys as one ";"-separated list), or begins or ends with a blank (which
+// the file's reader drops). Said as it follows "a value that": "holds a line feed".
+QString dsn_value_refusal(const QString& value);
+
+// Writes the file DSN "<program folder>/<name>.dsn" (section ODBC: DRIVER, then each key and
+// value in order). A value dsn_value_refusal refuses writes nothing: an older DSN of that
+// name is removed (it would open other books than the program's), and the refusal is
+// returned, naming the key ("the value of its key PQOPT holds \";\""). Otherwise "" (a
+// failure to write is passed over).
+QString write_file_dsn(const QString& name, int kind, const DsnAttributes& attributes);
+// Removes the file DSN "<program folder>/<name>.dsn", where there is one.
+void remove_file_dsn(const QString& name);

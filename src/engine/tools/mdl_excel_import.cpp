@@ -7,7 +7,6 @@
 #include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
 #include "engine/common/journal/mdl_posting.h"
-#include "engine/platform/excel/workbook.h"
 #include "engine/platform/settings.h"
 #include <QHash>
 #include <QRegularExpression>
@@ -117,10 +116,7 @@ qint64 add_imported_account(const Books& b, const Values& own)
 
 }
 
-Rows load_workbook(const QString& name)
-{
-    return excel::read_used_range(platform::program_path(name));
-}
+QString workbook_path(const QString& name) { return platform::program_path(name); }
 
 std::optional<Money> amount_cell(const QString& text)
 {

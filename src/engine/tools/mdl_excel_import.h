@@ -25,9 +25,9 @@ inline constexpr const char* kAccountWorkbook = "ob.xlsx";
 inline constexpr const char* kDayBookWorkbook = "ac.xlsx";
 inline constexpr const char* kStatementWorkbook = "acst.xlsx";
 
-// The used range of the first sheet of <program folder>/<name>, its first used cell
-// first. Throws excel::Error naming the file and the reason.
-Rows load_workbook(const QString& name);
+// Where the form finds the workbook `name`: <program folder>/<name>. Its used range, read
+// as excel::read_used_range reads it, is what the form shows.
+QString workbook_path(const QString& name);
 
 // An amount cell: a number as it is; empty, or a text that does not begin with a number
 // (a heading), 0; a text that begins with a number but is not one ("1500/-") nullopt.

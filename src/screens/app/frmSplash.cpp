@@ -100,6 +100,8 @@ frmSplash::Start frmSplash::start_up()
     firm_found_ = false;
     hold_year_form_for_sign_in(false);
     try {
+        // Before anything is read or written: the settings hold a gateway's password.
+        keep_program_files_private();
         g().font_name = read_font_name();
         if (!settings_allow_start()) return Start::ends;
         open_connection();
@@ -132,8 +134,9 @@ frmSplash::Start frmSplash::start_up()
             show_modeless_form<frm_shop>();
             return Start::went_on;
         }
+        // Told before the progress may hand over to the sign-in (it does once a firm is found).
+        if (const QString dsn = write_start_up_dsn(); !dsn.isEmpty()) ui::msg_box(dsn, ui::vbOKOnly | ui::vbExclamation);
         firm_found_ = true;
-        write_start_up_dsn();
         const QString span = transaction_years_span(years);
         if (span.isEmpty() && signed_in.password) {
             // The year is made by one who signed in: the sign-in opens its form.

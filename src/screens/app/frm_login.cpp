@@ -87,7 +87,7 @@ void frm_login::form_load()
         reads.run(main_db());
         read = true;
         if (!firm) return;
-        write_start_up_dsn();
+        if (const QString dsn = write_start_up_dsn(); !dsn.isEmpty()) ui::msg_box(dsn, ui::vbOKOnly | ui::vbExclamation);
         year = !years.empty();
     });
     if (read && !firm) {

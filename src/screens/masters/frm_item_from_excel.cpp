@@ -3,7 +3,7 @@
 #include "screens/common/grid_routines.h"
 #include "screens/common/form_style.h"
 #include "engine/masters/mdl_items.h"
-#include "engine/platform/excel/workbook.h"
+#include "screens/common/workbook_reading.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "engine/platform/settings.h"
@@ -66,16 +66,12 @@ void frm_item_from_excel::cmd_import_Click()
         path = *resolved;
     }
 
-    std::vector<QStringList> rows;
-    try {
-        rows = excel::read_used_range(path);  // one row per item, no heading row
-    } catch (const excel::Error& e) {
-        ui::msg_box(QString::fromUtf8(e.what()), ui::vbCritical, "Error");
-        return;
-    }
-    fill_grid_rows(msgflx, rows, 0, 2500);
+    // One row per item, no heading row.
+    const std::optional<std::vector<QStringList>> rows = read_workbook_rows("Import Items", path);
+    if (!rows) return;
+    fill_grid_rows(msgflx, *rows, 0, 2500);
     msgflx->show();
-    if (rows.empty()) ui::msg_box("The Workbook Holds No Items.", ui::vbInformation, "Notice");
+    if (rows->empty()) ui::msg_box("The Workbook Holds No Items.", ui::vbInformation, "Notice");
 }
 
 void frm_item_from_excel::cmd_save_Click()

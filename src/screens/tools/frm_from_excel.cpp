@@ -4,7 +4,7 @@
 #include "engine/common/mdl_messages.h"
 #include "screens/common/form_style.h"
 #include "engine/app/mdl_user_rights.h"
-#include "engine/platform/excel/workbook.h"
+#include "screens/common/workbook_reading.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "screens/platform/forms/wait_cursor.h"
@@ -123,14 +123,9 @@ void frm_from_excel::set_loaded(Loaded kind)
 
 bool frm_from_excel::load_workbook_to_grid(const QString& name)
 {
-    excel_import::Rows rows;
-    try {
-        forms::WaitCursor busy;
-        rows = excel_import::load_workbook(name);
-    } catch (const excel::Error& e) {
-        ui::msg_box(QString::fromUtf8(e.what()), ui::vbCritical, "Error");
-        return false;
-    }
+    std::optional<excel_import::Rows> read = read_workbook_rows(Label1->text(), excel_import::workbook_path(name));
+    if (!read) return false;
+    excel_import::Rows rows = std::move(*read);
     // An empty sheet shows as its one empty cell, as a used range never has none.
     if (rows.empty()) rows.push_back(QStringList(QString()));
     fill_grid_rows(MSFlexGrid1, rows, 0, kSheetColumnWidth);

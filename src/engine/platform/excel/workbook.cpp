@@ -66,6 +66,11 @@ void refuse_past_limit(const QString& path, const QString& what, const QString& 
                     .arg(QDir::toNativeSeparators(path), what, limit)
                     .toStdString());
 }
+
+void check_stop(const StopFlag* stop)
+{
+    if (stop && stop->load(std::memory_order_relaxed)) throw Stopped();
+}
 }
 
 namespace {
@@ -84,9 +89,9 @@ void check_range(const QString& path, const Sheet& s)
 }
 }
 
-std::vector<QStringList> read_used_range(const QString& path)
+std::vector<QStringList> read_used_range(const QString& path, const StopFlag* stop)
 {
-    const Workbook book = Workbook::read(path, 0);
+    const Workbook book = Workbook::read(path, 0, stop);
     const Sheet& sheet = book.sheet(0);
     std::vector<QStringList> rows;
     if (sheet.rows() == 0) return rows;
@@ -94,6 +99,7 @@ std::vector<QStringList> read_used_range(const QString& path)
     try {
         rows.reserve(size_t(sheet.rows() - sheet.first_row()));
         for (int r = sheet.first_row(); r < sheet.rows(); ++r) {
+            if ((r & 1023) == 0) detail::check_stop(stop);
             QStringList cells;
             cells.reserve(sheet.cols() - sheet.first_col());
             for (int col = sheet.first_col(); col < sheet.cols(); ++col) cells << sheet.text(r, col);
@@ -128,7 +134,7 @@ const Sheet* Workbook::find_sheet(const QString& name) const
     return nullptr;
 }
 
-Workbook Workbook::read(const QString& path, int only_sheet)
+Workbook Workbook::read(const QString& path, int only_sheet, const StopFlag* stop)
 {
     QFile f(path);
     if (!f.exists()) throw Error(QStringLiteral("The workbook %1 was not found").arg(path).toStdString());
@@ -140,7 +146,8 @@ Workbook Workbook::read(const QString& path, int only_sheet)
     if (!xlsx && !head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
         throw Error(QStringLiteral("%1 is not an Excel workbook").arg(path).toStdString());
     try {
-        Workbook wb = xlsx ? detail::read_xlsx(path, only_sheet) : detail::read_xls(path, only_sheet);
+        detail::check_stop(stop);
+        Workbook wb = xlsx ? detail::read_xlsx(path, only_sheet, stop) : detail::read_xls(path, only_sheet, stop);
         for (const Sheet& s : wb.sheets()) check_range(path, s);
         return wb;
     } catch (const std::bad_alloc&) {

@@ -105,16 +105,19 @@ public:
         mini_cutoff_ = u32(0x38);
         // The allocation table: its sectors are listed in the header, then in a chain of
         // further list sectors.
+        // The table needs no more sectors than it takes to list every sector of the file: a
+        // header that states more (or a list that runs in a circle) is no file to follow.
+        const quint32 fat_count = u32(0x2C);
+        if (qint64(fat_count) > f_.size() / sector_ / (sector_ / 4) + 1) return std::nullopt;
         std::vector<quint32> fat_sectors;
         for (int i = 0; i < 109; ++i) fat_sectors.push_back(u32(0x4C + 4 * i));
         quint32 difat = u32(0x44);
-        for (int guard = 0; difat < kEnd && guard < 1 << 20; ++guard) {
+        while (difat < kEnd && fat_sectors.size() < fat_count) {
             const qint64 at = offset(difat);
             if (at < 0) return std::nullopt;
             for (int i = 0; i < sector_ / 4 - 1; ++i) fat_sectors.push_back(u32(at + 4 * i));
             difat = u32(at + sector_ - 4);
         }
-        const quint32 fat_count = u32(0x2C);
         for (quint32 i = 0; i < fat_count && i < fat_sectors.size(); ++i) {
             const qint64 at = offset(fat_sectors[i]);
             if (at < 0) return std::nullopt;
@@ -196,18 +199,24 @@ private:
     std::vector<quint32> fat_;
 };
 
-// FreeXL makes room for every cell of the range a sheet's DIMENSION record states when it
-// opens the file (that is, before a sheet can be looked at): the stated ranges are read
-// here first, and a file past the limits refused before FreeXL sees it.
-void check_sizes(const QString& path)
+// FreeXL makes room for every cell of the range a sheet's DIMENSION record states, and for
+// every string the shared strings' record states, when it opens the file (that is, before
+// a sheet can be looked at): the stated counts are read here first, and a file past the
+// limits refused before FreeXL sees it. A file whose workbook stream cannot be found here
+// is not given to FreeXL either.
+void check_sizes(const QString& path, const StopFlag* stop)
 {
     if (QFileInfo(path).size() > kMaxPartBytes)
         refuse_past_limit(path, QStringLiteral("the file is larger than %1 MB").arg(kMaxPartBytes >> 20),
                           QStringLiteral("%1 MB an .xls file").arg(kMaxPartBytes >> 20));
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return;
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("The workbook %1 cannot be opened: %2").arg(path, f.errorString()).toStdString());
     const std::optional<QByteArray> stream = CompoundFile(f.readAll()).workbook_stream();
-    if (!stream) return;
+    if (!stream)
+        throw Error(QStringLiteral("The workbook %1 cannot be read: it is not a readable .xls file").arg(path).toStdString());
+    check_stop(stop);
+    const QString cells_limit = QLocale(QLocale::English).toString(kMaxWorkbookCells) + " cells a workbook";
     const char* d = stream->constData();
     int sheet = 0;
     qint64 all_cells = 0;
@@ -216,6 +225,16 @@ void check_sizes(const QString& path)
         const quint16 length = quint16(quint8(d[at + 2]) | quint8(d[at + 3]) << 8);
         const char* r = d + at + 4;
         if (at + 4 + length > stream->size()) break;
+        if (type == 0x00FC && length >= 8) {
+            // The shared strings: their total use, then how many there are. Each is kept as a
+            // cell's text is.
+            const qint64 strings = quint32(quint8(r[4]) | quint8(r[5]) << 8 | quint8(r[6]) << 16 | quint32(quint8(r[7])) << 24);
+            all_cells += strings;
+            if (all_cells > kMaxWorkbookCells)
+                refuse_past_limit(path,
+                                  QStringLiteral("it states %1 shared strings").arg(QLocale(QLocale::English).toString(strings)),
+                                  cells_limit + ", a shared string counted as a cell");
+        }
         if (type == 0x0200 && (length == 14 || length == 10)) {
             ++sheet;
             const auto u16 = [r](int i) { return quint32(quint8(r[i]) | quint8(r[i + 1]) << 8); };
@@ -236,16 +255,16 @@ void check_sizes(const QString& path)
                 refuse_past_limit(path,
                                   QStringLiteral("its sheets are stated as more than %1 cells together")
                                       .arg(QLocale(QLocale::English).toString(kMaxWorkbookCells)),
-                                  QLocale(QLocale::English).toString(kMaxWorkbookCells) + " cells a workbook");
+                                  cells_limit);
         }
         at += 4 + length;
     }
 }
 }
 
-Workbook read_xls(const QString& path, int only_sheet)
+Workbook read_xls(const QString& path, int only_sheet, const StopFlag* stop)
 {
-    check_sizes(path);
+    check_sizes(path, stop);
     Handle h(path);
     unsigned int count = 0;
     int rc = freexl_get_info(h.get(), FREEXL_BIFF_SHEET_COUNT, &count);
@@ -255,6 +274,7 @@ Workbook read_xls(const QString& path, int only_sheet)
         const char* name = nullptr;
         rc = freexl_get_worksheet_name(h.get(), i, &name);
         if (rc != FREEXL_OK) h.fail(rc, QStringLiteral("sheet %1 has no name").arg(i + 1));
+        check_stop(stop);
         wb.sheets().emplace_back(QString::fromUtf8(name));
         Sheet& sheet = wb.sheets().back();
         if (only_sheet >= 0 && int(i) != only_sheet) continue;
@@ -265,6 +285,7 @@ Workbook read_xls(const QString& path, int only_sheet)
         rc = freexl_worksheet_dimensions(h.get(), &rows, &cols);
         if (rc != FREEXL_OK) h.fail(rc, QStringLiteral("sheet %1 has no size").arg(i + 1));
         for (unsigned int r = 0; r < rows; ++r) {
+            check_stop(stop);
             for (unsigned short c = 0; c < cols; ++c) {
                 FreeXL_CellValue v;
                 rc = freexl_get_cell_value(h.get(), r, c, &v);

@@ -2,6 +2,7 @@
 #include <QLocale>
 #include <QSet>
 #include <QXmlStreamReader>
+#include <cstring>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
@@ -17,11 +18,25 @@ namespace {
     throw Error(QStringLiteral("The workbook %1 cannot be read: %2").arg(path, why).toStdString());
 }
 
+QString count_text(qint64 n) { return QLocale(QLocale::English).toString(n); }
+
+// An element the shape check counts in a part, and the most of it the part may hold; past
+// it the workbook is refused with `what` (given the most) and `limit`.
+struct Counted {
+    const char* name;   // the local name, whatever the prefix; "*": every element
+    qint64 most;
+    QString what, limit;
+};
+
 class Package {
 public:
-    explicit Package(const QString& path) : path_(path), zip_(path)
+    Package(const QString& path, const StopFlag* stop) : path_(path), zip_(path), stop_(stop)
     {
         if (!zip_.open(QuaZip::mdUnzip)) fail(path, QStringLiteral("it is not a valid .xlsx file"));
+        // Its list of parts is kept while it is read.
+        if (zip_.getEntriesCount() > kMaxParts)
+            refuse_past_limit(path, QStringLiteral("it holds more than %1 parts").arg(count_text(kMaxParts)),
+                              count_text(kMaxParts) + QStringLiteral(" parts a workbook"));
         for (const QString& n : zip_.getFileNameList()) names_.insert(n.toLower());
     }
 
@@ -34,15 +49,20 @@ public:
         // A part that would unpack to more than any real sheet needs, or past what is left
         // of the workbook's budget, is refused, not read: by the size its entry gives, and
         // while it unpacks (an entry may give a false one).
-        if (zip_.getCurrentFileInfo(&info)) {
+        const bool sized = zip_.getCurrentFileInfo(&info);
+        if (sized) {
             if (info.uncompressedSize > quint64(kMaxPartBytes)) too_large(part);
             if (info.uncompressedSize > quint64(kMaxWorkbookBytes - unpacked_)) workbook_too_large();
         }
         QuaZipFile f(&zip_);
         if (!f.open(QIODevice::ReadOnly)) fail(path_, QStringLiteral("part %1 cannot be unpacked").arg(part));
         QByteArray data;
+        // Room for what the entry says it unpacks to (within the bounds above), so the part
+        // is not copied as it grows.
+        if (sized) data.reserve(qsizetype(info.uncompressedSize));
         char buffer[1 << 16];
         for (;;) {
+            check_stop(stop_);
             const qint64 n = f.read(buffer, sizeof buffer);
             if (n < 0) fail(path_, QStringLiteral("part %1 is damaged").arg(part));
             if (n == 0) break;
@@ -55,17 +75,34 @@ public:
         return data;
     }
 
-    // One more cell kept, of all the workbook's sheets together.
-    void count_cell()
+    // A part read whole and its shape checked (see check_shape), the elements `counted`
+    // counted in it; their counts come back in `counts`.
+    QByteArray read_xml(const QString& part, const std::vector<Counted>& counted = {},
+                        std::vector<qint64>* counts = nullptr)
     {
-        if (++cells_ > kMaxWorkbookCells) {
-            const QString count = QLocale(QLocale::English).toString(kMaxWorkbookCells);
-            refuse_past_limit(path_, QStringLiteral("its sheets hold more than %1 cells together").arg(count),
+        const QByteArray data = read(part);
+        const std::vector<qint64> found = check_shape(data, part, counted);
+        if (counts) *counts = found;
+        return data;
+    }
+
+    // One more cell kept, of all the workbook's sheets together (its shared strings among
+    // them).
+    void count_cell() { count_cells(1); }
+    void count_cells(qint64 n)
+    {
+        cells_ += n;
+        if (cells_ > kMaxWorkbookCells) {
+            const QString count = count_text(kMaxWorkbookCells);
+            refuse_past_limit(path_, QStringLiteral("its sheets and shared strings hold more than %1 cells together").arg(count),
                               count + QStringLiteral(" cells a workbook"));
         }
     }
+    // How many more cells the workbook may keep.
+    qint64 cells_left() const { return kMaxWorkbookCells - cells_; }
 
     const QString& path() const { return path_; }
+    const StopFlag* stop() const { return stop_; }
 
 private:
     [[noreturn]] void workbook_too_large() const
@@ -80,11 +117,117 @@ private:
                           QStringLiteral("%1 MB a part").arg(kMaxPartBytes >> 20));
     }
 
+    // The shape of a part's XML, looked at in one pass over its bytes before the XML reader
+    // is given it: its nesting, each tag's attributes and length, a document type (entity
+    // declarations, which no workbook part has), and the elements counted. Text, comments,
+    // processing instructions and CDATA are passed over; a part whose XML is broken is left
+    // for the reader to refuse.
+    std::vector<qint64> check_shape(const QByteArray& data, const QString& part, const std::vector<Counted>& counted) const
+    {
+        std::vector<qint64> counts(counted.size(), 0);
+        const char* d = data.constData();
+        const qint64 n = data.size();
+        const auto at = [&](qint64 i, const char* s) {
+            const qint64 len = qint64(std::strlen(s));
+            return i + len <= n && std::memcmp(d + i, s, size_t(len)) == 0;
+        };
+        const auto skip_to = [&](qint64 from, const char* end) {
+            const qsizetype found = data.indexOf(end, from);
+            return found < 0 ? n : found + qint64(std::strlen(end));
+        };
+        int depth = 0;
+        qint64 tags = 0;
+        qint64 i = 0;
+        while (i < n) {
+            const void* lt = std::memchr(d + i, '<', size_t(n - i));
+            if (!lt) break;
+            i = static_cast<const char*>(lt) - d;
+            if ((++tags & 4095) == 0) check_stop(stop_);
+            if (at(i, "<!--")) {
+                i = skip_to(i + 4, "-->");
+                continue;
+            }
+            if (at(i, "<![CDATA[")) {
+                i = skip_to(i + 9, "]]>");
+                continue;
+            }
+            if (at(i, "<!"))
+                fail(path_, QStringLiteral("its part %1 declares a document type, which no workbook part has").arg(part));
+            if (at(i, "<?")) {
+                i = skip_to(i + 2, "?>");
+                continue;
+            }
+            const bool closing = i + 1 < n && d[i + 1] == '/';
+            const qint64 name_at = closing ? i + 2 : i + 1;
+            int attributes = 0;
+            qint64 j = i + 1;
+            for (; j < n; ++j) {
+                if (j - i >= kMaxTagBytes) too_long_tag(part);
+                const char c = d[j];
+                if (c == '>') break;
+                if (c == '"' || c == '\'') {
+                    const void* q = std::memchr(d + j + 1, c, size_t(n - j - 1));
+                    j = q ? static_cast<const char*>(q) - d : n;
+                    if (j - i >= kMaxTagBytes) too_long_tag(part);
+                } else if (c == '=' && ++attributes > kMaxTagAttributes) {
+                    refuse_past_limit(path_,
+                                      QStringLiteral("an element of its part %1 carries more than %2 attributes")
+                                          .arg(part)
+                                          .arg(kMaxTagAttributes),
+                                      QStringLiteral("%1 attributes an element").arg(kMaxTagAttributes));
+                }
+            }
+            if (j >= n) break;
+            const bool empty = !closing && d[j - 1] == '/';
+            if (closing) {
+                if (depth > 0) --depth;
+            } else if (!empty && ++depth > kMaxElementDepth) {
+                refuse_past_limit(path_,
+                                  QStringLiteral("its part %1 nests elements more than %2 deep").arg(part).arg(kMaxElementDepth),
+                                  QStringLiteral("%1 levels of elements").arg(kMaxElementDepth));
+            }
+            if (!closing && !counted.empty()) {
+                qint64 name_end = name_at;
+                while (name_end < j && d[name_end] != ' ' && d[name_end] != '\t' && d[name_end] != '\r' &&
+                       d[name_end] != '\n' && d[name_end] != '/')
+                    ++name_end;
+                QByteArrayView name(d + name_at, name_end - name_at);
+                if (const qsizetype colon = name.lastIndexOf(':'); colon >= 0) name = name.sliced(colon + 1);
+                for (size_t k = 0; k < counted.size(); ++k)
+                    if ((counted[k].name[0] == '*' || name == QByteArrayView(counted[k].name)) && ++counts[k] > counted[k].most)
+                        refuse_past_limit(path_, counted[k].what, counted[k].limit);
+            }
+            i = j + 1;
+        }
+        return counts;
+    }
+
+    [[noreturn]] void too_long_tag(const QString& part) const
+    {
+        refuse_past_limit(path_, QStringLiteral("a tag of its part %1 is longer than %2 MB").arg(part).arg(kMaxTagBytes >> 20),
+                          QStringLiteral("%1 MB a tag").arg(kMaxTagBytes >> 20));
+    }
+
     QString path_;
     QuaZip zip_;
+    const StopFlag* stop_ = nullptr;
     QSet<QString> names_;
     qint64 unpacked_ = 0;   // every part read so far
     qint64 cells_ = 0;
+};
+
+// Elements read so far: the reader looks at its stop flag every few thousand.
+class StopWatch {
+public:
+    explicit StopWatch(const StopFlag* stop) : stop_(stop) {}
+    void tick()
+    {
+        if ((++n_ & 4095) == 0) check_stop(stop_);
+    }
+
+private:
+    const StopFlag* stop_;
+    quint32 n_ = 0;
 };
 
 // Folder part of a part name ("xl/workbook.xml" -> "xl/").
@@ -121,8 +264,13 @@ std::vector<Relationship> read_rels(Package& pkg, const QString& part)
     const QString rels = folder + QStringLiteral("_rels/") + part.mid(folder.size()) + QStringLiteral(".rels");
     std::vector<Relationship> out;
     if (!pkg.has(rels)) return out;
-    QXmlStreamReader x(pkg.read(rels));
+    QXmlStreamReader x(pkg.read_xml(
+        rels, {{"Relationship", kMaxRelationships,
+                QStringLiteral("its part %1 holds more than %2 relationships").arg(rels, count_text(kMaxRelationships)),
+                QStringLiteral("%1 relationships a part").arg(count_text(kMaxRelationships))}}));
+    StopWatch watch(pkg.stop());
     while (!x.atEnd()) {
+        watch.tick();
         x.readNext();
         if (x.isStartElement() && x.name() == QLatin1String("Relationship")) {
             const auto a = x.attributes();
@@ -154,12 +302,13 @@ struct TooLongCell {};
 
 // Text of an <si> or <is> element: its <t> pieces, rich-text runs included, phonetic
 // guides left out. The reader stands on the start element and ends on its end element.
-QString read_string_item(QXmlStreamReader& x)
+QString read_string_item(QXmlStreamReader& x, StopWatch& watch)
 {
     QString text;
     const QString outer = x.name().toString();
     int skip_depth = 0;
     while (!x.atEnd()) {
+        watch.tick();
         x.readNext();
         if (x.isStartElement()) {
             if (x.name() == QLatin1String("rPh")) ++skip_depth;
@@ -177,11 +326,22 @@ QStringList read_shared_strings(Package& pkg, const QString& part)
 {
     QStringList out;
     if (part.isEmpty() || !pkg.has(part)) return out;
-    QXmlStreamReader x(pkg.read(part));
+    // Each string is kept as a cell's text is: they count against the cells' budget, before
+    // any is read.
+    const qint64 most = pkg.cells_left();
+    std::vector<qint64> counts;
+    QXmlStreamReader x(pkg.read_xml(part,
+                                    {{"si", most, QStringLiteral("its part %1 holds more than %2 shared strings").arg(part, count_text(most)),
+                                      count_text(kMaxWorkbookCells) + QStringLiteral(" cells a workbook, a shared string counted as a cell")}},
+                                    &counts));
+    pkg.count_cells(counts[0]);
+    out.reserve(qsizetype(counts[0]));
+    StopWatch watch(pkg.stop());
     try {
         while (!x.atEnd()) {
+            watch.tick();
             x.readNext();
-            if (x.isStartElement() && x.name() == QLatin1String("si")) out << read_string_item(x);
+            if (x.isStartElement() && x.name() == QLatin1String("si")) out << read_string_item(x, watch);
         }
     } catch (const TooLongCell&) {
         refuse_long_cell(pkg.path());
@@ -232,9 +392,16 @@ std::vector<bool> read_date_styles(Package& pkg, const QString& part)
     std::vector<bool> out;
     if (part.isEmpty() || !pkg.has(part)) return out;
     QHash<int, bool> custom;
-    QXmlStreamReader x(pkg.read(part));
+    const QString most = count_text(kMaxStyleFormats);
+    QXmlStreamReader x(pkg.read_xml(
+        part, {{"xf", kMaxStyleFormats, QStringLiteral("its styles part %1 holds more than %2 cell formats").arg(part, most),
+                most + QStringLiteral(" cell formats a workbook")},
+               {"numFmt", kMaxStyleFormats, QStringLiteral("its styles part %1 holds more than %2 number formats").arg(part, most),
+                most + QStringLiteral(" number formats a workbook")}}));
+    StopWatch watch(pkg.stop());
     bool in_xfs = false;
     while (!x.atEnd()) {
+        watch.tick();
         x.readNext();
         if (x.isStartElement()) {
             if (x.name() == QLatin1String("numFmt")) {
@@ -348,9 +515,13 @@ void read_sheet(Package& pkg, const QString& part, const Context& ctx, Sheet& sh
 
 void read_sheet_cells(Package& pkg, const QString& part, const Context& ctx, Sheet& sheet)
 {
-    QXmlStreamReader x(pkg.read(part));
+    const QString most = count_text(kMaxSheetElements);
+    QXmlStreamReader x(pkg.read_xml(part, {{"*", kMaxSheetElements, QStringLiteral("its part %1 holds more than %2 elements").arg(part, most),
+                                            most + QStringLiteral(" elements a sheet")}}));
+    StopWatch watch(pkg.stop());
     int next_row = 0, next_col = 0;
     while (!x.atEnd()) {
+        watch.tick();
         x.readNext();
         if (!x.isStartElement()) continue;
         if (x.name() == QLatin1String("row")) {
@@ -373,10 +544,11 @@ void read_sheet_cells(Package& pkg, const QString& part, const Context& ctx, She
             if (!ok) style = 0;
             QString value, inline_text;
             while (!x.atEnd()) {
+                watch.tick();
                 x.readNext();
                 if (x.isStartElement()) {
                     if (x.name() == QLatin1String("v")) value = x.readElementText();
-                    else if (x.name() == QLatin1String("is")) inline_text = read_string_item(x);
+                    else if (x.name() == QLatin1String("is")) inline_text = read_string_item(x, watch);
                     else x.skipCurrentElement();
                     if (value.size() > kMaxCellChars) throw TooLongCell{};
                 } else if (x.isEndElement() && x.name() == QLatin1String("c")) {
@@ -397,9 +569,9 @@ void read_sheet_cells(Package& pkg, const QString& part, const Context& ctx, She
 
 }
 
-Workbook read_xlsx(const QString& path, int only_sheet)
+Workbook read_xlsx(const QString& path, int only_sheet, const StopFlag* stop)
 {
-    Package pkg(path);
+    Package pkg(path, stop);
     QString wb_part = rel_target_by_type(read_rels(pkg, QString()), QStringLiteral("/officeDocument"));
     if (wb_part.isEmpty()) wb_part = QStringLiteral("xl/workbook.xml");
     if (!pkg.has(wb_part)) fail(path, QStringLiteral("it has no workbook part"));
@@ -418,8 +590,16 @@ Workbook read_xlsx(const QString& path, int only_sheet)
     };
     std::vector<SheetRef> refs;
     {
-        QXmlStreamReader x(pkg.read(wb_part));
+        QHash<QString, QString> worksheet_of_id;
+        // Chart sheets and dialog sheets have no cells to read.
+        for (const auto& r : rels)
+            if (r.type.endsWith(QLatin1String("/worksheet"))) worksheet_of_id.insert(r.id, r.target);
+        const QString most = count_text(kMaxSheets);
+        QXmlStreamReader x(pkg.read_xml(wb_part, {{"sheet", kMaxSheets, QStringLiteral("it holds more than %1 sheets").arg(most),
+                                                   most + QStringLiteral(" sheets a workbook")}}));
+        StopWatch watch(stop);
         while (!x.atEnd()) {
+            watch.tick();
             x.readNext();
             if (!x.isStartElement()) continue;
             if (x.name() == QLatin1String("workbookPr")) {
@@ -431,11 +611,7 @@ Workbook read_xlsx(const QString& path, int only_sheet)
                 for (const QXmlStreamAttribute& at : a)
                     if (at.name() == QLatin1String("id") && at.namespaceUri().endsWith(QLatin1String("/relationships")))
                         id = at.value().toString();
-                QString target;
-                // Chart sheets and dialog sheets have no cells to read.
-                for (const auto& r : rels)
-                    if (r.id == id && r.type.endsWith(QLatin1String("/worksheet"))) target = r.target;
-                refs.push_back({a.value(QLatin1String("name")).toString(), target});
+                refs.push_back({a.value(QLatin1String("name")).toString(), worksheet_of_id.value(id)});
             }
         }
         if (x.hasError()) fail(path, QStringLiteral("workbook part: %1").arg(x.errorString()));
