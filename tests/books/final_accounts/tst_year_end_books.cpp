@@ -95,33 +95,38 @@ class TstYearEndBooks : public QObject {
         vat_bill::save_bill(main_db(), vat_bill::Context::of(session_books()), vat_bill::Family(), request);
     }
 
+    // Dry Chillies bought from the agent on purchase bill 1: `bags` bags of 50 kg in one lot,
+    // with commission and cess.
+    void charged_bill(const QDate& day, int bags, Money grand_total, Money goods, Money commission, Money cess)
+    {
+        db::Connection& c = main_db();
+        const qint64 lot = stock_seed::lot(agent, day, chilli, 1, 1, bags * 50.0);
+        seed::bags(lot, bags, seed::Bag::gunny, 50);
+        PurchaseJournal bill;
+        bill.date = day;
+        bill.p_bl_no = 1;
+        bill.agent = agent;
+        bill.it_id = chilli;
+        bill.item_name = "Dry Chillies";
+        bill.agents_bill_number = "1";
+        bill.grand_total = grand_total;
+        bill.taxable_value = goods;
+        bill.commission = commission;
+        bill.cess = cess;
+        bill.bags = bags;
+        bill.weight = Weight::kg(bags * 50);
+        db::Transaction t(c);
+        post_purchase_bill_journal(session_books().on(c), bill);
+        t.commit();
+    }
+
     void new_firm_with_trade()
     {
         db::Connection& c = main_db();
         chilli = 0;
         new_firm();
 
-        const QDate bought = d(5, 10);
-        const qint64 lot = stock_seed::lot(agent, bought, chilli, 1, 1, 1500);
-        seed::bags(lot, 30, seed::Bag::gunny, 50);
-        PurchaseJournal bill;
-        bill.date = bought;
-        bill.p_bl_no = 1;
-        bill.agent = agent;
-        bill.it_id = chilli;
-        bill.item_name = "Dry Chillies";
-        bill.agents_bill_number = "1";
-        bill.grand_total = rs("165753.50");
-        bill.taxable_value = rs("160153.50");
-        bill.commission = Money(3200);
-        bill.cess = Money(2400);
-        bill.bags = 30;
-        bill.weight = Weight::kg(1500);
-        {
-            db::Transaction t(c);
-            post_purchase_bill_journal(session_books().on(c), bill);
-            t.commit();
-        }
+        charged_bill(d(5, 10), 30, rs("165753.50"), rs("160153.50"), Money(3200), Money(2400));
 
         sale(QDate(2017, 6, 10), 17, 830, rs("13530.09"));
 
@@ -327,26 +332,7 @@ private slots:
         new_firm(false);
         const qint64 commission = *head_of_firm_named(c, g().current_fid, "Purchase Commission Account");
         const QString direct = c.scalar("SELECT gnm FROM group_master WHERE gid = ?", {group_ids::direct_expenses}).toString();
-        const qint64 lot = stock_seed::lot(agent, d(5, 10), chilli, 1, 1, 100);
-        seed::bags(lot, 2, seed::Bag::gunny, 50);
-        PurchaseJournal bill;
-        bill.date = d(5, 10);
-        bill.p_bl_no = 1;
-        bill.agent = agent;
-        bill.it_id = chilli;
-        bill.item_name = "Dry Chillies";
-        bill.agents_bill_number = "1";
-        bill.grand_total = rs("10070");
-        bill.taxable_value = rs("10000");
-        bill.commission = Money(40);
-        bill.cess = Money(30);
-        bill.bags = 2;
-        bill.weight = Weight::kg(100);
-        {
-            db::Transaction t(c);
-            post_purchase_bill_journal(session_books().on(c), bill);
-            t.commit();
-        }
+        charged_bill(d(5, 10), 2, rs("10070"), rs("10000"), Money(40), Money(30));
         // Where the report places the commission account, and its debit balance there.
         const auto drawn = [&](const QString& which) -> QString {
             const Books b = session_books();
