@@ -144,9 +144,9 @@ QStringList account_cells(const Account& a, int sno, Listing kind)
     }
     const Money closing = a.closing();
     if (closing < Money())
-        cells[c_cb_dr] = format_dot_00(-closing);
+        cells[c_cb_dr] = format_00_00(-closing);
     else
-        cells[c_cb_cr] = format_dot_00(closing);
+        cells[c_cb_cr] = format_00_00(closing);
     return cells;
 }
 
