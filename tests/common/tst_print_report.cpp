@@ -542,6 +542,12 @@ private slots:
                                               << "not a number or money column";
         QTest::newRow("orientation") << R"({"page": {"orientation": "sideways"}, "source": {"table": "t"}, )" + cols + "}"
                                      << "portrait or landscape";
+        QTest::newRow("a total's text in an unknown column")
+            << R"({"source": {"table": "t"}, )" + cols + R"(, "totals": {"texts": {"b": "{x}"}}})"
+            << "shows a text in the unknown column \"b\"";
+        QTest::newRow("a total both summed and a text")
+            << R"({"source": {"table": "t"}, "columns": [{"field": "a", "format": "money"}], "totals": {"sums": ["a"], "texts": {"a": "{x}"}}})"
+            << "both sums and shows a text in the column \"a\"";
         QTest::newRow("missing base") << R"({"base": "no_such_design"})" << "base design \"no_such_design\" cannot be found";
         QTest::newRow("common fields of a section")
             << R"({"sections": [{"name": "s", "source": {"table": "t", "common": "a"}, )" + cols + "}]}"

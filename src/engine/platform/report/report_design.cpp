@@ -314,10 +314,22 @@ void read_body(const QJsonObject& o, Design& d, const Reader& r, bool section)
     }
     if (o.contains("totals")) {
         const QJsonObject tot = o.value("totals").toObject();
-        r.only_keys(tot, {"label", "sums"}, "\"totals\"");
+        r.only_keys(tot, {"label", "sums", "texts"}, "\"totals\"");
         Totals t;
         t.label = r.text(tot, "label", "Total");
         t.sums = r.sums(tot.value("sums"), d, "\"totals\"");
+        const QJsonValue texts = tot.value("texts");
+        if (!texts.isUndefined() && !texts.isObject()) r.fail("\"totals\" \"texts\" must be an object of column names");
+        const QJsonObject to = texts.toObject();
+        for (auto it = to.begin(); it != to.end(); ++it) {
+            const Column* c = d.column(it.key());
+            if (!c) r.fail(QString("\"totals\" shows a text in the unknown column \"%1\"").arg(it.key()));
+            if (!it.value().isString()) r.fail(QString("\"totals\" text of \"%1\" must be a text").arg(it.key()));
+            for (const Sum& sum : t.sums)
+                if (sum.column == c->name)
+                    r.fail(QString("\"totals\" both sums and shows a text in the column \"%1\"").arg(c->name));
+            t.texts.push_back({c->name, it.value().toString()});
+        }
         d.totals = t;
     }
     d.empty_text = r.text(o, "empty_text");

@@ -52,9 +52,18 @@ struct Group {
     std::vector<Sum> sums;
 };
 
+// A cell of the grand-total line that shows a text rather than a sum: the total a screen
+// worked out and hands over as a value (the quintal text of a weight column), its
+// placeholders filled as a closing line's are.
+struct TotalText {
+    QString column;
+    QString text;
+};
+
 struct Totals {
     QString label;
     std::vector<Sum> sums;
+    std::vector<TotalText> texts;
 };
 
 struct Source {

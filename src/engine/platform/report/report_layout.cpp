@@ -666,10 +666,11 @@ private:
         }
         if (progress_ && !progress_(count_)) throw Cancelled();
         for (size_t g = d.groups.size(); g-- > 0;) close_group(g, prev_);
-        if (d.totals) put_line(sum_line(Line::Total, d.totals->label, d.totals->sums, totals_));
+        if (d.totals) put_line(sum_line(Line::Total, d.totals->label, d.totals->sums, totals_, &d.totals->texts));
     }
 
-    Line sum_line(Line::Kind kind, const QString& label, const std::vector<Sum>& sums, const std::vector<Acc>& acc) const
+    Line sum_line(Line::Kind kind, const QString& label, const std::vector<Sum>& sums, const std::vector<Acc>& acc,
+                  const std::vector<TotalText>* texts = nullptr) const
     {
         Line l;
         l.kind = kind;
@@ -684,6 +685,12 @@ private:
             l.cells[size_t(i)] = acc[s].text(b_->columns[size_t(i)]);
             summed[size_t(i)] = true;
         }
+        if (texts)
+            for (const TotalText& t : *texts) {
+                const int i = b_->column_index(t.column);
+                l.cells[size_t(i)] = fill_placeholders(t.text, values_, first_, section_ < 0 ? common_ : nullptr);
+                summed[size_t(i)] = true;
+            }
         for (size_t i = 0; i < summed.size(); ++i)
             if (!summed[i]) { l.cells[i] = label; l.label_cell = int(i); break; }
         return l;
