@@ -280,7 +280,7 @@ void read_body(const QJsonObject& o, Design& d, const Reader& r, bool section)
     for (const QJsonValue& v : cols) {
         if (!v.isObject()) r.fail("a column is a JSON object");
         const QJsonObject co = v.toObject();
-        r.only_keys(co, {"name", "heading", "field", "width", "align", "format", "decimals", "grouping", "blank_zero"},
+        r.only_keys(co, {"name", "heading", "field", "width", "align", "format", "decimals", "grouping", "blank_zero", "wrap"},
                     "a column");
         Column c;
         c.field = r.identifier(r.text(co, "field"), "the column's field");
@@ -299,6 +299,8 @@ void read_body(const QJsonObject& o, Design& d, const Reader& r, bool section)
         c.decimals = int(r.number(co, "decimals", c.format == Format::Number ? 0 : 2, 0, 4));
         c.grouping = r.flag(co, "grouping", false);
         c.blank_zero = r.flag(co, "blank_zero", false);
+        c.wrap = r.flag(co, "wrap", false);
+        if (c.wrap && c.format != Format::Text) r.fail("the column \"" + c.name + "\" wraps, and only a text column can");
         d.columns.push_back(c);
     }
 

@@ -29,6 +29,7 @@ struct Column {
     int decimals = 2;       // number and money
     bool grouping = false;  // number and money: Indian grouping 12,34,567.89
     bool blank_zero = false;
+    bool wrap = false;      // text: a text wider than the column runs on over as many lines as it needs
 };
 
 // A line printed once after the totals: a text with placeholders (filled from the

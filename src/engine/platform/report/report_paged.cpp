@@ -86,10 +86,45 @@ Batch PagedReport::read_rows(size_t b, const std::function<void(db::Row&&)>& add
     return source_->read(blocks_[b], add);
 }
 
+bool PagedReport::count_row_lines()
+{
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+        if (blocks_[b].rows() == 0) continue;
+        if (blocks_[b].splits) {
+            std::vector<RowsBlock> parts = source_->split(blocks_[b]);
+            if (parts.empty()) {
+                blocks_[b].splits = false;
+            } else {
+                blocks_.erase(blocks_.begin() + qsizetype(b));
+                blocks_.insert(blocks_.begin() + qsizetype(b), std::make_move_iterator(parts.begin()),
+                               std::make_move_iterator(parts.end()));
+            }
+            --b;  // the same place looked at again
+            continue;
+        }
+        std::vector<db::Row> rows;
+        if (source_->read(blocks_[b], [&rows](db::Row&& r) { rows.push_back(std::move(r)); }) == Batch::later)
+            return false;
+        if (qint64(rows.size()) != blocks_[b].rows()) throw Error(kChanged);
+        size_t k = 0;
+        for (Run& run : blocks_[b].runs) {
+            run.tall.clear();
+            for (qint64 i = 0; i < run.rows; ++i, ++k)
+                if (const int lines = row_lines(design_, rows[k]); lines > 1) run.tall.push_back({i, lines});
+        }
+        if (!read_ahead_) {
+            first_ = rows.front();
+            read_ahead_.emplace(b, std::move(rows));
+        }
+    }
+    return true;
+}
+
 bool PagedReport::open()
 {
     if (opened_) return true;
     if (blocks_.empty()) blocks_ = source_->blocks();
+    if (wraps(design_) && !count_row_lines()) return false;
     // The report's first row fills its titles: the first block with rows is read for it (and
     // kept for the first page); without one, the sections' first row, as a whole layout has it.
     if (!read_ahead_) {

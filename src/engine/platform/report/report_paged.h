@@ -7,7 +7,10 @@
 // source in blocks it can read on its own, each told beforehand by its runs (how many rows of
 // which groups, with their sums). From the runs alone every page is counted and the place
 // where each block's lines begin is known (an index of marks), so a page is laid out from the
-// block nearest before it, whatever its number, and only the pages about it are held.
+// block nearest before it, whatever its number, and only the pages about it are held. A
+// design that wraps a column has rows of several lines, which the runs do not tell: its rows
+// are read once when it opens and each block's runs told its tall rows, so the pages are
+// counted from their rows' heights.
 namespace report {
 
 // A block of a report's own rows, as its source tells it: its runs, and where the source
@@ -94,6 +97,10 @@ private:
     quint64 uses_ = 0;
 
     const db::Row* common() const { return common_ ? &*common_ : nullptr; }
+    // A design that wraps a column: every block read once (split as far as its source splits
+    // it) and its runs told their rows of more than one line, the first block's rows kept;
+    // false when the rows cannot be read now.
+    bool count_row_lines();
     const db::Row* first() const { return first_ ? &*first_ : nullptr; }
     size_t nearest_block(qint64 page) const;
     // A block split before a page of it is laid out or it is read.
