@@ -86,19 +86,24 @@ Batch PagedReport::read_rows(size_t b, const std::function<void(db::Row&&)>& add
     return source_->read(blocks_[b], add);
 }
 
+void PagedReport::split_before_counting(size_t b)
+{
+    std::vector<RowsBlock> parts = source_->split(blocks_[b]);
+    if (parts.empty()) {
+        blocks_[b].splits = false;
+        return;
+    }
+    blocks_.erase(blocks_.begin() + qsizetype(b));
+    blocks_.insert(blocks_.begin() + qsizetype(b), std::make_move_iterator(parts.begin()),
+                   std::make_move_iterator(parts.end()));
+}
+
 bool PagedReport::count_row_lines()
 {
     for (size_t b = 0; b < blocks_.size(); ++b) {
         if (blocks_[b].rows() == 0) continue;
         if (blocks_[b].splits) {
-            std::vector<RowsBlock> parts = source_->split(blocks_[b]);
-            if (parts.empty()) {
-                blocks_[b].splits = false;
-            } else {
-                blocks_.erase(blocks_.begin() + qsizetype(b));
-                blocks_.insert(blocks_.begin() + qsizetype(b), std::make_move_iterator(parts.begin()),
-                               std::make_move_iterator(parts.end()));
-            }
+            split_before_counting(b);
             --b;  // the same place looked at again
             continue;
         }
@@ -134,14 +139,7 @@ bool PagedReport::open()
             // about it alone (nothing is counted yet: the finer blocks simply stand in its
             // place).
             if (splits_now(blocks_[b])) {
-                std::vector<RowsBlock> parts = source_->split(blocks_[b]);
-                if (parts.empty()) {
-                    blocks_[b].splits = false;
-                } else {
-                    blocks_.erase(blocks_.begin() + qsizetype(b));
-                    blocks_.insert(blocks_.begin() + qsizetype(b), std::make_move_iterator(parts.begin()),
-                                   std::make_move_iterator(parts.end()));
-                }
+                split_before_counting(b);
                 --b;  // the same place looked at again (the loop's step brings it back)
                 continue;
             }

@@ -101,6 +101,9 @@ private:
     // it) and its runs told their rows of more than one line, the first block's rows kept;
     // false when the rows cannot be read now.
     bool count_row_lines();
+    // Block `b` as the finer blocks its source tells in its place, before any is counted (a
+    // block that cannot be split is marked so).
+    void split_before_counting(size_t b);
     const db::Row* first() const { return first_ ? &*first_ : nullptr; }
     size_t nearest_block(qint64 page) const;
     // A block split before a page of it is laid out or it is read.
