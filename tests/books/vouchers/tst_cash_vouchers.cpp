@@ -678,6 +678,51 @@ private slots:
         QCOMPARE(ui::seam().reports.back().name, QString("cheque_print%1_1").arg(fx->fid));
     }
 
+    // A name typed whole into the bank or party box stays there, and the focus goes where
+    // the operator sends it: a click on the Date box lands in the Date box, Enter in the
+    // bank box goes on to the party box. A name chosen from the list moves on to the next
+    // field. The cheque then saves to the party typed.
+    void typed_names_stay_where_the_focus_is_sent_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the party typed, a click on the date") << "click";
+        QTest::newRow("the bank typed, Enter") << "enter";
+        QTest::newRow("the party chosen from its list") << "list";
+    }
+    void typed_names_stay_where_the_focus_is_sent()
+    {
+        QFETCH(QString, how);
+        auto* f = open<frm_issue_single_cheque>();
+        f->txt_nm->setFocus();
+        QTest::keyClicks(f->txt_nm, "State Bank");
+        if (how == "enter") {
+            QTest::keyClick(f->txt_nm, Qt::Key_Return);
+            QTest::qWait(20);
+            QCOMPARE(focused(), f->Combo1);
+        } else {
+            f->Combo1->setFocus();
+        }
+        QCOMPARE(f->txt_nm->currentText(), QString("State Bank"));
+        if (how == "list") {
+            f->Combo1->setCurrentIndex(f->Combo1->findText("Ramesh Traders") - 1);
+            QTest::keyClick(f->Combo1, Qt::Key_Down);
+            QTest::qWait(20);
+            QCOMPARE(focused(), f->txt_paid_dt);
+        } else {
+            QTest::keyClicks(f->Combo1, "Ramesh Traders");
+            QTest::mouseClick(f->txt_paid_dt, Qt::LeftButton);
+            QTest::qWait(20);
+            QCOMPARE(focused(), f->txt_paid_dt);
+        }
+        QCOMPARE(f->Combo1->currentText(), QString("Ramesh Traders"));
+        f->txt_paid_dt->setText("10-07-2017");
+        f->Text2->setText("500");
+        f->Text1->setText("77");
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        QCOMPARE(count("chno = '77' AND debit = ? AND hd_id = ?", {rs("500"), ramesh}), 1);
+    }
+
     // A cheque number used before on the bank, by this form or by the payment list, is
     // issued again to the party it went to (another bill of his) and refused to any other,
     // the box naming the party it went to; on another bank it is a number of its own.
