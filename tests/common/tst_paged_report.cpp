@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QtTest>
 #include <algorithm>
 #include <map>
@@ -195,6 +196,9 @@ private slots:
         auto source = std::make_shared<RowsInMemory>(rows, cuts, splits, 613);
         report::PagedReport paged(path, fx->db(), values, std::nullopt, source);
         QVERIFY(paged.open());
+        // Rows of several lines are counted a block at a time as the pages are asked for:
+        // the count is whole once they are.
+        if (wrap) QVERIFY(paged.count_all());
         QCOMPARE(paged.page_count(), qint64(whole.size()));
         // The last page first, then one near the middle, then every page in an order of
         // jumps back and forth, then every page in turn (as a print reads them).
@@ -220,6 +224,42 @@ private slots:
             QVERIFY(short_names.open());
             QVERIFY(paged.page_count() > short_names.page_count());
         }
+    }
+
+    // Rows of several lines from a source slow to read: the report opens with its first pages
+    // counted and counts the rest as later pages are asked for, and every page then is the
+    // whole layout's, the count the whole layout's too.
+    void rows_of_several_lines_are_counted_as_their_pages_are_asked_for()
+    {
+        struct SlowRows : RowsInMemory {
+            using RowsInMemory::RowsInMemory;
+            report::Batch read(const report::RowsBlock& b, const std::function<void(db::Row&&)>& add) override
+            {
+                QThread::msleep(5);
+                return RowsInMemory::read(b, add);
+            }
+        };
+        const QString path = write_design(true, true);
+        const std::vector<db::Row> rows = rows_of({1, 300, 2, 57, 900, 1, 49, 2000}, true);
+        db::Rows all;
+        for (const db::Row& r : rows) all.push_back(r);
+        const QStringList whole = pages_of(report::lay_out(report::load_design(path), all, values));
+        std::vector<size_t> cuts;
+        for (size_t at = 30; at < rows.size(); at += 30) cuts.push_back(at);
+        auto source = std::make_shared<SlowRows>(rows, cuts, false, 0);
+        report::PagedReport paged(path, fx->db(), values, std::nullopt, source);
+        QVERIFY(paged.open());
+        QVERIFY(!paged.counted());
+        QVERIFY(paged.page_count() >= 2 && paged.page_count() < qint64(whole.size()));
+        const std::optional<report::PageAt> first = paged.page(0);
+        QVERIFY(first);
+        QVERIFY(!paged.counted());
+        const std::optional<report::PageAt> last = paged.page(qint64(whole.size()) - 1);
+        QVERIFY(last);
+        QVERIFY(paged.counted());
+        QCOMPARE(paged.page_count(), qint64(whole.size()));
+        QCOMPARE(report::page_text(*last->layout, last->index), whole.last());
+        QCOMPARE(pages_of(paged.whole()), whole);
     }
 
     // Blocks a source tells whole only to tell them quickly are split before a page of them

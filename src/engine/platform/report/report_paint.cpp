@@ -217,6 +217,7 @@ void paint_pages(QPainter& p, QPagedPaintDevice& device, const Layout& layout, c
 
 void paint_pages(QPainter& p, QPagedPaintDevice& device, PagedReport& report, const PageProgress& progress)
 {
+    if (!report.count_all()) throw Error("The report's pages cannot be laid out while a save is under way.");
     for (qint64 i = 0; i < report.page_count(); ++i) {
         const std::optional<PageAt> at = report.page(i);
         if (!at) throw Error("The report's pages cannot be laid out while a save is under way.");
