@@ -53,8 +53,8 @@ public:
     static constexpr qint64 kWindowRows = 8192;
     static constexpr size_t kWindows = 2;
     // A design that wraps a column: what its opening spends counting blocks beyond its first
-    // page, the rest left to count_more.
-    static constexpr qint64 kCountAtOpenMs = 200;
+    // page, the rest left to count_more (the preview's, behind it).
+    static constexpr qint64 kCountAtOpenMs = 50;
 
     // Throws Error when the design cannot be laid out so (see paged_design_fault).
     PagedReport(const QString& design_file, db::Connection& c, const Values& values, std::optional<db::Row> common,

@@ -12,6 +12,7 @@
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPointer>
@@ -568,9 +569,13 @@ void show_paged_window(std::shared_ptr<PagedReport> report, const QString& name,
         return;
     }
     // A report of a few pages is shown whole, in the preview every other such report has (one
-    // whose pages are still being counted is counted for a moment first).
+    // whose pages are still being counted is counted until it passes that many pages, or for
+    // a moment at most).
     constexpr qint64 kMomentMs = 250;
-    if (!report->counted()) report->count_more(kMomentMs);
+    QElapsedTimer counting;
+    counting.start();
+    while (!report->counted() && report->page_count() <= qint64(kPagesPreviewedWhole) && counting.elapsed() < kMomentMs)
+        if (!report->count_more(0)) break;
     if (report->counted() && report->page_count() <= qint64(kPagesPreviewedWhole)) {
         show_layout(std::make_shared<const Layout>(report->whole()), nullptr, name, QString(), destination, copies,
                     options);
