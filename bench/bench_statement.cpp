@@ -10,6 +10,9 @@
 #include "screens/books/account_statement/ledger_grid.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/account_statement/mdl_ledger.h"
+#include "engine/books/account_statement/mdl_statement_tools.h"
+#include "engine/common/mdl_report.h"
+#include "engine/platform/report/report_paged.h"
 #include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/type_ahead_list_boxes.h"
@@ -18,7 +21,9 @@
 #include "screens/platform/forms/ui_seam.h"
 #include "engine/platform/settings.h"
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -256,6 +261,51 @@ int main(int argc, char** argv)
             }
             f->unload();
             QApplication::processEvents();
+        }
+
+        // The print of the 100,000-line account as its preview opens it, the ledger read as
+        // the grid reads it: opened with its first page laid out (what the operator waits
+        // for), then every page counted (behind the preview, between its events). The shipped
+        // design wraps the particulars, so its rows are composed once to count their lines; a
+        // copy of it whose particulars do not wrap counts its pages from the rows' number alone.
+        {
+            auto lazy = std::make_shared<const ledger::LazyLedger>(session_books(),
+                                                                   request(long_hd, ledger::Fill::period, false));
+            statement_tools::PrintHeader h;
+            h.hid = long_hd;
+            h.from = QDate(2017, 4, 1);
+            h.to = QDate(2018, 3, 31);
+            h.credits = lazy->summary().credit_total;
+            h.debits = lazy->summary().debit_total;
+            h.closing_text = lazy->summary().closing_text();
+            const db::Row common = statement_tools::ledger_print_common(session_books(), h);
+            const QString shipped = QString(YB_REPORT_DESIGNS) + "/ind_Account_dr.json";
+            const QString one_line = QDir(platform::program_folder()).filePath("ind_Account_one_line.json");
+            QFile in(shipped), out(one_line);
+            if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                out.write(in.readAll().replace("\"wrap\": true", "\"wrap\": false"));
+            out.close();
+            for (auto [what, path] : {std::pair{"particulars wrapped", shipped}, std::pair{"one line a row", one_line}}) {
+                qint64 pages = 0;
+                double first_ms = 1e18, all_ms = 1e18;
+                for (int run = 0; run < 3; ++run) {
+                    report::PagedReport paged(path, c, firm_report_values(session_books()), common,
+                                              statement_tools::ledger_print_source(lazy, lazy->row_count(),
+                                                                                   lazy->summary().columns));
+                    first_ms = std::min(first_ms, best_ms(
+                                                      [&] {
+                                                          paged.open();
+                                                          paged.page(0);
+                                                      },
+                                                      1));
+                    all_ms = std::min(all_ms, best_ms([&] { paged.count_all(); }, 1));
+                    pages = paged.page_count();
+                }
+                std::printf("the %d-line account's print, %s: opened with its first page %.0f ms, then its %lld pages "
+                            "counted %.0f ms more, best of 3\n",
+                            lazy->row_count(), what, first_ms, pages, all_ms);
+            }
+            QFile::remove(one_line);
         }
 
         // The names list for one letter.

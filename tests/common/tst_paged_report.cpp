@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QtTest>
 #include <algorithm>
 #include <map>
@@ -16,7 +17,7 @@ namespace {
 // A design with everything a page's place depends on: title lines (one filled from the
 // first row), column headings, groups with headers and subtotals, a grand total, a closing
 // line and the note of a report without rows.
-QByteArray design_json(bool titles_every_page)
+QByteArray design_json(bool titles_every_page, bool wrap = false)
 {
     return QByteArray(R"({
   "format": 1,
@@ -28,7 +29,8 @@ QByteArray design_json(bool titles_every_page)
   "source": { "table": "tmp_cshbk", "order_by": "srno" },
   "columns": [
     { "name": "day", "heading": "Date", "field": "dt", "width": 12, "format": "date" },
-    { "name": "name", "heading": "Particulars", "field": "name", "width": 30 },
+    { "name": "name", "heading": "Particulars", "field": "name", "width": 30)" +
+           (wrap ? ", \"wrap\": true" : "") + R"( },
     { "name": "amount", "heading": "Amount", "field": "amount", "width": 15, "format": "money", "grouping": true }
   ],
   "groups": [ { "field": "grp", "header": "{name}", "footer": "Total", "sums": ["amount"] } ],
@@ -39,18 +41,22 @@ QByteArray design_json(bool titles_every_page)
 })";
 }
 
-// Rows in groups of the sizes given: each row's group, date, name and amount.
-std::vector<db::Row> rows_of(const std::vector<int>& sizes)
+// Rows in groups of the sizes given: each row's group, date, name and amount. With `long_names`
+// every fifth name runs to several lines of its column, and the 777th to more than a page.
+std::vector<db::Row> rows_of(const std::vector<int>& sizes, bool long_names = false)
 {
     auto names = std::make_shared<const std::vector<QString>>(
         std::vector<QString>{"grp", "dt", "name", "amount", "first_name"});
     std::vector<db::Row> rows;
     int n = 0;
     for (size_t g = 0; g < sizes.size(); ++g)
-        for (int i = 0; i < sizes[g]; ++i, ++n)
-            rows.emplace_back(names, std::vector<QVariant>{qint64(100 + g), QDate(2017, 4, 1).addDays(n / 40),
-                                                           QString("Group %1 row %2").arg(g).arg(i),
+        for (int i = 0; i < sizes[g]; ++i, ++n) {
+            QString name = QString("Group %1 row %2").arg(g).arg(i);
+            if (long_names && n % 5 == 0) name = name.repeated(1 + n % 11).trimmed();
+            if (long_names && n == 777) name = QString("Account %1 ").arg(n).repeated(300);
+            rows.emplace_back(names, std::vector<QVariant>{qint64(100 + g), QDate(2017, 4, 1).addDays(n / 40), name,
                                                            qint64((n * 7919) % 1000003) * 100, QString("Anand")});
+        }
     return rows;
 }
 
@@ -130,13 +136,13 @@ class TstPagedReport : public QObject {
     std::unique_ptr<DbFixture> fx;
     const report::Values values{{"firm_name", "Busy Traders"}, {"firm_address", "Market Yard"}};
 
-    QString write_design(bool titles_every_page)
+    QString write_design(bool titles_every_page, bool wrap = false)
     {
         const QString path = fx->path("Reports/paged.json");
         QDir().mkpath(fx->path("Reports"));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QString();
-        f.write(design_json(titles_every_page));
+        f.write(design_json(titles_every_page, wrap));
         return path;
     }
 
@@ -154,18 +160,25 @@ private slots:
         QTest::addColumn<std::vector<size_t>>("cuts");
         QTest::addColumn<bool>("splits");
         QTest::addColumn<bool>("titles_every_page");
+        QTest::addColumn<bool>("wrap");
         const std::vector<int> groups{1, 300, 2, 57, 5000, 1, 49, 51, 2000, 3, 700};
-        QTest::newRow("one block") << groups << std::vector<size_t>{} << false << true;
+        QTest::newRow("one block") << groups << std::vector<size_t>{} << false << true << false;
         QTest::newRow("blocks cut inside groups and at them")
-            << groups << std::vector<size_t>{1, 150, 301, 303, 1000, 1001, 5360, 5361, 5500, 8000, 8163} << false << true;
+            << groups << std::vector<size_t>{1, 150, 301, 303, 1000, 1001, 5360, 5361, 5500, 8000, 8163} << false << true
+            << false;
         QTest::newRow("empty blocks among them") << groups << std::vector<size_t>{0, 0, 40, 40, 40, 8000, 8164} << false
-                                                 << true;
+                                                 << true << false;
         QTest::newRow("blocks split when a page of them is asked for")
-            << groups << std::vector<size_t>{310, 6000} << true << true;
+            << groups << std::vector<size_t>{310, 6000} << true << true << false;
         QTest::newRow("titles on the first page only")
-            << groups << std::vector<size_t>{77, 2000, 2001, 6500} << true << false;
-        QTest::newRow("a page's worth of rows") << std::vector<int>{3, 4} << std::vector<size_t>{2} << false << true;
-        QTest::newRow("no rows") << std::vector<int>{} << std::vector<size_t>{} << false << true;
+            << groups << std::vector<size_t>{77, 2000, 2001, 6500} << true << false << false;
+        QTest::newRow("a page's worth of rows") << std::vector<int>{3, 4} << std::vector<size_t>{2} << false << true
+                                                << false;
+        QTest::newRow("no rows") << std::vector<int>{} << std::vector<size_t>{} << false << true << false;
+        QTest::newRow("rows of several lines")
+            << groups << std::vector<size_t>{1, 150, 301, 303, 776, 778, 5360, 8000} << false << true << true;
+        QTest::newRow("rows of several lines in blocks split")
+            << groups << std::vector<size_t>{310, 6000} << true << false << true;
     }
     void pages_are_the_whole_layouts()
     {
@@ -173,15 +186,19 @@ private slots:
         QFETCH(std::vector<size_t>, cuts);
         QFETCH(bool, splits);
         QFETCH(bool, titles_every_page);
-        const QString path = write_design(titles_every_page);
+        QFETCH(bool, wrap);
+        const QString path = write_design(titles_every_page, wrap);
         const report::Design design = report::load_design(path);
-        const std::vector<db::Row> rows = rows_of(groups);
+        const std::vector<db::Row> rows = rows_of(groups, wrap);
         db::Rows all;
         for (const db::Row& r : rows) all.push_back(r);
         const QStringList whole = pages_of(report::lay_out(design, all, values));
         auto source = std::make_shared<RowsInMemory>(rows, cuts, splits, 613);
         report::PagedReport paged(path, fx->db(), values, std::nullopt, source);
         QVERIFY(paged.open());
+        // Rows of several lines are counted a block at a time as the pages are asked for:
+        // the count is whole once they are.
+        if (wrap) QVERIFY(paged.count_all());
         QCOMPARE(paged.page_count(), qint64(whole.size()));
         // The last page first, then one near the middle, then every page in an order of
         // jumps back and forth, then every page in turn (as a print reads them).
@@ -197,6 +214,51 @@ private slots:
             QCOMPARE(report::page_text(*at->layout, at->index), whole[int(p)]);
         }
         QCOMPARE(source->splits_made > 0, splits);
+        QCOMPARE(pages_of(paged.whole()), whole);
+        if (wrap) {
+            // A name of more than a page prints whole, and the rows take more pages than the
+            // same rows of short names.
+            QCOMPARE(whole.join(QString()).count("Account 777"), 300);
+            report::PagedReport short_names(write_design(titles_every_page), fx->db(), values, std::nullopt,
+                                            std::make_shared<RowsInMemory>(rows_of(groups), cuts, splits, 613));
+            QVERIFY(short_names.open());
+            QVERIFY(paged.page_count() > short_names.page_count());
+        }
+    }
+
+    // Rows of several lines from a source slow to read: the report opens with its first pages
+    // counted and counts the rest as later pages are asked for, and every page then is the
+    // whole layout's, the count the whole layout's too.
+    void rows_of_several_lines_are_counted_as_their_pages_are_asked_for()
+    {
+        struct SlowRows : RowsInMemory {
+            using RowsInMemory::RowsInMemory;
+            report::Batch read(const report::RowsBlock& b, const std::function<void(db::Row&&)>& add) override
+            {
+                QThread::msleep(5);
+                return RowsInMemory::read(b, add);
+            }
+        };
+        const QString path = write_design(true, true);
+        const std::vector<db::Row> rows = rows_of({1, 300, 2, 57, 900, 1, 49, 2000}, true);
+        db::Rows all;
+        for (const db::Row& r : rows) all.push_back(r);
+        const QStringList whole = pages_of(report::lay_out(report::load_design(path), all, values));
+        std::vector<size_t> cuts;
+        for (size_t at = 30; at < rows.size(); at += 30) cuts.push_back(at);
+        auto source = std::make_shared<SlowRows>(rows, cuts, false, 0);
+        report::PagedReport paged(path, fx->db(), values, std::nullopt, source);
+        QVERIFY(paged.open());
+        QVERIFY(!paged.counted());
+        QVERIFY(paged.page_count() >= 2 && paged.page_count() < qint64(whole.size()));
+        const std::optional<report::PageAt> first = paged.page(0);
+        QVERIFY(first);
+        QVERIFY(!paged.counted());
+        const std::optional<report::PageAt> last = paged.page(qint64(whole.size()) - 1);
+        QVERIFY(last);
+        QVERIFY(paged.counted());
+        QCOMPARE(paged.page_count(), qint64(whole.size()));
+        QCOMPARE(report::page_text(*last->layout, last->index), whole.last());
         QCOMPARE(pages_of(paged.whole()), whole);
     }
 

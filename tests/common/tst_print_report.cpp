@@ -365,6 +365,79 @@ private slots:
         QCOMPARE(all.count("Total Cotton"), 1);
     }
 
+    // A text wider than its wrapping column prints whole, on as many lines as it needs:
+    // broken after the last blank that fits, within a word wider than the column at the
+    // column's width, and at its own line breaks; the row's other cells stand on its first
+    // line.
+    void a_text_wider_than_its_column_wraps_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("one that fits") << "Round Off" << "1 Round Off 1.00\n";
+        QTest::newRow("the width exactly") << "Cheque No 12" << "1 Cheque No 12 1.00\n";
+        QTest::newRow("words") << "Purchase Cess Account 351.00 Round Off Account 00.18)"
+                               << "1 Purchase 1.00\nCess Account\n351.00 Round\nOff Account\n00.18)\n";
+        QTest::newRow("a word wider than the column") << "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                      << "1 ABCDEFGHIJKL 1.00\nMNOPQRSTUVWX\nYZ\n";
+        QTest::newRow("its own line break") << "Cheque\nNo 12" << "1 Cheque 1.00\nNo 12\n";
+        QTest::newRow("an empty text") << "" << "1 1.00\n";
+    }
+    void a_text_wider_than_its_column_wraps()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, printed);
+        const report::Design d = report::parse_design(R"({
+            "source": {"table": "tmp_print"},
+            "columns": [{"field": "n", "width": 3, "format": "number"}, {"field": "t", "width": 12, "wrap": true},
+                        {"field": "amt", "format": "money", "width": 8}]
+        })", "test");
+        db::Rows rows{db::Row({"n", "t", "amt"}, {1, text, qint64(10000)})};
+        const QString all = simplified_lines(report::to_text(report::lay_out(d, rows, {})));
+        QVERIFY2(all.contains(QString(25, '-') + "\n" + printed), qPrintable(all));
+    }
+
+    // The pages follow the rows' heights: rows of three lines fill a page three times as fast
+    // as rows of one; a row that does not fit under the rows before it starts the next page,
+    // and one taller than a page runs on over the pages after, every line printed once.
+    void pages_follow_the_rows_heights()
+    {
+        const report::Design d = report::parse_design(R"({
+            "page": {"size": "A5", "font_size": 10}, "titles": ["Statement"],
+            "source": {"table": "tmp_print"},
+            "columns": [{"field": "n", "width": 4, "format": "number"}, {"field": "t", "width": 10, "wrap": true}]
+        })", "test");
+        const auto rows_of = [](int n, const QString& text) {
+            db::Rows rows;
+            for (int i = 1; i <= n; ++i) rows.emplace_back(std::vector<QString>{"n", "t"}, std::vector<QVariant>{i, text});
+            return rows;
+        };
+        const report::Layout one = report::lay_out(d, rows_of(500, "one line"), {});
+        const int per_page = int(one.lines_on(0)) - 2;  // the title and the headings
+        QVERIFY(per_page > 6);
+        const report::Layout three = report::lay_out(d, rows_of(100, "line one  line two  line three"), {});
+        const int rows_a_page = per_page / 3;
+        QCOMPARE(three.pages.size(), size_t((100 + rows_a_page - 1) / rows_a_page));
+        for (size_t p = 0; p + 1 < three.pages.size(); ++p) QCOMPARE(three.lines_on(p), size_t(2 + rows_a_page));
+        // A row of twice a page's lines, between two short ones.
+        QString tall;
+        for (int i = 0; i < 2 * per_page; ++i) tall += QString("word%1 ").arg(i, 5, 10, QChar('0'));
+        db::Rows mixed = rows_of(1, "first");
+        mixed.emplace_back(std::vector<QString>{"n", "t"}, std::vector<QVariant>{2, tall.trimmed()});
+        mixed.emplace_back(std::vector<QString>{"n", "t"}, std::vector<QVariant>{3, "last"});
+        const report::Layout l = report::lay_out(d, mixed, {});
+        QCOMPARE(l.pages.size(), size_t(4));
+        const QString all = simplified_lines(report::to_text(l));
+        for (int i = 0; i < 2 * per_page; ++i)
+            QCOMPARE(all.count(QString("word%1").arg(i, 5, 10, QChar('0'))), 1);
+        const auto page = [&](size_t p) { return simplified_lines(report::page_text(l, p)); };
+        QVERIFY(page(0).contains("1 first\n") && !page(0).contains("word"));
+        QVERIFY(page(1).contains("-\n2 word00000\n"));
+        QCOMPARE(l.lines_on(1), size_t(2 + 1));
+        QCOMPARE(l.line(1, 2).height, per_page);
+        QVERIFY(page(2).contains(QString("-\nword%1\n").arg(per_page, 5, 10, QChar('0'))));
+        QVERIFY(page(3).contains("-\n3 last\n"));
+    }
+
     // Fields every row holds alike ("common") are read once, from one of the rows the formula
     // selects: the title lines, group headers and closing lines print what they print when
     // every row carries those fields, and nothing when no row is selected.
@@ -542,12 +615,21 @@ private slots:
                                               << "not a number or money column";
         QTest::newRow("orientation") << R"({"page": {"orientation": "sideways"}, "source": {"table": "t"}, )" + cols + "}"
                                      << "portrait or landscape";
+        QTest::newRow("a total's text in an unknown column")
+            << R"({"source": {"table": "t"}, )" + cols + R"(, "totals": {"texts": {"b": "{x}"}}})"
+            << "shows a text in the unknown column \"b\"";
+        QTest::newRow("a total both summed and a text")
+            << R"({"source": {"table": "t"}, "columns": [{"field": "a", "format": "money"}], "totals": {"sums": ["a"], "texts": {"a": "{x}"}}})"
+            << "both sums and shows a text in the column \"a\"";
         QTest::newRow("missing base") << R"({"base": "no_such_design"})" << "base design \"no_such_design\" cannot be found";
         QTest::newRow("common fields of a section")
             << R"({"sections": [{"name": "s", "source": {"table": "t", "common": "a"}, )" + cols + "}]}"
             << "unknown entry \"common\"";
         QTest::newRow("closing condition") << R"({"source": {"table": "t"}, )" + cols + R"(, "closing": [{"text": "x", "when": "a b"}]})"
                                            << "the closing line's field";
+        QTest::newRow("a money column that wraps")
+            << R"({"source": {"table": "t"}, "columns": [{"field": "a", "format": "money", "wrap": true}]})"
+            << "the column \"a\" wraps, and only a text column can";
     }
 
     void designs_with_faults_are_refused()

@@ -1,6 +1,8 @@
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/payments/mdl_payment_lists.h"
+#include "engine/books/vouchers/mdl_cash_voucher.h"
+#include "engine/common/journal/mdl_posting.h"
 #include "engine/app/app_state.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/app/mdl_connection.h"
@@ -101,6 +103,44 @@ private slots:
         for (const payments::PartyBalance& p : list)
             QCOMPARE(debit_balance_upto(session_books().of_firm(fx->fid), p.hd_id, as_on), p.balance);
         QCOMPARE(payments::receivable_places(session_books()), (QStringList{"Byadgi", "Hubli"}));
+    }
+
+    // As on the opening-balance day, the day before the year, a party owes its opening debit
+    // less every receipt, whatever the receipt's date; the payables list lists nobody for
+    // such a date. Later dates count the same opening debit.
+    void receivables_before_the_year_data()
+    {
+        QTest::addColumn<QDate>("as_on");
+        QTest::addColumn<QStringList>("receivables");
+        QTest::addColumn<QStringList>("payables");
+        QTest::newRow("the opening day") << QDate(2017, 3, 31) << QStringList{"Devi Oil Mill:55158.92"} << QStringList{};
+        QTest::newRow("a day before it") << QDate(2017, 3, 30) << QStringList{} << QStringList{};
+        QTest::newRow("in the year") << d(6, 30) << QStringList{"Devi Oil Mill:55158.92"}
+                                     << QStringList{"Ganesh Traders:1200.00"};
+    }
+    void receivables_before_the_year()
+    {
+        QFETCH(QDate, as_on);
+        QFETCH(QStringList, receivables);
+        QFETCH(QStringList, payables);
+        const qint64 devi = seed::account("Devi Oil Mill", 1, 22, "Byadgi", {{"pmt", 1}});
+        const qint64 ganesh = seed::account("Ganesh Traders", 1, 21, "Byadgi", {{"pmt", 1}});
+        const qint64 bank = seed::account("State Bank", 1, 1, "Byadgi");
+        posting::write_opening_balance(session_books(), devi, rs("71730.32"), posting::Side::debit);
+        posting::write_opening_balance(session_books(), ganesh, rs("1200"), posting::Side::credit);
+        QCOMPARE(c().scalar("SELECT tr_dt FROM cash_book WHERE hd_id = ?", {devi}).toDate(), QDate(2017, 3, 31));
+        // Two receipts, one of them after every date asked.
+        save_multiple_entry_voucher(session_books(), d(5, 15),
+                                    {{"", rs("10000"), Money(), devi, 0, "Received"},
+                                     {"", Money(), rs("10000"), bank, 0, "Received"}});
+        save_multiple_entry_voucher(session_books(), d(3, 20),
+                                    {{"", rs("6571.40"), Money(), devi, 0, "Received"},
+                                     {"", Money(), rs("6571.40"), bank, 0, "Received"}});
+        const auto list = payments::receivables_list(session_books(), QString(), as_on, Money());
+        QCOMPARE(listed(list), receivables);
+        for (const payments::PartyBalance& p : list)
+            QCOMPARE(debit_balance_upto(session_books().of_firm(fx->fid), p.hd_id, as_on), p.balance);
+        QCOMPARE(listed(payments::payables_list(session_books(), QString(), as_on, rs("0.01"))), payables);
     }
 
     // A group of marked and unmarked accounts stands in both lists; Add marks all of it.

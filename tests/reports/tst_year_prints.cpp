@@ -53,7 +53,8 @@ QWidget* shown_preview(QWidget* besides = nullptr)
 
 // The statement's and the yearly ledger's preview of a year of a few thousand pages: every
 // page, reached in any order, is the page the print through the scratch rows has, byte for
-// byte; the preview counts them all at once and holds only those about the page in view.
+// byte; the preview counts them (a statement's rows of several lines behind it, as the
+// operator reads) and holds only those about the page in view.
 class TstYearPrints : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
@@ -69,10 +70,13 @@ class TstYearPrints : public QObject {
     {
         report::PagedReport* paged = report::previewed_report(preview);
         QVERIFY(paged);
-        QCOMPARE(paged->page_count(), qint64(written.size()));
         auto* box = preview->findChild<QSpinBox*>();
         QVERIFY(box);
-        QCOMPARE(box->suffix(), QString(" of %1").arg(written.size()));
+        // A statement's rows of several lines are counted behind the preview, between its
+        // events: the count it tells is the print's once they are.
+        QTRY_VERIFY_WITH_TIMEOUT(paged->counted(), 120000);
+        QCOMPARE(paged->page_count(), qint64(written.size()));
+        QTRY_COMPARE(box->suffix(), QString(" of %1").arg(written.size()));
         std::vector<qint64> order{qint64(written.size()) - 1, qint64(written.size()) / 2};
         for (qint64 p = 0; p < qint64(written.size()); ++p) order.push_back(p);
         size_t most_held = 0;

@@ -99,3 +99,18 @@ void mark_trading_expense_accounts_unread(const Books& b)
 {
     if (ready_to_mark(b.db)) mark_now(b.db, b.fid);
 }
+
+db::Rows read_with_expenses_marked(const Books& b, const QString& sql, const db::Params& params)
+{
+    db::Connection& c = b.db;
+    if (!ready_to_mark(c)) return c.query(sql, params);
+    Counts k;
+    db::Rows rows;
+    ReadsTogether reads;
+    reads.add(kCountsRead, {schema::kExpenseChangesRow, b.fid}, [&k](db::Rows&& found) { k = counts_of(found); });
+    reads.add(sql, params, [&rows](db::Rows&& found) { rows = std::move(found); });
+    reads.run(c);
+    if (k.marked == k.now) return rows;
+    mark_now(c, b.fid);
+    return c.query(sql, params);
+}

@@ -1,6 +1,7 @@
 #include "screens/common/form_keys.h"
 #include "screens/common/form_style.h"
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QWidget>
@@ -250,4 +252,63 @@ void enter_sends_tab_for_fields(QWidget* form)
             qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
             enter_sends_tab(w);
     }
+}
+
+namespace {
+
+// Tells a combo box's choices of an item from the box's other activations: a choice is made
+// with the list (its container hides as an item is taken), the arrow keys or the wheel, and
+// counts until the events queued meanwhile have run. The box's match of a typed name, as its
+// editing ends, is none of them.
+class ChoiceWatch : public QObject {
+public:
+    explicit ChoiceWatch(QComboBox* box) : QObject(box), box_(box)
+    {
+        box->installEventFilter(this);
+        if (QWidget* list = box->view()->window(); list && list != box->window()) list->installEventFilter(this);
+    }
+    bool choosing() const { return choosing_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        bool choice = false;
+        if (watched == box_) {
+            if (e->type() == QEvent::KeyPress) {
+                switch (static_cast<QKeyEvent*>(e)->key()) {
+                case Qt::Key_Up:
+                case Qt::Key_Down:
+                case Qt::Key_PageUp:
+                case Qt::Key_PageDown:
+                    choice = true;
+                    break;
+                default:
+                    break;
+                }
+            } else if (e->type() == QEvent::Wheel) {
+                choice = true;
+            }
+        } else if (e->type() == QEvent::Hide) {
+            choice = true;
+        }
+        if (choice) {
+            choosing_ = true;
+            QTimer::singleShot(0, this, [this] { choosing_ = false; });
+        }
+        return false;
+    }
+
+private:
+    QComboBox* box_;
+    bool choosing_ = false;
+};
+
+}
+
+void on_item_chosen(QComboBox* box, QObject* context, std::function<void()> chosen)
+{
+    auto* watch = new ChoiceWatch(box);
+    QObject::connect(box, qOverload<int>(&QComboBox::activated), context, [watch, chosen = std::move(chosen)] {
+        if (watch->choosing()) chosen();
+    });
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
+#include <functional>
 
+class QComboBox;
+class QObject;
 class QWidget;
 
 // Types a key sequence into the program's own focused widget as if the operator had
@@ -29,3 +32,10 @@ void enter_sends_tab(QWidget* field);
 // The same for every text box, masked box, combo box, date picker, spin box, check box and
 // option button of a form.
 void enter_sends_tab_for_fields(QWidget* form);
+
+// Runs `chosen` when an item of the combo box is chosen while the box holds the focus: from
+// its list, or with its arrow keys. A name typed into an editable box, which the box
+// matches to an item of its list as the focus leaves it (a click on another field, Tab,
+// Enter), is no choice: the focus stays where the operator sent it. `context` ends the
+// connection.
+void on_item_chosen(QComboBox* box, QObject* context, std::function<void()> chosen);

@@ -480,6 +480,47 @@ private slots:
         QCOMPARE(ui::seam().progress.back().caption, QString("Account Statement"));
         ui::seam().cancel_progress_at = 0;
     }
+
+    // A bill's particulars wider than the print's column print whole, on as many lines as
+    // they need, as the grid shows them: the other cells on the row's first line, the
+    // particulars running on under it. Its pages count those lines.
+    void the_print_shows_the_particulars_whole()
+    {
+        auto* f = statement_of("Input S");
+        Grid* g = f->MSFlexGrid1;
+        const size_t before = ui::seam().reports.size();
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QCOMPARE(ui::seam().reports.size(), before + 1);
+        const QString text = ui::seam().reports.back().text;
+        // The particulars stand after the date's 11 characters and a blank, 124 wide.
+        QStringList printed;
+        bool in_row = false;
+        int continued = 0;
+        for (const QString& line : text.split('\n')) {
+            if (QDate::fromString(line.left(10), "dd-MM-yyyy").isValid()) {
+                printed << line.mid(12, 124).trimmed();
+                in_row = true;
+            } else if (in_row && line.startsWith(QString(12, ' ')) && !line.mid(12, 124).trimmed().isEmpty() &&
+                       line.mid(12 + 124).trimmed().isEmpty()) {
+                printed.last() += ' ' + line.mid(12, 124).trimmed();
+                ++continued;
+            } else {
+                in_row = false;
+            }
+        }
+        QCOMPARE(printed.size(), kBills);
+        int wider = 0;
+        for (int r = 1; r < g->rows(); ++r) {
+            QCOMPARE(printed[r - 1], g->text_matrix(r, 3));
+            if (g->text_matrix(r, 3).size() > 124) ++wider;
+        }
+        QVERIFY(wider > 0);
+        QCOMPARE(continued, wider);
+        const qsizetype at = text.lastIndexOf("Page ");
+        const int pages = text.mid(at).section(' ', 3, 3).trimmed().toInt();
+        QCOMPARE(pages, int(text.count('\f')));
+        QVERIFY(pages > (kBills + 40) / 45);
+    }
 };
 
 QTEST_MAIN(TstLongStatement)

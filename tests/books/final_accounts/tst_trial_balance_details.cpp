@@ -131,7 +131,7 @@ private slots:
     }
 
     // The all-accounts listing of May and June: accounts with rows only, by name, the
-    // opening before the From date, closing balances in ".00", zero closings left out.
+    // opening before the From date, closing balances in "00.00", zero closings left out.
     void all_accounts_listing()
     {
         const Selection s = all_accounts(session_books(), d(5, 1), d(6, 30));
@@ -239,8 +239,8 @@ private slots:
         QCOMPARE(got, names);
         if (limit == "10") {
             const auto cells = cells_of(s.listed, Listing::discount);
-            QCOMPARE(cells[0][c_cb_cr], QString("7.50"));
-            QCOMPARE(cells[1][c_cb_dr], QString("3.25"));
+            QCOMPARE(cells[0][c_cb_cr], QString("07.50"));
+            QCOMPARE(cells[1][c_cb_dr], QString("03.25"));
             QCOMPARE(totals_row(s.listed), (std::pair<QString, QString>{"07.50", "03.25"}));
         }
     }

@@ -5,6 +5,8 @@
 #include "engine/books/final_accounts/mdl_balance_sheet.h"
 #include "engine/books/final_accounts/mdl_trading_closing.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
+#include "engine/books/final_accounts/mdl_trial_balance_details.h"
+#include "engine/reports/account_reports/mdl_account_reports.h"
 #include "engine/books/final_accounts/mdl_two_item_trading.h"
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
@@ -55,7 +57,7 @@ class TstYearEndBooks : public QObject {
     // at 110.50 (74,037.00) and a gross profit of 20,583.25.
     // A new firm as its creation seeds it, its purchase commission and cess accounts
     // trading expense accounts, with an agent and a buyer.
-    void new_firm()
+    void new_firm(bool expenses_marked = true)
     {
         db::Connection& c = main_db();
         if (!chilli) {
@@ -68,8 +70,9 @@ class TstYearEndBooks : public QObject {
         QVERIFY(firm.fid > 0);
         g().current_fid = g().fid_arg = firm.fid;
         open_connection();
-        for (const char* name : {"Purchase Commission Account", "Purchase Cess Account"})
-            mark_expense_account(session_books(), *head_of_firm_named(c, firm.fid, name));
+        if (expenses_marked)
+            for (const char* name : {"Purchase Commission Account", "Purchase Cess Account"})
+                mark_expense_account(session_books(), *head_of_firm_named(c, firm.fid, name));
         agent = seed::account("Ramu Agent", 1, group_ids::sundry_creditors);
         party = seed::account("Ravi Traders", 1, group_ids::sundry_debtors, "Hubli");
     }
@@ -93,33 +96,38 @@ class TstYearEndBooks : public QObject {
         vat_bill::save_bill(main_db(), vat_bill::Context::of(session_books()), vat_bill::Family(), request);
     }
 
+    // Dry Chillies bought from the agent on purchase bill 1: `bags` bags of 50 kg in one lot,
+    // with commission and cess.
+    void charged_bill(const QDate& day, int bags, Money grand_total, Money goods, Money commission, Money cess)
+    {
+        db::Connection& c = main_db();
+        const qint64 lot = stock_seed::lot(agent, day, chilli, 1, 1, bags * 50.0);
+        seed::bags(lot, bags, seed::Bag::gunny, 50);
+        PurchaseJournal bill;
+        bill.date = day;
+        bill.p_bl_no = 1;
+        bill.agent = agent;
+        bill.it_id = chilli;
+        bill.item_name = "Dry Chillies";
+        bill.agents_bill_number = "1";
+        bill.grand_total = grand_total;
+        bill.taxable_value = goods;
+        bill.commission = commission;
+        bill.cess = cess;
+        bill.bags = bags;
+        bill.weight = Weight::kg(bags * 50);
+        db::Transaction t(c);
+        post_purchase_bill_journal(session_books().on(c), bill);
+        t.commit();
+    }
+
     void new_firm_with_trade()
     {
         db::Connection& c = main_db();
         chilli = 0;
         new_firm();
 
-        const QDate bought = d(5, 10);
-        const qint64 lot = stock_seed::lot(agent, bought, chilli, 1, 1, 1500);
-        seed::bags(lot, 30, seed::Bag::gunny, 50);
-        PurchaseJournal bill;
-        bill.date = bought;
-        bill.p_bl_no = 1;
-        bill.agent = agent;
-        bill.it_id = chilli;
-        bill.item_name = "Dry Chillies";
-        bill.agents_bill_number = "1";
-        bill.grand_total = rs("165753.50");
-        bill.taxable_value = rs("160153.50");
-        bill.commission = Money(3200);
-        bill.cess = Money(2400);
-        bill.bags = 30;
-        bill.weight = Weight::kg(1500);
-        {
-            db::Transaction t(c);
-            post_purchase_bill_journal(session_books().on(c), bill);
-            t.commit();
-        }
+        charged_bill(d(5, 10), 30, rs("165753.50"), rs("160153.50"), Money(3200), Money(2400));
 
         sale(QDate(2017, 6, 10), 17, 830, rs("13530.09"));
 
@@ -319,6 +327,80 @@ private slots:
         const balance_sheet::Sheet s = balance_sheet::compute(session_books());
         QCOMPARE(texts(s.liabilities), liabilities);
         QCOMPARE(texts(s.assets), assets);
+    }
+
+    // A new firm's purchase commission account, which its creation leaves in no group,
+    // stands in the direct expenses on every report that places accounts by their group,
+    // whichever of them is drawn first on the firm: each shows it so before the trading
+    // account is drawn and the same after, and each shows the figure the trading account
+    // shows among the direct expenses.
+    void grouped_reports_before_and_after_the_trading_account_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("shown");
+        const QString direct = main_db().scalar("SELECT gnm FROM group_master WHERE gid = ?", {group_ids::direct_expenses}).toString();
+        QTest::newRow("balance sheet") << "balance sheet" << "P and L Account|40.00";
+        QTest::newRow("trial balance") << "trial balance" << direct + "|40.00";
+        QTest::newRow("trial balance of the group") << "trial balance of the group" << direct + "|40.00";
+        QTest::newRow("trial balance details") << "trial balance details" << direct + "|40.00";
+        QTest::newRow("group-wise trial balance") << "group-wise trial balance" << direct + "|40.00";
+    }
+    void grouped_reports_before_and_after_the_trading_account()
+    {
+        QFETCH(QString, report);
+        QFETCH(QString, shown);
+        db::Connection& c = main_db();
+        new_firm(false);
+        const qint64 commission = *head_of_firm_named(c, g().current_fid, "Purchase Commission Account");
+        const QString direct = c.scalar("SELECT gnm FROM group_master WHERE gid = ?", {group_ids::direct_expenses}).toString();
+        charged_bill(d(5, 10), 2, rs("10070"), rs("10000"), Money(40), Money(30));
+        // Where the report places the commission account, and its debit balance there.
+        const auto drawn = [&](const QString& which) -> QString {
+            const Books b = session_books();
+            if (which == "balance sheet") {
+                const balance_sheet::Sheet s = balance_sheet::compute(b);
+                for (const auto* side : {&s.liabilities, &s.assets}) {
+                    QString block;
+                    for (const balance_sheet::Line& l : *side) {
+                        if (!l[0].isEmpty()) block = l[0];
+                        if (l[1] != "Purchase Commission Account") continue;
+                        const Money amount = read_leading_number(l[2]);
+                        return block + "|" + (side == &s.liabilities ? -amount : amount).to_string(2);
+                    }
+                }
+                return QString();
+            }
+            if (which == "trial balance" || which == "trial balance of the group") {
+                const bool full = which == "trial balance";
+                QString heading = full ? QString() : direct;
+                for (const trial_balance::Line& l : trial_balance::lines(b, full ? trial_balance::View::full : trial_balance::View::group,
+                                                                          g().year_to, full ? QString() : direct)) {
+                    if (l.kind == trial_balance::Line::Kind::heading) heading = l.name;
+                    if (l.hd_id == commission) return heading + "|" + l.debit.value_or(Money()).to_string(2);
+                }
+                return QString();
+            }
+            if (which == "trial balance details") {
+                for (const tb_details::Account& a :
+                     tb_details::group_accounts(b, group_ids::direct_expenses, g().year_from, g().year_to).listed)
+                    if (a.hd_id == commission) return direct + "|" + (-a.closing()).to_string(2);
+                return QString();
+            }
+            for (const account_reports::GroupBalance& a :
+                 account_reports::group_balances(b, group_ids::direct_expenses, g().year_from, g().year_to).rows)
+                if (a.hd_id == commission) return direct + "|" + read_leading_number(a.debit_cell()).to_string(2);
+            return QString();
+        };
+        QCOMPARE(drawn(report), shown);
+        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+        QString on_trading;
+        for (const auto& r : st.rows)
+            if (r.cells[1] == "Purchase Commission Account") on_trading = read_leading_number(r.cells[3]).to_string(2);
+        QCOMPARE(on_trading, QString("40.00"));
+        QCOMPARE(drawn(report), shown);
+        for (const char* other : {"balance sheet", "trial balance", "trial balance of the group", "trial balance details",
+                                  "group-wise trial balance"})
+            QCOMPARE(drawn(other).section('|', 1), on_trading);
     }
 
     // The trial balance as on a day counts that day's postings: the cash taken on the

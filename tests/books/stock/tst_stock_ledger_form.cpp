@@ -375,6 +375,43 @@ private slots:
         QCOMPARE(rows[29].money("cls_val").to_string(), QString("2000.00"));
     }
 
+    // The print's total line is the grid's total row, weights in their quintal text and
+    // values as the grid shows them, every column the ledger totals; its heading names the
+    // firm's place under its address, as the other prints do.
+    void print_totals_are_the_grids()
+    {
+        seed_two_declared_days();
+        stock_seed::sale(chilli, d(5, 12), 1, 200);
+        seed::credit(d(5, 12), chilli_acc, rs("12000"), 0, {{"inv_no", 7}});
+        fx->db().exec("UPDATE firm_master SET adrs = 'APMC Yard' WHERE fid = ?", {fx->fid});
+        auto* f = open_form();
+        choose(f->cmb_mnth, "May");
+        choose(f->cmb_item, "Byadgi Chilli");
+        Grid* gr = f->MSFlexGrid1;
+        const int total = gr->rows() - 1;
+        QCOMPARE(gr->text_matrix(total, stock_ledger::c_purch_wt), QString("15-00.0"));
+        QCOMPARE(gr->text_matrix(total, stock_ledger::c_own_sales_wt), QString("2-00.0"));
+        QTest::mouseClick(f->cmd_print, Qt::LeftButton);
+        QVERIFY2(shown_messages().isEmpty(), qPrintable(shown_messages().join('\n')));
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        const QStringList lines = ui::seam().reports[0].text.split('\n');
+        const qsizetype address = lines.indexOf(QRegularExpression("\\s*APMC Yard"));
+        QVERIFY2(address > 0, qPrintable(lines.join('\n')));
+        QCOMPARE(lines[address + 1].trimmed(), QString("Byadgi"));
+        const qsizetype at = lines.indexOf(QRegularExpression("Total\\s.*"));
+        QVERIFY2(at > 0, qPrintable(lines.join('\n')));
+        const QStringList printed = lines[at].split(' ', Qt::SkipEmptyParts).mid(1);
+        QStringList shown;
+        for (const int c : {stock_ledger::c_purch_wt, stock_ledger::c_pur_value, stock_ledger::c_production_in,
+                            stock_ledger::c_stk_tr_wt, stock_ledger::c_stk_tr_value, stock_ledger::c_sales_ret_wt,
+                            stock_ledger::c_sales_ret_value, stock_ledger::c_own_sales_wt, stock_ledger::c_own_sales_value,
+                            stock_ledger::c_production_out, stock_ledger::c_transfer_out_wt,
+                            stock_ledger::c_transfer_out_value})
+            shown << gr->text_matrix(total, c).trimmed();
+        QCOMPARE(printed, shown);
+        QCOMPARE(printed.mid(7, 2), (QStringList{"2-00.0", "12000.00"}));
+    }
+
     // The opening's and the closing's values print without their sign, the movements' with
     // theirs.
     void print_signs_of_the_values()

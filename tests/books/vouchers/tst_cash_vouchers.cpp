@@ -3,6 +3,7 @@
 #include "screens/books/payments/frm_issue_cheque.h"
 #include "screens/books/vouchers/frm_rtgs.h"
 #include "engine/books/payments/mdl_cheque_issue.h"
+#include "engine/books/payments/mdl_payment_save.h"
 #include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
@@ -615,14 +616,18 @@ private slots:
         QCOMPARE(f->Text1->text(), QString());
         f->cmd_chq->click();
         QCOMPARE(shown_texts().last(), QString("Select Bank Name"));
-        // The same cheque number on that bank, and (when marked) the same bill, are refused.
+        // The same cheque number on that bank to the same party issues another cheque for the
+        // bill (at the presets, its total), unless the bill is marked paid already; once
+        // paid, no cheque pays it again.
         f->txt_nm->setCurrentIndex(1);
         f->Text1->setText("123");
         f->cmd_save->click();
-        QCOMPARE(shown_texts().last(), QString("Cheque No Already Issued."));
+        QCOMPARE(shown_texts().last(), marked ? QString("This Bill Is Already Paid.") : QString("Details Saved Successfully"));
+        QCOMPARE(count("chno IS NOT NULL"), marked ? 2 : 4);
+        f->txt_nm->setCurrentIndex(1);
         f->Text1->setText("124");
         f->cmd_save->click();
-        QCOMPARE(shown_texts().last(), marked ? QString("This Bill Is Already Paid.") : QString("Details Saved Successfully"));
+        QCOMPARE(shown_texts().last(), QString("This Bill Is Already Paid."));
         QCOMPARE(count("chno IS NOT NULL"), marked ? 2 : 4);
     }
 
@@ -671,6 +676,103 @@ private slots:
         QCOMPARE(count("is_ignore IS NOT NULL"), 0);
         QCOMPARE(count("chno = '9'"), 2);
         QCOMPARE(ui::seam().reports.back().name, QString("cheque_print%1_1").arg(fx->fid));
+    }
+
+    // A name typed whole into the bank or party box stays there, and the focus goes where
+    // the operator sends it: a click on the Date box lands in the Date box, Enter in the
+    // bank box goes on to the party box. A name chosen from the list moves on to the next
+    // field. The cheque then saves to the party typed.
+    void typed_names_stay_where_the_focus_is_sent_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the party typed, a click on the date") << "click";
+        QTest::newRow("the bank typed, Enter") << "enter";
+        QTest::newRow("the party chosen from its list") << "list";
+    }
+    void typed_names_stay_where_the_focus_is_sent()
+    {
+        QFETCH(QString, how);
+        auto* f = open<frm_issue_single_cheque>();
+        f->txt_nm->setFocus();
+        QTest::keyClicks(f->txt_nm, "State Bank");
+        if (how == "enter") {
+            QTest::keyClick(f->txt_nm, Qt::Key_Return);
+            QTest::qWait(20);
+            QCOMPARE(focused(), f->Combo1);
+        } else {
+            f->Combo1->setFocus();
+        }
+        QCOMPARE(f->txt_nm->currentText(), QString("State Bank"));
+        if (how == "list") {
+            f->Combo1->setCurrentIndex(f->Combo1->findText("Ramesh Traders") - 1);
+            QTest::keyClick(f->Combo1, Qt::Key_Down);
+            QTest::qWait(20);
+            QCOMPARE(focused(), f->txt_paid_dt);
+        } else {
+            QTest::keyClicks(f->Combo1, "Ramesh Traders");
+            QTest::mouseClick(f->txt_paid_dt, Qt::LeftButton);
+            QTest::qWait(20);
+            QCOMPARE(focused(), f->txt_paid_dt);
+        }
+        QCOMPARE(f->Combo1->currentText(), QString("Ramesh Traders"));
+        f->txt_paid_dt->setText("10-07-2017");
+        f->Text2->setText("500");
+        f->Text1->setText("77");
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        QCOMPARE(count("chno = '77' AND debit = ? AND hd_id = ?", {rs("500"), ramesh}), 1);
+    }
+
+    // A cheque number used before on the bank, by this form or by the payment list, is
+    // issued again to the party it went to (another bill of his) and refused to any other,
+    // the box naming the party it went to; on another bank it is a number of its own.
+    void a_cheque_number_used_before_data()
+    {
+        QTest::addColumn<bool>("first_by_the_list");
+        QTest::addColumn<QString>("party");
+        QTest::addColumn<int>("bank");
+        QTest::addColumn<QString>("shown");
+        const QString refused = "Cheque No Already Issued.\nCheque No 100001 was issued to Ramesh Traders.";
+        QTest::newRow("the same party") << false << "Ramesh Traders" << 0 << "Details Saved Successfully";
+        QTest::newRow("another party") << false << "Suresh And Co" << 0 << refused;
+        QTest::newRow("another bank") << false << "Suresh And Co" << 1 << "Details Saved Successfully";
+        QTest::newRow("the list's, the same party") << true << "Ramesh Traders" << 0 << "Details Saved Successfully";
+        QTest::newRow("the list's, another party") << true << "Suresh And Co" << 0 << refused;
+    }
+    void a_cheque_number_used_before()
+    {
+        QFETCH(bool, first_by_the_list);
+        QFETCH(QString, party);
+        QFETCH(int, bank);
+        QFETCH(QString, shown);
+        auto* f = open<frm_issue_single_cheque>();
+        const auto issue = [&](const QString& to, int bank_index, const char* amount) {
+            f->txt_nm->setCurrentIndex(bank_index);
+            f->Combo1->setCurrentText(to);
+            f->txt_paid_dt->setText("10-06-2017");
+            f->Text2->setText(amount);
+            f->Text1->setText("100001");
+            f->cmd_save->click();
+        };
+        if (first_by_the_list) {
+            payments::PaymentList list;
+            list.paid_date = d(6, 9);
+            list.bank_id = this->bank;
+            list.rows = {{ramesh, "Ramesh Traders", "4500", "100001", "", "True"}};
+            payments::post_payment_list(session_books(), list);
+        } else {
+            issue("Ramesh Traders", 0, "4500");
+            QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        }
+        QCOMPARE(count("chno = '100001'"), 2);
+        issue(party, bank, "1200");
+        QCOMPARE(shown_texts().last(), shown);
+        const bool saved = shown == "Details Saved Successfully";
+        QCOMPARE(count("chno = '100001'"), saved ? 4 : 2);
+        QCOMPARE(count("chno = '100001' AND debit = ?", {rs("1200")}), saved ? 1 : 0);
+        if (saved)
+            QCOMPARE(c().scalar("SELECT hd_id FROM cash_book WHERE chno = '100001' AND debit = ?", {rs("1200")}).toLongLong(),
+                     party == "Ramesh Traders" ? ramesh : suresh);
     }
 };
 

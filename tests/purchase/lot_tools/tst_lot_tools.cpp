@@ -3,6 +3,7 @@
 #include "engine/common/mdl_chili_account.h"
 #include "purchase/padatal_seed.h"
 #include "engine/purchase/lot_tools/mdl_lot_tools.h"
+#include "engine/purchase/checking/mdl_check_bill.h"
 #include "engine/purchase/padatal/mdl_padatal.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
@@ -115,6 +116,47 @@ private slots:
             agents << QString("%1 %2").arg(a.name).arg(a.bags);
         QCOMPARE(agents, (QStringList{"Anil 14", "Chetan 2.5"}));
         QVERIFY(agents_to_check(c(), fx->fid, d(6, 3)).empty());
+    }
+
+    // Both bills of a day checked and saved as the checking screen saves them: the day
+    // stays listed, every purchase checked and none to check, and no agent waits.
+    void a_day_whose_bills_are_all_checked()
+    {
+        const QDate day(2017, 7, 10);
+        main_db().insert_row("rate_master", {{"fid", g().current_fid}, {"it_id", item}, {"tr_dt", day},
+                                             {"cmn", rs("1.5")}, {"bagpkng", Money(2)}, {"wtf", rs("0.50")}});
+        QStringList agents;
+        for (const QString& name : {"Anil", "Bhima"}) {
+            const qint64 agent = seed::account(name, 1, 21, "Byadgi");
+            seed::bags(seed::lot(agent, day, item, name == "Anil" ? 1 : 2, rs("15000"), 5), 5, seed::Bag::gunny, 100);
+            const auto waiting = [&] {
+                QStringList out;
+                for (const WaitingAgent& a : agents_to_check(c(), fx->fid, day)) out << a.name;
+                return out;
+            };
+            agents << name;
+            QCOMPARE(waiting(), QStringList{name});
+            CheckBillRequest request;
+            request.key = {day, g().current_fid, agent, item};
+            request.load = CheckLoad::whole_day;
+            request.place = "Byadgi";
+            const CheckBill bill = load_check_bill(session_books(), request);
+            QCOMPARE(int(bill.rows.size()), 1);
+            CheckedBillSave save = bill_save_of(bill, check_bill_figures(bill, initial_check_entries(bill)));
+            save.agents_bill_number = name == "Anil" ? "71" : "72";
+            save.item_name = "Chilli";
+            save.year_from = g().year_from;
+            save.year_to = g().year_to;
+            save.user_id = g().current_user_id;
+            QCOMPARE(int(save_checked_bill(session_books(), save).kind), int(CheckedBillResult::saved));
+            QVERIFY(waiting().isEmpty());
+        }
+        const std::vector<CheckingDay> days = bills_to_check(c(), fx->fid, day, day);
+        QCOMPARE(int(days.size()), 1);
+        QCOMPARE(days[0].date, day);
+        QCOMPARE(days[0].purchases, qint64(2));
+        QCOMPARE(days[0].checked, qint64(2));
+        QCOMPARE(days[0].to_check, qint64(0));
     }
 
     // An item's lots by quality, line and agent: weights, amounts, averages per quintal,

@@ -699,8 +699,9 @@ private slots:
         QCOMPARE(count("ind_wt_master", "lot_code = ?", {a}), 0);
     }
 
-    // Print: the figures on the first lot only, "others" as shown, the agent's bill number
-    // only when typed.
+    // Print: the figures on the first lot only, "others" as shown (the bill's expense lines,
+    // which the purchase book counts: a print changes no figure of the books), no association
+    // fee whatever the lot held, the round off twice, the agent's bill number only when typed.
     void printed_figures()
     {
         day_rates(vat_day, {});
@@ -711,9 +712,14 @@ private slots:
         const LoadedPostedBill bill = load(number, checked_bill_rules(), vat_day, agent);
         DayBillSave s = save_of(bill, bill.key, "");
         s.others = Money(25);
-        s.grand_total = Money(2025);
+        s.round_off = Money::from_text("0.40");
+        s.grand_total = Money::from_text("2025.40");
+        c().exec("UPDATE daily_entry_master SET asf = ? WHERE lot_code = ?", {Money(7), a});
         write_printed_bill(session_books().on(c()), s, number);
-        QCOMPARE(count("daily_entry_master", "lot_code = ? AND others = ? AND agnt_amt = ?", {a, Money(25), Money(2025)}), 1);
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND others = ? AND agnt_amt = ?", {a, Money(25), s.grand_total}), 1);
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND asf = ? AND rndf = ? AND roundoff = ?",
+                       {a, Money(), s.round_off, s.round_off}),
+                 1);
         QCOMPARE(count("daily_entry_master", "lot_code = ? AND agnt_amt IS NULL", {b}), 1);
         QCOMPARE(count("daily_entry_master", "agents_bill_number = '4'"), 2);
         s.agents_bill_number = "44";

@@ -1,4 +1,5 @@
 #include "engine/books/final_accounts/mdl_balance_sheet.h"
+#include "engine/common/mdl_trading_expenses.h"
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
 #include "engine/common/journal/mdl_balance_queries.h"
@@ -68,14 +69,14 @@ Sheet compute(const Books& b)
     const qint64 fid = b.fid;
     std::vector<Account> accounts;
     // The journal is summed by account first (from the journal totals), then the few sums
-    // meet their accounts.
+    // meet their accounts, in the groups the trading expenses' marks give them.
     const journal_totals::Query sums = journal_totals::by_account(journal_totals::upto(fid, b.year_to));
     db::Params params = sums.params;
     params.push_back(fid);
-    for (const db::Row& r : c.query("SELECT h.hd_id, h.hd_nm, h.gr_id, s.credit AS cr, s.debit AS dr FROM (" +
-                                        sums.sql + ") s JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ? "
-                                                   "ORDER BY h.hd_id",
-                                    params))
+    for (const db::Row& r : read_with_expenses_marked(b, "SELECT h.hd_id, h.hd_nm, h.gr_id, s.credit AS cr, s.debit AS dr FROM (" +
+                                                             sums.sql + ") s JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ? "
+                                                                        "ORDER BY h.hd_id",
+                                                         params))
         accounts.push_back({r.i64("hd_id"), r.text("hd_nm"), r.i64("gr_id"), r.money("cr"), r.money("dr")});
     std::map<qint64, Group> groups;
     for (const db::Row& r :

@@ -30,8 +30,11 @@
 // balances run up to the period's end and leave the year-end closing rows (jrnl set) out,
 // so a statement drawn after the closing shows what it showed before.
 //
-// The only database writes are the flags is_pl (every account read, item accounts
-// included) and is_trading_Acc (direct expenses and item accounts): one update each.
+// Its database writes: first the trading expenses' marks (mark_trading_expense_accounts:
+// the accounts the lots charge and the purchase commission and cess accounts into the
+// direct expenses, when the count says marks are due), then the flags is_pl (every account
+// read, item accounts included) and is_trading_Acc (direct expenses and item accounts): one
+// update each.
 namespace trading {
 
 inline constexpr const char* kAccountSuffix = " Purchase and Sales A/c";

@@ -3,6 +3,7 @@
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
+#include "engine/common/mdl_trading_expenses.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/platform/db.h"
 
@@ -33,8 +34,8 @@ std::vector<Line> lines(const Books& b, View view, const QDate& as_on, const QSt
     case View::others: extra = " AND h.is_stemless = 1"; break;
     }
     // The journal is summed by account first (from the journal totals), then the few sums
-    // meet their accounts and groups.
-    const db::Rows rows = b.db.query(
+    // meet their accounts and groups, the trading expenses' marks made first.
+    const db::Rows rows = read_with_expenses_marked(b, 
         "SELECT h.hd_id, h.hd_nm, g.gid, g.gnm, s.credit AS cr, s.debit AS dr "
         "FROM (" + sums.sql + ") s JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ? "
         "LEFT JOIN group_master g ON g.gid = h.gr_id WHERE 1 = 1" + extra +

@@ -5,6 +5,7 @@
 #include "engine/common/mdl_head_group.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
+#include "engine/common/mdl_trading_expenses.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/mdl_report.h"
@@ -36,11 +37,19 @@ std::vector<Account> accounts(const Books& b, const QString& where, const db::Pa
     };
     QHash<qint64, Figures> figures;
     const journal_totals::Query q = journal_totals::by_account_around(fid, from, to);
-    c.each_row("SELECT hd_id, n, ob_credit, ob_debit, credit, debit FROM (" + q.sql + ") t", q.params, [&](db::Row& r) {
-        figures.insert(r.at(0).toLongLong(), {r.at(1).toLongLong(), Money::from_db(r.at(2)) - Money::from_db(r.at(3)),
-                                              Money::from_db(r.at(4)), Money::from_db(r.at(5))});
-        return true;
-    });
+    // The accounts are read in the groups the trading expenses' marks give them: the marks'
+    // count goes with the figures, and any marks due are written before the accounts are read.
+    ReadsTogether reads;
+    const std::function<void()> mark = mark_trading_expense_accounts_with(b, reads);
+    reads.add("SELECT hd_id, n, ob_credit, ob_debit, credit, debit FROM (" + q.sql + ") t", q.params,
+              [&figures](db::Rows&& rows) {
+                  for (const db::Row& r : rows)
+                      figures.insert(r.at(0).toLongLong(),
+                                     {r.at(1).toLongLong(), Money::from_db(r.at(2)) - Money::from_db(r.at(3)),
+                                      Money::from_db(r.at(4)), Money::from_db(r.at(5))});
+              });
+    reads.run(b.db);
+    mark();
     std::vector<Account> out;
     heads::each_where(c, fid, where, where_params, [&](db::Row& r) {
                    const auto f = figures.constFind(r.at(0).toLongLong());
@@ -135,9 +144,9 @@ QStringList account_cells(const Account& a, int sno, Listing kind)
     }
     const Money closing = a.closing();
     if (closing < Money())
-        cells[c_cb_dr] = format_dot_00(-closing);
+        cells[c_cb_dr] = format_00_00(-closing);
     else
-        cells[c_cb_cr] = format_dot_00(closing);
+        cells[c_cb_cr] = format_00_00(closing);
     return cells;
 }
 

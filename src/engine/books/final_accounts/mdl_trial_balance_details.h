@@ -51,7 +51,8 @@ Selection opening_accounts(const Books& b, const QDate& year_from);
 // whose closing balance is not 0 and at most `limit` either way; period sums exact.
 Selection discount_accounts(const Books& b, const QDate& from, const QDate& to, Money limit, qint64 discount_hd_id);
 
-// The eight cell texts of an account row (`sno` counts from 1). The opening listing puts
+// The eight cell texts of an account row (`sno` counts from 1), every amount "00.00" (a
+// round-off of 0.46 closing reads 00.46 as its other cells do). The opening listing puts
 // the opening balance into the Credit or Debit column and leaves the OB columns empty.
 QStringList account_cells(const Account& a, int sno, Listing kind);
 // The running totals boxes after the listing: the opening total as a plain amount

@@ -13,6 +13,20 @@ qint64 cheque_number(const QString& typed)
     return ok && n > 0 ? n : 0;
 }
 
+std::pair<QString, db::Params> cheque_parties_read(qint64 fid, qint64 bank_id, const QString& chno)
+{
+    return {"SELECT DISTINCT c.hd_id, h.hd_nm FROM cash_book c LEFT JOIN head_master h ON h.hd_id = c.hd_id "
+            "WHERE c.fid = ? AND c.bnk_id = ? AND c.chno = ? AND c.hd_id <> ? ORDER BY c.hd_id",
+            {fid, bank_id, chno, bank_id}};
+}
+
+std::optional<QString> cheque_issued_to_another(const db::Rows& issued, qint64 party)
+{
+    for (const db::Row& before : issued)
+        if (before.i64("hd_id") != party) return before.text("hd_nm");
+    return std::nullopt;
+}
+
 qint64 issue_cheque(const Books& b, const ChequeIssue& q)
 {
     db::Connection& c = b.db;
@@ -32,9 +46,10 @@ qint64 issue_cheque(const Books& b, const ChequeIssue& q)
     if (number <= 0) throw PostingError(PostingError::Reason::bad_column, "Enter Cheque No");
 
     db::Transaction tx(c, {"cash_book"});
-    if (c.first("SELECT sr_no FROM cash_book WHERE fid = ? AND bnk_id = ? AND chno = ? LIMIT 1",
-                {fid, q.bank_id, QString::number(number)}))
-        throw PostingError(PostingError::Reason::bad_column, kChequeAlreadyIssued);
+    const auto [issued_sql, issued_params] = cheque_parties_read(fid, q.bank_id, QString::number(number));
+    if (const std::optional<QString> other = cheque_issued_to_another(c.query(issued_sql, issued_params), q.party_id))
+        throw PostingError(PostingError::Reason::bad_column, QString(kChequeAlreadyIssued) + "\nCheque No " +
+                                                                 QString::number(number) + " was issued to " + *other + ".");
     if (q.mark_bill) {
         if (c.first("SELECT sr_no FROM cash_book WHERE fid = ? AND p_bl_no = ? AND credit IS NOT NULL "
                     "AND is_ignore IS NOT NULL LIMIT 1",

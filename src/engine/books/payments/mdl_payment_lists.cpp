@@ -26,13 +26,16 @@ enum class Rows { all, not_ignored, receivable };
 // head_master h written by this module) and have journal rows, with the figure
 // head_balance_upto (every row up to `as_on`) or credit_balance_upto (credits up to
 // `as_on` less every debit, rows marked is_ignore left out) gives one account. A date
-// before the financial year lists nobody.
+// before the financial year lists nobody on the payment lists; the receivables list works
+// its parties' balances out for it as for any date (the opening balances, dated the day
+// before the year, are debits on or before it).
 // The sums come from the journal totals, and the few rows marked is_ignore are summed apart
 // (from their own small index) and taken off.
 std::vector<PartyBalance> listed_balances(const Books& b, const QString& account_filter, db::Params params,
                                           const QDate& as_on, Rows rows, Money at_least)
 {
-    if (!as_on.isValid() || (b.year_from.isValid() && as_on < b.year_from)) return {};
+    if (!as_on.isValid()) return {};
+    if (rows != Rows::receivable && b.year_from.isValid() && as_on < b.year_from) return {};
     const qint64 fid = b.fid;
     const db::Connection& c = b.db;
     const journal_totals::Query any = journal_totals::by_account(journal_totals::every_row(fid));

@@ -42,7 +42,8 @@ QStringList receivable_places(const Books& b);
 // The stemless charges list: the accounts marked is_stemless = 1 that have journal rows,
 // whatever their group or place, with the credit_balance_upto balance.
 std::vector<PartyBalance> stemless_list(const Books& b, const QDate& as_on, Money at_least);
-// A list date before the financial year lists nobody (each list above is then empty).
+// A list date before the financial year lists nobody on the three payment lists above
+// (account balances, payables, stemless charges); the receivables list takes any date.
 
 // The listed balances' sum, rounded to two places.
 Money list_total(const std::vector<PartyBalance>& parties);

@@ -54,10 +54,9 @@ void refuse_cheques_of_two_parties(db::Connection& c, const PaymentList& list, c
         if (!fresh && accounts[at->second] != accounts[k])
             throw PaymentRefused(QString(kChequeAlreadyIssued) + "\nCheque No " + p.chno + " is given to two parties: " +
                                  row_of(at->second) + " and " + row_of(k) + ".");
-        for (const db::Row& before : *p.issued)
-            if (before.i64("hd_id") != accounts[k])
-                throw PaymentRefused(QString(kChequeAlreadyIssued) + "\nCheque No " + p.chno + " of " + row_of(k) +
-                                     " was issued to " + before.text("hd_nm") + ".");
+        if (const std::optional<QString> other = cheque_issued_to_another(*p.issued, accounts[k]))
+            throw PaymentRefused(QString(kChequeAlreadyIssued) + "\nCheque No " + p.chno + " of " + row_of(k) +
+                                 " was issued to " + *other + ".");
     }
 }
 
@@ -87,10 +86,10 @@ public:
         accounts_read = ahead.accounts(fid, names, ids, {});
         // The parties a cheque number was issued to before on this bank (its rows other than the
         // bank's own).
-        for (Paid& p : paid)
-            p.issued = ahead.rows("SELECT DISTINCT c.hd_id, h.hd_nm FROM cash_book c LEFT JOIN head_master h "
-                                  "ON h.hd_id = c.hd_id WHERE c.fid = ? AND c.bnk_id = ? AND c.chno = ? AND c.hd_id <> ?",
-                                  {fid, list.bank_id, p.chno, list.bank_id});
+        for (Paid& p : paid) {
+            const auto [sql, params] = cheque_parties_read(fid, list.bank_id, p.chno);
+            p.issued = ahead.rows(sql, params);
+        }
         largest_batch = ahead.rows("SELECT MAX(batch_no) AS b FROM cash_book WHERE tr_dt = ? AND fid = ?", {list.paid_date, fid});
         for (Paid& p : paid) p.voucher = ahead.voucher_id(list.paid_date);
     }

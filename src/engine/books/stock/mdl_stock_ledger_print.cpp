@@ -9,6 +9,41 @@
 
 using namespace stock_ledger;
 
+namespace {
+
+// The columns the print takes from the grid, in the report's order: the texts as the grid
+// shows them, the numbers as the leading number of their cells, the unsigned ones without
+// their sign.
+enum class Taken { text, number, unsigned_number };
+struct PrintedColumn {
+    const char* name;
+    int col;
+    Taken taken;
+};
+constexpr PrintedColumn kPrinted[] = {
+    {"ob_qty", c_op_stk, Taken::text},
+    {"ob_val", c_op_value, Taken::unsigned_number},
+    {"prch_qty", c_purch_wt, Taken::text},
+    {"prch_val", c_pur_value, Taken::number},
+    {"prcs_qty", c_production_in, Taken::text},
+    {"stk_trf_qty", c_stk_tr_wt, Taken::text},
+    {"stk_trf_val", c_stk_tr_value, Taken::number},
+    {"sls_ret_qty", c_sales_ret_wt, Taken::text},
+    {"sls_ret_val", c_sales_ret_value, Taken::number},
+    {"sale_qty", c_own_sales_wt, Taken::text},
+    {"sale_val", c_own_sales_value, Taken::number},
+    {"prcs_out_qty", c_production_out, Taken::text},
+    {"stock_out_qty", c_transfer_out_wt, Taken::text},
+    {"stock_out_val", c_transfer_out_value, Taken::number},
+    {"shortage_qt", c_shortage, Taken::text},
+    {"cls_qty", c_cls_stk, Taken::text},
+    {"cls_val", c_cls_value, Taken::unsigned_number},
+};
+
+QString cell_of(const QStringList& cells, int col) { return col < cells.size() ? cells[col].trimmed() : QString(); }
+
+}
+
 void fill_stock_ledger_print(const Books& b, const std::vector<QStringList>& day_rows, const QDate& from,
                              const QDate& to, qint64 item_id)
 {
@@ -16,36 +51,28 @@ void fill_stock_ledger_print(const Books& b, const std::vector<QStringList>& day
     db::Transaction tx(c);
     clear_table(b, "tmp_stk_ldgr");
     for (const QStringList& cells : day_rows) {
-        auto text = [&](int col) { return col < cells.size() ? cells[col].trimmed() : QString(); };
-        auto number = [&](int col) { return read_leading_number(text(col)); };
         // The stock's values are printed without their sign (a stock below zero shows its
         // value as the stock's own); the movements' values keep theirs.
-        auto unsigned_number = [&](int col) { return number(col).abs(); };
-        const QDate day = read_typed_date(text(c_date));
-        c.insert_row("tmp_stk_ldgr", {{"fid", b.fid},
-                                      {"fdt", from},
-                                      {"tdt", to},
-                                      {"dt", day},
-                                      {"ob_qty", text(c_op_stk)},
-                                      {"ob_val", unsigned_number(c_op_value)},
-                                      {"prch_qty", text(c_purch_wt)},
-                                      {"prch_val", number(c_pur_value)},
-                                      {"prcs_qty", text(c_production_in)},
-                                      {"stk_trf_qty", text(c_stk_tr_wt)},
-                                      {"stk_trf_val", number(c_stk_tr_value)},
-                                      {"sls_ret_qty", text(c_sales_ret_wt)},
-                                      {"sls_ret_val", number(c_sales_ret_value)},
-                                      {"sale_qty", text(c_own_sales_wt)},
-                                      {"sale_val", number(c_own_sales_value)},
-                                      {"prcs_out_qty", text(c_production_out)},
-                                      {"stock_out_qty", text(c_transfer_out_wt)},
-                                      {"stock_out_val", number(c_transfer_out_value)},
-                                      {"shortage_qt", text(c_shortage)},
-                                      {"cls_qty", text(c_cls_stk)},
-                                      {"cls_val", unsigned_number(c_cls_value)},
-                                      {"it_id", item_id}});
+        std::vector<std::pair<QString, db::Param>> row{{"fid", b.fid}, {"fdt", from}, {"tdt", to}, {"dt", read_typed_date(cell_of(cells, c_date))}};
+        for (const PrintedColumn& p : kPrinted) {
+            const QString text = cell_of(cells, p.col);
+            if (p.taken == Taken::text) row.push_back({p.name, text});
+            else if (p.taken == Taken::number) row.push_back({p.name, read_leading_number(text)});
+            else row.push_back({p.name, read_leading_number(text).abs()});
+        }
+        row.push_back({"it_id", item_id});
+        c.insert_row("tmp_stk_ldgr", row);
     }
     tx.commit();
+}
+
+report::Values stock_ledger_total_values(const QStringList& total_row)
+{
+    report::Values values;
+    for (const PrintedColumn& p : kPrinted)
+        if (p.col >= c_purch_wt && p.col <= c_transfer_out_value)
+            values[QString("total_") + p.name] = cell_of(total_row, p.col);
+    return values;
 }
 
 namespace {
@@ -56,10 +83,10 @@ struct LandscapeJob {
 };
 }
 
-void print_stock_ledger(const Books& b, const std::vector<QStringList>& day_rows, const QDate& from,
-                        const QDate& to, qint64 item_id, report::ReportControl& control)
+void print_stock_ledger(const Books& b, const std::vector<QStringList>& day_rows, const QStringList& total_row,
+                        const QDate& from, const QDate& to, qint64 item_id, report::ReportControl& control)
 {
     LandscapeJob landscape;
     fill_stock_ledger_print(b, day_rows, from, to, item_id);
-    print_report(b, "stk_ldgr", false, false, 1, control, QString());
+    print_report(b, "stk_ldgr", false, false, 1, control, QString(), stock_ledger_total_values(total_row));
 }

@@ -280,7 +280,7 @@ void read_body(const QJsonObject& o, Design& d, const Reader& r, bool section)
     for (const QJsonValue& v : cols) {
         if (!v.isObject()) r.fail("a column is a JSON object");
         const QJsonObject co = v.toObject();
-        r.only_keys(co, {"name", "heading", "field", "width", "align", "format", "decimals", "grouping", "blank_zero"},
+        r.only_keys(co, {"name", "heading", "field", "width", "align", "format", "decimals", "grouping", "blank_zero", "wrap"},
                     "a column");
         Column c;
         c.field = r.identifier(r.text(co, "field"), "the column's field");
@@ -299,6 +299,8 @@ void read_body(const QJsonObject& o, Design& d, const Reader& r, bool section)
         c.decimals = int(r.number(co, "decimals", c.format == Format::Number ? 0 : 2, 0, 4));
         c.grouping = r.flag(co, "grouping", false);
         c.blank_zero = r.flag(co, "blank_zero", false);
+        c.wrap = r.flag(co, "wrap", false);
+        if (c.wrap && c.format != Format::Text) r.fail("the column \"" + c.name + "\" wraps, and only a text column can");
         d.columns.push_back(c);
     }
 
@@ -314,10 +316,22 @@ void read_body(const QJsonObject& o, Design& d, const Reader& r, bool section)
     }
     if (o.contains("totals")) {
         const QJsonObject tot = o.value("totals").toObject();
-        r.only_keys(tot, {"label", "sums"}, "\"totals\"");
+        r.only_keys(tot, {"label", "sums", "texts"}, "\"totals\"");
         Totals t;
         t.label = r.text(tot, "label", "Total");
         t.sums = r.sums(tot.value("sums"), d, "\"totals\"");
+        const QJsonValue texts = tot.value("texts");
+        if (!texts.isUndefined() && !texts.isObject()) r.fail("\"totals\" \"texts\" must be an object of column names");
+        const QJsonObject to = texts.toObject();
+        for (auto it = to.begin(); it != to.end(); ++it) {
+            const Column* c = d.column(it.key());
+            if (!c) r.fail(QString("\"totals\" shows a text in the unknown column \"%1\"").arg(it.key()));
+            if (!it.value().isString()) r.fail(QString("\"totals\" text of \"%1\" must be a text").arg(it.key()));
+            for (const Sum& sum : t.sums)
+                if (sum.column == c->name)
+                    r.fail(QString("\"totals\" both sums and shows a text in the column \"%1\"").arg(c->name));
+            t.texts.push_back({c->name, it.value().toString()});
+        }
         d.totals = t;
     }
     d.empty_text = r.text(o, "empty_text");

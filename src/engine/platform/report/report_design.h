@@ -29,6 +29,7 @@ struct Column {
     int decimals = 2;       // number and money
     bool grouping = false;  // number and money: Indian grouping 12,34,567.89
     bool blank_zero = false;
+    bool wrap = false;      // text: a text wider than the column runs on over as many lines as it needs
 };
 
 // A line printed once after the totals: a text with placeholders (filled from the
@@ -52,9 +53,18 @@ struct Group {
     std::vector<Sum> sums;
 };
 
+// A cell of the grand-total line that shows a text rather than a sum: the total a screen
+// worked out and hands over as a value (the quintal text of a weight column), its
+// placeholders filled as a closing line's are.
+struct TotalText {
+    QString column;
+    QString text;
+};
+
 struct Totals {
     QString label;
     std::vector<Sum> sums;
+    std::vector<TotalText> texts;
 };
 
 struct Source {

@@ -216,6 +216,82 @@ QString format_value(const QVariant& v, const Column& c)
     return cell_text(cell_of(v, c, texts), c, texts);
 }
 
+namespace {
+
+// Each line of a text wrapped in a column `width` characters wide, as `line(start, length)`.
+template <typename F> void each_wrapped_line(QStringView text, int width, F&& line)
+{
+    width = std::max(1, width);
+    const qsizetype n = text.size();
+    if (n == 0) {
+        line(0, 0);
+        return;
+    }
+    qsizetype pos = 0;
+    for (int count = 0; pos < n && count < kMostRowLines; ++count) {
+        const qsizetype newline = text.indexOf(u'\n', pos);
+        if (newline >= 0 && newline - pos <= width) {
+            line(pos, newline - pos);
+            pos = newline + 1;
+            continue;
+        }
+        if (n - pos <= width) {
+            line(pos, n - pos);
+            return;
+        }
+        // The last blank that fits (one just after the width ends a line of the width).
+        qsizetype cut = pos + width;
+        while (cut > pos && text[cut] != u' ') --cut;
+        qsizetype next = 0;
+        if (cut > pos) {
+            qsizetype end = cut;
+            while (end > pos && text[end - 1] == u' ') --end;
+            line(pos, end - pos);
+            next = cut;
+        } else {
+            line(pos, width);
+            next = pos + width;
+        }
+        while (next < n && text[next] == u' ') ++next;
+        pos = next;
+    }
+}
+
+// The text of a wrapping cell: a wrapping column holds a text.
+QString wrapping_text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+}
+
+QStringList wrapped_lines(const QString& text, int width)
+{
+    QStringList out;
+    each_wrapped_line(text, width, [&](qsizetype at, qsizetype length) { out << text.mid(at, length); });
+    return out;
+}
+
+int wrapped_line_count(QStringView text, int width)
+{
+    int n = 0;
+    each_wrapped_line(text, width, [&n](qsizetype, qsizetype) { ++n; });
+    return n;
+}
+
+int row_lines(const Design& design, const db::Row& row)
+{
+    int lines = 1;
+    for (const Column& c : design.columns) {
+        if (!c.wrap) continue;
+        const int i = row.index_of(c.field);
+        if (i >= 0) lines = std::max(lines, wrapped_line_count(wrapping_text(row.value(i)), c.width));
+    }
+    return lines;
+}
+
+bool wraps(const Design& design)
+{
+    return std::any_of(design.columns.begin(), design.columns.end(), [](const Column& c) { return c.wrap; });
+}
+
 Line Layout::line(size_t page, size_t i) const
 {
     const Entry& e = entries[pages[page].first + i];
@@ -226,9 +302,20 @@ Line Layout::line(size_t page, size_t i) const
     l.kind = Line::Detail;
     l.size = font_size;
     l.section = b.section;
+    l.height = e.lines;
     l.cells.reserve(b.columns);
     const size_t first = size_t(e.index) * b.columns;
-    for (size_t c = 0; c < b.columns; ++c) l.cells.push_back(cell_text(b.cells[first + c], cols[c], texts));
+    for (size_t c = 0; c < b.columns; ++c) {
+        QString text = cell_text(b.cells[first + c], cols[c], texts);
+        if (cols[c].wrap) {
+            // The row's lines on this page, one under another.
+            if (text.size() > cols[c].width || text.contains(u'\n') || e.first_line > 0)
+                text = wrapped_lines(text, cols[c].width).mid(e.first_line, e.lines).join(u'\n');
+        } else if (e.first_line > 0) {
+            text.clear();  // a row run on from the page before: its other cells stand there
+        }
+        l.cells.push_back(std::move(text));
+    }
     return l;
 }
 
@@ -384,7 +471,13 @@ public:
         if (count_ > 0)
             for (size_t g = d.groups.size(); g-- > changed;) close_group(g, nullptr);
         for (size_t g = changed; g < d.groups.size(); ++g) open_group(g, run.keys[g], nullptr);
-        put_rows(run.rows);
+        qint64 at = 0;
+        for (const auto& [row, lines] : run.tall) {
+            put_rows(row - at);
+            put_row(0, lines);
+            at = row + 1;
+        }
+        put_rows(run.rows - at);
         const auto sum_of = [&run](const QString& field) {
             for (const auto& [name, sum] : run.sums)
                 if (name.compare(field, Qt::CaseInsensitive) == 0) return sum;
@@ -474,6 +567,7 @@ private:
     std::vector<std::vector<Acc>> group_sums_;
     std::vector<Acc> totals_;
     std::vector<int> group_at_, column_at_, total_at_;
+    std::vector<size_t> wrap_columns_;  // the block's columns that wrap
     std::vector<std::vector<int>> group_sum_at_;
     std::vector<std::vector<Format>> group_sum_format_;
     std::vector<Format> total_format_;
@@ -556,6 +650,9 @@ private:
         group_sum_at_.clear();
         group_sum_format_.clear();
         total_format_.clear();
+        wrap_columns_.clear();
+        for (size_t c = 0; c < d.columns.size(); ++c)
+            if (d.columns[c].wrap) wrap_columns_.push_back(c);
     }
 
     // The formats of the sums (counting from runs, which hold no rows).
@@ -642,7 +739,10 @@ private:
         if (!counting_)
             for (size_t c = 0; c < d.columns.size(); ++c)
                 store_->cells.push_back(cell_of(row.at(column_at_[c]), d.columns[c], out_.texts));
-        put_row(stored_);
+        int lines = 1;
+        for (const size_t c : wrap_columns_)
+            lines = std::max(lines, wrapped_line_count(wrapping_text(row.at(column_at_[c])), d.columns[c].width));
+        put_row(stored_, lines);
         if (!counting_) ++stored_;
         for (size_t g = 0; g < d.groups.size(); ++g)
             for (size_t s = 0; s < d.groups[g].sums.size(); ++s)
@@ -666,10 +766,11 @@ private:
         }
         if (progress_ && !progress_(count_)) throw Cancelled();
         for (size_t g = d.groups.size(); g-- > 0;) close_group(g, prev_);
-        if (d.totals) put_line(sum_line(Line::Total, d.totals->label, d.totals->sums, totals_));
+        if (d.totals) put_line(sum_line(Line::Total, d.totals->label, d.totals->sums, totals_, &d.totals->texts));
     }
 
-    Line sum_line(Line::Kind kind, const QString& label, const std::vector<Sum>& sums, const std::vector<Acc>& acc) const
+    Line sum_line(Line::Kind kind, const QString& label, const std::vector<Sum>& sums, const std::vector<Acc>& acc,
+                  const std::vector<TotalText>* texts = nullptr) const
     {
         Line l;
         l.kind = kind;
@@ -684,6 +785,12 @@ private:
             l.cells[size_t(i)] = acc[s].text(b_->columns[size_t(i)]);
             summed[size_t(i)] = true;
         }
+        if (texts)
+            for (const TotalText& t : *texts) {
+                const int i = b_->column_index(t.column);
+                l.cells[size_t(i)] = fill_placeholders(t.text, values_, first_, section_ < 0 ? common_ : nullptr);
+                summed[size_t(i)] = true;
+            }
         for (size_t i = 0; i < summed.size(); ++i)
             if (!summed[i]) { l.cells[i] = label; l.label_cell = int(i); break; }
         return l;
@@ -747,7 +854,7 @@ private:
         after_heading_ = out_.lines[size_t(line)].kind == Line::Heading;
         fresh_ = false;
         if (counting_) return;
-        out_.entries.push_back(Entry{quint32(line), -1});
+        out_.entries.push_back(Entry{quint32(line), -1, 0, 1});
         ++out_.pages.back().count;
     }
 
@@ -801,16 +908,35 @@ private:
         }
     }
 
-    void put_row(quint32 row)
+    // A row of `lines` lines: on the page under way when it fits there, else on the next; a
+    // row taller than a page takes the lines that fit on each page in turn.
+    void put_row(quint32 row, int lines = 1)
     {
-        if (breaks_before(row_height_)) new_page();
-        used_ += row_height_;
-        ++page_lines_;
-        after_heading_ = false;
-        fresh_ = false;
-        if (counting_) return;
-        out_.entries.push_back(Entry{row, qint32(store_index_)});
-        ++out_.pages.back().count;
+        if (breaks_before(row_height_ * lines)) new_page();
+        for (int first = 0;;) {
+            const int left = lines - first;
+            int here = left;
+            if (left > 1) {
+                double u = used_;
+                int fit = 0;
+                while (fit < left && u + row_height_ <= full_) {
+                    u += row_height_;
+                    ++fit;
+                }
+                here = std::max(1, fit);
+            }
+            for (int k = 0; k < here; ++k) used_ += row_height_;
+            ++page_lines_;
+            after_heading_ = false;
+            fresh_ = false;
+            if (!counting_) {
+                out_.entries.push_back(Entry{row, qint16(store_index_), quint8(first), quint8(here)});
+                ++out_.pages.back().count;
+            }
+            first += here;
+            if (first >= lines) return;
+            new_page();
+        }
     }
 };
 
@@ -972,9 +1098,24 @@ QString page_text(const Layout& layout, size_t p)
                     l.kind == Line::Title || l.kind == Line::Closing ? l.align : Align::Left);
             break;
         default: {
-            QStringList cells;
             const std::vector<Column>& columns = layout.columns_of(l);
             const size_t n = columns.size();
+            if (l.height > 1) {
+                // A row of several lines: each wrapping cell's lines one under another.
+                for (int k = 0; k < l.height; ++k) {
+                    QStringList cells;
+                    for (size_t i = 0; i < n; ++i) {
+                        const QStringList parts = (i < l.cells.size() ? l.cells[i] : QString()).split(u'\n');
+                        cells << fit(k < parts.size() ? parts[k] : QString(), columns[i].width, columns[i].align);
+                    }
+                    QString one = cells.join(' ');
+                    while (one.endsWith(' ')) one.chop(1);
+                    if (k + 1 < l.height) s += one + "\n";
+                    else s += one;
+                }
+                break;
+            }
+            QStringList cells;
             for (size_t i = 0; i < n; ++i) {
                 const Column& c = columns[i];
                 const QString cell = i < l.cells.size() ? l.cells[i] : QString();

@@ -19,6 +19,8 @@ struct Line {
     bool bold = false;
     Align align = Align::Left;
     int section = -1;             // the design's section whose columns the cells follow; -1 the design's own
+    int height = 1;               // Detail: the lines the row takes on its page; a wrapping cell's lines are
+                                  // its text's, one after another, split by '\n'
 };
 
 // The values of a report's rows as the layout keeps them until their page is drawn: each
@@ -78,7 +80,11 @@ struct RowBlock {
 // headings that stand on every page are kept once).
 struct Entry {
     quint32 index = 0;       // the row in its block, or the line in Layout::lines
-    qint32 block = -1;       // -1: a line of Layout::lines
+    qint16 block = -1;       // -1: a line of Layout::lines
+    // A row whose wrapping cells take several lines: the first of them on this page and how
+    // many (a row taller than a page runs on over the next).
+    quint8 first_line = 0;
+    quint8 lines = 1;
 };
 
 struct Page {
@@ -138,6 +144,10 @@ struct Run {
     std::vector<QVariant> keys;   // one per group of the design, outermost first
     qint64 rows = 0;
     std::vector<std::pair<QString, Money>> sums;
+    // The rows that take more than one line (a wrapping cell's text wider than its column):
+    // each one's place among the run's rows and its lines, in order. None for a design that
+    // wraps no column.
+    std::vector<std::pair<qint64, int>> tall = {};
 };
 
 // The place the layout of the design's own rows has come to between two of them: all that
@@ -164,6 +174,19 @@ std::vector<double> column_widths_pt(const Layout& layout, const std::vector<Col
 
 // Height of a line of type `size` points.
 double line_height(double size);
+
+// The lines a text takes in a wrapping column `width` characters wide: each as long as fits,
+// broken after the last blank that fits (the blanks at the break dropped) or, within a word
+// wider than the column, at the column's width, and at every line break of the text; an empty
+// text is one empty line. A row takes at most kMostRowLines lines: a longer text ends there.
+inline constexpr int kMostRowLines = 255;
+QStringList wrapped_lines(const QString& text, int width);
+int wrapped_line_count(QStringView text, int width);
+// The lines a row of the design's own rows takes: its wrapping cells' lines, the most of
+// them, at least one. The layout places rows so, and a source that tells its rows as runs
+// tells their tall rows from this.
+int row_lines(const Design& design, const db::Row& row);
+bool wraps(const Design& design);
 
 // The text a value shows in a column (dates dd-mm-yyyy, money from ten-thousandths): the
 // value kept as its column formats it, and that kept value's text.

@@ -1,4 +1,5 @@
 #include "engine/platform/report/report_paged.h"
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -86,10 +87,79 @@ Batch PagedReport::read_rows(size_t b, const std::function<void(db::Row&&)>& add
     return source_->read(blocks_[b], add);
 }
 
+void PagedReport::split_before_counting(size_t b)
+{
+    std::vector<RowsBlock> parts = source_->split(blocks_[b]);
+    if (parts.empty()) {
+        blocks_[b].splits = false;
+        return;
+    }
+    blocks_.erase(blocks_.begin() + qsizetype(b));
+    blocks_.insert(blocks_.begin() + qsizetype(b), std::make_move_iterator(parts.begin()),
+                   std::make_move_iterator(parts.end()));
+}
+
+// A block's runs told the rows that take more than one line, from its rows (the read-ahead's
+// when it is that block); the block split first, as far as its source splits it. False when
+// its rows cannot be read now.
+bool PagedReport::tell_row_lines(size_t b)
+{
+    while (blocks_[b].splits) split_before_counting(b);
+    if (blocks_[b].rows() == 0) return true;
+    std::vector<db::Row> read;
+    const std::vector<db::Row>* rows = &read;
+    if (read_ahead_ && read_ahead_->first == b) {
+        rows = &read_ahead_->second;
+    } else if (source_->read(blocks_[b], [&read](db::Row&& r) { read.push_back(std::move(r)); }) == Batch::later) {
+        return false;
+    }
+    if (qint64(rows->size()) != blocks_[b].rows()) throw Error(kChanged);
+    size_t k = 0;
+    for (Run& run : blocks_[b].runs) {
+        run.tall.clear();
+        for (qint64 i = 0; i < run.rows; ++i, ++k)
+            if (const int lines = row_lines(design_, (*rows)[k]); lines > 1) run.tall.push_back({i, lines});
+    }
+    return true;
+}
+
+bool PagedReport::count_more(qint64 budget_ms)
+{
+    if (!opened_) return open();
+    QElapsedTimer t;
+    t.start();
+    while (counted_ < blocks_.size()) {
+        if (wraps_ && !tell_row_lines(counted_)) return false;
+        marks_.push_back(counter_->mark());
+        for (const Run& r : blocks_[counted_].runs) counter_->advance(r);
+        ++counted_;
+        if (budget_ms >= 0 && t.elapsed() >= budget_ms) break;
+    }
+    if (counted_ == blocks_.size() && !counted_all_) {
+        end_mark_ = counter_->mark();
+        counter_->end(sections_);
+        counted_all_ = true;
+    }
+    total_ = counter_->pages();
+    shape_.page_total = total_;
+    for (auto& w : windows_) w->lay->layout().page_total = total_;
+    return true;
+}
+
+bool PagedReport::count_all()
+{
+    while (!counted()) {
+        if (!opened_ && !open()) return false;
+        if (!counted() && !count_more(-1)) return false;
+    }
+    return true;
+}
+
 bool PagedReport::open()
 {
     if (opened_) return true;
     if (blocks_.empty()) blocks_ = source_->blocks();
+    wraps_ = wraps(design_);
     // The report's first row fills its titles: the first block with rows is read for it (and
     // kept for the first page); without one, the sections' first row, as a whole layout has it.
     if (!read_ahead_) {
@@ -97,16 +167,9 @@ bool PagedReport::open()
             if (blocks_[b].rows() == 0) continue;
             // Split as a page of it would be, so the first page reads and lays out the rows
             // about it alone (nothing is counted yet: the finer blocks simply stand in its
-            // place).
-            if (splits_now(blocks_[b])) {
-                std::vector<RowsBlock> parts = source_->split(blocks_[b]);
-                if (parts.empty()) {
-                    blocks_[b].splits = false;
-                } else {
-                    blocks_.erase(blocks_.begin() + qsizetype(b));
-                    blocks_.insert(blocks_.begin() + qsizetype(b), std::make_move_iterator(parts.begin()),
-                                   std::make_move_iterator(parts.end()));
-                }
+            // place); a design that wraps a column reads its blocks as finely as they split.
+            if (wraps_ ? blocks_[b].splits : splits_now(blocks_[b])) {
+                split_before_counting(b);
                 --b;  // the same place looked at again (the loop's step brings it back)
                 continue;
             }
@@ -122,19 +185,23 @@ bool PagedReport::open()
         for (size_t i = 0; !first_ && i < sections_.size(); ++i)
             if (!sections_[i].empty()) first_ = sections_[i].front();
     }
-    // Every page counted, and where each block's lines begin.
-    MarkedLayout count(design_, values_, orientation_, common(), first(), nullptr, true);
+    // Where each block's lines begin, from the block's runs: every page counted at once, or,
+    // for a design that wraps a column (whose blocks are read to tell their rows' lines),
+    // the blocks of the first pages now and the others as count_more() is asked.
+    counter_ = std::make_unique<MarkedLayout>(design_, values_, orientation_, common(), first(), nullptr, true);
     marks_.clear();
     marks_.reserve(blocks_.size());
-    for (const RowsBlock& b : blocks_) {
-        marks_.push_back(count.mark());
-        for (const Run& r : b.runs) count.advance(r);
-    }
-    end_mark_ = count.mark();
-    count.end(sections_);
-    total_ = count.pages();
-    shape_.page_total = total_;
+    counted_ = 0;
+    counted_all_ = false;
     opened_ = true;
+    // The first page whole at least (a second begun), and what a moment counts besides.
+    QElapsedTimer t;
+    t.start();
+    while (!counted_all_ && (counter_->pages() < 2 || !wraps_ || t.elapsed() < kCountAtOpenMs))
+        if (!count_more(wraps_ ? 0 : -1)) {
+            opened_ = false;
+            return false;
+        }
     return true;
 }
 
@@ -188,6 +255,9 @@ bool PagedReport::covers(const Window& w, qint64 page) const
 // when its rows cannot be read now.
 bool PagedReport::read_block(Window& w)
 {
+    // A block not counted yet is counted first: its runs place its lines.
+    while (!counted_all_ && w.next >= counted_)
+        if (!count_more(0)) return false;
     if (w.next >= blocks_.size()) {
         w.lay->end(sections_);
         return true;
@@ -211,6 +281,9 @@ bool PagedReport::read_block(Window& w)
 std::optional<PageAt> PagedReport::page(qint64 index)
 {
     if (!opened_ && !open()) return std::nullopt;
+    // The last page begun may grow with the blocks not counted yet: counted past it first.
+    while (!counted_all_ && index >= total_ - 1)
+        if (!count_more(0)) return std::nullopt;
     index = std::clamp<qint64>(index, 0, std::max<qint64>(0, total_ - 1));
     const auto at = [&](Window& w) {
         w.used = ++uses_;
@@ -264,7 +337,7 @@ std::optional<PageAt> PagedReport::page(qint64 index)
 
 Layout PagedReport::whole()
 {
-    if (!opened_ && !open()) throw Error("The report's pages cannot be laid out while a save is under way.");
+    if (!count_all()) throw Error("The report's pages cannot be laid out while a save is under way.");
     Window w;
     w.lay = std::make_unique<MarkedLayout>(design_, values_, orientation_, common(), first(), nullptr, false);
     while (!w.lay->ended())

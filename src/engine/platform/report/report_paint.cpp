@@ -59,7 +59,7 @@ public:
             if (line.kind != Line::Title && i > 0 && l_.kind_of(page, i - 1) == Line::Title)
                 y += line_height(l_.font_size) / 2;
             draw(line, y);
-            y += line_height(line.size);
+            y += line_height(line.size) * line.height;
         }
         const double fs = std::max(5.0, l_.font_size - 1);
         text(QRectF(left_, bottom_ - line_height(fs), width_, line_height(fs)), l_.footer_of(index), font(fs, false),
@@ -150,6 +150,13 @@ private:
             } else if (line.kind == Line::Subtotal && !cell.isEmpty()) {
                 rule(x_[i] + 2, x_[i] + w_[i] - 2, y);
             }
+            if (line.height > 1) {
+                // A row of several lines: a wrapping cell's lines one under another.
+                const QStringList parts = cell.split(u'\n');
+                for (int k = 0; k < parts.size() && k < line.height; ++k)
+                    text(QRectF(x_[i], y + k * h, w, h), parts[k], f, a);
+                continue;
+            }
             text(QRectF(x_[i], y, w, h), cell, f, a);
         }
     }
@@ -210,6 +217,7 @@ void paint_pages(QPainter& p, QPagedPaintDevice& device, const Layout& layout, c
 
 void paint_pages(QPainter& p, QPagedPaintDevice& device, PagedReport& report, const PageProgress& progress)
 {
+    if (!report.count_all()) throw Error("The report's pages cannot be laid out while a save is under way.");
     for (qint64 i = 0; i < report.page_count(); ++i) {
         const std::optional<PageAt> at = report.page(i);
         if (!at) throw Error("The report's pages cannot be laid out while a save is under way.");

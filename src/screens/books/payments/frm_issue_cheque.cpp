@@ -66,9 +66,9 @@ cheque_issue_form::cheque_issue_form(const QString& heading)
     setTabOrder(Text1, cmd_save);
     setTabOrder(cmd_save, cmd_chq);
 
-    // A name taken from a list moves on to the next field.
-    for (QComboBox* box : {txt_nm, Combo1})
-        connect(box, qOverload<int>(&QComboBox::activated), this, [] { send_keys("{TAB}"); });
+    // A name taken from a list moves on to the next field; a name typed whole stays where
+    // the operator's Enter, Tab or click sends the focus.
+    for (QComboBox* box : {txt_nm, Combo1}) on_item_chosen(box, this, [] { send_keys("{TAB}"); });
     connect(cmd_save, &QPushButton::clicked, this, [this] { cmd_save_Click(); });
     connect(cmd_chq, &QPushButton::clicked, this, [this] { cmd_chq_Click(); });
     on_focus_in(this, [this](QWidget* now, QWidget*) {

@@ -269,16 +269,20 @@ void frm_stock_ledger::show_ledger(const Ledger& ledger)
 
 void frm_stock_ledger::cmd_print_Click()
 {
-    // The day rows: every row under the headings but the total row.
+    // The day rows: every row under the headings but the total row, which prints as the
+    // report's total line.
     std::vector<QStringList> days;
+    QStringList total;
     Grid* gr = MSFlexGrid1;
-    for (int r = 1; r <= gr->rows() - 2; ++r) {
+    const auto row_of = [gr](int r) {
         QStringList cells;
         for (int c = 0; c < kColumns; ++c) cells << gr->text_matrix(r, c);
-        days.push_back(cells);
-    }
+        return cells;
+    };
+    for (int r = 1; r <= gr->rows() - 2; ++r) days.push_back(row_of(r));
+    if (gr->rows() > 2) total = row_of(gr->rows() - 1);
     try {
-        print_stock_ledger(session_books(), days, shown_from_, shown_to_, shown_item_id_, CrystalReport1);
+        print_stock_ledger(session_books(), days, total, shown_from_, shown_to_, shown_item_id_, CrystalReport1);
     } catch (const db::Error& e) {
         show_error(e);
     }

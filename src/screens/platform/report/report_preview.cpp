@@ -12,6 +12,7 @@
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPointer>
@@ -102,6 +103,7 @@ void export_pdf(PagedReport& report)
     if (file.isEmpty()) return;
     if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
     QString error;
+    if (!report.count_all()) throw Error("The report's pages cannot be laid out while a save is under way.");
     ui::Progress progress(report.shape().title, "Writing the PDF file");
     try {
         if (!write_pdf(report, file, &error, page_progress(progress, report.page_count(), "Writing")))
@@ -132,6 +134,7 @@ void print_pages(QPrinter& printer, const Layout& layout)
 
 void print_pages(QPrinter& printer, PagedReport& report)
 {
+    if (!report.count_all()) throw Error("The report's pages cannot be laid out while a save is under way.");
     ui::Progress progress(report.shape().title, "Printing");
     QPainter p;
     if (!p.begin(&printer)) throw Error("The report cannot be sent to the printer.");
@@ -340,6 +343,20 @@ public:
         resize(900, 700);
         count_pages();
         pages_->laid_out = [this] { count_pages(); };
+        if (pages_->paged && !pages_->paged->counted()) {
+            // The pages of a report whose blocks are still being counted, a slice at a time
+            // between the window's events: the count grows as the operator reads.
+            auto* more = new QTimer(this);
+            more->setInterval(0);
+            forms::connect(more, &QTimer::timeout, this, [this, more] {
+                more->stop();
+                // Not while a transaction of another's is under way: its rows come after it.
+                const bool read = pages_->paged->count_more(40);
+                count_pages();
+                if (!pages_->paged->counted()) more->start(read ? 0 : 100);
+            });
+            more->start();
+        }
         if (pages_->fed && !pages_->fed->done()) {
             // A slice of the rest between the window's events: the window answers at once.
             auto* more = new QTimer(this);
@@ -370,7 +387,7 @@ private:
     void count_pages()
     {
         const size_t n = size_t(pages_->count());
-        const bool done = !pages_->fed || pages_->fed->done();
+        const bool done = pages_->paged ? pages_->paged->counted() : !pages_->fed || pages_->fed->done();
         if (n == counted_ && done == counted_all_) return;
         counted_ = n;
         counted_all_ = done;
@@ -551,8 +568,15 @@ void show_paged_window(std::shared_ptr<PagedReport> report, const QString& name,
         print_pages(printer, *report);
         return;
     }
-    // A report of a few pages is shown whole, in the preview every other such report has.
-    if (report->page_count() <= qint64(kPagesPreviewedWhole)) {
+    // A report of a few pages is shown whole, in the preview every other such report has (one
+    // whose pages are still being counted is counted until it passes that many pages, or for
+    // a moment at most).
+    constexpr qint64 kMomentMs = 250;
+    QElapsedTimer counting;
+    counting.start();
+    while (!report->counted() && report->page_count() <= qint64(kPagesPreviewedWhole) && counting.elapsed() < kMomentMs)
+        if (!report->count_more(0)) break;
+    if (report->counted() && report->page_count() <= qint64(kPagesPreviewedWhole)) {
         show_layout(std::make_shared<const Layout>(report->whole()), nullptr, name, QString(), destination, copies,
                     options);
         return;
