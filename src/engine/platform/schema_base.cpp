@@ -369,7 +369,7 @@ struct Catalog {
     bool citext = true;
     // On a server, the looks of the journal totals and the change counts, read with it.
     std::optional<db::Rows> totals, counts, weights;
-    std::optional<db::Rows> account_days, days;
+    std::optional<db::Rows> account_days, days, firm_days;
     // The versions of the start's steps, read with them where the read was sent ahead.
     std::optional<db::Rows> versions;
 };
@@ -391,6 +391,7 @@ std::vector<std::pair<QString, db::Params>> catalog_reads(db::Backend b, bool wi
         *weight_totals_look(b),
         *account_day_totals_look(b),
         *day_totals_look(b),
+        *firm_day_totals_look(b),
     };
     if (with_versions) reads.push_back(versions_look());
     return reads;
@@ -406,7 +407,8 @@ Catalog catalog_of(std::vector<db::Rows>& read)
     cat.weights = std::move(read[4]);
     cat.account_days = std::move(read[5]);
     cat.days = std::move(read[6]);
-    if (read.size() > 7) cat.versions = std::move(read[7]);
+    cat.firm_days = std::move(read[7]);
+    if (read.size() > 8) cat.versions = std::move(read[8]);
     return cat;
 }
 
@@ -523,6 +525,8 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
     else ensure_account_day_totals(c);
     if (cat.days && !made) ensure_day_totals(c, *cat.days);
     else ensure_day_totals(c);
+    if (cat.firm_days && !made) ensure_firm_day_totals(c, *cat.firm_days);
+    else ensure_firm_day_totals(c);
     ensure_change_counts(c, cat.counts && !made ? &*cat.counts : nullptr);
     QHash<QString, QSet<QString>> totals_columns;
     for (const Wanted& ix : indexes)
@@ -559,6 +563,7 @@ QString schema_signature(db::Backend b)
     for (const QString& ddl : change_counts_ddl(b)) h.addData(ddl.toUtf8());
     for (const QString& ddl : weight_totals_ddl(b)) h.addData(ddl.toUtf8());
     for (const QString& ddl : account_day_totals_ddl(b)) h.addData(ddl.toUtf8());
+    for (const QString& ddl : firm_day_totals_ddl(b)) h.addData(ddl.toUtf8());
     for (const QString& ddl : day_totals_ddl(b)) h.addData(ddl.toUtf8());
     return QString::fromLatin1(h.result().toHex());
 }

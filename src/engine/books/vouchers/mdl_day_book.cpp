@@ -2,11 +2,13 @@
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/platform/db.h"
+#include "engine/platform/schema_journal_totals.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_report.h"
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -47,26 +49,54 @@ std::vector<ReadEntry> read_entries(db::Connection& c, qint64 fid, const QDate& 
     return read;
 }
 
-// The day-by-day sums of the journal from `first` to `last` grouped by entry type too, so the
-// index of the entry types answers them alone: the rows of each entry type the journal totals
-// hold in those months, read as a range of that index (`counted`), then the rows without an
-// account (in no total) of any other type. The two never share a type and day.
-const QString kDaySums = "SELECT entr_tp, tr_dt, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS net, "
-                         "SUM(credit) AS cr, SUM(debit) AS db, COUNT(*) AS n FROM cash_book WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? ";
-const QString kTotalsTypes = "(SELECT DISTINCT entr_tp FROM cash_book_totals WHERE fid = ? AND entr_tp <> 0 AND mon >= ? "
-                             "AND mon <= ?)";
+// The sums of one entry type's rows of a day: every row's (cash balance and hand vouchers
+// alike take rows without an account too) and those of the rows with an account (which the
+// journal totals hold, and so the balances before and after read from them).
+struct TypeDaySums {
+    qint64 entr_tp = 0;
+    QDate day;
+    std::optional<Money> credit, debit;   // every row's; nullopt where no row has that side
+    qint64 rows = 0;
+    Money counted_credit, counted_debit;  // the rows with an account
+    Money net() const { return credit.value_or(Money()) - debit.value_or(Money()); }
+    Money counted_net() const { return counted_credit - counted_debit; }
+};
 
-void each_day_sum(db::Connection& c, qint64 fid, const QDate& first, const QDate& last,
-                  const std::function<void(const db::Row&, bool counted)>& add)
+// The day-by-day sums of the journal's rows from `first` to `last` of every entry type but 0,
+// by entry type: those with an account from the firm's day totals (a row a day and kind), the
+// few without one from the journal by the index of accounts. In date order.
+std::vector<TypeDaySums> day_sums(db::Connection& c, qint64 fid, const QDate& first, const QDate& last)
 {
-    const QDate first_month(first.year(), first.month(), 1);
-    const db::Params range{fid, first, last, fid, first_month, last};
-    for (const db::Row& r : c.query(kDaySums + "AND entr_tp IN " + kTotalsTypes + " GROUP BY entr_tp, tr_dt", range))
-        add(r, true);
-    for (const db::Row& r : c.query(kDaySums + "AND hd_id IS NULL AND entr_tp <> 0 AND entr_tp NOT IN " + kTotalsTypes +
-                                        " GROUP BY entr_tp, tr_dt",
-                                    range))
-        add(r, false);
+    std::map<std::pair<QDate, qint64>, TypeDaySums> out;
+    const auto take = [&out](const db::Row& r, bool counted) {
+        const QDate day = r.date("tr_dt");
+        TypeDaySums& x = out[{day, r.i64("entr_tp")}];
+        x.entr_tp = r.i64("entr_tp");
+        x.day = day;
+        if (r.i64("nc") > 0) x.credit = x.credit.value_or(Money()) + r.money("cr");
+        if (r.i64("nd") > 0) x.debit = x.debit.value_or(Money()) + r.money("db");
+        x.rows += r.i64("n");
+        if (!counted) return;
+        x.counted_credit += r.money("cr");
+        x.counted_debit += r.money("db");
+    };
+    for (const db::Row& r :
+         c.query(QString("SELECT entr_tp, dt AS tr_dt, SUM(credit) AS cr, SUM(debit) AS db, SUM(credit_rows) AS nc, "
+                         "SUM(debit_rows) AS nd, SUM(row_count) AS n FROM %1 WHERE fid = ? AND dt >= ? AND dt <= ? AND "
+                         "entr_tp <> 0 AND entr_tp <> ? GROUP BY entr_tp, dt")
+                     .arg(schema::kFirmDayTotals),
+                 {fid, first, last, schema::kNoEntryType}))
+        take(r, true);
+    // ("+ entr_tp" keeps the index of the entry types out: the index of accounts finds the few.)
+    for (const db::Row& r : c.query("SELECT entr_tp, tr_dt, SUM(credit) AS cr, SUM(debit) AS db, COUNT(credit) AS nc, "
+                                    "COUNT(debit) AS nd, COUNT(*) AS n FROM cash_book WHERE fid = ? AND hd_id IS NULL "
+                                    "AND tr_dt >= ? AND tr_dt <= ? AND +entr_tp <> 0 GROUP BY entr_tp, tr_dt",
+                                    {fid, first, last}))
+        take(r, false);
+    std::vector<TypeDaySums> sums;
+    sums.reserve(out.size());
+    for (auto& [key, x] : out) sums.push_back(std::move(x));
+    return sums;
 }
 
 journal_totals::Selection cash_rows(journal_totals::Selection s)
@@ -97,50 +127,31 @@ std::vector<DayBookDay> cash_book_days(const Books& b, const QDate& from, const 
         return days;
     }
 
-    // Every day's movement of the cash balance, and its hand-voucher sums (each_day_sum).
+    // Every day's movement of the cash balance, and its hand-voucher sums (day_sums).
     // They are read from the first of the from date's month, so that the balance before the
     // from date and the totals at the to date come from the same rows: the whole months before
     // from the journal totals, the days after from these rows, as the journal totals sum them,
-    // that is without the rows that have no account (read apart, by the index of accounts).
+    // that is without the rows that have no account.
     struct Movement {
         Money net, credit, debit;  // every row's; the hand vouchers'
         Money counted_net, counted_credit, counted_debit;  // the same of the rows with an account
         bool has_credit = false, has_debit = false;
     };
     std::map<QDate, Movement> moves;
-    const QString sums = kDaySums, types = kTotalsTypes;
     const QDate first_month(from.year(), from.month(), 1);
     const QDate last = totals ? to : days.back().day;
-    const db::Params range{fid, first_month, last, fid, first_month, last};
-    const auto add = [&](const db::Row& r, bool counted, int sign) {
-        Movement& m = moves[r.date("tr_dt")];
-        const Money net = r.money("net"), credit = r.money("cr"), debit = r.money("db");
-        const bool hand = r.i64("entr_tp") == 1;
-        if (sign > 0) {
-            m.net += net;
-            if (hand) {
-                m.has_credit = !r.is_null("cr");
-                m.has_debit = !r.is_null("db");
-                m.credit = credit;
-                m.debit = debit;
-            }
-        }
-        if (!counted) return;
-        const auto signed_ = [sign](const Money& x) { return sign > 0 ? x : -x; };
-        m.counted_net += signed_(net);
-        if (!hand) return;
-        m.counted_credit += signed_(credit);
-        m.counted_debit += signed_(debit);
-    };
-    each_day_sum(c, fid, first_month, last, [&](const db::Row& r, bool counted) { add(r, counted, 1); });
-    // The rows without an account among the first: taken off the counted sums. ("+ entr_tp"
-    // keeps the index of the entry types out: the index of accounts finds the few.)
-    for (const db::Row& r : c.query("SELECT entr_tp, tr_dt, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS net, "
-                                    "SUM(credit) AS cr, SUM(debit) AS db FROM cash_book WHERE fid = ? AND hd_id IS NULL "
-                                    "AND tr_dt >= ? AND tr_dt <= ? AND +entr_tp <> 0 AND +entr_tp IN " + types +
-                                        " GROUP BY entr_tp, tr_dt",
-                                    range))
-        add(r, true, -1);
+    for (const TypeDaySums& x : day_sums(c, fid, first_month, last)) {
+        Movement& m = moves[x.day];
+        m.net += x.net();
+        m.counted_net += x.counted_net();
+        if (x.entr_tp != 1) continue;
+        m.has_credit = x.credit.has_value();
+        m.has_debit = x.debit.has_value();
+        m.credit = x.credit.value_or(Money());
+        m.debit = x.debit.value_or(Money());
+        m.counted_credit += x.counted_credit;
+        m.counted_debit += x.counted_debit;
+    }
 
     const journal_totals::Selection months_before = journal_totals::before(fid, first_month);
     journal_totals::Selection cash = months_before, hand = months_before;
@@ -490,17 +501,16 @@ void LazyDayBook::read_days(Month& m) const
     // day) the day's entries with their sums, from the one grouped read of the month.
     std::map<QDate, Money> moves;
     std::vector<Day> counted;
-    each_day_sum(c, fid_, m.from, m.to, [&](const db::Row& r, bool) {
-        const QDate day = r.date("tr_dt");
-        moves[day] += r.money("net");
-        if (m.counted || r.i64("entr_tp") != 1) return;
+    for (const TypeDaySums& x : day_sums(c, fid_, m.from, m.to)) {
+        moves[x.day] += x.net();
+        if (m.counted || x.entr_tp != 1) continue;
         Day d;
-        d.day = day;
-        d.entries = r.i64("n");
-        if (!r.is_null("cr")) d.credit = r.money("cr");
-        if (!r.is_null("db")) d.debit = r.money("db");
+        d.day = x.day;
+        d.entries = x.rows;
+        d.credit = x.credit.value_or(Money());
+        d.debit = x.debit.value_or(Money());
         counted.push_back(d);
-    });
+    }
     if (!m.counted) {
         std::sort(counted.begin(), counted.end(), [](const Day& a, const Day& b) { return a.day < b.day; });
         m.days_of = std::move(counted);
