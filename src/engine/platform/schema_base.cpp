@@ -91,7 +91,10 @@ const IndexDef kIndexes[] = {
     // the index, a database without planner statistics (SQLite keeps none unless analysed)
     // no longer prefers an index led by the firm, which reads the firm's whole journal.
     {"ix_cash_book_q_id_fid", "cash_book", "q_id, fid"},
-    {"ix_daily_entry_fid_dt_hd", "daily_entry_master", "fid, tranct_date, hd_id"},
+    // A day's lots by agent; with the item, a day's items (the purchase checking's list, its
+    // sole item) are read from the day's entries of this index rather than from the index
+    // led by the item, which SQLite would read for the whole year's lots of the firm.
+    {"ix_daily_entry_fid_dt_hd_it", "daily_entry_master", "fid, tranct_date, hd_id, it_id"},
     {"ix_ind_wt_lot_code", "ind_wt_master", "lot_code"},
     {"ix_head_master_fid_nm", "head_master", "fid, hd_nm"},
     {"ix_invoice_details_fid_dt", "invoice_details_master", "fid, tranct_date"},
@@ -106,8 +109,10 @@ const IndexDef kIndexes[] = {
     // reads this index alone.
     {"ix_daily_entry_fid_pur_bill_hd_dt", "daily_entry_master", "fid, purchase_bill_number, hd_id, tranct_date"},
     // The lots not yet numbered, few among a busy year's: their days and the earliest, which
-    // purchase verification and the GST purchase bills open with, and their weights.
-    {"ix_daily_entry_unnumbered", "daily_entry_master", "fid, tranct_date, hd_id", "purchase_bill_number IS NULL"},
+    // purchase verification and the GST purchase bills open with, and their weights. The
+    // number is keyed too, so the planner takes this one over the indexes of the firm's days.
+    {"ix_daily_entry_unnumbered_by_day", "daily_entry_master", "fid, purchase_bill_number, tranct_date, hd_id",
+     "purchase_bill_number IS NULL"},
     // The lots' few unregistered dealers' bill numbers (the largest is the next one's
     // start) and sale invoice numbers (the largest of the bills'), each read as one entry.
     {"ix_daily_entry_urd_bill", "daily_entry_master", "fid, urd_bill_no", "urd_bill_no IS NOT NULL"},
@@ -296,7 +301,8 @@ const char* const kSupersededIndexes[] = {"ix_cash_book_q_id",          "ix_cash
                                           "ix_ind_wt_fid_it_dt",        "ix_cash_book_fid_hd_dt_amt",
                                           "ix_daily_entry_fid_pur_bill", "ix_cash_book_p_bl_no_fid",
                                           "ix_cash_book_inv_no_fid_dt", "ix_invoice_details_fid_no",
-                                          "ix_cash_book_documents"};
+                                          "ix_cash_book_documents",     "ix_daily_entry_fid_dt_hd",
+                                          "ix_daily_entry_unnumbered"};
 }
 
 const std::vector<ZeroRepair>& zero_repairs()
