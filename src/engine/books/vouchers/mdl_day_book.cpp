@@ -3,6 +3,7 @@
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/platform/db.h"
 #include "engine/platform/schema_journal_totals.h"
+#include "engine/platform/sql_marks.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_report.h"
 #include <algorithm>
@@ -26,23 +27,27 @@ struct ReadEntry {
 // from `first` to `last`, in date and sr_no order. They are put in order here: asked of the
 // database in date order they would be read through the date index row by row, not through
 // the index of the entry types.
+const char* const kEntryColumns = "SELECT c.tr_dt, c.sr_no, c.credit, c.debit, c.prt, h.hd_nm FROM cash_book c "
+                                  "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid ";
+
+DayBookEntry entry_of(const db::Row& r)
+{
+    DayBookEntry e;
+    e.sr_no = r.i64("sr_no");
+    e.particulars = entry_particulars(r);
+    if (!r.is_null("credit")) e.credit = r.money("credit");
+    if (!r.is_null("debit")) e.debit = r.money("debit");
+    return e;
+}
+
 std::vector<ReadEntry> read_entries(db::Connection& c, qint64 fid, const QDate& first, const QDate& last,
                                     bool only_cash)
 {
     std::vector<ReadEntry> read;
-    for (const db::Row& r :
-         c.query(QString("SELECT c.tr_dt, c.sr_no, c.credit, c.debit, c.prt, h.hd_nm FROM cash_book c "
-                         "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
-                         "WHERE c.fid = ? AND c.entr_tp = 1 AND c.tr_dt >= ? AND c.tr_dt <= ?") +
-                     (only_cash ? " AND c.q_id IS NULL" : ""),
-                 {fid, first, last})) {
-        ReadEntry x{r.date("tr_dt"), {}};
-        x.entry.sr_no = r.i64("sr_no");
-        x.entry.particulars = entry_particulars(r);
-        if (!r.is_null("credit")) x.entry.credit = r.money("credit");
-        if (!r.is_null("debit")) x.entry.debit = r.money("debit");
-        read.push_back(std::move(x));
-    }
+    for (const db::Row& r : c.query(QString(kEntryColumns) + "WHERE c.fid = ? AND c.entr_tp = 1 AND c.tr_dt >= ? AND c.tr_dt <= ?" +
+                                        (only_cash ? " AND c.q_id IS NULL" : ""),
+                                    {fid, first, last}))
+        read.push_back(ReadEntry{r.date("tr_dt"), entry_of(r)});
     std::sort(read.begin(), read.end(), [](const ReadEntry& a, const ReadEntry& b) {
         return a.day != b.day ? a.day < b.day : a.entry.sr_no < b.entry.sr_no;
     });
@@ -552,6 +557,54 @@ const std::vector<DayBookEntry>& LazyDayBook::entries_of(const QDate& day) const
     return out;
 }
 
+const std::vector<LazyDayBook::Numbered>& LazyDayBook::numbers_of(const QDate& day) const
+{
+    const auto kept = numbers_.find(day.toJulianDay());
+    if (kept != numbers_.end()) return kept->second;
+    if (numbers_.size() >= 8) numbers_.clear();
+    std::vector<Numbered>& out = numbers_[day.toJulianDay()];
+    c_->each_row(QString("SELECT c.sr_no, c.credit, c.debit FROM cash_book c WHERE c.fid = ? AND c.entr_tp = 1 AND "
+                         "c.tr_dt = ?") + (only_cash_ ? " AND c.q_id IS NULL" : "") + " ORDER BY c.sr_no",
+                 {fid_, day}, [&out](db::Row& r) {
+                     Numbered n;
+                     n.sr_no = r.at(0).toLongLong();
+                     if (!r.at(1).isNull()) n.credit = Money::from_db(r.at(1));
+                     if (!r.at(2).isNull()) n.debit = Money::from_db(r.at(2));
+                     out.push_back(n);
+                     return true;
+                 });
+    return out;
+}
+
+std::vector<DayBookEntry> LazyDayBook::entries_part(const Day& d, qint64 first, qint64 n) const
+{
+    std::vector<DayBookEntry> out;
+    if (!busy(d)) {
+        const std::vector<DayBookEntry>& all = entries_of(d.day);
+        for (qint64 i = std::max<qint64>(first, 0); i < first + n && i < qint64(all.size()); ++i) out.push_back(all[size_t(i)]);
+        return out;
+    }
+    const std::vector<Numbered>& numbers = numbers_of(d.day);
+    std::vector<qint64> wanted;
+    db::Params params{fid_, d.day};
+    for (qint64 i = std::max<qint64>(first, 0); i < first + n && i < qint64(numbers.size()); ++i) {
+        wanted.push_back(numbers[size_t(i)].sr_no);
+        params.push_back(wanted.back());
+    }
+    if (wanted.empty()) return out;
+    // Each found by its number (by the firm, SQLite would read every row of the firm's day).
+    std::map<qint64, DayBookEntry> found;
+    for (const db::Row& r : c_->query(QString(kEntryColumns) + "WHERE +c.fid = ? AND c.tr_dt = ? AND c.sr_no IN (" +
+                                          db::marks(wanted.size()) + ")",
+                                      params)) {
+        DayBookEntry e = entry_of(r);
+        found.emplace(e.sr_no, std::move(e));
+    }
+    for (const qint64 sr : wanted)
+        if (const auto f = found.find(sr); f != found.end()) out.push_back(std::move(f->second));
+    return out;
+}
+
 std::vector<DayBookRow> LazyDayBook::rows(qint64 first, qint64 last) const
 {
     std::vector<DayBookRow> out;
@@ -570,8 +623,11 @@ std::vector<DayBookRow> LazyDayBook::rows(qint64 first, qint64 last) const
         }
         const Day& d = *(after - 1);
         const qint64 day_rows = d.entries + 2;
-        const std::vector<DayBookEntry>* entries = nullptr;
-        for (qint64 i = at - d.first_row; i < day_rows && at <= last; ++i, ++at) {
+        // The day's entries of the rows asked for (row i of the day is its entry i - 1).
+        const qint64 from_row = at - d.first_row;
+        const qint64 to_row = std::min(day_rows - 1, from_row + (last - at));
+        std::optional<std::vector<DayBookEntry>> entries;
+        for (qint64 i = from_row; i < day_rows && at <= last; ++i, ++at) {
             DayBookRow r;
             r.day = d.day;
             r.opening = d.opening;
@@ -581,8 +637,9 @@ std::vector<DayBookRow> LazyDayBook::rows(qint64 first, qint64 last) const
             } else if (i == day_rows - 1) {
                 r.kind = DayBookRow::Kind::closing;
             } else {
-                if (!entries) entries = &entries_of(d.day);
-                if (size_t(i - 1) < entries->size()) r.entry = (*entries)[size_t(i - 1)];
+                if (!entries) entries = entries_part(d, std::max<qint64>(from_row, 1) - 1, to_row - std::max<qint64>(from_row, 1) + 1);
+                const qint64 k = i - std::max<qint64>(from_row, 1);
+                if (k >= 0 && size_t(k) < entries->size()) r.entry = (*entries)[size_t(k)];
             }
             out.push_back(std::move(r));
         }
@@ -641,18 +698,19 @@ public:
             b.runs.push_back(report::Run{{}, day.entries + 2, {{"cr", day.credit}, {"db", day.debit}}});
             b.at = {block.at[0], qint64(d), 0, day.entries + 2};
             // A busy day is laid out a part at a time, so a page of it lays out the rows about it alone.
-            b.splits = b.split_first = day.entries + 2 > kDayPart;
+            b.splits = b.split_first = LazyDayBook::busy(day);
             out.push_back(std::move(b));
         }
         return out;
     }
 
-    // A day's rows in parts of kDayPart, each with the sums of its entries (the day's entries read).
+    // A day's rows in parts of kDayPart, each with the sums of its entries (the day's numbers and
+    // amounts read, not its entries).
     std::vector<report::RowsBlock> split_day(const report::RowsBlock& block)
     {
         if (block.at[2] != 0 || block.at[3] <= kDayPart) return {};
         const LazyDayBook::Day& day = book_->months_[size_t(block.at[0])].days_of[size_t(block.at[1])];
-        const std::vector<DayBookEntry>& entries = book_->entries_of(day.day);
+        const std::vector<LazyDayBook::Numbered>& entries = book_->numbers_of(day.day);
         std::vector<report::RowsBlock> out;
         const qint64 rows = block.at[3];
         for (qint64 at = 0; at < rows; at += kDayPart) {
@@ -679,23 +737,28 @@ public:
         const size_t last = block.at[1] >= 0 ? first + 1 : m.days_of.size();
         for (size_t d = first; d < last && d < m.days_of.size(); ++d) {
             const LazyDayBook::Day& day = m.days_of[d];
-            const std::vector<DayBookEntry>& entries = book_->entries_of(day.day);
-            const qint64 rows = qint64(entries.size()) + 2;
+            // The rows of the block, of the whole day unless it is a part of it; row i of the day
+            // is its entry i - 1 (the entries read: a busy day's part by their numbers).
+            const qint64 whole = LazyDayBook::busy(day) ? qint64(book_->numbers_of(day.day).size()) + 2
+                                                        : qint64(book_->entries_of(day.day).size()) + 2;
             const qint64 from = block.at[1] >= 0 ? block.at[2] : 0;
-            const qint64 to = block.at[1] >= 0 ? std::min(rows, from + block.at[3]) : rows;
+            const qint64 to = block.at[1] >= 0 ? std::min(whole, from + block.at[3]) : whole;
+            const qint64 first_entry = std::max<qint64>(from, 1) - 1;
+            const std::vector<DayBookEntry> entries = book_->entries_part(day, first_entry, to - 1 - first_entry);
             for (qint64 i = from; i < to; ++i) {
-                const DayBookRow::Kind kind = i == 0          ? DayBookRow::Kind::opening
-                                              : i == rows - 1 ? DayBookRow::Kind::closing
-                                                              : DayBookRow::Kind::entry;
+                const DayBookRow::Kind kind = i == 0           ? DayBookRow::Kind::opening
+                                              : i == whole - 1 ? DayBookRow::Kind::closing
+                                                               : DayBookRow::Kind::entry;
+                const size_t k = size_t(i - 1 - first_entry);
                 add(print_row(names_, backend, kind, day.day, day.opening, day.closing,
-                              kind == DayBookRow::Kind::entry ? &entries[size_t(i - 1)] : nullptr));
+                              kind == DayBookRow::Kind::entry && k < entries.size() ? &entries[k] : nullptr));
             }
         }
         return report::Batch::more;
     }
 
 private:
-    static constexpr qint64 kDayPart = 1024;
+    static constexpr qint64 kDayPart = LazyDayBook::kDayPart;
     std::shared_ptr<const LazyDayBook> book_;
     std::shared_ptr<const std::vector<QString>> names_;
 };
