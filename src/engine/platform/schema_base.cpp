@@ -248,6 +248,11 @@ const IndexDef kIndexes[] = {
     // A PCA bill's lines by firm, kind and number (the firm-and-date index would read the
     // firm's whole year of sale lines).
     {"ix_invoice_details_fid_tp_no_dt", "invoice_details_master", "fid, tp, invoice_number, tranct_date"},
+    // The VAT returns' rows of a month among all its journal rows: the purchase register's
+    // rows (local purchases), the interstate purchases' and the agency bills' (local sales).
+    {"ix_cash_book_register_rows", "cash_book", "fid, tr_dt", "type_in_reg IS NOT NULL"},
+    {"ix_cash_book_trantype_rows", "cash_book", "fid, tr_dt", "trantype IS NOT NULL"},
+    {"ix_cash_book_agency_rows", "cash_book", "fid, tr_dt", "k_bl_no IS NOT NULL"},
     // The bill-posting rows of a period by day (the day summary's days and kinds), without
     // reading the hand vouchers around them; with the columns the kinds look at, so a year's
     // days come from the index alone and not one table read a row.
