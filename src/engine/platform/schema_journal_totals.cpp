@@ -730,6 +730,8 @@ std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 f
                           QString("INSERT INTO cash_book_account_totals (%1) ").arg(kAccountTotalsColumns) + journal_accounts));
     }
     c.exec(db::scratch_writes({"tmp_journal_totals"}, "DELETE FROM tmp_journal_totals"));
+    // The firm's day totals are the journal's totals too: mended with them.
+    for (TotalsDifference& x : rebuild_firm_day_totals(c, fid)) out.push_back(std::move(x));
     tx.commit();
     return out;
 }

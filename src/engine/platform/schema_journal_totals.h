@@ -91,8 +91,9 @@ struct TotalsDifference {
     QDate day;   // the firm's day totals' (their row has no account and no month)
 };
 // The maintenance of the totals: compares those of one firm (every firm when `fid` is 0)
-// with the journal grouped afresh and puts right any that differ, in one transaction.
-// Returns what differed: nothing when the totals were true.
+// with the journal grouped afresh and puts right any that differ, in one transaction, the
+// firm's day totals with them (rebuild_firm_day_totals). Returns what differed: nothing when
+// the totals were true.
 std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 fid = 0);
 
 // The statements that create the table and its triggers (the schema's digest reads them).

@@ -679,12 +679,17 @@ private slots:
         open_connection();
         check_totals("an earlier version's trigger made again");
 
-        c().exec("UPDATE cash_book_firm_day_totals SET debit = debit + 1 WHERE fid = ? AND dt = ?", {fx->fid, d(6, 3)});
-        const auto found = schema::rebuild_firm_day_totals(c(), fx->fid);
-        QCOMPARE(int(found.size()), 1);
-        QCOMPARE(found[0].day, d(6, 3));
-        QCOMPARE(found[0].stored_debit - found[0].journal_debit, Money::from_units(1));
-        check_totals("rebuilt");
+        // Mended by their own rebuild and by the journal totals' maintenance alike.
+        for (const bool by_the_journals : {false, true}) {
+            c().exec("UPDATE cash_book_firm_day_totals SET debit = debit + 1 WHERE fid = ? AND dt = ?", {fx->fid, d(6, 3)});
+            const auto found = by_the_journals ? schema::rebuild_journal_totals(c(), fx->fid)
+                                               : schema::rebuild_firm_day_totals(c(), fx->fid);
+            QCOMPARE(int(found.size()), 1);
+            QCOMPARE(found[0].day, d(6, 3));
+            QCOMPARE(found[0].hd_id, qint64(0));
+            QCOMPARE(found[0].stored_debit - found[0].journal_debit, Money::from_units(1));
+            check_totals("rebuilt");
+        }
     }
 
     // Rows without an account are in no sum of days read from the journal, whichever way the
