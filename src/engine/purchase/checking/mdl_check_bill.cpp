@@ -421,8 +421,10 @@ void read_agent_details_with(ReadsTogether& reads, qint64 hd_id, AgentDetails& d
 }
 
 namespace {
+// The day's lots read from the index of the day (the item's index would have a server look for
+// the least and the greatest item across the firm's year).
 const QString kSoleItemOfDay =
-    "(SELECT CASE WHEN MIN(it_id) = MAX(it_id) THEN MIN(it_id) END FROM daily_entry_master WHERE fid = ? AND "
+    "(SELECT CASE WHEN MIN(+it_id) = MAX(+it_id) THEN MIN(+it_id) END FROM daily_entry_master WHERE fid = ? AND "
     "tranct_date = ?)";
 }
 
