@@ -4,8 +4,12 @@
 // it, Enter in the box that has the focus and in each box it moves on to (at most
 // kEnters of them) until the focus leaves the screen's boxes, a report is previewed, a
 // message is shown or another window comes up: the slowest of those keys, from the key to
-// the screen settled, and the peak memory of them all. Items that run an action of their
-// own, show a panel of the menu or have no form in this build are left out.
+// the screen settled (the reads a screen sent without waiting answered), and the peak
+// memory of them all. Items that run an action of their own, show a panel of the menu or
+// have no form in this build are left out. A screen that wants more than Enter before it
+// does its work (a party chosen from its list, a date of the VAT era, a month) is first
+// given what the operator types there (operator_inputs), each key of it timed as the
+// Enters are; then the Enters go on from where the focus is.
 //
 // Each entry's peak memory is its own (counted again before each). The entries run in a
 // process started for them; when it ends on an entry (the address-space limit of
@@ -54,6 +58,35 @@ constexpr int kEntryTimeoutMs = 180000;
 void settle()
 {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    // A figure a screen reads without waiting (an item's closing stock beside its box) is on
+    // the screen once its answer is in.
+    if (main_db().ahead().commits_outstanding() > 0) {
+        main_db().ahead().settle_commits_ahead();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+}
+
+// A key the operator presses, or a text typed a key a character.
+struct Typed {
+    int key = 0;       // 0: `text`, a character at a time
+    QString text;
+};
+Typed press(int key) { return {key, QString()}; }
+Typed type(const QString& text) { return {0, text}; }
+
+// What the operator types before the screen's work, by entry: the VAT sale bills take a
+// party by the first letters of its name from the list, then a day of the VAT era (before
+// the first of July 2017) in the date box, Enter to the tax rate and Enter to the line,
+// whose list takes the first item (its closing stock read to the day); the tax returns
+// take a month from their list, which gathers its bills.
+std::vector<Typed> operator_inputs(const MenuEntry& e)
+{
+    const std::vector<Typed> sale_bill{type("Sri"), press(Qt::Key_Down), press(Qt::Key_Return), press(Qt::Key_Home),
+                                       type("15062017"), press(Qt::Key_Return), press(Qt::Key_Return),
+                                       press(Qt::Key_Return)};
+    if (e.target == "frm_sale_bill") return sale_bill;
+    if (e.target.startsWith("frm_xml", Qt::CaseInsensitive)) return {type("June")};
+    return {};
 }
 
 double status_mb(const char* which)
@@ -121,6 +154,28 @@ bool is_box(const QWidget* w)
 
 double ms_since(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
+// One key (with its text) to the widget that has the focus, as the keyboard sends it.
+void send_key(int key, const QString& text)
+{
+    QWidget* to = QApplication::focusWidget();
+    if (!to) return;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(to, &press);
+    if (QApplication::focusWidget() == to) QApplication::sendEvent(to, &release);
+}
+
+// The keys of a typed step: its key, or a key a character of its text.
+std::vector<std::pair<int, QString>> keys_of(const Typed& t)
+{
+    if (t.key) return {{t.key, t.key == Qt::Key_Return ? QString("\r") : QString()}};
+    std::vector<std::pair<int, QString>> out;
+    for (const QChar ch : t.text)
+        out.push_back({ch.isLetter() ? Qt::Key_A + (ch.toUpper().unicode() - 'A') : Qt::Key_0 + (ch.unicode() - '0'),
+                       QString(ch)});
+    return out;
+}
+
 // One entry: opened from the menu, then its period worked with Enter; one line for the parent.
 void run_entry(int index, const MenuEntry& e)
 {
@@ -142,14 +197,32 @@ void run_entry(int index, const MenuEntry& e)
     QString note;
     if (ui::seam().shown.size() > messages) note = "message: " + ui::seam().shown.back().text.left(60);
     else if (up.empty()) note = "no screen up";
-    int keys = 0;
+    int keys = 0, typed = 0;
     double worst_key = 0, keys_mb = 0;
     if (!up.empty() && note.isEmpty()) {
         QWidget* screen = QApplication::focusWidget() ? QApplication::focusWidget()->window() : nullptr;
         reset_peak();
         const size_t reports = ui::seam().reports.size();
         QString ended = "the focus left the boxes";
-        while (keys < kEnters) {
+        bool stopped = false;
+        // What the operator types first, each key timed as an Enter is.
+        for (const Typed& t : operator_inputs(e)) {
+            for (const auto& [key, text] : keys_of(t)) {
+                QElapsedTimer k;
+                k.start();
+                send_key(key, text);
+                settle();
+                worst_key = std::max(worst_key, ms_since(k));
+                ++typed;
+            }
+            if (ui::seam().reports.size() > reports) ended = "a report previewed";
+            else if (ui::seam().shown.size() > messages) ended = "message: " + ui::seam().shown.back().text.left(60);
+            else if (forms_up() != up) ended = "another screen up";
+            else continue;
+            stopped = true;
+            break;
+        }
+        while (!stopped && keys < kEnters) {
             QWidget* box = QApplication::focusWidget();
             if (!box || box->window() != screen || !is_box(box)) break;
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
@@ -179,11 +252,12 @@ void run_entry(int index, const MenuEntry& e)
             }
         }
         if (keys == kEnters) ended = QString("%1 Enters").arg(kEnters);
+        if (typed > 0) ended = QString("%1 keys typed, then %2").arg(typed).arg(ended);
         keys_mb = peak_mb();
         note = ended;
     }
-    std::printf("@entry\t%d\t%s\t%s\t%.1f\t%.0f\t%d\t%.1f\t%.0f\t%s\n", index, qPrintable(e.name),
-                qPrintable(e.caption), open_ms, open_mb, keys, worst_key, keys_mb, qPrintable(note));
+    std::printf("@entry\t%d\t%s\t%s\t%.1f\t%.0f\t%d\t%.1f\t%.0f\t%s\t%d\n", index, qPrintable(e.name),
+                qPrintable(e.caption), open_ms, open_mb, keys + typed, worst_key, keys_mb, qPrintable(note), typed);
     std::fflush(stdout);
     forms::unload_all();
     settle();
@@ -260,7 +334,8 @@ void measure(const QString& backend, int scale, int years, std::map<QString, std
                 const QString name = QString::fromUtf8(f[2]);
                 if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
                 const QString cell = QString("%1 (%2 MB)").arg(f[4].toDouble(), 0, 'f', 0).arg(f[5].toInt()) +
-                                     (f[6].toInt() > 0 ? QString(", %1 Enter: %2 (%3 MB)")
+                                     (f[6].toInt() > 0 ? QString(f.size() > 10 && f[10].toInt() > 0 ? ", %1 keys: %2 (%3 MB)"
+                                                                                                     : ", %1 Enter: %2 (%3 MB)")
                                                              .arg(f[6].toInt())
                                                              .arg(f[7].toDouble(), 0, 'f', 0)
                                                              .arg(f[8].toInt())
@@ -327,8 +402,8 @@ int main(int argc, char** argv)
             for (int years : busy_year::years_asked())
                 measure(b.startsWith("postgresql://") ? b : "sqlite", scale, years, table, order, columns);
     }
-    std::printf("\nevery entry, ms from the click to the screen (peak MB), then Enter through its boxes: the "
-                "slowest key, ms (peak MB):\n%-28s %-34s", "", "");
+    std::printf("\nevery entry, ms from the click to the screen (peak MB), then what the operator types there and Enter "
+                "through its boxes: the slowest key, ms (peak MB):\n%-28s %-34s", "", "");
     for (const QString& c : columns) std::printf(" %-34s", qPrintable(c));
     std::printf("\n");
     for (const QString& name : order) {

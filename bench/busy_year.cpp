@@ -70,10 +70,11 @@ public:
         ++rows;
         if (book_.size() >= kBatch) flush();
     }
-    // A purchase bill's lot (type 4, of the GST purchase screen).
+    // A purchase bill's lot (type 4, of the GST purchase screen), its quality the line's
+    // description as the screen stores it: none typed, an empty text.
     void lot(db::Params values)
     {
-        values.insert(values.end(), {0, 4, "frm_GST_Purchase"});
+        values.insert(values.end(), {0, 4, "frm_GST_Purchase", QString("")});
         lots_.push_back(std::move(values));
         if (lots_.size() >= kBatch) flush();
     }
@@ -92,7 +93,7 @@ public:
                        book_);
         c_.insert_rows("daily_entry_master", {"fid", "hd_id", "it_id", "tranct_date", "lot_number",
                                               "purchase_bill_number", "party_invoice_number", "no_of_bags", "quintal",
-                                              "rate", "amt1", "kg", "type", "bill_form"},
+                                              "rate", "amt1", "kg", "type", "bill_form", "qnm"},
                        lots_);
         c_.insert_rows("invoice_details_master",
                        {"fid", "hid", "it_id", "tranct_date", "invoice_number", "wt", "no_of_bags", "rate", "amt",

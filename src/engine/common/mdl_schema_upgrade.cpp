@@ -412,6 +412,7 @@ void run_schema_upgrade(const Books& b, UpgradeCaller caller, const ReadsTogethe
     schema::ensure_weight_totals(c);
     schema::ensure_account_day_totals(c);
     schema::ensure_day_totals(c);
+    schema::ensure_firm_day_totals(c);
     // What the load applied with nothing to write, where no repair wrote it: its versions.
     schema::write_later_versions(c);
 }

@@ -91,7 +91,10 @@ const IndexDef kIndexes[] = {
     // the index, a database without planner statistics (SQLite keeps none unless analysed)
     // no longer prefers an index led by the firm, which reads the firm's whole journal.
     {"ix_cash_book_q_id_fid", "cash_book", "q_id, fid"},
-    {"ix_daily_entry_fid_dt_hd", "daily_entry_master", "fid, tranct_date, hd_id"},
+    // A day's lots by agent; with the item, a day's items (the purchase checking's list, its
+    // sole item) are read from the day's entries of this index rather than from the index
+    // led by the item, which SQLite would read for the whole year's lots of the firm.
+    {"ix_daily_entry_fid_dt_hd_it", "daily_entry_master", "fid, tranct_date, hd_id, it_id"},
     {"ix_ind_wt_lot_code", "ind_wt_master", "lot_code"},
     {"ix_head_master_fid_nm", "head_master", "fid, hd_nm"},
     {"ix_invoice_details_fid_dt", "invoice_details_master", "fid, tranct_date"},
@@ -106,8 +109,10 @@ const IndexDef kIndexes[] = {
     // reads this index alone.
     {"ix_daily_entry_fid_pur_bill_hd_dt", "daily_entry_master", "fid, purchase_bill_number, hd_id, tranct_date"},
     // The lots not yet numbered, few among a busy year's: their days and the earliest, which
-    // purchase verification and the GST purchase bills open with, and their weights.
-    {"ix_daily_entry_unnumbered", "daily_entry_master", "fid, tranct_date, hd_id", "purchase_bill_number IS NULL"},
+    // purchase verification and the GST purchase bills open with, and their weights. The
+    // number is keyed too, so the planner takes this one over the indexes of the firm's days.
+    {"ix_daily_entry_unnumbered_by_day", "daily_entry_master", "fid, purchase_bill_number, tranct_date, hd_id",
+     "purchase_bill_number IS NULL"},
     // The lots' few unregistered dealers' bill numbers (the largest is the next one's
     // start) and sale invoice numbers (the largest of the bills'), each read as one entry.
     {"ix_daily_entry_urd_bill", "daily_entry_master", "fid, urd_bill_no", "urd_bill_no IS NOT NULL"},
@@ -243,6 +248,11 @@ const IndexDef kIndexes[] = {
     // A PCA bill's lines by firm, kind and number (the firm-and-date index would read the
     // firm's whole year of sale lines).
     {"ix_invoice_details_fid_tp_no_dt", "invoice_details_master", "fid, tp, invoice_number, tranct_date"},
+    // The VAT returns' rows of a month among all its journal rows: the purchase register's
+    // rows (local purchases), the interstate purchases' and the agency bills' (local sales).
+    {"ix_cash_book_register_rows", "cash_book", "fid, tr_dt", "type_in_reg IS NOT NULL"},
+    {"ix_cash_book_trantype_rows", "cash_book", "fid, tr_dt", "trantype IS NOT NULL"},
+    {"ix_cash_book_agency_rows", "cash_book", "fid, tr_dt", "k_bl_no IS NOT NULL"},
     // The bill-posting rows of a period by day (the day summary's days and kinds), without
     // reading the hand vouchers around them; with the columns the kinds look at, so a year's
     // days come from the index alone and not one table read a row.
@@ -299,7 +309,8 @@ const char* const kSupersededIndexes[] = {"ix_cash_book_q_id",          "ix_cash
                                           "ix_ind_wt_fid_it_dt",        "ix_cash_book_fid_hd_dt_amt",
                                           "ix_daily_entry_fid_pur_bill", "ix_cash_book_p_bl_no_fid",
                                           "ix_cash_book_inv_no_fid_dt", "ix_invoice_details_fid_no",
-                                          "ix_cash_book_documents"};
+                                          "ix_cash_book_documents",     "ix_daily_entry_fid_dt_hd",
+                                          "ix_daily_entry_unnumbered"};
 }
 
 const std::vector<ZeroRepair>& zero_repairs()
@@ -372,7 +383,7 @@ struct Catalog {
     bool citext = true;
     // On a server, the looks of the journal totals and the change counts, read with it.
     std::optional<db::Rows> totals, counts, weights;
-    std::optional<db::Rows> account_days, days;
+    std::optional<db::Rows> account_days, days, firm_days;
     // The versions of the start's steps, read with them where the read was sent ahead.
     std::optional<db::Rows> versions;
 };
@@ -394,6 +405,7 @@ std::vector<std::pair<QString, db::Params>> catalog_reads(db::Backend b, bool wi
         *weight_totals_look(b),
         *account_day_totals_look(b),
         *day_totals_look(b),
+        *firm_day_totals_look(b),
     };
     if (with_versions) reads.push_back(versions_look());
     return reads;
@@ -409,7 +421,8 @@ Catalog catalog_of(std::vector<db::Rows>& read)
     cat.weights = std::move(read[4]);
     cat.account_days = std::move(read[5]);
     cat.days = std::move(read[6]);
-    if (read.size() > 7) cat.versions = std::move(read[7]);
+    cat.firm_days = std::move(read[7]);
+    if (read.size() > 8) cat.versions = std::move(read[8]);
     return cat;
 }
 
@@ -527,6 +540,8 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
     else ensure_account_day_totals(c);
     if (cat.days && !made) ensure_day_totals(c, *cat.days);
     else ensure_day_totals(c);
+    if (cat.firm_days && !made) ensure_firm_day_totals(c, *cat.firm_days);
+    else ensure_firm_day_totals(c);
     ensure_change_counts(c, cat.counts && !made ? &*cat.counts : nullptr);
     QHash<QString, QSet<QString>> totals_columns;
     for (const Wanted& ix : indexes)
@@ -564,6 +579,7 @@ QString schema_signature(db::Backend b)
     for (const QString& ddl : change_counts_ddl(b)) h.addData(ddl.toUtf8());
     for (const QString& ddl : weight_totals_ddl(b)) h.addData(ddl.toUtf8());
     for (const QString& ddl : account_day_totals_ddl(b)) h.addData(ddl.toUtf8());
+    for (const QString& ddl : firm_day_totals_ddl(b)) h.addData(ddl.toUtf8());
     for (const QString& ddl : day_totals_ddl(b)) h.addData(ddl.toUtf8());
     return QString::fromLatin1(h.result().toHex());
 }

@@ -15,21 +15,46 @@ const char* const kTotalsKey = "fid, hd_id, mon, entr_tp, doc_kinds";
 const char* const kAccountTotalsColumns = "fid, hd_id, credit, debit, credit_rows, debit_rows, row_count";
 const char* const kYearTotalsColumns = "fid, hd_id, fy, entr_tp, doc_kinds, credit, debit, credit_rows, debit_rows, row_count";
 const char* const kYearTotalsKey = "fid, hd_id, fy, entr_tp, doc_kinds";
+const char* const kFirmDayColumns = "fid, dt, entr_tp, doc_kinds, credit, debit, credit_rows, debit_rows, row_count";
+const char* const kFirmDayKey = "fid, dt, entr_tp, doc_kinds";
 
-// The three tables of totals the triggers keep: by month, entry type and kinds of document;
-// the same by financial year; and by account alone.
-enum class Kept { months, accounts, years };
+// The tables of totals the triggers keep: by account, month, entry type and kinds of
+// document; the same by financial year; by account alone; and by the firm's day, entry type
+// and kinds of document. The first three are laid out together; the firm's days have a
+// layout of their own.
+enum class Kept { months, accounts, years, firm_days };
 constexpr Kept kEveryKept[] = {Kept::months, Kept::accounts, Kept::years};
 const char* table_of(Kept k)
 {
-    return k == Kept::months ? kJournalTotals : k == Kept::years ? kYearTotals : kAccountTotals;
+    switch (k) {
+    case Kept::months: return kJournalTotals;
+    case Kept::accounts: return kAccountTotals;
+    case Kept::years: return kYearTotals;
+    case Kept::firm_days: return kFirmDayTotals;
+    }
+    return kJournalTotals;
 }
 const char* columns_of(Kept k)
 {
-    return k == Kept::months ? kTotalsColumns : k == Kept::years ? kYearTotalsColumns : kAccountTotalsColumns;
+    switch (k) {
+    case Kept::months: return kTotalsColumns;
+    case Kept::accounts: return kAccountTotalsColumns;
+    case Kept::years: return kYearTotalsColumns;
+    case Kept::firm_days: return kFirmDayColumns;
+    }
+    return kTotalsColumns;
 }
-const char* key_of(Kept k) { return k == Kept::months ? kTotalsKey : k == Kept::years ? kYearTotalsKey : "fid, hd_id"; }
-// The column of a dated table's period and the period of a date expression.
+const char* key_of(Kept k)
+{
+    switch (k) {
+    case Kept::months: return kTotalsKey;
+    case Kept::accounts: return "fid, hd_id";
+    case Kept::years: return kYearTotalsKey;
+    case Kept::firm_days: return kFirmDayKey;
+    }
+    return kTotalsKey;
+}
+// The column of an account's dated table's period and the period of a date expression.
 const char* period_column(Kept k) { return k == Kept::years ? "fy" : "mon"; }
 QString period_of(db::Backend b, Kept k, const QString& date_expr)
 {
@@ -81,6 +106,11 @@ QString totals_has_key(const QString& r)
 QString totals_key_match(db::Backend b, const QString& r, Kept k = Kept::months)
 {
     if (k == Kept::accounts) return QString("fid = %1.fid AND hd_id = %1.hd_id").arg(r);
+    if (k == Kept::firm_days)
+        return QString("fid = %1.fid AND dt = %1.tr_dt AND entr_tp = COALESCE(%1.entr_tp, %2) AND doc_kinds = %3")
+            .arg(r)
+            .arg(kNoEntryType)
+            .arg(doc_kinds_of(r + "."));
     return QString("fid = %1.fid AND hd_id = %1.hd_id AND %5 = %2 AND entr_tp = COALESCE(%1.entr_tp, %3) "
                    "AND doc_kinds = %4")
         .arg(r, period_of(b, k, r + ".tr_dt"))
@@ -92,6 +122,8 @@ QString totals_key_match(db::Backend b, const QString& r, Kept k = Kept::months)
 QString totals_key_values(db::Backend b, const QString& r, Kept k)
 {
     if (k == Kept::accounts) return QString("%1.fid, %1.hd_id").arg(r);
+    if (k == Kept::firm_days)
+        return QString("%1.fid, %1.tr_dt, COALESCE(%1.entr_tp, %2), %3").arg(r).arg(kNoEntryType).arg(doc_kinds_of(r + "."));
     return QString("%1.fid, %1.hd_id, %2, COALESCE(%1.entr_tp, %3), %4")
         .arg(r, period_of(b, k, r + ".tr_dt"))
         .arg(kNoEntryType)
@@ -144,9 +176,8 @@ QString totals_drop_empty(db::Backend b, const QString& r, Kept k = Kept::months
 }
 
 // Only a change of what the totals read moves them: of a document column, whether it is
-// filled.
-// Only a change of what the totals read moves them: of a document column, whether it is
-// filled; an account's totals only by its firm, account, amounts and whether it has a date.
+// filled; an account's totals only by its firm, account, amounts and whether it has a date;
+// the firm's days by anything but which account a row has, as long as it has one.
 QString totals_changed(db::Backend b, Kept k = Kept::months)
 {
     const QString differs = b == db::Backend::SQLite ? "IS NOT" : "IS DISTINCT FROM";
@@ -157,7 +188,8 @@ QString totals_changed(db::Backend b, Kept k = Kept::months)
         return "(" + parts.join(" OR ") + ")";
     }
     for (const char* col : {"fid", "hd_id", "tr_dt", "entr_tp", "credit", "debit"})
-        parts << QString("OLD.%1 %2 NEW.%1").arg(col, differs);
+        if (k != Kept::firm_days || QString(col) != "hd_id") parts << QString("OLD.%1 %2 NEW.%1").arg(col, differs);
+    if (k == Kept::firm_days) parts << "(OLD.hd_id IS NULL) <> (NEW.hd_id IS NULL)";
     for (const DocumentColumn& d : kDocumentColumns)
         parts << QString("(OLD.%1 IS NULL) <> (NEW.%1 IS NULL)").arg(d.column);
     return "(" + parts.join(" OR ") + ")";
@@ -223,6 +255,13 @@ QString totals_grouped_rows(const QString& rows, Kept k = Kept::months)
                        "COUNT(credit) AS credit_rows, COUNT(debit) AS debit_rows, COUNT(*) AS row_count FROM %1 "
                        "WHERE fid IS NOT NULL AND hd_id IS NOT NULL AND tr_dt IS NOT NULL GROUP BY 1, 2")
             .arg(rows);
+    if (k == Kept::firm_days)
+        return QString("SELECT fid, tr_dt AS dt, COALESCE(entr_tp, %1) AS entr_tp, %2 AS doc_kinds, "
+                       "COALESCE(SUM(credit), 0) AS credit, COALESCE(SUM(debit), 0) AS debit, COUNT(credit) AS credit_rows, "
+                       "COUNT(debit) AS debit_rows, COUNT(*) AS row_count FROM %3 WHERE fid IS NOT NULL AND hd_id IS NOT "
+                       "NULL AND tr_dt IS NOT NULL GROUP BY 1, 2, 3, 4")
+            .arg(kNoEntryType)
+            .arg(doc_kinds_of(""), rows);
     return QString("SELECT fid, hd_id, %1 AS %5, COALESCE(entr_tp, %2) AS entr_tp, %3 AS doc_kinds, "
                    "COALESCE(SUM(credit), 0) AS credit, COALESCE(SUM(debit), 0) AS debit, COUNT(credit) AS credit_rows, "
                    "COUNT(debit) AS debit_rows, COUNT(*) AS row_count FROM %4 WHERE fid IS NOT NULL AND hd_id IS NOT NULL "
@@ -236,10 +275,12 @@ QString totals_grouped_rows(const QString& rows, Kept k = Kept::months)
 // rows taken from theirs (a total left without rows removed).
 QStringList totals_pg_statement_functions(Kept k = Kept::months)
 {
-    const QString same_key = k == Kept::accounts ? QString("t.fid = g.fid AND t.hd_id = g.hd_id")
-                                                 : QString("t.fid = g.fid AND t.hd_id = g.hd_id AND t.%1 = g.%1 AND "
-                                                           "t.entr_tp = g.entr_tp AND t.doc_kinds = g.doc_kinds")
-                                                       .arg(period_column(k));
+    const QString same_key = k == Kept::accounts    ? QString("t.fid = g.fid AND t.hd_id = g.hd_id")
+                             : k == Kept::firm_days ? QString("t.fid = g.fid AND t.dt = g.dt AND t.entr_tp = g.entr_tp AND "
+                                                              "t.doc_kinds = g.doc_kinds")
+                                                    : QString("t.fid = g.fid AND t.hd_id = g.hd_id AND t.%1 = g.%1 AND "
+                                                              "t.entr_tp = g.entr_tp AND t.doc_kinds = g.doc_kinds")
+                                                          .arg(period_column(k));
     const QString insert =
         QString("CREATE OR REPLACE FUNCTION " + named(k, "_insert") +
                 "() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
@@ -613,6 +654,91 @@ void build_journal_totals(db::Connection& c)
 }
 }
 
+namespace kept_firm_days {
+
+QString table_ddl(db::Backend b, const QString& name, bool temporary)
+{
+    const bool lite = b == db::Backend::SQLite;
+    const QString n = lite ? "INTEGER" : "BIGINT";
+    return QString("CREATE %1TABLE IF NOT EXISTS %2 (fid %3 NOT NULL, dt %4 NOT NULL, entr_tp %3 NOT NULL, "
+                   "doc_kinds %3 NOT NULL, credit %3 NOT NULL, debit %3 NOT NULL, credit_rows %3 NOT NULL, "
+                   "debit_rows %3 NOT NULL, row_count %3 NOT NULL, PRIMARY KEY (fid, dt, entr_tp, doc_kinds))%5")
+        .arg(temporary ? "TEMPORARY " : "", name, n, lite ? "TEXT" : "DATE", lite ? " WITHOUT ROWID" : "");
+}
+
+std::vector<kept_totals::Trigger> triggers(db::Backend b)
+{
+    std::vector<kept_totals::Trigger> out;
+    for (const TotalsTrigger& t : totals_triggers(b, Kept::firm_days))
+        out.push_back({t.name, "cash_book", QString(t.sql).replace("CREATE TRIGGER IF NOT EXISTS ", "CREATE TRIGGER ")});
+    return out;
+}
+
+QStringList pg_functions() { return QStringList{totals_pg_function(Kept::firm_days)} + totals_pg_statement_functions(Kept::firm_days); }
+
+void fill_from_journal(db::Connection& c, const QString& table, qint64 fid)
+{
+    const QString rows = fid > 0 ? "(SELECT * FROM cash_book WHERE fid = ?)" : "cash_book";
+    c.exec(db::writes_table(table, QString("INSERT INTO %1 (%2) ").arg(table, kFirmDayColumns) +
+                                       totals_grouped_rows(rows + " r", Kept::firm_days)),
+           fid > 0 ? db::Params{fid} : db::Params{});
+}
+
+const kept_totals::Layout& layout()
+{
+    // An older journal may lack a document column the kinds read: the building adds it.
+    static const kept_totals::Layout l{kFirmDayTotals, kFirmDayColumns, "firm_day", kFirmDayKey, table_ddl, triggers,
+                                       pg_functions, fill_from_journal, {{"cash_book", totals_read_columns()}},
+                                       QString(), true};
+    return l;
+}
+
+kept_totals::Seen& seen()
+{
+    static kept_totals::Seen s{nullptr, 0, 0};
+    return s;
+}
+
+}
+
+std::optional<std::pair<QString, db::Params>> firm_day_totals_look(db::Backend b)
+{
+    if (b == db::Backend::SQLite) return std::nullopt;
+    return kept_totals::pg_look(kept_firm_days::layout());
+}
+
+void ensure_firm_day_totals(db::Connection& c, const db::Rows& looked)
+{
+    kept_totals::ensure(kept_firm_days::layout(), kept_firm_days::seen(), c, &looked);
+}
+
+void ensure_firm_day_totals(db::Connection& c) { kept_totals::ensure(kept_firm_days::layout(), kept_firm_days::seen(), c); }
+
+void drop_firm_day_totals_triggers(db::Connection& c) { kept_totals::drop_triggers(kept_firm_days::layout(), c); }
+
+std::vector<TotalsDifference> rebuild_firm_day_totals(db::Connection& c, qint64 fid)
+{
+    ensure_firm_day_totals(c);
+    std::vector<TotalsDifference> out;
+    for (const db::Row& r : kept_totals::mend(kept_firm_days::layout(), c, fid)) {
+        TotalsDifference x;
+        x.fid = r.i64("fid");
+        x.entr_tp = r.i64("entr_tp");
+        x.doc_kinds = r.i64("doc_kinds");
+        x.day = r.date("dt");
+        x.stored_credit = r.money("k_credit");
+        x.stored_debit = r.money("k_debit");
+        x.journal_credit = r.money("r_credit");
+        x.journal_debit = r.money("r_debit");
+        x.stored_rows = r.i64("k_row_count");
+        x.journal_rows = r.i64("r_row_count");
+        out.push_back(x);
+    }
+    return out;
+}
+
+QStringList firm_day_totals_ddl(db::Backend b) { return kept_totals::ddl(kept_firm_days::layout(), b); }
+
 void drop_journal_totals_triggers(db::Connection& c)
 {
     QStringList names;
@@ -666,7 +792,7 @@ std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 f
     for (const db::Row& r : found)
         out.push_back({r.i64("fid"), r.i64("hd_id"), r.i64("entr_tp"), r.i64("doc_kinds"), r.date("mon"),
                        r.money("s_cr"), r.money("s_dr"), r.money("j_cr"), r.money("j_dr"), r.i64("s_n"),
-                       r.i64("j_n")});
+                       r.i64("j_n"), QDate()});
     if (!out.empty()) {
         c.exec(db::writes({kJournalTotals}, "DELETE FROM cash_book_totals" + QString(fid > 0 ? " WHERE fid = ?" : "")), firm);
         c.exec(db::writes({kJournalTotals},
@@ -674,7 +800,7 @@ std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 f
     }
     for (const db::Row& r : found_accounts)
         out.push_back({r.i64("fid"), r.i64("hd_id"), 0, 0, QDate(), r.money("s_cr"), r.money("s_dr"), r.money("j_cr"),
-                       r.money("j_dr"), r.i64("s_n"), r.i64("j_n")});
+                       r.money("j_dr"), r.i64("s_n"), r.i64("j_n"), QDate()});
     // The years' totals against the journal's months summed by year.
     const QString journal_years = year_totals_of_months(c.backend(), "tmp_journal_totals");
     const QString same_year = "t.fid = j.fid AND t.hd_id = j.hd_id AND t.fy = j.fy AND t.entr_tp = j.entr_tp AND "
@@ -692,7 +818,7 @@ std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 f
     for (const db::Row& r : found_years)
         out.push_back({r.i64("fid"), r.i64("hd_id"), r.i64("entr_tp"), r.i64("doc_kinds"), r.date("fy"),
                        r.money("s_cr"), r.money("s_dr"), r.money("j_cr"), r.money("j_dr"), r.i64("s_n"),
-                       r.i64("j_n")});
+                       r.i64("j_n"), QDate()});
     if (!found_years.empty()) {
         c.exec(db::writes({kYearTotals}, "DELETE FROM cash_book_year_totals" + QString(fid > 0 ? " WHERE fid = ?" : "")), firm);
         c.exec(db::writes({kYearTotals}, QString("INSERT INTO cash_book_year_totals (%1) ").arg(kYearTotalsColumns) + journal_years));
@@ -705,6 +831,8 @@ std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 f
                           QString("INSERT INTO cash_book_account_totals (%1) ").arg(kAccountTotalsColumns) + journal_accounts));
     }
     c.exec(db::scratch_writes({"tmp_journal_totals"}, "DELETE FROM tmp_journal_totals"));
+    // The firm's day totals are the journal's totals too: mended with them.
+    for (TotalsDifference& x : rebuild_firm_day_totals(c, fid)) out.push_back(std::move(x));
     tx.commit();
     return out;
 }

@@ -34,6 +34,12 @@ inline constexpr const char* kAccountTotals = "cash_book_account_totals";
 // their own: the years before a date are a row an account, entry type and kind of document
 // each, not twelve.
 inline constexpr const char* kYearTotals = "cash_book_year_totals";
+// The firm's journal summed by day, entry type and kinds of document, every account at
+// once: a sum of the whole firm over any period reads a row a day and kind from here
+// (the cash balance, the day book's days) rather than every journal row of a month taken in
+// part. The day is the row's own date value, so a span read from them compares exactly as on
+// the journal. Kept as the month totals are, by triggers of their own, of the same rows.
+inline constexpr const char* kFirmDayTotals = "cash_book_firm_day_totals";
 inline constexpr qint64 kNoEntryType = -1;
 
 // The kinds of document a journal row belongs to, one bit each (the totals' doc_kinds), by
@@ -96,13 +102,28 @@ struct TotalsDifference {
     QDate month;
     Money stored_credit, stored_debit, journal_credit, journal_debit;
     qint64 stored_rows = 0, journal_rows = 0;
+    QDate day;   // the firm's day totals' (their row has no account and no month)
 };
 // The maintenance of the totals: compares those of one firm (every firm when `fid` is 0)
-// with the journal grouped afresh and puts right any that differ, in one transaction.
-// Returns what differed: nothing when the totals were true.
+// with the journal grouped afresh and puts right any that differ, in one transaction, the
+// firm's day totals with them (rebuild_firm_day_totals). Returns what differed: nothing when
+// the totals were true.
 std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 fid = 0);
 
 // The statements that create the table and its triggers (the schema's digest reads them).
 QStringList journal_totals_ddl(db::Backend b);
+
+// The firm's day totals (kFirmDayTotals), kept beside the month totals: made where they are
+// missing or an earlier version's and built from the journal in one transaction; on a server
+// the look at them goes with a caller's reads (nullopt on SQLite).
+void ensure_firm_day_totals(db::Connection& c);
+std::optional<std::pair<QString, db::Params>> firm_day_totals_look(db::Backend b);
+void ensure_firm_day_totals(db::Connection& c, const db::Rows& looked);
+// Drops their triggers, as an older version left the journal (tests of an older database).
+void drop_firm_day_totals_triggers(db::Connection& c);
+// Their maintenance: those of one firm (every firm for 0) against the journal grouped
+// afresh, any that differ put right in one transaction; what differed (hd_id 0, `day` set).
+std::vector<TotalsDifference> rebuild_firm_day_totals(db::Connection& c, qint64 fid = 0);
+QStringList firm_day_totals_ddl(db::Backend b);
 
 }

@@ -1,6 +1,7 @@
 #include "screens/books/final_accounts/frm_balance_Sheet.h"
 #include "screens/books/payments/frm_bazar_yadi_mer.h"
 #include "screens/books/payments/frm_ddl_cheque.h"
+#include "screens/common/form_style.h"
 #include "screens/books/payments/frm_cheque_edit.h"
 #include "screens/books/final_accounts/frm_new_trial_balance.h"
 #include "engine/app/mdl_connection_pool.h"
@@ -270,6 +271,43 @@ private slots:
         for (int r = 1; r < gr->rows(); ++r)
             if (gr->text_matrix(r, col::name) == "Ramu Traders") listed = gr->text_matrix(r, col::balance);
         QCOMPARE(listed, balance);
+    }
+
+    // A long list of DD-less bills is written as the grid comes to it, run by run: read from
+    // its last row back and over the runs' edges, each row is its bill's, striped, an
+    // over-paid one in red in its own column and proposing nothing; the total is every bill's.
+    void a_long_ddl_list_is_each_bills()
+    {
+        Money total;
+        for (int i = 1; i <= 450; ++i) {
+            const Money amount = i == 333 ? rs("-25") : Money(100 + i);
+            seed::credit(d(4, 10), i <= 300 ? ramu : somu, amount, 0, {{"p_bl_no", 1000 + i}, {"ddl_tp", 1}});
+            if (i != 333) total += amount;
+        }
+        auto* f = forms::get<frm_ddl_cheque>();
+        f->show_modeless();
+        Grid* gr = f->MSFlexGrid1;
+        QCOMPARE(gr->rows(), 451);
+        QCOMPARE(f->txt_total->text(), total.to_string(2));
+        for (const int r : {450, 401, 400, 333, 201, 200, 199, 1}) {
+            const int bill = r;   // by name, then bill number: Ramu's 300 first
+            QCOMPARE(gr->text_matrix(r, col::sno), QString::number(r));
+            QCOMPARE(gr->text_matrix(r, col::name), QString(bill <= 300 ? "Ramu Traders" : "Somu & Sons"));
+            QCOMPARE(gr->text_matrix(r, col::this_year_ob), QString::number(1000 + bill));
+            QCOMPARE(gr->text_matrix(r, col::ac_pay), QString("True"));
+            gr->set_row(r);
+            gr->set_col(col::name);
+            QCOMPARE(gr->cell_back_color(), stripe_color(r));
+            if (bill == 333) {
+                QCOMPARE(gr->text_matrix(r, col::over_payment), QString("25.00"));
+                QCOMPARE(gr->text_matrix(r, col::balance), QString());
+                QCOMPARE(gr->text_matrix(r, col::to_pay), QString("00.00"));
+            } else {
+                QCOMPARE(gr->text_matrix(r, col::balance), Money(100 + bill).to_string(2));
+                QCOMPARE(gr->text_matrix(r, col::to_pay), Money(100 + bill).to_string(2));
+            }
+        }
+        f->unload();
     }
 
     // Both lists check the year's bills against the journal once they are up, the list

@@ -313,6 +313,21 @@ private slots:
         QCOMPARE(column(grid, 3).at(6), QString("67"));
     }
 
+    // A day whose hand vouchers all lack an account (in no total) is a listed day all the same.
+    void a_day_of_rows_without_an_account_is_listed()
+    {
+        seed::credit(d(6, 10), ramesh, rs("100"), 1, {{"prt", "in"}});
+        c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, debit, entr_tp, prt) VALUES (?, NULL, ?, ?, 1, 'loose')",
+                 {fx->fid, d(6, 13), rs("30")});
+        auto* f = open();
+        run(f, "10-06-2017", "15-06-2017");
+        Grid* grid = f->MSFlexGrid1;
+        QCOMPARE(column(grid, 1), (QStringList{"Opening Balance", "By-Ramesh Traders-in", "Closing Balance",
+                                               "Opening Balance", "To--loose", "Closing Balance"}));
+        QCOMPARE(column(grid, 0).at(3), QString("13-06-2017"));
+        QCOMPARE(column(grid, 3).at(5), QString("70"));
+    }
+
     // The balance before the from date and the totals under the grid come from the journal
     // totals of the months before the from date's month and the rows after its first day, read
     // with the days: they are the books' figures before the from date and up to the to date,

@@ -90,6 +90,31 @@ private slots:
     }
     void cleanup() { forms::unload_all(); }
 
+    // A busy date's rows are read as the grid comes to them, a run of rows at a time: read
+    // from the last row back to the first and over the runs' edges, every row is the row of
+    // its place in sr_no order, with its amount; a row of another date or entry type among
+    // them is in none.
+    void a_busy_date_is_listed_run_by_run()
+    {
+        std::vector<qint64> rows;
+        for (int i = 1; i <= 450; ++i) {
+            rows.push_back(seed::credit(d(6, 12), i % 2 ? rent : bank, Money(i), 1));
+            if (i % 100 == 0) {
+                seed::credit(d(6, 13), rent, Money(9000 + i), 1);
+                seed::credit(d(6, 12), rent, Money(9000 + i), 0);
+            }
+        }
+        auto* f = open_cash_book("12-06-2017");
+        Grid* grid = f->MSFlexGrid1;
+        QCOMPARE(grid->rows(), 451);
+        for (const int r : {450, 401, 400, 399, 201, 200, 199, 2, 1, 250}) {
+            QCOMPARE(grid->text_matrix(r, 5), QString::number(rows[size_t(r - 1)]));
+            QCOMPARE(grid->text_matrix(r, 0), QString::number(r));
+            QCOMPARE(grid->text_matrix(r, 3), grid_amount(Money(r)));
+            QCOMPARE(grid->text_matrix(r, 2), QString(r % 2 ? "Rent-" : "State Bank-"));
+        }
+    }
+
     void the_cash_book_of_a_date_is_listed()
     {
         const qint64 q = seed::voucher(d(6, 10), 1, {{bank, rs("1500")}, {ramesh, rs("-1500"), {{"chno", "445566"}}}});

@@ -104,6 +104,33 @@ class TstJournalTotals : public QObject {
         return out;
     }
 
+    // The firm's day totals as stored, and the journal grouped here by firm and day.
+    QStringList stored_firm_days()
+    {
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT * FROM cash_book_firm_day_totals ORDER BY fid, dt, entr_tp, doc_kinds"))
+            out << QString("%1/%2/%3/%4: %5 %6 %7 %8 %9")
+                       .arg(r.i64("fid")).arg(r.date("dt").toString(Qt::ISODate)).arg(r.i64("entr_tp"))
+                       .arg(r.i64("doc_kinds")).arg(r.money("credit").to_string(4), r.money("debit").to_string(4))
+                       .arg(r.i64("credit_rows")).arg(r.i64("debit_rows")).arg(r.i64("row_count"));
+        return out;
+    }
+    QStringList journal_firm_days()
+    {
+        QStringList out;
+        for (const db::Row& r : c().query(
+                 "SELECT fid, tr_dt, COALESCE(entr_tp, -1) AS tp, " + kinds_sql() +
+                 " AS kinds, COALESCE(SUM(credit), 0) AS cr, COALESCE(SUM(debit), 0) AS dr, COUNT(credit) AS nc, "
+                 "COUNT(debit) AS nd, COUNT(*) AS n FROM cash_book "
+                 "WHERE fid IS NOT NULL AND hd_id IS NOT NULL AND tr_dt IS NOT NULL "
+                 "GROUP BY fid, tr_dt, COALESCE(entr_tp, -1), " + kinds_sql() + " ORDER BY fid, tr_dt, tp, kinds"))
+            out << QString("%1/%2/%3/%4: %5 %6 %7 %8 %9")
+                       .arg(r.i64("fid")).arg(r.date("tr_dt").toString(Qt::ISODate)).arg(r.i64("tp"))
+                       .arg(r.i64("kinds")).arg(r.money("cr").to_string(4), r.money("dr").to_string(4))
+                       .arg(r.i64("nc")).arg(r.i64("nd")).arg(r.i64("n"));
+        return out;
+    }
+
     // The journal's own sums of a selection, for comparison with what the totals give.
     // A selection's firm, dates, account and entry types as a condition on cash_book.
     static QString journal_rows_of(const jt::Selection& s, db::Params& p)
@@ -253,6 +280,10 @@ class TstJournalTotals : public QObject {
         if (sy != jy) qWarning("%s, by year\nstored:  %s\njournal: %s", qPrintable(step), qPrintable(sy.join(" | ")),
                                qPrintable(jy.join(" | ")));
         QCOMPARE(sy, jy);
+        const QStringList fs = stored_firm_days(), fj = journal_firm_days();
+        if (fs != fj) qWarning("%s (the firm's days)\nstored:  %s\njournal: %s", qPrintable(step),
+                               qPrintable(fs.join(" | ")), qPrintable(fj.join(" | ")));
+        QCOMPARE(fs, fj);
     }
 
     // Each account's totals as stored, and the journal's rows summed by account here.
@@ -462,8 +493,69 @@ private slots:
             QCOMPARE(totals_sums(s, false), journal_sums(s, false));
             QCOMPARE(totals_sums(s, true), journal_sums(s, true));
             if (step % 25 == 0) QCOMPARE(int(schema::rebuild_journal_totals(c()).size()), 0);
+            if (step % 25 == 0) QCOMPARE(int(schema::rebuild_firm_day_totals(c()).size()), 0);
         }
         QCOMPARE(int(schema::rebuild_journal_totals(c()).size()), 0);
+        QCOMPARE(int(schema::rebuild_firm_day_totals(c()).size()), 0);
+    }
+
+    // The firm's day totals through a voucher's life: saved, saved again with other lines
+    // and date, its rows deleted, restored from a copy kept aside, an account's rows moved;
+    // and rows with no account or no entry type. After each step they are the journal grouped
+    // afresh, and the cash balance and the vouchers' sums read through them are the journal's.
+    void firm_days_follow_saves_resaves_deletes_and_restores()
+    {
+        Posting p;
+        p.date = d(6, 17);
+        p.entr_tp = 1;
+        p.lines = {Line::credit(heads[0], rs("1000.50")), Line::debit(heads[3], rs("1000.50"))};
+        const qint64 q_id = posting::post(session_books().on(c()), p).q_id;
+        posting::write_opening_balance(session_books().on(c()), heads[1], rs("250"), posting::Side::credit);
+        seed::credit(d(6, 17), heads[2], rs("40"), 0, {{"p_bl_no", 9}});
+        const auto read_as_journal = [this](const char* step) {
+            check_totals(step);
+            for (const QDate& to : {d(6, 16), d(6, 17), d(6, 30)})
+                for (const jt::EntryTypes& t : {jt::EntryTypes(), jt::EntryTypes::only(1), jt::EntryTypes::all_but(0)}) {
+                    jt::Selection s = jt::upto(fx->fid, to);
+                    s.types = t;
+                    read_as_the_journal(s);
+                }
+            QCOMPARE(int(schema::rebuild_firm_day_totals(c()).size()), 0);
+        };
+        read_as_journal("saved");
+        if (QTest::currentTestFailed()) return;
+        const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+            {"saved again on another day with other lines", [&] {
+                 Posting again = p;
+                 again.date = d(6, 18);
+                 again.remove.q_id = q_id;
+                 again.lines = {Line::credit(heads[0], rs("700")), Line::debit(heads[3], rs("300")),
+                                Line::debit(heads[4], rs("400"))};
+                 posting::post(session_books().on(c()), again);
+             }},
+            {"the days kept aside", [&] {
+                 c().exec("CREATE TEMPORARY TABLE kept_rows AS SELECT * FROM cash_book WHERE fid = ?", {fx->fid});
+             }},
+            {"deleted", [&] { c().exec("DELETE FROM cash_book WHERE fid = ? AND tr_dt >= ?", {fx->fid, d(6, 17)}); }},
+            {"restored", [&] {
+                 c().exec("INSERT INTO cash_book SELECT * FROM kept_rows WHERE tr_dt >= ?", {d(6, 17)});
+                 c().exec("DROP TABLE kept_rows");
+             }},
+            {"written without an account and without an entry type", [&] {
+                 c().insert_row("cash_book", {{"fid", fx->fid}, {"tr_dt", d(6, 18)}, {"debit", rs("5")}, {"entr_tp", 1}});
+                 c().insert_row("cash_book", {{"fid", fx->fid}, {"hd_id", heads[2]}, {"tr_dt", d(6, 18)}, {"credit", rs("6")}});
+             }},
+            {"given an account, and an account's rows moved", [&] {
+                 c().exec("UPDATE cash_book SET hd_id = ? WHERE hd_id IS NULL", {heads[5]});
+                 journal::move_account_rows(session_books().on(c()), heads[3], heads[4]);
+             }},
+            {"a row taken off its account", [&] { c().exec("UPDATE cash_book SET hd_id = NULL WHERE hd_id = ?", {heads[0]}); }},
+        };
+        for (const auto& [what, step] : steps) {
+            step();
+            read_as_journal(what);
+            if (QTest::currentTestFailed()) return;
+        }
     }
 
     // The periods a sum splits into whole months and days: every bound against the
@@ -647,6 +739,45 @@ private slots:
         check_totals("rebuilt");
     }
 
+    // A database without the firm's day totals (an older version's), or whose triggers are
+    // an earlier version's, builds them from the journal at its next opening; one put wrong
+    // behind the triggers' back is reported by the rebuild, as that day's, and put right.
+    void firm_days_made_on_a_database_that_had_none()
+    {
+        QRandomGenerator rng(61);
+        for (int i = 0; i < 15; ++i) posting::post(session_books().on(c()), some_posting(rng));
+        seed::credit(d(6, 1), other_head, rs("900"), 0, {}, other_fid);
+        schema::drop_firm_day_totals_triggers(c());
+        c().exec("DROP TABLE cash_book_firm_day_totals");
+        seed::credit(d(6, 2), heads[0], rs("50"));  // written by the earlier version
+        reset_connections();
+        open_connection();
+        check_totals("built at the opening");
+
+        if (c().is_sqlite()) {
+            c().exec("DROP TRIGGER cash_book_firm_day_totals_ai");
+            c().exec("CREATE TRIGGER cash_book_firm_day_totals_ai AFTER INSERT ON cash_book BEGIN SELECT 1; END");
+        } else {
+            c().exec("ALTER TABLE cash_book DISABLE TRIGGER cash_book_firm_day_totals_ins");
+        }
+        seed::debit(d(6, 3), heads[1], rs("70"));
+        reset_connections();
+        open_connection();
+        check_totals("an earlier version's trigger made again");
+
+        // Mended by their own rebuild and by the journal totals' maintenance alike.
+        for (const bool by_the_journals : {false, true}) {
+            c().exec("UPDATE cash_book_firm_day_totals SET debit = debit + 1 WHERE fid = ? AND dt = ?", {fx->fid, d(6, 3)});
+            const auto found = by_the_journals ? schema::rebuild_journal_totals(c(), fx->fid)
+                                               : schema::rebuild_firm_day_totals(c(), fx->fid);
+            QCOMPARE(int(found.size()), 1);
+            QCOMPARE(found[0].day, d(6, 3));
+            QCOMPARE(found[0].hd_id, qint64(0));
+            QCOMPARE(found[0].stored_debit - found[0].journal_debit, Money::from_units(1));
+            check_totals("rebuilt");
+        }
+    }
+
     // Rows without an account are in no sum of days read from the journal, whichever way the
     // days are read: by entry type (where they are taken off again), by account, by kind of
     // document; on a day beside rows of their type with an account, and of a type that no
@@ -811,6 +942,7 @@ private slots:
         const QStringList expected = grouped_journal();
         schema::drop_journal_totals_triggers(c());
         schema::drop_account_day_totals_triggers(c());
+        schema::drop_firm_day_totals_triggers(c());
         c().exec("DROP TABLE cash_book_totals");
         c().exec("ALTER TABLE cash_book DROP COLUMN prch_ret");  // a document column it never had
         seed::credit(d(6, 2), heads[0], rs("50"));  // written by an older version

@@ -2,11 +2,14 @@
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/platform/db.h"
+#include "engine/platform/schema_journal_totals.h"
+#include "engine/platform/sql_marks.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_report.h"
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -24,49 +27,81 @@ struct ReadEntry {
 // from `first` to `last`, in date and sr_no order. They are put in order here: asked of the
 // database in date order they would be read through the date index row by row, not through
 // the index of the entry types.
+const char* const kEntryColumns = "SELECT c.tr_dt, c.sr_no, c.credit, c.debit, c.prt, h.hd_nm FROM cash_book c "
+                                  "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid ";
+
+DayBookEntry entry_of(const db::Row& r)
+{
+    DayBookEntry e;
+    e.sr_no = r.i64("sr_no");
+    e.particulars = entry_particulars(r);
+    if (!r.is_null("credit")) e.credit = r.money("credit");
+    if (!r.is_null("debit")) e.debit = r.money("debit");
+    return e;
+}
+
 std::vector<ReadEntry> read_entries(db::Connection& c, qint64 fid, const QDate& first, const QDate& last,
                                     bool only_cash)
 {
     std::vector<ReadEntry> read;
-    for (const db::Row& r :
-         c.query(QString("SELECT c.tr_dt, c.sr_no, c.credit, c.debit, c.prt, h.hd_nm FROM cash_book c "
-                         "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
-                         "WHERE c.fid = ? AND c.entr_tp = 1 AND c.tr_dt >= ? AND c.tr_dt <= ?") +
-                     (only_cash ? " AND c.q_id IS NULL" : ""),
-                 {fid, first, last})) {
-        ReadEntry x{r.date("tr_dt"), {}};
-        x.entry.sr_no = r.i64("sr_no");
-        x.entry.particulars = entry_particulars(r);
-        if (!r.is_null("credit")) x.entry.credit = r.money("credit");
-        if (!r.is_null("debit")) x.entry.debit = r.money("debit");
-        read.push_back(std::move(x));
-    }
+    for (const db::Row& r : c.query(QString(kEntryColumns) + "WHERE c.fid = ? AND c.entr_tp = 1 AND c.tr_dt >= ? AND c.tr_dt <= ?" +
+                                        (only_cash ? " AND c.q_id IS NULL" : ""),
+                                    {fid, first, last}))
+        read.push_back(ReadEntry{r.date("tr_dt"), entry_of(r)});
     std::sort(read.begin(), read.end(), [](const ReadEntry& a, const ReadEntry& b) {
         return a.day != b.day ? a.day < b.day : a.entry.sr_no < b.entry.sr_no;
     });
     return read;
 }
 
-// The day-by-day sums of the journal from `first` to `last` grouped by entry type too, so the
-// index of the entry types answers them alone: the rows of each entry type the journal totals
-// hold in those months, read as a range of that index (`counted`), then the rows without an
-// account (in no total) of any other type. The two never share a type and day.
-const QString kDaySums = "SELECT entr_tp, tr_dt, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS net, "
-                         "SUM(credit) AS cr, SUM(debit) AS db, COUNT(*) AS n FROM cash_book WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? ";
-const QString kTotalsTypes = "(SELECT DISTINCT entr_tp FROM cash_book_totals WHERE fid = ? AND entr_tp <> 0 AND mon >= ? "
-                             "AND mon <= ?)";
+// The sums of one entry type's rows of a day: every row's (cash balance and hand vouchers
+// alike take rows without an account too) and those of the rows with an account (which the
+// journal totals hold, and so the balances before and after read from them).
+struct TypeDaySums {
+    qint64 entr_tp = 0;
+    QDate day;
+    std::optional<Money> credit, debit;   // every row's; nullopt where no row has that side
+    qint64 rows = 0;
+    Money counted_credit, counted_debit;  // the rows with an account
+    Money net() const { return credit.value_or(Money()) - debit.value_or(Money()); }
+    Money counted_net() const { return counted_credit - counted_debit; }
+};
 
-void each_day_sum(db::Connection& c, qint64 fid, const QDate& first, const QDate& last,
-                  const std::function<void(const db::Row&, bool counted)>& add)
+// The day-by-day sums of the journal's rows from `first` to `last` of every entry type but 0,
+// by entry type: those with an account from the firm's day totals (a row a day and kind), the
+// few without one from the journal by the index of accounts. In date order.
+std::vector<TypeDaySums> day_sums(db::Connection& c, qint64 fid, const QDate& first, const QDate& last)
 {
-    const QDate first_month(first.year(), first.month(), 1);
-    const db::Params range{fid, first, last, fid, first_month, last};
-    for (const db::Row& r : c.query(kDaySums + "AND entr_tp IN " + kTotalsTypes + " GROUP BY entr_tp, tr_dt", range))
-        add(r, true);
-    for (const db::Row& r : c.query(kDaySums + "AND hd_id IS NULL AND entr_tp <> 0 AND entr_tp NOT IN " + kTotalsTypes +
-                                        " GROUP BY entr_tp, tr_dt",
-                                    range))
-        add(r, false);
+    std::map<std::pair<QDate, qint64>, TypeDaySums> out;
+    const auto take = [&out](const db::Row& r, bool counted) {
+        const QDate day = r.date("tr_dt");
+        TypeDaySums& x = out[{day, r.i64("entr_tp")}];
+        x.entr_tp = r.i64("entr_tp");
+        x.day = day;
+        if (r.i64("nc") > 0) x.credit = x.credit.value_or(Money()) + r.money("cr");
+        if (r.i64("nd") > 0) x.debit = x.debit.value_or(Money()) + r.money("db");
+        x.rows += r.i64("n");
+        if (!counted) return;
+        x.counted_credit += r.money("cr");
+        x.counted_debit += r.money("db");
+    };
+    for (const db::Row& r :
+         c.query(QString("SELECT entr_tp, dt AS tr_dt, SUM(credit) AS cr, SUM(debit) AS db, SUM(credit_rows) AS nc, "
+                         "SUM(debit_rows) AS nd, SUM(row_count) AS n FROM %1 WHERE fid = ? AND dt >= ? AND dt <= ? AND "
+                         "entr_tp <> 0 AND entr_tp <> ? GROUP BY entr_tp, dt")
+                     .arg(schema::kFirmDayTotals),
+                 {fid, first, last, schema::kNoEntryType}))
+        take(r, true);
+    // ("+ entr_tp" keeps the index of the entry types out: the index of accounts finds the few.)
+    for (const db::Row& r : c.query("SELECT entr_tp, tr_dt, SUM(credit) AS cr, SUM(debit) AS db, COUNT(credit) AS nc, "
+                                    "COUNT(debit) AS nd, COUNT(*) AS n FROM cash_book WHERE fid = ? AND hd_id IS NULL "
+                                    "AND tr_dt >= ? AND tr_dt <= ? AND +entr_tp <> 0 GROUP BY entr_tp, tr_dt",
+                                    {fid, first, last}))
+        take(r, false);
+    std::vector<TypeDaySums> sums;
+    sums.reserve(out.size());
+    for (auto& [key, x] : out) sums.push_back(std::move(x));
+    return sums;
 }
 
 journal_totals::Selection cash_rows(journal_totals::Selection s)
@@ -97,50 +132,31 @@ std::vector<DayBookDay> cash_book_days(const Books& b, const QDate& from, const 
         return days;
     }
 
-    // Every day's movement of the cash balance, and its hand-voucher sums (each_day_sum).
+    // Every day's movement of the cash balance, and its hand-voucher sums (day_sums).
     // They are read from the first of the from date's month, so that the balance before the
     // from date and the totals at the to date come from the same rows: the whole months before
     // from the journal totals, the days after from these rows, as the journal totals sum them,
-    // that is without the rows that have no account (read apart, by the index of accounts).
+    // that is without the rows that have no account.
     struct Movement {
         Money net, credit, debit;  // every row's; the hand vouchers'
         Money counted_net, counted_credit, counted_debit;  // the same of the rows with an account
         bool has_credit = false, has_debit = false;
     };
     std::map<QDate, Movement> moves;
-    const QString sums = kDaySums, types = kTotalsTypes;
     const QDate first_month(from.year(), from.month(), 1);
     const QDate last = totals ? to : days.back().day;
-    const db::Params range{fid, first_month, last, fid, first_month, last};
-    const auto add = [&](const db::Row& r, bool counted, int sign) {
-        Movement& m = moves[r.date("tr_dt")];
-        const Money net = r.money("net"), credit = r.money("cr"), debit = r.money("db");
-        const bool hand = r.i64("entr_tp") == 1;
-        if (sign > 0) {
-            m.net += net;
-            if (hand) {
-                m.has_credit = !r.is_null("cr");
-                m.has_debit = !r.is_null("db");
-                m.credit = credit;
-                m.debit = debit;
-            }
-        }
-        if (!counted) return;
-        const auto signed_ = [sign](const Money& x) { return sign > 0 ? x : -x; };
-        m.counted_net += signed_(net);
-        if (!hand) return;
-        m.counted_credit += signed_(credit);
-        m.counted_debit += signed_(debit);
-    };
-    each_day_sum(c, fid, first_month, last, [&](const db::Row& r, bool counted) { add(r, counted, 1); });
-    // The rows without an account among the first: taken off the counted sums. ("+ entr_tp"
-    // keeps the index of the entry types out: the index of accounts finds the few.)
-    for (const db::Row& r : c.query("SELECT entr_tp, tr_dt, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS net, "
-                                    "SUM(credit) AS cr, SUM(debit) AS db FROM cash_book WHERE fid = ? AND hd_id IS NULL "
-                                    "AND tr_dt >= ? AND tr_dt <= ? AND +entr_tp <> 0 AND +entr_tp IN " + types +
-                                        " GROUP BY entr_tp, tr_dt",
-                                    range))
-        add(r, true, -1);
+    for (const TypeDaySums& x : day_sums(c, fid, first_month, last)) {
+        Movement& m = moves[x.day];
+        m.net += x.net();
+        m.counted_net += x.counted_net();
+        if (x.entr_tp != 1) continue;
+        m.has_credit = x.credit.has_value();
+        m.has_debit = x.debit.has_value();
+        m.credit = x.credit.value_or(Money());
+        m.debit = x.debit.value_or(Money());
+        m.counted_credit += x.counted_credit;
+        m.counted_debit += x.counted_debit;
+    }
 
     const journal_totals::Selection months_before = journal_totals::before(fid, first_month);
     journal_totals::Selection cash = months_before, hand = months_before;
@@ -435,14 +451,20 @@ LazyDayBook::LazyDayBook(db::Connection& c, qint64 fid, const QDate& from, const
             m.counted = true;
         }
     } else {
-        // The listed days, each found by one probe of the index of the entry types.
+        // The listed days: those of the firm's day totals with hand vouchers, and the few with
+        // hand vouchers only without an account (in no total), found by the index of accounts.
+        std::vector<QDate> days_listed;
         for (const db::Row& r :
-             c.query("WITH RECURSIVE d(x) AS (SELECT MIN(tr_dt) FROM cash_book WHERE fid = ? AND entr_tp = 1 AND "
-                     "tr_dt >= ? AND tr_dt <= ? UNION ALL SELECT (SELECT MIN(c.tr_dt) FROM cash_book c WHERE c.fid = ? "
-                     "AND c.entr_tp = 1 AND c.tr_dt > d.x AND c.tr_dt <= ?) FROM d WHERE d.x IS NOT NULL) "
-                     "SELECT x FROM d WHERE x IS NOT NULL",
-                     {fid, from, to, fid, to})) {
-            Month& m = month_at(r.date("x"));
+             c.query(QString("SELECT dt AS x FROM %1 WHERE fid = ? AND entr_tp = 1 AND dt >= ? AND dt <= ? UNION "
+                             "SELECT tr_dt FROM cash_book WHERE fid = ? AND hd_id IS NULL AND +entr_tp = 1 AND "
+                             "tr_dt >= ? AND tr_dt <= ?")
+                         .arg(schema::kFirmDayTotals),
+                     {fid, from, to, fid, from, to}))
+            days_listed.push_back(r.date("x"));
+        std::sort(days_listed.begin(), days_listed.end());
+        days_listed.erase(std::unique(days_listed.begin(), days_listed.end()), days_listed.end());
+        for (const QDate& day : days_listed) {
+            Month& m = month_at(day);
             ++m.days;
             m.rows += 2;
         }
@@ -490,17 +512,16 @@ void LazyDayBook::read_days(Month& m) const
     // day) the day's entries with their sums, from the one grouped read of the month.
     std::map<QDate, Money> moves;
     std::vector<Day> counted;
-    each_day_sum(c, fid_, m.from, m.to, [&](const db::Row& r, bool) {
-        const QDate day = r.date("tr_dt");
-        moves[day] += r.money("net");
-        if (m.counted || r.i64("entr_tp") != 1) return;
+    for (const TypeDaySums& x : day_sums(c, fid_, m.from, m.to)) {
+        moves[x.day] += x.net();
+        if (m.counted || x.entr_tp != 1) continue;
         Day d;
-        d.day = day;
-        d.entries = r.i64("n");
-        if (!r.is_null("cr")) d.credit = r.money("cr");
-        if (!r.is_null("db")) d.debit = r.money("db");
+        d.day = x.day;
+        d.entries = x.rows;
+        d.credit = x.credit.value_or(Money());
+        d.debit = x.debit.value_or(Money());
         counted.push_back(d);
-    });
+    }
     if (!m.counted) {
         std::sort(counted.begin(), counted.end(), [](const Day& a, const Day& b) { return a.day < b.day; });
         m.days_of = std::move(counted);
@@ -542,6 +563,54 @@ const std::vector<DayBookEntry>& LazyDayBook::entries_of(const QDate& day) const
     return out;
 }
 
+const std::vector<LazyDayBook::Numbered>& LazyDayBook::numbers_of(const QDate& day) const
+{
+    const auto kept = numbers_.find(day.toJulianDay());
+    if (kept != numbers_.end()) return kept->second;
+    if (numbers_.size() >= 8) numbers_.clear();
+    std::vector<Numbered>& out = numbers_[day.toJulianDay()];
+    c_->each_row(QString("SELECT c.sr_no, c.credit, c.debit FROM cash_book c WHERE c.fid = ? AND c.entr_tp = 1 AND "
+                         "c.tr_dt = ?") + (only_cash_ ? " AND c.q_id IS NULL" : "") + " ORDER BY c.sr_no",
+                 {fid_, day}, [&out](db::Row& r) {
+                     Numbered n;
+                     n.sr_no = r.at(0).toLongLong();
+                     if (!r.at(1).isNull()) n.credit = Money::from_db(r.at(1));
+                     if (!r.at(2).isNull()) n.debit = Money::from_db(r.at(2));
+                     out.push_back(n);
+                     return true;
+                 });
+    return out;
+}
+
+std::vector<DayBookEntry> LazyDayBook::entries_part(const Day& d, qint64 first, qint64 n) const
+{
+    std::vector<DayBookEntry> out;
+    if (!busy(d)) {
+        const std::vector<DayBookEntry>& all = entries_of(d.day);
+        for (qint64 i = std::max<qint64>(first, 0); i < first + n && i < qint64(all.size()); ++i) out.push_back(all[size_t(i)]);
+        return out;
+    }
+    const std::vector<Numbered>& numbers = numbers_of(d.day);
+    std::vector<qint64> wanted;
+    db::Params params{fid_, d.day};
+    for (qint64 i = std::max<qint64>(first, 0); i < first + n && i < qint64(numbers.size()); ++i) {
+        wanted.push_back(numbers[size_t(i)].sr_no);
+        params.push_back(wanted.back());
+    }
+    if (wanted.empty()) return out;
+    // Each found by its number (by the firm, SQLite would read every row of the firm's day).
+    std::map<qint64, DayBookEntry> found;
+    for (const db::Row& r : c_->query(QString(kEntryColumns) + "WHERE +c.fid = ? AND c.tr_dt = ? AND c.sr_no IN (" +
+                                          db::marks(wanted.size()) + ")",
+                                      params)) {
+        DayBookEntry e = entry_of(r);
+        found.emplace(e.sr_no, std::move(e));
+    }
+    for (const qint64 sr : wanted)
+        if (const auto f = found.find(sr); f != found.end()) out.push_back(std::move(f->second));
+    return out;
+}
+
 std::vector<DayBookRow> LazyDayBook::rows(qint64 first, qint64 last) const
 {
     std::vector<DayBookRow> out;
@@ -560,8 +629,11 @@ std::vector<DayBookRow> LazyDayBook::rows(qint64 first, qint64 last) const
         }
         const Day& d = *(after - 1);
         const qint64 day_rows = d.entries + 2;
-        const std::vector<DayBookEntry>* entries = nullptr;
-        for (qint64 i = at - d.first_row; i < day_rows && at <= last; ++i, ++at) {
+        // The day's entries of the rows asked for (row i of the day is its entry i - 1).
+        const qint64 from_row = at - d.first_row;
+        const qint64 to_row = std::min(day_rows - 1, from_row + (last - at));
+        std::optional<std::vector<DayBookEntry>> entries;
+        for (qint64 i = from_row; i < day_rows && at <= last; ++i, ++at) {
             DayBookRow r;
             r.day = d.day;
             r.opening = d.opening;
@@ -571,8 +643,9 @@ std::vector<DayBookRow> LazyDayBook::rows(qint64 first, qint64 last) const
             } else if (i == day_rows - 1) {
                 r.kind = DayBookRow::Kind::closing;
             } else {
-                if (!entries) entries = &entries_of(d.day);
-                if (size_t(i - 1) < entries->size()) r.entry = (*entries)[size_t(i - 1)];
+                if (!entries) entries = entries_part(d, std::max<qint64>(from_row, 1) - 1, to_row - std::max<qint64>(from_row, 1) + 1);
+                const qint64 k = i - std::max<qint64>(from_row, 1);
+                if (k >= 0 && size_t(k) < entries->size()) r.entry = (*entries)[size_t(k)];
             }
             out.push_back(std::move(r));
         }
@@ -631,18 +704,19 @@ public:
             b.runs.push_back(report::Run{{}, day.entries + 2, {{"cr", day.credit}, {"db", day.debit}}});
             b.at = {block.at[0], qint64(d), 0, day.entries + 2};
             // A busy day is laid out a part at a time, so a page of it lays out the rows about it alone.
-            b.splits = b.split_first = day.entries + 2 > kDayPart;
+            b.splits = b.split_first = LazyDayBook::busy(day);
             out.push_back(std::move(b));
         }
         return out;
     }
 
-    // A day's rows in parts of kDayPart, each with the sums of its entries (the day's entries read).
+    // A day's rows in parts of kDayPart, each with the sums of its entries (the day's numbers and
+    // amounts read, not its entries).
     std::vector<report::RowsBlock> split_day(const report::RowsBlock& block)
     {
         if (block.at[2] != 0 || block.at[3] <= kDayPart) return {};
         const LazyDayBook::Day& day = book_->months_[size_t(block.at[0])].days_of[size_t(block.at[1])];
-        const std::vector<DayBookEntry>& entries = book_->entries_of(day.day);
+        const std::vector<LazyDayBook::Numbered>& entries = book_->numbers_of(day.day);
         std::vector<report::RowsBlock> out;
         const qint64 rows = block.at[3];
         for (qint64 at = 0; at < rows; at += kDayPart) {
@@ -669,23 +743,28 @@ public:
         const size_t last = block.at[1] >= 0 ? first + 1 : m.days_of.size();
         for (size_t d = first; d < last && d < m.days_of.size(); ++d) {
             const LazyDayBook::Day& day = m.days_of[d];
-            const std::vector<DayBookEntry>& entries = book_->entries_of(day.day);
-            const qint64 rows = qint64(entries.size()) + 2;
+            // The rows of the block, of the whole day unless it is a part of it; row i of the day
+            // is its entry i - 1 (the entries read: a busy day's part by their numbers).
+            const qint64 whole = LazyDayBook::busy(day) ? qint64(book_->numbers_of(day.day).size()) + 2
+                                                        : qint64(book_->entries_of(day.day).size()) + 2;
             const qint64 from = block.at[1] >= 0 ? block.at[2] : 0;
-            const qint64 to = block.at[1] >= 0 ? std::min(rows, from + block.at[3]) : rows;
+            const qint64 to = block.at[1] >= 0 ? std::min(whole, from + block.at[3]) : whole;
+            const qint64 first_entry = std::max<qint64>(from, 1) - 1;
+            const std::vector<DayBookEntry> entries = book_->entries_part(day, first_entry, to - 1 - first_entry);
             for (qint64 i = from; i < to; ++i) {
-                const DayBookRow::Kind kind = i == 0          ? DayBookRow::Kind::opening
-                                              : i == rows - 1 ? DayBookRow::Kind::closing
-                                                              : DayBookRow::Kind::entry;
+                const DayBookRow::Kind kind = i == 0           ? DayBookRow::Kind::opening
+                                              : i == whole - 1 ? DayBookRow::Kind::closing
+                                                               : DayBookRow::Kind::entry;
+                const size_t k = size_t(i - 1 - first_entry);
                 add(print_row(names_, backend, kind, day.day, day.opening, day.closing,
-                              kind == DayBookRow::Kind::entry ? &entries[size_t(i - 1)] : nullptr));
+                              kind == DayBookRow::Kind::entry && k < entries.size() ? &entries[k] : nullptr));
             }
         }
         return report::Batch::more;
     }
 
 private:
-    static constexpr qint64 kDayPart = 1024;
+    static constexpr qint64 kDayPart = LazyDayBook::kDayPart;
     std::shared_ptr<const LazyDayBook> book_;
     std::shared_ptr<const std::vector<QString>> names_;
 };

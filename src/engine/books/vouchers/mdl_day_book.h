@@ -107,11 +107,25 @@ private:
     mutable std::vector<Month> months_;
     // The entries of the days read last, which the next rows asked for most often take again.
     mutable std::map<qint64, std::vector<DayBookEntry>> entries_;
+    // A busy day's entries by number, with their amounts: its parts are summed from these and
+    // read a part at a time.
+    struct Numbered {
+        qint64 sr_no = 0;
+        std::optional<Money> credit, debit;
+    };
+    mutable std::map<qint64, std::vector<Numbered>> numbers_;
 
     Month& month_of_row(qint64 row) const;
     // The month's days with their counts and balances.
     void read_days(Month& m) const;
     const std::vector<DayBookEntry>& entries_of(const QDate& day) const;
+    // Whether a day's entries are read a part at a time (more than a part of rows).
+    static bool busy(const Day& d) { return d.entries + 2 > kDayPart; }
+    const std::vector<Numbered>& numbers_of(const QDate& day) const;
+    // The day's entries `first` to `first + n - 1` (from 0, in sr_no order), of a busy day
+    // by their numbers, else from all of the day's.
+    std::vector<DayBookEntry> entries_part(const Day& d, qint64 first, qint64 n) const;
+    static constexpr qint64 kDayPart = 1024;
 };
 
 // The journal book: into tmp_cshbk ("By-"/"To-" particulars, numbered in sr_no order).

@@ -1,6 +1,7 @@
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
+#include "engine/platform/sql_marks.h"
 
 namespace {
 
@@ -8,14 +9,20 @@ const char* const kEntrySql =
     "SELECT c.sr_no, c.tr_dt, c.hd_id, c.prt, c.credit, c.debit, c.q_id, c.v_bl_no, c.is_multi, c.chno, "
     "h.hd_nm, h.pls FROM cash_book c LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
     "WHERE c.fid = ? AND c.tr_dt = ? AND ";
+// The rows found by their numbers: the firm and the day only checked on them (by the index of
+// the day, SQLite would read every row of the day for each run of numbers).
+const char* const kNumberedEntrySql =
+    "SELECT c.sr_no, c.tr_dt, c.hd_id, c.prt, c.credit, c.debit, c.q_id, c.v_bl_no, c.is_multi, c.chno, "
+    "h.hd_nm, h.pls FROM cash_book c LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
+    "WHERE +c.fid = ? AND c.tr_dt = ? AND ";
 
 std::vector<JournalEntry> read_entries(const Books& b, const QString& condition, const db::Params& more,
-                                       const QDate& date)
+                                       const QDate& date, const char* sql = kEntrySql)
 {
     db::Params params{b.fid, date};
     params.insert(params.end(), more.begin(), more.end());
     std::vector<JournalEntry> out;
-    for (const db::Row& r : b.db.query(kEntrySql + condition + " ORDER BY c.sr_no", params)) {
+    for (const db::Row& r : b.db.query(sql + condition + " ORDER BY c.sr_no", params)) {
         JournalEntry e;
         e.sr_no = r.i64("sr_no");
         e.date = r.date("tr_dt");
@@ -34,19 +41,43 @@ std::vector<JournalEntry> read_entries(const Books& b, const QString& condition,
     return out;
 }
 
+QString set_condition(EntrySet set)
+{
+    switch (set) {
+    case EntrySet::hand_vouchers: return "c.entr_tp = 1";
+    case EntrySet::journal:
+        return "c.entr_tp = 0 AND c.inv_no IS NULL AND c.p_bl_no IS NULL AND c.v_bl_no IS NULL AND c.k_bl_no IS NULL";
+    case EntrySet::bill_payments: return "c.far_pay = 1";
+    }
+    return "1 = 0";
+}
+
 }
 
 std::vector<JournalEntry> entries_of_day(const Books& b, const QDate& date, EntrySet set)
 {
-    switch (set) {
-    case EntrySet::hand_vouchers: return read_entries(b, "c.entr_tp = 1", {}, date);
-    case EntrySet::journal:
-        return read_entries(b, "c.entr_tp = 0 AND c.inv_no IS NULL AND c.p_bl_no IS NULL AND c.v_bl_no IS NULL "
-                            "AND c.k_bl_no IS NULL",
-                            {}, date);
-    case EntrySet::bill_payments: return read_entries(b, "c.far_pay = 1", {}, date);
-    }
-    return {};
+    return read_entries(b, set_condition(set), {}, date);
+}
+
+std::vector<qint64> entry_numbers_of_day(const Books& b, const QDate& date, EntrySet set)
+{
+    std::vector<qint64> out;
+    b.db.each_row("SELECT c.sr_no FROM cash_book c WHERE c.fid = ? AND c.tr_dt = ? AND " + set_condition(set) +
+                      " ORDER BY c.sr_no",
+                  {b.fid, date}, [&out](db::Row& r) {
+                      out.push_back(r.at(0).toLongLong());
+                      return true;
+                  });
+    return out;
+}
+
+std::vector<JournalEntry> entries_of_day_numbered(const Books& b, const QDate& date, EntrySet set,
+                                                  const std::vector<qint64>& sr_nos)
+{
+    if (sr_nos.empty()) return {};
+    db::Params numbers(sr_nos.begin(), sr_nos.end());
+    return read_entries(b, set_condition(set) + " AND c.sr_no IN (" + db::marks(sr_nos.size()) + ")", numbers, date,
+                        kNumberedEntrySql);
 }
 
 std::vector<JournalEntry> hand_entry_of_day(const Books& b, const QDate& date, qint64 sr_no)

@@ -32,6 +32,11 @@ enum class EntrySet {
     bill_payments,   // far_pay 1, any entry type (the cash book editor's F1)
 };
 std::vector<JournalEntry> entries_of_day(const Books& b, const QDate& date, EntrySet set);
+// The same rows read as a grid shows them: their sr_nos in order, then the rows of some of
+// those numbers (in sr_no order), so a busy day's list costs the rows on screen.
+std::vector<qint64> entry_numbers_of_day(const Books& b, const QDate& date, EntrySet set);
+std::vector<JournalEntry> entries_of_day_numbered(const Books& b, const QDate& date, EntrySet set,
+                                                  const std::vector<qint64>& sr_nos);
 // Entry type 1 rows of the date: the one with that sr_no, or those of that voucher.
 std::vector<JournalEntry> hand_entry_of_day(const Books& b, const QDate& date, qint64 sr_no);
 std::vector<JournalEntry> hand_voucher_of_day(const Books& b, const QDate& date, qint64 q_id);

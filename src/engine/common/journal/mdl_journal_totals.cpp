@@ -154,6 +154,27 @@ QString jt_totals_rows(const Selection& s, const JtPlan& plan, db::Params& param
     return jt_kept_rows(s, schema::kJournalTotals, "mon", plan.lo, plan.hi, plan.none, params, gate);
 }
 
+// The firm's day totals of a selection of every account: a row a day, entry type and kinds
+// of document, whatever the period. `key` (may be empty) is the group's column.
+QString jt_firm_days_part(const Selection& s, const QString& key, db::Params& params, const JtGate& gate = {})
+{
+    const bool none = s.nothing || (s.from.isValid() && s.to.isValid() && s.from > s.to);
+    QString sql = "SELECT " + (key.isEmpty() ? QString() : key + " AS k, ") +
+                  "SUM(credit) AS cr, SUM(debit) AS dr, SUM(credit_rows) AS nc, SUM(debit_rows) AS nd, "
+                  "SUM(row_count) AS n" + jt_from(schema::kFirmDayTotals, gate, params) + " WHERE fid = ?";
+    params.push_back(s.fid);
+    if (none) sql += " AND 1 = 0";
+    if (s.from.isValid()) {
+        sql += " AND dt >= ?";
+        params.push_back(s.from);
+    }
+    if (s.to.isValid()) {
+        sql += " AND dt <= ?";
+        params.push_back(s.to);
+    }
+    return sql + jt_totals_filter(s, params) + (key.isEmpty() ? QString() : " GROUP BY " + key);
+}
+
 // account_few: by account, the totals' rows read by the month index (a selection that takes
 // few of the firm's months, the rows before a year or after it) rather than in the order of
 // accounts, which would read every month of the firm.
@@ -162,7 +183,8 @@ enum class JtGroup { none, account, account_few, documents, month };
 // The parts a selection sums, as SELECTs of cr, dr, nc, nd, n (after the group's key, k).
 // Without `years`, whole months only (a database of an earlier version may have no year totals).
 // `less_after` false reads rows up to a date as they lie, never as each account's totals less
-// what follows.
+// what follows. Every account's sums, not by account, are otherwise the firm's days'; by month
+// only one account's are read here.
 QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params, bool years = true, bool less_after = true,
                     const JtGate& gate = {})
 {
@@ -189,6 +211,8 @@ QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params, bool 
         return whole + QString(" UNION ALL SELECT %1-cr, -dr, -nc, -nd, -n FROM (").arg(by_account ? "k, " : "") +
                jt_parts_of(after, by_account ? JtGroup::account_few : group, params, years, true, gate) + ") a";
     }
+    if (!s.hd_id && (group == JtGroup::none || group == JtGroup::documents))
+        return jt_firm_days_part(s, group == JtGroup::documents ? "doc_kinds" : "", params, gate);
     const auto keyed = [group, by_account](const char* account, const char* documents, const char* month) {
         return QString(by_account                    ? account
                        : group == JtGroup::documents ? documents
@@ -221,10 +245,10 @@ QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params, bool 
         const QString sums = "SUM(c.credit) AS cr, SUM(c.debit) AS dr, COUNT(c.credit) AS nc, COUNT(c.debit) AS nd, "
                              "COUNT(*) AS n";
         // The days' conditions on the journal's own columns, after what picks the rows.
-        const auto days_of = [&](const QString& type_column = "c.entr_tp") {
+        const auto days_of = [&] {
             params.push_back(d.from);
             params.push_back(d.to);
-            return " AND c.tr_dt >= ? AND c.tr_dt <= ?" + jt_types_in_journal(s.types, type_column, params) +
+            return " AND c.tr_dt >= ? AND c.tr_dt <= ?" + jt_types_in_journal(s.types, "c.entr_tp", params) +
                    jt_documents_in_journal(s.documents) + by;
         };
         if (s.hd_id) {
@@ -232,9 +256,10 @@ QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params, bool 
             params.push_back(s.fid);
             params.push_back(*s.hd_id);
             parts.back() += days_of();
-        } else if (by_account || s.types.kind == EntryTypes::Kind::every) {
-            // The accounts that have such rows in the month, from the totals, each read from
-            // the journal's index of account and date (CROSS JOIN keeps them first on SQLite).
+        } else {
+            // By account (every account's sums are the firm's days', above): the accounts that
+            // have such rows in the month, from the totals, each read from the journal's index of
+            // account and date (CROSS JOIN keeps them first on SQLite).
             QString sql = "SELECT " + key + sums + " FROM (SELECT DISTINCT hd_id" + jt_from("cash_book_totals", gate, params) +
                           " WHERE fid = ? AND mon = ?";
             params.push_back(s.fid);
@@ -242,26 +267,6 @@ QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params, bool 
             sql += jt_totals_filter(s, params) + ") t CROSS JOIN cash_book c WHERE c.fid = ? AND c.hd_id = t.hd_id";
             params.push_back(s.fid);
             parts << sql + days_of();
-        } else {
-            // The entry types that have such rows in the month, each read from the journal's
-            // index of entry type and date, amounts and all; a row without an account is in
-            // no total, and so in no sum: the few such rows, found by the index of accounts,
-            // are taken off again (a test of the account here would read every row's own; the
-            // entry type is kept off its index there).
-            for (const bool without_account : {false, true}) {
-                const QString type = without_account ? "+c.entr_tp" : "c.entr_tp";
-                QString sql = "SELECT " + key +
-                              (without_account ? "-SUM(c.credit) AS cr, -SUM(c.debit) AS dr, -COUNT(c.credit) AS nc, "
-                                                 "-COUNT(c.debit) AS nd, -COUNT(*) AS n"
-                                               : sums);
-                sql += jt_from("cash_book c", gate, params) + " WHERE c.fid = ?" + (without_account ? " AND c.hd_id IS NULL" : "") +
-                              " AND " + type + " IN (SELECT DISTINCT entr_tp FROM cash_book_totals WHERE fid = ? AND mon = ?";
-                params.push_back(s.fid);
-                params.push_back(s.fid);
-                params.push_back(d.month);
-                sql += jt_totals_filter(s, params) + ")";
-                parts << sql + days_of(type);
-            }
         }
     }
     return parts.join(" UNION ALL ");
@@ -470,25 +475,36 @@ void sums_with(ReadsTogether& reads, const Selection& s, std::function<void(cons
 
 std::vector<std::pair<QDate, Sums>> sums_by_month(const db::Connection& c, const Selection& s)
 {
-    const JtPlan plan = jt_plan_of(s);
     std::map<QDate, Sums> months;
-    if (plan.none) return {};
-    if (plan.months) {
-        // The whole months, from the totals alone.
-        Selection whole = s;
-        whole.from = plan.lo;
-        whole.to = plan.hi.isValid() ? plan.hi.addDays(-1) : QDate();
+    if (!s.hd_id) {
+        // Every account's: from the firm's days, a few hundred rows a year.
         db::Params params;
-        const QString parts = jt_parts_of(whole, JtGroup::month, params);
-        const QString sql = QString("SELECT k, ") + kJtSideSums + " FROM (" + parts + ") u GROUP BY k";
-        for (const db::Row& r : c.query(sql, params)) months[r.date("k")] += jt_sums_of_row(r);
-    }
-    // The days of a month taken in part, from the journal.
-    for (const JtPlan::Days& d : plan.days) {
-        Selection part = s;
-        part.from = d.from;
-        part.to = d.to;
-        months[d.month] += sums(c, part);
+        const QString sql = QString("SELECT k, ") + kJtSideSums + " FROM (" + jt_firm_days_part(s, "dt", params) +
+                            ") u GROUP BY k";
+        for (const db::Row& r : c.query(sql, params)) {
+            const QDate day = r.date("k");
+            months[QDate(day.year(), day.month(), 1)] += jt_sums_of_row(r);
+        }
+    } else {
+        const JtPlan plan = jt_plan_of(s);
+        if (plan.none) return {};
+        if (plan.months) {
+            // The whole months, from the totals alone.
+            Selection whole = s;
+            whole.from = plan.lo;
+            whole.to = plan.hi.isValid() ? plan.hi.addDays(-1) : QDate();
+            db::Params params;
+            const QString parts = jt_parts_of(whole, JtGroup::month, params);
+            const QString sql = QString("SELECT k, ") + kJtSideSums + " FROM (" + parts + ") u GROUP BY k";
+            for (const db::Row& r : c.query(sql, params)) months[r.date("k")] += jt_sums_of_row(r);
+        }
+        // The days of a month taken in part, from the journal.
+        for (const JtPlan::Days& d : plan.days) {
+            Selection part = s;
+            part.from = d.from;
+            part.to = d.to;
+            months[d.month] += sums(c, part);
+        }
     }
     std::vector<std::pair<QDate, Sums>> out;
     for (const auto& [month, sums] : months)

@@ -10,8 +10,10 @@
 
 // Sums of the journal over a period, read from the journal totals (cash_book_totals, see
 // engine/platform/schema_journal_totals.h) for the whole months of the period and from cash_book
-// for the days of a month it takes only in part. Every sum of an account, of a firm or of
-// all accounts at once up to (or before) a date, or over a period, comes from here: by
+// for the days of a month it takes only in part; a sum of the whole firm (every account at
+// once, not by account) from the firm's day totals, whatever its period. Every sum of an
+// account, of a firm or of all accounts at once up to (or before) a date, or over a period,
+// comes from here: by
 // firm, account, date, entry type and the kinds of document the rows belong to. A query
 // that picks journal rows by anything else (a document's number, marks, vouchers) reads
 // the journal itself. The figures are exactly what SUM and COUNT over the selected journal

@@ -421,8 +421,10 @@ void read_agent_details_with(ReadsTogether& reads, qint64 hd_id, AgentDetails& d
 }
 
 namespace {
+// The day's lots read from the index of the day (the item's index would have a server look for
+// the least and the greatest item across the firm's year).
 const QString kSoleItemOfDay =
-    "(SELECT CASE WHEN MIN(it_id) = MAX(it_id) THEN MIN(it_id) END FROM daily_entry_master WHERE fid = ? AND "
+    "(SELECT CASE WHEN MIN(+it_id) = MAX(+it_id) THEN MIN(+it_id) END FROM daily_entry_master WHERE fid = ? AND "
     "tranct_date = ?)";
 }
 
@@ -445,10 +447,11 @@ CheckList check_bill_list(const Books& b, const CheckListRequest& req)
 
 void read_check_bill_list_with(const Books& b, ReadsTogether& reads, const CheckListRequest& req, CheckListRead& read)
 {
-    QString sql = kCheckLotColumns + ", h.hd_nm, h.pls, t.it_nm, wt.w FROM daily_entry_master d"
-                  " JOIN head_master h ON h.hd_id = d.hd_id JOIN item_master t ON t.it_id = d.it_id"
-                  " LEFT JOIN (SELECT lot_code, " + bag_weight_sum_sql() +
-                  " AS w FROM ind_wt_master WHERE tranct_date = ? GROUP BY lot_code) wt ON wt.lot_code = d.lot_code"
+    // Each lot's bags of the day are found by its code: grouped apart, the day's bags would be
+    // picked out of every bag of the database.
+    QString sql = kCheckLotColumns + ", h.hd_nm, h.pls, t.it_nm, (SELECT " + bag_weight_sum_sql("w") +
+                  " FROM ind_wt_master w WHERE w.lot_code = d.lot_code AND w.tranct_date = ?) AS w"
+                  " FROM daily_entry_master d JOIN head_master h ON h.hd_id = d.hd_id JOIN item_master t ON t.it_id = d.it_id"
                   " WHERE d.fid = ? AND d.tranct_date = ? AND d.lot_number IS NOT NULL";
     db::Params p{req.date, req.fid, req.date};
     sql += req.checked ? " AND d.purchase_bill_number IS NOT NULL AND d.agents_bill_number IS NOT NULL"

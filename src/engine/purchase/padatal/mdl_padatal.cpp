@@ -54,8 +54,10 @@ LotForTake lot_of_row(const db::Row& r, qint64 chilli_it_id)
     return l;
 }
 
+// `by_codes`: the condition picks a range of lot codes, read from the lots' own key (by the
+// firm, SQLite would read every lot of the firm's year for them).
 std::vector<LotForTake> lots_where(db::Connection& c, qint64 fid, qint64 chilli_it_id, const QString& condition,
-                                   db::Params params)
+                                   db::Params params, bool by_codes = false)
 {
     const QString sql =
         "SELECT d.lot_code, d.it_id, d.no_of_bags, d.rate, d.tranct_date, d.lot_number, h.hd_nm, "
@@ -65,7 +67,7 @@ std::vector<LotForTake> lots_where(db::Connection& c, qint64 fid, qint64 chilli_
         "(SELECT COALESCE(SUM(t.bgs), 0) FROM tmp_for_padatal t WHERE t.ltcd = d.lot_code) AS taken_b, "
         "(SELECT COALESCE(SUM(t.wt), 0) FROM tmp_for_padatal t WHERE t.ltcd = d.lot_code) AS taken_w "
         "FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id AND h.fid = d.fid "
-        "WHERE d.fid = ? AND " + condition + " ORDER BY d.lot_code";
+        "WHERE " + QString(by_codes ? "+d.fid = ?" : "d.fid = ?") + " AND " + condition + " ORDER BY d.lot_code";
     params.insert(params.begin(), fid);
     std::vector<LotForTake> out;
     for (const db::Row& r : c.query(sql, params)) out.push_back(lot_of_row(r, chilli_it_id));
@@ -300,7 +302,7 @@ std::vector<LotForTake> lots_for_take(db::Connection& c, qint64 fid, qint64 chil
 {
     switch (pick.by) {
     case LotPick::By::code_range:
-        return lots_where(c, fid, chilli_it_id, "d.lot_code BETWEEN ? AND ?", {pick.code_from, pick.code_to});
+        return lots_where(c, fid, chilli_it_id, "d.lot_code BETWEEN ? AND ?", {pick.code_from, pick.code_to}, true);
     case LotPick::By::date:
         return lots_where(c, fid, chilli_it_id, "d.tranct_date = ?", {pick.date});
     case LotPick::By::quality:

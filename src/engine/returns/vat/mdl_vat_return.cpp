@@ -186,13 +186,14 @@ Fill gather_local_sales(db::Connection& c, qint64 fid, const QDate& from, const 
         fill.lines.push_back(l);
     }
 
-    // The companion program's bills, listed beside the sale bills, never matched with them.
+    // The companion program's bills, listed beside the sale bills, never matched with them: the
+    // month's agency rows found by their own index (the mark said, so the planner takes it).
     const db::Rows companion = c.query(
         "SELECT DISTINCT b.losam_bl_no, b.losam_taxable, b.losam_vat, b.losam_cess, b.losam_packing, "
         "b.losam_hamali, b.losam_wtf, b.losam_asf, b.losam_commission, b.losam_rndf, b.tr_dt, b.sr_no, h.hd_nm, "
         "h.tin, h.hd_id FROM cash_book b JOIN head_master h ON h.hd_id = b.hd_id AND h.fid = b.fid "
-        "WHERE b.fid = ? AND b.tr_dt >= ? AND b.tr_dt <= ? AND b.losam_vat > 0 AND b.debit > 0 AND b.k_bl_no > 0 "
-        "ORDER BY b.losam_bl_no, b.sr_no",
+        "WHERE b.fid = ? AND b.tr_dt >= ? AND b.tr_dt <= ? AND b.k_bl_no IS NOT NULL AND b.losam_vat > 0 "
+        "AND b.debit > 0 AND b.k_bl_no > 0 ORDER BY b.losam_bl_no, b.sr_no",
         {fid, from, last});
     for (const db::Row& r : companion) {
         Line l;
@@ -220,11 +221,13 @@ Fill gather_local_purchases(db::Connection& c, qint64 fid, const QDate& from, co
 {
     Fill fill = vat_return_fill(c, Kind::local_purchases, fid, from, to);
     const QString order_by = vat_return_order_column(order, "b.tr_dt", "b.bill_number");
-    // Every stored purchase is one line: two bills alike in every value stay two.
+    // Every stored purchase is one line: two bills alike in every value stay two. The month's
+    // register rows are found by their own index (the mark said, so the planner takes it).
     const db::Rows rows = c.query(
         "SELECT h.hd_nm, h.tin, b.bill_number, b.taxable_value, b.tr_dt, b.vat, b.credit FROM cash_book b "
         "JOIN head_master h ON h.hd_id = b.hd_id AND h.fid = b.fid WHERE b.fid = ? AND b.tr_dt >= ? "
-        "AND b.tr_dt <= ? AND b.sr_inv_no IS NULL AND b.type_in_reg LIKE 'L%' ORDER BY " + order_by + ", b.sr_no",
+        "AND b.tr_dt <= ? AND b.sr_inv_no IS NULL AND b.type_in_reg IS NOT NULL AND b.type_in_reg LIKE 'L%' ORDER BY " +
+            order_by + ", b.sr_no",
         {fid, from, std::min(to, vat_bill::last_vat_day())});
     for (const db::Row& r : rows) {
         Line l;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 using namespace payments;
 
@@ -71,37 +72,47 @@ void frm_ddl_cheque::cmd_ddl_Click()
     }
     Grid* gr = MSFlexGrid1;
     Money total;
+    for (const DdlBill& b : bills)
+        if (b.amount >= Money()) total += b.amount;
     gr->set_redraw(false);
     gr->set_rows(1 + int(bills.size()));
-    for (int i = 0; i < int(bills.size()); ++i) {
-        const int r = i + 1;
-        const DdlBill& b = bills[i];
-        gr->set_text_matrix(r, col::hd_id, QString::number(b.hd_id));
-        gr->set_text_matrix(r, col::sno, QString::number(r));
-        gr->set_text_matrix(r, col::name, b.name);
-        if (b.amount < Money()) {
-            gr->set_text_matrix(r, col::over_payment, format_00_00(-b.amount));
-            gr->set_range_fore_color(r, col::over_payment, r, col::over_payment, QColor(255, 0, 0));
-        } else {
-            gr->set_text_matrix(r, col::balance, format_00_00(b.amount));
-            total += b.amount;
-        }
-        const QString proposed = format_00_00(read_leading_number(gr->text_matrix(r, col::balance)));
-        gr->set_text_matrix(r, col::ac_pay, "True");
-        gr->set_text_matrix(r, col::amount, proposed);
-        gr->set_text_matrix(r, col::to_pay, proposed);
-        gr->set_text_matrix(r, col::this_year_ob, QString::number(b.p_bl_no));
-    }
     if (!bills.empty()) {
+        // A long list's rows are written as the grid comes to them, striped as the list is.
+        const int cols = gr->cols();
+        auto held = std::make_shared<const std::vector<DdlBill>>(std::move(bills));
+        gr->set_row_source(1, int(held->size()), [held, cols](int first, int last, Grid::Bulk& cells) {
+            for (int r = first; r <= last; ++r) {
+                const DdlBill& b = (*held)[size_t(r - 1)];
+                cells.text(r, col::hd_id, QString::number(b.hd_id));
+                cells.text(r, col::sno, QString::number(r));
+                cells.text(r, col::name, b.name);
+                QString balance;
+                if (b.amount < Money()) {
+                    cells.text(r, col::over_payment, format_00_00(-b.amount));
+                    cells.fore_color(r, col::over_payment, QColor(255, 0, 0));
+                } else {
+                    balance = format_00_00(b.amount);
+                    cells.text(r, col::balance, balance);
+                }
+                const QString proposed = format_00_00(read_leading_number(balance));
+                cells.text(r, col::ac_pay, "True");
+                cells.text(r, col::amount, proposed);
+                cells.text(r, col::to_pay, proposed);
+                cells.text(r, col::this_year_ob, QString::number(b.p_bl_no));
+                for (int c = 0; c < cols; ++c) cells.back_color(r, c, stripe_color(r));
+            }
+        });
         gr->set_col_width(col::till_today, 0);
         gr->set_col_width(col::ac_pay, 1000);
+        // The current cell left on the last cell, as the striping of the whole list left it.
+        gr->set_row(gr->rows() - 1);
+        gr->set_col(cols - 1);
     }
     gr->set_redraw(true);
     txt_total->setText(format_00_00(total.round(2)));
-    if (!bills.empty()) Frame1->show();
+    if (gr->rows() > 1) Frame1->show();
     gr->set_text_matrix(0, col::closing, "Closing Balance");
-    stripe_grid(gr);
-    if (bills.empty()) ui::msg_box("No Pending DD Less Cheques For Issue.");
+    if (gr->rows() < 2) ui::msg_box("No Pending DD Less Cheques For Issue.");
 }
 
 void frm_ddl_cheque::remove_row(int row)

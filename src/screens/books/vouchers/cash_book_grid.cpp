@@ -2,7 +2,10 @@
 #include "engine/app/app_state.h"
 #include "screens/common/grid_routines.h"
 #include "screens/platform/forms/grid.h"
+#include "engine/platform/guard.h"
+#include <QTimer>
 #include <QWidget>
+#include <memory>
 
 namespace {
 
@@ -28,14 +31,45 @@ Layout layout_of(EntryGrid g)
 
 }
 
-void paint_entries(Grid* grid, EntryGrid which, const std::vector<JournalEntry>& entries)
+namespace {
+
+// The rows `first` to `last` of the grid written from their entries, in the layout's fonts;
+// a voucher's rows in blue.
+void write_entries(Grid::Bulk& b, const Layout& l, int first, const std::vector<JournalEntry>& entries)
+{
+    int r = first;
+    for (const JournalEntry& e : entries) {
+        b.text(r, 0, QString::number(r));
+        b.text(r, 1, e.date.toString("dd-MM-yyyy"));
+        b.text(r, 2, e.account + (l.cheque_text && !e.chno.isEmpty() ? "-Cheque No :" + e.chno : "-" + e.particulars));
+        if (e.credit) b.text(r, 3, grid_amount(*e.credit));
+        if (e.debit) {
+            b.text(r, 4, grid_amount(*e.debit));
+            if (l.cols > 7 && e.v_bl_no) b.text(r, 7, QString::number(*e.v_bl_no));
+        }
+        b.text(r, 5, QString::number(e.sr_no));
+        if (e.q_id > 0) b.text(r, 6, QString::number(e.q_id));
+        if (l.cols > 8 && e.is_multi) b.text(r, 8, "1");
+        for (int c = 0; c <= 4; ++c) {
+            if (c == 2) b.font(r, c, l.particulars_font, l.particulars_size);
+            else b.font(r, c, "tahoma", 10);
+            if (e.q_id > 0 && c >= 1) b.fore_color(r, c, QColor(0, 0, 255));
+        }
+        ++r;
+    }
+}
+
+// The heading row and `rows` rows of entries, written as the grid comes to them: `read`
+// gives the entries of rows `first` to `last` (counted from 0).
+void paint_entry_rows(Grid* grid, EntryGrid which, int rows,
+                      std::function<std::vector<JournalEntry>(int first, int last)> read)
 {
     const Layout l = layout_of(which);
     grid->set_redraw(false);
     grid->clear();
     grid->set_fixed_cols(0);
     grid->set_cols(l.cols);
-    grid->set_rows(int(entries.size()) + 1);
+    grid->set_rows(rows + 1);
     grid->set_fixed_rows(1);
     const char* headings[5] = {l.first_heading, "Date", "Particulars", "Credit", "Debit"};
     for (int c = 0; c < 5; ++c) {
@@ -47,36 +81,42 @@ void paint_entries(Grid* grid, EntryGrid which, const std::vector<JournalEntry>&
         grid->set_cell_font_name("verdana");
         grid->set_cell_font_size(9);
     });
-    int r = 1;
-    for (const JournalEntry& e : entries) {
-        grid->set_text_matrix(r, 0, QString::number(r));
-        grid->set_text_matrix(r, 1, e.date.toString("dd-MM-yyyy"));
-        grid->set_text_matrix(r, 2, e.account + (l.cheque_text && !e.chno.isEmpty() ? "-Cheque No :" + e.chno
-                                                                                    : "-" + e.particulars));
-        if (e.credit) grid->set_text_matrix(r, 3, grid_amount(*e.credit));
-        if (e.debit) {
-            grid->set_text_matrix(r, 4, grid_amount(*e.debit));
-            if (l.cols > 7 && e.v_bl_no) grid->set_text_matrix(r, 7, QString::number(*e.v_bl_no));
-        }
-        grid->set_text_matrix(r, 5, QString::number(e.sr_no));
-        if (e.q_id > 0) grid->set_text_matrix(r, 6, QString::number(e.q_id));
-        if (l.cols > 8 && e.is_multi) grid->set_text_matrix(r, 8, "1");
-        if (e.q_id > 0) grid->set_range_fore_color(r, 1, r, 4, QColor(0, 0, 255));
-        ++r;
-    }
-    if (!entries.empty()) {
-        format_grid_range(grid, 1, 0, grid->rows() - 1, 4, [grid] {
-            grid->set_cell_font_name("tahoma");
-            grid->set_cell_font_size(10);
-        });
-        format_grid_range(grid, 1, 2, grid->rows() - 1, 2, [grid, l] {
-            grid->set_cell_font_name(l.particulars_font);
-            grid->set_cell_font_size(l.particulars_size);
+    if (rows > 0) {
+        grid->set_row_source(1, rows, [l, grid, read = std::move(read)](int first, int last, Grid::Bulk& b) {
+            try {
+                write_entries(b, l, first, read(first - 1, last - 1));
+            } catch (const db::Error&) {
+                // The rows may be asked for while the grid paints: the failure is told after,
+                // unless a reader of every row took it meanwhile to tell it itself.
+                QTimer::singleShot(0, grid, forms::guarded([grid] {
+                    if (const std::exception_ptr e = grid->take_source_error()) std::rethrow_exception(e);
+                }));
+                throw;
+            }
         });
         grid->set_row(1);
         grid->set_col(0);
     }
     grid->set_redraw(true);
+}
+
+}
+
+void paint_entries(Grid* grid, EntryGrid which, const std::vector<JournalEntry>& entries)
+{
+    auto held = std::make_shared<const std::vector<JournalEntry>>(entries);
+    paint_entry_rows(grid, which, int(held->size()), [held](int first, int last) {
+        return std::vector<JournalEntry>(held->begin() + first, held->begin() + last + 1);
+    });
+}
+
+void paint_day_entries(Grid* grid, EntryGrid which, const QDate& date, EntrySet set, std::vector<qint64> sr_nos)
+{
+    auto numbers = std::make_shared<const std::vector<qint64>>(std::move(sr_nos));
+    paint_entry_rows(grid, which, int(numbers->size()), [numbers, date, set](int first, int last) {
+        return entries_of_day_numbered(session_books(), date, set,
+                                       std::vector<qint64>(numbers->begin() + first, numbers->begin() + last + 1));
+    });
 }
 
 namespace {

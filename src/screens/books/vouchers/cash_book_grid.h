@@ -17,6 +17,9 @@ enum class EntryGrid {
 };
 // Writes the heading row and one row per entry; a voucher's rows in blue.
 void paint_entries(Grid* grid, EntryGrid layout, const std::vector<JournalEntry>& entries);
+// The same of the entries of a date numbered `sr_nos` (entry_numbers_of_day), each run of rows
+// read as the grid comes to it.
+void paint_day_entries(Grid* grid, EntryGrid layout, const QDate& date, EntrySet set, std::vector<qint64> sr_nos);
 
 // The voucher grid inside its frame: the frame is hidden, the grid cleared, and when
 // rows are found they are painted and the frame shown.

@@ -136,18 +136,19 @@ DayListing list_day_on_grid(Grid* grid, QLineEdit* date_box, EntrySet set, Entry
         ui::msg_box("Enter Valid Date", ui::vbCritical, "Error");
         return DayListing::bad_date;
     }
-    std::vector<JournalEntry> rows;
+    // The day's rows by number; those on screen are read as the grid comes to them.
+    std::vector<qint64> numbers;
     try {
-        rows = entries_of_day(session_books(), date, set);
+        numbers = entry_numbers_of_day(session_books(), date, set);
     } catch (const db::Error& e) {
         show_error(e);
         return DayListing::failed;
     }
-    if (rows.empty()) {
+    if (numbers.empty()) {
         ui::msg_box("No Transaction On the Date You Entered", ui::vbOKOnly, "Sorry");
         return DayListing::no_entries;
     }
-    paint_entries(grid, layout, rows);
+    paint_day_entries(grid, layout, date, set, std::move(numbers));
     grid->show();
     return DayListing::listed;
 }
