@@ -267,6 +267,9 @@ private slots:
         const qint64 cess = add_account("Purchase Cess Account", {});
         const qint64 tractor = add_account("Tractor", {{"depr_perc", Money(15)}, {"gr_id", 3}});
         const qint64 agent = add_account("Agent", {{"gr_id", 21}});
+        // A sale's discounts filed in "Others" by an older save, and one the operator placed.
+        const qint64 discount = add_account("Discount In Sales", {{"gr_id", 24}});
+        const qint64 placed_discount = add_account("Discount In Sales", {{"gr_id", 9}}, other_fid);
         c().insert_row("daily_entry_master", {{"fid", fid}, {"hd_id", agent}, {"exp2", hamali}}, "lot_code");
         c().insert_row("daily_entry_master", {{"fid", other_fid}, {"hd_id", agent}, {"exp1", other_only}}, "lot_code");
         run_all();
@@ -278,6 +281,8 @@ private slots:
         QCOMPARE(account_value(other_only, "gr_id").toInt(), 5);
         QCOMPARE(account_value(tractor, "gr_id").toInt(), 14);
         QCOMPARE(account_value(agent, "gr_id").toInt(), 21);
+        QCOMPARE(account_value(discount, "gr_id").toInt(), 15);
+        QCOMPARE(account_value(placed_discount, "gr_id").toInt(), 9);
     }
 
     // After a load has marked a firm's expense accounts, the next load marks what any
@@ -441,7 +446,7 @@ private slots:
         else schema::set_version_back(c(), set_back);
         QVERIFY(!load().isEmpty());
         QCOMPARE(account_value(late, "dlr_type").toInt(), 0);
-        QCOMPARE(c().scalar("SELECT version FROM schema_versions WHERE name = ?", {"upgrade_repairs"}).toInt(), 1);
+        QCOMPARE(c().scalar("SELECT version FROM schema_versions WHERE name = ?", {"upgrade_repairs"}).toInt(), 2);
         c().exec("UPDATE head_master SET dlr_type = ? WHERE hd_id = ?", {-1, late});
         QCOMPARE(load(), QStringList());
         QCOMPARE(account_value(late, "dlr_type").toInt(), -1);

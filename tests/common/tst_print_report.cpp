@@ -594,6 +594,28 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
+    // Every shipped design whose heading names the firm and its address names the firm's
+    // place under them too, as the firm's details keep it apart from the address.
+    void headings_name_the_firms_place()
+    {
+        const QDir designs(source_file("reports"));
+        QDir().mkpath(fx->path("Reports"));
+        for (const QString& file : designs.entryList({"*.json"})) {
+            QFile::remove(fx->path("Reports/" + file));
+            QVERIFY(QFile::copy(designs.filePath(file), fx->path("Reports/" + file)));
+        }
+        QStringList without_place;
+        for (const QString& file : designs.entryList({"*.json"})) {
+            const report::Design d = report::load_design(report::design_path(QFileInfo(file).baseName()));
+            const auto names = [&](const char* value) {
+                return std::any_of(d.titles.begin(), d.titles.end(),
+                                   [&](const report::TitleLine& t) { return t.text.contains(value); });
+            };
+            if (names("{firm_name}") && names("{firm_address}") && !names("{firm_place}")) without_place << file;
+        }
+        QCOMPARE(without_place, QStringList());
+    }
+
     void designs_with_faults_are_refused_data()
     {
         QTest::addColumn<QString>("json");

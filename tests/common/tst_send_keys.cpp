@@ -2,6 +2,7 @@
 #include "engine/platform/operator_seam.h"
 #include <QtTest>
 #include <QtWidgets>
+#include <map>
 
 namespace {
 
@@ -194,6 +195,65 @@ private slots:
         settle();
         QCOMPARE(QApplication::focusWidget(), c);
         QCOMPARE(a->text(), QString("12"));
+        QApplication::setActiveWindow(win);
+    }
+
+    // A box whose choice moves the focus on: a name typed whole into a box that takes typing
+    // stays there and the focus goes where the operator's click or Tab sends it; an item
+    // taken with the arrow keys, or from a box that takes no typing with a letter, moves
+    // on to the field named (or the next one in tab order).
+    void a_choice_moves_on_a_typed_name_stays_data()
+    {
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<bool>("named_next");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("typed whole, a click on another field") << true << true << "click" << "clicked";
+        QTest::newRow("typed whole, Tab") << true << true << "tab" << "after";
+        QTest::newRow("typed whole, no next field named, a click") << true << false << "click" << "clicked";
+        QTest::newRow("taken with Down") << true << true << "down" << "next";
+        QTest::newRow("taken with Down, the next in tab order") << true << false << "down" << "after";
+        QTest::newRow("no typing, a letter") << false << true << "letter" << "next";
+    }
+    void a_choice_moves_on_a_typed_name_stays()
+    {
+        QFETCH(bool, editable);
+        QFETCH(bool, named_next);
+        QFETCH(QString, how);
+        QFETCH(QString, focused);
+        QWidget form;
+        auto* lay = new QVBoxLayout(&form);
+        auto* box = new QComboBox(&form);
+        box->setEditable(editable);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->addItems({"Goa", "Karnataka", "Kerala"});
+        box->setCurrentIndex(-1);
+        auto* after = new QLineEdit(&form);   // next in tab order
+        auto* clicked = new QLineEdit(&form);
+        auto* next = new QLineEdit(&form);    // the field a choice moves to
+        for (QWidget* w : std::initializer_list<QWidget*>{box, after, clicked, next}) lay->addWidget(w);
+        move_on_when_chosen(box, named_next ? next : nullptr);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        focus(box);
+        if (how == "letter") {
+            QTest::keyClick(box, Qt::Key_K);
+        } else if (how == "down") {
+            box->setCurrentIndex(0);
+            QTest::keyClick(box, Qt::Key_Down);
+        } else {
+            QTest::keyClicks(box, "Karnataka");
+            if (how == "click") {
+                QTest::mouseClick(clicked, Qt::LeftButton);
+            } else {
+                QTest::keyClick(box, Qt::Key_Tab);
+            }
+        }
+        settle();
+        const std::map<QString, QWidget*> fields{{"after", after}, {"clicked", clicked}, {"next", next}};
+        QCOMPARE(QApplication::focusWidget(), fields.at(focused));
+        QCOMPARE(box->currentText(), QString("Karnataka"));
         QApplication::setActiveWindow(win);
     }
 };

@@ -246,6 +246,33 @@ private slots:
         QCOMPARE(shown_texts(), QStringList(2, "Sorry,You have Reached Maximum allowed Characters"));
     }
 
+    // The state typed whole stays in its box and the focus where the operator's click sends
+    // it; the state taken from its list moves on to the GSTN.
+    void state_typed_whole_stays_chosen_moves_on_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("typed whole, a click on the taluk") << true << "txttaluk";
+        QTest::newRow("taken with Down") << false << "txt_gstn";
+    }
+    void state_typed_whole_stays_chosen_moves_on()
+    {
+        QFETCH(bool, typed);
+        QFETCH(QString, to);
+        auto* f = open_form();
+        if (typed) {
+            type(f->cmbstate, "Karnataka");
+            QTest::mouseClick(f->txttaluk, Qt::LeftButton);
+        } else {
+            f->cmbstate->setFocus();
+            f->cmbstate->setCurrentIndex(-1);
+            QTest::keyClick(f->cmbstate, Qt::Key_Down);
+        }
+        settle();
+        QCOMPARE(f->cmbstate->currentText(), QString("Karnataka"));
+        QCOMPARE(focused(), to == "txttaluk" ? static_cast<QWidget*>(f->txttaluk) : static_cast<QWidget*>(f->txt_gstn));
+    }
+
     // A place chosen from its list brings the state known for it and moves to the GSTN;
     // a place without one leaves the state to the operator.
     void place_fills_the_state()

@@ -22,6 +22,10 @@ constexpr qint64 non_grouped_credit = 25;
 constexpr qint64 non_grouped_debit = 26;
 }
 
+// The account a sale's discounts are debited to: an indirect expense (group 15), so that
+// the profit and loss account takes each discount off the profit once.
+inline constexpr const char* kSalesDiscountAccount = "Discount In Sales";
+
 struct GroupPlacement {
     QString gnm;
     int pandl = 0;

@@ -2,6 +2,7 @@
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_dealer_types.h"
+#include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_session_check.h"
 #include "engine/common/mdl_trading_expenses.h"
 #include "engine/platform/db.h"
@@ -27,7 +28,7 @@ constexpr std::size_t kRunEnd = 140;
 // The sets of the load's steps, each run once a database (schema_versions.h): the common
 // column list, the data corrections, and the finish's TDS columns.
 constexpr schema::StepSet kRunColumns{"upgrade_columns", 1};
-constexpr schema::StepSet kRunRepairs{"upgrade_repairs", 1};
+constexpr schema::StepSet kRunRepairs{"upgrade_repairs", 2};
 constexpr schema::StepSet kFinishColumns{"upgrade_tds_columns", 1};
 
 // What a run ensures once a session: the column lists and the base schema's defaulted
@@ -113,6 +114,11 @@ std::vector<Repair> accounts_and_journal()
     for (const char* table : {"daily_entry_master", "p_reg"})
         out.push_back({QString("DELETE FROM %1").arg(table), {}, table, "hd_id = ?", {0}});
     out.push_back(journal::rows_without_account_repair());
+    // A sale's discounts are an indirect expense; saves before this release filed their
+    // account in "Others", where neither the profit and loss account nor the balance sheet
+    // takes it.
+    out.push_back({"UPDATE head_master SET gr_id = ?", {group_ids::indirect_expenses}, "head_master",
+                   "hd_nm = ? AND gr_id = ?", {kSalesDiscountAccount, group_ids::others}});
     // After the rule above only accounts without a TIN and a GSTIN lack a dealer type:
     // unregistered.
     out.push_back({"UPDATE head_master SET dlr_type = ?", {1}, "head_master", "dlr_type IS NULL", {}});

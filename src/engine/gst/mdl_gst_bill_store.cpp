@@ -12,6 +12,7 @@
 #include "engine/common/mdl_document_revision.h"
 #include "engine/common/mdl_document_save.h"
 #include "engine/common/mdl_format.h"
+#include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/common/journal/mdl_posting.h"
@@ -769,9 +770,13 @@ void add_goods_lines(db::Connection& c, const Context& ctx, const Family& fam, c
             const qint64 account = find_or_create_head(c, ctx.fid, rate_goods_account(s.rate), 3, 24);
             p.lines.push_back(posting::Line::credit(account, s.gross, {{"trading_sq", s.wt}}));
         }
+        // The sales accounts keep the goods before their discounts, so the discount is an
+        // expense of the profit and loss account (an indirect expense), which the trading
+        // statement takes off the profit and the finalisation closes; in "Others" it would
+        // stand in neither account and the profit would keep every discount.
         if (t.discount > Money())
-            p.lines.push_back(
-                posting::Line::debit(find_or_create_head(c, ctx.fid, "Discount In Sales", 100, 24), t.discount));
+            p.lines.push_back(posting::Line::debit(
+                find_or_create_head(c, ctx.fid, kSalesDiscountAccount, 100, group_ids::indirect_expenses), t.discount));
         return;
     }
     }
@@ -788,7 +793,7 @@ QStringList posting_account_names(const Family& fam, const Doc& doc, const Heade
     QStringList names;
     names << caption_of(h.kind, doc.purchase);
     for (const Line* l : stored) names << rate_goods_account(full_rate(l->tax));
-    names << "Discount In Sales";
+    names << kSalesDiscountAccount;
     for (const char* tax : {"SGST", "IGST", "CGST"}) names << QString(doc.purchase ? "Input " : "Output ") + tax;
     names << "Lorry Frieght Account" << "Lorry Frieght Advance A/C" << fam.round_off_head;
     for (int k = 0; k < 3; ++k) names << h.heads[size_t(k)].trimmed();

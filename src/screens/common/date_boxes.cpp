@@ -185,3 +185,8 @@ void complete_date(QLineEdit* box)
     const QString shown = box->text();
     if (const std::optional<CompletedDate> done = complete_typed_date(g().year_from, g().year_to, g().last_entered_month, shown)) put_completed_date(box, shown, *done, QString());
 }
+
+void show_proposed_day(QLineEdit* box)
+{
+    box->setText(proposed_day(g().year_from, g().year_to).toString("dd-MM-yyyy"));
+}

@@ -25,6 +25,11 @@ bool masked_date_is_blank(const QLineEdit* box);
 // The date a box holds as "dd-mm-yyyy" (masked or not); invalid when it holds none.
 QDate date_in_box(const QLineEdit* box);
 
+// Puts into a date box the day a new entry proposes: today's, or, when today lies outside
+// the working financial year, the same day and month in it (proposed_day), so that what a
+// save takes without a change is a day of the books it writes to.
+void show_proposed_day(QLineEdit* box);
+
 // Completes the date of a masked date box (a blank box is left alone). The box then holds
 // a valid "dd-mm-yyyy" date of the working year, or, after "Enter Valid Date", the blank
 // mask. Neither the focus nor the selection moves.

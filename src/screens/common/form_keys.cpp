@@ -267,7 +267,9 @@ public:
         box->installEventFilter(this);
         if (QWidget* list = box->view()->window(); list && list != box->window()) list->installEventFilter(this);
     }
-    bool choosing() const { return choosing_; }
+    // A box that takes no typing activates an item only when one is chosen (its list, its
+    // keys, a letter that picks the next item of that letter).
+    bool choosing() const { return choosing_ || !box_->isEditable(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
@@ -310,5 +312,14 @@ void on_item_chosen(QComboBox* box, QObject* context, std::function<void()> chos
     auto* watch = new ChoiceWatch(box);
     QObject::connect(box, qOverload<int>(&QComboBox::activated), context, [watch, chosen = std::move(chosen)] {
         if (watch->choosing()) chosen();
+    });
+}
+
+void move_on_when_chosen(QComboBox* box, QWidget* next)
+{
+    QPointer<QWidget> to = next;
+    on_item_chosen(box, box, [to, next] {
+        if (!next) send_keys("{TAB}");
+        else if (to) to->setFocus(Qt::TabFocusReason);
     });
 }

@@ -39,3 +39,7 @@ void enter_sends_tab_for_fields(QWidget* form);
 // Enter), is no choice: the focus stays where the operator sent it. `context` ends the
 // connection.
 void on_item_chosen(QComboBox* box, QObject* context, std::function<void()> chosen);
+// The focus moves on to `next` (with none, to the next field in the tab order) when an
+// item of the box is chosen as on_item_chosen tells it; a name typed whole leaves the focus
+// where the operator sends it.
+void move_on_when_chosen(QComboBox* box, QWidget* next = nullptr);

@@ -516,7 +516,7 @@ bool gst_bill_template::load_screen()
         txt_sno->setText("1");
         // Today, or on a day outside the open year the same day and month inside it, as the
         // cash entries propose.
-        txt_date->setText(proposed_day(g().year_from, g().year_to).toString("dd-MM-yyyy"));
+        show_proposed_day(txt_date);
         owned_number_ = 0;
         forms::document_left(this);
         document_dropped();

@@ -173,8 +173,7 @@ frmNewArrival::frmNewArrival()
     });
 
     connect(txtfirstName, &QLineEdit::textChanged, this, [this] { txtfirstName_Change(); });
-    connect(cmbstate, &QComboBox::activated, this, [this] { txt_gstn->setFocus(); });
-    connect(cmb_dlr_type, &QComboBox::activated, this, [this] { txt_gstn->setFocus(); });
+    for (QComboBox* box : {cmbstate, cmb_dlr_type}) move_on_when_chosen(box, txt_gstn);
     connect(cmdsave, &QPushButton::clicked, this, [this] { cmdsave_Click(); });
     connect(cmdclear, &QPushButton::clicked, this, [this] { cmdclear_Click(); });
     connect(Cmdhome, &QPushButton::clicked, this, [this] { Cmdhome_Click(); });

@@ -131,7 +131,7 @@ frm_edit_per_dtls::frm_edit_per_dtls()
     shift_down_small_codes(txt_mcd);
     new KannadaTypingSwitch({txt_sel_kan_nm, txt_kan_name, txt_kan_pls}, {txt_mcd}, {txt_sel_kan_nm}, this);
 
-    connect(cmbstate, &QComboBox::activated, this, [this] { txt_tin->setFocus(); });
+    move_on_when_chosen(cmbstate, txt_tin);
     connect(cmdsave, &QPushButton::clicked, this, [this] { cmdsave_Click(); });
     connect(cmdclear, &QPushButton::clicked, this, [this] { cmdclear_Click(); });
 }

@@ -802,6 +802,68 @@ private slots:
         QCOMPARE(layout_faults(sheet, QSize(1366, 738)), QStringList());
         QCOMPARE(cut_form_texts(sheet), QStringList());
     }
+    // A counter cash bill of 200 kg of Dry Chillies for 24,000.00 less a discount of 10 %:
+    // "Sales @ 5%" is credited 24,000.00, "Discount In Sales" debited 2,400.00, the taxes
+    // 540.00 each on the 21,600.00 taxed, the cash 22,680.00. The trading account sells the
+    // goods for what the sales account holds, and the profit and loss account takes the
+    // discount off as an expense: a gross profit of 4,000.00 and a net profit of 1,600.00.
+    // The balance sheet counts the discount once: in the profit and loss block before the
+    // finalisation, in the profit after it; each side's total is the other's.
+    void a_sales_discount_counts_once_in_the_profit_data()
+    {
+        QTest::addColumn<bool>("finalised");
+        QTest::addColumn<QStringList>("liabilities");
+        QTest::addColumn<QStringList>("assets");
+        QTest::newRow("before the finalisation")
+            << false
+            << QStringList{"P and L Account|||", "|Discount In Sales|-2400.00|-2400.00", "Sundry Creditors|||100000.00",
+                           "Others|||", "|Sales @ 5%|24000.00|", "|Output SGST|540.00|", "|Output CGST|540.00|25080.00",
+                           "|||122680.00"}
+            << QStringList{"Others|||", "|Cash Sales|22680.00|22680.00", "Group Not Mentioned|||",
+                           "|Dry Chillies Purchase And Sales A/c|100000.00|100000.00", "Cash In Hand|||00.00",
+                           "|||122680.00"};
+        QTest::newRow("after the finalisation")
+            << true
+            << QStringList{"P and L Account|||", "|Profit and Loss Account|1600.00|1600.00", "Sundry Creditors|||100000.00",
+                           "Others|||", "|Output SGST|540.00|", "|Output CGST|540.00|1080.00", "|||102680.00"}
+            << QStringList{"Others|||", "|Cash Sales|22680.00|22680.00", "Group Not Mentioned|||",
+                           "|Dry Chillies Purchase And Sales A/c|80000.00|80000.00", "Cash In Hand|||00.00",
+                           "|||102680.00"};
+    }
+    void a_sales_discount_counts_once_in_the_profit()
+    {
+        QFETCH(bool, finalised);
+        QFETCH(QStringList, liabilities);
+        QFETCH(QStringList, assets);
+        new_firm_selling_gst_chillies();
+        db::Connection& c = main_db();
+        const qint64 fid = g().current_fid;
+        const gst_bill::Family cash = gst_cash_bill_family();
+        gst_bill::Line l = gst_line(chilli, 200, Money(12000));
+        l.disc_perc = Money(10);
+        l.disc_amt = gst_bill::discount_of(l.amt, l.disc_perc);
+        l.amt -= l.disc_amt;
+        l.tax = gst_bill::line_tax(gst_bill::Kind::local, false, *gst_bill::item_by_id(c, chilli), l.amt);
+        gst_sale(cash, gst_bill::doc_of(cash, false, false), 1, d(7, 12),
+                 gst_bill::cash_sales_account(c, gst_bill::Context::of(session_books())), {l});
+        const qint64 discount = *head_of_firm_named(c, fid, "Discount In Sales");
+        QCOMPARE(head_balance_upto(session_books().of_firm(fid), g().year_to, discount), -Money(2400));
+
+        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+        QVERIFY2(statement_rows(st).contains("|Sales Return|||Sales|2-00.0|24000.00"), qPrintable(statement_rows(st).join('\n')));
+        QCOMPARE(st.txt_grsf, QString("4000.00"));
+        QCOMPARE(st.expenses.size(), size_t(1));
+        QCOMPARE(st.expenses[0].name + " " + st.expenses[0].amount, QString("Discount In Sales 2400.00"));
+        QCOMPARE(st.txt_net, QString("1600.00"));
+        if (finalised) {
+            QVERIFY(trading::post_trading_account(session_books(), st.rows, st.txt_grsf).balanced);
+            QVERIFY(trading::post_profit_and_loss(session_books(), st.incomes, st.expenses, st.txt_net, false).balanced);
+            QCOMPARE(head_balance_upto(session_books().of_firm(fid), g().year_to, discount), Money());
+        }
+        const balance_sheet::Sheet s = balance_sheet::compute(session_books());
+        QCOMPARE(texts(s.liabilities), liabilities);
+        QCOMPARE(texts(s.assets), assets);
+    }
 };
 
 QTEST_MAIN(TstYearEndBooks)

@@ -530,6 +530,24 @@ private slots:
         QCOMPARE(count("hd_id = ? AND credit = ?", {ramesh, rs("250")}), 1);
     }
 
+    // Issue Single Cheque proposes today's date in the books it writes to: in the books of
+    // an earlier year opened today, today's day and month in that year, so that a cheque
+    // saved on the proposed date is a day of the year.
+    void single_cheque_proposes_today_in_the_year()
+    {
+        QVERIFY(QDate::currentDate() > g().year_to);
+        auto* f = open<frm_issue_single_cheque>();
+        const QDate proposed = QDate::fromString(f->txt_paid_dt->text(), "dd-MM-yyyy");
+        QCOMPARE(proposed, proposed_day_in_2017_18());
+        f->txt_nm->setCurrentIndex(0);
+        f->Combo1->setCurrentText("Rent");
+        f->Text2->setText("100");
+        f->Text1->setText("93");
+        f->cmd_save->click();
+        QCOMPARE(shown_texts(), QStringList{"Details Saved Successfully"});
+        QCOMPARE(count("chno = '93' AND tr_dt = ?", {proposed}), 2);
+    }
+
     // The single cheque's amount and number typed at speed past a refused letter: each is
     // what was typed without it, and Enter in the number saves the cheque.
     void single_cheque_typed_ahead()
@@ -658,7 +676,7 @@ private slots:
     void a_single_cheque_marks_nothing()
     {
         auto* f = open<frm_issue_single_cheque>();
-        QCOMPARE(f->txt_paid_dt->text(), QDate::currentDate().toString("dd-MM-yyyy"));
+        QCOMPARE(f->txt_paid_dt->text(), proposed_day_in_2017_18().toString("dd-MM-yyyy"));
         QCOMPARE(f->Text2->text(), QString());
         QCOMPARE(f->Combo1->currentText(), QString());
         f->cmd_save->click();

@@ -209,4 +209,4 @@ void frm_issue_cheque::bank_list_entered()
 
 frm_issue_single_cheque::frm_issue_single_cheque() : cheque_issue_form("Issue Single Cheque") {}
 
-void frm_issue_single_cheque::load_presets() { txt_paid_dt->setText(QDate::currentDate().toString("dd-MM-yyyy")); }
+void frm_issue_single_cheque::load_presets() { show_proposed_day(txt_paid_dt); }

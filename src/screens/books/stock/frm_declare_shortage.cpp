@@ -1,3 +1,4 @@
+#include "screens/common/form_keys.h"
 #include "screens/books/stock/frm_declare_shortage.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
@@ -43,7 +44,7 @@ frm_declare_shortage::frm_declare_shortage()
     setTabOrder(txt_date, txt_per);
     setTabOrder(txt_per, cmd_save);
     forms::set_own_enter(txt_date);
-    connect(cmb_item, &QComboBox::activated, this, [this] { txt_date->setFocus(); });
+    move_on_when_chosen(cmb_item, txt_date);
     connect(cmd_save, &QPushButton::clicked, this, [this] { cmd_save_Click(); });
     txt_date->installEventFilter(this);
     txt_per->installEventFilter(this);

@@ -4,6 +4,7 @@
 #include "engine/app/app_state.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_connection.h"
+#include "screens/common/form_keys.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_messages.h"
@@ -105,7 +106,7 @@ void agent_bill_form::build_expense_panels(QBoxLayout* column)
                                 {"Hamali", txth},
                                 {"Weighman Charge", txtw}});
     forms::set_own_enter(txtw);
-    connect(cmb_vatto, qOverload<int>(&QComboBox::activated), this, [this] { txt_commission->setFocus(); });
+    move_on_when_chosen(cmb_vatto, txt_commission);
 
     // The SMS to the agent.
     auto* sms = new QGroupBox("Send Mistake Message To Commission Agent", this);

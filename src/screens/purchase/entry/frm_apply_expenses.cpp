@@ -50,7 +50,7 @@ frm_apply_expenses::frm_apply_expenses()
         enter_sends_tab(w);
     forms::set_own_enter(txtw);
     connect(txtw, &QLineEdit::returnPressed, this, [this] { txtw_Enter(); });
-    connect(cmb_vatto, &QComboBox::activated, this, [this] { txt_commission->setFocus(); });
+    move_on_when_chosen(cmb_vatto, txt_commission);
 }
 
 void frm_apply_expenses::form_load()

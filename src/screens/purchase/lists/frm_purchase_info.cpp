@@ -1,3 +1,4 @@
+#include "screens/common/form_keys.h"
 #include "screens/purchase/lists/frm_purchase_info.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/app_state.h"
@@ -68,7 +69,7 @@ frm_purchase_info::frm_purchase_info()
     setTabOrder(txt_to_rate, txt_qnm);
     set_key_preview(true);
 
-    connect(cmb_item, &QComboBox::activated, this, [this](int) { focusNextChild(); });
+    move_on_when_chosen(cmb_item);
     connect(txt_date, &QLineEdit::textChanged, this, [this](const QString& text) {
         cmd_print->hide();
         txt_to_Dt->setText(text);

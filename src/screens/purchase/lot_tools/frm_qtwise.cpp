@@ -1,3 +1,4 @@
+#include "screens/common/form_keys.h"
 #include "screens/purchase/lot_tools/frm_qtwise.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/app_state.h"
@@ -136,7 +137,7 @@ frm_qtwise::frm_qtwise()
                               this);
     connect(names_, &TypeAheadBox::accepted, this, [this] { lst_nms_Enter(); });
     connect(txt_nm, &QLineEdit::textChanged, this, [this] { cut_grid(false); });
-    connect(cmb_item, &QComboBox::activated, this, [this](int) { txt_date->setFocus(); });
+    move_on_when_chosen(cmb_item, txt_date);
     connect(cmb_q_nms, &QComboBox::activated, this, [this](int) { cmb_q_nms_Click(); });
     connect(cmb_ln_wise, &QComboBox::activated, this, [this](int) { cmb_ln_wise_Click(); });
     connect(cmd_print, &QPushButton::clicked, this, [this] { cmd_print_Click(); });

@@ -272,7 +272,7 @@ void FRM_PTAL::set_up_lot_grid()
 void FRM_PTAL::load_steps()
 {
     reset_sheet();
-    txt_date->setText(proposed_day(g().year_from, g().year_to).toString("dd-MM-yyyy"));
+    show_proposed_day(txt_date);
     {
         const QSignalBlocker block(cmb_type);
         cmb_type->clear();

@@ -162,7 +162,7 @@ void frm_padatal_manual::build_layout()
 void frm_padatal_manual::load_steps()
 {
     reset_sheet();
-    txt_date->setText(proposed_day(g().year_from, g().year_to).toString("dd-MM-yyyy"));
+    show_proposed_day(txt_date);
     list_open_padatals();
     lst_pdtl_nms->hide();
     if (!Check4->isChecked()) {

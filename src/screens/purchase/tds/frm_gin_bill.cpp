@@ -150,7 +150,7 @@ void frm_gin_bill::opening_state()
     style_form(this);
     setWindowState(windowState() | Qt::WindowMaximized);
     // Today, or on a day outside the open year the same day and month inside it.
-    txt_date->setText(proposed_day(g().year_from, g().year_to).toString("dd-MM-yyyy"));
+    show_proposed_day(txt_date);
     msgflx->set_rows(1);
     msgflx->set_cols(6);
     set_grid_headers_6(msgflx, "S.No", "In Qty", "Billing Qty", "Rate", "Amount", "Shortage");
