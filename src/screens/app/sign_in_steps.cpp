@@ -3,6 +3,7 @@
 #include "screens/app/program_forms.h"
 #include "engine/app/mdl_login.h"
 #include "engine/common/mdl_messages.h"
+#include "screens/common/password_wait.h"
 #include "screens/platform/forms/ui_seam.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -14,12 +15,6 @@ bool& year_form_held()
 {
     static bool held = false;
     return held;
-}
-
-QString seconds_text(qint64 ms)
-{
-    const qint64 s = (ms + 999) / 1000;
-    return s == 1 ? QString("1 second") : QString("%1 seconds").arg(s);
 }
 
 void back_to_box(QLineEdit* box)
@@ -59,12 +54,6 @@ bool change_shipped_password(const QString& shipped)
 }
 }
 
-void tell_password_wait(qint64 wait_ms)
-{
-    ui::msg_box(QString("Too many wrong passwords: wait %1 before the next try.").arg(seconds_text(wait_ms)),
-                ui::vbOKOnly | ui::vbExclamation, "Login");
-}
-
 QLabel* make_sign_in_wait_note(QWidget* form)
 {
     auto* note = new QLabel(form);
@@ -87,7 +76,7 @@ void show_sign_in_wait(QLabel* wait_note)
         wait_note->hide();
         return;
     }
-    wait_note->setText(QString("Three or more wrong passwords in a row: the next try in %1.").arg(seconds_text(left)));
+    wait_note->setText(QString("Three or more wrong passwords in a row: the next try in %1.").arg(wait_seconds_text(left)));
     wait_note->show();
     if (auto* tick = qobject_cast<QTimer*>(wait_note->property("tick").value<QObject*>()); tick && !tick->isActive())
         tick->start();

@@ -1,4 +1,5 @@
 #pragma once
+#include "screens/common/password_wait.h"
 #include <QtGlobal>
 
 class QLabel;
@@ -15,9 +16,6 @@ bool sign_in_accepted(QLineEdit* box, QLabel* wait_note);
 QLabel* make_sign_in_wait_note(QWidget* form);
 // Shows the wait left (or hides the note when there is none).
 void show_sign_in_wait(QLabel* wait_note);
-// "Too many wrong passwords: wait ... before the next try." (every prompt for the
-// program's password).
-void tell_password_wait(qint64 wait_ms);
 
 // Books that hold a firm and a sign-in but no year: the next accepted sign-in opens
 // "Create Transaction Year" and the year's form in place of what the password opens.
