@@ -1,4 +1,5 @@
 #include "screens/admin/frm_edit_sp_Dtls.h"
+#include "support/dialog_text.h"
 #include "screens/admin/frm_save_debitors.h"
 #include "screens/admin/frm_shop.h"
 #include "engine/app/app_state.h"
@@ -53,7 +54,7 @@ private slots:
         YB_REQUIRE_FIXTURE(*fx);
         ui::seam().on_modal = [this](Form* f) {
             if (dynamic_cast<frm_save_debitors*>(f)) { ++copy_dialogs; return; }
-            dialogs << g().message_text;
+            dialogs << dialog_text(f);
             if (auto* yn = dynamic_cast<frm_yes_no*>(f)) (answer_yes ? yn->cmd_yes : yn->cmd_no)->click();
         };
     }

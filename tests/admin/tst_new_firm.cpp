@@ -1,4 +1,5 @@
 #include "screens/admin/frm_shop.h"
+#include "support/dialog_text.h"
 #include "engine/admin/mdl_firm_seeding.h"
 #include "screens/app/frm_trnct_yr.h"
 #include "engine/app/app_state.h"
@@ -39,7 +40,7 @@ class TstNewFirm : public QObject {
                             "tds_rate_master", "login", "loginn", "sub_group_master"});
         fx->write_ini(login_settings);
         ui::seam().on_modal = [this](Form* f) {
-            dialogs << g().message_text;
+            dialogs << dialog_text(f);
             if (auto* yn = dynamic_cast<frm_yes_no*>(f)) (answer_yes ? yn->cmd_yes : yn->cmd_no)->click();
         };
     }

@@ -1,4 +1,5 @@
 #include "screens/admin/frm_new_acc_mer.h"
+#include "support/dialog_text.h"
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/admin/mdl_quick_account.h"
 #include "engine/common/mdl_road_links.h"
@@ -262,7 +263,7 @@ private slots:
         // F1: the legend; a key pressed there acts on the form.
         QString legend;
         ui::seam().on_modal = [&](Form* m) {
-            legend = g().message_text;
+            legend = dialog_text(m);
             if (auto* s = dynamic_cast<frm_shortcuts*>(m)) QTest::keyClick(s, Qt::Key_F2);
         };
         QTest::keyClick(f->txt_new_acc, Qt::Key_F1);

@@ -118,7 +118,8 @@ private slots:
         QFETCH(QString, action);
         QFETCH(bool, answer);
         // The previous question was answered Yes: a close must not find that Yes.
-        g().yes_no_answer = true;
+        ui::seam().on_modal = [](Form* f) { static_cast<frm_yes_no*>(f)->cmd_yes->click(); };
+        QVERIFY(ask_yes_no("Are You Sure to Save?"));
         QString shown;
         ui::seam().on_modal = [&](Form* f) {
             auto* q = static_cast<frm_yes_no*>(f);
@@ -130,7 +131,6 @@ private slots:
             QVERIFY(!q->isVisible());
         };
         QCOMPARE(ask_yes_no("Are You Sure to Delete This Transaction??"), answer);
-        QCOMPARE(g().yes_no_answer, answer);
         QCOMPARE(shown, QString("Are You Sure to Delete This Transaction??"));
     }
 
@@ -268,18 +268,20 @@ private slots:
         caller->keys.clear();
         QString legend;
         bool open_after_ctrl = false;
+        frm_shortcuts::Answer pressed;
         ui::seam().on_modal = [&](Form* f) {
             auto* l = static_cast<frm_shortcuts*>(f);
             legend = l->Label1->text();
             QTest::keyClick(l, Qt::Key_Control);
             open_after_ctrl = l->isVisible();
             QTest::keyClick(l, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            pressed = l->answer();
         };
         QTest::keyClick(caller, Qt::Key_F1);
         QCOMPARE(legend, QString("F2   = Add Group\nF4   = Transfer Bill\n\nEsc = Exit"));
         QVERIFY(open_after_ctrl);
-        QCOMPARE(g().shortcut_key_code, key);
-        QCOMPARE(g().shortcut_shift, modifiers);
+        QCOMPARE(pressed.key, key);
+        QCOMPARE(pressed.modifiers, modifiers);
         if (carried_out) QCOMPARE(caller->keys, (QList<QPair<int, int>>{{key, modifiers}}));
         else QVERIFY(caller->keys.isEmpty());
         caller->unload();
@@ -290,9 +292,9 @@ private slots:
         auto* caller = forms::get<frm_test_keys>();
         caller->show_modeless();
         caller->keys.clear();
-        g().shortcut_key_code = Qt::Key_S;  // left by an earlier legend
+        frm_shortcuts::Answer answer{Qt::Key_S, 0};  // left by an earlier legend
         QString legend, caption;
-        g().message_text.clear();
+        forms::get<frm_shortcuts>()->set_legend(QString(), &answer);
         ui::seam().on_modal = [&](Form* f) {
             auto* l = static_cast<frm_shortcuts*>(f);
             legend = l->Label1->text();
@@ -303,7 +305,7 @@ private slots:
         QCOMPARE(legend, QString("\n\nEsc = Exit"));
         // Styled like every dialog: the firm and its years.
         QCOMPARE(caption, QString("Test Traders-2017-2018"));
-        QCOMPARE(g().shortcut_key_code, int(Qt::Key_Escape));
+        QCOMPARE(answer.key, int(Qt::Key_Escape));
         caller->unload();
     }
 

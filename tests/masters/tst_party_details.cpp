@@ -1,4 +1,5 @@
 #include "screens/admin/frm_save_debitors.h"
+#include "screens/common/local_typing.h"
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/app/app_state.h"
 #include "screens/masters/frm_edit_per_dtls.h"
@@ -138,7 +139,7 @@ private slots:
         QInputMethodEvent e;
         e.setCommitString(QString::fromUtf8("ರಮೇ"));
         QCoreApplication::sendEvent(f->txt_sel_kan_nm, &e);
-        QVERIFY(g().local_typing_on);
+        QVERIFY(local_typing::on());
         QVERIFY(f->lst_kan_nm->isVisible());
         QTest::keyClick(f->txt_sel_kan_nm, Qt::Key_Down);
         QCOMPARE(f->txt_sel_kan_pls->text(), QString::fromUtf8("ಬ್ಯಾಡಗಿ"));
@@ -150,7 +151,7 @@ private slots:
         QCOMPARE(f->txt_sel_kan_nm->text(), QString::fromUtf8("ರಮೇಶ"));
         QCOMPARE(f->txt_tin->text(), QString("29000000001"));
         QVERIFY(f->lst_nms->isHidden());
-        QVERIFY(!g().local_typing_on);  // the Kannada search box was left
+        QVERIFY(!local_typing::on());  // the Kannada search box was left
     }
 
     // Save writes every field back to the loaded account, the bank account number as typed.
@@ -283,7 +284,7 @@ private slots:
         f->txt_mcd->setFocus();
         QTest::keyClicks(f->txt_mcd, "a{");
         QCOMPARE(f->txt_mcd->text(), QString("A["));
-        QVERIFY(!g().local_typing_on);
+        QVERIFY(!local_typing::on());
         QTest::keyClick(f->txtemail, Qt::Key_Escape);
         QVERIFY(!forms::find<frm_edit_per_dtls>());
     }

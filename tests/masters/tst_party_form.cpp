@@ -1,4 +1,6 @@
 #include "engine/admin/mdl_firm_seeding.h"
+#include "screens/common/local_typing.h"
+#include "support/dialog_text.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/app_state.h"
 #include "screens/common/frm_shortcuts.h"
@@ -120,7 +122,7 @@ private slots:
         s.user_type = 1;
         s.right_party_ed = true;
         s.show_menu_on_close = true;
-        s.local_typing_on = false;
+        local_typing::set(false);
         menus = 0;
         ramesh = seed::account("Ramesh", 1, 22, "Byadgi",
                                {{"tin", "29000000001"}, {"hd_knm", QString::fromUtf8("ರಮೇಶ")},
@@ -610,9 +612,9 @@ private slots:
     {
         auto* f = open_form();
         fill(f);
-        QVERIFY(!g().local_typing_on);
+        QVERIFY(!local_typing::on());
         type_local(f->txt_kan_name, QString::fromUtf8("ಮಂಜುನಾಥ"));
-        QVERIFY(g().local_typing_on);
+        QVERIFY(local_typing::on());
         // A place list left by Enter hides instead of covering the next field.
         type_local(f->txt_kan_pls, QString::fromUtf8("ಬ್ಯಾ"));
         QVERIFY(f->lst_pls_like->isVisible());
@@ -622,14 +624,14 @@ private slots:
         QVERIFY(!f->lst_pls_like->isVisible());
         f->txt_kan_pls->clear();
         type_local(f->txt_kan_pls, QString::fromUtf8("ಹಾವೇರಿ"));
-        QVERIFY(g().local_typing_on);
+        QVERIFY(local_typing::on());
         f->txt_mcd->setFocus();
-        QVERIFY(!g().local_typing_on);
+        QVERIFY(!local_typing::on());
         f->cmd_kannada->click();
-        QVERIFY(g().local_typing_on);
+        QVERIFY(local_typing::on());
         QCOMPARE(focused(), static_cast<QWidget*>(f->txt_kan_name));
         f->txtfirstName->setFocus();
-        QVERIFY(!g().local_typing_on);
+        QVERIFY(!local_typing::on());
         f->cmdsave_Click();
         QCOMPARE(shown_messages(), QStringList({"Success: Details Saved Successfully"}));
         const auto r = c().first("SELECT hd_knm, k_pls FROM head_master WHERE hd_nm = 'New Party'");
@@ -650,7 +652,7 @@ private slots:
         QString legend;
         ui::seam().on_modal = [&](Form* m) {
             if (auto* s = dynamic_cast<frm_shortcuts*>(m)) {
-                legend = g().message_text;
+                legend = dialog_text(m);
                 QTest::keyClick(s, Qt::Key_F8);
             }
         };

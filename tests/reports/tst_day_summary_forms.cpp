@@ -1,4 +1,5 @@
 #include "screens/app/frm_main_form_mer.h"
+#include "support/dialog_text.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
@@ -138,7 +139,7 @@ private slots:
     void no_days_and_bad_dates()
     {
         QString notice;
-        ui::seam().on_modal = [&](Form*) { notice = g().message_text; };
+        ui::seam().on_modal = [&](Form* f) { notice = dialog_text(f); };
         auto* f = summary_of_april();
         QCOMPARE(notice, QString("Sorry No Trancstions Between The Dates You Selected"));
         QVERIFY(!f->Frame1->isVisible());

@@ -1,4 +1,5 @@
 #include "engine/app/app_state.h"
+#include "support/dialog_text.h"
 #include "screens/common/frm_shortcuts.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_road_links.h"
@@ -165,7 +166,7 @@ private slots:
         // F1: the legend; F8 pressed there opens the find panel, Esc nothing more.
         QString legend;
         ui::seam().on_modal = [&](Form* m) {
-            legend = g().message_text;
+            legend = dialog_text(m);
             if (auto* s = dynamic_cast<frm_shortcuts*>(m)) QTest::keyClick(s, Qt::Key_F8);
         };
         press(f, Qt::Key_F1);

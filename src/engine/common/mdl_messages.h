@@ -14,8 +14,7 @@ void show_saved_message_ok2();  // no icon, with the spelling the older forms al
 void show_saved_as(const QString& document);
 
 // Standard texts: each routine keeps its text in its own global of the state (and
-// returns it), for the forms that copy it into message_text before opening
-// frm_msgbox or frm_yes_no.
+// returns it), for the forms that show it in frm_msgbox or frm_yes_no.
 QString msg_details_saved();    // details_saved_text
 QString msg_confirm_save();     // confirm_save_text
 QString msg_date_empty();       // date_empty_text

@@ -1,5 +1,4 @@
 #include "screens/common/frm_msgbox.h"
-#include "engine/app/app_state.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/dialog_boxes.h"
 #include "screens/common/form_style.h"
@@ -25,12 +24,19 @@ void frm_msgbox::form_load()
     setWindowTitle("Notice");
     set_back_color(this, QColor(255, 224, 192));
     fix_dialog_window(this, 5000, 3500);
-    Label1->setText(g().message_text);
+    Label1->setText(message_);
     cmd_ok->setFocus();
+}
+
+void frm_msgbox::set_message(const QString& text)
+{
+    message_ = text;
+    Label1->setText(message_);
 }
 
 void show_msgbox_dialog(const QString& text)
 {
-    g().message_text = text;
-    forms::get<frm_msgbox>()->show_modal();
+    frm_msgbox* form = forms::get<frm_msgbox>();
+    form->set_message(text);
+    form->show_modal();
 }

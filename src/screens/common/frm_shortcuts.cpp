@@ -1,5 +1,4 @@
 #include "screens/common/frm_shortcuts.h"
-#include "engine/app/app_state.h"
 #include "screens/common/form_style.h"
 #include <QCoreApplication>
 #include <QFrame>
@@ -25,13 +24,10 @@ frm_shortcuts::frm_shortcuts()
 void frm_shortcuts::form_load()
 {
     style_form(this);
-    QString legend = g().message_text;
-    legend.replace("\r\n", "\n");
-    Label1->setText(legend + "\n\nEsc = Exit");
+    show_legend();
     set_key_preview(true);
     // A legend closed from its title bar hands back nothing for the form to run.
-    g().shortcut_key_code = Qt::Key_Escape;
-    g().shortcut_shift = 0;
+    give_answer({});
 }
 
 bool frm_shortcuts::form_key_down(QKeyEvent* e)
@@ -42,18 +38,41 @@ bool frm_shortcuts::form_key_down(QKeyEvent* e)
     default:
         break;
     }
-    g().shortcut_key_code = e->key();
-    g().shortcut_shift = int(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    give_answer({e->key(), int(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))});
     unload();
     return true;
 }
 
+void frm_shortcuts::show_legend()
+{
+    QString legend = legend_;
+    legend.replace("\r\n", "\n");
+    Label1->setText(legend + "\n\nEsc = Exit");
+}
+
+void frm_shortcuts::set_legend(const QString& text, Answer* answer)
+{
+    legend_ = text;
+    answer_to_ = answer;
+    show_legend();
+    give_answer({});
+}
+
+void frm_shortcuts::give_answer(Answer a)
+{
+    answer_ = a;
+    if (answer_to_) *answer_to_ = a;
+}
+
 void show_key_legend(Form* caller, const QString& legend, bool hand_back)
 {
-    g().message_text = legend;
     QPointer<Form> form(caller);
-    forms::get<frm_shortcuts>()->show_modal();
-    if (!hand_back || !form || g().shortcut_key_code == Qt::Key_Escape) return;
-    QKeyEvent key(QEvent::KeyPress, g().shortcut_key_code, Qt::KeyboardModifiers(g().shortcut_shift));
+    frm_shortcuts::Answer pressed;
+    QPointer<frm_shortcuts> legend_form = forms::get<frm_shortcuts>();
+    legend_form->set_legend(legend, &pressed);
+    legend_form->show_modal();
+    if (legend_form) legend_form->forget_answer_place();
+    if (!hand_back || !form || pressed.key == Qt::Key_Escape) return;
+    QKeyEvent key(QEvent::KeyPress, pressed.key, Qt::KeyboardModifiers(pressed.modifiers));
     QCoreApplication::sendEvent(form, &key);
 }

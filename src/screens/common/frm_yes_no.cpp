@@ -1,10 +1,10 @@
 #include "screens/common/frm_yes_no.h"
-#include "engine/app/app_state.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/dialog_boxes.h"
 #include "screens/common/form_style.h"
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,12 +17,12 @@ frm_yes_no::frm_yes_no()
     cmd_yes->setAutoDefault(true);
     cmd_no->setAutoDefault(true);
     connect(cmd_yes, &QPushButton::clicked, this, [this] {
-        g().yes_no_answer = true;
+        give_answer(true);
         answered_ = true;
         unload();
     });
     connect(cmd_no, &QPushButton::clicked, this, [this] {
-        g().yes_no_answer = false;
+        give_answer(false);
         answered_ = true;
         unload();
     });
@@ -41,22 +41,39 @@ frm_yes_no::frm_yes_no()
 void frm_yes_no::form_load()
 {
     // A question closed from the title bar must never find the Yes of an earlier one.
-    g().yes_no_answer = false;
+    give_answer(false);
     setWindowTitle(QString());
     set_back_color(this, QColor(192, 192, 255));
     fix_dialog_window(this, 6000, 3000);
-    Label1->setText(g().message_text);
+    Label1->setText(question_);
     cmd_yes->setFocus();
 }
 
 void frm_yes_no::form_unload(bool&)
 {
-    if (!answered_) g().yes_no_answer = false;
+    if (!answered_) give_answer(false);
+}
+
+void frm_yes_no::set_question(const QString& text, bool* answer)
+{
+    question_ = text;
+    answer_to_ = answer;
+    Label1->setText(question_);
+    give_answer(false);
+}
+
+void frm_yes_no::give_answer(bool yes)
+{
+    answer_ = yes;
+    if (answer_to_) *answer_to_ = yes;
 }
 
 bool ask_yes_no(const QString& text)
 {
-    g().message_text = text;
-    forms::get<frm_yes_no>()->show_modal();
-    return g().yes_no_answer;
+    bool yes = false;
+    QPointer<frm_yes_no> form = forms::get<frm_yes_no>();
+    form->set_question(text, &yes);
+    form->show_modal();
+    if (form) form->forget_answer_place();
+    return yes;
 }

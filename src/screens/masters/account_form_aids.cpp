@@ -1,4 +1,5 @@
 #include "screens/masters/account_form_aids.h"
+#include "screens/common/local_typing.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/app/app_state.h"
 #include "engine/common/mdl_head_lookups.h"
@@ -177,21 +178,9 @@ KannadaTypingSwitch::KannadaTypingSwitch(std::vector<QWidget*> kannada_boxes, st
             if (w) w->installEventFilter(this);
 }
 
-// F11 was the outside typing program's switch; send_keys accepts it and sends nothing,
-// so the keys the fields send stay in step with local_typing_on.
-void KannadaTypingSwitch::switch_on()
-{
-    if (g().local_typing_on) return;
-    send_keys("{F11}");
-    g().local_typing_on = true;
-}
+void KannadaTypingSwitch::switch_on() { local_typing::set(true); }
 
-void KannadaTypingSwitch::switch_off()
-{
-    if (!g().local_typing_on) return;
-    send_keys("{F11}");
-    g().local_typing_on = false;
-}
+void KannadaTypingSwitch::switch_off() { local_typing::set(false); }
 
 bool KannadaTypingSwitch::eventFilter(QObject* watched, QEvent* e)
 {

@@ -60,8 +60,8 @@ void select_all_on_entry(QWidget* box);
 
 // Kannada typing follows the focus: entering a Kannada box switches it on, entering one
 // of the English boxes that follow a Kannada box (or leaving a box that switches off on
-// leaving) switches it off. The state is local_typing_on of the global state, shared by
-// the account forms; the desktop's input method does the typing itself.
+// leaving) switches it off. The state is the typing switch's own (local_typing), shared
+// by the account forms; the desktop's input method does the typing itself.
 class KannadaTypingSwitch : public QObject {
 public:
     KannadaTypingSwitch(std::vector<QWidget*> kannada_boxes, std::vector<QWidget*> english_boxes,

@@ -119,7 +119,6 @@ void frm_trns::cmd_credit_save_Click()
     case AccountMergeResult::merged:
         break;
     }
-    g().yes_no_answer = false;
     show_msgbox_dialog(msg_details_saved());
     cmb_kathe->clear();
     Combo1->clear();

@@ -1,4 +1,5 @@
 #include "screens/masters/party_boxes.h"
+#include "screens/common/local_typing.h"
 #include "engine/app/app_state.h"
 #include "screens/common/field_check_boxes.h"
 #include "screens/common/form_keys.h"
@@ -89,6 +90,6 @@ void PartyBoxes::lst_eng_pls_accepted() { take_state_of_place(txtcity->text(), c
 
 void PartyBoxes::cmd_kannada_Click()
 {
-    g().local_typing_on = true;
+    local_typing::take_as_on();
     txt_kan_name->setFocus();
 }

@@ -1,4 +1,5 @@
 #include "screens/books/account_statement/frm_all_hds.h"
+#include "support/dialog_text.h"
 #include "books/account_statement/statement_seed.h"
 #include "engine/app/app_state.h"
 #include "screens/common/frm_shortcuts.h"
@@ -283,7 +284,7 @@ private slots:
         // F1 shows the legend; a key pressed there acts in the window: F12 shows the kind list.
         QStringList legend;
         ui::seam().on_modal = [&](Form* m) {
-            legend << g().message_text;
+            legend << dialog_text(m);
             QTest::keyClick(m, Qt::Key_F12);
         };
         key(f, Qt::Key_F1);

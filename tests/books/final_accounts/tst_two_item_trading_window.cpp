@@ -1,4 +1,5 @@
 #include "screens/books/final_accounts/frm_new_trading.h"
+#include "support/dialog_text.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_two_item_trading_export.h"
 #include "screens/books/final_accounts/final_accounts_export_grid.h"
@@ -123,7 +124,7 @@ private slots:
         g().show_menu_on_close = true;
         QString legend;
         ui::seam().on_modal = [&](Form* m) {
-            legend = g().message_text;
+            legend = dialog_text(m);
             if (auto* s = dynamic_cast<frm_shortcuts*>(m)) QTest::keyClick(s, Qt::Key_F2);
         };
         QTest::keyClick(f->txt_date, Qt::Key_F1);

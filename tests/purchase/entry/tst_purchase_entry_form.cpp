@@ -1,4 +1,5 @@
 #include "engine/app/app_state.h"
+#include "support/dialog_text.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
@@ -561,7 +562,7 @@ private slots:
         auto* f = open();
         QString legend;
         ui::seam().on_modal = [&](Form* m) {
-            legend = g().message_text;
+            legend = dialog_text(m);
             if (auto* s = dynamic_cast<frm_shortcuts*>(m)) QTest::keyClick(s, Qt::Key_F8);
         };
         // The screen opens on the item box, ready for the keys.

@@ -1,4 +1,5 @@
 #include "engine/app/app_state.h"
+#include "support/dialog_text.h"
 #include "screens/common/frm_notice.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection_pool.h"
@@ -234,12 +235,14 @@ private slots:
         const FormOpener tin = form_opener("frm_update_tin"), merge = form_opener("frm_merge_items");
         register_form_opener("frm_update_tin", [&] { opened << "tin"; });
         register_form_opener("frm_merge_items", [&] { opened << "merge"; });
+        QString legend;
         ui::seam().on_modal = [&](Form* form) {
             QVERIFY(dynamic_cast<frm_shortcuts*>(form));
+            legend = dialog_text(form);
             QTest::keyClick(form, Qt::Key_F4);
         };
         key(f->txt_fr_dt, Qt::Key_F1);
-        QVERIFY(g().message_text.contains("F8   = Find Name / TIN / Inv no"));
+        QVERIFY(legend.contains("F8   = Find Name / TIN / Inv no"));
         key(f->txt_fr_dt, Qt::Key_F12);
         register_form_opener("frm_update_tin", tin);
         register_form_opener("frm_merge_items", merge);

@@ -1,4 +1,5 @@
 #include "engine/app/app_state.h"
+#include "support/dialog_text.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
@@ -180,7 +181,7 @@ private slots:
         QCOMPARE(grid_rows(f->MSFlexGrid1, 6), QStringList{"1|03-07-2017|1|1|0|6"});
         QString told;
         ui::seam().on_modal = [&](Form* box) {
-            told = g().message_text;
+            told = dialog_text(box);
             box->unload();
         };
         f->txt_fr_dt->clear();

@@ -1,4 +1,5 @@
 #include "screens/books/vouchers/cash_voucher_form.h"
+#include "screens/common/local_typing.h"
 #include "screens/books/vouchers/frm_cash_book_edit.h"
 #include "screens/books/books_forms.h"
 #include "engine/app/mdl_connection_pool.h"
@@ -118,12 +119,7 @@ cash_voucher_form::cash_voucher_form()
         forms::set_own_enter(w);
 }
 
-void cash_voucher_form::set_local_typing(bool on)
-{
-    if (g().local_typing_on == on) return;
-    send_keys("{F11}");
-    g().local_typing_on = on;
-}
+void cash_voucher_form::set_local_typing(bool on) { local_typing::set(on); }
 
 void cash_voucher_form::set_headings()
 {

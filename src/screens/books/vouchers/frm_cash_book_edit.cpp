@@ -1,4 +1,5 @@
 #include "screens/books/vouchers/frm_cash_book_edit.h"
+#include "screens/common/local_typing.h"
 #include "screens/books/vouchers/journal_grid_actions.h"
 #include "screens/books/books_forms.h"
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
@@ -323,11 +324,8 @@ void frm_cash_book_edit::mousePressEvent(QMouseEvent* e)
 
 void frm_cash_book_edit::form_unload(bool&)
 {
+    local_typing::set(false);
     AppState& s = g();
-    if (s.local_typing_on) {
-        send_keys("{F11}");
-        s.local_typing_on = false;
-    }
     const bool from_menu = s.show_menu_on_close && s.date_mask_text.isEmpty();
     s.show_menu_on_close = true;
     s.date_mask_text.clear();

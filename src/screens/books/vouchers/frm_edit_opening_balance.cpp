@@ -153,13 +153,11 @@ void frm_edit_opening_balance::MSFlexGrid1_Click()
             journal::revise_opening_balance(session_books(), sr_no, col == 3 ? posting::Side::credit : posting::Side::debit,
                                             amount);
         } else if (col == 0) {
-            g().yes_no_answer = false;
             if (!ask_yes_no("Are You Sure to Delete This Row?")) return;
             journal::delete_row(session_books(), sr_no);
         } else if (col == 1) {
             mark_cell_under_revision(grid, r, 1);
             const QDate current = QDate::fromString(grid->text_matrix(r, 1), "dd-MM-yyyy");
-            g().yes_no_answer = false;
             if (!ask_yes_no("Are You Sure to Change This Date?")) return;
             journal::move_opening_balance(session_books(), sr_no, ask_new_date(current));
         } else {

@@ -80,7 +80,6 @@ bool move_grid_entry_date(Grid* grid, int row, const QString& question)
     mark_cell_under_revision(grid, row, 1);
     const QDate current = QDate::fromString(grid->text_matrix(row, 1), "dd-MM-yyyy");
     g().new_date_value = current;
-    g().yes_no_answer = false;
     if (!ask_yes_no(question)) return true;
     const QDate to = ask_new_date(current);
     try {
@@ -100,8 +99,7 @@ bool entry_grid_double_click(Grid* grid, const EntryGridActions& actions)
     case 3:
     case 4: return revise_grid_amount(grid, r, grid->col());
     case 0:
-        g().yes_no_answer = false;
-        if (ask_yes_no(actions.delete_question)) {
+            if (ask_yes_no(actions.delete_question)) {
             try {
                 actions.delete_entry(session_books(), grid_sr_no(grid, r));
             } catch (const db::Error& e) {

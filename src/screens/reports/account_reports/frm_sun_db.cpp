@@ -311,8 +311,7 @@ bool frm_sun_db::form_key_down(QKeyEvent* e)
     QWidget* focus = QApplication::focusWidget();
     switch (e->key()) {
     case Qt::Key_F1:
-        g().message_text = "F2   = Add Group";
-        show_key_legend(this, g().message_text);
+        show_key_legend(this, "F2   = Add Group");
         return true;
     case Qt::Key_F2:
         fram_grp->show();

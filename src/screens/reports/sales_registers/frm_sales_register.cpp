@@ -169,8 +169,7 @@ bool sales_register_form::form_key_down(QKeyEvent* e)
         forms::open_in_place_of(this, open_main_menu);
         return true;
     case Qt::Key_F1:
-        g().message_text = "F4   = Update TIN\r\n\r\nF8   = Find Name / TIN / Inv No";
-        show_key_legend(this, g().message_text);
+        show_key_legend(this, "F4   = Update TIN\r\n\r\nF8   = Find Name / TIN / Inv No");
         return true;
     case Qt::Key_F4:
         open_form("frm_update_tin");
