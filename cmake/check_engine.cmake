@@ -70,6 +70,9 @@ foreach(rel IN LISTS sources)
   endif()
 endforeach()
 list(REMOVE_DUPLICATES screen_pairs)
+# The screens' own program-wide values (what the menu and one form hand the next) are plain
+# data and the screens' by design: the engine never reads them.
+list(REMOVE_ITEM screen_pairs screens/common/app_state)
 foreach(stem IN LISTS screen_pairs)
   set(uses FALSE)
   foreach(ext h cpp)

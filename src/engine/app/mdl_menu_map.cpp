@@ -325,18 +325,6 @@ const MenuEntry* followed(const QString& name)
 
 }
 
-void apply_menu_values(const MenuValues& v)
-{
-    AppState& s = g();
-    if (v.sale_bill_type) s.sale_bill_type = *v.sale_bill_type;
-    if (v.sales_return_mode) s.sales_return_mode = *v.sales_return_mode;
-    if (v.show_menu_on_close) s.show_menu_on_close = *v.show_menu_on_close;
-    if (v.journal_print_mode) s.journal_print_mode = *v.journal_print_mode;
-    if (v.voucher_multi_mode) s.voucher_multi_mode = *v.voucher_multi_mode;
-    if (v.voucher_special_mode) s.voucher_special_mode = *v.voucher_special_mode;
-    if (v.voucher_ginning) s.voucher_ginning = *v.voucher_ginning;
-}
-
 const std::vector<MenuEntry>& menu_entries()
 {
     static const std::vector<MenuEntry> table = build_table();

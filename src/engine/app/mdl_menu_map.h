@@ -8,14 +8,15 @@
 
 // The main menu's map: every menu, submenu, item and function key of the hub with its
 // caption, key, when it is shown, the right that guards it, the values it sets in the
-// global state before its form loads, and the form it opens. The menu bar builds itself
+// screens' state before its form loads, and the form it opens. The menu bar builds itself
 // from this table.
 //
 // A working form is enabled on the menu by adding its opener to the program's forms
 // (program_forms() in screens/app/program_forms.cpp, registered at start-up): every item and key
 // that names the form then opens it. An item whose form has no opener is shown disabled.
 
-// Global values an item sets before its form is shown; an empty value is left as it is.
+// The screens' values an item sets before its form is shown (screens/app applies them); an
+// empty value is left as it is.
 struct MenuValues {
     std::optional<int> sale_bill_type;
     std::optional<bool> sales_return_mode;
@@ -27,7 +28,6 @@ struct MenuValues {
 
     bool operator==(const MenuValues&) const = default;
 };
-void apply_menu_values(const MenuValues& v);
 
 enum class MenuKind {
     menu,       // a title on the menu bar

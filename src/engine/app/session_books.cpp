@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/db.h"
 
@@ -6,7 +6,7 @@
 // session holds.
 Books session_books()
 {
-    const AppState& s = app_state();
+    const Session& s = session();
     return Books{main_db(), s.current_fid, s.current_yr_id, s.year_from, s.year_to,
                  s.current_user_id, s.current_user_name, s.gst_start_date};
 }

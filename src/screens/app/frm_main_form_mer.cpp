@@ -40,6 +40,19 @@
 
 namespace {
 
+// The values a menu item sets in the screens' state before its form loads.
+void apply_menu_values(const MenuValues& v)
+{
+    AppState& s = app_state();
+    if (v.sale_bill_type) s.sale_bill_type = *v.sale_bill_type;
+    if (v.sales_return_mode) s.sales_return_mode = *v.sales_return_mode;
+    if (v.show_menu_on_close) s.show_menu_on_close = *v.show_menu_on_close;
+    if (v.journal_print_mode) s.journal_print_mode = *v.journal_print_mode;
+    if (v.voucher_multi_mode) s.voucher_multi_mode = *v.voucher_multi_mode;
+    if (v.voucher_special_mode) s.voucher_special_mode = *v.voucher_special_mode;
+    if (v.voucher_ginning) s.voucher_ginning = *v.voucher_ginning;
+}
+
 // Puts the mnemonic "&" before the first letter of a word (else any letter) that no
 // other entry of the same menu uses yet, so every entry is reachable by Alt and a letter.
 QString with_mnemonic(const QString& caption, QSet<QChar>& used)

@@ -59,8 +59,9 @@ private:
     QString checking_date_text_;
 };
 
-// The purchase entry's way in: the lot request of g() (add_bags_...) is taken and
-// cleared, and the form shows that lot, modeless. An open add-bags form starts afresh.
+// The purchase entry's way in: the lot request of the screens' state (add_bags_...) is
+// taken and cleared, and the form shows that lot, modeless. An open add-bags form starts
+// afresh.
 void show_add_bags_for_request();
 // Purchase bill checking's way in (F12): modal, with the checking form's date text and
 // item name; no lot request is taken.
