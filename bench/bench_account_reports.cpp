@@ -6,7 +6,7 @@
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/payments/mdl_payment_lists.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/db.h"
@@ -70,16 +70,16 @@ int main(int argc, char** argv)
             }
             tx.commit();
         }
-        g().current_fid = 3;
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
+        session().current_fid = 3;
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
         Grid grid;
         grid.set_cols(7);
         std::size_t n = 0;
 
         std::vector<payments::PartyBalance> parties;
         const double list_ms = best_of_ms(kRuns, [&] {
-            parties = payments::receivables_list(session_books(), QString(), g().year_to, Money(-1000000000));
+            parties = payments::receivables_list(session_books(), QString(), session().year_to, Money(-1000000000));
             grid.set_redraw(false);
             grid.set_rows(1 + int(parties.size()));
             for (int r = 0; r < int(parties.size()); ++r) {
@@ -96,16 +96,16 @@ int main(int argc, char** argv)
         std::vector<qint64> ids;
         for (const payments::PartyBalance& p : parties) ids.push_back(p.hd_id);
         const double bills_ms =
-            best_of_ms(kRuns, [&] { n = std::size_t(account_reports::fill_receivable_bills(session_books(), ids, g().year_to)); });
+            best_of_ms(kRuns, [&] { n = std::size_t(account_reports::fill_receivable_bills(session_books(), ids, session().year_to)); });
         std::printf("bill-wise statement of every listed party: %zu open bills, best of %d: %.1f ms\n", n, kRuns,
                     bills_ms);
 
         const double ledger_ms = best_of_ms(
-            kRuns, [&] { n = std::size_t(account_reports::fill_ledger(session_books(), g().year_from, g().year_to, true)); });
+            kRuns, [&] { n = std::size_t(account_reports::fill_ledger(session_books(), session().year_from, session().year_to, true)); });
         std::printf("yearly ledger fill of firm 3: %zu rows, best of %d: %.1f ms\n", n, kRuns, ledger_ms);
 
         const double group_ms = best_of_ms(kRuns, [&] {
-            const account_reports::GroupListing l = account_reports::group_balances(session_books(), 22, g().year_from, g().year_to);
+            const account_reports::GroupListing l = account_reports::group_balances(session_books(), 22, session().year_from, session().year_to);
             n = l.rows.size();
             grid.set_redraw(false);
             grid.set_rows(1 + int(l.rows.size()));
@@ -115,13 +115,13 @@ int main(int argc, char** argv)
                 grid.set_text_matrix(r + 1, 2, l.rows[r].debit_cell());
             }
             grid.set_redraw(true);
-            account_reports::write_group_sheet(session_books(), l.rows, g().year_to);
+            account_reports::write_group_sheet(session_books(), l.rows, session().year_to);
         });
         std::printf("group-wise balances of sundry debtors with the sheet: %zu accounts, best of %d: %.1f ms\n", n,
                     kRuns, group_ms);
 
         const double dates_ms = best_of_ms(kRuns, [&] {
-            const std::vector<QDate> dates = account_reports::transaction_dates(session_books(), g().year_from, g().year_to);
+            const std::vector<QDate> dates = account_reports::transaction_dates(session_books(), session().year_from, session().year_to);
             n = dates.size();
             grid.set_redraw(false);
             grid.set_rows(1 + int(dates.size()));

@@ -4,7 +4,7 @@
 // journal rows and 2,000 lots, and the Update TIN listing of the 20,000 accounts.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/masters/frm_update_tin.h"
 #include "engine/masters/mdl_account_merge.h"
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
         std::printf("generated %d accounts, %d journal rows, %d lots in %.1f s\n", kHeads, kJournal, kLots,
                     load.nsecsElapsed() / 1e9);
 
-        AppState& s = g();
+        Session& s = session();
         s.current_fid = 1;
         s.current_user_id = 1;
         s.current_yr_id = 0;

@@ -48,7 +48,7 @@
 #include "screens/books/vouchers/frm_cash_book_details.h"
 #include "screens/books/vouchers/frm_voch_entry.h"
 #include "screens/books/final_accounts/frm_khate.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"
@@ -259,7 +259,7 @@ void time_trial_balance()
         settle();
     }
     Best read;
-    for (int i = 0; i < kOpens; ++i) read.add(ms_of([] { tb_details::all_accounts(session_books(), g().year_from, g().year_to); }));
+    for (int i = 0; i < kOpens; ++i) read.add(ms_of([] { tb_details::all_accounts(session_books(), session().year_from, session().year_to); }));
     print_best("Trial Balance (F11) opened from the menu", open);
     print_best("Trial Balance, Enter in To to its rows shown", listed);
     std::printf("    %d rows, peak %.0f MB; of which its rows read %.1f ms (worst %.1f ms)\n", rows, peak_mb(), read.best,

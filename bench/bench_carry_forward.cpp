@@ -5,7 +5,7 @@
 #include "journal_data.h"
 #include "engine/admin/mdl_carry_forward.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/schema_base.h"

@@ -10,7 +10,7 @@
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
 #include "screens/books/vouchers/cash_book_grid.h"
 #include "engine/books/vouchers/mdl_voucher_entry.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/type_ahead_list_boxes.h"
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
         open_connection();
         db::Connection& c = main_db();
         const qint64 fid = 3;
-        AppState& s = g();
+        Session& s = session();
         s.current_fid = s.fid_arg = fid;
         s.year_from = QDate(2017, 4, 1);
         s.year_to = QDate(2018, 3, 31);

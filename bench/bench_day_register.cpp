@@ -4,7 +4,7 @@
 // register, one day's day register (nonda) and Print All's check of the year.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/settings.h"
 #include "engine/reports/day_registers/mdl_day_register.h"
@@ -82,8 +82,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     if (!dir.isValid()) fail("cannot make a temporary folder");
     platform::set_program_folder(dir.path());
-    g().year_from = QDate(2017, 4, 1);
-    g().year_to = QDate(2018, 3, 31);
+    session().year_from = QDate(2017, 4, 1);
+    session().year_to = QDate(2018, 3, 31);
     try {
         open_connection();
         db::Connection& c = main_db();
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
         c.exec("ANALYZE");
         std::printf("generated %d journal rows, %d lots, %d sale lines in %.0f ms\n", kJournal, kLots, kSaleLines,
                     load.nsecsElapsed() / 1e6);
-        g().current_fid = fid;
+        session().current_fid = fid;
         const Books books = session_books().on(c);
         const QDate day(2017, 9, 14);
         std::size_t n = 0;
@@ -107,7 +107,7 @@ int main(int argc, char** argv)
         QString name;
         ms = best_of_ms(kRuns, [&] { name = day_register::day_register_report(day_register::build_day_register(books, day)); });
         std::printf("day register (%s) of a day, best of %d: %.1f ms\n", qPrintable(name), kRuns, ms);
-        ms = best_of_ms(kRuns, [&] { n = day_register::bill_posting_days(c, fid, g().year_from, g().year_to).size(); });
+        ms = best_of_ms(kRuns, [&] { n = day_register::bill_posting_days(c, fid, session().year_from, session().year_to).size(); });
         std::printf("Print All's check of the year (%zu days), best of %d: %.1f ms\n", n, kRuns, ms);
     } catch (const db::Error& e) {
         fail(e.text());

@@ -4,7 +4,7 @@
 // listed day (rolled back), a day's purchase-list stamps, the purchase book of the year and
 // the maintenance's check of the day totals against the rows. Prints the time of each step.
 #include "journal_data.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/schema_day_totals.h"
@@ -26,7 +26,7 @@ constexpr int kJournalRows = 1000000;
 int main(int argc, char** argv)
 {
     return run_on_embedded_database(argc, argv, [](db::Connection& c) {
-        AppState& s = g();
+        Session& s = session();
         const QDate year_from(2017, 4, 1), year_to(2018, 3, 31), day(2018, 3, 20);
         QRandomGenerator rng(4646);
         qint64 fid = 0;

@@ -4,7 +4,7 @@
 // recalled with its export details and worked out (≤ 20 ms). Prints the best of a few runs.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/ui_seam.h"

@@ -9,7 +9,7 @@
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/db.h"
@@ -68,9 +68,9 @@ int main(int argc, char** argv)
             c.exec("UPDATE cash_book SET is_ignore = 1 WHERE sr_no % 50 = 0");
             tx.commit();
         }
-        g().current_fid = 3;
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
+        session().current_fid = 3;
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
         Grid grid;
         grid.set_cols(4);
 
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
 
         std::size_t n = 0;
         const double tb_ms = best_of_ms(kRuns, [&] {
-            const auto lines = trial_balance::lines(session_books(), trial_balance::View::full, g().year_to);
+            const auto lines = trial_balance::lines(session_books(), trial_balance::View::full, session().year_to);
             n = lines.size();
             fill(int(lines.size()), [&](int r, int col) {
                 const auto& l = lines[r];
@@ -97,7 +97,7 @@ int main(int argc, char** argv)
         std::printf("full trial balance of firm 3: %zu lines, best of %d: %.1f ms\n", n, kRuns, tb_ms);
 
         const double details_ms = best_of_ms(kRuns, [&] {
-            const auto listed = tb_details::all_accounts(session_books(), g().year_from, g().year_to).listed;
+            const auto listed = tb_details::all_accounts(session_books(), session().year_from, session().year_to).listed;
             n = listed.size();
             Grid details;
             details.set_cols(tb_details::column_count);
@@ -113,7 +113,7 @@ int main(int argc, char** argv)
                     kRuns, details_ms);
 
         const double list_ms = best_of_ms(kRuns, [&] {
-            const auto parties = payments::payables_list(session_books(), QString(), g().year_to, Money(-1000000000));
+            const auto parties = payments::payables_list(session_books(), QString(), session().year_to, Money(-1000000000));
             n = parties.size();
             fill(int(parties.size()), [&](int r, int col) {
                 return col == 1 ? parties[r].name : col == 2 ? format_00_00(parties[r].balance) : QString();

@@ -5,7 +5,7 @@
 // best of a few runs.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_user_rights.h"
 #include "screens/gst/other_purchase/frm_gst_other_purchase.h"
@@ -45,10 +45,10 @@ int main(int argc, char** argv)
         db::Connection& c = main_db();
         bench::add_firms_and_accounts(c);
         const qint64 fid = 1;
-        g().current_fid = fid;
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
-        g().current_user_id = 1;
+        session().current_fid = fid;
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
+        session().current_user_id = 1;
         set_all_rights(true);
         const qint64 supplier = c.insert_row(
             "head_master", {{"fid", fid}, {"hd_nm", "Bench Supplier"}, {"gr_id", 21}, {"st", "Karnataka"}, {"dlr_type", 0}},

@@ -5,7 +5,7 @@
 // (≤ 50 ms) and the cash counter's day list (≤ 30 ms). Prints the best of a few runs.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/gst/mdl_gst_bill.h"
 #include "screens/gst/cash_sales/frm_gst_cash_sales.h"
@@ -44,10 +44,10 @@ int main(int argc, char** argv)
         db::Connection& c = main_db();
         bench::add_firms_and_accounts(c);
         const qint64 fid = 1;
-        g().current_fid = fid;
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
-        g().current_user_id = 1;
+        session().current_fid = fid;
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
+        session().current_user_id = 1;
         c.exec("UPDATE firm_master SET gstn = '29AAAFB0001A1Z1'");
         c.exec("INSERT INTO states (state_name, state_code) VALUES ('Karnataka', '29')");
         const qint64 party = c.insert_row(

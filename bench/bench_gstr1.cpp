@@ -4,7 +4,7 @@
 // builds) and of its file; each section is to take under a second.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"
@@ -48,7 +48,7 @@ int main(int argc, char** argv)
         open_connection();
         db::Connection& c = main_db();
         const qint64 fid = c.insert("INSERT INTO firm_master (fnm, pls) VALUES ('Bench Traders', 'Byadgi')", {}, "fid");
-        g().current_fid = fid;
+        session().current_fid = fid;
         const char* const states[][2] = {{"Karnataka", "29"}, {"Goa", "30"}, {"Kerala", "32"}, {"Maharashtra", "27"}};
         for (const auto& s : states) c.exec("INSERT INTO states (state_name, state_code) VALUES (?, ?)", {s[0], s[1]});
 

@@ -21,7 +21,7 @@
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/app/mdl_connection.h"
@@ -113,7 +113,7 @@ Firm generate(db::Connection& c)
 void trial_balances(const char* backend)
 {
     std::size_t lines = 0;
-    for (const QDate& as_on : {g().year_to, QDate(2017, 12, 15)}) {
+    for (const QDate& as_on : {session().year_to, QDate(2017, 12, 15)}) {
         const double ms = best_of_ms(kRuns, [&] { lines = trial_balance::lines(session_books(), trial_balance::View::full, as_on).size(); });
         std::printf("%s: full trial balance as on %s: %zu lines, best of %d: %.1f ms\n", backend,
                     qPrintable(as_on.toString("dd-MM-yyyy")), lines, kRuns, ms);
@@ -138,9 +138,9 @@ void on_postgres(const QString& setting, const QString& folder)
             const Firm f = generate(main_db());
             main_db().exec("ANALYZE");
             std::printf("PostgreSQL: loaded %d journal rows in %.0f ms\n", kJournal, load.nsecsElapsed() / 1e6);
-            g().current_fid = g().fid_arg = f.fid;
+            session().current_fid = session().fid_arg = f.fid;
         } else {
-            g().current_fid = g().fid_arg = main_db().scalar("SELECT MIN(fid) FROM firm_master").toLongLong();
+            session().current_fid = session().fid_arg = main_db().scalar("SELECT MIN(fid) FROM firm_master").toLongLong();
         }
         trial_balances("PostgreSQL, just after the load");
         // The totals' rows are rewritten by every posting: right after a bulk load most of the
@@ -177,8 +177,8 @@ int main(int argc, char** argv)
     if (!dir.isValid()) fail("cannot make a temporary folder");
     const QString kept = qEnvironmentVariable("YB_BENCH_FOLDER");
     platform::set_program_folder(kept.isEmpty() ? dir.path() : kept);
-    g().year_from = QDate(2017, 4, 1);
-    g().year_to = QDate(2018, 3, 31);
+    session().year_from = QDate(2017, 4, 1);
+    session().year_to = QDate(2018, 3, 31);
 
     if (argc > 1) {
         on_postgres(QString::fromLocal8Bit(argv[1]), dir.path());
@@ -202,24 +202,24 @@ int main(int argc, char** argv)
             std::printf("generated %d journal rows of one firm over %d accounts (%d item accounts), %d lots, %d bags "
                         "in %.0f ms\n",
                         kJournal, kHeads, kItems, kLots, kLots * kBagsPerLot, load.nsecsElapsed() / 1e6);
-            c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {g().year_from, g().year_to}, "yr_id");
+            c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {session().year_from, session().year_to}, "yr_id");
         }
-        g().current_fid = g().fid_arg = f.fid;
-        g().current_yr_id = c.scalar("SELECT MIN(yr_id) FROM trnct_master").toLongLong();
+        session().current_fid = session().fid_arg = f.fid;
+        session().current_yr_id = c.scalar("SELECT MIN(yr_id) FROM trnct_master").toLongLong();
 
         trial_balances("SQLite");
         std::size_t n = 0;
-        double ms = best_of_ms(kRuns, [&] { n = tb_details::all_accounts(session_books(), g().year_from, g().year_to).listed.size(); });
+        double ms = best_of_ms(kRuns, [&] { n = tb_details::all_accounts(session_books(), session().year_from, session().year_to).listed.size(); });
         std::printf("trial balance details of every account: %zu accounts, best of %d: %.1f ms\n", n, kRuns, ms);
         ms = best_of_ms(kRuns, [&] {
             const auto s = balance_sheet::compute(session_books());
             n = s.liabilities.size() + s.assets.size();
         });
         std::printf("balance sheet: %zu lines, best of %d: %.1f ms\n", n, kRuns, ms);
-        ms = best_of_ms(kRuns, [&] { n = payments::payables_list(session_books(), QString(), g().year_to, Money(-1000000000)).size(); });
+        ms = best_of_ms(kRuns, [&] { n = payments::payables_list(session_books(), QString(), session().year_to, Money(-1000000000)).size(); });
         std::printf("payables list: %zu parties, best of %d: %.1f ms\n", n, kRuns, ms);
         ms = best_of_ms(kRuns, [&] {
-            const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+            const trading::Statement st = trading::trading_statement(session_books(), session().year_from, session().year_to);
             n = st.rows.size() + st.incomes.size() + st.expenses.size();
         });
         std::printf("trading statement of the year: %zu lines, best of %d: %.1f ms\n", n, kRuns, ms);
@@ -232,14 +232,14 @@ int main(int argc, char** argv)
         const Books books = session_books().of_firm(f.fid);
         const std::pair<const char*, std::function<void(qint64, qint64)>> parts[] = {
             {"journal figures", [&](qint64, qint64 hd) {
-                 trading::item_journal_figures(main_db(), f.fid, hd, g().year_from, g().year_to); }},
-            {"opening balance", [&](qint64, qint64 hd) { head_opening_balance(books, hd, g().year_from); }},
+                 trading::item_journal_figures(main_db(), f.fid, hd, session().year_from, session().year_to); }},
+            {"opening balance", [&](qint64, qint64 hd) { head_opening_balance(books, hd, session().year_from); }},
             {"opening stock weight", [&](qint64 it, qint64) {
-                 item_stock_weight_on_date(books, g().year_from.addDays(-1), f.fid, it); }},
+                 item_stock_weight_on_date(books, session().year_from.addDays(-1), f.fid, it); }},
             {"weight figures (the statement reads them for all items at once)", [&](qint64 it, qint64) {
-                 trading::item_weight_figures(main_db(), f.fid, it, QString(), g().year_from, g().year_to); }},
-            {"closing stock", [&](qint64 it, qint64) { closing_stock_upto(books, it, g().year_to); }},
-            {"average purchase rate", [&](qint64 it, qint64) { purchase_average_rate_upto(books, g().year_to, it); }},
+                 trading::item_weight_figures(main_db(), f.fid, it, QString(), session().year_from, session().year_to); }},
+            {"closing stock", [&](qint64 it, qint64) { closing_stock_upto(books, it, session().year_to); }},
+            {"average purchase rate", [&](qint64 it, qint64) { purchase_average_rate_upto(books, session().year_to, it); }},
         };
         for (const auto& [what, run] : parts) {
             const double part_ms = best_of_ms(kRuns, [&] {
@@ -249,7 +249,7 @@ int main(int argc, char** argv)
         }
         // What the expense and income sides and the reads of all items at once cost besides.
         c.exec("UPDATE item_master SET is_trading = 0 WHERE it_id <> ?", {traded.front().first});
-        ms = best_of_ms(kRuns, [&] { trading::trading_statement(session_books(), g().year_from, g().year_to); });
+        ms = best_of_ms(kRuns, [&] { trading::trading_statement(session_books(), session().year_from, session().year_to); });
         c.exec("UPDATE item_master SET is_trading = 1");
         std::printf("  the statement of one traded item: %.1f ms\n", ms);
 
@@ -259,7 +259,7 @@ int main(int argc, char** argv)
         double total = 0, worst = 0;
         for (int i = 0; i < kCalls; ++i) {
             const qint64 hd = f.heads[size_t(kItems + rng.bounded(kHeads - kItems))];
-            const QDate d = g().year_from.addDays(rng.bounded(365));
+            const QDate d = session().year_from.addDays(rng.bounded(365));
             QElapsedTimer t;
             t.start();
             head_opening_balance(books, hd, d);
@@ -289,7 +289,7 @@ int main(int argc, char** argv)
             for (int i = 0; i < kWriteVouchers; ++i) {
                 posting::Posting p;
                 p.fid = f.fid;
-                p.date = g().year_from.addDays(r.bounded(365));
+                p.date = session().year_from.addDays(r.bounded(365));
                 p.entr_tp = 1;
                 Money total;
                 for (int l = 0; l < 3; ++l) {

@@ -5,7 +5,7 @@
 // bags, and a 10,000-line market file set and saved agent by agent are timed.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     try {
         open_connection();
         db::Connection& c = main_db();
-        AppState& s = g();
+        Session& s = session();
         const QDate year_from(2017, 4, 1), year_to(2018, 3, 31), file_day(2018, 3, 31);
         QRandomGenerator rng(1718);
 

@@ -25,7 +25,6 @@
 #include "busy_year.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_menu_map.h"
-#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"

@@ -4,7 +4,7 @@
 // 200-line sheet, and the save and the reopening of a 200-line padatal are timed.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     try {
         open_connection();
         db::Connection& c = main_db();
-        AppState& s = g();
+        Session& s = session();
         s.current_fid = c.insert("INSERT INTO firm_master (fnm, pls) VALUES ('Bench Traders', 'Byadgi')", {}, "fid");
         s.current_yr_id = c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)",
                                    {QDate(2017, 4, 1), QDate(2018, 3, 31)}, "yr_id");

@@ -4,7 +4,7 @@
 // then saved again under its number. Prints the time of each step.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     try {
         open_connection();
         db::Connection& c = main_db();
-        AppState& s = g();
+        Session& s = session();
         const QDate year_from(2017, 4, 1), year_to(2018, 3, 31), day(2017, 11, 15);
         QRandomGenerator rng(3636);
 

@@ -5,7 +5,7 @@
 // YB_BENCH_WITHOUT_TOTALS=1 runs it without the journal totals' triggers, as before them.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/purchase/entry/frm_purchase_entry_TRQM.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     try {
         open_connection();
         db::Connection& c = main_db();
-        AppState& s = g();
+        Session& s = session();
         s.current_fid = s.fid_arg = c.insert("INSERT INTO firm_master (fnm, pls) VALUES ('Bench Traders', 'Byadgi')", {}, "fid");
         s.current_yr_id = c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)",
                                    {QDate(2017, 4, 1), QDate(2018, 3, 31)}, "yr_id");

@@ -4,7 +4,7 @@
 // Prints the query plans, the mean time per call and the best of a few runs.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_hd_dtls.h"

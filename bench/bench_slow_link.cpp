@@ -36,7 +36,7 @@
 #include "support/gst_lines.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_user_rights.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/gst/mdl_gst_bill.h"
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
@@ -167,7 +167,7 @@ gst_bill::Bill gst_invoice(db::Connection& c, qint64 party)
 
 void use_firm_1()
 {
-    AppState& s = g();
+    Session& s = session();
     s.current_fid = s.fid_arg = 1;
     s.year_from = QDate(2017, 4, 1);
     s.year_to = QDate(2018, 3, 31);
@@ -846,7 +846,7 @@ int main(int argc, char** argv)
             print("VAT-era sale bill, 5 lines", measure([&] { vat_bill::save_bill(slow, ctx, fam, r); }));
         }
         if (!direct && !skipped("saves")) {
-            AppState& s = g();
+            Session& s = session();
             s.current_fid = firm.fid;
             s.firm_is_tds = true;
             CheckBillRequest req;

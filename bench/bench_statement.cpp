@@ -13,7 +13,7 @@
 #include "engine/books/account_statement/mdl_statement_tools.h"
 #include "engine/common/mdl_report.h"
 #include "engine/platform/report/report_paged.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/type_ahead_list_boxes.h"
 #include "engine/platform/db.h"
@@ -191,7 +191,7 @@ int main(int argc, char** argv)
                     kAccounts, kBigLines, load.nsecsElapsed() / 1e6);
         if (!reuse) c.exec("ANALYZE");
 
-        AppState& s = g();
+        Session& s = session();
         s.current_fid = s.fid_arg = kFirm;
         s.current_yr_id = 1;
         s.year_from = QDate(2017, 4, 1);

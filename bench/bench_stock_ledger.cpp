@@ -8,7 +8,7 @@
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"
@@ -114,7 +114,7 @@ void run_at(int scale)
                                    .toLongLong();
         std::printf("the journal and the item's lots at scale %d\n", scale);
 
-        AppState& s = g();
+        Session& s = session();
         s.current_fid = kFirm;
         s.current_yr_id = 1;
         s.year_from = first;
@@ -167,7 +167,7 @@ void run_on_year(const QString& folder, const QString& item_name)
         const auto firm = c.first("SELECT fid FROM head_master WHERE hd_nm = ? ORDER BY hd_id LIMIT 1",
                                   {item_name + " Purchase and Sales A/c"});
         if (!year || !firm) fail("the year or the item's account is missing");
-        AppState& s = g();
+        Session& s = session();
         s.current_fid = firm->i64("fid");
         s.current_yr_id = 1;
         s.year_from = year->date("yr_fr");

@@ -13,7 +13,7 @@
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_chili_account.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/grid.h"
@@ -97,18 +97,18 @@ void run_at(int scale)
             generate(c, scale, items, item_accounts);
             std::printf("generated the data of scale %d in %.0f s\n", scale, t.elapsed() / 1e3);
         }
-        g().current_fid = g().fid_arg = kFirm;
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
+        session().current_fid = session().fid_arg = kFirm;
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
 
         print_plan(c, "SELECT SUM(CASE WHEN p_bl_no IS NOT NULL THEN debit END) FROM cash_book WHERE fid = ? AND hd_id = ? "
                       "AND tr_dt >= ? AND tr_dt <= ? AND entr_tp = 0",
-                   {kFirm, item_accounts[0], g().year_from, g().year_to});
+                   {kFirm, item_accounts[0], session().year_from, session().year_to});
         Grid grid;
         grid.set_cols(trading::kColumns);
         std::size_t lines = 0;
         const double ms = best_of_ms(kRuns, [&] {
-            const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+            const trading::Statement st = trading::trading_statement(session_books(), session().year_from, session().year_to);
             lines = st.rows.size() + st.incomes.size() + st.expenses.size();
             grid.set_redraw(false);
             grid.set_rows(int(st.rows.size()));
@@ -124,16 +124,16 @@ void run_at(int scale)
         const Books books = session_books();
         const std::pair<const char*, std::function<void(qint64, qint64, const QString&)>> parts[] = {
             {"journal figures", [](qint64, qint64 hd, const QString&) {
-                 trading::item_journal_figures(main_db(), kFirm, hd, g().year_from, g().year_to); }},
+                 trading::item_journal_figures(main_db(), kFirm, hd, session().year_from, session().year_to); }},
             {"weight figures", [](qint64 it, qint64, const QString& nm) {
-                 trading::item_weight_figures(main_db(), kFirm, it, nm, g().year_from, g().year_to); }},
+                 trading::item_weight_figures(main_db(), kFirm, it, nm, session().year_from, session().year_to); }},
             {"opening stock weight", [&books](qint64 it, qint64, const QString&) {
-                 item_stock_weight_on_date(books, g().year_from.addDays(-1), kFirm, it); }},
-            {"closing stock", [&books](qint64 it, qint64, const QString&) { closing_stock_upto(books, it, g().year_to); }},
+                 item_stock_weight_on_date(books, session().year_from.addDays(-1), kFirm, it); }},
+            {"closing stock", [&books](qint64 it, qint64, const QString&) { closing_stock_upto(books, it, session().year_to); }},
             {"average purchase rate", [&books](qint64 it, qint64, const QString&) {
-                 purchase_average_rate_upto(books, g().year_to, it); }},
+                 purchase_average_rate_upto(books, session().year_to, it); }},
             {"opening balance", [](qint64, qint64 hd, const QString&) {
-                 head_opening_balance(session_books().of_firm(kFirm), hd, g().year_from); }},
+                 head_opening_balance(session_books().of_firm(kFirm), hd, session().year_from); }},
         };
         for (const auto& [what, run] : parts) {
             const double part_ms = best_of_ms(kRuns, [&] {
@@ -144,7 +144,7 @@ void run_at(int scale)
         }
         // The statement of one traded item: what the expense and income sides cost besides.
         c.exec("UPDATE item_master SET is_trading = 0 WHERE it_id <> ?", {items.front()});
-        const double one_ms = best_of_ms(kRuns, [&] { trading::trading_statement(session_books(), g().year_from, g().year_to); });
+        const double one_ms = best_of_ms(kRuns, [&] { trading::trading_statement(session_books(), session().year_from, session().year_to); });
         c.exec("UPDATE item_master SET is_trading = 1");
         std::printf("  the statement of one traded item: %.1f ms\n", one_ms);
         std::fflush(stdout);

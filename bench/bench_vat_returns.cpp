@@ -5,7 +5,7 @@
 // writing a file of 5,000 lines; a gathering is to take at most 200 ms, the file 100 ms.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "engine/platform/settings.h"
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
         db::Connection& c = main_db();
         bench::add_firms_and_accounts(c);
         const qint64 fid = 1;
-        g().current_fid = fid;
+        session().current_fid = fid;
         QRandomGenerator rng(1617);
         // The accounts of the firm: TINs of this state and others, some unregistered.
         c.exec("UPDATE head_master SET tin = CASE WHEN hd_id % 3 = 0 THEN '07' ELSE '29' END || "

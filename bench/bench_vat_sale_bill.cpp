@@ -5,7 +5,8 @@
 // of a few runs.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/ui_seam.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv)
         db::Connection& c = main_db();
         const qint64 fid = 1;
         const qint64 party = bench::open_sales_year_session(c, fid);
-        AppState& s = g();
+        AppState& s = app_state();
         c.insert_row("head_master", {{"fid", fid}, {"hd_nm", "Round Off Account"}, {"tp", 3}, {"gr_id", 24}}, "hd_id");
         c.insert_row("head_master", {{"fid", fid}, {"hd_nm", "Hamali Account"}, {"tp", 3}, {"gr_id", 24}}, "hd_id");
 

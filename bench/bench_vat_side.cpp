@@ -5,7 +5,7 @@
 // few runs.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_report.h"
 #include "engine/platform/db.h"
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
         db::Connection& c = main_db();
         const qint64 fid = 1;
         const qint64 party = bench::open_sales_year_session(c, fid);
-        AppState& s = g();
+        Session& s = session();
         const qint64 hamali =
             c.insert_row("head_master", {{"fid", fid}, {"hd_nm", "Hamali Account"}, {"tp", 3}, {"gr_id", 24}}, "hd_id");
         const qint64 freight =

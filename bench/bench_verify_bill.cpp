@@ -6,7 +6,7 @@
 // YB_BENCH_WITHOUT_TOTALS=1 runs it without the journal totals' triggers, as before them.
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_double_TDS.h"
 #include "engine/platform/db.h"
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     try {
         open_connection();
         db::Connection& c = main_db();
-        AppState& s = g();
+        Session& s = session();
         const QDate year_from(2017, 4, 1), year_to(2018, 3, 31), day(2017, 11, 15);
         QRandomGenerator rng(1718);
 

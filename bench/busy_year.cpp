@@ -1,7 +1,7 @@
 #include "busy_year.h"
 #include "journal_data.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_user_rights.h"
 #include "engine/platform/money.h"
@@ -473,7 +473,7 @@ void quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
 
 void take_the_year(const Year& y)
 {
-    AppState& s = g();
+    Session& s = session();
     s.current_fid = s.fid_arg = y.fid;
     s.firm_name = "Busy Traders";
     s.current_yr_id = y.yr_id;

@@ -3,7 +3,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "engine/platform/schema_journal_totals.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/settings.h"
 #include <QCoreApplication>
@@ -221,11 +221,11 @@ qint64 use_year_2017_18(db::Connection& c, qint64 fid)
 {
     const qint64 yr =
         c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {QDate(2017, 4, 1), QDate(2018, 3, 31)}, "yr_id");
-    g().current_fid = fid;
-    g().current_yr_id = yr;
-    g().year_from = QDate(2017, 4, 1);
-    g().year_to = QDate(2018, 3, 31);
-    g().current_user_id = 1;
+    session().current_fid = fid;
+    session().current_yr_id = yr;
+    session().year_from = QDate(2017, 4, 1);
+    session().year_to = QDate(2018, 3, 31);
+    session().current_user_id = 1;
     return yr;
 }
 
@@ -244,7 +244,7 @@ void add_sales_year_journal(db::Connection& c, QRandomGenerator& rng, int bills)
 qint64 open_sales_year_session(db::Connection& c, qint64 fid)
 {
     add_firms_and_accounts(c);
-    AppState& s = g();
+    Session& s = session();
     s.current_fid = s.fid_arg = fid;
     s.year_from = QDate(2017, 4, 1);
     s.year_to = QDate(2018, 3, 31);

@@ -8,7 +8,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_menu_map.h"
 #include "screens/platform/forms/form_openers.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_password.h"
 #include "engine/common/mdl_road_links.h"
@@ -326,7 +326,7 @@ void road_in()
     }
     print_step(s);
     set_all_rights(true);
-    g().firm_gstn = "29AAAFB0001A1Z1";
+    session().firm_gstn = "29AAAFB0001A1Z1";
 }
 
 // ---- Every screen of the menu ---------------------------------------------------------------
@@ -505,7 +505,7 @@ void in_firm(const QString& sql, const db::Params& params, const std::function<v
         std::printf("  (steps left out: no firm has the lots they need)\n");
         return;
     }
-    const qint64 was = g().current_fid;
+    const qint64 was = session().current_fid;
     select_firm_by_id(firm->i64("fid"));
     steps();
     close_screens();
@@ -538,7 +538,7 @@ void number_typed_and_saved(QWidget* form, QLineEdit* box, const QString& bill, 
 QString account_prefix()
 {
     const std::optional<db::Row> r = main_db().first(
-        "SELECT hd_nm FROM head_master WHERE fid = ? AND LENGTH(hd_nm) >= 4 AND tp > 2 ORDER BY hd_id", {g().current_fid});
+        "SELECT hd_nm FROM head_master WHERE fid = ? AND LENGTH(hd_nm) >= 4 AND tp > 2 ORDER BY hd_id", {session().current_fid});
     return r ? r->text("hd_nm").left(3) : QString("Cas");
 }
 
@@ -720,7 +720,7 @@ void vat_bill_steps()
     const qint64 number = main_db()
                               .scalar("SELECT MAX(invoice_number) FROM invoice_details_master WHERE fid = ? AND "
                                       "tranct_date = ?",
-                                      {g().current_fid, QDate(2017, 6, 10)})
+                                      {session().current_fid, QDate(2017, 6, 10)})
                               .toLongLong();
     print_step(timed("VAT-era sale bill: Clear All, the screen ready for the next bill", kOpenBound,
                      [f] { f->Command1->click(); }));

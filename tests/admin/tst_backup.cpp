@@ -2,7 +2,7 @@
 #include "engine/admin/mdl_backup.h"
 #include "engine/app/mdl_session_backup.h"
 #include "screens/app/frm_select_Firm.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/settings.h"
@@ -106,7 +106,7 @@ private slots:
 
     void recent_note()
     {
-        g().current_fid = fx->fid;
+        session().current_fid = fx->fid;
         QCOMPARE(recent_dates_text(), QString("P-1503 S-1403 Cash-1503"));
         QFile::remove(fx->path("Recent Backup/old note.txt"));
         QDir(fx->folder()).mkpath("Recent Backup");
@@ -121,12 +121,12 @@ private slots:
 
         // A firm without purchases, sales or hand vouchers; and no firm chosen yet (firm 1).
         const qint64 empty = fx->add_firm("Quiet Firm", "Byadgi", false);
-        g().current_fid = empty;
+        session().current_fid = empty;
         QCOMPARE(recent_dates_text(), QString());
-        g().current_fid = 0;
+        session().current_fid = 0;
         recent_dates_text();
-        QCOMPARE(g().current_fid, 1);
-        g().current_fid = fx->fid;
+        QCOMPARE(session().current_fid, 1);
+        session().current_fid = fx->fid;
 
         QVERIFY(!empty_folder(fx->path("no such folder")));
     }
@@ -173,7 +173,7 @@ private slots:
     {
         if (fx->is_postgres() && QStandardPaths::findExecutable("pg_dump").isEmpty())
             QSKIP("pg_dump is not installed");
-        g().current_fid = fx->fid;
+        session().current_fid = fx->fid;
         auto* f = forms::get<frm_sql_backup>();
         f->show_modeless();
         const QString today = QDate::currentDate().toString("dd-MM-yyyy");
@@ -282,7 +282,7 @@ private slots:
             for (const char* at : {"Recent Backup", "LINKED UP"}) QFile::remove(fx->path(at));
             QDir(elsewhere).removeRecursively();
         });
-        g().current_fid = fx->fid;
+        session().current_fid = fx->fid;
         save_recent_backup(session_books());
         QVERIFY_THROWS_EXCEPTION(db::Error, backup_database(c(), fx->path("LINKED UP/MARCH.bak")));
         QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList({"mine.txt"}));

@@ -1,6 +1,6 @@
 #include "screens/admin/frmSQLSRVBackup.h"
 #include "engine/admin/mdl_backup_tool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/settings.h"
@@ -75,7 +75,7 @@ private slots:
         const QString name = QDate::currentDate().toString("dd-MM-yyyy");
         auto* f = tool();
         f->show_modeless();
-        QCOMPARE(f->txtServer->text(), g().server_name);
+        QCOMPARE(f->txtServer->text(), session().server_name);
         QCOMPARE(f->txtFileName->text(), name);
         QCOMPARE(QDir::fromNativeSeparators(f->txtPath->text()), fx->path("BACK UP"));
         QVERIFY(!f->cmdDisconnect->isEnabled());
@@ -124,7 +124,7 @@ private slots:
         f->show_modeless();
         f->txtServer->setText("  ");
         QVERIFY(!f->cmdConnect_Click());
-        f->txtServer->setText(g().server_name);
+        f->txtServer->setText(session().server_name);
         f->optSQLAuth->setChecked(true);
         f->optSQLAuth_Click();
         QVERIFY(!f->cmdConnect_Click());

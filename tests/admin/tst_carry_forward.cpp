@@ -1,7 +1,7 @@
 #include "screens/admin/frm_get_from_old.h"
 #include "engine/admin/mdl_carry_forward.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "screens/platform/forms/grid.h"
@@ -101,7 +101,7 @@ private slots:
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
         c().exec("UPDATE firm_master SET old_fid = ? WHERE fid = ?", {kOldFirm, fx->fid});
-        g().current_yr_id = fx->yr_id;
+        session().current_yr_id = fx->yr_id;
     }
     void init()
     {

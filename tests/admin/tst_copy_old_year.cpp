@@ -2,7 +2,7 @@
 #include "engine/admin/mdl_copy_old_year.h"
 #include "engine/admin/mdl_default_rates.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_password.h"
@@ -176,7 +176,7 @@ private slots:
         QVERIFY(a->is_null("tin"));
         QVERIFY(a->is_null("gstn"));
         QVERIFY(a->is_null("is_tds"));
-        QCOMPARE(g().current_fid, beta);
+        QCOMPARE(session().current_fid, beta);
 
         // Each firm has its default rates, dated the year after the previous one.
         QCOMPARE(count("SELECT count(*) FROM rate_master"), 2);
@@ -191,8 +191,8 @@ private slots:
         const auto y = c().first("SELECT * FROM trnct_master");
         QCOMPARE(y->date("yr_fr"), QDate(2019, 4, 1));
         QCOMPARE(y->date("yr_to"), QDate(2020, 3, 31));
-        QCOMPARE(g().year_from, QDate(2019, 4, 1));
-        QCOMPARE(g().year_to, QDate(2020, 3, 31));
+        QCOMPARE(session().year_from, QDate(2019, 4, 1));
+        QCOMPARE(session().year_to, QDate(2020, 3, 31));
 
         // Items keep their own VAT (the rates were seeded before them); NULLs stay unset.
         QCOMPARE(count("SELECT count(*) FROM item_master"), 2);

@@ -1,6 +1,6 @@
 #include "screens/admin/frm_save_debitors.h"
 #include "engine/admin/mdl_copy_parties.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_groups.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
@@ -73,8 +73,8 @@ private slots:
         c().exec("DELETE FROM firm_master WHERE fid <> ?", {fx->fid});
         source = fx->add_firm("Source Firm", "Byadgi", false);
         target = fx->add_firm("Target Firm", "Hubli", false);
-        g().current_fid = fx->fid;
-        g().fid_arg = fx->fid;
+        session().current_fid = fx->fid;
+        session().fid_arg = fx->fid;
         const qint64 cr = group_ids::sundry_creditors, dr = group_ids::sundry_debtors;
         auto add = [&](qint64 fid, const char* name, std::optional<QString> place, qint64 gr,
                        std::vector<std::pair<QString, db::Param>> more = {}) {
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(grid->text_matrix(zeta, 5), QString("29111"));
         QCOMPARE(grid->text_matrix(zeta, 6), QString::number(group_ids::sundry_creditors));
         QCOMPARE(grid->text_matrix(zeta, 20), QString::fromUtf8("ಜೀಟಾ"));
-        QCOMPARE(g().current_fid, fx->fid);
+        QCOMPARE(session().current_fid, fx->fid);
     }
 
     void copies_missing_parties()
@@ -132,8 +132,8 @@ private slots:
         Grid* grid = f->MSFlexGrid1;
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         QCOMPARE(shown_messages(), QStringList({ui::app_title() + ": Details Saved Successfully"}));
-        QCOMPARE(g().current_fid, fx->fid);
-        QCOMPARE(g().fid_arg, fx->fid);
+        QCOMPARE(session().current_fid, fx->fid);
+        QCOMPARE(session().fid_arg, fx->fid);
 
         // Added: all but the one the target had and the second of the same name and place.
         QCOMPARE(count("SELECT count(*) FROM head_master WHERE fid = ?", {target}), 5);

@@ -2,7 +2,7 @@
 #include "support/dialog_text.h"
 #include "screens/admin/frm_save_debitors.h"
 #include "screens/admin/frm_shop.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/platform/operator_seam.h"
@@ -76,7 +76,7 @@ private slots:
         beta = c().insert_row("firm_master", {{"kfnm", "Beta K"}, {"fnm", "Beta Agencies"}, {"f_tp", "Q"},
                                               {"tin", "29222"}, {"qty_billing", 1}},
                               "fid");
-        g().current_fid = alpha;
+        session().current_fid = alpha;
     }
     void cleanupTestCase()
     {
@@ -96,7 +96,7 @@ private slots:
         QVERIFY(!f->Check4->isChecked());
 
         choose(f, "Alpha K");
-        QCOMPARE(g().current_fid, alpha);
+        QCOMPARE(session().current_fid, alpha);
         QCOMPARE(f->txt_n_eng_nm->text(), QString("Alpha Traders"));
         QCOMPARE(f->Text2->text(), QString("Alpha K"));
         QCOMPARE(f->txt_gstn->text(), QString("29AAA"));
@@ -109,7 +109,7 @@ private slots:
 
         // Another firm replaces every value; its NULLs show empty, and showing stores nothing.
         choose(f, "Beta K");
-        QCOMPARE(g().current_fid, beta);
+        QCOMPARE(session().current_fid, beta);
         QCOMPARE(f->shown_fid(), beta);
         QCOMPARE(f->txt_n_eng_nm->text(), QString("Beta Agencies"));
         QVERIFY(f->txt_gstn->text().isEmpty());
@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(dialogs, QStringList({"Are You Sure to Save These Details?"}));
         QCOMPARE(shown_messages(), QStringList({"Notice: The Name of this Firm is Not Saved"}));
         QCOMPARE(firm(alpha)->text("fnm"), QString("Alpha Traders"));
-        QCOMPARE(g().current_fid, alpha);
+        QCOMPARE(session().current_fid, alpha);
 
         // A name typed rather than chosen still finds its firm.
         ui::seam().shown.clear();
@@ -233,7 +233,7 @@ private slots:
         QTest::mouseClick(f->Command2, Qt::LeftButton);
         QCOMPARE(dialogs, QStringList({"Are You Sure to Save These Details?", "Details Saved Successfully"}));
         QCOMPARE(firm(beta)->text("fnm"), QString("Beta Renamed"));
-        QCOMPARE(g().current_fid, beta);
+        QCOMPARE(session().current_fid, beta);
     }
 
     void switches()
@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(copy_dialogs, 1);
         QCOMPARE(f->txt_kst->text(), QString("Kept"));
         QCOMPARE(ui::seam().programs_ended, 0);
-        QCOMPARE(g().current_fid, alpha);
+        QCOMPARE(session().current_fid, alpha);
 
         // Esc ends the program without a word.
         const int before = int(ui::seam().shown.size());

@@ -2,7 +2,7 @@
 #include "support/dialog_text.h"
 #include "engine/admin/mdl_firm_seeding.h"
 #include "screens/app/frm_trnct_yr.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/app/mdl_connection.h"
@@ -35,7 +35,7 @@ class TstNewFirm : public QObject {
         forms::unload_all();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ui::seam().reset();
-        g() = AppState{};
+        reset_session();
         seed::clear_tables({"firm_master", "head_master", "group_master", "item_group_master", "item_master",
                             "tds_rate_master", "login", "loginn", "sub_group_master"});
         fx->write_ini(login_settings);
@@ -123,9 +123,9 @@ private slots:
         QVERIFY(!firm->is_null("ph"));  // empty fields store empty texts
         QCOMPARE(firm->text("ph"), QString());
         QCOMPARE(firm->i64("old_fid"), 1);
-        QCOMPARE(g().current_fid, 1);
-        QCOMPARE(g().fid_arg, 1);
-        QCOMPARE(g().firm_title, QString("Commission Agents & Traders"));
+        QCOMPARE(session().current_fid, 1);
+        QCOMPARE(session().fid_arg, 1);
+        QCOMPARE(session().firm_title, QString("Commission Agents & Traders"));
 
         // Accounts: one per item group, then the charge accounts, in that order.
         QStringList expected;
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(ui::seam().programs_ended, 1);
         const qint64 second = c().scalar("SELECT fid FROM firm_master WHERE fnm = ?", {"Second Firm"}).toLongLong();
         QVERIFY(second > 1);
-        QCOMPARE(g().current_fid, second);
+        QCOMPARE(session().current_fid, second);
         QCOMPARE(count("SELECT count(*) FROM head_master WHERE fid = ?", {second}), 23);
         QCOMPARE(count("SELECT count(*) FROM head_master"), 46);
         QCOMPARE(count("SELECT count(*) FROM group_master"), 24);

@@ -3,7 +3,8 @@
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/admin/mdl_quick_account.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/platform/operator_seam.h"
@@ -63,10 +64,10 @@ private slots:
         ui::seam().reset();
         c().exec("DELETE FROM head_master");
         c().exec("UPDATE firm_master SET qty_billing = 0");
-        g().current_fid = fx->fid;
-        g().current_user_id = 7;
-        g().show_menu_on_close = true;
-        g().right_party = false;
+        session().current_fid = fx->fid;
+        session().current_user_id = 7;
+        app_state().show_menu_on_close = true;
+        session().right_party = false;
         menu_shown = dashboard_shown = 0;
         c().insert_row("head_master", {{"fid", fx->fid}, {"hd_nm", "Ramesh Traders"}, {"pls", "Byadgi"}, {"tp", 1}});
         c().insert_row("head_master", {{"fid", fx->fid}, {"hd_nm", "Raju O'Neil"}, {"tp", 3}});
@@ -204,7 +205,7 @@ private slots:
         auto* f = open_form();
         type_account(f, "Ramesh Traders", "Haveri", "Others");
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        g().current_fid = other_firm;
+        session().current_fid = other_firm;
         type_account(f, "Ramesh Traders", "Byadgi", "Others");
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         QCOMPARE(shown_messages(), QStringList({"Notice: Account Created.", "Notice: Account Created."}));
@@ -252,11 +253,11 @@ private slots:
         int editor_opened = 0;
         account_name_editor_opener() = [&] { ++editor_opened; };
         auto* f = open_form();
-        g().right_party = false;
+        session().right_party = false;
         QTest::keyClick(f->txt_new_acc, Qt::Key_F2);
         QCOMPARE(shown_messages(), QStringList({"Sorry: This Facility Is Not Enabled For You."}));
         QCOMPARE(editor_opened, 0);
-        g().right_party = true;
+        session().right_party = true;
         QTest::keyClick(f->txt_new_acc, Qt::Key_F2);
         QCOMPARE(editor_opened, 1);
 
@@ -288,13 +289,13 @@ private slots:
         QVERIFY(!forms::find<frm_new_acc_mer>());
         QCOMPARE(dashboard_shown, 1);
 
-        g().show_menu_on_close = false;
+        app_state().show_menu_on_close = false;
         f = open_form();
         QTest::keyClicks(f->txt_pls, "Kept");
         QTest::keyClick(f->txt_new_acc, Qt::Key_Escape);
         QCOMPARE(forms::find<frm_new_acc_mer>(), f);
         QVERIFY(!f->isVisible());
-        QVERIFY(g().show_menu_on_close);
+        QVERIFY(app_state().show_menu_on_close);
         QCOMPARE(menu_shown + dashboard_shown, 2);
         QCOMPARE(f->txt_pls->text(), QString("Kept"));
     }

@@ -1,6 +1,6 @@
 #include "screens/admin/frm_create_user.h"
 #include "engine/admin/mdl_users.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_password.h"
 #include "engine/platform/operator_seam.h"
 #include "support/box_texts.h"

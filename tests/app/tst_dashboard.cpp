@@ -8,7 +8,8 @@
 #include "screens/app/frm_main_form_mer.h"
 #include "screens/app/frm_select_Firm.h"
 #include "screens/app/frm_trnct_yr.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_password.h"
@@ -138,15 +139,15 @@ private slots:
         reset_sign_in_tries();
         seed::clear_tables({"item_master", "sale_bills", "states"});
         c().exec("DELETE FROM firm_master");
-        g() = AppState{};
+        reset_session();
         open_connection();
         if (c().scalar("SELECT count(*) FROM trnct_master").toInt() == 0)
             fx->add_year(QDate(2017, 4, 1), QDate(2018, 3, 31));
         fx->fid = firm("Test Traders", 0, 0);
-        g().current_fid = g().fid_arg = fx->fid;
-        g().current_yr_id = fx->yr_id;
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
+        session().current_fid = session().fid_arg = fx->fid;
+        session().current_yr_id = fx->yr_id;
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
         c().exec("DELETE FROM login");
         c().exec("INSERT INTO login (p_w) VALUES (?)", {hash_password("qewni")});
         fx->write_ini(QString());
@@ -179,22 +180,22 @@ private slots:
         QFETCH(int, current_firm_option);
         c().exec("UPDATE firm_master SET is_tax_incl = ? WHERE fid = ?", {first_firm_option, fx->fid});
         const qint64 current = firm("Outlet Two", 0, current_firm_option);
-        g().current_fid = g().fid_arg = current;
-        g().tax_inclusive_rates = !current_firm_option;
+        session().current_fid = session().fid_arg = current;
+        session().tax_inclusive_rates = !current_firm_option;
         auto* d = open_dashboard();
-        QCOMPARE(g().tax_inclusive_rates, bool(current_firm_option));
-        QVERIFY(g().qty_billing);
-        QVERIFY(!g().outside_menu_mode);
-        QVERIFY(!g().returns_screen_flag);
-        QVERIFY(g().show_menu_on_close);
-        QCOMPARE(g().gst_start_date, QDate(2017, 6, 30));
+        QCOMPARE(session().tax_inclusive_rates, bool(current_firm_option));
+        QVERIFY(session().qty_billing);
+        QVERIFY(!app_state().outside_menu_mode);
+        QVERIFY(!app_state().returns_screen_flag);
+        QVERIFY(app_state().show_menu_on_close);
+        QCOMPARE(session().gst_start_date, QDate(2017, 6, 30));
         QCOMPARE(d->lbl_firm_name->text(), QString("Outlet Two"));
         QVERIFY(ui::seam().shown.empty());
     }
 
     void load_never_raises_rights()
     {
-        AppState& s = g();
+        Session& s = session();
         s.multi_user_mode = true;
         s.user_type = 2;
         s.current_user_name = "ravi";
@@ -234,7 +235,7 @@ private slots:
         d->Label1->setFocus();
         QTest::keyClick(d->Label1, Qt::Key_Return);
         QCOMPARE(opened, QStringList{"frm_gst_sale_only_qty"});
-        QVERIFY(!g().qty_form_mode);
+        QVERIFY(!app_state().qty_form_mode);
         QVERIFY(!d->isVisible());
         forms::find<tst_tile_form>()->unload();
         QVERIFY(d->isVisible());
@@ -242,7 +243,7 @@ private slots:
         QCOMPARE(d->lbl_clear->shortcut(), QKeySequence(Qt::ALT | Qt::Key_P));   // "&Purchase Entry"
         QTest::keyClick(d->lbl_clear, Qt::Key_Space);
         QCOMPARE(opened.last(), QString("frm_gst_sale_only_qty"));
-        QVERIFY(g().qty_form_mode);
+        QVERIFY(app_state().qty_form_mode);
         forms::find<tst_tile_form>()->unload();
         d->lbl_save_Click();
         QCOMPARE(opened.last(), QString("frm_rtgs"));
@@ -283,7 +284,7 @@ private slots:
     // it, and a form's closing does not bring the dashboard back.
     void leaving_closes_every_window()
     {
-        g().qty_billing = true;
+        session().qty_billing = true;
         auto* d = open_dashboard();
         forms::get<tst_tile_form>()->show_modeless();
         forms::get<frm_gst_item>()->show_modeless();
@@ -304,7 +305,7 @@ private slots:
     void import_through_the_dashboard()
     {
         c().exec("UPDATE firm_master SET file_path = ? WHERE fid = ?", {fx->path("outlet"), fx->fid});
-        g().import_folder = fx->path("outlet");
+        session().import_folder = fx->path("outlet");
         c().exec("INSERT INTO item_master (it_nm, item_id, item_name, item_code, outlet_id) VALUES "
                  "('Dal', 501, 'Toor Dal 1kg', '12', ?)",
                  {fx->fid});
@@ -352,7 +353,7 @@ private slots:
     {
         c().exec("UPDATE firm_master SET is_tax_incl = 1 WHERE fid = ?", {fx->fid});
         const qint64 outlet = firm("Beta Outlet", 1, 0);
-        g().current_fid = outlet;
+        session().current_fid = outlet;
         c().exec("INSERT INTO states (state_name, state_code) VALUES ('Karnataka', '29')");
         const qint64 ravi = seed::account("Ravi", 1, 22, "Byadgi",
                                           {{"country", "India"}, {"dlr_type", 1}, {"st", "Karnataka"}}, outlet);
@@ -372,8 +373,8 @@ private slots:
         QTest::keyClick(chooser->List1, Qt::Key_Return);
         QVERIFY(is_showing<frm_bar_dashboard>());
         QVERIFY(!is_showing<frm_main_form_mer>());
-        QCOMPARE(g().current_fid, outlet);
-        QVERIFY(!g().tax_inclusive_rates);    // the chosen firm's, not the first firm's
+        QCOMPARE(session().current_fid, outlet);
+        QVERIFY(!session().tax_inclusive_rates);    // the chosen firm's, not the first firm's
 
         auto* d = forms::find<frm_bar_dashboard>();
         QApplication::setActiveWindow(d);
@@ -411,7 +412,7 @@ private slots:
         QVERIFY(!forms::find<frm_bar_dashboard>());
         QVERIFY(is_showing<frm_sql_backup>());
         // The run stays in quantity mode: the firm chooser leads to the dashboard again.
-        QVERIFY(g().qty_billing);
+        QVERIFY(session().qty_billing);
     }
 
     void main_menu_gstr1_returns_to_the_menu()
@@ -425,7 +426,7 @@ private slots:
         auto* r = forms::find<frm_grtr1>();
         QVERIFY(r && r->isVisible());
         QVERIFY(!m->isVisible());
-        QVERIFY(!g().qty_billing);
+        QVERIFY(!session().qty_billing);
         QTest::keyClick(r, Qt::Key_Escape);
         QVERIFY(!forms::find<frm_grtr1>());
         QVERIFY(is_showing<frm_main_form_mer>());
@@ -455,11 +456,11 @@ private slots:
         if (firms == 2) firm("Second Firm", 0, 0);
         QVERIFY(fx->fid != 1);
         if (!master.isEmpty()) fx->write_ini("[LOGIN]\r\nMASTER=" + master + "\r\n");
-        g().current_fid = 0;
+        session().current_fid = 0;
         auto* l = open_login();
         QVERIFY(l && l->isVisible());
         QCOMPARE(l->windowTitle(), QString("Login"));
-        QVERIFY(g().qty_billing);
+        QVERIFY(session().qty_billing);
         QTest::keyClicks(l->txtPassword, typed);
         QTest::keyClick(l->txtPassword, Qt::Key_Return);
         if (opened.isEmpty()) {
@@ -473,7 +474,7 @@ private slots:
         QVERIFY(!forms::find<frm_login>());
         if (opened == "dashboard") {
             QVERIFY(is_showing<frm_bar_dashboard>());
-            QCOMPARE(g().current_fid, fx->fid);
+            QCOMPARE(session().current_fid, fx->fid);
             QCOMPARE(forms::find<frm_bar_dashboard>()->lbl_firm_name->text(), QString("Test Traders"));
         } else {
             QVERIFY(is_showing<frm_select_Firm>());
@@ -516,28 +517,28 @@ private slots:
             c().exec("INSERT INTO login (p_w) VALUES (?)", {stored});
         });
         if (!sign_in) c().exec("DELETE FROM login");
-        QFile::remove(fx->path(g().database_name + ".dsn"));
+        QFile::remove(fx->path(session().database_name + ".dsn"));
         auto* l = open_login();
         if (!firm) {
             QCOMPARE(shown_texts(), QStringList{"Create Firm"});
             QVERIFY(!forms::find<frm_login>());
             QVERIFY(is_showing<frm_shop>());
-            QVERIFY(!g().qty_billing);
-            QVERIFY(!QFile::exists(fx->path(g().database_name + ".dsn")));
+            QVERIFY(!session().qty_billing);
+            QVERIFY(!QFile::exists(fx->path(session().database_name + ".dsn")));
             QCOMPARE(ui::seam().programs_ended, 0);
         } else if (sign_in) {
             // The sign-in comes first; it opens the year's form.
             QVERIFY(shown_texts().isEmpty());
             QVERIFY(l && l->isVisible());
             QVERIFY(!forms::find<frm_trnct_yr>());
-            QVERIFY(g().qty_billing);
+            QVERIFY(session().qty_billing);
         } else {
             QCOMPARE(shown_texts(), QStringList{"Create Transaction Year"});
             QVERIFY(l == nullptr || !l->isVisible());
             QVERIFY(forms::find<frm_login>());
             QVERIFY(is_showing<frm_trnct_yr>());
-            QVERIFY(g().qty_billing);
-            QVERIFY(QFile::exists(fx->path(g().database_name + ".dsn")));
+            QVERIFY(session().qty_billing);
+            QVERIFY(QFile::exists(fx->path(session().database_name + ".dsn")));
         }
     }
 

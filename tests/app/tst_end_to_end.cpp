@@ -10,7 +10,8 @@
 #include "screens/app/frm_trnct_yr.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/common/mdl_password.h"
@@ -144,7 +145,7 @@ private slots:
         QCOMPARE(dialogs, QStringList({"Are You Sure to Save These Details?", "Details Saved Successfully"}));
         QVERIFY2(ui::seam().shown.empty(), qPrintable(shown_messages().join("\n")));
         QCOMPARE(count("SELECT count(*) FROM firm_master WHERE fnm = ?", {kFirm}), 1);
-        QCOMPARE(count("SELECT count(*) FROM head_master WHERE fid = ?", {g().current_fid}), 23);
+        QCOMPARE(count("SELECT count(*) FROM head_master WHERE fid = ?", {session().current_fid}), 23);
         QVERIFY(count("SELECT count(*) FROM group_master") > 0);
         QCOMPARE(count("SELECT count(*) FROM item_master"), 4);
         QCOMPARE(count("SELECT count(*) FROM login"), 1);
@@ -181,7 +182,7 @@ private slots:
         // A new run of the program: no window, nothing remembered.
         forms::unload_all();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        g() = AppState{};
+        reset_session();
         ui::seam().programs_ended = 0;
         forget_what_was_shown();
 
@@ -252,10 +253,10 @@ private slots:
         QCOMPARE(m->windowTitle(), kFirm + "-2017-2018");
         QCOMPARE(m->Label1->text(), QString("01-04-2017"));
         QCOMPARE(m->Label2->text(), QString("31-03-2018"));
-        QCOMPARE(g().firm_name, kFirm);
-        QCOMPARE(g().year_from, QDate(2017, 4, 1));
-        QCOMPARE(g().tds_commission_minimum, Money(5000));
-        QCOMPARE(g().tds_commission_rate, Money(5));
+        QCOMPARE(session().firm_name, kFirm);
+        QCOMPARE(session().year_from, QDate(2017, 4, 1));
+        QCOMPARE(app_state().tds_commission_minimum, Money(5000));
+        QCOMPARE(app_state().tds_commission_rate, Money(5));
         QCOMPARE(ui::seam().programs_ended, 0);
     }
 

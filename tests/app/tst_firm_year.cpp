@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_master_lists.h"
@@ -79,7 +79,7 @@ private slots:
     {
         const qint64 full = add_full_firm("Sri O'Brien & Sons");
         select_firm_by_name("Sri O'Brien & Sons");
-        const AppState& s = g();
+        const Session& s = session();
         QCOMPARE(s.current_fid, full);
         QCOMPARE(s.fid_arg, full);
         QCOMPARE(s.sms_sender_id, QString("SNDR"));
@@ -107,17 +107,17 @@ private slots:
     void unknown_firm_keeps_the_current_one()
     {
         select_firm_by_id(fx->fid);
-        const qint64 before = g().current_fid;
+        const qint64 before = session().current_fid;
         select_firm_by_name("No Such Firm");
-        QCOMPARE(g().current_fid, before);
-        QCOMPARE(g().fid_arg, before);
+        QCOMPARE(session().current_fid, before);
+        QCOMPARE(session().fid_arg, before);
         QVERIFY(ui::seam().last());
         QCOMPARE(ui::seam().last()->text, QString("The Name of this Firm is Not Saved"));
         QCOMPARE(ui::seam().last()->title, QString("Notice"));
         QCOMPARE(ui::seam().last()->flags, int(ui::vbOKOnly));
 
         select_firm_by_id(987654);
-        QCOMPARE(g().current_fid, before);
+        QCOMPARE(session().current_fid, before);
         QCOMPARE(ui::seam().shown.size(), size_t(2));
     }
 
@@ -126,12 +126,12 @@ private slots:
         const qint64 a = fx->db().insert("INSERT INTO firm_master (fnm, ttl) VALUES (?, ?)", {"Twin", "First"}, "fid");
         const qint64 b = fx->db().insert("INSERT INTO firm_master (fnm, ttl) VALUES (?, ?)", {"Twin", "Second"}, "fid");
         select_firm_by_name("Twin");
-        QCOMPARE(g().current_fid, a);
-        QCOMPARE(g().firm_title, QString("First"));
+        QCOMPARE(session().current_fid, a);
+        QCOMPARE(session().firm_title, QString("First"));
         select_firm_by_id(b);
-        QCOMPARE(g().current_fid, b);
-        QCOMPARE(g().fid_arg, b);
-        QCOMPARE(g().firm_title, QString("Second"));
+        QCOMPARE(session().current_fid, b);
+        QCOMPARE(session().fid_arg, b);
+        QCOMPARE(session().firm_title, QString("Second"));
     }
 
     void name_caption_doubles_first_ampersand_data()
@@ -146,42 +146,42 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, caption);
-        g().current_fid = fx->db().insert("INSERT INTO firm_master (fnm) VALUES (?)", {name}, "fid");
-        g().firm_place = "kept";
+        session().current_fid = fx->db().insert("INSERT INTO firm_master (fnm) VALUES (?)", {name}, "fid");
+        session().firm_place = "kept";
         load_firm_name_and_place(0);
-        QCOMPARE(g().firm_name, name);
-        QCOMPARE(g().firm_name_caption, caption);
-        QCOMPARE(g().firm_place, QString());  // NULL place reads empty
+        QCOMPARE(session().firm_name, name);
+        QCOMPARE(session().firm_name_caption, caption);
+        QCOMPARE(session().firm_place, QString());  // NULL place reads empty
     }
 
     void missing_firm_gives_five_blanks_and_keeps_place()
     {
-        g().current_fid = 0;
-        g().firm_place = "Ranebennur";
+        session().current_fid = 0;
+        session().firm_place = "Ranebennur";
         load_firm_name_and_place(fx->fid);  // the argument is not used
-        QCOMPARE(g().firm_name, QString("     "));
-        QCOMPARE(g().firm_place, QString("Ranebennur"));
-        g().current_fid = fx->fid;
+        QCOMPARE(session().firm_name, QString("     "));
+        QCOMPARE(session().firm_place, QString("Ranebennur"));
+        session().current_fid = fx->fid;
         load_firm_name_and_place();
-        QCOMPARE(g().firm_name, QString("Test Traders"));
-        QCOMPARE(g().firm_place, QString("Byadgi"));
+        QCOMPARE(session().firm_name, QString("Test Traders"));
+        QCOMPARE(session().firm_place, QString("Byadgi"));
     }
 
     void tin_and_filing_type()
     {
-        g().current_fid = add_full_firm("Taxed Firm");
+        session().current_fid = add_full_firm("Taxed Firm");
         load_firm_tin_and_type();
-        QCOMPARE(g().firm_tin, QString("29123456789"));
-        QCOMPARE(g().firm_filing_type, QString("Q"));
-        g().current_fid = fx->fid;  // tin and f_tp NULL
+        QCOMPARE(session().firm_tin, QString("29123456789"));
+        QCOMPARE(session().firm_filing_type, QString("Q"));
+        session().current_fid = fx->fid;  // tin and f_tp NULL
         load_firm_tin_and_type();
-        QCOMPARE(g().firm_tin, QString());
-        QCOMPARE(g().firm_filing_type, QString("M"));
-        g().current_fid = 0;
-        g().firm_tin = "old";
+        QCOMPARE(session().firm_tin, QString());
+        QCOMPARE(session().firm_filing_type, QString("M"));
+        session().current_fid = 0;
+        session().firm_tin = "old";
         load_firm_tin_and_type();
-        QCOMPARE(g().firm_tin, QString());
-        QCOMPARE(g().firm_filing_type, QString("M"));
+        QCOMPARE(session().firm_tin, QString());
+        QCOMPARE(session().firm_filing_type, QString("M"));
     }
 
     void date_in_year_data()
@@ -198,18 +198,18 @@ private slots:
     {
         QFETCH(QDate, date);
         QFETCH(bool, inside);
-        g().current_yr_id = fx->yr_id;
-        g().year_from = QDate(2000, 1, 1);  // reloaded from the year row
-        g().year_to = QDate(2000, 1, 2);
+        session().current_yr_id = fx->yr_id;
+        session().year_from = QDate(2000, 1, 1);  // reloaded from the year row
+        session().year_to = QDate(2000, 1, 2);
         QCOMPARE(::date_in_year(date), inside);
-        QCOMPARE(g().year_from, QDate(2017, 4, 1));
-        QCOMPARE(g().year_to, QDate(2018, 3, 31));
+        QCOMPARE(session().year_from, QDate(2017, 4, 1));
+        QCOMPARE(session().year_to, QDate(2018, 3, 31));
     }
 
     void load_year_period_rules()
     {
         const qint64 second = fx->add_year(QDate(2018, 4, 1), QDate(2019, 3, 31), false);
-        AppState& s = g();
+        Session& s = session();
 
         // A chosen id loads its dates, whatever its position.
         s.current_yr_id = second;
@@ -253,7 +253,7 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QString, away);
         if (away == "lost" && !fx->is_postgres()) QSKIP("a server's session only");
-        AppState& s = g();
+        Session& s = session();
         db::Connection& c = fx->db();
         c.exec("UPDATE trnct_master SET yr_fr = ?, yr_to = ? WHERE yr_id = ?",
                {QDate(2017, 4, 1), QDate(2018, 3, 31), fx->yr_id});
@@ -314,7 +314,7 @@ private slots:
     {
         QFETCH(QString, how);
         if (!fx->is_postgres()) QSKIP("a server's notices");
-        AppState& s = g();
+        Session& s = session();
         db::Connection& c = fx->db();
         c.exec("UPDATE firm_master SET fnm = ? WHERE fid = ?", {"Test Traders", fx->fid});
         s.current_yr_id = fx->yr_id;

@@ -23,7 +23,8 @@
 #include "screens/sales/dc/frm_dc.h"
 #include "screens/sales/export_bill/frm_export_bill.h"
 #include "screens/sales/sale_bill/frm_sale_bill.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/app/mdl_user_rights.h"
@@ -217,7 +218,7 @@ class TstFormsOnScreen : public QObject {
             ui::seam().answers = {ui::vbYes};
             f->cmd_total->click();
         };
-        fills_["frm_sale_bill"] = [](const Look&) { recall<frm_sale_bill>(g().sale_bill_type); };
+        fills_["frm_sale_bill"] = [](const Look&) { recall<frm_sale_bill>(app_state().sale_bill_type); };
         // The sales returns open empty: the year holds none.
         for (const char* entry : {"sls_ret_vat", "sal_ret", "Mnu_H_return"}) fills_[entry] = nullptr;
         fills_["frm_export_bill"] = [](const Look&) { recall<frm_export_bill>(41); };
@@ -300,7 +301,7 @@ class TstFormsOnScreen : public QObject {
     void seed_office()
     {
         seed::begin_vat_bill_test(fx->fid);
-        g().firm_place = "Channarayapatna";
+        session().firm_place = "Channarayapatna";
         chilli_ = c().insert("INSERT INTO item_master (it_nm, uom, vat) VALUES ('Dry Chillies', 'Kg', ?)", {Money(5)},
                              "it_id");
         party_ = seed::account(kParty, 1, 22, "Channarayapatna",
@@ -475,8 +476,8 @@ private slots:
     void init()
     {
         ui::seam().reset();
-        g().multi_user_mode = false;
-        g().user_type = 1;
+        session().multi_user_mode = false;
+        session().user_type = 1;
         set_all_rights(true);
     }
 

@@ -1,5 +1,5 @@
 #include "screens/app/frm_main_form_mer.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/masters/mdl_tds_rates.h"
 #include "screens/masters/frmNewArrival.h"

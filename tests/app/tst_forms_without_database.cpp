@@ -7,7 +7,6 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_menu_map.h"
 #include "screens/books/account_statement/frm_all_hds.h"
-#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/app/mdl_user_rights.h"

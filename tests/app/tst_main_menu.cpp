@@ -2,7 +2,8 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_menu_map.h"
 #include "screens/platform/forms/form_openers.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_user_rights.h"
 #include "screens/masters/frm_market_rates.h"
@@ -87,8 +88,8 @@ class TstMainMenu : public QObject {
     // The state a loaded menu leaves for the single operator.
     void single_user()
     {
-        g().multi_user_mode = false;
-        g().user_type = 1;
+        session().multi_user_mode = false;
+        session().user_type = 1;
         set_all_rights(true);
     }
 
@@ -113,7 +114,7 @@ class TstMainMenu : public QObject {
     // Values the items may set, put at markers first so "left unchanged" shows.
     static void mark_values()
     {
-        AppState& s = g();
+        AppState& s = app_state();
         s.sale_bill_type = 99;
         s.sales_return_mode = true;
         s.show_menu_on_close = false;
@@ -140,7 +141,7 @@ private slots:
                    {QString(r[0]), r[1] ? db::Param(QString(r[1])) : db::Param(), QString(r[2]).toLongLong(),
                     fx->fid});
         c.exec("INSERT INTO head_master (hd_nm, pls, gr_id, fid) VALUES ('Far Away', 'Dharwad', 21, ?)", {other});
-        g().firm_gstn = "29AAAAA0000A1Z5";
+        session().firm_gstn = "29AAAAA0000A1Z5";
     }
 
     void init()
@@ -150,7 +151,7 @@ private slots:
         chooser_calls = 0;
         fx->write_ini(QString());
         single_user();
-        g().firm_is_cash_old = false;
+        session().firm_is_cash_old = false;
     }
 
     void cleanupTestCase()
@@ -211,27 +212,27 @@ private slots:
 
     void load_sets_up_session_and_lists()
     {
-        g().current_user_name = "someone";
-        g().user_type = 0;
+        session().current_user_name = "someone";
+        session().user_type = 0;
         set_all_rights(false);
-        g().gst_start_date = QDate(2020, 1, 1);
-        g().mode_flag = false;
+        session().gst_start_date = QDate(2020, 1, 1);
+        session().mode_flag = false;
         seed_tds_rates("12.345", "5.125");
         auto* m = load_menu();
-        const AppState& s = g();
+        const Session& s = session();
         QCOMPARE(s.current_user_name, QString("Admin"));
         QCOMPARE(s.current_user_id, qint64(1));
         QCOMPARE(s.user_type, 1);
         for (Right r : {Right::party, Right::party_ed, Right::pur, Right::pur_ed, Right::sls, Right::sls_ed,
                         Right::cash, Right::cash_ed, Right::pdtl, Right::pdtl_ed, Right::rprts, Right::pmt_lst})
             QVERIFY(has_right(r));
-        QVERIFY(s.show_menu_on_close);
-        QVERIFY(!s.outside_menu_mode);
+        QVERIFY(app_state().show_menu_on_close);
+        QVERIFY(!app_state().outside_menu_mode);
         QVERIFY(s.mode_flag);
         QCOMPARE(s.gst_start_date, QDate(2017, 6, 30));
         // Rounded to two decimals, an exact half to the even neighbour.
-        QCOMPARE(s.tds_commission_minimum, Money::from_text("12.34"));
-        QCOMPARE(s.tds_commission_rate, Money::from_text("5.12"));
+        QCOMPARE(app_state().tds_commission_minimum, Money::from_text("12.34"));
+        QCOMPARE(app_state().tds_commission_rate, Money::from_text("5.12"));
         QCOMPARE(m->Label1->text(), QString("01-04-2017"));
         QCOMPARE(m->Label2->text(), QString("31-03-2018"));
         QCOMPARE(m->lblgstn->text(), QString("29AAAAA0000A1Z5"));
@@ -268,7 +269,7 @@ private slots:
             QVERIFY(main_db().link().read_only());
             QVERIFY(m->isVisible());
             QCOMPARE(shown_messages(), QStringList());
-            QCOMPARE(g().tds_commission_minimum, Money(5000));
+            QCOMPARE(app_state().tds_commission_minimum, Money(5000));
         }
     }
 
@@ -325,22 +326,22 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(QStringList, hidden);
         if (ind_wt) fx->write_ini("[IND]\nWT=YES\n");
-        g().firm_is_cash_old = cash_old;
-        g().multi_user_mode = multi_user;
-        g().user_type = user_type;
+        session().firm_is_cash_old = cash_old;
+        session().multi_user_mode = multi_user;
+        session().user_type = user_type;
         set_all_rights(true);
         const std::map<QString, Right> by_name{{"party", Right::party}, {"pur", Right::pur}, {"sls", Right::sls},
                                                {"cash", Right::cash}, {"cash_ed", Right::cash_ed},
                                                {"pdtl", Right::pdtl}, {"rprts", Right::rprts},
                                                {"pmt_lst", Right::pmt_lst}};
         for (const QString& d : denied) right_value(by_name.at(d)) = false;
-        g().current_user_name = "clerk";
+        session().current_user_name = "clerk";
 
         auto* m = load_menu();
         for (const QString& n : shown) QVERIFY2(m->menu_action(n)->isVisible(), qPrintable(n + " should be shown"));
         for (const QString& n : hidden) QVERIFY2(!m->menu_action(n)->isVisible(), qPrintable(n + " should be hidden"));
         // A signed-in user keeps the name and (unless an administrator) the rights.
-        QCOMPARE(g().current_user_name, QString(multi_user ? "clerk" : "Admin"));
+        QCOMPARE(session().current_user_name, QString(multi_user ? "clerk" : "Admin"));
         if (multi_user && user_type != 1)
             for (const QString& d : denied) QVERIFY(!has_right(by_name.at(d)));
         close_menu();
@@ -423,7 +424,7 @@ private slots:
         mark_values();
         a->trigger();
         QCOMPARE(opened, QStringList{form});
-        const AppState& s = g();
+        const AppState& s = app_state();
         QCOMPARE(s.sale_bill_type, kind);
         if (sales_return == 9) QVERIFY(s.sales_return_mode);
         else QCOMPARE(s.sales_return_mode, sales_return == -1);
@@ -491,7 +492,7 @@ private slots:
         QFETCH(QString, form);
         QFETCH(int, kind);
         QFETCH(bool, refused);
-        g().firm_is_cash_old = cash_old;
+        session().firm_is_cash_old = cash_old;
         auto* m = forms::find<frm_main_form_mer>();
         if (!m || !m->isVisible()) m = load_menu();
         // Rights are checked when the key is pressed, whatever the menu shows.
@@ -500,12 +501,12 @@ private slots:
         set_all_rights(true);
         if (!denied.isEmpty()) right_value(by_name.at(denied)) = false;
         mark_values();
-        g().sales_return_mode = true;
+        app_state().sales_return_mode = true;
 
         QTest::keyClick(m, Qt::Key(key), Qt::KeyboardModifiers(mods));
         QCOMPARE(opened, form.isEmpty() ? QStringList{} : QStringList{form});
-        QCOMPARE(g().sale_bill_type, kind);
-        if (kind == 1 || kind == 2) QVERIFY(!g().sales_return_mode);   // F5 and F6 open a bill, not a return
+        QCOMPARE(app_state().sale_bill_type, kind);
+        if (kind == 1 || kind == 2) QVERIFY(!app_state().sales_return_mode);   // F5 and F6 open a bill, not a return
         if (refused) {
             QCOMPARE(int(ui::seam().shown.size()), 1);
             QCOMPARE(ui::seam().shown[0].text, QString("This Facility Is Not Enabled For You."));
@@ -536,7 +537,7 @@ private slots:
         mark_values();
         m->menu_action("mnuiv")->trigger();
         QVERIFY(opened.isEmpty());
-        QCOMPARE(g().sale_bill_type, 5);
+        QCOMPARE(app_state().sale_bill_type, 5);
         QVERIFY(m->isVisible());
     }
 
@@ -617,9 +618,9 @@ private slots:
         QFETCH(bool, save);
         close_menu();
         fx->db().exec("DELETE FROM tds_rates");
-        g().tds_commission_minimum = Money();
-        g().tds_commission_rate = Money();
-        g().firm_is_cash_old = true;
+        app_state().tds_commission_minimum = Money();
+        app_state().tds_commission_rate = Money();
+        session().firm_is_cash_old = true;
         // The real rate form this time.
         register_form_opener("frm_tds_rates", kept.at("frm_tds_rates"));
         bool menu_was_visible = true;
@@ -647,8 +648,8 @@ private slots:
         auto* market = forms::find<frm_market_rates>();
         QCOMPARE(market && market->isVisible(), save);
         if (save) QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(market));
-        QCOMPARE(g().tds_commission_minimum, save ? Money(7500) : Money());
-        QCOMPARE(g().tds_commission_rate, save ? Money(10) : Money());
+        QCOMPARE(app_state().tds_commission_minimum, save ? Money(7500) : Money());
+        QCOMPARE(app_state().tds_commission_rate, save ? Money(10) : Money());
         // The rest of the load ran: the places and the firm's cash menus.
         QVERIFY(m->cmb_pls->count() > 0);
         QVERIFY(m->menu_action("mnu_cash_book_entries")->isVisible());

@@ -12,7 +12,8 @@
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/platform/schema_versions.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/app/mdl_user_rights.h"
@@ -104,7 +105,7 @@ private slots:
     {
         begin_test(fx->fid);
         clear_tables({"item_master", "rate_master", "states"});
-        AppState& s = g();
+        Session& s = session();
         s.current_yr_id = fx->yr_id;
         s.multi_user_mode = false;
         s.user_type = 1;
@@ -143,7 +144,7 @@ private slots:
         QTest::newRow("Purchase Entry") << "mnu_wiegt_entry" << Look([] {
             auto* f = shown<frm_purchase_entry_TRQM>();
             return f && f->cmb_item->currentText() == "Dry Chillies" && f->txt_lst_nm->text() == "Ramu Traders" &&
-                   g().item_andgi_flag == 1;
+                   app_state().item_andgi_flag == 1;
         }) << false << 1;
         // The check of the year's bills against the journal once the screen is up: its
         // first slices of both lists, the year's all, in one wait.
@@ -252,7 +253,7 @@ private slots:
         QTest::addColumn<int>("waits");
         const Look cash_bank = [] {
             auto* f = shown<frm_rtgs>();
-            return f && f->txt_balance->text() == "1000.00" && f->Label8->text() == g().firm_name;
+            return f && f->txt_balance->text() == "1000.00" && f->Label8->text() == session().firm_name;
         };
         const Look journal = [] {
             auto* f = shown<frm_voch_entry>();

@@ -1,5 +1,5 @@
 #include "engine/app/mdl_outlet_sales.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/settings.h"
 #include "support/fixture.h"
@@ -56,7 +56,7 @@ private slots:
     void init()
     {
         seed::clear_tables({"item_master", "sale_bills"});
-        g().current_fid = fx->fid;
+        session().current_fid = fx->fid;
         outlet_item("12", 501, "Toor Dal 1kg", fx->fid);
         outlet_item("7", 502, "Sugar 1kg", fx->fid);
         outlet_item("9", 503, "Their Salt", other_fid);

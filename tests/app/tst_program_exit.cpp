@@ -1,7 +1,7 @@
 #include "screens/app/frm_main_form_mer.h"
 #include "screens/app/program_forms.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/masters/frm_tds_rates.h"
@@ -56,7 +56,7 @@ int run_menu_child(int argc, char** argv)
     platform::set_program_folder(folder);
     set_catalog_names("Q1718", "Q1617");
     return run_program(app, [folder] {
-        AppState& s = g();
+        Session& s = session();
         const auto firm = main_db().first("SELECT fid, fnm, pls FROM firm_master");
         const auto year = main_db().first("SELECT yr_id, yr_fr, yr_to FROM trnct_master");
         s.current_fid = s.fid_arg = firm->i64("fid");

@@ -11,7 +11,7 @@
 #include "screens/purchase/entry/frm_purchase_entry_TRQM.h"
 #include "screens/purchase/lot_tools/frm_qtwise.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
@@ -111,7 +111,7 @@ class TstReadsByIndex : public QObject {
 
     void session()
     {
-        AppState& s = g();
+        Session& s = ::session();
         s.current_fid = s.fid_arg = fx->fid;
         s.current_yr_id = fx->yr_id;
         s.year_from = QDate(2017, 4, 1);

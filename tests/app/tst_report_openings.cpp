@@ -3,7 +3,7 @@
 #include "screens/books/final_accounts/frm_trading.h"
 #include "screens/purchase/lists/frm_purchase_register.h"
 #include "screens/returns/frm_grtr1.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"
@@ -21,7 +21,7 @@ class TstReportOpenings : public QObject {
 
     void session()
     {
-        AppState& s = g();
+        Session& s = ::session();
         s.current_fid = s.fid_arg = fx->fid;
         s.current_yr_id = fx->yr_id;
         s.current_user_id = 1;

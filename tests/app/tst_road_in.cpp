@@ -16,7 +16,7 @@
 #include "engine/common/mdl_reads_together.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_trnct_yr.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/common/mdl_password.h"
@@ -148,7 +148,7 @@ private slots:
         // One firm and one year, the firm not yet chosen.
         db().exec("DELETE FROM firm_master");
         remove_years();
-        g() = AppState{};
+        reset_session();
         fx->fid = fx->add_firm("Test Traders", "Byadgi", false);
         fx->yr_id = add_year(2017);
         set_login_password(qewni_hash);
@@ -179,7 +179,7 @@ private slots:
         QVERIFY(s->firm_found());
         QCOMPARE(s->Label2->text(), QString("2015 - 2018"));
         QVERIFY(ui::seam().shown.empty());
-        QVERIFY(QFile::exists(fx->path(g().database_name + ".dsn")));
+        QVERIFY(QFile::exists(fx->path(session().database_name + ".dsn")));
         QVERIFY(db().catalog().column_exists("prcs_master", "Received_it_nm"));
         QVERIFY(db().catalog().column_exists("cash_book", "is_ginning_tds"));
         QVERIFY(!forms::find<frmLogin>());
@@ -388,7 +388,7 @@ private slots:
     {
         open_connection();
         write_start_up_dsn();
-        QFile f(fx->path(g().database_name + ".dsn"));
+        QFile f(fx->path(session().database_name + ".dsn"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
         if (fx->is_postgres()) {
@@ -418,7 +418,7 @@ private slots:
         QCOMPARE(ui::seam().last()->title, ui::app_title());
         QVERIFY(!forms::find<frmSplash>());
         QVERIFY(is_showing<frm_shop>());
-        QVERIFY(!QFile::exists(fx->path(g().database_name + ".dsn")));
+        QVERIFY(!QFile::exists(fx->path(session().database_name + ".dsn")));
         QVERIFY(!forms::find<frmLogin>());
     }
 
@@ -481,7 +481,7 @@ private slots:
         if (!fx->is_postgres()) QSKIP("the server's TLS mode, read from libpq's environment");
         open_connection();
         QCOMPARE(write_start_up_dsn(), QString());
-        const QString dsn = fx->path(g().database_name + ".dsn");
+        const QString dsn = fx->path(session().database_name + ".dsn");
         QVERIFY(QFile::exists(dsn));
         const QByteArray before = qgetenv("PGSSLMODE");
         const bool had = qEnvironmentVariableIsSet("PGSSLMODE");
@@ -493,7 +493,7 @@ private slots:
         });
         auto* s = forms::get<frmSplash>();
         QCOMPARE(shown_texts().size(), 1);
-        QVERIFY2(shown_texts().front().startsWith("The file DSN " + g().database_name + ".dsn, through which other programs "
+        QVERIFY2(shown_texts().front().startsWith("The file DSN " + session().database_name + ".dsn, through which other programs "
                                                   "on this computer open the books, was not written: the environment's "
                                                   "PGSSLMODE has a value that holds \";\": \"prefer;SSLmode=disable\""),
                  qPrintable(shown_texts().front()));
@@ -1289,7 +1289,7 @@ private slots:
 
     void one_year_goes_straight_to_menu()
     {
-        g().current_yr_id = fx->yr_id;
+        session().current_yr_id = fx->yr_id;
         auto* f = open_firm_chooser();
         QCOMPARE(f->List1->count(), 1);
         QCOMPARE(f->List1->currentItem()->text(), QString("Test Traders"));
@@ -1299,18 +1299,18 @@ private slots:
         press(f->List1, Qt::Key_Q, Qt::AltModifier);
         QVERIFY(f->Command2->isVisible());
 
-        g().current_yr_id = 0;
+        session().current_yr_id = 0;
         press(f->List1, Qt::Key_Return);
         QCOMPARE(menu_opened, 1);
         QVERIFY(!f->isVisible());
         QVERIFY(!forms::find<frm_select_tr_yr>());
-        QCOMPARE(g().current_fid, fx->fid);
-        QCOMPARE(g().fid_arg, fx->fid);
-        QCOMPARE(g().firm_name, QString("Test Traders"));
-        QCOMPARE(g().current_yr_id, fx->yr_id);
-        QCOMPARE(g().year_from, QDate(2017, 4, 1));
-        QCOMPARE(g().year_to, QDate(2018, 3, 31));
-        QCOMPARE(g().login_date, QDate::currentDate());
+        QCOMPARE(session().current_fid, fx->fid);
+        QCOMPARE(session().fid_arg, fx->fid);
+        QCOMPARE(session().firm_name, QString("Test Traders"));
+        QCOMPARE(session().current_yr_id, fx->yr_id);
+        QCOMPARE(session().year_from, QDate(2017, 4, 1));
+        QCOMPARE(session().year_to, QDate(2018, 3, 31));
+        QCOMPARE(session().login_date, QDate::currentDate());
     }
 
     void firm_chooser_edit_and_create()
@@ -1326,7 +1326,7 @@ private slots:
         press(f->List1, Qt::Key_Return);
         QCOMPARE(details_opened, 2);
         QCOMPARE(menu_opened, 0);
-        QCOMPARE(g().login_date, QDate());
+        QCOMPARE(session().login_date, QDate());
 
         f->show_modeless();
         press(f->List1, Qt::Key_Q, Qt::AltModifier);
@@ -1347,8 +1347,8 @@ private slots:
         QTest::mousePress(f->List1->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(f->List1->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(menu_opened, 1);
-        QCOMPARE(g().current_fid, second);
-        QCOMPARE(g().firm_pan, QString("PANSECOND"));
+        QCOMPARE(session().current_fid, second);
+        QCOMPARE(session().firm_pan, QString("PANSECOND"));
     }
 
     void several_years_open_the_year_chooser()
@@ -1367,9 +1367,9 @@ private slots:
         QCOMPARE(y->windowTitle(), QString());
 
         y->take_year(QDate(2020, 4, 1));
-        QCOMPARE(g().current_yr_id, y3);
-        QCOMPARE(g().year_from, QDate(2019, 4, 1));
-        QCOMPARE(g().year_to, QDate(2020, 3, 31));
+        QCOMPARE(session().current_yr_id, y3);
+        QCOMPARE(session().year_from, QDate(2019, 4, 1));
+        QCOMPARE(session().year_to, QDate(2020, 3, 31));
         QCOMPARE(menu_opened, 1);
         QVERIFY(!y->isVisible());
 
@@ -1378,7 +1378,7 @@ private slots:
         y->show_modeless();
         y->lst_prds->setFocus();
         press(y->lst_prds, Qt::Key_Return);
-        QCOMPARE(g().current_yr_id, fx->yr_id);
+        QCOMPARE(session().current_yr_id, fx->yr_id);
         QCOMPARE(menu_opened + trading_opened, 2);
 
         // Esc goes back to the firm chooser.
@@ -1583,8 +1583,8 @@ private slots:
     {
         const qint64 uid = db().insert("INSERT INTO user_master (nm, unm, pw, tp) VALUES ('Clerk', 'clerk', ?, 2)",
                                        {QString("mine")}, "u_id");
-        g().multi_user_mode = true;
-        g().current_user_id = uid;
+        session().multi_user_mode = true;
+        session().current_user_id = uid;
         QVERIFY(change_login_password("qewni", "x", "x", true, uid) == PasswordChange::wrong_old);
         auto* e = forms::get<frm_edit_login>();
         e->show_modeless();

@@ -1,6 +1,6 @@
 #include "engine/common/mdl_schema_upgrade.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/schema_base.h"
 #include "engine/platform/schema_versions.h"
@@ -72,7 +72,7 @@ class TstSchemaUpgrade : public QObject {
 
     qint64 add_account(const QString& name, std::vector<std::pair<QString, db::Param>> values, qint64 fid = 0)
     {
-        values.emplace_back("fid", fid ? fid : g().current_fid);
+        values.emplace_back("fid", fid ? fid : session().current_fid);
         values.emplace_back("hd_nm", name);
         return c().insert_row("head_master", values, "hd_id");
     }
@@ -161,7 +161,7 @@ private slots:
         for (const db::Row& r : rows) {
             QVERIFY2(!code_of.contains(r.text("state_name")), qPrintable(r.text("state_name")));
             code_of[r.text("state_name")] = r.text("state_code");
-            QCOMPARE(r.i64("fid"), g().current_fid);
+            QCOMPARE(r.i64("fid"), session().current_fid);
         }
         QCOMPARE(code_of.value("West Bengal"), QString("19"));
         QCOMPARE(code_of.value("Uttar Pradesh"), QString("09"));
@@ -178,11 +178,11 @@ private slots:
         }
 
         // The rows carry the firm opened last.
-        const qint64 first = g().current_fid;
+        const qint64 first = session().current_fid;
         const qint64 second = fx->add_firm("Second Firm");
         run_all();
         QCOMPARE(c().scalar("SELECT count(*) FROM states WHERE fid = ?", {second}).toInt(), 36);
-        g().current_fid = first;
+        session().current_fid = first;
 
         // A table with any row at all is left as it is.
         c().exec("DELETE FROM states");
@@ -258,9 +258,9 @@ private slots:
 
     void expense_and_fixed_asset_accounts()
     {
-        const qint64 fid = g().current_fid;
+        const qint64 fid = session().current_fid;
         const qint64 other_fid = fx->add_firm("Third Firm", "Gadag", false);
-        g().current_fid = fid;
+        session().current_fid = fid;
         const qint64 hamali = add_account("Hamali Paid", {{"gr_id", 5}}, other_fid);
         const qint64 other_only = add_account("Other Firm Expense", {{"gr_id", 5}}, other_fid);
         const qint64 commission = add_account("Purchase Commission Account", {{"gr_id", 5}});
@@ -301,13 +301,13 @@ private slots:
     void expense_marks_follow_changes()
     {
         QFETCH(int, change);
-        const qint64 first = g().current_fid;
-        const auto restore = qScopeGuard([first] { g().current_fid = first; });
-        g().current_fid = fx->add_firm(QString("Marks Firm %1").arg(change), "Byadgi", false);
+        const qint64 first = session().current_fid;
+        const auto restore = qScopeGuard([first] { session().current_fid = first; });
+        session().current_fid = fx->add_firm(QString("Marks Firm %1").arg(change), "Byadgi", false);
         const qint64 agent = add_account("Marks Agent", {{"gr_id", 21}});
         const qint64 loading = add_account("Loading", {{"gr_id", 5}});
         const qint64 lot =
-            c().insert_row("daily_entry_master", {{"fid", g().current_fid}, {"hd_id", agent}, {"exp1", loading}}, "lot_code");
+            c().insert_row("daily_entry_master", {{"fid", session().current_fid}, {"hd_id", agent}, {"exp1", loading}}, "lot_code");
         run_all();
         QCOMPARE(account_value(loading, "gr_id").toInt(), 9);
 
@@ -342,9 +342,9 @@ private slots:
     // its first menu makes the trigger again and marks the lot's expense it did not count.
     void a_dropped_mark_trigger_is_made_again_next_session()
     {
-        const qint64 first = g().current_fid;
-        const auto restore = qScopeGuard([first] { g().current_fid = first; });
-        g().current_fid = fx->add_firm("Dropped Trigger Firm", "Byadgi", false);
+        const qint64 first = session().current_fid;
+        const auto restore = qScopeGuard([first] { session().current_fid = first; });
+        session().current_fid = fx->add_firm("Dropped Trigger Firm", "Byadgi", false);
         const qint64 agent = add_account("Trigger Agent", {{"gr_id", 21}});
         const qint64 loading = add_account("Trigger Loading", {{"gr_id", 5}});
         run_all();
@@ -356,7 +356,7 @@ private slots:
         };
         QCOMPARE(triggers(), 1);
         c().exec("DROP TRIGGER " + trigger + (c().is_sqlite() ? QString() : QString(" ON daily_entry_master")));
-        c().insert_row("daily_entry_master", {{"fid", g().current_fid}, {"hd_id", agent}, {"exp1", loading}}, "lot_code");
+        c().insert_row("daily_entry_master", {{"fid", session().current_fid}, {"hd_id", agent}, {"exp1", loading}}, "lot_code");
         c().link().reopen();
         schema::create_base_schema(c());
         run_all();
@@ -367,7 +367,7 @@ private slots:
 
     void journal_and_purchase_rows()
     {
-        const qint64 fid = g().current_fid;
+        const qint64 fid = session().current_fid;
         const qint64 party = add_account("Journal Party", {});
         const QDate d(2017, 5, 10);
         auto add_row = [&](std::vector<std::pair<QString, db::Param>> v) {
@@ -464,7 +464,7 @@ private slots:
         QVERIFY(tables.contains("invoice_details_master") && tables.contains("daily_entry_master") &&
                 tables.contains("pdtl_master"));
         for (const QString& t : tables) {
-            c().exec("INSERT INTO " + t + " (fid) VALUES (?)", {g().current_fid});
+            c().exec("INSERT INTO " + t + " (fid) VALUES (?)", {session().current_fid});
             make_older(t, {"revision"});
         }
         // The program opens a database an older version left afresh: the upgrade looks at
@@ -473,7 +473,7 @@ private slots:
         run_all();
         for (const QString& t : tables) {
             QVERIFY2(c().catalog().column_exists(t, "revision"), qPrintable(t));
-            c().exec("INSERT INTO " + t + " (fid) VALUES (?)", {g().current_fid});
+            c().exec("INSERT INTO " + t + " (fid) VALUES (?)", {session().current_fid});
             QCOMPARE(c().scalar("SELECT count(*) FROM " + t + " WHERE revision IS NULL OR revision <> 0").toInt(), 0);
             QVERIFY(c().scalar("SELECT count(*) FROM " + t).toInt() >= 2);
         }

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "support/seed_year.h"
 
@@ -8,7 +8,7 @@
 // and return lines, production and shortages, of the current firm unless one is given.
 namespace stock_seed {
 
-inline qint64 firm(qint64 fid) { return fid != 0 ? fid : g().current_fid; }
+inline qint64 firm(qint64 fid) { return fid != 0 ? fid : session().current_fid; }
 
 // The tables these suites fill, emptied for every firm.
 inline void clear()
@@ -25,7 +25,7 @@ inline qint64 item(const QString& name)
 // The opening stock row, dated the day before the year begins unless a date is given.
 inline void opening_stock(qint64 it_id, double kg, QDate date = QDate(), qint64 fid = 0)
 {
-    if (!date.isValid()) date = g().year_from.addDays(-1);
+    if (!date.isValid()) date = session().year_from.addDays(-1);
     main_db().exec("INSERT INTO op_stk_master (fid, it_id, tr_dt, wt) VALUES (?, ?, ?, ?)",
                    {firm(fid), it_id, date, kg});
 }
@@ -72,7 +72,7 @@ inline void shortage(qint64 it_id, const QDate& date, db::Param percent, db::Par
 inline QVariant shortage_weight(qint64 it_id, const QDate& date)
 {
     return main_db().scalar("SELECT s_wt FROM shortage_master WHERE fid = ? AND it_id = ? AND tr_dt = ?",
-                            {g().current_fid, it_id, date});
+                            {session().current_fid, it_id, date});
 }
 
 }

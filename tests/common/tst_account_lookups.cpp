@@ -1,6 +1,6 @@
 #include "engine/admin/mdl_quick_account.h"
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
@@ -51,7 +51,7 @@ private slots:
     {
         QFETCH(int, maker);
         auto& c = fx->db();
-        g().current_fid = fx->fid;
+        session().current_fid = fx->fid;
         qint64 id = 0;
         if (maker == 0) id = find_or_create_head(c, fx->fid, "Input IGST", 100, 24);
         if (maker == 1) {

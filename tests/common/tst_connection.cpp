@@ -1,6 +1,6 @@
 #include "engine/app/mdl_start_up.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db.h"
 #include "support/fixture.h"
@@ -49,8 +49,8 @@ private slots:
         if (fx->is_postgres()) QSKIP("embedded database only");
         fx->write_ini("[DATABASE]\r\n[FONT]\r\nNAME=Nudi 01 e\r\n");
         open_connection();
-        QCOMPARE(g().server_name, QString("."));
-        QCOMPARE(g().database_name, QString("Q1718"));
+        QCOMPARE(session().server_name, QString("."));
+        QCOMPARE(session().database_name, QString("Q1718"));
         QCOMPARE(main_db().link().target().sqlite_file, fx->path("Q1718.sqlite"));
         QVERIFY(QFileInfo::exists(fx->path("Q1718.sqlite")));
 
@@ -64,18 +64,18 @@ private slots:
         QVERIFY(old_connection_open());
         QCOMPARE(old_db().link().target().sqlite_file, fx->path("Q1617.sqlite"));
         // Without PATH the previous-year opening leaves the server name empty...
-        QCOMPARE(g().server_name, QString());
+        QCOMPARE(session().server_name, QString());
         // ... until the next current-year opening.
         open_connection();
-        QCOMPARE(g().server_name, QString("."));
+        QCOMPARE(session().server_name, QString("."));
         close_old_connection();
     }
 
     void server_name_follows_the_setting()
     {
         open_connection();
-        QCOMPARE(g().server_name, fx->database_path_setting());
-        QCOMPARE(g().database_name, QString("Q1718"));
+        QCOMPARE(session().server_name, fx->database_path_setting());
+        QCOMPARE(session().database_name, QString("Q1718"));
     }
 
     void closing_keeps_main_usable()
@@ -279,11 +279,11 @@ private slots:
 
     void mode_flag_only_turns_on()
     {
-        g().mode_flag = false;
+        session().mode_flag = false;
         set_mode_flag();
-        QVERIFY(g().mode_flag);
+        QVERIFY(session().mode_flag);
         set_mode_flag();
-        QVERIFY(g().mode_flag);
+        QVERIFY(session().mode_flag);
     }
 };
 

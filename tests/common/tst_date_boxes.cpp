@@ -1,4 +1,5 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/platform/forms/form.h"
@@ -56,9 +57,9 @@ private slots:
     void init()
     {
         seed::begin_test(fx->fid);
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
-        g().last_entered_month = 6;
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
+        app_state().last_entered_month = 6;
     }
     void cleanup() { forms::unload_all(); }
 

@@ -1,4 +1,5 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "engine/platform/operator_seam.h"
@@ -43,9 +44,9 @@ private slots:
     void init()
     {
         ui::use_test_seam();
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
-        g().last_entered_month = 6;
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
+        app_state().last_entered_month = 6;
     }
 
     void complete_date_table_data()
@@ -101,13 +102,13 @@ private slots:
             QCOMPARE(ui::seam().last()->flags, int(ui::vbOKOnly));
             QCOMPARE(ui::seam().last()->title, ui::app_title());
         }
-        QCOMPARE(g().last_entered_month, month_after);
+        QCOMPARE(app_state().last_entered_month, month_after);
     }
 
     void leap_february_follows_the_year()
     {
-        g().year_from = QDate(2019, 4, 1);
-        g().year_to = QDate(2020, 3, 31);
+        session().year_from = QDate(2019, 4, 1);
+        session().year_to = QDate(2020, 3, 31);
         txt_date->setText("29-2");
         complete_date(txt_date);
         QCOMPARE(txt_date->text(), QString("29-02-2020"));
@@ -136,20 +137,20 @@ private slots:
 
     void first_use_takes_the_system_month()
     {
-        g().last_entered_month = 0;
+        app_state().last_entered_month = 0;
         txt_date->setText("1");
         complete_date(txt_date);
         const int m = QDate::currentDate().month();
-        QCOMPARE(g().last_entered_month, m);
+        QCOMPARE(app_state().last_entered_month, m);
         QCOMPARE(txt_date->text(), QString("01-%1-%2").arg(m, 2, 10, QChar('0')).arg(m >= 4 ? 2017 : 2018));
 
-        g().last_entered_month = 0;
+        app_state().last_entered_month = 0;
         mtxt_date->clear();
         check_masked_date(mtxt_date);  // a blank box does nothing, not even remember a month
-        QCOMPARE(g().last_entered_month, 0);
+        QCOMPARE(app_state().last_entered_month, 0);
         type_masked("01-__-____");
         check_masked_date(mtxt_date);
-        QCOMPARE(g().last_entered_month, m);
+        QCOMPARE(app_state().last_entered_month, m);
     }
 
     void masked_date_table_data()
@@ -181,7 +182,7 @@ private slots:
         check_masked_date(mtxt_date);
         QCOMPARE(masked_date_text(mtxt_date), after);
         QCOMPARE(last_message(), message);
-        QCOMPARE(g().last_entered_month, month_after);
+        QCOMPARE(app_state().last_entered_month, month_after);
         QCOMPARE(masked_date_is_blank(mtxt_date), after == "__-__-____");
     }
 

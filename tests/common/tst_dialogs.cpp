@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_Save.h"
 #include "screens/common/frm_contact_us.h"
 #include "screens/common/frm_msgbox.h"
@@ -176,7 +176,7 @@ private slots:
             else d->close();
         };
         QCOMPARE(ask_new_amount(Money::from_text("350.25")), Money::from_text(result));
-        QCOMPARE(g().new_amount_value, Money::from_text(result));
+        QCOMPARE(app_state().new_amount_value, Money::from_text(result));
         QCOMPARE(box_text, box);
     }
 
@@ -208,7 +208,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QDate, date);
         QFETCH(QStringList, messages);
-        g().last_entered_month = 6;
+        app_state().last_entered_month = 6;
         const QDate preset(2017, 9, 9);
         bool still_open = false;
         QString box_after;
@@ -234,7 +234,7 @@ private slots:
 
     void new_date_takes_a_second_try()
     {
-        g().last_entered_month = 6;
+        app_state().last_entered_month = 6;
         int tries = 0;
         ui::seam().on_modal = [&](Form* f) {
             auto* d = static_cast<frm_new_dt*>(f);
@@ -323,7 +323,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(bool, pur);
         QFETCH(bool, sls);
-        g().register_notice_kind = kind;
+        app_state().register_notice_kind = kind;
         bool pur_shown = false, sls_shown = false, ok_shown = false, closed_by_esc = false;
         ui::seam().on_modal = [&](Form* f) {
             auto* n = static_cast<frm_notice*>(f);

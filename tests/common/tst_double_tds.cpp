@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_double_TDS.h"
 #include "support/fixture.h"
@@ -71,7 +71,7 @@ private slots:
         c().exec("DELETE FROM cash_book");
         c().exec("DELETE FROM head_master");
         c().exec("DELETE FROM firm_master WHERE fid <> ?", {fx->fid});
-        g().current_fid = fx->fid;
+        session().current_fid = fx->fid;
         const QDate june(2017, 6, 10), july(2017, 7, 1);
         agent_a = account(fx->fid, "Agent A", june);
         agent_b = account(fx->fid, "Agent B", july);

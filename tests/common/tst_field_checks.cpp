@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
@@ -202,7 +202,7 @@ private slots:
         set_back_color(form, QColor(10, 20, 30));
         darken_form(form);
         QCOMPARE(back_color(form), QColor(Qt::black));
-        QCOMPARE(g().saved_form_color, QColor(10, 20, 30));
+        QCOMPARE(app_state().saved_form_color, QColor(10, 20, 30));
         restore_form_color(form);
         QCOMPARE(back_color(form), QColor(10, 20, 30));
         // One colour is kept: darkening twice restores black.

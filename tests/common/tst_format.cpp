@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/format_boxes.h"
 #include "engine/platform/operator_seam.h"

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_groups.h"
 #include "screens/common/group_boxes.h"
 #include "engine/platform/operator_seam.h"

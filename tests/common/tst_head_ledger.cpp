@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_head_ledger.h"
 #include "screens/common/head_ledger_grid.h"
@@ -69,7 +69,7 @@ private slots:
     {
         fx->db().exec("DELETE FROM cash_book");
         fx->db().exec("DELETE FROM head_master");
-        g().current_fid = fx->fid;
+        session().current_fid = fx->fid;
     }
 
     void ledger_grid_with_credit_opening_balance()

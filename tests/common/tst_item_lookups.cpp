@@ -1,4 +1,5 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "screens/common/item_lookup_boxes.h"
@@ -195,14 +196,14 @@ private slots:
         QCOMPARE(texts_of(&combo), QStringList({"100% Byadgi", "1000 Byadgi", "Amla", "Byadgi", "Zeera"}));
         QCOMPARE(combo.font().family(), QString("Verdana"));
 
-        g().longest_item_name_length = 0;
+        app_state().longest_item_name_length = 0;
         QListWidget by_id;
         fill_item_list_by_id(&by_id);
         QCOMPARE(texts_of(&by_id), QStringList({"Zeera", "Amla", "Byadgi", "100% Byadgi", "1000 Byadgi"}));
-        QCOMPARE(g().longest_item_name_length, 11);
-        g().longest_item_name_length = 40;
+        QCOMPARE(app_state().longest_item_name_length, 11);
+        app_state().longest_item_name_length = 40;
         fill_item_list_by_id(&by_id);
-        QCOMPARE(g().longest_item_name_length, 40);  // never lowered
+        QCOMPARE(app_state().longest_item_name_length, 40);  // never lowered
 
         QWidget w;
         auto* list = new QListWidget(&w);

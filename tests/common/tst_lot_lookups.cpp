@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_lot_lookups.h"
 #include "screens/common/lot_lookup_boxes.h"
@@ -47,7 +47,7 @@ private slots:
     {
         for (const char* t : {"daily_entry_master", "ind_wt_master", "head_master"})
             fx->db().exec(QString("DELETE FROM %1").arg(t));
-        g().current_fid = fx->fid;
+        session().current_fid = fx->fid;
         ui::seam().reset();
     }
 

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_lot_queries.h"
@@ -136,10 +136,10 @@ private slots:
         const double found_bill_weight = purchase_bill_weight(session_books(), 77, d(6, 1));
         QCOMPARE(found_bill_weight, 150.0);
         QCOMPARE(purchase_bill_weight(session_books(), 78, d(6, 1)), 0.0);
-        g().current_fid = other_fid;
+        session().current_fid = other_fid;
         QCOMPARE(purchase_bill_weight(session_books(), 77, d(6, 1)), 0.0);
         QCOMPARE(agents_bill_of_purchase_bill(session_books(), 77), 0);
-        g().current_fid = fx->fid;
+        session().current_fid = fx->fid;
         QCOMPARE(agents_bill_of_purchase_bill(session_books(), 77), 501);
         QCOMPARE(extr_of_purchase_bill(session_books(), 77), rs("12.5"));
         QCOMPARE(extr_of_purchase_bill(session_books(), 79), Money());

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "screens/common/next_number_boxes.h"

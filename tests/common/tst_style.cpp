@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/form_style.h"
@@ -81,8 +81,8 @@ private slots:
     void cleanupTestCase() { fx.reset(); }
     void init()
     {
-        g().current_fid = fx->fid;
-        g().current_yr_id = fx->yr_id;
+        session().current_fid = fx->fid;
+        session().current_yr_id = fx->yr_id;
     }
 
     void style_form_captions_and_clears()
@@ -132,19 +132,19 @@ private slots:
     void caption_without_firm_shows_years_alone()
     {
         frm_sample f;
-        g().current_fid = 0;
-        g().current_yr_id = 0;
+        session().current_fid = 0;
+        session().current_yr_id = 0;
         style_form(&f);
-        QCOMPARE(g().current_yr_id, qint64(1));
-        QCOMPARE(g().firm_name, QString("     "));
+        QCOMPARE(session().current_yr_id, qint64(1));
+        QCOMPARE(session().firm_name, QString("     "));
         QCOMPARE(f.windowTitle(), QString("2017-2018"));
 
         // The GST styling always begins with the name, blanks included.
-        g().current_fid = 0;
+        session().current_fid = 0;
         style_gst_form(&f);
-        QCOMPARE(g().current_fid, qint64(1));
+        QCOMPARE(session().current_fid, qint64(1));
         const qint64 blank = fx->db().insert("INSERT INTO firm_master (fnm) VALUES (?)", {"   "}, "fid");
-        g().current_fid = blank;
+        session().current_fid = blank;
         style_gst_form(&f);
         QCOMPARE(f.windowTitle(), QString("   -2017-2018"));
         style_form(&f);
@@ -153,7 +153,7 @@ private slots:
 
     void ampersand_in_caption_is_not_doubled()
     {
-        g().current_fid = fx->db().insert("INSERT INTO firm_master (fnm) VALUES (?)", {"Ram & Sons"}, "fid");
+        session().current_fid = fx->db().insert("INSERT INTO firm_master (fnm) VALUES (?)", {"Ram & Sons"}, "fid");
         frm_sample f;
         style_form(&f);
         QCOMPARE(f.windowTitle(), QString("Ram & Sons-2017-2018"));

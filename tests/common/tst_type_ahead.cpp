@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db_cache.h"
 #include "screens/common/type_ahead_list_boxes.h"
@@ -81,7 +81,7 @@ private slots:
     {
         for (const char* t : {"head_master", "cash_book", "dc_master", "item_master"})
             fx->db().exec(QString("DELETE FROM %1").arg(t));
-        g().current_fid = fx->fid;
+        session().current_fid = fx->fid;
     }
 
     void apostrophe_name_chosen_by_keys()

@@ -1,4 +1,5 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"
@@ -49,7 +50,7 @@ class TstGstBillFamily : public QObject {
         if (screen == "cash") return show_gst_screen<frm_gst_cash_sales>();
         gst_bill_template* f = nullptr;
         if (screen == "quantity" || screen == "quantity purchase") {
-            g().qty_form_mode = screen == "quantity purchase";
+            app_state().qty_form_mode = screen == "quantity purchase";
             show_quantity_bill();
             f = forms::find<frm_gst_sale_only_qty>();
         } else if (screen == "purchase") {
@@ -155,9 +156,9 @@ private slots:
         begin_gst_screen_test(*fx);
         set_all_rights(true);
         road_links().dashboard = [] {};
-        g().qty_billing = false;
-        g().gst_start_date = QDate(2017, 6, 30);
-        g().show_menu_on_close = false;
+        session().qty_billing = false;
+        session().gst_start_date = QDate(2017, 6, 30);
+        app_state().show_menu_on_close = false;
         const GstScreenMasters m = seed_gst_screen_masters(*fx);
         chilli = m.chilli;
         party = m.party;

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/gst/cash_sales/frm_gst_cash_sales.h"
@@ -200,9 +200,9 @@ private slots:
     {
         seed::begin_test(fx->fid);
         seed::clear_tables({"item_master", "profarma_master", "states", "qntr_master", "sale_bill_no_master", "stock_book"});
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
-        g().current_user_id = 1;
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
+        session().current_user_id = 1;
         const gst_lines::Items items = gst_lines::seed_items(c());
         chilli = items.chilli;
         cumin = items.cumin;

@@ -1,4 +1,5 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
@@ -110,8 +111,8 @@ private slots:
         seed::clear_tables({"item_master", "profarma_master", "states", "qntr_master"});
         begin_gst_screen_test(*fx);
         set_all_rights(true);
-        g().gst_start_date = QDate(2017, 6, 30);
-        g().show_menu_on_close = false;
+        session().gst_start_date = QDate(2017, 6, 30);
+        app_state().show_menu_on_close = false;
         seed_gst_screen_masters(*fx);
         seed::account("Round Off Account", 3, 24);
         ui::seam().reset();

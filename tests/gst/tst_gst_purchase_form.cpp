@@ -1,4 +1,5 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_road_links.h"
@@ -207,11 +208,11 @@ private slots:
     {
         seed::begin_test(fx->fid);
         seed::clear_tables({"item_master", "qntr_master", "sales_return_master", "states", "rate_master"});
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
-        g().current_user_id = 1;
-        g().gst_start_date = QDate(2017, 6, 30);
-        g().show_menu_on_close = true;
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
+        session().current_user_id = 1;
+        session().gst_start_date = QDate(2017, 6, 30);
+        app_state().show_menu_on_close = true;
         gst_bill::program_copy();
         set_all_rights(true);
         road_links().main_menu = [] {};

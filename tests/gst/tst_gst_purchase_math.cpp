@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 #include <QtTest>
 
@@ -31,7 +31,7 @@ class TstGstPurchaseMath : public QObject {
     static QString m(Money v) { return v.to_string(2); }
 
 private slots:
-    void initTestCase() { g().gst_start_date = QDate(2017, 6, 30); }
+    void initTestCase() { session().gst_start_date = QDate(2017, 6, 30); }
 
     void supplier_kinds_data()
     {
@@ -228,7 +228,7 @@ private slots:
         (mode == FreightMode::own ? in.lorry_balance : in.freight) = Money::from_text(freight);
         for (int k = 0; k < charges.size(); ++k) in.charges[size_t(k)] = Money::from_text(charges[k]);
         in.apply_gst = apply_gst;
-        if (date <= g().gst_start_date) in.vat_total = Money(50);
+        if (date <= session().gst_start_date) in.vat_total = Money(50);
         const Foot f = bill_foot(in);
         const QString got = QStringList{m(f.taxable), m(f.sgst), m(f.cgst), m(f.igst), m(f.tax), m(f.grand),
                                         m(f.round_off()), m(f.freight)}

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_user_rights.h"
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
@@ -58,10 +58,10 @@ private slots:
     {
         seed::begin_test(fx->fid);
         seed::clear_tables({"item_master", "qntr_master", "sales_return_master"});
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
-        g().current_user_id = 1;
-        g().gst_start_date = QDate(2017, 6, 30);
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
+        session().current_user_id = 1;
+        session().gst_start_date = QDate(2017, 6, 30);
         set_all_rights(true);
         items = gst_lines::seed_items(c());
         ravi = seed::account("Ravi Traders", 1, 21, "Hubli", {{"st", "Karnataka"}, {"dlr_type", 0}});

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/mdl_report.h"
 #include "engine/app/mdl_user_rights.h"
@@ -87,10 +87,10 @@ private slots:
     {
         seed::begin_test(fx->fid);
         seed::clear_tables({"item_master", "qntr_master", "sales_return_master"});
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
-        g().current_user_id = 1;
-        g().gst_start_date = QDate(2017, 6, 30);
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
+        session().current_user_id = 1;
+        session().gst_start_date = QDate(2017, 6, 30);
         set_all_rights(true);
         const gst_lines::Items items = gst_lines::seed_items(c());
         chilli = items.chilli;
@@ -307,7 +307,7 @@ private slots:
         QCOMPARE(r.foot.sgst, Money(1600));
         QCOMPARE(r.foot.tax, Money(3200));
         const auto chopada_of = [&](const QDate& day) {
-            const purchase_lists::Print p = purchase_lists::chopada_print(day, fx->fid, g().gst_start_date);
+            const purchase_lists::Print p = purchase_lists::chopada_print(day, fx->fid, session().gst_start_date);
             report::ReportControl control;
             print_report(session_books(), p.report, false, false, 1, control, p.formula);
             return ui::seam().reports.back();
@@ -543,7 +543,7 @@ private slots:
         b.freight = Money(250);
         QCOMPARE(save_bill(c(), ctx(), b, 0).foot.sgst, Money::from_text("1731.01"));   // the lines': 1725.00
         save_bill(c(), ctx(), bill({line(chilli, 100, "8000")}, "103/17"), 0);            // 200.00 each
-        const purchase_lists::Print p = purchase_lists::chopada_print(seed::d(7, 10), fx->fid, g().gst_start_date);
+        const purchase_lists::Print p = purchase_lists::chopada_print(seed::d(7, 10), fx->fid, session().gst_start_date);
         report::ReportControl control;
         print_report(session_books(), p.report, false, false, 1, control, p.formula);
         QCOMPARE(int(ui::seam().reports.size()), 1);

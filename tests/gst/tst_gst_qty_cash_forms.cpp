@@ -1,4 +1,5 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_report.h"
@@ -68,7 +69,7 @@ class TstGstQtyCashForms : public QObject {
 
     frm_gst_sale_only_qty* open_qty(bool purchase)
     {
-        g().qty_form_mode = purchase;
+        app_state().qty_form_mode = purchase;
         show_quantity_bill();
         auto* f = forms::find<frm_gst_sale_only_qty>();
         QApplication::setActiveWindow(f);
@@ -152,12 +153,12 @@ private slots:
     {
         seed::begin_test(fx->fid);
         seed::clear_tables({"item_master", "profarma_master", "states", "qntr_master", "stock_book"});
-        g().current_yr_id = fx->yr_id;
+        session().current_yr_id = fx->yr_id;
         begin_gst_screen_test(*fx);
         road_links().dashboard = [] {};
         set_all_rights(true);
-        g().tax_inclusive_rates = false;
-        g().qty_billing = true;
+        session().tax_inclusive_rates = false;
+        session().qty_billing = true;
         c().exec("INSERT INTO states (fid, state_name, state_code) VALUES (?, 'Karnataka', '29'), (?, 'Goa', '30')",
                  {fx->fid, fx->fid});
         chilli = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0904', ?, ?, ?)",
@@ -179,7 +180,7 @@ private slots:
     // set of rows, stock rows and postings, and cancelled with all of them.
     void sales_bill_by_keys()
     {
-        g().tax_inclusive_rates = true;
+        session().tax_inclusive_rates = true;
         auto* f = open_qty(false);
         QCOMPARE(f->lbl_frame->text(), QString("Sales"));
         QCOMPARE(f->lblv->text(), QString("F12:Debit Note"));
@@ -414,10 +415,10 @@ private slots:
     void firm_gstn_question_keeps_the_layout()
     {
         QFETCH(QString, screen);
-        g().qty_billing = false;
+        session().qty_billing = false;
         c().exec("UPDATE item_master SET item_code = 'S1' WHERE it_id = ?", {chilli});
         c().exec("UPDATE firm_master SET gstn = NULL WHERE fid = ?", {fx->fid});
-        g().firm_name = "Sri Siddeshwara Agro Commission Agents And General Merchants Ranebennur";
+        session().firm_name = "Sri Siddeshwara Agro Commission Agents And General Merchants Ranebennur";
         gst_bill_template* f = screen == "cash" ? show_gst_screen<frm_gst_cash_sales>() : open_screen(screen);
         const QSize screen_size(1366, 738);
         QCOMPARE(layout_faults(f, screen_size), QStringList());
@@ -429,7 +430,7 @@ private slots:
         QVERIFY(f->fram_gstn->isVisible());
         QCOMPARE(layout_faults(f, screen_size), QStringList());
         QCOMPARE(f->fram_totals->width(), totals);
-        QCOMPARE(f->lblgstn->text(), "Enter GSTN Of " + g().firm_name);
+        QCOMPARE(f->lblgstn->text(), "Enter GSTN Of " + session().firm_name);
         QTest::keyClicks(f->txt_firm_gstn, "29aaafm0001a1z1");
         key(f->txt_firm_gstn, Qt::Key_Return);
         QVERIFY(f->fram_gstn->isHidden());
@@ -581,8 +582,8 @@ private slots:
         QCOMPARE(report_names(), QStringList{"pro_report"});
         QCOMPARE(count("SELECT count(*) FROM tmp_dtss"), qint64(1));
         QVERIFY2(ui::seam().reports[0].text.contains("1,110.00"), qPrintable(ui::seam().reports[0].text));
-        QVERIFY(ui::seam().reports[0].text.contains("Proforma List from " + g().year_from.toString("dd-MM-yyyy") +
-                                                    " to " + g().year_to.toString("dd-MM-yyyy")));
+        QVERIFY(ui::seam().reports[0].text.contains("Proforma List from " + session().year_from.toString("dd-MM-yyyy") +
+                                                    " to " + session().year_to.toString("dd-MM-yyyy")));
     }
 
     // No to the question, a charge naming no account and a failure in the posting leave
@@ -632,13 +633,13 @@ private slots:
         for (const QString& name : names) {
             before.push_back(form_opener(name));
             register_form_opener(name, [&opened, name] {
-                opened << name + (g().show_menu_on_close ? " menu" : " over");
+                opened << name + (app_state().show_menu_on_close ? " menu" : " over");
             });
         }
         auto* f = open_qty(false);
         const QString proposed = f->txt_inv_no->text();
         for (Qt::Key k : {Qt::Key_F2, Qt::Key_F6, Qt::Key_F8}) {
-            g().show_menu_on_close = true;
+            app_state().show_menu_on_close = true;
             key(f->txt_party_nm, k);
         }
         key(f->txt_party_nm, Qt::Key_F3);
@@ -714,8 +715,8 @@ private slots:
         QFETCH(QStringList, refusals);
         const QDate today = QDate::currentDate();
         const QDate from(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
-        g().current_yr_id = fx->add_year(from, from.addYears(1).addDays(-1), false);
-        g().qty_billing = false;
+        session().current_yr_id = fx->add_year(from, from.addYears(1).addDays(-1), false);
+        session().qty_billing = false;
         c().exec("UPDATE item_master SET item_code = 'S1', uom = 'No' WHERE it_id = ?", {chilli});
         auto* f = show_gst_screen<frm_gst_cash_sales>();
         f->txt_sno->setFocus();
@@ -735,8 +736,8 @@ private slots:
     {
         const QDate today = QDate::currentDate();
         const QDate from(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
-        g().current_yr_id = fx->add_year(from, from.addYears(1).addDays(-1), false);
-        g().qty_billing = false;
+        session().current_yr_id = fx->add_year(from, from.addYears(1).addDays(-1), false);
+        session().qty_billing = false;
         c().exec("UPDATE item_master SET item_code = 'S1', uom = 'No' WHERE it_id = ?", {chilli});
         c().exec("UPDATE item_master SET sgst = ?, cgst = ?, igst = ? WHERE it_id = ?",
                  {Money(9), Money(9), Money(18), cumin});

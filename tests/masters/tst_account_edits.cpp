@@ -1,6 +1,6 @@
 #include "screens/admin/frm_new_acc_mer.h"
 #include "engine/admin/mdl_firm_seeding.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/masters/frm_Edit_other_Accounts.h"
 #include "screens/masters/frm_edit_account_nm.h"
@@ -72,7 +72,7 @@ private slots:
     {
         forms::unload_all();
         seed::begin_test(fx->fid);
-        g().current_user_id = 4;
+        session().current_user_id = 4;
         menus = 0;
     }
 
@@ -245,7 +245,7 @@ private slots:
     // F2 of the other-accounts form opens the account name editor.
     void opened_from_other_accounts()
     {
-        g().right_party = true;
+        session().right_party = true;
         auto* f = open<frm_new_acc_mer>();
         bool editor = false;
         ui::seam().on_modal = [&](Form* m) { editor = dynamic_cast<frm_edit_account_nm*>(m) != nullptr; };

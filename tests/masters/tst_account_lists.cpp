@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/masters/mdl_account_reads.h"
 #include "engine/masters/mdl_losam.h"
 #include "screens/masters/losam_boxes.h"
@@ -38,7 +38,7 @@ private slots:
                       other_firm);
     }
     void cleanupTestCase() { fx.reset(); }
-    void init() { g().current_fid = fx->fid; }
+    void init() { session().current_fid = fx->fid; }
 
     void fillers_data()
     {
@@ -112,7 +112,7 @@ private slots:
         QFETCH(QString, place);
         QFETCH(bool, exists);
         QCOMPARE(::kannada_name_exists(session_books(), name, place), exists);
-        g().current_fid = other_firm;
+        session().current_fid = other_firm;
         QVERIFY(!::kannada_name_exists(session_books(), name, place));
     }
 

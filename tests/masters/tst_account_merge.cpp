@@ -1,5 +1,5 @@
 #include "engine/admin/mdl_firm_seeding.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/common/mdl_road_links.h"
@@ -107,7 +107,7 @@ private slots:
         seed::clear_tables({"p_reg", "commission_master", "dc_master", "sales_return_master", "dn_cn_master",
                             "pro_invoice_master", "profarma_master", "ginning_master", "bill_wise_tds_master",
                             "g_b_p_master", "purchase_bill_number_master"});
-        g().current_user_id = 6;
+        session().current_user_id = 6;
         menus = 0;
         yes_no.clear();
         dialogs.clear();

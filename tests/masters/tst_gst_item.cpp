@@ -1,5 +1,6 @@
 #include "engine/common/mdl_road_links.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/masters/frm_gst_item.h"
 #include "screens/masters/frm_item_from_excel.h"
@@ -73,8 +74,8 @@ private slots:
     {
         seed::clear_tables({"item_master", "head_master", "daily_entry_master"});
         ui::seam().reset();
-        g().qty_billing = false;
-        g().returns_screen_flag = false;
+        session().qty_billing = false;
+        app_state().returns_screen_flag = false;
         menus = dashboards = 0;
         road_links().main_menu = [this] { ++menus; };
         road_links().dashboard = [this] { ++dashboards; };
@@ -400,8 +401,8 @@ private slots:
     // when the returns screen opened the form, and return to the dashboard.
     void quantity_billing_firm_layout_and_closing()
     {
-        g().qty_billing = true;
-        g().returns_screen_flag = true;
+        session().qty_billing = true;
+        app_state().returns_screen_flag = true;
         auto* f = open_form();
         QVERIFY(!f->txt_category->isHidden());
         QVERIFY(!f->txt_item_code->isHidden());

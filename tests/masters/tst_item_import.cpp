@@ -1,4 +1,3 @@
-#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/masters/frm_item_from_excel.h"
 #include "engine/masters/mdl_items.h"

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/masters/frm_merge_items.h"
 #include "engine/masters/mdl_items.h"

@@ -1,5 +1,5 @@
 #include "engine/common/mdl_road_links.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/gst/mdl_gst_bill.h"

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/masters/frm_market_rates.h"
 #include "screens/masters/frm_tds_rates.h"
@@ -96,7 +96,7 @@ private slots:
     void saves_the_typed_rates()
     {
         const qint64 it = add_item("Dry Chillies");
-        c().insert_row("rate_master", {{"fid", g().current_fid}, {"it_id", it}, {"tr_dt", QDate(2018, 1, 1)},
+        c().insert_row("rate_master", {{"fid", session().current_fid}, {"it_id", it}, {"tr_dt", QDate(2018, 1, 1)},
                                        {"anpkng", Money(9)}, {"plstkhml", Money(9)}});
         auto* f = open();
         f->txt_date->setText("05-03-2018");
@@ -112,7 +112,7 @@ private slots:
         // The letters typed into the rates were dropped without a word.
         QCOMPARE(shown_messages(), QStringList{"Notice: Details Saved Successfully"});
         const auto row = c().first("SELECT * FROM rate_master WHERE it_id = ? AND fid = ? AND tr_dt = ?",
-                                   {it, g().current_fid, QDate(2018, 3, 5)});
+                                   {it, session().current_fid, QDate(2018, 3, 5)});
         QVERIFY(row);
         QCOMPARE(row->date("tr_dt"), QDate(2018, 3, 5));
         QCOMPARE(row->money("anpkng"), Money::from_text("2.5"));
@@ -154,7 +154,7 @@ private slots:
         QVERIFY(item);
         QCOMPARE(item->money("tax_rt"), Money(3));
         QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE hd_nm = ? AND fid = ?",
-                            {"Kapas Purchase and Sales A/c", g().current_fid}).toInt(), 1);
+                            {"Kapas Purchase and Sales A/c", session().current_fid}).toInt(), 1);
         QCOMPARE(c().scalar("SELECT count(*) FROM rate_master WHERE it_id = ?", {item->i64("it_id")}).toInt(), 1);
         QCOMPARE(f->cmb_item->findText("Kapas"), 0);   // listed after the fresh load
     }

@@ -1,4 +1,3 @@
-#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/masters/frm_chili_op.h"

@@ -1,5 +1,5 @@
 #include "engine/common/mdl_road_links.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/masters/frm_chili_op.h"
 #include "engine/masters/mdl_items.h"
@@ -29,10 +29,10 @@ class TstOpeningStock : public QObject {
     }
     void use(qint64 fid, qint64 yr)
     {
-        g().current_fid = fid;
-        g().current_yr_id = yr;
-        g().year_from = yr == year_1819 ? QDate(2018, 4, 1) : QDate(2017, 4, 1);
-        g().year_to = g().year_from.addYears(1).addDays(-1);
+        session().current_fid = fid;
+        session().current_yr_id = yr;
+        session().year_from = yr == year_1819 ? QDate(2018, 4, 1) : QDate(2017, 4, 1);
+        session().year_to = session().year_from.addYears(1).addDays(-1);
     }
     static void settle()
     {

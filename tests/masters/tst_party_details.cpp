@@ -1,7 +1,7 @@
 #include "screens/admin/frm_save_debitors.h"
 #include "screens/common/local_typing.h"
 #include "engine/admin/mdl_firm_seeding.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/masters/frm_edit_per_dtls.h"
 #include "engine/masters/mdl_party_details.h"
 #include "engine/platform/operator_seam.h"
@@ -72,7 +72,7 @@ private slots:
     {
         forms::unload_all();
         seed::begin_test(fx->fid);
-        g().current_user_id = 9;
+        session().current_user_id = 9;
         ramesh = seed::account("Ramesh", 1, 21, "Byadgi",
                                {{"add1", "Main Road"}, {"add2", "Ward 2"}, {"st", "Karnataka"}, {"tin", "29000000001"},
                                 {"cst", "C1"}, {"pan", "ABCDE1234F"}, {"gstn", "29ABCDE1234F1Z5"}, {"ln_no", 4},

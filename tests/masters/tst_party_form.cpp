@@ -2,7 +2,8 @@
 #include "screens/common/local_typing.h"
 #include "support/dialog_text.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
@@ -117,11 +118,11 @@ private slots:
     {
         forms::unload_all();
         seed::begin_test(fx->fid);
-        AppState& s = g();
+        Session& s = session();
         s.current_user_id = 7;
         s.user_type = 1;
         s.right_party_ed = true;
-        s.show_menu_on_close = true;
+        app_state().show_menu_on_close = true;
         local_typing::set(false);
         menus = 0;
         ramesh = seed::account("Ramesh", 1, 22, "Byadgi",
@@ -678,8 +679,8 @@ private slots:
         // Without the right to edit accounts F2, F4, F6 and F8 are refused; F10 and F12 need an administrator.
         ui::seam().shown.clear();
         opened.clear();
-        g().right_party_ed = false;
-        g().user_type = 2;
+        session().right_party_ed = false;
+        session().user_type = 2;
         int imports = 0;
         register_form_opener("frm_from_excel", [&] { ++imports; });
         for (Qt::Key k : {Qt::Key_F2, Qt::Key_F4, Qt::Key_F6, Qt::Key_F8, Qt::Key_F10, Qt::Key_F12})
@@ -853,11 +854,11 @@ private slots:
         show_party_form_over_caller(false);
         f = forms::find<frmNewArrival>();
         QVERIFY(f && f->isVisible());
-        QVERIFY(!g().show_menu_on_close);
+        QVERIFY(!app_state().show_menu_on_close);
         QTest::keyClick(f->txtfirstName, Qt::Key_Escape);
         QVERIFY(!forms::find<frmNewArrival>());
         QCOMPARE(menus, 1);
-        QVERIFY(g().show_menu_on_close);
+        QVERIFY(app_state().show_menu_on_close);
 
         f = open_form();
         f->Cmdhome->click();

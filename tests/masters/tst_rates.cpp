@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/masters/frm_market_rates.h"
 #include "engine/masters/mdl_rates.h"
@@ -27,7 +27,7 @@ class TstRates : public QObject {
     int count(const QString& table, qint64 it_id, qint64 fid = -1)
     {
         return c().scalar("SELECT count(*) FROM " + table + " WHERE it_id = ? AND fid = ?",
-                          {it_id, fid < 0 ? g().current_fid : fid}).toInt();
+                          {it_id, fid < 0 ? session().current_fid : fid}).toInt();
     }
     int count_on(const QString& table, qint64 it_id, const QDate& date)
     {
@@ -84,7 +84,7 @@ private slots:
         QVERIFY(!s.item_created);
         QCOMPARE(count("rate_master", it), 1);
         QCOMPARE(count("rate_master", it, other_fid), 1);
-        const auto row = c().first("SELECT * FROM rate_master WHERE fid = ? AND it_id = ?", {g().current_fid, it});
+        const auto row = c().first("SELECT * FROM rate_master WHERE fid = ? AND it_id = ?", {session().current_fid, it});
         for (const QString& column : rate_columns()) QCOMPARE(row->money(column), rates_from(2)[column]);
         QCOMPARE(row->i64("yr"), qint64(2018));
         QCOMPARE(row->i64("mnth"), qint64(3));
@@ -96,7 +96,7 @@ private slots:
     {
         // An account of the name exists already (names match without regard to case):
         // the item uses it rather than getting a second ledger.
-        c().insert_row("head_master", {{"fid", g().current_fid}, {"hd_nm", "Cotton Purchase And Sales A/c"}, {"tp", 3}, {"gr_id", 24}});
+        c().insert_row("head_master", {{"fid", session().current_fid}, {"hd_nm", "Cotton Purchase And Sales A/c"}, {"tp", 3}, {"gr_id", 24}});
         MarketRatesEntry e;
         e.commodity = "  Cotton ";
         e.date = QDate(2017, 5, 1);
@@ -109,14 +109,14 @@ private slots:
         QCOMPARE(item->text("it_nm"), QString("Cotton"));
         QCOMPARE(item->money("tax_rt"), Money(5));
         QCOMPARE(item->dbl("lstbag"), 2.0);
-        QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE fid = ?", {g().current_fid}).toInt(), 1);
+        QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE fid = ?", {session().current_fid}).toInt(), 1);
 
         e.commodity = "Kapas";
         const MarketRatesSaved k = save_market_rates(session_books(), e);
         QVERIFY(k.item_created);
         const auto acc = c().first("SELECT * FROM head_master WHERE hd_nm = ?", {"Kapas Purchase and Sales A/c"});
         QVERIFY(acc);
-        QCOMPARE(acc->i64("fid"), g().current_fid);
+        QCOMPARE(acc->i64("fid"), session().current_fid);
         QCOMPARE(acc->i64("tp"), qint64(3));
         QCOMPARE(acc->i64("gr_id"), qint64(24));
         // Saving again under the typed name finds the item: no second item or account.
@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(count("hubli_rates", it, other_fid), 1);   // the other firm keeps its own rates
         QCOMPARE(count("gadag_rates", it), 1);
         const RateValues r = rates_from(2);
-        const auto row = c().first("SELECT * FROM hubli_rates WHERE fid = ?", {g().current_fid});
+        const auto row = c().first("SELECT * FROM hubli_rates WHERE fid = ?", {session().current_fid});
         QCOMPARE(row->money("pkng"), r.at("bagpkng"));
         QCOMPARE(row->money("hamali"), r.at("bagkhml"));
         for (const char* col : {"wtf", "cmn", "vat", "cess", "asf"}) QCOMPARE(row->money(col), r.at(col));
@@ -197,7 +197,7 @@ private slots:
         const int added = count("rate_master", it) - before;
         QCOMPARE(added, expected_base == 1 ? 0 : 1);
         const auto row = c().first("SELECT * FROM rate_master WHERE fid = ? AND it_id = ? AND tr_dt = ?",
-                                   {g().current_fid, it, wanted});
+                                   {session().current_fid, it, wanted});
         const RateValues r = rates_from(expected_base);
         for (const QString& column : rate_columns()) QCOMPARE(row->money(column), r.at(column));
         QCOMPARE(row->i64("yr"), qint64(expected_base == 1 ? 2017 : 2016));
@@ -257,7 +257,7 @@ private slots:
         QVERIFY(!forms::find<frm_market_rates>());
         QVERIFY(ui::seam().shown.empty());
         QCOMPARE(count("rate_master", it), 1);
-        const auto row = c().first("SELECT * FROM rate_master WHERE fid = ? AND it_id = ?", {g().current_fid, it});
+        const auto row = c().first("SELECT * FROM rate_master WHERE fid = ? AND it_id = ?", {session().current_fid, it});
         QCOMPARE(row->date("tr_dt"), wanted);
         QCOMPARE(row->i64("yr"), qint64(2018));
         QCOMPARE(row->i64("mnth"), qint64(2));
@@ -280,7 +280,7 @@ private slots:
 
         load_rates_of_date(session_books(), it, QDate(2018, 3, 1));
         QCOMPARE(count_on("rate_master", it, QDate(2018, 3, 1)), 1);
-        QCOMPARE(c().first("SELECT cmn FROM rate_master WHERE fid = ? AND tr_dt = ?", {g().current_fid, QDate(2018, 3, 1)})
+        QCOMPARE(c().first("SELECT cmn FROM rate_master WHERE fid = ? AND tr_dt = ?", {session().current_fid, QDate(2018, 3, 1)})
                      ->money("cmn"),
                  m("2"));
         QCOMPARE(opened, 0);
@@ -292,7 +292,7 @@ private slots:
         const QDate d(2018, 2, 1);
         // Another firm's row of the very date is not this firm's rates.
         add_town_row("hubli_rates", other_fid, it, QDate(2018, 2, 10), Money(8));
-        add_town_row("hubli_rates", g().current_fid, it, d, Money(3));
+        add_town_row("hubli_rates", session().current_fid, it, d, Money(3));
         RatesOfDate s;
         s.rate_anpkng = Money(11);
         s.rate_tds = Money(10);
@@ -333,7 +333,7 @@ private slots:
     {
         const qint64 it = add_item("Dry Chillies");
         add_town_row("gadag_rates", other_fid, it, QDate(2018, 2, 1), Money(8));
-        add_town_row("gadag_rates", g().current_fid, it, QDate(2018, 1, 1), Money(5));
+        add_town_row("gadag_rates", session().current_fid, it, QDate(2018, 1, 1), Money(5));
         RatesOfDate s;
         s.rate_wtf = Money(4);
         QCOMPARE(load_gadag_rates(session_books(), it, QDate(2018, 2, 1), s), TownRates::none_of_date);

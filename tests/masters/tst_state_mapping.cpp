@@ -1,5 +1,5 @@
 #include "engine/app/mdl_connection.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/masters/frm_update_states.h"
 #include "engine/masters/mdl_items.h"
 #include "engine/platform/operator_seam.h"

@@ -1,5 +1,5 @@
 #include "engine/app/mdl_connection.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/masters/frm_tds_rates.h"
 #include "engine/platform/operator_seam.h"
 #include "support/fixture.h"

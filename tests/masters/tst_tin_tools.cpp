@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/masters/frm_double_tin.h"
 #include "screens/masters/frm_update_tin.h"
 #include "screens/platform/forms/grid.h"
@@ -66,7 +66,7 @@ private slots:
         daya2 = seed::account("Daya", 1, 22, "Hubli", {{"tin", "29000000001"}});
         const qint64 other = fx->add_firm("Other Firm", "Hubli", false);
         seed::account("Anand Other", 1, 22, "Hubli", {{"tin", "29000000009"}}, other);
-        g().current_fid = fx->fid;
+        session().current_fid = fx->fid;
     }
 
     // Every account with a TIN (an empty one counts), by name; TINs not of 11 characters in red.

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"
@@ -42,7 +42,7 @@ inline qint64 begin_test(qint64 fid)
 {
     seed::begin_test(fid);
     seed::clear_tables({"shrtg_master", "pdtl_rate_master", "tmp_for_padatal", "pdtl", "tmp_shrtg"});
-    g().current_user_id = 5;
+    session().current_user_id = 5;
     set_all_rights(true);
     ui::use_test_seam();
     return chilli();
@@ -52,7 +52,7 @@ inline qint64 begin_test(qint64 fid)
 // commission 2 %, association 0.1 %, cess 1.5 %.
 inline void day_rates(qint64 it_id, const QDate& day, qint64 fid = 0)
 {
-    main_db().insert_row("rate_master", {{"fid", fid ? fid : g().current_fid}, {"it_id", it_id}, {"tr_dt", day},
+    main_db().insert_row("rate_master", {{"fid", fid ? fid : session().current_fid}, {"it_id", it_id}, {"tr_dt", day},
                                          {"bagkhml", Money(3)}, {"wtf", Money(1)}, {"bagpkng", Money(2)},
                                          {"cmn", Money(2)}, {"asf", seed::rs("0.1")}, {"cess", seed::rs("1.5")}});
 }
@@ -63,7 +63,7 @@ inline qint64 lot(qint64 agent, const QDate& day, qint64 it_id, double bags, dou
 {
     const qint64 code = seed::lot(agent, day, it_id, lot_number, seed::rs(rate), bags, {}, fid);
     main_db().insert_row("ind_wt_master", {{"lot_code", code}, {"ind_wt", kg}, {"tranct_date", day},
-                                           {"fid", fid ? fid : g().current_fid}, {"hd_id", agent}});
+                                           {"fid", fid ? fid : session().current_fid}, {"hd_id", agent}});
     return code;
 }
 
@@ -83,8 +83,8 @@ inline padatal::SaveRequest request(const QString& name, std::vector<QStringList
 {
     padatal::SaveRequest r;
     r.kind = kind;
-    r.fid = g().current_fid;
-    r.user_id = g().current_user_id;
+    r.fid = session().current_fid;
+    r.user_id = session().current_user_id;
     r.may_edit = true;
     r.name = name;
     r.replaces = replaces;

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/purchase/day_bill/mdl_show_bill.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
@@ -15,7 +15,7 @@ namespace purchase_seed {
 // commission 2 %, cess 1.5 %, VAT 2 %.
 inline void day_rates(qint64 it_id, const QDate& day)
 {
-    main_db().insert_row("rate_master", {{"fid", g().current_fid}, {"it_id", it_id}, {"tr_dt", day}, {"bagpkng", Money(5)},
+    main_db().insert_row("rate_master", {{"fid", session().current_fid}, {"it_id", it_id}, {"tr_dt", day}, {"bagpkng", Money(5)},
                                          {"bagkhml", Money(4)}, {"wtf", seed::rs("1.25")}, {"cmn", Money(2)},
                                          {"cess", seed::rs("1.5")}, {"vat", Money(2)}});
 }
@@ -51,9 +51,9 @@ inline DayBillSave day_bill_save(const ShowBillKey& key, const QString& number, 
     for (const ShowBillLot& l : lots)
         rows.push_back(show_bill_row(l, weights.contains(l.lot_code) ? weights.at(l.lot_code) : Weight()));
     b.totals = show_bill_totals(rows);
-    b.year_from = g().year_from;
-    b.year_to = g().year_to;
-    b.user_id = g().current_user_id;
+    b.year_from = session().year_from;
+    b.year_to = session().year_to;
+    b.user_id = session().current_user_id;
     return b;
 }
 
@@ -62,7 +62,7 @@ inline std::vector<ListBill> day_bills(const QDate& day, qint64 it_id)
 {
     DayListRequest req;
     req.date = day;
-    req.fid = g().current_fid;
+    req.fid = session().current_fid;
     req.it_id = it_id;
     const DayList list = build_day_list(session_books(), req);
     std::vector<ListBill> out;
@@ -74,7 +74,7 @@ inline std::vector<ListBill> day_bills(const QDate& day, qint64 it_id)
 // The posting of a day's list by the current firm and user.
 inline PostingDay posting_day(const QDate& day, qint64 it_id, const QString& item_name, bool tds = false)
 {
-    const AppState& s = g();
+    const Session& s = session();
     PostingDay p;
     p.date = day;
     p.fid = s.current_fid;

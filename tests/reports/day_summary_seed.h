@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "support/seed_year.h"

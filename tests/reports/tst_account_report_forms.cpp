@@ -3,7 +3,6 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_menu_map.h"
 #include "screens/platform/forms/form_openers.h"
-#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/platform/forms/grid.h"

@@ -3,7 +3,7 @@
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/books/vouchers/mdl_cash_voucher.h"
 #include "engine/common/journal/mdl_posting.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_head_ledger.h"
@@ -324,7 +324,7 @@ private slots:
         seed::debit(d(6, 2), a, rs("10"), 10);
         seed::debit(QDate(2018, 4, 1), a, rs("10"));
         seed::debit(d(7, 1), a, rs("10"), 0, {}, other_fid);
-        const std::vector<QDate> dates = transaction_dates(session_books(), g().year_from, g().year_to);
+        const std::vector<QDate> dates = transaction_dates(session_books(), session().year_from, session().year_to);
         QCOMPARE(dates, (std::vector<QDate>{d(4, 1), d(5, 2)}));
         QCOMPARE(fill_transaction_dates(session_books(), dates), 2);
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM tmp_dts WHERE fid = ?", {fx->fid}).toInt(), 2);
@@ -334,17 +334,17 @@ private slots:
     // off item 8, on the day of the firm's last invoice of the year only.
     void shortage_in_the_stock()
     {
-        save_shortage(session_books(), g().year_to, 5);
+        save_shortage(session_books(), session().year_to, 5);
         const auto row = c().first("SELECT fid, tr_dt, dt, wt, it_id FROM shrtg_mstr");
         QCOMPARE(row->i64("fid"), fx->fid);
-        QCOMPARE(row->date("tr_dt"), g().year_to);
-        QCOMPARE(row->date("dt"), g().year_to);
+        QCOMPARE(row->date("tr_dt"), session().year_to);
+        QCOMPARE(row->date("dt"), session().year_to);
         QVERIFY(row->is_null("it_id"));
-        c().exec("INSERT INTO shrtg_mstr (tr_dt, fid, it_id, wt) VALUES (?, ?, ?, ?)", {g().year_to, fx->fid, 7, 2.0});
-        c().exec("INSERT INTO shrtg_mstr (tr_dt, fid, wt) VALUES (?, ?, ?)", {g().year_to, other_fid, 50.0});
+        c().exec("INSERT INTO shrtg_mstr (tr_dt, fid, it_id, wt) VALUES (?, ?, ?, ?)", {session().year_to, fx->fid, 7, 2.0});
+        c().exec("INSERT INTO shrtg_mstr (tr_dt, fid, wt) VALUES (?, ?, ?)", {session().year_to, other_fid, 50.0});
         for (qint64 item : {7, 8})
             c().exec("INSERT INTO op_stk_master (fid, it_id, tr_dt, wt) VALUES (?, ?, ?, ?)",
-                     {fx->fid, item, g().year_from.addDays(-1), 100.0});
+                     {fx->fid, item, session().year_from.addDays(-1), 100.0});
         c().exec("INSERT INTO invoice_details_master (fid, it_id, tranct_date, tp, invoice_number, wt) "
                  "VALUES (?, 9, ?, 1, 1, 0)",
                  {fx->fid, d(2, 20)});

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_report.h"
 #include "engine/app/mdl_user_rights.h"
@@ -68,7 +68,7 @@ private slots:
     void init()
     {
         seed::begin_test(fx->fid);
-        g().current_user_id = 7;
+        session().current_user_id = 7;
         set_all_rights(true);
     }
     void cleanup() { forms::unload_all(); }
@@ -294,7 +294,7 @@ private slots:
         seed::credit(seed::d(4, 2), a, Money(10), 1, {{"p_bl_no", 1}});  // a hand voucher
         seed::credit(seed::d(4, 2), a, Money(10), 0);                    // no document
         QStringList out;
-        for (const DayBalance& d : bill_posting_days(c(), fx->fid, g().year_from, g().year_to))
+        for (const DayBalance& d : bill_posting_days(c(), fx->fid, session().year_from, session().year_to))
             out << d.day.toString("dd-MM") + (d.balanced ? "=" : "!");
         QCOMPARE(out, QStringList({"01-04=", "03-04!", "05-04!"}));
     }

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
@@ -86,7 +86,7 @@ private slots:
         acc = day_summary_seed::accounts();
         other_agent = seed::account("Ravi Traders", 1, 21, "Byadgi", {}, other_fid);
         other_purchases = seed::account("Purchase Account", 3, 24, "Byadgi", {}, other_fid);
-        g().current_user_id = 6;
+        session().current_user_id = 6;
         set_all_rights(true);
     }
 
@@ -271,7 +271,7 @@ private slots:
 
         // Deleting takes every round-off line of the firm, of any date, and no other row.
         const qint64 rows = count("cash_book");
-        QCOMPARE(ds::delete_pca_round_offs(session_books().of_firm(fx->fid), g().year_from), qint64(2));
+        QCOMPARE(ds::delete_pca_round_offs(session_books().of_firm(fx->fid), session().year_from), qint64(2));
         QCOMPARE(count("cash_book"), rows - 2);
         QCOMPARE(count("cash_book", "jrnl = 2 AND fid = ?", {other_fid}), qint64(8));
     }

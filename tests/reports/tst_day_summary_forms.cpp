@@ -1,7 +1,7 @@
 #include "screens/app/frm_main_form_mer.h"
 #include "support/dialog_text.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_user_rights.h"
 #include "day_summary_seed.h"
@@ -84,7 +84,7 @@ private slots:
     {
         seed::begin_test(fx->fid);
         acc = day_summary_seed::accounts();
-        g().current_user_id = 6;
+        session().current_user_id = 6;
         set_all_rights(true);
     }
     void cleanup() { forms::unload_all(); }

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "support/dialog_text.h"
 #include "screens/common/frm_shortcuts.h"
 #include "screens/platform/forms/form_openers.h"
@@ -112,8 +112,8 @@ private slots:
         forms::unload_all();
         seed::begin_test(fx->fid);
         seed::clear_tables({"item_master", "tmp_dtss", "tmp_stock_book", "daily_sheet"});
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
         opened.clear();
         dashboards = menus = 0;
         party = seed::account("Ravi Traders", 1, 22, "Hubli", {{"gstn", "29AAAPL1234C1Z5"}});

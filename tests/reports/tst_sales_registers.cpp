@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_dates.h"
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/gst/cash_sales/mdl_gst_cash_sales.h"
@@ -136,7 +136,7 @@ class TstSalesRegisters : public QObject {
     {
         write_period(c(), fx->fid, from, to);
         write_line_taxable_values(c(), fx->fid, from, to);
-        return printed(sales_register(from, to, fx->fid, g().gst_start_date));
+        return printed(sales_register(from, to, fx->fid, session().gst_start_date));
     }
     // The first printed line that starts with `start`.
     static QString line_of(const QStringList& lines, const QString& start)
@@ -170,9 +170,9 @@ private slots:
     {
         seed::begin_test(fx->fid);
         seed::clear_tables({"item_master", "stock_book", "tmp_dtss", "tmp_stock_book", "qntr_master"});
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
-        g().current_user_id = 1;
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
+        session().current_user_id = 1;
         party = seed::account("Ravi Traders", 1, 22, "Hubli", {{"st", "Karnataka"}, {"gstn", "29AAAPL1234C1Z5"}});
     }
 
@@ -308,7 +308,7 @@ private slots:
         c().exec("INSERT INTO invoice_details_master (fid, it_id, tranct_date, wt, vochtype) VALUES (?, ?, ?, ?, ?)",
                  {fx->fid, chilli, d(10, 4), 30.0, "Sales"});      // no side
 
-        const StockBook book = compute_stock_book(c(), fx->fid, g().year_from, g().year_to);
+        const StockBook book = compute_stock_book(c(), fx->fid, session().year_from, session().year_to);
         QCOMPARE(book.items.size(), size_t(3));
         QCOMPARE(book.items[0].name, QString("Chilli"));
         QCOMPARE(book.items[2].name, QString("Pepper"));
@@ -348,7 +348,7 @@ private slots:
         bill("Purchase", chilli, 100.1, d(7, 1), 0, "P-1");
         bill("Purchase", chilli, 200.2, d(7, 2), 0, "P-2");
         bill("Sales", chilli, 300.3, d(7, 3), 1);
-        const StockBook book = compute_stock_book(c(), fx->fid, g().year_from, g().year_to);
+        const StockBook book = compute_stock_book(c(), fx->fid, session().year_from, session().year_to);
         QCOMPARE(stock_row_texts(1, of(book, chilli)).mid(3, 5), QStringList({"300.3", "", "300.3", "", "0"}));
         write_stock_book(c(), fx->fid, book);
         QCOMPARE(c().scalar("SELECT cb FROM tmp_stock_book").toDouble(), 0.0);
@@ -361,7 +361,7 @@ private slots:
     {
         c().exec("INSERT INTO tmp_stock_book (fid, itnm) VALUES (?, 'Old')", {fx->fid});
         item("Loose", 5.0, Money(1), db::Param());
-        const StockBook book = compute_stock_book(c(), fx->fid, g().year_from, g().year_to);
+        const StockBook book = compute_stock_book(c(), fx->fid, session().year_from, session().year_to);
         QVERIFY(book.items.empty());
         QCOMPARE(book.total, Money());
         write_stock_book(c(), fx->fid, book);
@@ -374,7 +374,7 @@ private slots:
         const QString name = QString("Byadgi Chilli Dabbi Grade One Long Name ").repeated(2).trimmed();
         QVERIFY(name.size() > 50);
         item(name, 1.0, Money(2));
-        write_stock_book(c(), fx->fid, compute_stock_book(c(), fx->fid, g().year_from, g().year_to));
+        write_stock_book(c(), fx->fid, compute_stock_book(c(), fx->fid, session().year_from, session().year_to));
         QCOMPARE(c().scalar("SELECT itnm FROM tmp_stock_book").toString(), name);
     }
 
@@ -402,7 +402,7 @@ private slots:
         chilli = item("Chilli", db::Param(), db::Param());
         bill("Sales", chilli, 3, d(7, 5), 11);
         bill("Sales", chilli, 4, d(7, 6), 12, {}, fx->fid + 100);
-        const auto rows = sales_register_rows(c(), d(7, 1), d(7, 31), fx->fid, g().gst_start_date);
+        const auto rows = sales_register_rows(c(), d(7, 1), d(7, 31), fx->fid, session().gst_start_date);
         QCOMPARE(rows.size(), size_t(1));
         QCOMPARE(rows[0].mid(0, 7), QStringList({"1", "05-07-2017", "Sales", "Ravi Traders", "29AAAPL1234C1Z5", "11",
                                                  "30.00"}));
@@ -441,7 +441,7 @@ private slots:
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 31 AND grnd_ttl IS NOT NULL")
                      .toInt(),
                  3);
-        const auto rows = sales_register_rows(c(), from, to, fx->fid, g().gst_start_date);
+        const auto rows = sales_register_rows(c(), from, to, fx->fid, session().gst_start_date);
         QCOMPARE(rows.size(), size_t(1));
         QCOMPARE(rows[0], QStringList({"1", date.toString("dd-MM-yyyy"), "Export Bill", "Ravi Traders",
                                        tin, "31", amount, "0.00", "262694.00"}));
@@ -464,7 +464,7 @@ private slots:
             "SELECT SUM(b.credit) FROM cash_book b JOIN head_master h ON h.hd_id = b.hd_id "
             "WHERE b.inv_no = '21' AND h.hd_nm IN ('Output SGST', 'Output CGST', 'Output IGST')"));
         QCOMPARE(posted, Money::from_text("35.80"));
-        const auto rows = sales_register_rows(c(), d(7, 1), d(7, 31), fx->fid, g().gst_start_date);
+        const auto rows = sales_register_rows(c(), d(7, 1), d(7, 31), fx->fid, session().gst_start_date);
         QCOMPARE(rows.size(), size_t(1));
         QCOMPARE(rows[0][7], QString("35.80"));
         QCOMPARE(rows[0], QStringList({"1", "10-07-2017", "Goods Invoice", "Ravi Traders", "29AAAPL1234C1Z5", "21",
@@ -532,7 +532,7 @@ private slots:
         QCOMPARE(sgst, Money::from_text("782.90"));
 
         // The register's grid: a bill's taxable value, the tax it posted and its total.
-        const auto rows = sales_register_rows(c(), d(7, 1), d(7, 31), fx->fid, g().gst_start_date);
+        const auto rows = sales_register_rows(c(), d(7, 1), d(7, 31), fx->fid, session().gst_start_date);
         QCOMPARE(int(rows.size()), 3);
         QCOMPARE(rows[0].mid(5), QStringList({"21", "716.00", "35.80", "752.00"}));
         QCOMPARE(rows[1].mid(5), QStringList({"22", "18000.00", "1530.00", "19530.00"}));
@@ -601,7 +601,7 @@ private slots:
                            : screen == "cash"       ? gst_cash_bill_family()
                                                     : Family();
         gst_bill_of(fam, {gst_lines::sale_line(c(), items.chilli, 100, "100", Kind::local)}, 5);
-        const auto rows = sales_register_rows(c(), d(7, 1), d(7, 31), fx->fid, g().gst_start_date);
+        const auto rows = sales_register_rows(c(), d(7, 1), d(7, 31), fx->fid, session().gst_start_date);
         QCOMPARE(rows.size(), size_t(1));
         QTEST(rows[0][2], "kind");
     }
@@ -612,11 +612,11 @@ private slots:
                      {{"p_bl_no", 4}, {"sr_inv_no", "CN-4"}, {"sgst", seed::rs("9")}, {"cgst", seed::rs("9")}});
         seed::debit(d(7, 5), party, seed::rs("50.00"), 0, {{"p_bl_no", 4}, {"sr_inv_no", "CN-4"}});
         seed::credit(d(7, 6), party, seed::rs("70.00"), 0, {{"type_in_reg", "LSR"}, {"sr_inv_no", "7"}});
-        const auto gst = return_register_rows(c(), d(7, 1), d(7, 31), fx->fid, g().gst_start_date);
+        const auto gst = return_register_rows(c(), d(7, 1), d(7, 31), fx->fid, session().gst_start_date);
         QCOMPARE(gst.size(), size_t(1));
         QCOMPARE(gst[0], QStringList({"1", "05-07-2017", "Credit Note", "Ravi Traders", "29AAAPL1234C1Z5", "CN-4",
                                       "100.00", "18.00", "118.00"}));
-        const auto vat = return_register_rows(c(), d(6, 1), d(7, 31), fx->fid, g().gst_start_date);
+        const auto vat = return_register_rows(c(), d(6, 1), d(7, 31), fx->fid, session().gst_start_date);
         QCOMPARE(vat.size(), size_t(1));
         QCOMPARE(vat[0].mid(2, 4), QStringList({"LSR", "Ravi Traders", "", "7"}));
     }
@@ -642,7 +642,7 @@ private slots:
         r.bill.header.org_date = d(5, 2);
         r.number = 3;
         vat_bill::save_return(c(), vat_bill::Context::of(session_books()), vat_bill::Family(), r);
-        const auto rows = return_register_rows(c(), d(6, 1), d(6, 30), fx->fid, g().gst_start_date);
+        const auto rows = return_register_rows(c(), d(6, 1), d(6, 30), fx->fid, session().gst_start_date);
         QCOMPARE(rows.size(), size_t(1));
         QCOMPARE(rows[0].mid(5), QStringList({"3", "12500.00", "625.00", "13125.00"}));
     }

@@ -1,5 +1,4 @@
 #include "screens/books/account_statement/frm_all_hds.h"
-#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_user_rights.h"

@@ -1,4 +1,3 @@
-#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_return_codes.h"
 #include "screens/masters/frm_gst_item.h"

@@ -1,4 +1,5 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_road_links.h"
@@ -382,7 +383,7 @@ private slots:
         forms::unload_all();
         seed::begin_test(fx->fid);
         seed::clear_tables({"item_master", "states", "sale_bills"});
-        g().firm_name = "Test Traders";
+        session().firm_name = "Test Traders";
         c().exec("UPDATE firm_master SET fnm = ? WHERE fid = ?", {"Test Traders", fx->fid});
         const char* const states[][2] = {{"Karnataka", "29"}, {"Goa", "30"}, {"Kerala", "32"}};
         for (const auto& st : states)
@@ -396,9 +397,9 @@ private slots:
         cumin = item("Cumin", "0909", "Kg", "6");
         cardamom = item("Cardamom", "0908", "Kg", "9");
         jowar = item("Jowar", "1008", "Kg", "0");
-        g().year_from = d(4, 1);
-        g().year_to = d(3, 31);
-        g().current_user_id = 1;
+        session().year_from = d(4, 1);
+        session().year_to = d(3, 31);
+        session().current_user_id = 1;
         seed::account("Hamali Account", 3, 24);
         seed::account("Round off Account", 3, 24);
         basava = party("Basava Traders", "Karnataka", "29AAAAA0000A1Z5");
@@ -406,7 +407,7 @@ private slots:
         abroad = party("Kathmandu Spices", "Bagmati", "99CCCCC2222C1Z5", "Nepal");
         ravi = party("Ravi", "Karnataka", "");
         kerala = party("Kerala Stores", "Kerala", "");
-        g().qty_billing = false;
+        session().qty_billing = false;
         menus = dashboards = firm_details = 0;
         road_links().main_menu = [this] { ++menus; };
         road_links().dashboard = [this] { ++dashboards; };
@@ -895,7 +896,7 @@ private slots:
         seed_file_month();
         c().exec("UPDATE firm_master SET fnm = ? WHERE fid = ?", {"../Sri/../Ram", fx->fid});
         auto* f = open_form();
-        QCOMPARE(g().firm_name, QString("../Sri/../Ram"));
+        QCOMPARE(session().firm_name, QString("../Sri/../Ram"));
         pick(f->cmb_mnth, "July");
         pick(f->cmb_type, "B2CS");
         f->cmd_xml->click();
@@ -963,7 +964,7 @@ private slots:
 
     void load_fills_lists_and_years()
     {
-        g().qty_billing = true;
+        session().qty_billing = true;
         auto* f = open_form();
         QCOMPARE(f->cmb_mnth->count(), 9);
         QCOMPARE(f->cmb_mnth->itemText(0), QString("July"));
@@ -972,9 +973,9 @@ private slots:
         QCOMPARE(f->cmb_type->itemText(3), QString("HSN"));
         QCOMPARE(f->txt_min_yr->text(), QString("2017"));
         QCOMPARE(f->txt_max_yr->text(), QString("2018"));
-        QVERIFY(g().outside_menu_mode);
-        QVERIFY(g().returns_screen_flag);
-        QVERIFY(g().qty_billing);      // the load leaves it as it was
+        QVERIFY(app_state().outside_menu_mode);
+        QVERIFY(app_state().returns_screen_flag);
+        QVERIFY(session().qty_billing);      // the load leaves it as it was
         QVERIFY(!f->MSFlexGrid1->isVisible());
         QVERIFY(f->cmd_edit->isEnabled());    // the party details editor is registered
     }
@@ -1013,7 +1014,7 @@ private slots:
         QFETCH(bool, qty_billing);
         QFETCH(int, menus);
         QFETCH(int, dashboards);
-        g().qty_billing = qty_billing;
+        session().qty_billing = qty_billing;
         auto* f = open_form();
         QTest::keyClick(f->cmb_mnth, Qt::Key_F4);
         QVERIFY(!f->isVisible());

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_format.h"
 #include "engine/returns/vat/mdl_vat_return.h"
 #include "engine/sales/mdl_vat_bill.h"

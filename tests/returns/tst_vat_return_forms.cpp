@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_shortcuts.h"
 #include "screens/platform/forms/form_openers.h"
 #include "screens/platform/forms/grid.h"
@@ -64,7 +64,7 @@ class TstVatReturnForms : public QObject {
     }
     QString file_of(const QString& kind_folder, const QString& month) const
     {
-        return QDir(platform::program_folder()).filePath("XML Files " + g().firm_name + "/" + kind_folder + "/" + month + ".xml");
+        return QDir(platform::program_folder()).filePath("XML Files " + session().firm_name + "/" + kind_folder + "/" + month + ".xml");
     }
     vat_bill::Line chilli_line(const char* bags, const char* kg, const char* rate) const
     {

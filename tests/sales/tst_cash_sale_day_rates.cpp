@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/masters/frm_market_rates.h"
@@ -53,8 +53,8 @@ private slots:
     {
         int opened = 0;
         ui::seam().on_modal = [&](Form*) { ++opened; };
-        g().sale_bill_type = 7;
-        g().sales_return_mode = false;
+        app_state().sale_bill_type = 7;
+        app_state().sales_return_mode = false;
         auto* f = forms::get<frm_sale_bill>();
         f->show_modeless();
         QApplication::setActiveWindow(f);

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/schema_base.h"
@@ -308,7 +308,7 @@ private slots:
         b.lines[0].weight = rs("1245.5");
         b.lines[2].weight = rs("5");
         b.lines[2].des = "Seeds";
-        g().current_user_id = 3;
+        session().current_user_id = 3;
         const SaveResult res = save(b, 12, 0, false, details(b, "1000"));
         QCOMPARE(res.rows, 3);
         const db::Rows rows = c().query("SELECT * FROM invoice_details_master WHERE invoice_number = 12 ORDER BY sr_no");

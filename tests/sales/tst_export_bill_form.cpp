@@ -1,4 +1,5 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
@@ -153,7 +154,7 @@ private slots:
     {
         seed::begin_vat_bill_test(fx->fid);
         seed::clear_tables({"dc_master"});
-        g().firm_place = "Rerovo";
+        session().firm_place = "Rerovo";
         set_all_rights(true);
         menu_shown = false;
         road_links().main_menu = [this] { menu_shown = true; };
@@ -170,7 +171,7 @@ private slots:
     {
         c().insert_row("sale_bill_no_master", {{"bl_no", 41}, {"fid", fx->fid}});
         auto* f = open();
-        g().sale_bill_type = 1;
+        app_state().sale_bill_type = 1;
         f->Command1->click();
         QCOMPARE(f->Label10->text(), QString("Export Bill"));
         QCOMPARE(f->txt_tax_per->text(), QString("00.00"));
@@ -451,21 +452,21 @@ private slots:
 
         // F5: the debit note over the screen, the menu kept off until it closes.
         bool debit_note = false;
-        register_form_opener("frm_debit_note", [&] { debit_note = g().show_menu_on_close == 0; });
+        register_form_opener("frm_debit_note", [&] { debit_note = app_state().show_menu_on_close == 0; });
         press(Qt::Key_F5);
         register_form_opener("frm_debit_note", {});
         QVERIFY(debit_note);
-        g().show_menu_on_close = -1;
+        app_state().show_menu_on_close = -1;
 
         // The right button: the sale bill screen in its place, kind 10.
         bool sale_bill = false;
         register_form_opener("frm_sale_bill", [&] { sale_bill = true; });
-        g().sale_bill_type = 1;
+        app_state().sale_bill_type = 1;
         QTest::mouseClick(f, Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
         register_form_opener("frm_sale_bill", {});
         QVERIFY(sale_bill);
         QVERIFY(f->isHidden());
-        QCOMPARE(g().sale_bill_type, kExportKind);
+        QCOMPARE(app_state().sale_bill_type, kExportKind);
         f->show_modeless();
         QApplication::setActiveWindow(f);
         f->txt_party_nm->setFocus();
@@ -607,9 +608,9 @@ private slots:
         FakeGateway gw;
         QVERIFY(gw.start());
         fx->write_ini(QString("[SMS]\r\nsms2_gateway_host=http://127.0.0.1\r\nsms2_gateway_port=%1\r\n").arg(gw.port()));
-        g().sms_user_name = "firm user";
-        g().sms_password = "pw";
-        g().sms_sender_id = "RRVOTR";
+        session().sms_user_name = "firm user";
+        session().sms_password = "pw";
+        session().sms_sender_id = "RRVOTR";
         seed_bill(25);
         auto* f = open();
         type_into(f->txt_inv_no, "25");

@@ -1,6 +1,7 @@
 #include "engine/books/stock/mdl_stock_ledger.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection.h"
@@ -68,8 +69,8 @@ class TstSaleBillForm : public QObject {
     frm_sale_bill* open(int kind, bool sales_return = false)
     {
         forms::unload_all();
-        g().sale_bill_type = kind;
-        g().sales_return_mode = sales_return;
+        app_state().sale_bill_type = kind;
+        app_state().sales_return_mode = sales_return;
         auto* f = forms::get<frm_sale_bill>();
         f->show_modeless();
         QApplication::setActiveWindow(f);
@@ -183,7 +184,7 @@ private slots:
     void init()
     {
         seed::begin_vat_bill_test(fx->fid);
-        g().firm_place = "Rerovo";
+        session().firm_place = "Rerovo";
         set_all_rights(true);
         menu_shown = false;
         road_links().main_menu = [this] { menu_shown = true; };
@@ -252,7 +253,7 @@ private slots:
         QCOMPARE(f->Frame_sls_ret->isVisible(), sales_return);
         QVERIFY(!f->Command2->isEnabled() && !f->cmd_Sms->isEnabled() && !f->Command7->isVisible());
         QCOMPARE(f->txt_ord_by->text(), QString("Phone"));
-        QCOMPARE(f->txt_from->text(), g().firm_place);
+        QCOMPARE(f->txt_from->text(), session().firm_place);
         QCOMPARE(f->MSFlexGrid1->cols(), 11);
         QCOMPARE(f->MSFlexGrid1->text_matrix(0, c_des), QString("Description"));
         QVERIFY(!f->txt_prt[4]->isVisible());
@@ -1322,9 +1323,9 @@ private slots:
         FakeGateway gw;
         QVERIFY(gw.start());
         fx->write_ini(QString("[SMS]\r\nsms2_gateway_host=http://127.0.0.1\r\nsms2_gateway_port=%1\r\n").arg(gw.port()));
-        g().sms_user_name = "firm user";
-        g().sms_password = "p&ss=1";
-        g().sms_sender_id = "RRVOTR";
+        session().sms_user_name = "firm user";
+        session().sms_password = "p&ss=1";
+        session().sms_sender_id = "RRVOTR";
         Bill b = stored(1, "12500");
         b.lines[0].bags = rs("50");
         b.lines[0].des = "Grade A";

@@ -1,4 +1,5 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_road_links.h"
@@ -127,8 +128,8 @@ private slots:
         seed::clear_tables({"pro_invoice_master", "dc_master", "dn_cn_master"});
         // The screens read the firm's place when they load.
         c().exec("UPDATE firm_master SET pls = 'Rerovo' WHERE fid = ?", {fx->fid});
-        g().firm_place = "Rerovo";
-        g().show_menu_on_close = true;
+        session().firm_place = "Rerovo";
+        app_state().show_menu_on_close = true;
         set_all_rights(true);
         menu_shown = false;
         road_links().main_menu = [this] { menu_shown = true; };
@@ -384,10 +385,10 @@ private slots:
         QCOMPARE(f->txtamt->text(), QString("12260.00"));
         // F2: a new account over the proforma; F12 and F9 are not the proforma's keys.
         bool opened = false;
-        register_form_opener("frm_new_acc_mer", [&] { opened = !g().show_menu_on_close; });
+        register_form_opener("frm_new_acc_mer", [&] { opened = !app_state().show_menu_on_close; });
         press(Qt::Key_F2);
         QVERIFY(opened);
-        g().show_menu_on_close = true;
+        app_state().show_menu_on_close = true;
         register_form_opener("frm_new_acc_mer", {});
         press(Qt::Key_F12);
         QVERIFY(!f->fram_lorry->isVisible());
@@ -590,23 +591,23 @@ private slots:
     // the challan returns to the bill, closing the note shows the main menu.
     void over_the_sale_bill()
     {
-        g().sale_bill_type = 1;
-        g().sales_return_mode = false;
+        app_state().sale_bill_type = 1;
+        app_state().sales_return_mode = false;
         auto* bill = open<frm_sale_bill>();
         QString modal;
         ui::seam().on_modal = [&](Form* m) {
             modal = m->objectName();
-            QVERIFY(!g().show_menu_on_close);
+            QVERIFY(!app_state().show_menu_on_close);
             QTest::keyClick(m, Qt::Key_Escape);
         };
         bill->Command5->click();
         QCOMPARE(modal, QString("frm_dc"));
-        QVERIFY(g().show_menu_on_close);
+        QVERIFY(app_state().show_menu_on_close);
         QVERIFY(!menu_shown);
         bill->txt_party_nm->setFocus();
         press(Qt::Key_F5);
         QCOMPARE(modal, QString("frm_debit_note"));
-        QVERIFY(g().show_menu_on_close);
+        QVERIFY(app_state().show_menu_on_close);
         QVERIFY(menu_shown);
         QVERIFY(forms::find<frm_sale_bill>());
         ui::seam().on_modal = nullptr;
@@ -853,7 +854,7 @@ private slots:
 
     void form_lists_by_keys()
     {
-        g().sale_bill_type = 5;
+        app_state().sale_bill_type = 5;
         auto* f = open<frm_clist>();
         QCOMPARE(f->lbl_title->text(), QString("H Form List"));
         QCOMPARE(f->Text1->text(), QString("01-04-2017"));

@@ -1,5 +1,6 @@
 #pragma once
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/platform/forms/form.h"
 #include <QApplication>
 
@@ -9,8 +10,8 @@ template <class F>
 F* show_bill_screen(int kind, bool sales_return = false)
 {
     forms::unload_all();
-    g().sale_bill_type = kind;
-    g().sales_return_mode = sales_return;
+    app_state().sale_bill_type = kind;
+    app_state().sales_return_mode = sales_return;
     auto* f = forms::get<F>();
     f->show_modeless();
     QApplication::setActiveWindow(f);

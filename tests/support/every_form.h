@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_menu_map.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_user_rights.h"
 #include "support/seed_year.h"
@@ -43,7 +43,7 @@ inline QString class_name(const QObject* o)
 // The administrator of a multi-user sign-in: every entry of the menu is open to them.
 inline void administrator()
 {
-    AppState& s = g();
+    Session& s = session();
     s.multi_user_mode = true;
     s.user_type = 1;
     s.current_user_name = "Admin";

@@ -1,7 +1,7 @@
 #include "support/fixture.h"
 #include <QThread>
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/settings.h"
@@ -116,7 +116,7 @@ void drop_pg_database(const QString& setting, const QString& name)
 
 DbFixture::DbFixture(bool seed)
 {
-    g() = AppState{};
+    reset_session();
     ui::use_test_seam();
     platform::set_program_folder(dir_.path());
     // What the program keeps in the operator's own data folder (the sign-in's count for
@@ -289,10 +289,10 @@ qint64 DbFixture::add_firm(const QString& name, const QString& place, bool make_
 {
     const qint64 id = main_db().insert("INSERT INTO firm_master (fnm, pls) VALUES (?, ?)", {name, place}, "fid");
     if (make_current) {
-        g().current_fid = id;
-        g().fid_arg = id;
-        g().firm_name = name;
-        g().firm_place = place;
+        session().current_fid = id;
+        session().fid_arg = id;
+        session().firm_name = name;
+        session().firm_place = place;
         fid = id;
     }
     return id;
@@ -302,9 +302,9 @@ qint64 DbFixture::add_year(const QDate& from, const QDate& to, bool make_current
 {
     const qint64 id = main_db().insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {from, to}, "yr_id");
     if (make_current) {
-        g().current_yr_id = id;
-        g().year_from = from;
-        g().year_to = to;
+        session().current_yr_id = id;
+        session().year_from = from;
+        session().year_to = to;
         yr_id = id;
     }
     return id;

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/gst/mdl_gst_bill.h"
@@ -19,9 +19,9 @@
 // has its GSTN.
 inline void begin_gst_screen_test(DbFixture& fx)
 {
-    g().year_from = QDate(2017, 4, 1);
-    g().year_to = QDate(2018, 3, 31);
-    g().current_user_id = 1;
+    session().year_from = QDate(2017, 4, 1);
+    session().year_to = QDate(2018, 3, 31);
+    session().current_user_id = 1;
     gst_bill::program_copy();
     road_links().main_menu = [] {};
     gst_bill::set_firm_gstn(fx.db(), fx.fid, "29AAAFM0001A1Z1");

@@ -1,12 +1,12 @@
 #include "support/seed_year.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 
 namespace seed {
 namespace {
-qint64 firm_or_current(qint64 fid) { return fid != 0 ? fid : g().current_fid; }
+qint64 firm_or_current(qint64 fid) { return fid != 0 ? fid : session().current_fid; }
 
 Columns joined(Columns base, const Columns& extra)
 {
@@ -57,7 +57,7 @@ void begin_test(qint64 fid)
 {
     clear_activity();
     ui::seam().reset();
-    g().current_fid = g().fid_arg = fid;
+    session().current_fid = session().fid_arg = fid;
 }
 
 qint64 account(const QString& name, qint64 tp, qint64 gr_id, const QString& place, const Columns& extra, qint64 fid)

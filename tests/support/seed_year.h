@@ -7,7 +7,7 @@
 #include <vector>
 
 // Builders for a small seeded year in tests: accounts, lots with bags of each kind,
-// journal rows and vouchers. Rows go to the current firm (g().current_fid) unless a
+// journal rows and vouchers. Rows go to the current firm (session().current_fid) unless a
 // firm is given. Extra columns are column/value pairs written as given.
 namespace seed {
 

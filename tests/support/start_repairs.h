@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_schema_upgrade.h"
 #include "engine/platform/db.h"
 #include "engine/platform/schema_base.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/sales/mdl_vat_bill.h"
 #include "support/seed_year.h"
 #include <QDate>
@@ -12,9 +12,9 @@ inline void begin_vat_bill_test(qint64 fid)
 {
     begin_test(fid);
     clear_tables({"item_master", "qntr_master", "sales_return_master", "p_reg"});
-    g().year_from = QDate(2017, 4, 1);
-    g().year_to = QDate(2018, 3, 31);
-    g().current_user_id = 1;
+    session().year_from = QDate(2017, 4, 1);
+    session().year_to = QDate(2018, 3, 31);
+    session().current_user_id = 1;
 }
 
 // A VAT-days bill of `kind` for `party` on 10-06-2017 at the bill tax `rate`, with what

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/excel/workbook_writer.h"
 #include "screens/platform/forms/grid.h"
@@ -88,16 +88,16 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        g().current_yr_id = fx->yr_id;
-        g().current_user_id = 3;
-        g().user_type = 1;
+        session().current_yr_id = fx->yr_id;
+        session().current_user_id = 3;
+        session().user_type = 1;
     }
     void init()
     {
         seed::begin_test(fx->fid);
         c().exec("DELETE FROM category_master");
         c().exec("DELETE FROM group_master");
-        g().user_type = 1;
+        session().user_type = 1;
     }
     void cleanup() { forms::unload_all(); }
     void cleanupTestCase() { fx.reset(); }
@@ -448,10 +448,10 @@ private slots:
         seed::debit(QDate(2017, 4, 6), seed::account("B", 1, 22, "Hubli", {}, other), Money(5), 1, {}, other);
 
         auto* f = open_form();
-        g().user_type = 2;
+        session().user_type = 2;
         click(f->Command8);
         QCOMPARE(shown_messages(), QStringList({"Sorry: This Facility Is Not Enabled For You."}));
-        g().user_type = 1;
+        session().user_type = 1;
         click(f->Command8);  // the default answer: No
         QCOMPARE(ui::seam().shown.back().flags & ui::vbDefaultButton2, int(ui::vbDefaultButton2));
         QCOMPARE(count("SELECT count(*) FROM cash_book"), 5);

@@ -1,6 +1,6 @@
 #include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_program_copy.h"
 #include "engine/platform/db.h"
@@ -145,7 +145,7 @@ void reset_connections()
 
 void open_connection()
 {
-    AppState& s = g();
+    Session& s = session();
     s.database_name = "Q1718";
     QString path = settings::read("DATABASE", "PATH");
     if (path.isEmpty()) path = ".";
@@ -192,7 +192,7 @@ db::Connection& main_db()
 void open_old_connection()
 {
     const QString path = settings::read("DATABASE", "PATH");
-    g().server_name = path;
+    session().server_name = path;
     Pool& p = pool();
     db::Target t;
     try {

@@ -1,6 +1,6 @@
 #include "engine/app/mdl_firm_year.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/db_cache.h"
 #include "engine/platform/operator_seam.h"
@@ -8,7 +8,7 @@
 
 namespace {
 
-void clear_firm_values(AppState& s)
+void clear_firm_values(Session& s)
 {
     s.sms_sender_id.clear();
     s.sms_password.clear();
@@ -26,7 +26,7 @@ void clear_firm_values(AppState& s)
 
 // Fills the firm values from one firm_master row; a NULL text column leaves its value
 // as cleared.
-void take_firm_row(AppState& s, const db::Row& r)
+void take_firm_row(Session& s, const db::Row& r)
 {
     s.current_fid = r.i64("fid");
     s.fid_arg = s.current_fid;
@@ -49,12 +49,12 @@ QString firm_row_read(const QString& condition) { return "SELECT * FROM firm_mas
 void take_firm(const std::optional<db::Row>& row)
 {
     if (!row) ui::msg_box("The Name of this Firm is Not Saved", ui::vbOKOnly, "Notice");
-    else take_firm_row(g(), *row);
+    else take_firm_row(session(), *row);
 }
 
 void select_firm_where(const QString& condition, const db::Param& value)
 {
-    clear_firm_values(g());
+    clear_firm_values(session());
     open_connection();
     take_firm(main_db().first(firm_row_read(condition), {value}));
     close_connection();
@@ -68,7 +68,7 @@ void select_firm_by_id(qint64 fid) { select_firm_where("fid = ?", fid); }
 
 void select_firm_by_id_with(ReadsTogether& reads, qint64 fid, std::optional<db::Row>* row)
 {
-    clear_firm_values(g());
+    clear_firm_values(session());
     open_connection();
     reads.add(firm_row_read("fid = ?"), {fid}, [row](db::Rows&& rows) {
         std::optional<db::Row> r;
@@ -131,7 +131,7 @@ std::optional<db::Row> take_read(const db::Connection& c, const Kept& k, qint64 
 
 void take_firm_name_and_place(const std::optional<db::Row>& row)
 {
-    AppState& s = g();
+    Session& s = session();
     if (!row) {
         s.firm_name = QStringLiteral("     ");
     } else {
@@ -145,7 +145,7 @@ void take_firm_name_and_place(const std::optional<db::Row>& row)
 
 void take_year_period(const std::optional<db::Row>& row)
 {
-    AppState& s = g();
+    Session& s = session();
     if (row) {
         s.year_from = row->date("yr_fr");
         s.year_to = row->date("yr_to");
@@ -173,7 +173,7 @@ void take_now(const Kept& k, qint64 id, void (*take)(const std::optional<db::Row
 void load_firm_name_and_place(qint64)
 {
     open_connection();
-    take_now(kFirm, g().current_fid, take_firm_name_and_place);
+    take_now(kFirm, session().current_fid, take_firm_name_and_place);
 }
 
 void load_year_period_and_firm()
@@ -184,7 +184,7 @@ void load_year_period_and_firm()
 
 void read_year_period_and_firm_with(ReadsTogether& reads)
 {
-    AppState& s = g();
+    Session& s = session();
     if (s.current_yr_id == 0) s.current_yr_id = 1;
     take_or_read(reads, kYear, s.current_yr_id, take_year_period);
     take_or_read(reads, kFirm, s.current_fid, take_firm_name_and_place);
@@ -192,7 +192,7 @@ void read_year_period_and_firm_with(ReadsTogether& reads)
 
 void load_firm_tin_and_type()
 {
-    AppState& s = g();
+    Session& s = session();
     open_connection();
     const FirmTinAndType firm = firm_tin_and_type(main_db(), s.current_fid);
     s.firm_tin = firm.tin;
@@ -203,8 +203,8 @@ bool firm_id_by_name(const Books& b, const QString& firm_name)
 {
     const std::optional<qint64> fid = firm_id_of_name(b.db, firm_name);
     if (!fid) return false;
-    g().current_fid = *fid;
-    g().fid_arg = g().current_fid;
+    session().current_fid = *fid;
+    session().fid_arg = session().current_fid;
     return true;
 }
 
@@ -215,13 +215,13 @@ bool firm_id_by_local_name(const Books& b, const QString& local_name)
         ui::msg_box("The Name of this Firm is Not Saved", ui::vbOKOnly, "Notice");
         return false;
     }
-    g().current_fid = *fid;
+    session().current_fid = *fid;
     return true;
 }
 
 bool date_in_year(const QDate& date)
 {
-    AppState& s = g();
+    Session& s = session();
     load_year_period(s.current_yr_id);
     return date.isValid() && s.year_from.isValid() && s.year_to.isValid() && s.year_from <= date &&
            date <= s.year_to;
@@ -229,7 +229,7 @@ bool date_in_year(const QDate& date)
 
 void load_year_period(qint64 yr_id)
 {
-    AppState& s = g();
+    Session& s = session();
     if (s.current_yr_id == 0) s.current_yr_id = 1;
     open_connection();
     take_now(kYear, yr_id, take_year_period);

@@ -8,7 +8,7 @@
 
 namespace db { class Connection; }
 
-// Taking the current firm and financial year into the session (g()).
+// Taking the current firm and financial year into the session (session()).
 
 // Makes the firm of that name current and loads its options and letterhead values
 // (current_fid, fid_arg, sms_sender_id, sms_password, firm_short_code, import_folder,

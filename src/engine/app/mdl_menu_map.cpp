@@ -1,5 +1,5 @@
 #include "engine/app/mdl_menu_map.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/operator_seam.h"
@@ -77,8 +77,8 @@ B key(const char* name, const QKeySequence& k, const char* target = "")
 std::function<void(MenuEntry&)> local_sales(int kind_when_flagged)
 {
     return [kind_when_flagged](MenuEntry& e) {
-        g().ind_wt_flag = read_ind_wt_flag();
-        if (g().ind_wt_flag) {
+        session().ind_wt_flag = read_ind_wt_flag();
+        if (session().ind_wt_flag) {
             e.values = MenuValues{};
             e.values.sale_bill_type = kind_when_flagged;
             e.target.clear();
@@ -244,8 +244,8 @@ std::vector<MenuEntry> build_table()
         item("mnu_repo_main", "mnu_repo_trial", "Trial Balance", "frm_khate").key(Qt::Key_F11),
         item("mnu_repo_main", "mnu_repo_trnd", "Trading Account", "frm_trading").key(Qt::Key_F12)
             .decide([](MenuEntry& e) {
-                g().trd_new_flag = read_trd_flag();
-                e.target = g().trd_new_flag ? "frm_new_trading" : "frm_trading";
+                session().trd_new_flag = read_trd_flag();
+                e.target = session().trd_new_flag ? "frm_new_trading" : "frm_trading";
             }),
         item("mnu_repo_main", "mnu_tds_details", "TDS Details", "frm_new_tds"),
         item("mnu_repo_main", "mnu_commission", "Commission Details", "frm_commission_details").stays(),
@@ -261,7 +261,7 @@ std::vector<MenuEntry> build_table()
         key("key_F6", Qt::Key_F6, "frm_sale_bill").guard(G::sls).bill(1, false),
         key("key_F7", Qt::Key_F7, "frm_buying_bill").guard(G::pur).bill(3),
         key("key_F8", Qt::Key_F8, "frm_rtgs").guard(G::cash)
-            .decide([](MenuEntry& e) { e.target = g().firm_is_cash_old ? "frm_cash_entries" : "frm_rtgs"; }),
+            .decide([](MenuEntry& e) { e.target = session().firm_is_cash_old ? "frm_cash_entries" : "frm_rtgs"; }),
         key("key_F9", Qt::Key_F9, "frm_rtgs").guard(G::cash),
         key("key_F10", Qt::Key_F10).same_as("mnu_reg"),
         key("mouse_right", QKeySequence(), "frm_update_page_no").stays(),
@@ -270,7 +270,7 @@ std::vector<MenuEntry> build_table()
 
 bool guard_allows(MenuGuard gd)
 {
-    const AppState& s = g();
+    const Session& s = session();
     switch (gd) {
     case MenuGuard::none: return true;
     case MenuGuard::party: return s.right_party;
@@ -291,7 +291,7 @@ bool guard_allows(MenuGuard gd)
 
 bool show_allows(MenuShow sh)
 {
-    const AppState& s = g();
+    const Session& s = session();
     switch (sh) {
     case MenuShow::always: return true;
     case MenuShow::never: return false;

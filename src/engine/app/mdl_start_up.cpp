@@ -1,7 +1,7 @@
 #include "engine/app/mdl_start_up.h"
 #include "engine/common/firms/firms.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/schema_versions.h"
@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <QProcess>
 
-void set_mode_flag() { g().mode_flag = true; }
+void set_mode_flag() { session().mode_flag = true; }
 
 bool firm_exists()
 {
@@ -102,7 +102,7 @@ FileDsn start_up_dsn(const db::Target& t)
 QString write_start_up_dsn()
 {
     const FileDsn dsn = start_up_dsn(main_db().link().target());
-    const QString name = g().database_name;
+    const QString name = session().database_name;
     QString refused = dsn.refused;
     if (refused.isEmpty()) refused = write_file_dsn(name, dsn.kind, dsn.attributes);
     else remove_file_dsn(name);

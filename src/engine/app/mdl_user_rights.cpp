@@ -1,10 +1,10 @@
 #include "engine/app/mdl_user_rights.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/platform/operator_seam.h"
 
 bool& right_value(Right r)
 {
-    AppState& s = g();
+    Session& s = session();
     switch (r) {
     case Right::party: return s.right_party;
     case Right::party_ed: return s.right_party_ed;
@@ -45,7 +45,7 @@ void set_all_rights(bool granted)
 
 void set_up_session_user()
 {
-    AppState& s = g();
+    Session& s = session();
     if (!s.multi_user_mode) {
         s.current_user_name = "Admin";
         s.current_user_id = 1;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The signed-in user's rights (g().right_party ... g().right_pmt_lst). Every action that
+// The signed-in user's rights (session().right_party ... session().right_pmt_lst). Every action that
 // a right guards checks it wherever it is started from: a key, a menu item or a button.
 
 enum class Right { party, party_ed, pur, pur_ed, sls, sls_ed, cash, cash_ed, pdtl, pdtl_ed, rprts, pmt_lst };

@@ -1,7 +1,7 @@
 #include "screens/admin/frmSQLSRVBackup.h"
 #include "screens/admin/frm_sql_backup.h"
 #include "engine/admin/mdl_backup.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/platform/db.h"
@@ -143,7 +143,7 @@ void frmSQLSRVBackup::form_load()
 {
     backup_connection_.reset();
     txtFileName->setText(QDate::currentDate().toString("dd-MM-yyyy"));
-    txtServer->setText(g().server_name);
+    txtServer->setText(session().server_name);
     txtPath->setText(QDir::toNativeSeparators(default_backup_folder()));
     set_state(State::opened);
     set_key_preview(true);

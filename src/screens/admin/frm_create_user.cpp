@@ -1,6 +1,6 @@
 #include "screens/admin/frm_create_user.h"
 #include "engine/common/mdl_messages.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_shortcuts.h"
 #include "screens/common/field_check_boxes.h"
 #include "screens/common/form_keys.h"

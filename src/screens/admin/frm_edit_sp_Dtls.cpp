@@ -6,7 +6,8 @@
 #include "screens/admin/frm_shop.h"
 #include "engine/admin/mdl_firm_details.h"
 #include "engine/app/mdl_firm_year.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/common/mdl_alter_table.h"
@@ -189,7 +190,7 @@ void frm_edit_sp_Dtls::form_load()
         }));
         return;
     }
-    g().font_name = read_font_name();
+    app_state().font_name = read_font_name();
     loading_ = true;
     Combo1->clear();
     for (const auto& [fid, name] : firms) Combo1->addItem(name, fid);
@@ -213,7 +214,7 @@ qint64 frm_edit_sp_Dtls::firm_of_list_text()
         ui::msg_box("The Name of this Firm is Not Saved", ui::vbOKOnly, "Notice");
         return 0;
     }
-    return firm_id_by_local_name(session_books(), text) ? g().current_fid : 0;
+    return firm_id_by_local_name(session_books(), text) ? session().current_fid : 0;
 }
 
 void frm_edit_sp_Dtls::Combo1_Click()
@@ -222,7 +223,7 @@ void frm_edit_sp_Dtls::Combo1_Click()
         ensure_column(main_db(), "firm_master", "is_tax_incl", "bit");
         const qint64 fid = firm_of_list_text();
         if (fid == 0) return;
-        g().current_fid = fid;
+        session().current_fid = fid;
         txt_gstn->clear();
         show_firm(fid);
     } catch (const db::Error& e) {
@@ -288,9 +289,9 @@ void frm_edit_sp_Dtls::Command2_Click()
         {txt_state, "State"},           {txt_tin, "TIN"}};
     for (const auto& [field, caption] : required)
         if (!check_required_field(field, caption)) return;
-    g().rmc_flag = read_rmc_flag();
+    app_state().rmc_flag = read_rmc_flag();
     if (cmb_filling_tp->currentIndex() < 0) cmb_filling_tp->setCurrentIndex(0);
-    if (!firm_tin_accepted(txt_tin->text(), g().rmc_flag)) {
+    if (!firm_tin_accepted(txt_tin->text(), app_state().rmc_flag)) {
         show_msgbox_dialog("Initial 2 Didits of TIN Must Be 29");
         txt_tin->setFocus();
         select_all_text(txt_tin);
@@ -309,7 +310,7 @@ void frm_edit_sp_Dtls::Command2_Click()
         values.k_bl_prnt = Check3->isChecked();
         values.prt_voch = Check1->isChecked();
         update_firm_details(session_books().of_firm(fid), values);
-        g().current_fid = fid;
+        session().current_fid = fid;
         shown_fid_ = fid;
     } catch (const db::Error& e) {
         show_error(e);

@@ -1,6 +1,6 @@
 #include "screens/admin/frm_get_from_old.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"

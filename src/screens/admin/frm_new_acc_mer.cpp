@@ -4,7 +4,8 @@
 #include "engine/admin/mdl_quick_account.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/app/mdl_firm_year.h"
@@ -101,9 +102,9 @@ void frm_new_acc_mer::form_load()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
     try {
-        load_firm_name_and_place(g().current_fid);
+        load_firm_name_and_place(session().current_fid);
         style_form(this);
-        lbl_firm->setText(g().firm_name);
+        lbl_firm->setText(session().firm_name);
         fill_group_list(cmb_grp);
     } catch (const db::Error& e) {
         show_error(e);
@@ -122,7 +123,7 @@ void frm_new_acc_mer::txt_new_acc_Change()
     const QString text = txt_new_acc->text();
     if (text.trimmed().isEmpty()) return;
     try {
-        List1->addItems(accounts_named_like(main_db(), g().current_fid, text, lists_since(txt_new_acc)));
+        List1->addItems(accounts_named_like(main_db(), session().current_fid, text, lists_since(txt_new_acc)));
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -159,7 +160,7 @@ void frm_new_acc_mer::Command1_Click()
 
 void frm_new_acc_mer::form_unload(bool& cancel)
 {
-    AppState& s = g();
+    AppState& s = app_state();
     if (!s.show_menu_on_close) {
         // Opened from another form: that form, still open behind, goes on.
         cancel = true;

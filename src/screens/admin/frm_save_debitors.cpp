@@ -1,7 +1,7 @@
 #include "screens/admin/frm_save_debitors.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/admin/mdl_copy_parties.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"

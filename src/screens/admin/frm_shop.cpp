@@ -5,7 +5,8 @@
 #include "engine/admin/mdl_firm_seeding.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_firm_year.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/app/mdl_connection.h"
@@ -155,7 +156,7 @@ void frm_shop::form_load()
 {
     try {
         open_connection();
-        g().font_name = read_font_name();
+        app_state().font_name = read_font_name();
         close_connection();
     } catch (const db::Error& e) {
         show_error(e);
@@ -301,7 +302,7 @@ void frm_shop::Command2_Click()
         if (result.outcome == CopyOldYearOutcome::copied) {
             close_connection();
             close_old_connection();
-            AppState& s = g();
+            Session& s = session();
             if (result.last_fid) s.current_fid = result.last_fid;
             s.year_from = result.year_from;
             s.year_to = result.year_to;

@@ -3,7 +3,7 @@
 #include "engine/admin/mdl_backup_tool.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_session_backup.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "screens/common/form_style.h"

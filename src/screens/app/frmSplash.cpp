@@ -9,7 +9,7 @@
 #include "screens/app/sign_in_steps.h"
 #include "engine/app/mdl_login.h"
 #include "engine/app/mdl_start_up.h"
-#include "engine/app/app_state.h"
+#include "screens/common/app_state.h"
 #include "screens/app/program_forms.h"
 #include "engine/app/mdl_trnct_yr.h"
 #include "screens/admin/frm_shop.h"
@@ -102,7 +102,7 @@ frmSplash::Start frmSplash::start_up()
     try {
         // Before anything is read or written: the settings hold a gateway's password.
         keep_program_files_private();
-        g().font_name = read_font_name();
+        app_state().font_name = read_font_name();
         if (!settings_allow_start()) return Start::ends;
         open_connection();
         // A database that cannot be written is opened for reading, and said so once, here.

@@ -2,7 +2,8 @@
 #include "engine/admin/mdl_firm_details.h"
 #include "screens/admin/frm_sql_backup.h"
 #include "engine/app/mdl_start_up.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_firm_year.h"
 #include "screens/platform/forms/form_openers.h"
@@ -43,8 +44,8 @@ enum ImportCol { c_date, c_inv, c_code, c_qty, c_rate, c_item_id, c_item_name, c
 
 }
 
-QString sales_tile_form() { return g().qty_billing ? "frm_gst_sale_only_qty" : "frm_gst_sale_bill"; }
-QString purchase_tile_form() { return g().qty_billing ? "frm_gst_sale_only_qty" : "frm_GST_Purchase"; }
+QString sales_tile_form() { return session().qty_billing ? "frm_gst_sale_only_qty" : "frm_gst_sale_bill"; }
+QString purchase_tile_form() { return session().qty_billing ? "frm_gst_sale_only_qty" : "frm_GST_Purchase"; }
 
 frm_bar_dashboard::frm_bar_dashboard()
 {
@@ -121,13 +122,13 @@ frm_bar_dashboard::frm_bar_dashboard()
 
 void frm_bar_dashboard::form_load()
 {
-    AppState& s = g();
+    Session& s = session();
     report_errors([this] { style_gst_form(this); });
-    s.show_menu_on_close = true;
+    app_state().show_menu_on_close = true;
     setWindowState(windowState() | Qt::WindowMaximized);
     set_key_preview(true);
-    s.outside_menu_mode = false;
-    s.returns_screen_flag = false;
+    app_state().outside_menu_mode = false;
+    app_state().returns_screen_flag = false;
     report_errors([] {
         open_connection();
         run_schema_upgrade(session_books(), UpgradeCaller::dashboard);
@@ -143,13 +144,13 @@ void frm_bar_dashboard::form_load()
     report_errors([&s] { s.tax_inclusive_rates = firm_rates_include_tax(session_books()); });
     txt_country->setText("India");
 
-    g().ind_wt_flag = read_ind_wt_flag();
-    g().cash_old_flag = read_cash_old_flag();
+    session().ind_wt_flag = read_ind_wt_flag();
+    app_state().cash_old_flag = read_cash_old_flag();
     set_mode_flag();
     set_up_session_user();
     report_errors([&s] { load_year_period(s.current_yr_id); });
     lbl_firm_name->setText(s.firm_name);
-    s.show_menu_on_close = true;
+    app_state().show_menu_on_close = true;
     txt_gstdate->setText("30-06-2017");
     s.gst_start_date = QDate::fromString(txt_gstdate->text(), "dd-MM-yyyy");
     set_mode_flag();
@@ -187,13 +188,13 @@ void frm_bar_dashboard::open_tile(const QString& form_name)
 
 void frm_bar_dashboard::Label1_Click()
 {
-    g().qty_form_mode = false;
+    app_state().qty_form_mode = false;
     open_tile(sales_tile_form());
 }
 
 void frm_bar_dashboard::lbl_clear_Click()
 {
-    g().qty_form_mode = true;
+    app_state().qty_form_mode = true;
     open_tile(purchase_tile_form());
 }
 
@@ -204,7 +205,7 @@ void frm_bar_dashboard::Label2_Click() { open_tile("frm_grtr1"); }
 
 void frm_bar_dashboard::cmd_import_Click()
 {
-    import_ = read_outlet_sales(outlet_sales_path(g().import_folder));
+    import_ = read_outlet_sales(outlet_sales_path(session().import_folder));
     if (!import_.refusal.isEmpty()) ui::msg_box(import_.refusal, ui::vbExclamation, "Sorry");
     Command1_Click();
     msgflx->show();
@@ -214,7 +215,7 @@ void frm_bar_dashboard::Command1_Click()
 {
     report_errors([this] {
         open_connection();
-        look_up_outlet_items(import_.lines, g().current_fid);
+        look_up_outlet_items(import_.lines, session().current_fid);
     });
     fill_grid();
 }
@@ -267,7 +268,7 @@ void frm_bar_dashboard::cmd_save_Click()
     OutletSaveResult result;
     if (!report_errors([&] {
             open_connection();
-            result = save_outlet_sales(import_.lines, g().current_fid);
+            result = save_outlet_sales(import_.lines, session().current_fid);
         }))
         return;
     ui::msg_box(QString("%1 Lines Saved. %2 Invoices Skipped: They Were Saved Before.")

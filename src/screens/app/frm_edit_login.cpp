@@ -2,7 +2,7 @@
 #include "engine/app/mdl_login.h"
 #include "screens/app/sign_in_steps.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/field_check_boxes.h"
 #include "screens/common/form_style.h"
@@ -75,7 +75,7 @@ void frm_edit_login::cmd_save_Click()
     PasswordChange result = PasswordChange::wrong_old;
     try {
         result = change_login_password(txt_old->text(), txt_new_p_wrd->text(), txt_new_pw_conf->text(),
-                                       g().multi_user_mode, g().current_user_id);
+                                       session().multi_user_mode, session().current_user_id);
     } catch (const db::Error& e) {
         show_error(e);
         return;

@@ -8,7 +8,8 @@
 #include "engine/app/mdl_start_up.h"
 #include "screens/app/program_forms.h"
 #include "engine/app/mdl_trnct_yr.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
@@ -120,7 +121,7 @@ void frm_login::form_load()
         l->setAutoFillBackground(false);
         set_fore_color(l, Qt::white);
     }
-    if (firm) g().qty_billing = true;
+    if (firm) session().qty_billing = true;
     set_key_preview(true);
     setWindowState(windowState() | Qt::WindowMaximized);
     QFont pf("Verdana");
@@ -142,8 +143,8 @@ bool frm_login::password_accepted() { return sign_in_accepted(txtPassword, lbl_w
 void frm_login::Image2_Click()
 {
     if (!password_accepted()) return;
-    AppState& s = g();
-    s.outside_menu_mode = true;
+    Session& s = session();
+    app_state().outside_menu_mode = true;
     const auto firms = firm_list();
     handed_over_ = true;
     unload();

@@ -7,7 +7,8 @@
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_schema_upgrade.h"
 #include "engine/app/mdl_start_up.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_messages.h"
@@ -228,7 +229,7 @@ void frm_main_form_mer::apply_menu_visibility()
 
 void frm_main_form_mer::form_load()
 {
-    AppState& s = g();
+    Session& s = session();
     // The TDS rates, the places the menu shows and the year and firm its styling shows are
     // read in the upgrade's first wait.
     std::optional<TdsRates> rates;
@@ -243,16 +244,16 @@ void frm_main_form_mer::form_load()
         close_connection();
     });
 
-    s.outside_menu_mode = false;
-    s.returns_screen_flag = false;
+    app_state().outside_menu_mode = false;
+    app_state().returns_screen_flag = false;
     lblgstn->setText(s.firm_gstn);
 
-    g().ind_wt_flag = read_ind_wt_flag();
+    session().ind_wt_flag = read_ind_wt_flag();
     set_mode_flag();
-    g().cash_old_flag = read_cash_old_flag();
+    app_state().cash_old_flag = read_cash_old_flag();
     set_up_session_user();
 
-    s.show_menu_on_close = true;
+    app_state().show_menu_on_close = true;
     setWindowState(windowState() | Qt::WindowMaximized);
     set_key_preview(true);
     // Styling shows the year and the firm (read with the places, else read now, in one
@@ -282,7 +283,7 @@ void frm_main_form_mer::form_load()
 // load then goes on, so the menu comes up complete whatever the rate form's outcome.
 void frm_main_form_mer::load_tds_commission_rates(const std::optional<std::optional<TdsRates>>& read)
 {
-    AppState& s = g();
+    AppState& s = app_state();
     auto rates = read ? *read : load_tds_rates(session_books());
     if (!rates) {
         hide();
@@ -318,7 +319,7 @@ void frm_main_form_mer::cmd_gst_Click()
         ui::msg_box("Enter 10 Digit Mobile Number", ui::vbInformation, "Sorry");
         return;
     }
-    const QString message = "Please note GSTIN of " + g().firm_name + " is " + lblgstn->text();
+    const QString message = "Please note GSTIN of " + session().firm_name + " is " + lblgstn->text();
     try {
         send_sms(message, mobile, lbl_sms);
     } catch (const std::exception& e) {
@@ -330,7 +331,7 @@ void frm_main_form_mer::cmb_pls_Click()
 {
     if (cmb_pls->currentIndex() < 0) return;
     print_report(session_books(), "customer_list", false, false, 1, CrystalReport1,
-                 customer_list_formula(cmb_pls->currentText(), g().current_fid));
+                 customer_list_formula(cmb_pls->currentText(), session().current_fid));
 }
 
 void frm_main_form_mer::run_menu_entry(const QString& name, Reach how)

@@ -9,7 +9,7 @@
 #include "engine/app/mdl_trnct_yr.h"
 #include "screens/admin/frm_shop.h"
 #include "engine/admin/mdl_quick_account.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_msgbox.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/app/mdl_connection.h"
@@ -82,8 +82,8 @@ void frm_select_Firm::form_load()
             item->setData(Qt::UserRole, fid);
         }
         List1->setCurrentRow(0);
-        if (g().year_from.isValid() && g().year_to.isValid())
-            Label2->setText(QString::number(g().year_from.year()) + "-" + QString::number(g().year_to.year()));
+        if (session().year_from.isValid() && session().year_to.isValid())
+            Label2->setText(QString::number(session().year_from.year()) + "-" + QString::number(session().year_to.year()));
         setWindowTitle(windowTitle() + "          F2=Edit/Create Firm");
     } catch (const db::Error& e) {
         show_error(e);
@@ -99,7 +99,7 @@ void frm_select_Firm::choose_firm()
         Command1_Click();
         return;
     }
-    AppState& s = g();
+    Session& s = session();
     try {
         s.login_date = QDate::currentDate();
         const qint64 fid = item->data(Qt::UserRole).toLongLong();

@@ -5,7 +5,7 @@
 #include "engine/app/mdl_start_up.h"
 #include "screens/app/program_forms.h"
 #include "engine/app/mdl_trnct_yr.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_firm_year.h"
 #include "screens/common/form_style.h"
 #include "engine/platform/db.h"
@@ -74,7 +74,7 @@ void frm_select_tr_yr::take_year(const QDate& today)
 {
     const int row = lst_prds->currentRow();
     if (row < 0 || row >= lst_ids->count()) return;
-    AppState& s = g();
+    Session& s = session();
     s.current_yr_id = lst_ids->item(row)->text().toLongLong();
     try {
         load_year_period(s.current_yr_id);

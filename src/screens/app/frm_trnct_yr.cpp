@@ -1,6 +1,6 @@
 #include "screens/app/frm_trnct_yr.h"
 #include "engine/app/mdl_trnct_yr.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "screens/common/field_check_boxes.h"
@@ -149,7 +149,7 @@ void frm_trnct_yr::cmd_save_Click()
             txt_fr->setFocus();
             return;
         }
-        add_transaction_year(y.from, y.to, g().current_fid);
+        add_transaction_year(y.from, y.to, session().current_fid);
         ui::msg_box("Details Saved Successfully", ui::vbInformation, "Notice");
         ui::end_program();
     } catch (const db::Error& e) {

@@ -1,5 +1,5 @@
 #include "screens/common/bag_weights_grid.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_field_checks.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/operator_seam.h"

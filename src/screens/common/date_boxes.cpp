@@ -1,5 +1,6 @@
 #include "screens/common/date_boxes.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/platform/guard.h"
 #include "engine/platform/operator_seam.h"
 #include <QDateEdit>
@@ -176,17 +177,17 @@ void put_completed_date(QLineEdit* box, const QString& shown, const CompletedDat
 void check_masked_date(QLineEdit* box)
 {
     const QString shown = masked_date_text(box);
-    if (const std::optional<CompletedDate> done = complete_masked_date(g().year_from, g().year_to, g().last_entered_month, shown))
+    if (const std::optional<CompletedDate> done = complete_masked_date(session().year_from, session().year_to, app_state().last_entered_month, shown))
         put_completed_date(box, shown, *done, box->inputMask().isEmpty() ? QString::fromLatin1(blank_masked_date) : QString());
 }
 
 void complete_date(QLineEdit* box)
 {
     const QString shown = box->text();
-    if (const std::optional<CompletedDate> done = complete_typed_date(g().year_from, g().year_to, g().last_entered_month, shown)) put_completed_date(box, shown, *done, QString());
+    if (const std::optional<CompletedDate> done = complete_typed_date(session().year_from, session().year_to, app_state().last_entered_month, shown)) put_completed_date(box, shown, *done, QString());
 }
 
 void show_proposed_day(QLineEdit* box)
 {
-    box->setText(proposed_day(g().year_from, g().year_to).toString("dd-MM-yyyy"));
+    box->setText(proposed_day(session().year_from, session().year_to).toString("dd-MM-yyyy"));
 }

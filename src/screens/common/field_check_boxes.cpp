@@ -1,6 +1,6 @@
 #include "screens/common/field_check_boxes.h"
 #include "engine/platform/guard.h"
-#include "engine/app/app_state.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/form_keys.h"
@@ -251,11 +251,11 @@ void select_text_by_keys(QWidget*) { send_keys("{home}+{end}", false); }
 
 void darken_form(QWidget* form)
 {
-    g().saved_form_color = back_color(form);
+    app_state().saved_form_color = back_color(form);
     set_back_color(form, Qt::black);
 }
 
-void restore_form_color(QWidget* form) { set_back_color(form, g().saved_form_color); }
+void restore_form_color(QWidget* form) { set_back_color(form, app_state().saved_form_color); }
 
 
 void place_textbox_over_grid_cell(Grid* grid, int col, QWidget* text_box, int offset)

@@ -1,17 +1,17 @@
 #include "screens/common/form_return.h"
-#include "engine/app/app_state.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/platform/forms/form.h"
 
 void show_over_opener(Form* form)
 {
-    if (!g().show_menu_on_close) form->show_modal();
+    if (!app_state().show_menu_on_close) form->show_modal();
     else form->show_modeless();
 }
 
 void unload_to_opener_or_menu(Form* form, bool& cancel)
 {
-    AppState& s = g();
+    AppState& s = app_state();
     if (!s.show_menu_on_close) {
         s.show_menu_on_close = true;
         return;

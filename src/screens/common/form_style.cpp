@@ -1,5 +1,5 @@
 #include "screens/common/form_style.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_firm_year.h"
 #include "screens/platform/forms/form.h"
 #include "screens/platform/forms/grid.h"
@@ -116,7 +116,7 @@ void keep_weights_inside_frames(const QList<QWidget*>& controls)
 
 void set_caption_and_look(QWidget* form, bool years_only_when_blank)
 {
-    const AppState& s = g();
+    const Session& s = session();
     const QString years = QString::number(s.year_from.year()) + "-" + QString::number(s.year_to.year());
     if (years_only_when_blank && s.firm_name.trimmed().isEmpty()) form->setWindowTitle(years);
     else form->setWindowTitle(s.firm_name + "-" + years);
@@ -187,7 +187,7 @@ void fill_list_box(QListWidget* box, const QStringList& names, const QString& fo
 
 void style_form(QWidget* form)
 {
-    AppState& s = g();
+    Session& s = session();
     if (s.current_yr_id == 0) s.current_yr_id = 1;
     load_year_period_and_firm();
     style_form_as_read(form);
@@ -234,7 +234,7 @@ void style_form_as_read(QWidget* form)
 
 void style_gst_form(QWidget* form)
 {
-    AppState& s = g();
+    Session& s = session();
     if (s.current_fid == 0) s.current_fid = 1;
     load_year_period_and_firm();
     set_caption_and_look(form, false);

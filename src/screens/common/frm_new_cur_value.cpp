@@ -1,5 +1,5 @@
 #include "screens/common/frm_new_cur_value.h"
-#include "engine/app/app_state.h"
+#include "screens/common/app_state.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_messages.h"
@@ -48,15 +48,15 @@ void frm_new_cur_value::form_load()
 
 void frm_new_cur_value::accept_value()
 {
-    g().new_amount_value = read_leading_number(Text1->text());
+    app_state().new_amount_value = read_leading_number(Text1->text());
     unload();
 }
 
 Money ask_new_amount(Money current, std::optional<QPoint> at)
 {
-    g().new_amount_value = current;
+    app_state().new_amount_value = current;
     frm_new_cur_value* f = forms::get<frm_new_cur_value>();
     if (at) f->move(*at);
     f->show_modal();
-    return g().new_amount_value;
+    return app_state().new_amount_value;
 }

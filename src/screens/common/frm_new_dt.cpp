@@ -1,5 +1,5 @@
 #include "screens/common/frm_new_dt.h"
-#include "engine/app/app_state.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "engine/common/mdl_messages.h"
@@ -64,13 +64,13 @@ void frm_new_dt::ok_clicked()
         txt_date->setFocus();
         return;
     }
-    g().new_date_value = d;
+    app_state().new_date_value = d;
     unload();
 }
 
 QDate ask_new_date(const QDate& current)
 {
-    g().new_date_value = current;
+    app_state().new_date_value = current;
     forms::get<frm_new_dt>()->show_modal();
-    return g().new_date_value;
+    return app_state().new_date_value;
 }

@@ -1,5 +1,5 @@
 #include "screens/common/frm_notice.h"
-#include "engine/app/app_state.h"
+#include "screens/common/app_state.h"
 #include "screens/common/form_style.h"
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,7 +59,7 @@ void frm_notice::form_load()
     set_key_preview(true);
     Image_pur->hide();
     Image_sls->hide();
-    const QString& kind = g().register_notice_kind;
+    const QString& kind = app_state().register_notice_kind;
     if (kind == "pur") Image_pur->show();
     else if (kind == "sls") Image_sls->show();
 }

@@ -1,6 +1,6 @@
 #include "screens/common/group_boxes.h"
 #include "screens/common/form_style.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/platform/operator_seam.h"
 #include <QComboBox>
 #include <QListWidget>

@@ -1,6 +1,6 @@
 #include "screens/common/head_ledger_grid.h"
 #include "screens/common/grid_routines.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_format.h"
 #include "screens/platform/forms/grid.h"
 #include <QLabel>

@@ -2,7 +2,8 @@
 #include "screens/common/form_style.h"
 #include "screens/common/type_ahead_list_boxes.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_master_lists.h"
 #include "engine/common/mdl_messages.h"
@@ -44,7 +45,7 @@ void fill_item_list(QComboBox* box) { fill_list_box(box, item_names_by_name(sess
 void fill_item_list_by_id(QListWidget* box)
 {
     const QStringList names = item_names_by_id(session_books(), lists_since(box));
-    AppState& s = g();
+    AppState& s = app_state();
     for (const QString& name : names)
         if (name.size() > s.longest_item_name_length) s.longest_item_name_length = int(name.size());
     fill_list_box(box, names, "Verdana", 10);

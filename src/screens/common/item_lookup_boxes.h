@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/common/mdl_item_lookups.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_reads_together.h"
 
 class QComboBox;
@@ -13,7 +14,7 @@ void fill_item_list(QComboBox* box);
 // The check of the item list a box of a screen fills, added to the screen's reads (one wait
 // for all): the fillers then take the list without a wait of their own.
 void check_item_list_with(ReadsTogether& reads, QWidget* box);
-// Also raises g().longest_item_name_length to the longest name listed (never lowers it).
+// Also raises app_state().longest_item_name_length to the longest name listed (never lowers it).
 void fill_item_list_by_id(QListWidget* box);
 // Type-ahead list of the items with an HSN code whose name begins with `prefix`;
 // hidden while filling, shown again only when something was found.

@@ -1,6 +1,6 @@
 #include "screens/common/lot_lookup_boxes.h"
 #include "screens/common/field_check_boxes.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/platform/operator_seam.h"
 #include <QComboBox>
 #include <QLineEdit>

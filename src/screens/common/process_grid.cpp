@@ -1,6 +1,6 @@
 #include "screens/common/process_grid.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "screens/platform/forms/grid.h"
@@ -21,7 +21,7 @@ void fill_process_grid(QWidget* panel, Grid* grid)
         if (kWidths[col] >= 0) grid->set_col_width(col, kWidths[col]);
     }
     open_connection();
-    const std::vector<ProcessRow> rows = process_rows(main_db(), g().current_fid);
+    const std::vector<ProcessRow> rows = process_rows(main_db(), session().current_fid);
     if (rows.empty()) return;
     grid->set_redraw(false);
     const int total = int(rows.size()) + 1;

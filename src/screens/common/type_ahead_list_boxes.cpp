@@ -1,6 +1,6 @@
 #include "screens/common/type_ahead_list_boxes.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/form_style.h"
 #include "engine/common/mdl_list_reads.h"
@@ -69,7 +69,7 @@ void fill_entries(const std::vector<master_lists::Entry>& entries, QListWidget* 
 std::shared_ptr<const master_lists::List> firm_accounts(QWidget* box)
 {
     open_connection();
-    return master_lists::list(main_db(), master_lists::Which::accounts, g().current_fid, lists_since(box));
+    return master_lists::list(main_db(), master_lists::Which::accounts, session().current_fid, lists_since(box));
 }
 
 void fill_accounts(const QString& prefix, master_lists::Accounts which, bool distinct_places, QListWidget* names,
@@ -123,7 +123,7 @@ void fill_cash_book_heads(const QString& prefix, bool with_place, QListWidget* n
                           QListWidget* ids)
 {
     const db::Rows& rows = whole_list(
-        names, QString("journal_accounts:%1|%2").arg(with_place ? "pls" : "hd_id").arg(g().current_fid),
+        names, QString("journal_accounts:%1|%2").arg(with_place ? "pls" : "hd_id").arg(session().current_fid),
         [with_place](const Books& b, const QString& key) { return journal_accounts_kept(b, with_place, key); });
     begin(names, places, ids, Show::always);
     for (const db::Row& r : rows) {

@@ -1,6 +1,7 @@
 #include "screens/gst/gst_bill_template.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -463,7 +464,7 @@ bool gst_bill_template::load_screen()
         hf.setPointSize(20);
         lbl_frame->setFont(hf);
         lbl_firm_name->setAutoFillBackground(false);
-        lbl_firm_name->setText(g().firm_name);
+        lbl_firm_name->setText(session().firm_name);
         set_fore_color(lbl_firm_name, kHeading.darker(160));
         lbl_frame->setText(debit_note_mode_ ? "Debit Note" : "Sales");
         // A charge line names an account: its box shows a long account name whole, on every
@@ -492,13 +493,13 @@ bool gst_bill_template::load_screen()
         lorry_lists_.clear();
         firm_gstn_ = start_.firm_gstn;
         main_db().cache().keep(firm_gstn_key(), std::make_shared<const bool>(true), {"firm_master"});
-        if (!g().returns_screen_flag) {
+        if (!app_state().returns_screen_flag) {
             lp->setText("Wt/Bag");
             lq->setText("Total Bags");
             lt->setText("Total Weight");
             lr->setText("Rate/Quintal");
         }
-        lblgstn->setText("Enter GSTN Of " + g().firm_name);
+        lblgstn->setText("Enter GSTN Of " + session().firm_name);
         cmb_Del_state->clear();
         cmb_Del_state->addItems(gst_bill::listed_state_names(main_db()));
         cmb_Del_state->setCurrentIndex(-1);
@@ -529,7 +530,7 @@ bool gst_bill_template::load_screen()
         current_item_ = gst_bill::Item();
 
         txt_ord_by->setText("Phone");
-        txt_from->setText(g().firm_place);
+        txt_from->setText(session().firm_place);
         lst_less->clear();
         lst_less->addItems({"Own Lorry Frieght", "Party Lorry Frieght"});
         // Both freight modes show whole in the list's own font.

@@ -3,7 +3,7 @@
 #include "screens/gst/gst_bill_template.h"
 #include "screens/platform/forms/wait_cursor.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -242,7 +242,7 @@ void gst_bill_template::Sae_profarma()
     p.report = "pro_invo";
     p.copies = 1;
     p.formula = "{Profarma_master.invoice_number}=" + QString::number(res.number) + " and  {Profarma_master.fid}=" +
-                QString::number(g().current_fid) + " and  {Profarma_master.tranct_date}=" + report::date_literal(date) +
+                QString::number(session().current_fid) + " and  {Profarma_master.tranct_date}=" + report::date_literal(date) +
                 own_rows_formula(doc(), "Profarma_master");
     const forms::AfterSave told(saved_name() + " is saved, but " + kNotPrinted);
     print_copies(p);
@@ -269,7 +269,7 @@ void gst_bill_template::cmd_print_Click()
         return;
     }
     print_copies(print_choice(PrintButton::print, doc(), chk_deemed->isChecked(), kind(),
-                              read_leading_number(txt_frieght->text()), number_in_box(), g().current_fid, date));
+                              read_leading_number(txt_frieght->text()), number_in_box(), session().current_fid, date));
 }
 
 void gst_bill_template::Print_debit_note() { cmd_print_Click(); }
@@ -282,7 +282,7 @@ void gst_bill_template::Command5_Click()
         return;
     }
     print_copies(print_choice(PrintButton::quantity_print, doc(), chk_deemed->isChecked(), kind(),
-                              read_leading_number(txt_frieght->text()), number_in_box(), g().current_fid, date));
+                              read_leading_number(txt_frieght->text()), number_in_box(), session().current_fid, date));
 }
 
 // ---- Cancel and forced delete ------------------------------------------------------------------

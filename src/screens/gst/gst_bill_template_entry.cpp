@@ -2,7 +2,7 @@
 // the line grid, the recall of a stored bill, the totals and the lorry panel.
 #include "screens/gst/gst_bill_template.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -264,7 +264,7 @@ bool gst_bill_template::firm_gstn_ok()
         db::Connection& c = main_db();
         const bool kept = c.cache().find<bool>(firm_gstn_key()) != nullptr;
         if (firm_gstn_ && kept) return true;
-        firm_gstn_ = firm_gstn(c, g().current_fid);
+        firm_gstn_ = firm_gstn(c, session().current_fid);
         c.cache().keep(firm_gstn_key(), std::make_shared<const bool>(true), {"firm_master"});
         if (firm_gstn_) return true;
     } catch (const std::exception& e) {
@@ -407,8 +407,8 @@ void gst_bill_template::firm_gstn_enter()
     const QString gstn = txt_firm_gstn->text().trimmed();
     if (gstn.isEmpty() || !check_right(Right::party_ed)) return;
     try {
-        set_firm_gstn(main_db(), g().current_fid, gstn);
-        g().firm_gstn = gstn;
+        set_firm_gstn(main_db(), session().current_fid, gstn);
+        session().firm_gstn = gstn;
         firm_gstn_ = gstn;
         main_db().cache().keep(firm_gstn_key(), std::make_shared<const bool>(true), {"firm_master"});
         ui::msg_box("GSTN Updated", ui::vbInformation, "Success");

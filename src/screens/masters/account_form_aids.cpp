@@ -1,7 +1,7 @@
 #include "screens/masters/account_form_aids.h"
 #include "screens/common/local_typing.h"
 #include "engine/common/mdl_messages.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_head_lookups.h"
 #include "screens/common/form_style.h"
 #include "engine/masters/mdl_party_account.h"

@@ -1,5 +1,4 @@
 #include "screens/masters/account_forms.h"
-#include "engine/app/app_state.h"
 #include "screens/platform/forms/form_openers.h"
 #include "screens/masters/frmNewArrival.h"
 #include "screens/masters/frm_edit_per_dtls.h"

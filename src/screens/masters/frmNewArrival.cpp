@@ -1,7 +1,8 @@
 #include "screens/masters/frmNewArrival.h"
 #include "engine/platform/money.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_head_lookups.h"
 #include "engine/common/mdl_account_lookups.h"
@@ -187,7 +188,7 @@ frmNewArrival::frmNewArrival()
 
 void frmNewArrival::form_load()
 {
-    AppState& s = g();
+    Session& s = session();
     setWindowState(windowState() | Qt::WindowMaximized);
     try {
         cmb_grp->clear();
@@ -200,13 +201,13 @@ void frmNewArrival::form_load()
         read_state_names_with(reads, states);
         open_connection();
         reads.run(main_db());
-        g().rmc_flag = read_rmc_flag();
+        app_state().rmc_flag = read_rmc_flag();
         // The market-committee edition keeps no Kannada names or buyer codes.
         for (QWidget* w : {txt_kan_name, txt_kan_pls, txt_mcd}) {
-            w->setVisible(!s.rmc_flag);
-            if (QLabel* l = caption_of(w)) l->setVisible(!s.rmc_flag);
+            w->setVisible(!app_state().rmc_flag);
+            if (QLabel* l = caption_of(w)) l->setVisible(!app_state().rmc_flag);
         }
-        cmd_kannada->setVisible(!s.rmc_flag);
+        cmd_kannada->setVisible(!app_state().rmc_flag);
         fill_sub_group_list(cmb_sub_grp, sub_groups);
         List1->hide();
         Label17->setText(s.firm_name);
@@ -244,7 +245,7 @@ void frmNewArrival::txtfirstName_Change()
     const QString name = txtfirstName->text();
     if (name.trimmed().isEmpty()) return;
     try {
-        List1->addItems(accounts_named_like(main_db(), g().current_fid, name, lists_since(txtfirstName)));
+        List1->addItems(accounts_named_like(main_db(), session().current_fid, name, lists_since(txtfirstName)));
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -420,7 +421,7 @@ void frmNewArrival::cmdclear_Click()
 void frmNewArrival::Cmdhome_Click()
 {
     // Home leads to the main menu whoever opened the form; the next closing shows it too.
-    g().show_menu_on_close = true;
+    app_state().show_menu_on_close = true;
     forms::open_in_place_of(this, open_main_menu);
 }
 
@@ -430,7 +431,7 @@ void frmNewArrival::form_unload(bool& cancel)
         cancel = true;
         return;
     }
-    AppState& s = g();
+    AppState& s = app_state();
     if (s.show_menu_on_close) {
         open_main_menu();
     } else {

@@ -3,7 +3,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/masters/account_form_aids.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
@@ -71,7 +71,7 @@ void frmNewArrival::build_line_panel()
 
 bool frmNewArrival::form_key_down(QKeyEvent* e)
 {
-    AppState& s = g();
+    Session& s = session();
     const int key = e->key();
     if (MSFlexGrid1->editor_open() && Frame2->isVisible() && line_editor_key(e)) return true;
     QWidget* focused = focusWidget();

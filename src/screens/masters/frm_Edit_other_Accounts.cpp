@@ -1,5 +1,5 @@
 #include "screens/masters/frm_Edit_other_Accounts.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_messages.h"

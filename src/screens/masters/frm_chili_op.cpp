@@ -1,6 +1,6 @@
 #include "screens/masters/frm_chili_op.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"

@@ -1,6 +1,6 @@
 #include "screens/masters/frm_edit_account_nm.h"
 #include "screens/masters/account_form_aids.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_format.h"
@@ -81,7 +81,7 @@ void frm_edit_account_nm::form_load()
     loaded_id_ = 0;
     try {
         load_firm_name_and_place();
-        Label1->setText(g().firm_name);
+        Label1->setText(session().firm_name);
         style_form(this);
         fill_group_list(cmb_grp);
     } catch (const db::Error& e) {

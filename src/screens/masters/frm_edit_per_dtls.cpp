@@ -1,6 +1,6 @@
 #include "screens/masters/frm_edit_per_dtls.h"
 #include "screens/platform/forms/form_openers.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"

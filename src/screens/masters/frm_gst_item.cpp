@@ -2,7 +2,8 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
@@ -186,8 +187,8 @@ void frm_gst_item::reload()
     cmb_type->setCurrentIndex(0);
     cmb_uom->clear();
     cmb_uom->addItems({"Kg", "No"});
-    cmb_uom->setCurrentText(g().returns_screen_flag ? "No" : "Kg");
-    const bool by_quantity = g().qty_billing;
+    cmb_uom->setCurrentText(app_state().returns_screen_flag ? "No" : "Kg");
+    const bool by_quantity = session().qty_billing;
     for (QWidget* w : {static_cast<QWidget*>(lbl_category), static_cast<QWidget*>(txt_category),
                        static_cast<QWidget*>(lbl_item_code), static_cast<QWidget*>(txt_item_code)})
         w->setVisible(by_quantity);
@@ -199,7 +200,7 @@ void frm_gst_item::reload()
     hf.setBold(true);
     hf.setPointSize(20);
     lbl_items->setFont(hf);
-    lbl_firm->setText(g().firm_name);
+    lbl_firm->setText(session().firm_name);
     set_fore_color(lbl_firm, Qt::red);
 
     Grid* gr = msgflx_kot;
@@ -352,7 +353,7 @@ void frm_gst_item::cmd_save_Click()
     ui::msg_box("Item Created Successfully", ui::vbInformation, "Success");
     reload();
     // The category box is shown only to firms that bill by quantity.
-    if (g().returns_screen_flag && !txt_category->isHidden()) txt_category->setFocus();
+    if (app_state().returns_screen_flag && !txt_category->isHidden()) txt_category->setFocus();
     else txt_item_name->setFocus();
 }
 
@@ -409,7 +410,7 @@ void frm_gst_item::cmd_delete_Click()
 
 void frm_gst_item::form_unload(bool&)
 {
-    if (g().qty_billing) show_dashboard();
+    if (session().qty_billing) show_dashboard();
     else open_main_menu();
 }
 

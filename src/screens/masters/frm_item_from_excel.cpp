@@ -1,5 +1,5 @@
 #include "screens/masters/frm_item_from_excel.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/grid_routines.h"
 #include "screens/common/form_style.h"
 #include "engine/masters/mdl_items.h"

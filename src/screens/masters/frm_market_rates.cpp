@@ -1,6 +1,6 @@
 #include "screens/masters/frm_market_rates.h"
 #include "engine/common/mdl_messages.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"

@@ -1,5 +1,5 @@
 #include "screens/masters/frm_merge_items.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "screens/common/item_lookup_boxes.h"
 #include "engine/common/mdl_messages.h"

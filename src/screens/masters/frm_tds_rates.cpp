@@ -1,5 +1,5 @@
 #include "screens/masters/frm_tds_rates.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/masters/frm_market_rates.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_format.h"

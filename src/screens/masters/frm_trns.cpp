@@ -1,6 +1,6 @@
 #include "screens/masters/frm_trns.h"
 #include "screens/masters/account_form_aids.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_msgbox.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/common/mdl_account_lookups.h"

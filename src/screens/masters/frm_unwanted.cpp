@@ -1,5 +1,5 @@
 #include "screens/masters/frm_unwanted.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/masters/account_form_aids.h"
 #include "screens/common/grid_routines.h"

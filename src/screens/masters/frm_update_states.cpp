@@ -1,5 +1,5 @@
 #include "screens/masters/frm_update_states.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/form_style.h"

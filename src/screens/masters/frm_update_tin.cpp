@@ -1,7 +1,7 @@
 #include "screens/masters/frm_update_tin.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/masters/account_form_aids.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/field_check_boxes.h"
 #include "screens/common/grid_routines.h"
 #include "screens/common/form_style.h"

@@ -1,7 +1,7 @@
 #include "screens/masters/frmadditem.h"
 #include "engine/platform/guard.h"
 #include "engine/common/mdl_road_links.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"

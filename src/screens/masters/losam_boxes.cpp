@@ -1,5 +1,6 @@
 #include "screens/masters/losam_boxes.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include <QListWidget>
 
 namespace {
@@ -25,7 +26,7 @@ QFont verdana_10(const QListWidget* list)
 
 void fill_kannada_place_list(const QString& prefix, QListWidget* list)
 {
-    fill(list, kannada_places_like(session_books(), prefix), kannada_font(list->font(), g().font_name));
+    fill(list, kannada_places_like(session_books(), prefix), kannada_font(list->font(), app_state().font_name));
 }
 
 void fill_place_list(const QString& prefix, QListWidget* list)
@@ -38,4 +39,4 @@ void fill_address_list(const QString& prefix, QListWidget* list)
     fill(list, addresses_like(session_books(), prefix), verdana_10(list));
 }
 
-void set_kannada_font(QWidget* w, int points) { w->setFont(kannada_font(w->font(), g().font_name, points)); }
+void set_kannada_font(QWidget* w, int points) { w->setFont(kannada_font(w->font(), app_state().font_name, points)); }

@@ -1,6 +1,5 @@
 #include "screens/masters/party_boxes.h"
 #include "screens/common/local_typing.h"
-#include "engine/app/app_state.h"
 #include "screens/common/field_check_boxes.h"
 #include "screens/common/form_keys.h"
 #include "screens/common/form_style.h"

@@ -2,7 +2,8 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/returns/mdl_return_files.h"
 #include "engine/app/mdl_start_up.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -157,20 +158,20 @@ frm_grtr1::frm_grtr1()
 
 void frm_grtr1::form_load()
 {
-    AppState& s = g();
+    Session& s = session();
     report_errors([this] { style_gst_form(this); });
     report_errors([] {
         open_connection();
         run_schema_upgrade(session_books(), UpgradeCaller::gstr1);
     });
-    s.show_menu_on_close = true;
+    app_state().show_menu_on_close = true;
     cmb_type->clear();
     cmb_type->addItems({"B2B", "B2CL", "B2CS", "HSN"});
     cmb_type->setCurrentIndex(-1);
     setWindowState(windowState() | Qt::WindowMaximized);
     set_key_preview(true);
-    s.outside_menu_mode = true;
-    s.returns_screen_flag = true;
+    app_state().outside_menu_mode = true;
+    app_state().returns_screen_flag = true;
 
     cmb_mnth->clear();
     cmb_mnth->addItems(gstr1_months());
@@ -184,15 +185,15 @@ void frm_grtr1::form_load()
     set_back_color(Frame1, QColor(217, 217, 217));
     txt_country->setText("India");
 
-    g().ind_wt_flag = read_ind_wt_flag();
-    g().cash_old_flag = read_cash_old_flag();
+    session().ind_wt_flag = read_ind_wt_flag();
+    app_state().cash_old_flag = read_cash_old_flag();
     set_mode_flag();
     set_up_session_user();
     report_errors([&s] { load_year_period(s.current_yr_id); });
     lbl_firm_name->setText(s.firm_name);
     txt_min_yr->setText(s.year_from.isValid() ? QString::number(s.year_from.year()) : QString());
     txt_max_yr->setText(s.year_to.isValid() ? QString::number(s.year_to.year()) : QString());
-    s.show_menu_on_close = true;
+    app_state().show_menu_on_close = true;
     txt_gstdate->setText("30-06-2017");
     s.gst_start_date = QDate::fromString(txt_gstdate->text(), "dd-MM-yyyy");
     set_mode_flag();
@@ -255,7 +256,7 @@ bool frm_grtr1::build(Gstr1Section section)
     Gstr1Grid result;
     const bool ok = report_errors([&] {
         open_connection();
-        result = gstr1_section(main_db(), section, g().current_fid, from, to);
+        result = gstr1_section(main_db(), section, session().current_fid, from, to);
     });
     if (!ok) {
         clear_grid();
@@ -382,7 +383,7 @@ void frm_grtr1::cmd_xml_Click()
     if (grid_.has_negative()) return;
 
     const QString program = platform::program_folder();
-    const QString path = gstr1_file_path(program, g().firm_name, *section, month_name);
+    const QString path = gstr1_file_path(program, session().firm_name, *section, month_name);
     QString error;
     if (!write_return_bytes(path, gstr1_file_bytes(*section, grid_.headings, grid_.rows), &error)) {
         ui::msg_box(error, ui::vbCritical, "Error");
@@ -390,13 +391,13 @@ void frm_grtr1::cmd_xml_Click()
     }
     const QString name = gstr1_section_name(*section);
     ui::msg_box("File Created Successfully at " +
-                    QDir::toNativeSeparators(gstr1_returns_folder(program, g().firm_name) + "/" + name + "/" + name),
+                    QDir::toNativeSeparators(gstr1_returns_folder(program, session().firm_name) + "/" + name + "/" + name),
                 ui::vbOKOnly);
 }
 
 void frm_grtr1::form_unload(bool&)
 {
-    if (g().qty_billing) show_dashboard();
+    if (session().qty_billing) show_dashboard();
     else open_main_menu();
 }
 

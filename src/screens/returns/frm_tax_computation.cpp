@@ -1,6 +1,7 @@
 #include "screens/returns/frm_tax_computation.h"
 #include "engine/returns/mdl_tax_computation.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "engine/common/mdl_excel_export.h"
@@ -94,9 +95,9 @@ frm_tax_computation::frm_tax_computation()
 void frm_tax_computation::form_load()
 {
     style_gst_form(this);
-    AppState& s = g();
-    s.show_menu_on_close = true;
-    s.returns_screen_flag = false;
+    Session& s = session();
+    app_state().show_menu_on_close = true;
+    app_state().returns_screen_flag = false;
     setWindowState(windowState() | Qt::WindowMaximized);
     set_key_preview(true);
 

@@ -1,6 +1,7 @@
 #include "screens/sales/vat_bill_template.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -499,7 +500,7 @@ std::vector<GridColumn> vat_bill_template::grid_headings() const
 // every box emptied, the proposed number and today's date.
 bool vat_bill_template::load_screen()
 {
-    const AppState& s = g();
+    const Session& s = session();
     kind_ = screen_kind();
     return_mode_ = screen_return_mode();
     const KindInfo& info = kind_info(kind_);
@@ -519,7 +520,7 @@ bool vat_bill_template::load_screen()
         // Today's day and month inside the open year, as the GST bills propose it, but never
         // a day after the family's own days.
         txt_date->setText(
-            family().proposed_date(Context::of(session_books()), proposed_day(g().year_from, g().year_to)).toString("dd-MM-yyyy"));
+            family().proposed_date(Context::of(session_books()), proposed_day(session().year_from, session().year_to)).toString("dd-MM-yyyy"));
         txt_gst_date->setText(last_vat_day().toString("dd-MM-yyyy"));
         lst_taxes->clear();
         lst_taxes->addItems({"VAT@2%", "VAT@5.5%", "VAT@5%", "VAT@14.5%", "Exempted", "Ginning Rent"});
@@ -609,9 +610,9 @@ void vat_bill_template::Command1_Click()
     txt_party_nm->setFocus();
 }
 
-int vat_bill_template::screen_kind() const { return g().sale_bill_type; }
+int vat_bill_template::screen_kind() const { return app_state().sale_bill_type; }
 
-bool vat_bill_template::screen_return_mode() const { return g().sales_return_mode; }
+bool vat_bill_template::screen_return_mode() const { return app_state().sales_return_mode; }
 
 QString vat_bill_template::narration_from() const { return txt_from->text(); }
 
@@ -716,9 +717,9 @@ void vat_bill_template::caclculate_total()
     if (in_totals_) return;
     in_totals_ = true;
     try {
-        g().rmc_flag = read_rmc_flag();
+        app_state().rmc_flag = read_rmc_flag();
         const Bill b = screen_bill();
-        show_totals(bill_totals(b, g().rmc_flag, preview_mode_, family().rules), b);
+        show_totals(bill_totals(b, app_state().rmc_flag, preview_mode_, family().rules), b);
     } catch (const std::exception& e) {
         const auto* de = dynamic_cast<const db::Error*>(&e);
         ui::msg_box(de ? forms::as_told(*de).text() : QString::fromStdString(e.what()), ui::vbCritical, "Error");

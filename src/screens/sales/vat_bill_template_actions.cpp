@@ -3,7 +3,8 @@
 #include "screens/sales/vat_bill_template.h"
 #include "screens/platform/forms/wait_cursor.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
@@ -234,10 +235,10 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
         }
     }
     if (!check_number_boxes(this)) return SaveOutcome::refused;
-    g().rmc_flag = read_rmc_flag();
+    app_state().rmc_flag = read_rmc_flag();
     SaveRequest req;
     req.bill = screen_bill();
-    req.rmc = g().rmc_flag;
+    req.rmc = app_state().rmc_flag;
     req.number = number_in_box();
     req.recalled = recalled_number_;
     req.revision = recalled_revision_;
@@ -360,10 +361,10 @@ void vat_bill_template::cmd_sal_ret_Click()
     caclculate_total();
     if (!ask("Want To Save These Details?", ui::vbYesNo, "Notice")) return;
     if (!check_number_boxes(this)) return;
-    g().rmc_flag = read_rmc_flag();
+    app_state().rmc_flag = read_rmc_flag();
     ReturnRequest req;
     req.bill = screen_bill();
-    req.rmc = g().rmc_flag;
+    req.rmc = app_state().rmc_flag;
     req.number = number_in_box();
     req.recalled = recalled_return_;
     req.revision = recalled_revision_;
@@ -438,12 +439,12 @@ void vat_bill_template::Command2_Click()
     const qint64 number = number_in_box();
     std::vector<std::optional<Money>> rates;
     if (attempt([&] { rates = stored_rates(main_db(), Context::of(session_books()), family(), kind_, number, date); }))
-        show_print(invoice_print(rates, number, g().current_fid, kind_, date));
+        show_print(invoice_print(rates, number, session().current_fid, kind_, date));
 }
 
 void vat_bill_template::print_cash_sale_invoice()
 {
-    show_print(cash_sale_invoice_print(number_in_box(), g().current_fid));
+    show_print(cash_sale_invoice_print(number_in_box(), session().current_fid));
 }
 
 void vat_bill_template::cmd_sls_smry_Click()
@@ -458,7 +459,7 @@ void vat_bill_template::cmd_sls_smry_Click()
         txt_party_nm->setFocus();
         return;
     }
-    show_print(party_summary_print(hid, g().current_fid));
+    show_print(party_summary_print(hid, session().current_fid));
 }
 
 void vat_bill_template::Command5_Click() { open_form_over_caller("frm_dc"); }
@@ -467,7 +468,7 @@ void vat_bill_template::Command5_Click() { open_form_over_caller("frm_dc"); }
 
 void vat_bill_template::cmd_Sms_Click()
 {
-    const AppState& s = g();
+    const Session& s = session();
     unm->setText(s.sms_user_name);
     pw->setText(s.sms_password);
     const Grid* gr = MSFlexGrid1;
@@ -485,7 +486,7 @@ void vat_bill_template::cmd_Send_Sms_Click()
 {
     if (!ask("Are You Sure to Send This SMS", ui::vbYesNo | ui::vbQuestion, "Notice")) return;
     lbl_sms->clear();
-    const AppState& s = g();
+    const Session& s = session();
     const QString reply = sms_http_get(
         sms_gateway2_request(s.sms_user_name, s.sms_password, txt_cell_no->text(), s.sms_sender_id, txt_sms->toPlainText()));
     lbl_sms->setText(reply);

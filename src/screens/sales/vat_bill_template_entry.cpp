@@ -5,7 +5,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
 #include "engine/books/stock/mdl_stock_ledger.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -249,7 +249,7 @@ void vat_bill_template::party_highlighted()
     filling_ = false;
     lst_show_address->clear();
     try {
-        if (const auto r = master_lists::listed_account(main_db(), g().current_fid, party_ahead_->id())) {
+        if (const auto r = master_lists::listed_account(main_db(), session().current_fid, party_ahead_->id())) {
             for (const char* col : {"add1", "add2", "pls"})
                 if (!r->is_null(col)) lst_show_address->addItem(r->text(col));
             fram_show_address->show();
@@ -264,7 +264,7 @@ void vat_bill_template::party_accepted()
     fram_show_address->hide();
     const qint64 hid = read_leading_whole_number(txt_hd_id->text());
     try {
-        const auto r = master_lists::listed_account(main_db(), g().current_fid, hid);
+        const auto r = master_lists::listed_account(main_db(), session().current_fid, hid);
         if (!r) {
             ui::msg_box("Sorry,This Account is not Created In Party Account Section.Edit The Name and Address",
                         ui::vbInformation, "Notice");

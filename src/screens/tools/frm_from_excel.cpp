@@ -1,5 +1,5 @@
 #include "screens/tools/frm_from_excel.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/form_style.h"
@@ -243,7 +243,7 @@ void frm_from_excel::Command10_Click() { run_save(Loaded::statement, excel_impor
 
 void frm_from_excel::Command8_Click()
 {
-    if (g().user_type != 1) {
+    if (session().user_type != 1) {
         show_right_refused();
         return;
     }

@@ -4,7 +4,7 @@
 // voucher, TDS on commission, a bill posting without document, a VAT-era bill number,
 // an opening-type row and a half rupee; and an account of the same name in another firm.
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "support/seed_year.h"
 
@@ -57,7 +57,7 @@ inline StatementSeed seed_statement(qint64 other_fid)
                               {s.vat, rs("100"), prt("vat 7")}},
                              {{"inv_no", 7}});
     main_db().insert_row("invoice_details_master", {{"invoice_number", qint64(7)},
-                                                    {"fid", g().current_fid},
+                                                    {"fid", session().current_fid},
                                                     {"hid", s.ramu},
                                                     {"it_id", s.item},
                                                     {"tranct_date", d(8, 1)},

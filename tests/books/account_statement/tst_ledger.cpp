@@ -2,7 +2,7 @@
 #include "engine/books/vouchers/mdl_voucher_entry.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "books/account_statement/statement_seed.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_hd_dtls.h"
 #include "engine/common/mdl_item_lookups.h"
@@ -54,7 +54,7 @@ class TstLedger : public QObject {
     Request request(Fill fill, int kind = 0, bool detailed = false, QDate from = d(5, 1), QDate to = d(3, 31))
     {
         Request r;
-        r.fid = g().current_fid;
+        r.fid = session().current_fid;
         r.hd_id = s.ramu;
         r.from = from;
         r.to = to;
@@ -154,7 +154,7 @@ class TstLedger : public QObject {
                                                                  {s.commission, i % 3 ? rs("20") - amount : amount - rs("20"),
                                                                   prt(200 + i)}});
             if (i == 2)
-                fx->db().insert_row("cash_book", {{"fid", g().current_fid},
+                fx->db().insert_row("cash_book", {{"fid", session().current_fid},
                                                   {"hd_id", s.other_firm_ramu},
                                                   {"tr_dt", day},
                                                   {"entr_tp", 0},
@@ -387,7 +387,7 @@ private slots:
         r.hd_id = cash;
         if (r.fill == Fill::receipts) {
             // The views list hand entries only.
-            fx->db().exec("UPDATE cash_book SET entr_tp = 1 WHERE fid = ?", {g().current_fid});
+            fx->db().exec("UPDATE cash_book SET entr_tp = 1 WHERE fid = ?", {session().current_fid});
         }
         const Ledger l = fill_ledger(session_books(), r);
         QStringList got;
@@ -600,7 +600,7 @@ private slots:
                           {{"p_bl_no", 1000 + i}});
         }
         // A row the posting service would refuse: the other firm's account on this firm's bill.
-        fx->db().insert_row("cash_book", {{"fid", g().current_fid},
+        fx->db().insert_row("cash_book", {{"fid", session().current_fid},
                                           {"hd_id", s.other_firm_ramu},
                                           {"tr_dt", d(5, 3)},
                                           {"entr_tp", 0},
@@ -640,7 +640,7 @@ private slots:
     // texts, bill items and cheque tests of the ledger in date order.
     void batched_texts_equal_the_line_routines()
     {
-        const qint64 fid = g().current_fid;
+        const qint64 fid = session().current_fid;
         const db::Rows rows = fx->db().query(
             "SELECT * FROM cash_book WHERE fid = ? AND hd_id = ? AND tr_dt >= ? AND tr_dt <= ? ORDER BY tr_dt, sr_no",
             {fid, s.ramu, d(5, 1), d(3, 31)});

@@ -1,6 +1,6 @@
 #include "screens/books/account_statement/frm_all_hds.h"
 #include "engine/books/account_statement/mdl_ledger.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_road_links.h"

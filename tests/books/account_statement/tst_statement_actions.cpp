@@ -1,5 +1,5 @@
 #include "engine/books/account_statement/mdl_statement.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/settings.h"
@@ -35,7 +35,7 @@ private slots:
     void init()
     {
         seed::begin_test(fx->fid);
-        g().current_user_id = 7;
+        session().current_user_id = 7;
     }
 
     void amountless_rows_go_at_opening_data()
@@ -59,7 +59,7 @@ private slots:
         const qint64 here = seed::account("Ramu", 1);
         const qint64 there = seed::account("Ramu", 1, 22, "Byadgi", {}, other_fid);
         const auto amount = [](const QString& t) { return t.isEmpty() ? db::Param() : db::Param(rs(qPrintable(t))); };
-        for (auto [fid, hd] : {std::pair{g().current_fid, here}, std::pair{other_fid, there}})
+        for (auto [fid, hd] : {std::pair{session().current_fid, here}, std::pair{other_fid, there}})
             c().insert_row("cash_book", {{"fid", fid}, {"hd_id", hd}, {"tr_dt", d(5, 1)}, {"credit", amount(credit)},
                                          {"debit", amount(debit)}, {"entr_tp", 1}});
         QCOMPARE(delete_amountless_journal_rows(session_books()), qint64(deleted ? 2 : 0));
@@ -88,7 +88,7 @@ private slots:
         const qint64 hd = seed::account("Ramu", 1);
         seed::credit(d(9, 9), hd, rs("5"));
         const auto amount = [](const QString& t) { return t.isEmpty() ? db::Param() : db::Param(rs(qPrintable(t))); };
-        c().insert_row("cash_book", {{"fid", g().current_fid}, {"hd_id", hd}, {"tr_dt", d(12, 1)},
+        c().insert_row("cash_book", {{"fid", session().current_fid}, {"hd_id", hd}, {"tr_dt", d(12, 1)},
                                      {"credit", amount(credit)}, {"debit", amount(debit)}, {"entr_tp", 1}});
         const StatementOpening o = statement_opening(session_books());
         QCOMPARE(o.deleted, qint64(deleted ? 1 : 0));
@@ -207,8 +207,8 @@ private slots:
 
     void month_summary_rows()
     {
-        g().year_from = d(4, 1);
-        g().year_to = d(3, 31);
+        session().year_from = d(4, 1);
+        session().year_to = d(3, 31);
         write_month_summary(session_books(), {{"April", rs("10"), Money()}, {"X", Money(), Money()}}, 5);
         write_month_summary(session_books(), {{" April ", rs("100.50"), rs("20")}, {"Closing Balance", rs("80.50"), Money()}}, 9);
         const db::Rows rows = c().query("SELECT * FROM tmp_mnth ORDER BY prt");
@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(rows[0].money("credit"), rs("100.50"));
         QCOMPARE(rows[0].money("debit"), rs("20"));
         QCOMPARE(rows[0].i64("hd_id"), qint64(9));
-        QCOMPARE(rows[0].i64("fid"), g().current_fid);
+        QCOMPARE(rows[0].i64("fid"), session().current_fid);
         QCOMPARE(rows[0].date("fdt"), d(4, 1));
         QCOMPARE(rows[1].date("tdt"), d(3, 31));
     }
@@ -281,7 +281,7 @@ private slots:
                                     "04-05 10.00 " + QString::number(shared), "06-05 4.00 none"}));
 
         QCOMPARE(delete_commission_tds(session_books(), tds, listed), qint64(2 + 2 + 2 + 1));
-        QCOMPARE(count("q_id IN (?, ?) AND fid = ?", {own, second, g().current_fid}), qint64(0));
+        QCOMPARE(count("q_id IN (?, ?) AND fid = ?", {own, second, session().current_fid}), qint64(0));
         // The bill's own rows stay; its TDS rows go.
         QCOMPARE(count("q_id = ?", {shared}), qint64(2));
         QCOMPARE(count("q_id = ? AND hd_id = ? AND credit IS NOT NULL", {shared, agent}), qint64(1));

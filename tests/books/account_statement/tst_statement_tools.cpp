@@ -1,6 +1,6 @@
 #include "engine/books/account_statement/mdl_statement_tools.h"
 #include "books/account_statement/statement_seed.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_hd_dtls.h"
 #include "engine/common/journal/mdl_posting.h"
@@ -54,7 +54,7 @@ private slots:
     void init()
     {
         seed::begin_test(fx->fid);
-        g().current_user_id = 7;
+        session().current_user_id = 7;
         s = seed_statement(other_fid);
     }
 

@@ -1,7 +1,7 @@
 #include "screens/books/account_statement/frm_all_hds.h"
 #include "screens/books/page_numbers/frm_update_page_no.h"
 #include "books/account_statement/statement_seed.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_new_cur_value.h"
 #include "screens/common/frm_yes_no.h"
 #include "engine/app/mdl_connection.h"
@@ -111,7 +111,7 @@ private slots:
         s = seed_statement(other_fid);
         road_links().main_menu = [] {};
         set_all_rights(true);
-        g().current_user_id = 3;
+        session().current_user_id = 3;
     }
     void cleanup() { forms::unload_all(); }
 

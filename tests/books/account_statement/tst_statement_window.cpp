@@ -1,7 +1,8 @@
 #include "screens/books/account_statement/frm_all_hds.h"
 #include "support/dialog_text.h"
 #include "books/account_statement/statement_seed.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
@@ -141,7 +142,7 @@ private slots:
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
         other_fid = fx->add_firm("Other Traders", "Hubli", false);
-        g().firm_name = "Test Traders";
+        session().firm_name = "Test Traders";
         QVERIFY(stage_designs(fx->path("Reports"), {"Purchase_bill.json", "invoice_Multiple.json", "ind_account_smry.json"}));
     }
     void cleanupTestCase()
@@ -170,7 +171,7 @@ private slots:
             });
         }
         set_all_rights(true);
-        g().current_user_id = 3;
+        session().current_user_id = 3;
     }
     void cleanup()
     {
@@ -434,7 +435,7 @@ private slots:
     void hand_over_values()
     {
         auto* f = ramu_ledger();
-        AppState& st = g();
+        AppState& st = app_state();
         press_enter_on(f->MSFlexGrid1, row_with(f->MSFlexGrid1, "01-08-2017", "2100.00"), 0);
         QCOMPARE(sale_bill.bill_no, qint64(7));
         QCOMPARE(sale_bill.date, d(8, 1));
@@ -484,7 +485,7 @@ private slots:
     {
         // A VAT-era invoice prints; a paid bill is refused and its day's bills print.
         seed::voucher(d(6, 10), 0, {{s.ramu, -rs("840"), {{"prt", "Inv 3"}}}, {s.sales, rs("840")}}, {{"inv_no", 3}});
-        c().insert_row("invoice_details_master", {{"invoice_number", qint64(3)}, {"fid", g().current_fid},
+        c().insert_row("invoice_details_master", {{"invoice_number", qint64(3)}, {"fid", session().current_fid},
                                                   {"hid", s.ramu}, {"it_id", s.item}, {"tranct_date", d(6, 10)},
                                                   {"no_of_bags", 4.0}, {"amt", rs("840")}});
         auto* f = ramu_ledger();
@@ -629,10 +630,10 @@ private slots:
         key(f, Qt::Key_F5);
         QTest::keyClicks(f->cmb_transfer_to->lineEdit(), "Kiran");
 
-        g().right_cash_ed = false;
+        session().right_cash_ed = false;
         QTest::mouseClick(f->cmd_transfer, Qt::LeftButton);
         QCOMPARE(shown_texts(), QStringList{"This Facility Is Not Enabled For You."});
-        g().right_cash_ed = true;
+        session().right_cash_ed = true;
 
         // The same account on both sides is refused.
         f->cmb_transfer_to->setEditText("Ramu");
@@ -672,7 +673,7 @@ private slots:
         QCOMPARE(shown_texts().last(), QString("There Is No Transaction Of TDS On Commiosion."));
         QVERIFY(f->Frame_tds->isHidden());
         QCOMPARE(f->found_head_id, c().scalar("SELECT hd_id FROM head_master WHERE hd_nm = 'TDS On Commission' AND "
-                                               "fid = ?", {g().current_fid}).toLongLong());
+                                               "fid = ?", {session().current_fid}).toLongLong());
 
         const qint64 tds = f->found_head_id;
         const qint64 own = seed::voucher(d(5, 2), 0, {{tds, rs("20")}, {s.ramu, -rs("20")}}, {{"p_bl_no", 12}});
@@ -717,7 +718,7 @@ private slots:
         QVERIFY(forms::find<frm_all_hds>());
 
         // Without the right to edit entries F4 is refused.
-        g().right_cash_ed = false;
+        session().right_cash_ed = false;
         key(f, Qt::Key_F4);
         QCOMPARE(shown_texts().last(), QString("This Facility Is Not Enabled For You."));
     }

@@ -41,7 +41,7 @@ inline void invoice_line(qint64 it_id, const QDate& date, int tp, double kg, qin
 {
     main_db().exec("INSERT INTO invoice_details_master (fid, it_id, tranct_date, tp, wt, invoice_number) "
                    "VALUES (?, ?, ?, ?, ?, ?)",
-                   {g().current_fid, it_id, date, tp, kg, invoice});
+                   {session().current_fid, it_id, date, tp, kg, invoice});
 }
 
 inline Year seed_year()
@@ -69,7 +69,7 @@ inline Year seed_year()
 
     const QDate day = d(5, 10);
     stock_seed::opening_stock(y.chilli, 1000);
-    seed::debit(g().year_from.addDays(-1), y.chilli_ac, Money(50000), 10);
+    seed::debit(session().year_from.addDays(-1), y.chilli_ac, Money(50000), 10);
     const qint64 lot = stock_seed::lot(agent, day, y.chilli, 11, 1, 200);
     seed::bag(lot, seed::Bag::gunny, 100);
     seed::bag(lot, seed::Bag::andgi, 50);
@@ -82,11 +82,11 @@ inline Year seed_year()
     seed::credit(day, y.chilli_ac, Money(600), 0, {{"inv_no", 9}, {"pca_sales", 1}});
     main_db().exec("INSERT INTO sales_return_master (fid, it_id, tranct_date, tp, wt, invoice_number) "
                    "VALUES (?, ?, ?, 1, 10, 1)",
-                   {g().current_fid, y.chilli, day});
+                   {session().current_fid, y.chilli, day});
     seed::debit(day, y.chilli_ac, Money(1000), 0, {{"sr_inv_no", 1}});
     main_db().exec("INSERT INTO prcs_master (fid, tr_dt, it_id, sent_it_nm, qty_sent, received_it_nm, qty_rcd, dc_no) "
                    "VALUES (?, ?, ?, 'Chilli', 20, 'Dal', 15, 1)",
-                   {g().current_fid, day, y.chilli});
+                   {session().current_fid, day, y.chilli});
     seed::credit(day, y.chilli_ac, Money(2000), 0, {{"prcs", 1}});
     seed::debit(day, y.dal_ac, Money(2000), 0, {{"prcs", 1}, {"production_dc_no", 1}});
     stock_seed::shortage(y.chilli, day, 2, 5);
@@ -96,13 +96,13 @@ inline Year seed_year()
 
     invoice_line(y.dal, day, 8, 10, 3);
     seed::credit(day, y.dal_ac, Money(1500), 0, {{"inv_no", 3}, {"stk_trns", 1}});
-    save_declared_values(main_db(), g().current_fid, y.dal, {5, Money(700), 1, Money()});
+    save_declared_values(main_db(), session().current_fid, y.dal, {5, Money(700), 1, Money()});
 
     seed::debit(day, y.hamali, Money(3000), 1);
     seed::credit(day, y.freight, Money(500), 1);
     seed::credit(day, y.commission, Money(1200), 1);
     seed::debit(day, y.rent, Money(2000), 1);
-    seed::credit(g().year_to, y.rent, Money(2000), 1, {{"jrnl", 1}});
+    seed::credit(session().year_to, y.rent, Money(2000), 1, {{"jrnl", 1}});
     seed::debit(day, y.salary, Money(3000), 1);
     return y;
 }

@@ -2,7 +2,8 @@
 #include "screens/books/stock/frm_declare_shortage.h"
 #include "screens/books/final_accounts/frm_remunuration_to_parteners.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/app/mdl_user_rights.h"
@@ -59,7 +60,7 @@ private slots:
         stock_seed::clear();
         seed::clear_tables({"group_master", "sub_group_master", "qntr_master"});
         set_all_rights(true);
-        g().show_menu_on_close = true;
+        app_state().show_menu_on_close = true;
     }
     void cleanup() { forms::unload_all(); }
 
@@ -118,7 +119,7 @@ private slots:
     {
         const qint64 partner = seed::account("Suresh Partner", 3, 1);
         auto* f = open<frm_remunuration_to_parteners>();
-        QCOMPARE(f->txt_date->text(), g().year_to.toString("dd-MM-yyyy"));
+        QCOMPARE(f->txt_date->text(), session().year_to.toString("dd-MM-yyyy"));
         f->txt_name->setFocus();
         QTest::keyClicks(f->txt_name, "Sur");
         QTRY_VERIFY(f->lst_list_all->isVisible());

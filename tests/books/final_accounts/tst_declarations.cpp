@@ -2,7 +2,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_declarations.h"
 #include "engine/books/final_accounts/mdl_remuneration.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "books/stock_seed.h"
 #include "support/fixture.h"
@@ -36,7 +36,7 @@ private slots:
         seed::begin_test(fx->fid);
         stock_seed::clear();
         seed::clear_tables({"declared_values", "group_master", "sub_group_master", "qntr_master"});
-        g().current_user_id = 7;
+        session().current_user_id = 7;
     }
 
     // A second save replaces the first; each firm keeps its own declaration.
@@ -119,7 +119,7 @@ private slots:
         QVERIFY(rows[1].is_null("credit"));
         QCOMPARE(rows[3].money("debit"), rs("250.75"));
         for (const db::Row& r : rows) {
-            QCOMPARE(r.date("tr_dt"), g().year_to);
+            QCOMPARE(r.date("tr_dt"), session().year_to);
             QCOMPARE(r.text("prt"), QString("Net Remuneration for the Period 2017-18"));
             QCOMPARE(r.i64("is_remu"), 1);
             QCOMPARE(r.i64("entr_tp"), 0);

@@ -3,7 +3,7 @@
 #include "engine/books/final_accounts/mdl_balance_sheet.h"
 #include "engine/books/account_statement/mdl_monthly_summary.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
@@ -80,8 +80,8 @@ private slots:
     void init()
     {
         seed::begin_test(fx->fid);
-        g().year_from = d(4, 1);
-        g().year_to = d(3, 31);
+        session().year_from = d(4, 1);
+        session().year_to = d(3, 31);
         seed_books();
     }
 

@@ -2,7 +2,7 @@
 #include "screens/books/final_accounts/frm_grp.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_group_settings.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"

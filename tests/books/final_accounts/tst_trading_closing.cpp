@@ -14,7 +14,7 @@ class TstTradingClosing : public QObject {
     qint64 other_fid = 0;
     trading_seed::Year y;
 
-    static trading::Statement statement() { return trading::trading_statement(session_books(), g().year_from, g().year_to); }
+    static trading::Statement statement() { return trading::trading_statement(session_books(), session().year_from, session().year_to); }
 
     // The firm's closing rows, in the order written: "account C|D amount particulars".
     static QStringList closing_rows()
@@ -24,7 +24,7 @@ class TstTradingClosing : public QObject {
                  "SELECT h.hd_nm, cb.credit, cb.debit, cb.prt, cb.q_id FROM cash_book cb JOIN head_master h "
                  "ON h.hd_id = cb.hd_id WHERE cb.fid = ? AND cb.jrnl = 1 AND cb.entr_tp = 1 AND cb.tr_dt = ? "
                  "ORDER BY cb.sr_no",
-                 {g().current_fid, g().year_to}))
+                 {session().current_fid, session().year_to}))
             out << r.text("hd_nm") + (r.is_null("credit") ? " D " + r.money("debit").to_string(2)
                                                           : " C " + r.money("credit").to_string(2)) +
                        " " + r.text("prt");
@@ -120,7 +120,7 @@ private slots:
         QVERIFY(trading::profit_and_loss_finalized(session_books()));
 
         // Resaving replaces the earlier vouchers; the trading transfer stays.
-        seed::voucher(g().year_to, 1, {{y.hamali, Money(10)}, {y.rent, Money(-10)}}, {{"jrnl", 1}});
+        seed::voucher(session().year_to, 1, {{y.hamali, Money(10)}, {y.rent, Money(-10)}}, {{"jrnl", 1}});
         r = trading::post_profit_and_loss(session_books(), st.incomes, st.expenses, st.txt_net, true);
         QVERIFY(r.balanced);
         QCOMPARE(closing_rows().size(), 10);
@@ -140,10 +140,10 @@ private slots:
         const trading::Statement st = statement();
         trading::post_trading_account(session_books(), st.rows, st.txt_grsf);
         trading::post_profit_and_loss(session_books(), st.incomes, st.expenses, st.txt_net, false);
-        seed::credit(g().year_to, y.rent, Money(5), 1, {{"jrnl", 2}});
+        seed::credit(session().year_to, y.rent, Money(5), 1, {{"jrnl", 2}});
         seed::credit(d(3, 30), y.rent, Money(5), 1, {{"jrnl", 1}});
-        seed::credit(g().year_to, y.rent, Money(5), 0, {{"jrnl", 1}});
-        seed::credit(g().year_to, y.rent, Money(5), 1, {{"jrnl", 1}}, other_fid);
+        seed::credit(session().year_to, y.rent, Money(5), 0, {{"jrnl", 1}});
+        seed::credit(session().year_to, y.rent, Money(5), 1, {{"jrnl", 1}}, other_fid);
         QCOMPARE(trading::delete_closing_rows(session_books()), qint64(32));
         QVERIFY(closing_rows().isEmpty());
         QCOMPARE(count("SELECT COUNT(*) FROM cash_book WHERE jrnl IS NOT NULL"), qint64(4));

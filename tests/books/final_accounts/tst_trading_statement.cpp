@@ -5,7 +5,7 @@
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "engine/books/final_accounts/mdl_two_item_trading.h"
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_schema_upgrade.h"
@@ -38,13 +38,13 @@ class TstTradingStatement : public QObject {
     static QStringList worked(const QString& ledger_item)
     {
         QStringList out;
-        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), session().year_from, session().year_to);
         for (const auto& r : st.rows) out << shown(r);
         out << st.txt_p + "|" + st.txt_s + "|" + st.txt_grsf + "|" + st.txt_net;
-        const two_item_trading::Statement two = two_item_trading::compute_statement(session_books(), g().year_from, g().year_to);
+        const two_item_trading::Statement two = two_item_trading::compute_statement(session_books(), session().year_from, session().year_to);
         for (const auto& row : two.cells) out << QStringList(row.begin(), row.end()).join('|');
         const stock_ledger::Ledger ledger =
-            stock_ledger::compute_stock_ledger(session_books(), ledger_item, g().year_from, g().year_to);
+            stock_ledger::compute_stock_ledger(session_books(), ledger_item, session().year_from, session().year_to);
         for (const stock_ledger::Row& row : ledger.rows) {
             QStringList cells;
             for (const stock_ledger::Cell& cell : row) cells << cell.text;
@@ -70,7 +70,7 @@ private slots:
 
     void item_blocks_and_expenses()
     {
-        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), session().year_from, session().year_to);
         QVERIFY(st.has_items);
         const QStringList expected = {
             "Chilli|Op Balance|10-00.0|50000.00|||",
@@ -126,12 +126,12 @@ private slots:
         const qint64 discount = seed::account("Purchase Discount", 3, 24);
         const QDate day = d(6, 1);
         stock_seed::opening_stock(item, 500);
-        main_db().insert_row("rate_master", {{"fid", g().current_fid}, {"it_id", item}, {"tr_dt", day},
+        main_db().insert_row("rate_master", {{"fid", session().current_fid}, {"it_id", item}, {"tr_dt", day},
                                              {"cmn", rs("1.5")}, {"bagpkng", Money(2)}, {"wtf", rs("0.50")}});
         const qint64 lot = seed::lot(agent, day, item, 1, rs("15000.35"), 10, {{"paisa", Money(35)}});
         seed::bags(lot, 10, seed::Bag::gunny, 100);
         CheckBillRequest request;
-        request.key = {day, g().current_fid, agent, item};
+        request.key = {day, session().current_fid, agent, item};
         request.code = "0.35";
         request.place = "Byadgi";
         const CheckBill bill = load_check_bill(session_books(), request);
@@ -141,9 +141,9 @@ private slots:
         CheckedBillSave save = bill_save_of(bill, check_bill_figures(bill, entries), entries);
         save.agents_bill_number = "71";
         save.item_name = "Dry Chillies";
-        save.year_from = g().year_from;
-        save.year_to = g().year_to;
-        save.user_id = g().current_user_id;
+        save.year_from = session().year_from;
+        save.year_to = session().year_to;
+        save.user_id = session().current_user_id;
         save.expense_names = {"Cartage", "Purchase Discount", "", ""};
         save.expense_amounts = {Money(50), Money(100), Money(), Money()};
         QCOMPARE(int(save_checked_bill(session_books(), save).kind), int(CheckedBillResult::saved));
@@ -162,7 +162,7 @@ private slots:
 
     void profit_and_loss_sides()
     {
-        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), session().year_from, session().year_to);
         QCOMPARE(st.incomes.size(), size_t(2));
         QCOMPARE(st.incomes[0].name, QString("By Gross Profit"));
         QCOMPARE(st.incomes[0].amount, QString("7975.00"));
@@ -181,7 +181,7 @@ private slots:
     {
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("balance");
-        QTest::newRow("the year's end, the closing credit left out") << g().year_to << "-2000";
+        QTest::newRow("the year's end, the closing credit left out") << session().year_to << "-2000";
         QTest::newRow("before any row") << d(4, 30) << "0";
     }
     void one_accounts_balance_and_marks()
@@ -203,26 +203,26 @@ private slots:
     void one_items_figures()
     {
         main_db().exec("UPDATE ind_wt_master SET is_sr = 1 WHERE awt IS NOT NULL");
-        const auto chilli = trading::item_weight_figures(main_db(), g().current_fid, y.chilli, "Chilli", g().year_from, g().year_to);
+        const auto chilli = trading::item_weight_figures(main_db(), session().current_fid, y.chilli, "Chilli", session().year_from, session().year_to);
         QCOMPARE(chilli.purchases, 150.0);
         QCOMPARE(chilli.purchases_with_credit_notes, 200.0);
         QCOMPARE(chilli.sales.value_or(-1) + chilli.sales_returns.value_or(-1), 160.0);
         QCOMPARE(chilli.to_production.value_or(-1), 20.0);
         QVERIFY(!chilli.by_production && !chilli.branch_transfers);
-        const auto dal = trading::item_weight_figures(main_db(), g().current_fid, y.dal, "DAL", g().year_from, g().year_to);
+        const auto dal = trading::item_weight_figures(main_db(), session().current_fid, y.dal, "DAL", session().year_from, session().year_to);
         QCOMPARE(dal.by_production.value_or(-1) + dal.branch_transfers.value_or(-1), 25.0);
         QVERIFY(!dal.sales);
-        const auto money = trading::item_journal_figures(main_db(), g().current_fid, y.dal_ac, g().year_from, g().year_to);
+        const auto money = trading::item_journal_figures(main_db(), session().current_fid, y.dal_ac, session().year_from, session().year_to);
         QCOMPARE(money.by_production.value_or(Money()) + money.by_production_prcs.value_or(Money()), Money(4000));
         QVERIFY(!money.purchases_all_bills);
     }
 
     void flags_of_the_accounts_read()
     {
-        trading::trading_statement(session_books(), g().year_from, g().year_to);
+        trading::trading_statement(session_books(), session().year_from, session().year_to);
         const db::Rows rows = main_db().query("SELECT hd_nm, is_pl, is_trading_acc FROM head_master WHERE fid = ? "
                                               "ORDER BY hd_nm",
-                                              {g().current_fid});
+                                              {session().current_fid});
         QStringList got;
         for (const auto& r : rows) got << r.text("hd_nm") + "=" + QString::number(r.i64("is_pl")) +
                                               QString::number(r.i64("is_trading_acc"));
@@ -235,7 +235,7 @@ private slots:
     // A statement of a shorter period: the opening carries what came before it.
     void later_period_opens_with_the_earlier_figures()
     {
-        const trading::Statement st = trading::trading_statement(session_books(), d(6, 1), g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), d(6, 1), session().year_to);
         QCOMPARE(shown(st.rows[0]), QString("Chilli|Op Balance|10-50.0|50400.00|||"));
         QCOMPARE(shown(st.rows[1]), QString("|Purchases|0-00.0||||"));
     }
@@ -246,22 +246,22 @@ private slots:
     void an_opening_after_the_last_invoice_gives_the_year_end_shortage()
     {
         main_db().exec("INSERT INTO shrtg_mstr (tr_dt, fid, it_id, wt) VALUES (?, ?, ?, ?)",
-                       {g().year_to, g().current_fid, y.chilli, 12.5});
+                       {session().year_to, session().current_fid, y.chilli, 12.5});
         const auto drop = qScopeGuard([] { main_db().exec("DELETE FROM shrtg_mstr"); });
         const std::vector<Weight> told{Weight::from_double(12.5)};
-        QVERIFY(trading::trading_statement(session_books(), d(5, 11), g().year_to).shortages == told);
-        QVERIFY(trading::trading_statement(session_books(), d(5, 10), g().year_to).shortages.empty());
+        QVERIFY(trading::trading_statement(session_books(), d(5, 11), session().year_to).shortages == told);
+        QVERIFY(trading::trading_statement(session_books(), d(5, 10), session().year_to).shortages.empty());
         // A shortage of no item is taken off each item's opening, both of the two-item statement's.
-        main_db().exec("INSERT INTO shrtg_mstr (tr_dt, fid, wt) VALUES (?, ?, ?)", {g().year_to, g().current_fid, 2.5});
+        main_db().exec("INSERT INTO shrtg_mstr (tr_dt, fid, wt) VALUES (?, ?, ?)", {session().year_to, session().current_fid, 2.5});
         const std::vector<Weight> each{Weight::from_double(2.5), Weight::from_double(2.5)};
-        QVERIFY(two_item_trading::compute_statement(session_books(), d(5, 11), g().year_to).shortages == each);
-        QVERIFY(two_item_trading::compute_statement(session_books(), d(5, 12), g().year_to).shortages.empty());
+        QVERIFY(two_item_trading::compute_statement(session_books(), d(5, 11), session().year_to).shortages == each);
+        QVERIFY(two_item_trading::compute_statement(session_books(), d(5, 12), session().year_to).shortages.empty());
     }
 
     void no_traded_item_draws_nothing()
     {
         main_db().exec("UPDATE item_master SET is_trading = 0");
-        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), session().year_from, session().year_to);
         QVERIFY(!st.has_items);
         QVERIFY(st.rows.empty());
         QVERIFY(st.incomes.empty());
@@ -290,7 +290,7 @@ private slots:
         if (figure == "by_product") {
             main_db().exec("INSERT INTO by_prd_master (main_it_id, it_id) VALUES (?, ?)", {y.idle, y.seeds});
         }
-        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), session().year_from, session().year_to);
         QCOMPARE(st.item_rows, kept ? (figure == "by_product" ? 10 : 9) : 0);
     }
 

@@ -1,7 +1,7 @@
 #include "engine/admin/mdl_firm_seeding.h"
 #include "screens/books/final_accounts/frm_trading.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/app/mdl_user_rights.h"
@@ -37,7 +37,7 @@ class TstTradingWindow : public QObject {
     static qint64 closing_rows()
     {
         return main_db().scalar("SELECT COUNT(*) FROM cash_book WHERE jrnl = 1 AND entr_tp = 1 AND tr_dt = ?",
-                                {g().year_to})
+                                {session().year_to})
             .toLongLong();
     }
     static QColor text_colour(QLineEdit* box) { return box->palette().color(QPalette::Text); }
@@ -142,7 +142,7 @@ private slots:
     void a_year_end_shortage_in_the_opening_is_told()
     {
         main_db().exec("INSERT INTO shrtg_mstr (tr_dt, fid, it_id, wt) VALUES (?, ?, ?, ?)",
-                       {g().year_to, g().current_fid, y.chilli, 12.5});
+                       {session().year_to, session().current_fid, y.chilli, 12.5});
         const auto drop = qScopeGuard([] { main_db().exec("DELETE FROM shrtg_mstr"); });
         auto* f = open();
         ui::seam().shown.clear();
@@ -228,7 +228,7 @@ private slots:
         QFETCH(int, right);
         QFETCH(QString, button);
         auto* f = open();
-        seed::credit(g().year_to, y.rent, Money(5), 1, {{"jrnl", 1}});
+        seed::credit(session().year_to, y.rent, Money(5), 1, {{"jrnl", 1}});
         right_value(Right(right)) = false;
         ui::seam().answers = {ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes};
         QPushButton* b = button == "cmd_trading" ? f->cmd_trading : button == "Command2" ? f->Command2 : f->cmd_del_finalized;

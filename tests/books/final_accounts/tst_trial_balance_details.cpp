@@ -3,7 +3,8 @@
 #include "screens/books/final_accounts/frm_new_trial_balance.h"
 #include "screens/books/page_numbers/frm_update_page_no.h"
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
@@ -123,10 +124,10 @@ private slots:
     void init()
     {
         seed::begin_test(fx->fid);
-        g().current_yr_id = 1;
-        g().year_from = d(4, 1);
-        g().year_to = d(3, 31);
-        g().show_menu_on_close = false;
+        session().current_yr_id = 1;
+        session().year_from = d(4, 1);
+        session().year_to = d(3, 31);
+        app_state().show_menu_on_close = false;
         seed_books();
     }
 
@@ -516,13 +517,13 @@ private slots:
         for (const auto& [name, _] : kept) register_form_opener(name, [&opened, n = name] { opened << n; });
         frm_khate* f = open_form();
         f->Frame1->show();
-        g().show_menu_on_close = true;
+        app_state().show_menu_on_close = true;
         QTest::keyClick(f, Qt::Key_F2);
         QTest::keyClick(f, Qt::Key_F6);
         QTest::keyClick(f, Qt::Key_F8);
         QCOMPARE(opened, (QStringList{"frm_Cls_Account", "frm_grp", "frm_balance_Sheet"}));
         QVERIFY(!f->Frame1->isVisible());
-        QVERIFY(!g().show_menu_on_close);
+        QVERIFY(!app_state().show_menu_on_close);
         // F1's legend hands the key chosen there back to the form; Esc there does nothing.
         for (const auto key : {Qt::Key_F8, Qt::Key_Escape}) {
             ui::seam().on_modal = [key](Form* legend) { QTest::keyClick(legend, key); };

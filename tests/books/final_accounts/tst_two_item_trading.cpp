@@ -1,6 +1,6 @@
 #include "engine/books/final_accounts/mdl_two_item_trading.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "books/stock_seed.h"
 #include "support/fixture.h"
@@ -31,14 +31,14 @@ class TstTwoItemTrading : public QObject {
     {
         main_db().exec("INSERT INTO invoice_details_master (fid, it_id, tranct_date, tp, wt, invoice_number) "
                        "VALUES (?, ?, ?, ?, ?, 1)",
-                       {g().current_fid, it_id, date, tp, kg});
+                       {session().current_fid, it_id, date, tp, kg});
     }
 
     void production(const QDate& date, double sent_kg, double received_kg)
     {
         main_db().exec("INSERT INTO prcs_master (fid, tr_dt, it_id, sent_it_nm, qty_sent, received_it_nm, qty_rcd) "
                        "VALUES (?, ?, ?, 'Dry Chillies', ?, 'Chillies Powder', ?)",
-                       {g().current_fid, date, dry, sent_kg, received_kg});
+                       {session().current_fid, date, dry, sent_kg, received_kg});
     }
 
     // A year of both items: openings, bags of each kind, sales, production and a shortage,
@@ -109,7 +109,7 @@ private slots:
         const qint64 other = fx->add_firm("Other Traders", "Hubli", false);
         seed::begin_test(fx->fid);
         seed_year(other);
-        const Statement st = two_item_trading::compute_statement(session_books(), g().year_from, g().year_to);
+        const Statement st = two_item_trading::compute_statement(session_books(), session().year_from, session().year_to);
         const QString a = QString::number(dry), b = QString::number(powder);
         const QList<QStringList> expected{
             {"Dry Chillies", "Op Balance", "1-00.0", "1000.00", "Sales", "1-00.0", "4500.00", a, ""},
@@ -160,7 +160,7 @@ private slots:
         stock_seed::opening_stock(dry, kg);
         seed::debit(d(3, 31).addYears(-1), dry_acc, Money::from_text(opening_value), 10);
         if (sold_kg > 0) invoice_line(dry, d(6, 1), 1, sold_kg);
-        const Statement st = two_item_trading::compute_statement(session_books(), g().year_from, g().year_to);
+        const Statement st = two_item_trading::compute_statement(session_books(), session().year_from, session().year_to);
         QCOMPARE(st.at(2, 4), QString("Closing"));
         QCOMPARE(st.at(2, 5), weight);
         QCOMPARE(st.at(2, 6), value);
@@ -189,7 +189,7 @@ private slots:
         items_and_accounts();
         production(d(7, 1), 100.1, 300.3);
         production(d(7, 2), 200.2, 0);
-        const Statement st = two_item_trading::compute_statement(session_books(), g().year_from, g().year_to);
+        const Statement st = two_item_trading::compute_statement(session_books(), session().year_from, session().year_to);
         QCOMPARE(st.at(8, 2), QString("3-00.3"));
         QCOMPARE(st.at(8, 5), QString("3-00.3"));
         QCOMPARE(st.at(9, 5), QString("0-00.0"));
@@ -200,7 +200,7 @@ private slots:
     {
         dry = stock_seed::item("Dry Chillies");
         stock_seed::opening_stock(dry, 40);
-        const Statement st = two_item_trading::compute_statement(session_books(), g().year_from, g().year_to);
+        const Statement st = two_item_trading::compute_statement(session_books(), session().year_from, session().year_to);
         QCOMPARE(st.at(0, 2), QString("0-40.0"));
         QCOMPARE(st.at(0, 3), QString("00.00"));
         QCOMPARE(st.at(4, 3), QString("00.00"));

@@ -3,7 +3,8 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_two_item_trading_export.h"
 #include "screens/books/final_accounts/final_accounts_export_grid.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
@@ -65,7 +66,7 @@ private slots:
         const qint64 acc = seed::account("Dry Chillies Purchase and Sales A/c", 3, 9);
         main_db().exec("INSERT INTO invoice_details_master (fid, it_id, tranct_date, tp, wt, invoice_number) "
                        "VALUES (?, ?, ?, 1, 125, 1)",
-                       {g().current_fid, dry, d(6, 1)});
+                       {session().current_fid, dry, d(6, 1)});
         seed::credit(d(6, 1), acc, rs("125"), 0, {{"inv_no", 1}});
     }
     void cleanup() { forms::unload_all(); }
@@ -121,7 +122,7 @@ private slots:
         QVERIFY(!f->Command2->isHidden());  // the To box begins with "31-03"
         QVERIFY(!f->Command2->isVisible());  // inside the frame that is never shown
 
-        g().show_menu_on_close = true;
+        app_state().show_menu_on_close = true;
         QString legend;
         ui::seam().on_modal = [&](Form* m) {
             legend = dialog_text(m);
@@ -130,7 +131,7 @@ private slots:
         QTest::keyClick(f->txt_date, Qt::Key_F1);
         QVERIFY(legend.startsWith("F2   = Grouping Of Accounts\r\n\r\nF4   = Shortage Declaration"));
         QCOMPARE(opened, QStringList{"frm_Cls_Account"});
-        QCOMPARE(g().show_menu_on_close, false);
+        QCOMPARE(app_state().show_menu_on_close, false);
 
         QTest::keyClick(f->txt_date, Qt::Key_Escape);
         QCOMPARE(forms::find<frm_new_trading>(), nullptr);
@@ -248,11 +249,11 @@ private slots:
     void export_to_excel()
     {
         auto* f = open();
-        g().firm_name = "Ganesh Traders";
-        g().firm_title = "Commission Agents";
-        g().firm_address = "APMC Yard";
-        g().firm_place_line = "Byadgi";
-        g().firm_pan = "ABCDE1234F";
+        session().firm_name = "Ganesh Traders";
+        session().firm_title = "Commission Agents";
+        session().firm_address = "APMC Yard";
+        session().firm_place_line = "Byadgi";
+        session().firm_pan = "ABCDE1234F";
         ui::seam().opened_files.clear();
         f->Command3->click();
         QCOMPARE(shown_messages(), QStringList());

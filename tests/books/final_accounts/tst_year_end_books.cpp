@@ -12,7 +12,7 @@
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
 #include "books/stock_seed.h"
 #include "engine/books/vouchers/mdl_cash_voucher.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/app/mdl_connection.h"
@@ -68,7 +68,7 @@ class TstYearEndBooks : public QObject {
         }
         const FirmSaveResult firm = create_firm(session_books(), {{"fnm", QString("New Traders %1").arg(++firms)}, {"pls", "Byadgi"}});
         QVERIFY(firm.fid > 0);
-        g().current_fid = g().fid_arg = firm.fid;
+        session().current_fid = session().fid_arg = firm.fid;
         open_connection();
         if (expenses_marked)
             for (const char* name : {"Purchase Commission Account", "Purchase Cess Account"})
@@ -131,7 +131,7 @@ class TstYearEndBooks : public QObject {
 
         sale(QDate(2017, 6, 10), 17, 830, rs("13530.09"));
 
-        save_cash_entries(session_books().on(c), g().year_to, {{"Ravi Traders", Money(50000), Money(), party, 0, "Cash Received"}});
+        save_cash_entries(session_books().on(c), session().year_to, {{"Ravi Traders", Money(50000), Money(), party, 0, "Cash Received"}});
     }
 
     static QStringList texts(const std::vector<balance_sheet::Line>& lines)
@@ -147,7 +147,7 @@ class TstYearEndBooks : public QObject {
         for (const auto& r : main_db().query(
                  "SELECT h.hd_nm, cb.credit, cb.debit FROM cash_book cb JOIN head_master h ON h.hd_id = cb.hd_id "
                  "WHERE cb.fid = ? AND cb.jrnl = 1 AND cb.tr_dt = ? ORDER BY cb.sr_no",
-                 {g().current_fid, g().year_to}))
+                 {session().current_fid, session().year_to}))
             out << r.text("hd_nm") + (r.is_null("credit") ? " D " + r.money("debit").to_string(2)
                                                           : " C " + r.money("credit").to_string(2));
         return out;
@@ -319,7 +319,7 @@ private slots:
         QFETCH(QStringList, liabilities);
         QFETCH(QStringList, assets);
         if (finalised) {
-            const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+            const trading::Statement st = trading::trading_statement(session_books(), session().year_from, session().year_to);
             QCOMPARE(st.txt_grsf, QString("20583.25"));
             QVERIFY(trading::post_trading_account(session_books(), st.rows, st.txt_grsf).balanced);
             QVERIFY(trading::post_profit_and_loss(session_books(), st.incomes, st.expenses, st.txt_net, false).balanced);
@@ -351,7 +351,7 @@ private slots:
         QFETCH(QString, shown);
         db::Connection& c = main_db();
         new_firm(false);
-        const qint64 commission = *head_of_firm_named(c, g().current_fid, "Purchase Commission Account");
+        const qint64 commission = *head_of_firm_named(c, session().current_fid, "Purchase Commission Account");
         const QString direct = c.scalar("SELECT gnm FROM group_master WHERE gid = ?", {group_ids::direct_expenses}).toString();
         charged_bill(d(5, 10), 2, rs("10070"), rs("10000"), Money(40), Money(30));
         // Where the report places the commission account, and its debit balance there.
@@ -374,7 +374,7 @@ private slots:
                 const bool full = which == "trial balance";
                 QString heading = full ? QString() : direct;
                 for (const trial_balance::Line& l : trial_balance::lines(b, full ? trial_balance::View::full : trial_balance::View::group,
-                                                                          g().year_to, full ? QString() : direct)) {
+                                                                          session().year_to, full ? QString() : direct)) {
                     if (l.kind == trial_balance::Line::Kind::heading) heading = l.name;
                     if (l.hd_id == commission) return heading + "|" + l.debit.value_or(Money()).to_string(2);
                 }
@@ -382,17 +382,17 @@ private slots:
             }
             if (which == "trial balance details") {
                 for (const tb_details::Account& a :
-                     tb_details::group_accounts(b, group_ids::direct_expenses, g().year_from, g().year_to).listed)
+                     tb_details::group_accounts(b, group_ids::direct_expenses, session().year_from, session().year_to).listed)
                     if (a.hd_id == commission) return direct + "|" + (-a.closing()).to_string(2);
                 return QString();
             }
             for (const account_reports::GroupBalance& a :
-                 account_reports::group_balances(b, group_ids::direct_expenses, g().year_from, g().year_to).rows)
+                 account_reports::group_balances(b, group_ids::direct_expenses, session().year_from, session().year_to).rows)
                 if (a.hd_id == commission) return direct + "|" + read_leading_number(a.debit_cell()).to_string(2);
             return QString();
         };
         QCOMPARE(drawn(report), shown);
-        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), session().year_from, session().year_to);
         QString on_trading;
         for (const auto& r : st.rows)
             if (r.cells[1] == "Purchase Commission Account") on_trading = read_leading_number(r.cells[3]).to_string(2);
@@ -456,7 +456,7 @@ private slots:
         QCOMPARE(closing_rows(), posted);
         QCOMPARE(shown(f), before);
         // The stock ledger values the stock at the same rate.
-        QCOMPARE(PurchaseRateWalk(session_books(), chilli).rate_upto(g().year_to), rs("110.5023"));
+        QCOMPARE(PurchaseRateWalk(session_books(), chilli).rate_upto(session().year_to), rs("110.5023"));
     }
 
     // Lots 4 and 5 of 12-04-2017 checked as one bill (agent's bill 103), lot 5's two bags
@@ -470,7 +470,7 @@ private slots:
     {
         new_firm();
         db::Connection& c = main_db();
-        const qint64 fid = g().current_fid;
+        const qint64 fid = session().current_fid;
         const QDate day = d(4, 12);
         const qint64 sri_ram = seed::account("Sri Ram", 1, group_ids::sundry_debtors);
         c.insert_row("rate_master", {{"fid", fid}, {"it_id", chilli}, {"tr_dt", day}, {"cmn", Money(2)},
@@ -489,12 +489,12 @@ private slots:
         CheckedBillSave save = bill_save_of(bill, check_bill_figures(bill, initial_check_entries(bill)));
         save.agents_bill_number = "103";
         save.item_name = "Dry Chillies";
-        save.year_from = g().year_from;
-        save.year_to = g().year_to;
+        save.year_from = session().year_from;
+        save.year_to = session().year_to;
         QCOMPARE(save_checked_bill(session_books().on(c), save).kind, CheckedBillResult::saved);
         sale(d(4, 20), 12, 600, Money(15050));
 
-        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), session().year_from, session().year_to);
         QStringList rows;
         for (const auto& r : st.rows) rows << QStringList(r.cells.begin(), r.cells.begin() + 7).join('|');
         QVERIFY2(rows.contains("|Purchases|9-00.0|85629.22|||"), qPrintable(rows.join('\n')));
@@ -508,7 +508,7 @@ private slots:
 
         // The stock ledger values the day's closing at the same rate: 9,845 a quintal.
         QCOMPARE(PurchaseRateWalk(session_books(), chilli).rate_upto(day), rs("98.4544"));
-        QCOMPARE(purchase_average_rate_upto(session_books(), g().year_to, chilli).purchase_average_rate, rs("98.4544"));
+        QCOMPARE(purchase_average_rate_upto(session_books(), session().year_to, chilli).purchase_average_rate, rs("98.4544"));
         const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger(session_books(), "Dry Chillies", day, day);
         QCOMPARE(int(ledger.outcome), int(stock_ledger::Ledger::Outcome::rows));
         QCOMPARE(ledger.rows.front()[stock_ledger::c_purch_wt].text, QString("9-00.0"));
@@ -536,13 +536,13 @@ private slots:
         QFETCH(QString, gross);
         new_firm();
         db::Connection& c = main_db();
-        const qint64 fid = g().current_fid;
+        const qint64 fid = session().current_fid;
         const QDate day = d(4, 12);
         qint64 it_id = chilli;
         if (item != "Dry Chillies") {
             it_id = c.insert("INSERT INTO item_master (it_nm, uom, is_trading) VALUES (?, 'Kg', 1)", {item}, "it_id");
             const qint64 account = seed::account(item + " Purchase and Sales A/c", 3, 26);
-            if (!Money::from_text(opening).is_zero()) seed::debit(g().year_from.addDays(-1), account, Money::from_text(opening), 10);
+            if (!Money::from_text(opening).is_zero()) seed::debit(session().year_from.addDays(-1), account, Money::from_text(opening), 10);
         }
         const qint64 sri_ram = seed::account("Sri Ram", 1, group_ids::sundry_debtors);
         seed::account("Cartage Account", 3, group_ids::direct_expenses);
@@ -564,8 +564,8 @@ private slots:
         save.item_name = item;
         save.expense_names[0] = "Cartage Account";
         save.expense_amounts[0] = rs("17.50");
-        save.year_from = g().year_from;
-        save.year_to = g().year_to;
+        save.year_from = session().year_from;
+        save.year_to = session().year_to;
         QCOMPARE(save_checked_bill(session_books().on(c), save).kind, CheckedBillResult::saved);
         QCOMPARE(c.scalar("SELECT quintal * 100 + kg FROM daily_entry_master WHERE lot_code = ?", {lot}).toDouble(),
                  379.2);
@@ -581,8 +581,8 @@ private slots:
         rr.number = 1;
         vat_bill::save_return(c, vat_bill::Context::of(session_books()), vat_bill::Family(), rr);
 
-        QCOMPARE(purchase_average_rate_upto(session_books(), g().year_to, it_id).purchase_average_rate, Money());
-        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+        QCOMPARE(purchase_average_rate_upto(session_books(), session().year_to, it_id).purchase_average_rate, Money());
+        const trading::Statement st = trading::trading_statement(session_books(), session().year_from, session().year_to);
         const QStringList rows = statement_rows(st);
         QVERIFY2(rows.contains("|Sales Return|0-50.0|6000.00|Sales||"), qPrintable(rows.join('\n')));
         QVERIFY2(rows.contains("||||Closing @ 00.00|0-50.0|00.00"), qPrintable(rows.join('\n')));
@@ -624,7 +624,7 @@ private slots:
         QFETCH(QString, gross);
         new_firm_selling_gst_chillies();
         db::Connection& c = main_db();
-        const qint64 fid = g().current_fid;
+        const qint64 fid = session().current_fid;
         const gst_bill::Family cash = gst_cash_bill_family();
         gst_sale(cash, gst_bill::doc_of(cash, false, false), 1, d(7, 12),
                  gst_bill::cash_sales_account(c, gst_bill::Context::of(session_books())), 200, Money(12000));
@@ -637,17 +637,17 @@ private slots:
                      Money(12000));
         const qint64 sales_at_5 = *head_of_firm_named(c, fid, "Sales @ 5%");
 
-        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), session().year_from, session().year_to);
         const QStringList rows = statement_rows(st);
         QVERIFY2(rows.contains(sales), qPrintable(rows.join('\n')));
         QVERIFY2(rows.contains(closing), qPrintable(rows.join('\n')));
         QCOMPARE(st.txt_grsf, gross);
         // The two-item statement shows the item's sales alike.
-        QCOMPARE(two_item_trading::compute_statement(session_books(), g().year_from, g().year_to).at(0, 6), sales.section('|', 6));
+        QCOMPARE(two_item_trading::compute_statement(session_books(), session().year_from, session().year_to).at(0, 6), sales.section('|', 6));
 
         // The stock ledger lists the day of the sales, the goods gone by weight and value as
         // the trading account has them, and ends at its closing.
-        const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger(session_books(), "Dry Chillies", g().year_from, g().year_to);
+        const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger(session_books(), "Dry Chillies", session().year_from, session().year_to);
         QCOMPARE(int(ledger.outcome), int(stock_ledger::Ledger::Outcome::rows));
         QStringList days;
         for (size_t i = 0; i + 1 < ledger.rows.size(); ++i) days << ledger.rows[i][stock_ledger::c_date].text;
@@ -661,13 +661,13 @@ private slots:
         const trading::ClosingResult closed = trading::post_trading_account(session_books(), st.rows, st.txt_grsf);
         QVERIFY(closed.balanced);
         QVERIFY(closing_rows().contains("Sales @ 5% D 24000.00"));
-        QCOMPARE(head_balance_upto(session_books().of_firm(fid), g().year_to, sales_at_5), Money());
+        QCOMPARE(head_balance_upto(session_books().of_firm(fid), session().year_to, sales_at_5), Money());
         if (second == "Local Sale") {
             QVERIFY(closing_rows().contains("Local Sale D 24000.00"));
-            QCOMPARE(head_balance_upto(session_books().of_firm(fid), g().year_to, *head_of_firm_named(c, fid, "Local Sale")), Money());
+            QCOMPARE(head_balance_upto(session_books().of_firm(fid), session().year_to, *head_of_firm_named(c, fid, "Local Sale")), Money());
         }
         // Drawn again after the closing, the statement shows what it showed.
-        QCOMPARE(statement_rows(trading::trading_statement(session_books(), g().year_from, g().year_to)), rows);
+        QCOMPARE(statement_rows(trading::trading_statement(session_books(), session().year_from, session().year_to)), rows);
     }
 
     // One bill of two rates: Dry Chillies 200 kg for 24,000.00 at 5 %, and Chillies Powder in
@@ -689,7 +689,7 @@ private slots:
         QFETCH(QStringList, credited);
         new_firm_selling_gst_chillies();
         db::Connection& c = main_db();
-        const qint64 fid = g().current_fid;
+        const qint64 fid = session().current_fid;
         const qint64 powder = c.insert("INSERT INTO item_master (it_nm, uom, is_trading, sgst, cgst, igst) "
                                        "VALUES ('Chillies Powder', 'Kg', 1, ?, ?, ?)",
                                        {Money(6), Money(6), Money(12)}, "it_id");
@@ -729,18 +729,18 @@ private slots:
             QCOMPARE(format_00_00(bill->money("amt")), s.value);
         }
 
-        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), session().year_from, session().year_to);
         const QStringList rows = statement_rows(st);
         for (const Sold& s : sold) {
             const QString sales = "|Sales Return|||Sales|" + s.kg + "|" + s.value;
             QVERIFY2(rows.contains(sales), qPrintable(s.name + ":\n" + rows.join('\n')));
         }
-        const two_item_trading::Statement two = two_item_trading::compute_statement(session_books(), g().year_from, g().year_to);
+        const two_item_trading::Statement two = two_item_trading::compute_statement(session_books(), session().year_from, session().year_to);
         QCOMPARE(QStringList({two.at(0, 5), two.at(0, 6), two.at(5, 5), two.at(5, 6)}),
                  QStringList({sold[0].kg, sold[0].value, sold[1].kg, sold[1].value}));
         for (const Sold& s : sold) {
             const stock_ledger::Ledger ledger =
-                stock_ledger::compute_stock_ledger(session_books(), s.name, g().year_from, g().year_to);
+                stock_ledger::compute_stock_ledger(session_books(), s.name, session().year_from, session().year_to);
             QCOMPARE(int(ledger.outcome), int(stock_ledger::Ledger::Outcome::rows));
             const auto row = std::find_if(ledger.rows.begin(), ledger.rows.end(), [&](const stock_ledger::Row& r) {
                 return r[stock_ledger::c_date].text == "12-07-2017";
@@ -755,7 +755,7 @@ private slots:
         QVERIFY(closed.balanced);
         for (const QString& account : credited) {
             const QString name = account.section(' ', 0, -2);
-            QCOMPARE(head_balance_upto(session_books().of_firm(fid), g().year_to, *head_of_firm_named(c, fid, name)),
+            QCOMPARE(head_balance_upto(session_books().of_firm(fid), session().year_to, *head_of_firm_named(c, fid, name)),
                      Money());
         }
     }
@@ -837,7 +837,7 @@ private slots:
         QFETCH(QStringList, assets);
         new_firm_selling_gst_chillies();
         db::Connection& c = main_db();
-        const qint64 fid = g().current_fid;
+        const qint64 fid = session().current_fid;
         const gst_bill::Family cash = gst_cash_bill_family();
         gst_bill::Line l = gst_line(chilli, 200, Money(12000));
         l.disc_perc = Money(10);
@@ -847,9 +847,9 @@ private slots:
         gst_sale(cash, gst_bill::doc_of(cash, false, false), 1, d(7, 12),
                  gst_bill::cash_sales_account(c, gst_bill::Context::of(session_books())), {l});
         const qint64 discount = *head_of_firm_named(c, fid, "Discount In Sales");
-        QCOMPARE(head_balance_upto(session_books().of_firm(fid), g().year_to, discount), -Money(2400));
+        QCOMPARE(head_balance_upto(session_books().of_firm(fid), session().year_to, discount), -Money(2400));
 
-        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), session().year_from, session().year_to);
         QVERIFY2(statement_rows(st).contains("|Sales Return|||Sales|2-00.0|24000.00"), qPrintable(statement_rows(st).join('\n')));
         QCOMPARE(st.txt_grsf, QString("4000.00"));
         QCOMPARE(st.expenses.size(), size_t(1));
@@ -858,7 +858,7 @@ private slots:
         if (finalised) {
             QVERIFY(trading::post_trading_account(session_books(), st.rows, st.txt_grsf).balanced);
             QVERIFY(trading::post_profit_and_loss(session_books(), st.incomes, st.expenses, st.txt_net, false).balanced);
-            QCOMPARE(head_balance_upto(session_books().of_firm(fid), g().year_to, discount), Money());
+            QCOMPARE(head_balance_upto(session_books().of_firm(fid), session().year_to, discount), Money());
         }
         const balance_sheet::Sheet s = balance_sheet::compute(session_books());
         QCOMPARE(texts(s.liabilities), liabilities);

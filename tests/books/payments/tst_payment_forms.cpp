@@ -7,7 +7,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/payments/mdl_payment_rows.h"
 #include "engine/admin/mdl_firm_seeding.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/grid.h"
 #include "support/fixture.h"
@@ -96,8 +96,8 @@ private slots:
     void init()
     {
         seed::begin_test(fx->fid);
-        g().year_from = d(4, 1);
-        g().year_to = d(3, 31);
+        session().year_from = d(4, 1);
+        session().year_to = d(3, 31);
         bank = seed::account("Canara Bank", 1, 1);
         ramu = seed::account("Ramu Traders", 1, 21, "Byadgi", {{"tin", "29A"}});
         somu = seed::account("Somu & Sons", 1, 21, "Byadgi", {{"tin", "29B"}});
@@ -364,11 +364,11 @@ private slots:
     // the chosen group in the title; the table is bordered and aligned, B1 bold in 14 points.
     void trial_balance_export()
     {
-        g().firm_name = "Ganesh Traders";
-        g().firm_title = "Commission Agents";
-        g().firm_address = "APMC Yard";
-        g().firm_place_line = "Byadgi";
-        g().firm_pan = "";
+        session().firm_name = "Ganesh Traders";
+        session().firm_title = "Commission Agents";
+        session().firm_address = "APMC Yard";
+        session().firm_place_line = "Byadgi";
+        session().firm_pan = "";
         auto* tb = forms::get<frm_new_trial_balance>();
         tb->show_modeless();
         tb->cmb_grpup->setCurrentIndex(tb->cmb_grpup->findText("Sundry Creditors"));

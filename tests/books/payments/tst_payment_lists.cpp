@@ -1,7 +1,7 @@
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/payments/mdl_purchase_bill_agents.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_head_ledger.h"

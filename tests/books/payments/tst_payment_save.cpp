@@ -1,7 +1,7 @@
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/payments/mdl_payment_save.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
@@ -47,7 +47,7 @@ private slots:
     void init()
     {
         seed::begin_test(fx->fid);
-        g().current_user_id = 3;
+        session().current_user_id = 3;
         bank = seed::account("Canara Bank", 1, 2);
         ramu = seed::account("Ramu Traders", 1, 21);
         somu = seed::account("Somu & Sons", 1, 21);

@@ -1,6 +1,6 @@
 #include "engine/books/payments/mdl_payment_save.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "support/fixture.h"
 #include "support/lock_waits.h"
 #include "support/seed_year.h"
@@ -47,7 +47,7 @@ private slots:
     {
         seed::begin_test(fx->fid);
         seed::clear_tables({"qntr_master"});
-        g().current_user_id = 3;
+        session().current_user_id = 3;
         bank = seed::account("Canara Bank", 1, 2);
         ramu = seed::account("Ramu Traders", 1, 21);
         somu = seed::account("Somu & Sons", 1, 21);

@@ -1,6 +1,6 @@
 #include "engine/books/stock/mdl_production.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_process_grid.h"
 #include "screens/common/process_grid.h"

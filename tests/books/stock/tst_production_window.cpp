@@ -1,6 +1,5 @@
 #include "screens/books/stock/frm_production.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/grid.h"
 #include "books/stock_seed.h"

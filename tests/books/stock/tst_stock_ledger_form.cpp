@@ -1,7 +1,7 @@
 #include "screens/books/stock/frm_stock_ledger.h"
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/books/stock/mdl_stock_day_values.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
 #include "engine/books/stock/mdl_stock_ledger_print.h"
 #include "screens/platform/forms/form_openers.h"
@@ -132,9 +132,9 @@ private slots:
     {
         seed::begin_test(fx->fid);
         stock_seed::clear();
-        g().current_yr_id = year_1718;
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
+        session().current_yr_id = year_1718;
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
         road_links().main_menu = [] {};
         agent = seed::account("Ramu Agent", 1, 21);
         chilli = item_with_account("Byadgi Chilli", &chilli_acc);
@@ -162,7 +162,7 @@ private slots:
         QFETCH(QString, month);
         QFETCH(QString, from);
         QFETCH(QString, to);
-        if (year_from.year() != 2017) g().current_yr_id = fx->add_year(year_from, year_from.addYears(1).addDays(-1), false);
+        if (year_from.year() != 2017) session().current_yr_id = fx->add_year(year_from, year_from.addYears(1).addDays(-1), false);
         auto* f = open_form();
         QCOMPARE(f->txt_fr_dt->text(), year_from.toString("dd-MM-yyyy"));
         QCOMPARE(f->cmb_mnth->count(), 12);

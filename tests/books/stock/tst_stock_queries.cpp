@@ -1,7 +1,7 @@
 #include "engine/books/stock/mdl_shortage.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/stock/mdl_stock_ledger.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "books/stock_seed.h"
 #include "support/fixture.h"
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/books/stock/mdl_stock_day_values.h"
 #include "engine/common/mdl_format.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "books/stock_seed.h"
 #include "support/fixture.h"
 #include <QtTest>

@@ -4,7 +4,8 @@
 #include "screens/books/vouchers/frm_rtgs.h"
 #include "engine/books/payments/mdl_cheque_issue.h"
 #include "engine/books/payments/mdl_payment_save.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "dialog_answers.h"
@@ -113,9 +114,9 @@ private slots:
         seed::begin_test(fx->fid);
         answers = DialogAnswers{};
         answers.install();
-        g().current_user_id = 2;
-        g().show_menu_on_close = true;
-        g().right_cash_ed = true;
+        session().current_user_id = 2;
+        app_state().show_menu_on_close = true;
+        session().right_cash_ed = true;
         bank = seed::account("State Bank", 3, 1, "");
         bank2 = seed::account("Canara Bank", 3, 2, "");
         cash = seed::account("Cash Account", 3, 24, "");
@@ -320,7 +321,7 @@ private slots:
     void cash_is_offered_on_a_new_firm()
     {
         const qint64 new_firm = fx->add_firm("New Traders", "Ranebennur", false);
-        g().current_fid = new_firm;
+        session().current_fid = new_firm;
         QVERIFY(!c().first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = 'Cash Account'", {new_firm}));
         auto* f = open<frm_rtgs>();
         choose(f->cmb_cr, "Cash");
@@ -337,7 +338,7 @@ private slots:
         QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm = 'Cash Account'", {new_firm})
                      .toLongLong(),
                  qint64(1));
-        g().current_fid = fx->fid;
+        session().current_fid = fx->fid;
     }
 
     void f8_opens_the_cash_book_editor_on_the_date()
@@ -348,7 +349,7 @@ private slots:
         answers.other = [&](Form* m) {
             if (auto* e = dynamic_cast<frm_cash_book_edit*>(m)) {
                 listed = e->txt_date->text();
-                back_to_opener = !g().show_menu_on_close;
+                back_to_opener = !app_state().show_menu_on_close;
                 e->unload();
             }
         };
@@ -357,7 +358,7 @@ private slots:
         QTest::keyClick(f, Qt::Key_F8);
         QCOMPARE(listed, QString("09-06-2017"));
         QVERIFY(back_to_opener);
-        QVERIFY(g().show_menu_on_close);
+        QVERIFY(app_state().show_menu_on_close);
         f->txt_date->setText("31-02-2017");
         QTest::keyClick(f, Qt::Key_F8);
         QCOMPARE(shown_messages().last(), QString("Sorry: Enter Valid Date"));
@@ -535,7 +536,7 @@ private slots:
     // saved on the proposed date is a day of the year.
     void single_cheque_proposes_today_in_the_year()
     {
-        QVERIFY(QDate::currentDate() > g().year_to);
+        QVERIFY(QDate::currentDate() > session().year_to);
         auto* f = open<frm_issue_single_cheque>();
         const QDate proposed = QDate::fromString(f->txt_paid_dt->text(), "dd-MM-yyyy");
         QCOMPARE(proposed, proposed_day_in_2017_18());
@@ -578,7 +579,7 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(bool, marked);
         const qint64 bill_row = seed::credit(d(6, 1), ramesh, rs("4500"), 0, {{"p_bl_no", 41}});
-        AppState& s = g();
+        AppState& s = app_state();
         s.cheque_amount = rs("4500");
         auto* f = forms::get<frm_issue_cheque>([&](frm_issue_cheque* c) { c->request = {ramesh, 41, d(6, 1)}; });
         f->show_modeless();
@@ -655,7 +656,7 @@ private slots:
     {
         const qint64 shown = seed::credit(d(6, 1), ramesh, rs("4500"), 0, {{"p_bl_no", 41}});
         const qint64 later = seed::credit(d(6, 2), ramesh, rs("4500"), 0, {{"p_bl_no", 42}});
-        g().cheque_amount = rs("4500");
+        app_state().cheque_amount = rs("4500");
         QVERIFY(open_form("frm_issue_cheque", ChequeRequest{ramesh, 41, d(6, 1)}));
         auto* f = forms::find<frm_issue_cheque>();
         QVERIFY(f);

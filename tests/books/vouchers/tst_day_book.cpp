@@ -1,6 +1,7 @@
 #include "screens/books/vouchers/frm_cash_book_details.h"
 #include "engine/books/vouchers/mdl_day_book.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/date_boxes.h"
@@ -38,7 +39,7 @@ class TstDayBook : public QObject {
     db::Connection& c() { return fx->db(); }
     frm_cash_book_details* open(bool journal = false)
     {
-        g().journal_print_mode = journal;
+        app_state().journal_print_mode = journal;
         auto* f = forms::get<frm_cash_book_details>();
         f->show_modeless();
         QApplication::setActiveWindow(f);
@@ -129,7 +130,7 @@ private slots:
     void init()
     {
         seed::begin_test(fx->fid);
-        g().show_menu_on_close = true;
+        app_state().show_menu_on_close = true;
         bank = seed::account("State Bank", 3, 1, "");
         ramesh = seed::account("Ramesh Traders");
         rent = seed::account("Rent", 3, 9, "");

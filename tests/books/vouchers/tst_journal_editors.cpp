@@ -1,7 +1,8 @@
 #include "screens/books/vouchers/frm_cash_book_edit.h"
 #include "screens/books/vouchers/frm_edit_jrnl.h"
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "dialog_answers.h"
 #include "screens/platform/forms/grid.h"
@@ -47,7 +48,7 @@ class TstJournalEditors : public QObject {
     // the test can drive it.
     frm_cash_book_edit* open_cash_book(const QString& date_text = QString())
     {
-        g().date_mask_text = date_text;
+        app_state().date_mask_text = date_text;
         auto* f = forms::get<frm_cash_book_edit>();
         f->show_modeless();
         return activate(f);
@@ -79,10 +80,10 @@ private slots:
         seed::begin_test(fx->fid);
         answers = DialogAnswers{};
         answers.install();
-        g().current_user_id = 5;
-        g().show_menu_on_close = true;
-        g().date_mask_text.clear();
-        g().right_cash_ed = true;
+        session().current_user_id = 5;
+        app_state().show_menu_on_close = true;
+        app_state().date_mask_text.clear();
+        session().right_cash_ed = true;
         bank = seed::account("State Bank", 3, 1, "");
         ramesh = seed::account("Ramesh Traders");
         suresh = seed::account("Suresh And Co", 1, 22, "Hubli");
@@ -155,8 +156,8 @@ private slots:
         QCOMPARE(grid->rows(), 5);
         // Esc returns to the opener: no main menu, the handed date emptied.
         f->unload();
-        QCOMPARE(g().date_mask_text, QString());
-        QVERIFY(g().show_menu_on_close);
+        QCOMPARE(app_state().date_mask_text, QString());
+        QVERIFY(app_state().show_menu_on_close);
         // From the menu the latest date of hand vouchers is listed.
         f = open_cash_book();
         QCOMPARE(f->txt_date->text(), QString("11-06-2017"));
@@ -287,8 +288,8 @@ private slots:
 
     void the_editors_need_the_cash_edit_right()
     {
-        g().right_cash_ed = false;
-        g().date_mask_text = "10-06-2017";
+        session().right_cash_ed = false;
+        app_state().date_mask_text = "10-06-2017";
         open_cash_book_editor();
         open_journal_editor();
         QCOMPARE(shown_texts(), (QStringList{"This Facility Is Not Enabled For You.", "This Facility Is Not Enabled For You."}));
@@ -304,7 +305,7 @@ private slots:
         const qint64 alone = seed::debit(d(6, 10), suresh, rs("40"), 0);
         seed::credit(d(6, 10), ramesh, rs("9"), 0, {{"p_bl_no", 4}});   // a bill's row: not listed
         seed::credit(d(6, 10), ramesh, rs("9"), 1);                       // a hand voucher: not listed
-        g().date_mask_text = "10-06-2017";
+        app_state().date_mask_text = "10-06-2017";
         auto* f = forms::get<frm_edit_jrnl>();
         f->show_modeless();
         activate(f);
@@ -342,7 +343,7 @@ private slots:
         QCOMPARE(count("q_id = ?", {q2}), 0);
         // Esc returns to the opener; from the menu it would show the menu.
         f->unload();
-        QCOMPARE(g().date_mask_text, QString());
+        QCOMPARE(app_state().date_mask_text, QString());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "screens/books/vouchers/frm_edit_opening_balance.h"
 #include "screens/books/vouchers/frm_opening_balance.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "dialog_answers.h"
 #include "screens/platform/forms/grid.h"
@@ -71,8 +72,8 @@ private slots:
         seed::begin_test(fx->fid);
         answers = DialogAnswers{};
         answers.install();
-        g().current_user_id = 6;
-        g().show_menu_on_close = true;
+        session().current_user_id = 6;
+        app_state().show_menu_on_close = true;
         byadgi = seed::account("Ramesh Traders", 1, 22, "Byadgi");
         hubli = seed::account("Ramesh Traders", 1, 22, "Hubli");
         rent = seed::account("Rent", 3, 9, "");
@@ -162,7 +163,7 @@ private slots:
 
     void opened_over_the_statement_it_returns_there()
     {
-        g().show_menu_on_close = false;
+        app_state().show_menu_on_close = false;
         bool shown_modal = false;
         answers.other = [&](Form* f) {
             shown_modal = dynamic_cast<frm_opening_balance*>(f) != nullptr;
@@ -170,7 +171,7 @@ private slots:
         };
         open_opening_balance();
         QVERIFY(shown_modal);
-        QVERIFY(g().show_menu_on_close);
+        QVERIFY(app_state().show_menu_on_close);
     }
 
     void the_editor_lists_revises_and_deletes()

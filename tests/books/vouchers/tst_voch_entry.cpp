@@ -1,7 +1,8 @@
 #include "screens/books/vouchers/frm_edit_jrnl.h"
 #include "screens/books/vouchers/frm_voch_entry.h"
 #include "engine/books/vouchers/mdl_voucher_entry.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "screens/platform/forms/grid.h"
@@ -35,8 +36,8 @@ class TstVochEntry : public QObject {
     }
     frm_voch_entry* open(bool ginning_mode = false)
     {
-        g().voucher_special_mode = ginning_mode;
-        g().voucher_ginning = ginning_mode;
+        app_state().voucher_special_mode = ginning_mode;
+        app_state().voucher_ginning = ginning_mode;
         auto* f = forms::get<frm_voch_entry>();
         f->show_modeless();
         QApplication::setActiveWindow(f);
@@ -78,9 +79,9 @@ private slots:
     void init()
     {
         seed::begin_test(fx->fid);
-        g().current_user_id = 3;
-        g().show_menu_on_close = true;
-        g().firm_is_tds = false;
+        session().current_user_id = 3;
+        app_state().show_menu_on_close = true;
+        session().firm_is_tds = false;
         ramesh = seed::account("Ramesh Traders");
         rent = seed::account("Rent", 3, 9);
         ginning = seed::account("Ginning Charges", 3, 9);
@@ -351,7 +352,7 @@ private slots:
 
     void ginning_mode_deducts_only_for_a_tds_firm()
     {
-        g().firm_is_tds = true;
+        session().firm_is_tds = true;
         auto* f = open(true);
         f->MaskEdBox1->setText("01-07-2017");
         key_line(f, "By", "Rames", "50000", "ginning rent");
@@ -372,10 +373,10 @@ private slots:
     void keys_open_the_journal_editor_and_the_legend()
     {
         auto* f = open();
-        g().right_cash_ed = false;
+        session().right_cash_ed = false;
         QTest::keyClick(f, Qt::Key_F8);
         QCOMPARE(shown_texts(), QStringList{"This Facility Is Not Enabled For You."});
-        g().right_cash_ed = true;
+        session().right_cash_ed = true;
         // Without a date F8 opens nothing.
         int opened = 0;
         QString listed;
@@ -393,13 +394,13 @@ private slots:
         QTest::keyClick(f, Qt::Key_F8);
         QCOMPARE(opened, 1);
         QCOMPARE(listed, QString("15-06-2017"));
-        QCOMPARE(g().date_mask_text, QString());
+        QCOMPARE(app_state().date_mask_text, QString());
         QVERIFY(f->isVisible());
         // F2 without the right, then with it; Esc closes the panel first.
-        g().right_party = false;
+        session().right_party = false;
         QTest::keyClick(f, Qt::Key_F2);
         QVERIFY(f->Frame6->isHidden());
-        g().right_party = true;
+        session().right_party = true;
         QTest::keyClick(f, Qt::Key_F2);
         QVERIFY(!f->Frame6->isHidden());
         QCOMPARE(focused(), f->List2);

@@ -1,7 +1,7 @@
 #include "engine/books/vouchers/mdl_cash_voucher.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/vouchers/mdl_voucher_entry.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "support/fixture.h"
 #include "support/lock_waits.h"
 #include "support/seed_year.h"
@@ -39,7 +39,7 @@ private slots:
     {
         seed::begin_test(fx->fid);
         seed::clear_tables({"qntr_master"});
-        g().current_user_id = 3;
+        session().current_user_id = 3;
         ramesh = seed::account("Ramesh Traders", 1, 22);
         rent = seed::account("Ginning Charges", 3, 24);
         bank = seed::account("State Bank", 3, 1);

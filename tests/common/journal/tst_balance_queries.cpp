@@ -1,4 +1,5 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_firm_year.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/journal/mdl_cash_book_entry.h"
@@ -150,7 +151,7 @@ private slots:
         const qint64 cash = seed::account("Cash");
         const qint64 acc_a = seed::account("A");
         const qint64 acc_b = seed::account("B");
-        g().voucher_multi_mode = 1;
+        app_state().voucher_multi_mode = 1;
         QLabel label("earlier caption");
         show_last_voucher(&label);
         QCOMPARE(label.text(), QString("earlier caption"));
@@ -164,7 +165,7 @@ private slots:
 
         // A one-row debit voucher: no amount in the closing part.
         seed::voucher(d(4, 7), 1, {{acc_b, -rs("40")}});
-        QCOMPARE(last_voucher_summary(session_books(), g().voucher_multi_mode).value_or("none"), QString("07-04-2017  B    Credit"));
+        QCOMPARE(last_voucher_summary(session_books(), app_state().voucher_multi_mode).value_or("none"), QString("07-04-2017  B    Credit"));
     }
 
     void last_particulars_of_account_reads_the_latest_row()
@@ -205,7 +206,7 @@ private slots:
         QCOMPARE(found_place_head_id, a);
         found_place_head_id = head_id_by_trimmed_name_and_place(books, "Mahesh Traders", "Hubli");
         QCOMPARE(found_place_head_id, 0);
-        g().current_fid = other_fid;
+        session().current_fid = other_fid;
         QVERIFY(!head_exists_with_place(session_books(), "Mahesh Traders", "Ranebennur"));
     }
 
@@ -232,12 +233,12 @@ private slots:
     void group_change_and_old_ids()
     {
         a = seed::account("Moved", 1, 22, "Byadgi", {{"old_hid", 7001}});
-        g().current_user_id = 5;
+        session().current_user_id = 5;
         set_head_group(session_books(), a, 21);
         auto row = fx->db().first("SELECT gr_id, edit_id FROM head_master WHERE hd_id = ?", {a});
         QCOMPARE(row->i64("gr_id"), 21);
         QCOMPARE(row->i64("edit_id"), 5);
-        g().current_fid = other_fid;
+        session().current_fid = other_fid;
         set_head_group(session_books(), a, 9);  // another firm's account is not touched
         QCOMPARE(fx->db().scalar("SELECT gr_id FROM head_master WHERE hd_id = ?", {a}).toLongLong(), 21);
 
@@ -252,18 +253,18 @@ private slots:
     {
         fx->db().exec("UPDATE firm_master SET kfnm = ? WHERE fid = ?", {QString("ಹುಬ್ಬಳ್ಳಿ ಟ್ರೇಡರ್ಸ್"), other_fid});
         QVERIFY(firm_id_by_name(session_books(), "other traders"));
-        QCOMPARE(g().current_fid, other_fid);
-        QCOMPARE(g().fid_arg, other_fid);
+        QCOMPARE(session().current_fid, other_fid);
+        QCOMPARE(session().fid_arg, other_fid);
         QVERIFY(!firm_id_by_name(session_books(), "Nobody"));
-        QCOMPARE(g().current_fid, other_fid);
+        QCOMPARE(session().current_fid, other_fid);
 
-        g().current_fid = g().fid_arg = fx->fid;
+        session().current_fid = session().fid_arg = fx->fid;
         QVERIFY(firm_id_by_local_name(session_books(), "ಹುಬ್ಬಳ್ಳಿ ಟ್ರೇಡರ್ಸ್"));
-        QCOMPARE(g().current_fid, other_fid);
-        QCOMPARE(g().fid_arg, fx->fid);
+        QCOMPARE(session().current_fid, other_fid);
+        QCOMPARE(session().fid_arg, fx->fid);
         QVERIFY(ui::seam().shown.empty());
         QVERIFY(!firm_id_by_local_name(session_books(), "ಇಲ್ಲ"));
-        QCOMPARE(g().current_fid, other_fid);
+        QCOMPARE(session().current_fid, other_fid);
         QCOMPARE(ui::seam().shown.size(), size_t(1));
         QCOMPARE(ui::seam().last()->text, QString("The Name of this Firm is Not Saved"));
         QCOMPARE(ui::seam().last()->title, QString("Notice"));

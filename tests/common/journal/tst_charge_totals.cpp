@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/journal/mdl_charge_totals.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "screens/common/journal/charge_totals_grid.h"
@@ -79,7 +79,7 @@ private slots:
         seed::lot(agent, d(6, 1), 3, 5, rs("4000"), 1, billed("800", 5), other_fid);
         seed::lot(agent, d(3, 31).addYears(-1), 3, 6, rs("4000"), 1, billed("99", 6));  // last year
         seed::lot(agent, d(6, 2), 3, 7, rs("4000"), 1, {{"dal", rs("70")}});  // taken out of its bill
-        const Books books = session_books().of_firm(g().fid_arg);
+        const Books books = session_books().of_firm(session().fid_arg);
         const Money found_dal_total = year_dal_total(books, agent);
         QCOMPARE(found_dal_total, rs("1250.5"));
         QCOMPARE(dal_total_between(books, agent, d(4, 2), d(3, 30)), Money());

@@ -1,7 +1,7 @@
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/stock/mdl_stock_day_values.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/schema_account_day_totals.h"

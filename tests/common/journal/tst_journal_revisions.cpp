@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
 #include "support/fixture.h"
@@ -78,7 +78,7 @@ private slots:
     void init()
     {
         seed::begin_test(fx->fid);
-        g().current_user_id = 4;
+        session().current_user_id = 4;
         acc.clear();
         rows.clear();
         for (const char* n : {"A", "B", "X", "Y"}) acc[n] = seed::account(QString("Account ") + n);

@@ -1,6 +1,6 @@
 #include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
 #include "engine/common/journal/mdl_journal_totals.h"
@@ -452,7 +452,7 @@ private slots:
     void init()
     {
         seed::begin_test(fx->fid);
-        g().current_user_id = 3;
+        session().current_user_id = 3;
         heads.clear();
         for (const char* name : {"Ramesh Traders", "Suresh Agencies", "Rent", "State Bank", "Hamali", "Commission"})
             heads.push_back(seed::account(name));

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
@@ -59,7 +59,7 @@ private slots:
     {
         seed::begin_test(fx->fid);
         seed::clear_tables({"qntr_master"});
-        g().current_user_id = 7;
+        session().current_user_id = 7;
         bank = seed::account("State Bank", 3, 1);
         rent = seed::account("Rent", 3, 9);
         party = seed::account("Ramesh Traders");
@@ -247,7 +247,7 @@ private slots:
             return p;
         };
         std::vector<qint64> existing;
-        g().current_user_id = 5;
+        session().current_user_id = 5;
         for (int i = 0; i < vouchers; ++i) {
             if (earlier == "none" || (earlier == "fewer" && i == vouchers - 1)) continue;
             const posting::Result r = posting::post(session_books().on(c()), rent_posting(i, rs("100") + Money(i)));
@@ -257,7 +257,7 @@ private slots:
         // A row that is not replaced stays as it is, though its figures are a new row's.
         seed::credit(d(6, 1), bank, rs("100"), 0, {{"prt", "Rent 0"}, {"p_bl_no", 500}});
 
-        g().current_user_id = 7;
+        session().current_user_id = 7;
         std::vector<Posting> postings;
         for (int i = 0; i < vouchers; ++i) {
             Posting p = rent_posting(i, rs("100") + Money(i) + (earlier == "amount" && i == 1 ? Money(1) : Money()));

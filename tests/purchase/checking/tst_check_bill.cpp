@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_charge_totals.h"
 #include "screens/platform/forms/form.h"
@@ -87,7 +87,7 @@ class TstCheckBill : public QObject {
         s.ddl = ddl;
         s.year_from = QDate(2008, 4, 1);
         s.year_to = QDate(2009, 3, 31);
-        s.user_id = g().current_user_id;
+        s.user_id = session().current_user_id;
         return s;
     }
     // Each row of a voucher as "account|side|amount".
@@ -144,7 +144,7 @@ private slots:
         item = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Dry Chillies"}, "it_id");
         agent = seed::account("Ravi", 1, 22, "Byadgi");
         party = seed::account("Buyer", 1, 22, "Byadgi");
-        g().firm_is_tds = false;
+        session().firm_is_tds = false;
     }
     void cleanup() { forms::unload_all(); }
 
@@ -875,8 +875,8 @@ private slots:
         QCOMPARE(f.commission, rs("438.45"));
         const CheckedBillResult r = saved(save_of(b, f, "21"));
         // The agent's commission over his lots counts the bill once.
-        g().fid_arg = fx->fid;
-        QCOMPARE(dal_total_between(session_books().of_firm(g().fid_arg), agent, rd_day, rd_day), f.commission);
+        session().fid_arg = fx->fid;
+        QCOMPARE(dal_total_between(session_books().of_firm(session().fid_arg), agent, rd_day, rd_day), f.commission);
 
         DayBillSave again = posted_again(r.p_bl_no, agent, "21");
         again.grand_total += Money(400) - again.commission;
@@ -892,7 +892,7 @@ private slots:
                  Money(400));
         QCOMPARE(count("daily_entry_master", "lot_code = ? AND dal = ?", {first, Money(400)}), 1);
         QCOMPARE(count("daily_entry_master", "lot_code = ? AND dal = ?", {second, Money()}), 1);
-        QCOMPARE(dal_total_between(session_books().of_firm(g().fid_arg), agent, rd_day, rd_day), Money(400));
+        QCOMPARE(dal_total_between(session_books().of_firm(session().fid_arg), agent, rd_day, rd_day), Money(400));
     }
 
     // Lots weighed through the purchase entry and checked with one expense line, checked
@@ -961,7 +961,7 @@ private slots:
     // charges the bill as it now is.
     void tds_on_save()
     {
-        g().firm_is_tds = true;
+        session().firm_is_tds = true;
         table_rates(rd_day);
         const qint64 big = seed::lot(agent, rd_day, item, 1, Money(20000), 100, {{"paisa", Money(0)}});
         seed::bags(big, 100, seed::Bag::gunny, 100);

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/platform/schema_versions.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection_pool.h"
@@ -190,7 +190,7 @@ private slots:
         for (int i = 0; i < 5; ++i) seed::bag(l2, seed::Bag::gunny, i == 0 ? 112.5 : 100);
         const qint64 l3 = seed::lot(somu, day, item, 1, rs("1000.50"), 2, {{"paisa", Money(50)}});
         seed::bags(l3, 2, seed::Bag::gunny, 50);
-        AppState& s = g();
+        Session& s = session();
         s.current_user_id = 5;
         s.user_type = 1;
         s.firm_is_tds = false;
@@ -950,7 +950,7 @@ private slots:
     // that as the register's tax amount.
     void whole_day_sub_total_into_the_register()
     {
-        AppState& s = g();
+        Session& s = session();
         const auto kept = std::make_tuple(s.current_yr_id, s.year_from, s.year_to);
         const qint64 year = fx->add_year(QDate(2008, 4, 1), QDate(2009, 3, 31), false);
         const auto restore = qScopeGuard([&] {
@@ -1032,7 +1032,7 @@ private slots:
             c().exec(QString("UPDATE %1 SET it_id = 1 WHERE it_id = ?").arg(t), {item});
         item = 1;
         QDate day = d(4, 10);
-        AppState& s = g();
+        Session& s = session();
         const auto kept = std::make_tuple(s.current_yr_id, s.year_from, s.year_to);
         qint64 year = 0;
         const auto restore = qScopeGuard([&] {
@@ -1340,10 +1340,10 @@ private slots:
         key(f->Text3, Qt::Key_Return);
         QCOMPARE(f->Text3->text(), QString("05-06-2017"));
         type_into(f->Text4, "60");
-        g().right_pur_ed = false;
+        session().right_pur_ed = false;
         f->cmd_forced_delete->click();
         QCOMPARE(ui::seam().last()->text, QString("This Facility Is Not Enabled For You."));
-        g().right_pur_ed = true;
+        session().right_pur_ed = true;
         f->cmd_forced_delete->click();
         QCOMPARE(ui::seam().last()->text, QString("Bill Deleted Successfully."));
         QCOMPARE(count("cash_book"), 0);
@@ -1472,17 +1472,17 @@ private slots:
         key(f->txt_agnts_bill_number, Qt::Key_Return);
         QCOMPARE(count("cash_book"), 6);
         key(f->txt_op_date, Qt::Key_F2);
-        g().user_type = 2;
+        session().user_type = 2;
         f->cmd_cancell_all->click();
         QCOMPARE(ui::seam().last()->text, QString("This Facility Is Not Enabled For You."));
-        g().user_type = 1;
+        session().user_type = 1;
         type_date(f->txt_op_date, "0506");
         f->Frame8->show();
         f->cmd_cancell_all->click();
         QCOMPARE(ui::seam().last()->text, QString(" Details Deleted"));
         QCOMPARE(count("cash_book"), 0);
         QCOMPARE(count("daily_entry_master", "purchase_bill_number IS NULL"), 3);
-        g().right_pur_ed = false;
+        session().right_pur_ed = false;
         f->Option4->click();
         QVERIFY(f->Option3->isChecked());
         QVERIFY(!f->get_cheked);

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/purchase/checking/mdl_check_bill.h"
 #include "support/fixture.h"
@@ -48,7 +48,7 @@ class TstCheckBillStalls : public QObject {
         s.item_name = "Dry Chillies";
         s.year_from = QDate(2008, 4, 1);
         s.year_to = QDate(2009, 3, 31);
-        s.user_id = g().current_user_id;
+        s.user_id = session().current_user_id;
         return s;
     }
     static void saved(const CheckedBillResult& r)
@@ -70,7 +70,7 @@ private slots:
         seed::clear_tables({"item_master", "qntr_master", "commission_master", "p_reg", "bill_wise_tds_master",
                             "purchase_bill_number_master", "rate_master", "hubli_rates", "trantype", "purpose_master"});
         item = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Dry Chillies"}, "it_id");
-        g().firm_is_tds = false;
+        session().firm_is_tds = false;
         // The day's rates: commission 1.5 %, association fee 0.1 %, cess 1 %, VAT 4 %, packing
         // 2.00 and weighing fee 0.50 a bag, andgi hamali 1.00.
         c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", rd_day}, {"cmn", rs("1.5")},
@@ -91,7 +91,7 @@ private slots:
     {
         QFETCH(bool, again);
         QFETCH(bool, tds);
-        g().firm_is_tds = tds;
+        session().firm_is_tds = tds;
         stalled_saves::Routine r;
         r.tables = {"daily_entry_master", "cash_book", "qntr_master", "p_reg", "commission_master",
                     "purchase_bill_number_master", "head_master"};
@@ -116,7 +116,7 @@ private slots:
     {
         QFETCH(bool, again);
         QFETCH(bool, tds);
-        g().firm_is_tds = tds;
+        session().firm_is_tds = tds;
         // A first bill makes the accounts a save opens on first use.
         saved(save_checked_bill(session_books().on(c()), save_of(load(agent_with_lots()), "70")));
         const qint64 agent = agent_with_lots();

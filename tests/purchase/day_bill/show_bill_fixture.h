@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/platform/forms/form_openers.h"
 #include "screens/purchase/day_bill/frm_show_bill.h"
 #include <QApplication>

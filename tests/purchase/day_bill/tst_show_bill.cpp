@@ -1,7 +1,7 @@
 #include "engine/books/account_statement/mdl_ledger.h"
 #include "engine/platform/schema_versions.h"
 #include "engine/books/account_statement/mdl_statement.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_schema_upgrade.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form.h"
@@ -102,7 +102,7 @@ private slots:
         seed::clear_tables({"item_master", "qntr_master", "commission_master", "p_reg", "bill_wise_tds_master",
                             "trantype", "purpose_master"});
         item = c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", Money(5)}, "it_id");
-        g().firm_is_tds = false;
+        session().firm_is_tds = false;
     }
     void cleanup() { forms::unload_all(); }
 
@@ -466,8 +466,8 @@ private slots:
                 r.fid = fx->fid;
                 r.hd_id = c().scalar("SELECT hd_id FROM head_master WHERE hd_nm = ? AND fid = ?", {name, fx->fid})
                               .toLongLong();
-                r.from = g().year_from;
-                r.to = g().year_to;
+                r.from = session().year_from;
+                r.to = session().year_to;
                 r.from_text = r.from.toString("dd-MM-yyyy");
                 r.detailed = true;
                 const ledger::Ledger l = ledger::fill_ledger(session_books(), r);

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/app/mdl_user_rights.h"
@@ -103,7 +103,7 @@ private slots:
         seed::clear_tables({"item_master", "qntr_master"});
         item = c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", Money(5)}, "it_id");
         agent = seed::account("Ravi", 1, 22, "x");
-        g().current_user_id = 5;
+        session().current_user_id = 5;
         set_all_rights(true);
     }
     void cleanup() { show_bill_fixture::close_forms(); }

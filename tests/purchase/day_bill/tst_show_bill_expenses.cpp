@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"
@@ -79,7 +79,7 @@ private slots:
                               {{"pkng_rate", Money(3)}, {"hml_rate", Money(2)}, {"wtf_rate", Money(1)},
                                {"cmn_rate", Money(3)}});
         c().exec("UPDATE firm_master SET fnm = ? WHERE fid = ?", {"Sample Traders", fx->fid});
-        g().firm_is_tds = false;
+        session().firm_is_tds = false;
         gw.targets.clear();
         gw.body = "Status=0 Message Submitted";
         gw.silent = false;

@@ -1,4 +1,5 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/app/mdl_user_rights.h"
@@ -95,8 +96,8 @@ private slots:
                             "purpose_master"});
         item = c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", Money(5)}, "it_id");
         for (const QDate& day : {vat_day, gst_day}) purchase_seed::day_rates(item, day);
-        g().current_user_id = 5;
-        g().firm_is_tds = false;
+        session().current_user_id = 5;
+        session().firm_is_tds = false;
         set_all_rights(true);
     }
     void cleanup()
@@ -248,7 +249,7 @@ private slots:
             lost.answer(true);
             QCOMPARE(press_save(agent), stored_box("Purchase Bill No 1"));
             QVERIFY(!forms::find<frm_show_bill>());
-            QCOMPARE(g().next_number_result, qint64(1));
+            QCOMPARE(app_state().next_number_result, qint64(1));
             // Opened again, the bill has no lot left to post.
             QCOMPARE(press_save(agent), QString("Wrong Action: Sorry,No Information To Save"));
             QCOMPARE(lost.asked(), 1);

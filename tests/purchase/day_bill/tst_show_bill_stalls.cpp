@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/purchase/day_bill/mdl_show_bill.h"
 #include "purchase/purchase_seed.h"
@@ -48,7 +48,7 @@ private slots:
         seed::clear_tables({"item_master", "qntr_master", "commission_master", "p_reg", "bill_wise_tds_master",
                             "trantype", "purpose_master"});
         item = c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", Money(5)}, "it_id");
-        g().firm_is_tds = false;
+        session().firm_is_tds = false;
     }
 
     void a_save_stalled_at_each_wait()

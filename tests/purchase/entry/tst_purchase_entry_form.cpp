@@ -1,4 +1,5 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "support/dialog_text.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection.h"
@@ -107,13 +108,13 @@ private slots:
     {
         seed::begin_test(fx->fid);
         seed::clear_tables({"item_master", "commission_master", "p_reg", "login"});
-        AppState& s = g();
+        Session& s = session();
         s.current_user_id = 3;
         s.current_yr_id = fx->yr_id;
         s.year_from = QDate(2017, 4, 1);
         s.year_to = QDate(2018, 3, 31);
         s.right_pur_ed = true;
-        s.add_bags_lot_number = 0;
+        app_state().add_bags_lot_number = 0;
         item = c().insert("INSERT INTO item_master (it_nm) VALUES ('Byadgi Chilli')", {}, "it_id");
         c().insert("INSERT INTO item_master (it_nm) VALUES ('Dry Chillies')", {}, "it_id");
         c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", QDate(2017, 4, 1)}, {"cmn", Money(2)}});
@@ -430,7 +431,7 @@ private slots:
         QVERIFY(!f->fram_wt_dtls->isHidden());
         QCOMPARE(f->msg_wts->rows(), 3);
         QCOMPARE(f->msg_wts->text_matrix(1, 1), QString("40.25"));
-        QVERIFY(g().weighing_bag);
+        QVERIFY(app_state().weighing_bag);
         // The saved row's bag count opens the add-bags form with that lot.
         QCOMPARE(f->msgflx_lots->col(), 1);
         f->msgflx_lots->set_text_matrix(1, 0, "5");
@@ -441,7 +442,7 @@ private slots:
         QCOMPARE(bags->txt_bags->text(), QString("2"));
         QCOMPARE(bags->Text1->text(), QString("100.00"));
         QCOMPARE(bags->msg_wts->rows(), 3);
-        QCOMPARE(g().add_bags_lot_number, qint64(0));
+        QCOMPARE(app_state().add_bags_lot_number, qint64(0));
         bags->txt_no_of_bags->setFocus();
         QApplication::setActiveWindow(bags);
         QTest::keyClicks(bags->txt_no_of_bags, "39.5");
@@ -619,8 +620,8 @@ private slots:
         key(Qt::Key_F2);
         register_form_opener("frmNewArrival", FormOpener());
         QCOMPARE(opened, 1);
-        QVERIFY(!g().show_menu_on_close);
-        g().show_menu_on_close = true;
+        QVERIFY(!app_state().show_menu_on_close);
+        app_state().show_menu_on_close = true;
     }
 
     void alt_n_goes_to_the_name()
@@ -755,8 +756,8 @@ private slots:
     // the entry says so, hides itself and that screen opens.
     void gst_kinds_handed_over_to_the_gst_purchase_bill()
     {
-        const QDate gst_start = g().gst_start_date;
-        g().gst_start_date = QDate(2000, 1, 1);
+        const QDate gst_start = session().gst_start_date;
+        session().gst_start_date = QDate(2000, 1, 1);
         c().exec("UPDATE item_master SET hsn = '0904' WHERE it_id = ?", {item});
         auto* f = open();
         f->Option4->setChecked(true);
@@ -766,7 +767,7 @@ private slots:
         f->txt_date->setCursorPosition(0);
         type("1501");
         enter();
-        g().gst_start_date = gst_start;
+        session().gst_start_date = gst_start;
         QCOMPARE(shown_texts().value(0), QString("Enter This Transaction in Builty Purchase Entry Section"));
         QVERIFY(f->isHidden());
         auto* gst = forms::find<frm_GST_Purchase>();
@@ -787,7 +788,7 @@ private slots:
         enter();
         QVERIFY(!f->fram_weght_entry->isHidden());
         QCOMPARE(f->txt_lot_no->text(), QString("21"));
-        QVERIFY(g().weighing_andgi);
+        QVERIFY(app_state().weighing_andgi);
         cell("30.5");
         cell("31");
         QVERIFY(f->fram_weght_entry->isHidden());
@@ -859,10 +860,10 @@ private slots:
         QCOMPARE(shown_messages().last(), QString("Confirm: Are You Sure to Delete All Purchase Amounts of this Date?\n\n"
                                                   "Date: 15-01-2018\nLots: 1\nBags: 4"));
         QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master"), qint64(1));
-        g().right_pur_ed = false;
+        session().right_pur_ed = false;
         QTest::mouseClick(f->cmd_Delete_all, Qt::LeftButton);
         QCOMPARE(shown_messages().last(), QString("Sorry: This Facility Is Not Enabled For You."));
-        g().right_pur_ed = true;
+        session().right_pur_ed = true;
         ui::seam().answers = {ui::vbYes};
         QTest::mouseClick(f->cmd_Delete_all, Qt::LeftButton);
         QCOMPARE(shown_texts().last(), QString(" Details Deleted"));
@@ -937,7 +938,7 @@ private slots:
         const QDate day(2018, 1, 15);
         const qint64 code = seed::lot(agent, day, item, 5, Money(100), 1);
         seed::bag(code, seed::Bag::gunny, 40);
-        g().add_bags_lot_number = 0;
+        app_state().add_bags_lot_number = 0;
         bool ran = false;
         ui::seam().on_modal = [&](Form* m) {
             auto* f = dynamic_cast<frm_add_bags*>(m);

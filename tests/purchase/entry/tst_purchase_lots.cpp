@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/purchase/day_bill/mdl_agent_charge_rates.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"
@@ -49,8 +49,8 @@ private slots:
     {
         seed::begin_test(fx->fid);
         seed::clear_tables({"item_master", "commission_master", "p_reg"});
-        g().current_user_id = 7;
-        g().current_yr_id = fx->yr_id;
+        session().current_user_id = 7;
+        session().current_yr_id = fx->yr_id;
         item = c().insert("INSERT INTO item_master (it_nm) VALUES ('Byadgi Chilli')", {}, "it_id");
         chillies = c().insert("INSERT INTO item_master (it_nm) VALUES ('Dry Chillies')", {}, "it_id");
         agent = seed::account("Ramesh Traders", 1, 22, "Ranebennur");

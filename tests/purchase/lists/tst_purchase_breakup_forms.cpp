@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
@@ -92,8 +92,8 @@ private slots:
         chillies = c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", Money(5)}, "it_id");
         ravi = seed::account("Ravi Traders", 1, 21, "Rerovo", {{"pan", "ABCDE1234F"}});
         mohan = seed::account("Mohan Stores", 1, 21, "Byadgi");
-        g().current_user_id = 6;
-        g().firm_is_tds = false;
+        session().current_user_id = 6;
+        session().firm_is_tds = false;
         set_all_rights(true);
     }
     void cleanup() { forms::unload_all(); }

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
@@ -72,8 +72,8 @@ private slots:
         chillies = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Dry Chillies"}, "it_id");
         cotton = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Cotton"}, "it_id");
         ravi = seed::account("Ravi Traders", 1, 21, "Rerovo");
-        g().current_user_id = 6;
-        g().firm_is_tds = false;
+        session().current_user_id = 6;
+        session().firm_is_tds = false;
         set_all_rights(true);
     }
     void cleanup() { forms::unload_all(); }

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/gst/other_purchase/frm_gst_other_purchase.h"
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
@@ -68,9 +68,9 @@ private slots:
         seed::clear_tables({"item_master", "commission_master", "p_reg", "bill_wise_tds_master"});
         chillies = c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", Money(5)}, "it_id");
         cotton = c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Cotton", Money(5)}, "it_id");
-        g().current_user_id = 7;
-        g().firm_is_tds = false;
-        g().right_pur_ed = true;
+        session().current_user_id = 7;
+        session().firm_is_tds = false;
+        session().right_pur_ed = true;
     }
     void cleanup() { forms::unload_all(); }
 
@@ -368,9 +368,9 @@ private slots:
     void breakup_of_screen_bills()
     {
         using namespace gst_purchase;
-        g().gst_start_date = QDate(2017, 6, 30);
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
+        session().gst_start_date = QDate(2017, 6, 30);
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
         const qint64 ravi = seed::account("Ravi Traders", 1, 21, "Hubli", {{"st", "Karnataka"}, {"dlr_type", 0}});
         const qint64 goa = seed::account("Goa Foods", 1, 21, "Panaji", {{"st", "Goa"}});
         const qint64 chilli =

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/platform/forms/form.h"
@@ -50,8 +50,8 @@ private slots:
         seed::clear_tables({"item_master", "commission_master", "p_reg", "bill_wise_tds_master", "tmp_dtss", "tmp_print"});
         chillies = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Dry Chillies"}, "it_id");
         cotton = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Cotton"}, "it_id");
-        g().current_user_id = 7;
-        g().firm_is_tds = false;
+        session().current_user_id = 7;
+        session().firm_is_tds = false;
     }
     void cleanup() { forms::unload_all(); }
 

@@ -1,4 +1,5 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "support/dialog_text.h"
 #include "screens/common/frm_notice.h"
 #include "screens/common/frm_shortcuts.h"
@@ -107,13 +108,13 @@ private slots:
         chillies = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Dry Chillies"}, "it_id");
         ravi = seed::account("Ravi Traders", 1, 21, "Rerovo", {{"tin", "29111"}});
         mohan = seed::account("Mohan Stores", 1, 21, "Rerovo", {{"tin", "29222"}});
-        g().current_user_id = 6;
-        g().firm_is_tds = false;
+        session().current_user_id = 6;
+        session().firm_is_tds = false;
         set_all_rights(true);
         modal_forms.clear();
         ui::seam().on_modal = [this](Form* form) {
             modal_forms << (dynamic_cast<frm_notice*>(form) ? "notice" : "other");
-            if (dynamic_cast<frm_notice*>(form)) QCOMPARE(g().register_notice_kind, QString("pur"));
+            if (dynamic_cast<frm_notice*>(form)) QCOMPARE(app_state().register_notice_kind, QString("pur"));
             form->unload();
         };
     }
@@ -184,19 +185,19 @@ private slots:
         QTRY_VERIFY(!forms::find<frm_purchase_register>());
 
         const qint64 year = fx->yr_id;
-        const QDate from = g().year_from, to = g().year_to;
+        const QDate from = session().year_from, to = session().year_to;
         fx->add_year(QDate(2015, 4, 1), QDate(2016, 3, 31));
-        g().year_from = from;
-        g().year_to = to;
+        session().year_from = from;
+        session().year_to = to;
         f = open_register();
         choose_month(f, 10);
         QCOMPARE(f->txt_fr_dt->text(), QString("01-02-2016"));
         QCOMPARE(f->txt_to_Dt->text(), QString("29-02-2016"));
         QCOMPARE(shown_messages(), QStringList{"Notice: No tranactons During the Period You entered"});
         QVERIFY(!f->Frame1->isVisible());
-        fx->yr_id = g().current_yr_id = year;
-        g().year_from = from;
-        g().year_to = to;
+        fx->yr_id = session().current_yr_id = year;
+        session().year_from = from;
+        session().year_to = to;
     }
 
     // F8 and Enter: the Find by name, by TIN and by bill number selects the first match;

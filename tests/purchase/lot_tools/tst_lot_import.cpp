@@ -1,4 +1,3 @@
-#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/purchase/lot_tools/mdl_lot_import.h"

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "support/dialog_text.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_connection.h"
@@ -91,7 +91,7 @@ private slots:
         item = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Dry Chillies"}, "it_id");
         ravi = seed::account("Ravi Traders", 1, 21, "Byadgi", {{"fax", "R1"}});
         somu = seed::account("Somu Traders", 1, 21, "Byadgi", {{"fax", "S2"}});
-        g().current_user_id = 6;
+        session().current_user_id = 6;
         set_all_rights(true);
     }
     void cleanup()

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_chili_account.h"
 #include "purchase/padatal_seed.h"
@@ -123,7 +123,7 @@ private slots:
     void a_day_whose_bills_are_all_checked()
     {
         const QDate day(2017, 7, 10);
-        main_db().insert_row("rate_master", {{"fid", g().current_fid}, {"it_id", item}, {"tr_dt", day},
+        main_db().insert_row("rate_master", {{"fid", session().current_fid}, {"it_id", item}, {"tr_dt", day},
                                              {"cmn", rs("1.5")}, {"bagpkng", Money(2)}, {"wtf", rs("0.50")}});
         QStringList agents;
         for (const QString& name : {"Anil", "Bhima"}) {
@@ -137,7 +137,7 @@ private slots:
             agents << name;
             QCOMPARE(waiting(), QStringList{name});
             CheckBillRequest request;
-            request.key = {day, g().current_fid, agent, item};
+            request.key = {day, session().current_fid, agent, item};
             request.load = CheckLoad::whole_day;
             request.place = "Byadgi";
             const CheckBill bill = load_check_bill(session_books(), request);
@@ -145,9 +145,9 @@ private slots:
             CheckedBillSave save = bill_save_of(bill, check_bill_figures(bill, initial_check_entries(bill)));
             save.agents_bill_number = name == "Anil" ? "71" : "72";
             save.item_name = "Chilli";
-            save.year_from = g().year_from;
-            save.year_to = g().year_to;
-            save.user_id = g().current_user_id;
+            save.year_from = session().year_from;
+            save.year_to = session().year_to;
+            save.user_id = session().current_user_id;
             QCOMPARE(int(save_checked_bill(session_books(), save).kind), int(CheckedBillResult::saved));
             QVERIFY(waiting().isEmpty());
         }

@@ -138,7 +138,7 @@ private slots:
         f->unload();
         forms::unload_all();
         open();
-        g().current_user_id = 6;
+        session().current_user_id = 6;
         QVERIFY(!f->txt_pdtl_nm->isVisible());
         f->Check4->click();
         QVERIFY(f->Label24->isVisible() && f->lst_pdtl_nms->isVisible());

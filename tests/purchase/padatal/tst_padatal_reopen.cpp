@@ -413,7 +413,7 @@ private slots:
         QFETCH(QString, grnd);
         QFETCH(QString, rate);
         const QDate day(2016, 1, 10);
-        main_db().insert_row("rate_master", {{"fid", g().current_fid}, {"it_id", item}, {"tr_dt", day},
+        main_db().insert_row("rate_master", {{"fid", session().current_fid}, {"it_id", item}, {"tr_dt", day},
                                              {"bagkhml", seed::rs("3.28")}, {"wtf", seed::rs("0.057")},
                                              {"bagpkng", seed::rs("2.62")}, {"cmn", Money(2)},
                                              {"asf", seed::rs("0.1")}, {"cess", seed::rs("1.5")}});

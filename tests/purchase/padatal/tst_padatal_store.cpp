@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(p.rf_ttl_wt, QString("1485.0"));
         QCOMPARE(p.shrtg, QString("1.8"));
 
-        g().current_user_id = 8;
+        session().current_user_id = 8;
         SaveRequest again = padatal_seed::request("B", {padatal_seed::line(1, 5, 50, "1000")}, SaveKind::lot_plain, "a");
         QCOMPARE(save_padatal(c(), again), SaveResult::saved);
         QCOMPARE(rows_named("A"), 0);
@@ -238,10 +238,10 @@ private slots:
         QFETCH(QString, replaces);
         QFETCH(bool, may_edit);
         QFETCH(int, result);
-        g().current_fid = other_fid;
+        session().current_fid = other_fid;
         QCOMPARE(save_padatal(c(), padatal_seed::request("THEIRS", {padatal_seed::line(2, 5, 50, "1000")})),
                  SaveResult::saved);
-        g().current_fid = fx->fid;
+        session().current_fid = fx->fid;
         SaveRequest mine = padatal_seed::request("MINE", {padatal_seed::line(1, 5, 50, "1000")}, SaveKind::lot_refill);
         mine.refill = {{"1", "5", "10", "50"}};
         QCOMPARE(save_padatal(c(), mine), SaveResult::saved);
@@ -343,9 +343,9 @@ private slots:
             save_padatal(c(), padatal_seed::request(name, {padatal_seed::line(1, 5, 50, "1000")}));
         save_padatal(c(), padatal_seed::request("M", {{"1", "X", "1", "5", "50", "1000", "", "1", ""}},
                                                 SaveKind::manual_plain));
-        g().current_fid = other_fid;
+        session().current_fid = other_fid;
         save_padatal(c(), padatal_seed::request("Z", {padatal_seed::line(1, 5, 50, "1000")}));
-        g().current_fid = fx->fid;
+        session().current_fid = fx->fid;
         QCOMPARE(open_padatal_names(c(), fx->fid, PadatalKind::by_lot), (QStringList{"A", "B"}));
         QCOMPARE(open_padatal_names(c(), fx->fid, PadatalKind::manual), QStringList{"M"});
         QCOMPARE(open_padatal_names(c(), fx->fid), (QStringList{"A", "B", "M"}));

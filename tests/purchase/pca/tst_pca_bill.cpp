@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "screens/platform/forms/form.h"
@@ -188,9 +188,9 @@ private slots:
         buyer = seed::account("Buyer", 1, 22);
         other = seed::account("Other Buyer", 1, 22);
         freight = seed::account("Freight", 3, 24);
-        g().current_user_id = 5;
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
+        session().current_user_id = 5;
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
     }
     void cleanup() { forms::unload_all(); }
 

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
@@ -137,7 +137,7 @@ private slots:
         buyer = seed::account("Buyer", 1, 22);
         other = seed::account("Other Buyer", 1, 22);
         seed::account("Freight", 3, 24);
-        AppState& s = g();
+        Session& s = session();
         s.current_user_id = 5;
         s.year_from = QDate(2017, 4, 1);
         s.year_to = QDate(2018, 3, 31);
@@ -390,7 +390,7 @@ private slots:
         QCOMPARE(f->MSFlexGrid1->rows(), 2);
 
         db::Connection other_computer("yb_copy_b", c().link().target(), false);
-        const AppState& st = g();
+        const Session& st = session();
         const auto stored = pca::stored_bill(other_computer, fx->fid, 1, st.year_from, st.year_to);
         QVERIFY(stored);
         pca::SaveRequest q;

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/purchase/checking/mdl_check_bill.h"
 #include "engine/purchase/pca/mdl_pca_bill.h"
@@ -80,9 +80,9 @@ private slots:
         ravi = seed::account("Ravi", 1, 21);
         buyer = seed::account("Buyer", 1, 22);
         seed::account("Freight", 3, 24);
-        g().current_user_id = 5;
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
+        session().current_user_id = 5;
+        session().year_from = QDate(2017, 4, 1);
+        session().year_to = QDate(2018, 3, 31);
     }
 
     void a_save_stalled_at_each_wait_data()

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/purchase/day_bill/mdl_show_bill.h"
 #include <QtGlobal>
@@ -11,7 +11,7 @@ namespace posted_bill_seed {
 inline DayBillSave save_of(const LoadedDayBill& bill, const ShowBillKey& key, const QString& number)
 {
     const DayBillFigures& f = bill.figures;
-    const AppState& s = g();
+    const Session& s = session();
     DayBillSave b;
     b.key = key;
     b.agents_bill_number = number;
@@ -48,7 +48,7 @@ inline qint64 post_day_bill(qint64 agent, const QString& place, const QDate& day
                             int type = lot_rd)
 {
     DayBillRequest req;
-    req.key = {day, g().current_fid, agent, item, type};
+    req.key = {day, session().current_fid, agent, item, type};
     req.place = place;
     const LoadedDayBill bill = load_day_bill(session_books(), req);
     const DayBillSaveResult r = save_day_bill(session_books(), save_of(bill, req.key, number));

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "screens/platform/forms/form.h"
@@ -64,7 +64,7 @@ class TstPostedBill : public QObject {
     }
     void day_rates(const QDate& day, const seed::Columns& rates)
     {
-        seed::Columns row{{"fid", g().current_fid}, {"it_id", item}, {"tr_dt", day}};
+        seed::Columns row{{"fid", session().current_fid}, {"it_id", item}, {"tr_dt", day}};
         row.insert(row.end(), rates.begin(), rates.end());
         c().insert_row("rate_master", row);
     }
@@ -107,8 +107,8 @@ private slots:
         seed::clear_tables({"item_master", "qntr_master", "commission_master", "p_reg", "bill_wise_tds_master",
                             "hubli_rates", "trantype", "purpose_master"});
         item = c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", Money(5)}, "it_id");
-        g().firm_is_tds = false;
-        g().current_user_id = 5;
+        session().firm_is_tds = false;
+        session().current_user_id = 5;
     }
     void cleanup() { forms::unload_all(); }
 
@@ -579,7 +579,7 @@ private slots:
     // transfer work it out again for the agents concerned.
     void tds_follows_the_commission()
     {
-        g().firm_is_tds = true;
+        session().firm_is_tds = true;
         day_rates(vat_day, {{"cmn", Money(2)}});
         const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
         const qint64 other = seed::account("Gopal", 1, 22, "Rerovo");
@@ -604,7 +604,7 @@ private slots:
         QCOMPARE(tds_of(agent), QStringList{"1000.00"});
         QCOMPARE(count("cash_book", "p_bl_no = ? AND tr_dt <> ?", {reposted, later}), 0);
 
-        const TdsYear tds{true, g().year_from, g().year_to};
+        const TdsYear tds{true, session().year_from, session().year_to};
         BillMove m{{later, fx->fid, 5}, agent, {lot2}, "Gopal", std::nullopt, reposted};
         QCOMPARE(int(transfer_posted_bill(session_books().on(c()), m, tds).kind), int(BillMoveResult::moved));
         QCOMPARE(tds_of(agent), QStringList());
@@ -635,7 +635,7 @@ private slots:
     void tds_taken_back_where_the_firm_deducts_none()
     {
         QFETCH(QString, step);
-        g().firm_is_tds = true;
+        session().firm_is_tds = true;
         const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
         seed::account("Gopal", 1, 22, "Rerovo");
         const QDate next_day = vat_day.addDays(1);
@@ -648,8 +648,8 @@ private slots:
         QCOMPARE(tds_of(agent), QStringList{"1000.00"});
         QVERIFY(!c().first("SELECT tds_start_date FROM head_master WHERE hd_id = ?", {agent})->is_null("tds_start_date"));
 
-        g().firm_is_tds = false;
-        const TdsYear no_tds{false, g().year_from, g().year_to};
+        session().firm_is_tds = false;
+        const TdsYear no_tds{false, session().year_from, session().year_to};
         if (step == "saved again") {
             const LoadedPostedBill b = load(bills[0], checked_bill_rules(), vat_day, agent);
             QCOMPARE(int(save_checked_agent_bill(session_books().on(c()), save_of(b, b.key, "1"), bills[0]).kind),

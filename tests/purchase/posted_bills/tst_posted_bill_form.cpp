@@ -1,5 +1,6 @@
 #include "screens/books/account_statement/frm_all_hds.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/app/mdl_user_rights.h"
@@ -52,7 +53,7 @@ class TstPostedBillForm : public QObject {
     template <typename F>
     F* open(qint64 p_bl_no, const QDate& day, qint64 ledger)
     {
-        AppState& s = g();
+        AppState& s = app_state();
         LedgerRequest line;
         line.purchase_bill_no = s.next_number_result = p_bl_no;
         line.date = day;
@@ -124,8 +125,8 @@ private slots:
         seed::account("Hamali Paid", 3, 24);
         seed::account("Mohan", 1, 22, "Gadag");
         c().exec("UPDATE firm_master SET fnm = ? WHERE fid = ?", {"Sample Traders", fx->fid});
-        g().current_user_id = 5;
-        g().firm_is_tds = false;
+        session().current_user_id = 5;
+        session().firm_is_tds = false;
         set_all_rights(true);
         cheques = day_lists = 0;
         register_request_opener<ChequeRequest>("frm_issue_cheque", [this](const ChequeRequest& r) {
@@ -321,7 +322,7 @@ private slots:
             lost.answer(true);
             QCOMPARE(press_save(agent), stored_box(bill));
             QVERIFY(!shown_bill());
-            QCOMPARE(g().next_number_result, number_of(agent));
+            QCOMPARE(app_state().next_number_result, number_of(agent));
             const QString again = QString::number(verified ? number_of(agent) + 1 : first);
             QCOMPARE(press_save(agent), posted + again);
             QCOMPARE(lost.asked(), 1);
@@ -357,7 +358,7 @@ private slots:
                             {agent})
                      .toLongLong(),
                  qint64(1));
-        QCOMPARE(g().next_number_result, number_of(agent));
+        QCOMPARE(app_state().next_number_result, number_of(agent));
         QCOMPARE(count("cash_book", "p_bl_no = ? AND hd_id = ? AND credit IS NOT NULL", {number_of(agent), agent}),
                  qint64(1));
     }
@@ -401,7 +402,7 @@ private slots:
 
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         QCOMPARE(cheques, 1);
-        QCOMPARE(g().cheque_amount, Money(10602));
+        QCOMPARE(app_state().cheque_amount, Money(10602));
         QCOMPARE(cheque.head_id, agent);
         QCOMPARE(cheque.bill_number, number);
 
@@ -536,13 +537,13 @@ private slots:
         const QStringList before = state();
         agent_bill_form* f = verified ? static_cast<agent_bill_form*>(open<frm_verified_gst_bill>(number, day, agent))
                                       : open<frm_display_checked_bill>(number, day, agent);
-        g().right_pur_ed = false;
+        session().right_pur_ed = false;
         act(f);
         QCOMPARE(shown_messages(), QStringList{"Sorry: This Facility Is Not Enabled For You."});
         QCOMPARE(state(), before);
         QVERIFY(f->isVisible());
 
-        g().right_pur_ed = true;
+        session().right_pur_ed = true;
         ui::seam().shown.clear();
         answer({ui::vbNo});
         act(f);

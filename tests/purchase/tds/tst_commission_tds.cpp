@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_double_TDS.h"
@@ -133,8 +133,8 @@ class TstCommissionTds : public QObject {
         run.processing_form = true;
         run.fid = fx->fid;
         run.agent = of_agent > 0 ? of_agent : agent;
-        run.year_from = g().year_from;
-        run.year_to = g().year_to;
+        run.year_from = session().year_from;
+        run.year_to = session().year_to;
         run.voucher_date = QDate::currentDate();
         return run;
     }
@@ -143,8 +143,8 @@ class TstCommissionTds : public QObject {
         TdsRun run;
         run.fid = fx->fid;
         run.agent = agent;
-        run.year_from = g().year_from;
-        run.year_to = g().year_to;
+        run.year_from = session().year_from;
+        run.year_to = session().year_to;
         run.bill_in_progress = bill_in_progress;
         run.voucher_id = c().insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 7, 1)}, "id");
         return run;
@@ -176,8 +176,8 @@ private slots:
         seed::clear_tables({"item_master", "qntr_master", "commission_master", "p_reg"});
         agent = seed::account("Ravi Traders", 1, 21, "Rerovo");
         item = c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", Money(5)}, "it_id");
-        g().firm_is_tds = true;
-        g().current_user_id = 3;
+        session().firm_is_tds = true;
+        session().current_user_id = 3;
     }
     void cleanup() { forms::unload_all(); }
 
@@ -275,7 +275,7 @@ private slots:
                   other_firm);
 
         const auto text = &TstCommissionTds::table_text;
-        QCOMPARE(text(GET_COMMISSION_AMOUNT(c(), g().year_from, g().year_to, agent, fx->fid)),
+        QCOMPARE(text(GET_COMMISSION_AMOUNT(c(), session().year_from, session().year_to, agent, fx->fid)),
                  (QStringList{"05-04 250.00 250.00 5  Ravi Traders", "10-04 300.00 550.00 2  Ravi Traders",
                               "10-04 700.00 1250.00 3 71 Ravi Traders"}));
         // After the 10th with TDS on bill 2: bill 3 of the same day is still to be taxed.
@@ -415,7 +415,7 @@ private slots:
             const auto posted = post_list_bill(session_books().on(c()), purchase_seed::posting_day(b.day, b.it, b.name, false), list[0],
                                                PostRoute::post_amounts);
             QVERIFY(posted);
-            QCOMPARE(run_bill_tds(session_books().on(c()), fx->fid, agent, g().year_from, g().year_to, posted->p_bl_no, posted->q_id),
+            QCOMPARE(run_bill_tds(session_books().on(c()), fx->fid, agent, session().year_from, session().year_to, posted->p_bl_no, posted->q_id),
                      deductions);
             expected = books(vouchers_before);
             tx.rollback();
@@ -474,9 +474,9 @@ private slots:
             CheckedBillSave s = bill_save_of(b, check_bill_figures(b, initial_check_entries(b)));
             s.agents_bill_number = QString::number(71 + i);
             s.item_name = "Dry Chillies";
-            s.year_from = g().year_from;
-            s.year_to = g().year_to;
-            s.user_id = g().current_user_id;
+            s.year_from = session().year_from;
+            s.year_to = session().year_to;
+            s.user_id = session().current_user_id;
             const CheckedBillResult saved = save_checked_bill(session_books().on(c()), s);
             QCOMPARE(int(saved.kind), int(CheckedBillResult::saved));
             QCOMPARE(saved.tds_deductions, 0);
@@ -550,7 +550,7 @@ private slots:
         QFETCH(QStringList, written);
         const qint64 cotton = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Cotton"}, "it_id");
         const bool tds = before.startsWith("tds");
-        g().firm_is_tds = tds;
+        session().firm_is_tds = tds;
         std::vector<qint64> numbers;
         for (const QString& spec : bills.split(';')) {
             const QStringList p = spec.split(' ');
@@ -606,7 +606,7 @@ private slots:
 
         journal::move_bill_entries_to_date(session_books().on(c()), 2, QDate(2017, 6, 9));
         QCOMPARE(deductions(true), taxed);
-        delete_posted_bill(session_books().on(c()), {d2, fx->fid, 3}, 2, somu, {somu_lot}, {false, g().year_from, g().year_to});
+        delete_posted_bill(session_books().on(c()), {d2, fx->fid, 3}, 2, somu, {somu_lot}, {false, session().year_from, session().year_to});
         QCOMPARE(count("cash_book", "hd_id = ?", {somu}), 0);
         QCOMPARE(deductions(true), taxed);
         QCOMPARE(unbalanced_vouchers(), QStringList());
@@ -643,11 +643,11 @@ private slots:
         const auto voucher = [&] { return c().insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 7, 1)}, "id"); };
         const auto full_rewrite = [&](qint64 q_id) {
             clean_double_tds_on(c(), agent, fx->fid);
-            return run_bill_tds(session_books().on(c()), fx->fid, agent, g().year_from, g().year_to, 14, q_id);
+            return run_bill_tds(session_books().on(c()), fx->fid, agent, session().year_from, session().year_to, 14, q_id);
         };
-        g().current_user_id = 2;
+        session().current_user_id = 2;
         QCOMPARE(full_rewrite(voucher()), 3);
-        g().current_user_id = 3;
+        session().current_user_id = 3;
 
         if (change == "amount")
             c().exec("UPDATE cash_book SET commission = ? WHERE p_bl_no = 14 AND is_commission_tds IS NULL", {Money(3000)});
@@ -669,7 +669,7 @@ private slots:
             tx.rollback();
         }
         const qint64 last_row = c().scalar("SELECT MAX(sr_no) FROM cash_book").toLongLong();
-        QCOMPARE(rework_bill_tds(session_books().on(c()), fx->fid, agent, g().year_from, g().year_to, 14, q_id), deductions);
+        QCOMPARE(rework_bill_tds(session_books().on(c()), fx->fid, agent, session().year_from, session().year_to, 14, q_id), deductions);
         QCOMPARE(books(), expected);
         QCOMPARE(count("cash_book", "sr_no > ?", {last_row}), qint64(new_rows));
         QCOMPARE(count("cash_book", "is_commission_tds = 1 AND q_id <> ?", {q_id}), 0);
@@ -703,7 +703,7 @@ private slots:
         const qint64 small = seed::account("Small Agent", 1, 21, "Rerovo");
         const qint64 outside = seed::account("Old Agent", 1, 21, "Byadgi");
         QRandomGenerator rng(1718);
-        g().current_user_id = 2;
+        session().current_user_id = 2;
         for (int k = 0; k < 14; ++k) {
             const QDate day = d(4, 3).addDays(k * 25);
             purchase_seed::day_rates(item, day);
@@ -739,13 +739,13 @@ private slots:
         seed::debit(d(8, 8), somu, Money(55), 0, by_hand);
 
         std::vector<qint64> agents;
-        for (const CommissionAgent& a : commission_agents(c(), fx->fid, g().year_from, g().year_to)) agents.push_back(a.hd_id);
+        for (const CommissionAgent& a : commission_agents(c(), fx->fid, session().year_from, session().year_to)) agents.push_back(a.hd_id);
         QCOMPARE(int(agents.size()), 4);
         TdsRun run;
         run.route = TdsRoute::panel;
         run.fid = fx->fid;
-        run.year_from = g().year_from;
-        run.year_to = g().year_to;
+        run.year_from = session().year_from;
+        run.year_to = session().year_to;
         run.voucher_date = QDate::currentDate();
         run.processing_form = true;
         // The rule the agent-by-agent runs last walked with, as the panel's run gives it.
@@ -766,7 +766,7 @@ private slots:
             return written;
         };
         if (since != "posted") full_rewrite(agents, nullptr);
-        g().current_user_id = 3;
+        session().current_user_id = 3;
         if (since == "changed")
             c().exec("UPDATE cash_book SET commission = commission + ? WHERE hd_id = ? AND ddl_tp = 1 AND p_bl_no ="
                      " (SELECT MAX(p_bl_no) FROM cash_book WHERE hd_id = ? AND ddl_tp = 1 AND p_bl_no < 900)",

@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -42,8 +42,8 @@ class TstGinningBill : public QObject {
         b.inv_no = number;
         b.number_text = QString::number(number);
         b.date = d(6, 1);
-        b.year_from = g().year_from;
-        b.year_to = g().year_to;
+        b.year_from = session().year_from;
+        b.year_to = session().year_to;
         b.party_name = party_name;
         b.lines = std::move(lines);
         b.total = ginning_total(b.lines);
@@ -326,7 +326,7 @@ private slots:
         QApplication::setActiveWindow(f);
         const QDate opening = date_in_box(f->txt_date);
         const QDate today = QDate::currentDate();
-        QVERIFY(opening >= g().year_from && opening <= g().year_to);
+        QVERIFY(opening >= session().year_from && opening <= session().year_to);
         QCOMPARE(opening.month(), today.month());
         if (today.month() != 2 || today.day() != 29) QCOMPARE(opening.day(), today.day());
         f->txt_party_nm->setFocus();
@@ -347,7 +347,7 @@ private slots:
         QCOMPARE(shown_messages().last(), QString("Notice: Enter Valid Date"));
         QVERIFY(f->txt_date->hasFocus());
         QCOMPARE(count("ginning_master"), 1);
-        QCOMPARE(count("cash_book", "tr_dt < ? OR tr_dt > ?", {g().year_from, g().year_to}), 0);
+        QCOMPARE(count("cash_book", "tr_dt < ? OR tr_dt > ?", {session().year_from, session().year_to}), 0);
     }
 };
 

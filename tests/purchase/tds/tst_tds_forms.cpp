@@ -1,5 +1,5 @@
 #include "engine/books/vouchers/mdl_voucher_entry.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
@@ -119,7 +119,7 @@ private slots:
         seed::begin_test(fx->fid);
         seed::clear_tables({"item_master", "qntr_master", "commission_master", "p_reg"});
         item = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Dry Chillies"}, "it_id");
-        g().current_user_id = 4;
+        session().current_user_id = 4;
     }
     void cleanup() { forms::unload_all(); }
 
@@ -279,8 +279,8 @@ private slots:
         TdsRun run;
         run.route = TdsRoute::panel;
         run.fid = fx->fid;
-        run.year_from = g().year_from;
-        run.year_to = g().year_to;
+        run.year_from = session().year_from;
+        run.year_to = session().year_to;
         run.voucher_date = QDate::currentDate();
         for (qint64 a : {anil, bhima, chetan}) {
             run.agent = a;
@@ -306,7 +306,7 @@ private slots:
                 out << QString("%1 %2 %3 %4").arg(int(r.kind)).arg(r.name, r.amount.to_string(2), r.tds.to_string(2));
             return out;
         };
-        QCOMPARE(text(list_tds_details(c(), fx->fid, day("01-05-2016"), day("30-06-2016"), g().year_from)),
+        QCOMPARE(text(list_tds_details(c(), fx->fid, day("01-05-2016"), day("30-06-2016"), session().year_from)),
                  (QStringList{"1 Anil 6000.00 550.00", "1 Bhima 15000.00 750.00", "1 Chetan 7500.00 750.00",
                               "2 Ganesh Ginning 1200.00 24.00", "2 Hari Ginning 1000.00 24.00"}));
         const auto stamp = [&](qint64 id) {

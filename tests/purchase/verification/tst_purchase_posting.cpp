@@ -1,6 +1,6 @@
 #include "engine/books/account_statement/mdl_statement.h"
 #include "engine/platform/schema_versions.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_schema_upgrade.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form.h"
@@ -90,8 +90,8 @@ private slots:
         item = c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", Money(5)}, "it_id");
         rates(vat_day);
         rates(gst_day);
-        g().current_user_id = 7;
-        g().firm_is_tds = false;
+        session().current_user_id = 7;
+        session().firm_is_tds = false;
     }
     void cleanup()
     {

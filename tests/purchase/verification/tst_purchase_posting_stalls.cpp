@@ -1,4 +1,4 @@
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "purchase/purchase_seed.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
@@ -46,8 +46,8 @@ private slots:
         seed::clear_tables({"item_master", "qntr_master", "commission_master", "p_reg", "bill_wise_tds_master"});
         item = c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", Money(5)}, "it_id");
         purchase_seed::day_rates(item, day);
-        g().current_user_id = 7;
-        g().firm_is_tds = false;
+        session().current_user_id = 7;
+        session().firm_is_tds = false;
     }
 
     void a_save_stalled_at_each_wait_data()

@@ -1,5 +1,5 @@
 #include "screens/app/frm_main_form_mer.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/app/mdl_user_rights.h"
@@ -118,8 +118,8 @@ private slots:
             purchase_seed::day_rates(chillies, day);
             purchase_seed::day_rates(cotton, day);
         }
-        g().current_user_id = 5;
-        g().firm_is_tds = false;
+        session().current_user_id = 5;
+        session().firm_is_tds = false;
         set_all_rights(true);
     }
     void cleanup()

@@ -10,7 +10,8 @@
 #include "screens/common/frm_new_cur_value.h"
 #include "screens/common/frm_new_dt.h"
 #include "screens/common/frm_yes_no.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_alter_table.h"
@@ -345,7 +346,7 @@ void frm_all_hds::form_load() { load_window(); }
 
 void frm_all_hds::load_window()
 {
-    AppState& s = g();
+    Session& s = session();
     report_errors([&] {
         setWindowState(windowState() | Qt::WindowMaximized);
         lstnms->setVisible(false);
@@ -385,7 +386,7 @@ void frm_all_hds::load_window()
 void frm_all_hds::form_unload(bool&)
 {
     // Back to the daily statement of a quantity-billing firm, else to the main menu.
-    if (!(g().qty_billing && open_form("frm_daily_statement"))) open_main_menu();
+    if (!(session().qty_billing && open_form("frm_daily_statement"))) open_main_menu();
 }
 
 bool frm_all_hds::form_key_down(QKeyEvent* e)
@@ -575,7 +576,7 @@ void frm_all_hds::show_month_summary(qint64 hd_id)
 void frm_all_hds::fill_and_show(ledger::Fill fill, qint64 hd_id)
 {
     ledger::Request r;
-    r.fid = g().current_fid;
+    r.fid = session().current_fid;
     r.hd_id = hd_id;
     r.from = date_in_box(txt_fr_dt);
     r.to = date_in_box(txt_to_Dt);
@@ -627,7 +628,7 @@ QString frm_all_hds::cell(int row, int col) const
 void frm_all_hds::MSFlexGrid1_DblClick()
 {
     report_errors([&] {
-        AppState& s = g();
+        Session& s = session();
         handed = LedgerRequest{};
         handed.party_id = shown_hd_id_;
         const int r = MSFlexGrid1->row();
@@ -679,7 +680,7 @@ void frm_all_hds::MSFlexGrid1_DblClick()
 
 void frm_all_hds::open_purchase_bill(const LineKeys& keys)
 {
-    AppState& s = g();
+    Session& s = session();
     // The bill is looked up first, so a bill that is gone leaves the ledger in view.
     const auto lot = find_purchase_bill_lot(session_books(), keys.p_bl_no);
     if (!lot) {
@@ -691,7 +692,7 @@ void frm_all_hds::open_purchase_bill(const LineKeys& keys)
     handed.purchase_bill_no = keys.p_bl_no;
     handed.date = keys.date;
     handed.party.clear();
-    s.next_number_result = keys.p_bl_no;
+    app_state().next_number_result = keys.p_bl_no;
     QString target;
     if (keys.date < s.gst_start_date) {
         target = "frm_display_checked_bill";
@@ -700,7 +701,7 @@ void frm_all_hds::open_purchase_bill(const LineKeys& keys)
     } else {
         // The screen that wrote the bill opens it; older bills carry no mark.
         target = lot->bill_form.isEmpty() ? QString("frm_GST_Purchase") : lot->bill_form;
-        s.show_menu_on_close = false;
+        app_state().show_menu_on_close = false;
         handed.party = Combo1->text();
     }
     const RequestOpener<LedgerRequest> open = request_opener<LedgerRequest>(target);
@@ -776,7 +777,7 @@ void frm_all_hds::show_day_entries(const QDate& date, qint64 sr_no)
 
 void frm_all_hds::cmd_csv_Click()
 {
-    const QString folder = ledger_csv_folder(g().firm_name);
+    const QString folder = ledger_csv_folder(session().firm_name);
     if (!report_errors([&] {
             // Each row written as it is read (a long statement's grid composes its rows a
             // block at a time); a failed read leaves the file as it was.
@@ -997,7 +998,7 @@ void frm_all_hds::msgflx_mnth_KeyPress(int key_ascii)
         case MonthCheck::ok:
             break;
         }
-        const AppState& s = g();
+        const Session& s = session();
         if (const auto period = month_period(r, text(0), s.year_from, s.year_to)) {
             txt_fr_dt->setText(period->first.toString("dd-MM-yyyy"));
             txt_to_Dt->setText(period->second.toString("dd-MM-yyyy"));

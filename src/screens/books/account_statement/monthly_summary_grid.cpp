@@ -1,7 +1,7 @@
 #include "screens/books/account_statement/monthly_summary_grid.h"
 #include "screens/common/grid_routines.h"
 #include "screens/platform/forms/grid.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include <QColor>
 #include <QTableView>
 #include <QWidget>

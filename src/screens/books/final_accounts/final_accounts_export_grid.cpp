@@ -1,12 +1,12 @@
 #include "screens/books/final_accounts/final_accounts_export_grid.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/excel_export_grid.h"
 
 namespace {
 // The heading block of the current firm's workbooks.
 FirmHeading session_heading()
 {
-    const AppState& s = g();
+    const Session& s = session();
     return {s.firm_name, s.firm_title, s.firm_address, s.firm_place_line, s.firm_pan};
 }
 }

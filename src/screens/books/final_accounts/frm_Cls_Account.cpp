@@ -1,6 +1,7 @@
 #include "screens/books/final_accounts/frm_Cls_Account.h"
 #include "engine/books/final_accounts/mdl_account_grouping.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "screens/common/journal/balance_boxes.h"
 #include "screens/common/field_check_boxes.h"
@@ -71,8 +72,8 @@ void frm_Cls_Account::form_load()
 void frm_Cls_Account::fill_names(bool all)
 {
     try {
-        if (all) fill_head_names(Combo1, g().current_fid);
-        else fill_ungrouped_heads(Combo1, g().current_fid);
+        if (all) fill_head_names(Combo1, session().current_fid);
+        else fill_ungrouped_heads(Combo1, session().current_fid);
     } catch (const db::Error& e) {
         show_error(e);
     }
@@ -139,7 +140,7 @@ bool frm_Cls_Account::form_key_down(QKeyEvent* e)
 
 void frm_Cls_Account::form_unload(bool&)
 {
-    AppState& s = g();
+    AppState& s = app_state();
     if (s.show_menu_on_close) {
         open_main_menu();
     } else {

@@ -1,5 +1,5 @@
 #include "screens/books/final_accounts/frm_balance_Sheet.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_road_links.h"

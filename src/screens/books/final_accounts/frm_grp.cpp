@@ -1,6 +1,6 @@
 #include "screens/books/final_accounts/frm_grp.h"
 #include "engine/books/final_accounts/mdl_group_settings.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/grid_routines.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/form_style.h"

@@ -1,7 +1,8 @@
 #include "screens/books/final_accounts/frm_khate.h"
 #include "screens/common/grid_routines.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -154,15 +155,15 @@ void frm_khate::form_load()
         fill_group_list(cmb_grp, groups);
         cmb_grp->setCurrentIndex(-1);
         special_groups = special;
-        load_year_period(g().current_yr_id);
+        load_year_period(session().current_yr_id);
     });
-    text5->setText(g().year_from.toString("dd-MM-yyyy"));
-    text6->setText(g().year_to.toString("dd-MM-yyyy"));
+    text5->setText(session().year_from.toString("dd-MM-yyyy"));
+    text6->setText(session().year_to.toString("dd-MM-yyyy"));
 }
 
 void frm_khate::form_unload(bool&)
 {
-    if (g().show_menu_on_close) open_main_menu();
+    if (app_state().show_menu_on_close) open_main_menu();
 }
 
 bool frm_khate::read_dates(QDate& from, QDate& to)
@@ -315,12 +316,12 @@ void frm_khate::text6_Enter()
 
 void frm_khate::cmb_ob_Click()
 {
-    const QString first = g().year_from.toString("dd-MM-yyyy");
+    const QString first = session().year_from.toString("dd-MM-yyyy");
     text5->setText(first);
     text6->setText(first);
     start_listing(true);
     report_errors([&] {
-        const khate::Selection s = khate::opening_accounts(session_books(), g().year_from);
+        const khate::Selection s = khate::opening_accounts(session_books(), session().year_from);
         if (!s.any) return;
         reset_grid();
         fill_rows(s.listed, khate::Listing::opening, true, true);
@@ -365,7 +366,7 @@ void frm_khate::Command2_Click()
     if (ui::msg_box("Are You Sure to Put Discount for All these Entries", ui::vbYesNo | ui::vbQuestion, "Notice") ==
         ui::vbNo)
         return;
-    const QDate date = g().year_to;
+    const QDate date = session().year_to;
     if (!date_in_year(date)) {
         ui::msg_box("Sorry ,Date not in the Transaction Period", ui::vbExclamation, "Check date");
         return;

@@ -4,7 +4,7 @@
 #include "engine/books/final_accounts/mdl_two_item_trading.h"
 #include "engine/books/final_accounts/mdl_two_item_trading_export.h"
 #include "screens/books/final_accounts/final_accounts_export_grid.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_dates.h"
@@ -149,9 +149,9 @@ void frm_new_trading::form_load()
     setWindowState(windowState() | Qt::WindowMaximized);
     set_key_preview(true);
     style_form(this);
-    report_errors([&] { load_year_period(g().current_yr_id); });
-    Text1->setText(g().year_from.toString("dd-MM-yyyy"));
-    txt_date->setText(g().year_to.toString("dd-MM-yyyy"));
+    report_errors([&] { load_year_period(session().current_yr_id); });
+    Text1->setText(session().year_from.toString("dd-MM-yyyy"));
+    txt_date->setText(session().year_to.toString("dd-MM-yyyy"));
     MSFlexGrid1->set_rows(1);
     MSFlexGrid1->set_cols(two_item_trading::kCols);
     MSFlexGrid1->set_fixed_cols(0);

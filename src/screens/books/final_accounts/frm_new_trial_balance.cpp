@@ -2,7 +2,8 @@
 #include "screens/common/grid_routines.h"
 #include "engine/books/final_accounts/mdl_trial_balance_export.h"
 #include "screens/books/final_accounts/final_accounts_export_grid.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/platform/forms/form_openers.h"
@@ -128,7 +129,7 @@ void frm_new_trial_balance::form_load()
 {
     style_form(this);
     setWindowState(windowState() | Qt::WindowMaximized);
-    txt_date->setText(g().year_to.toString("dd-MM-yyyy"));
+    txt_date->setText(session().year_to.toString("dd-MM-yyyy"));
     try {
         fill_group_list(cmb_grpup);
         fill_group_list(cmb_grp);
@@ -144,13 +145,13 @@ void frm_new_trial_balance::form_load()
 
 void frm_new_trial_balance::form_unload(bool&)
 {
-    if (g().show_menu_on_close) open_main_menu();
+    if (app_state().show_menu_on_close) open_main_menu();
 }
 
 QDate frm_new_trial_balance::as_on() const
 {
     const QDate d = date_in_box(txt_date);
-    return d.isValid() ? d : g().year_to;
+    return d.isValid() ? d : session().year_to;
 }
 
 void frm_new_trial_balance::show_lines(View view, const QString& filter)

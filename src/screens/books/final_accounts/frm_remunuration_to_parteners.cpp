@@ -1,7 +1,7 @@
 #include "screens/books/final_accounts/frm_remunuration_to_parteners.h"
 #include "engine/books/final_accounts/mdl_account_grouping.h"
 #include "engine/books/final_accounts/mdl_remuneration.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
@@ -49,7 +49,7 @@ void frm_remunuration_to_parteners::form_load()
 {
     style_form(this);
     lst_list_all->hide();
-    txt_date->setText(g().year_to.toString("dd-MM-yyyy"));
+    txt_date->setText(session().year_to.toString("dd-MM-yyyy"));
     txt_name->setFocus();
 }
 

@@ -5,7 +5,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/final_accounts/mdl_declarations.h"
 #include "engine/books/final_accounts/mdl_trading_closing.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_head_group.h"
@@ -281,7 +281,7 @@ void frm_trading::form_load()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
     style_form(this);
-    AppState& s = g();
+    Session& s = session();
     try {
         open_connection();
         load_year_period(s.current_yr_id);
@@ -492,7 +492,7 @@ void frm_trading::show_shortage_frame(bool coloured)
 
 void frm_trading::MSFlexGrid1_Enter()
 {
-    const AppState& s = g();
+    const Session& s = session();
     const int row = MSFlexGrid1->row();
     const qint64 item = row >= 0 && row < MSFlexGrid1->rows()
                             ? trading::text_value(MSFlexGrid1->text_matrix(row, 7)).units() / 10000
@@ -705,7 +705,7 @@ void frm_trading::cmb_item_Click()
     try {
         const qint64 item = chosen_item();
         if (item == 0) return;
-        if (const std::optional<DeclaredValues> d = declared_values_of(main_db(), g().current_fid, item)) {
+        if (const std::optional<DeclaredValues> d = declared_values_of(main_db(), session().current_fid, item)) {
             txt_cls_stock->setText(format_00_00(Money::from_double(d->cls_stock)));
             txt_cls_value->setText(format_00_00(d->cls_value));
             txt_shortage->setText(format_00_00(Money::from_double(d->sh_wt)));
@@ -737,7 +737,7 @@ void frm_trading::cmd_shrtg_Save_Click()
         v.cls_stock = read_leading_number(txt_cls_stock->text()).to_double();
         v.cls_value = read_leading_number(txt_cls_value->text());
         v.cls_rate = read_leading_number(txt_rate->text());
-        save_declared_values(main_db(), g().current_fid, item, v);
+        save_declared_values(main_db(), session().current_fid, item, v);
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -754,7 +754,7 @@ void frm_trading::cmd_delete_Click()
     try {
         const qint64 item = chosen_item();
         if (item == 0) return;
-        delete_declared_values(main_db(), g().current_fid, item);
+        delete_declared_values(main_db(), session().current_fid, item);
     } catch (const db::Error& e) {
         show_error(e);
         return;

@@ -3,7 +3,7 @@
 #include "engine/app/mdl_connection.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
 #include "engine/books/page_numbers/mdl_page_numbers.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_format.h"
 #include "screens/platform/forms/form_openers.h"

@@ -2,7 +2,7 @@
 #include "engine/books/payments/mdl_purchase_bill_agents.h"
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/books/payments/mdl_payment_rows.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"

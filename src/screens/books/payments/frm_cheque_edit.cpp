@@ -1,5 +1,5 @@
 #include "screens/books/payments/frm_cheque_edit.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"

@@ -1,5 +1,5 @@
 #include "screens/books/payments/frm_ddl_cheque.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/books/payments/mdl_payment_rows.h"
 #include "engine/common/mdl_dates.h"

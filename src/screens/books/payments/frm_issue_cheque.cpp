@@ -3,7 +3,8 @@
 #include "engine/masters/mdl_account_reads.h"
 #include "screens/books/books_forms.h"
 #include "engine/books/payments/mdl_cheque_issue.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "screens/common/journal/balance_boxes.h"
 #include "engine/app/mdl_connection.h"
@@ -87,7 +88,7 @@ void cheque_issue_form::form_load()
     Combo1->clear();
     try {
         txt_nm->addItems(cash_and_bank_account_names(session_books()));
-        fill_head_names(Combo1, g().current_fid);
+        fill_head_names(Combo1, session().current_fid);
     } catch (const db::Error& e) {
         show_error(e);
     }
@@ -115,8 +116,8 @@ bool cheque_issue_form::cmd_chq_Click()
     }
     try {
         const qint64 party = head_id_by_name(session_books(), Combo1->currentText());
-        print_report(session_books(), cheque_layout_name(g().current_fid, position + 1), false, false, 1, CrystalReport1,
-                     cheque_formula(party, date, g().current_fid, read_leading_number(Text2->text()),
+        print_report(session_books(), cheque_layout_name(session().current_fid, position + 1), false, false, 1, CrystalReport1,
+                     cheque_formula(party, date, session().current_fid, read_leading_number(Text2->text()),
                                     cheque_number(Text1->text())));
     } catch (const db::Error& e) {
         show_error(e);
@@ -184,7 +185,7 @@ frm_issue_cheque::frm_issue_cheque() : cheque_issue_form("Issue Cheque") {}
 
 void frm_issue_cheque::load_presets()
 {
-    const AppState& s = g();
+    const AppState& s = app_state();
     txt_paid_dt->setText(request.bill_date.toString("dd-MM-yyyy"));
     Text2->setText(format_00_00(s.cheque_amount));
     HeadDetails head;

@@ -5,7 +5,8 @@
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/books/payments/mdl_payment_prints.h"
 #include "engine/books/payments/mdl_payment_rows.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -650,8 +651,8 @@ void PaymentGridForm::cmd_chq_Click()
         return;
     }
     const int position = txt_nm->findText(txt_nm->currentText(), Qt::MatchFixedString) + 1;
-    print_report(session_books(), cheque_layout(g().current_fid, position), false, false, 1, CrystalReport1,
-                 day_cheques_formula(bank, paid, g().current_fid, cmb_batch->currentText()));
+    print_report(session_books(), cheque_layout(session().current_fid, position), false, false, 1, CrystalReport1,
+                 day_cheques_formula(bank, paid, session().current_fid, cmb_batch->currentText()));
 }
 
 void PaymentGridForm::cmd_chno_print_Click()
@@ -663,8 +664,8 @@ void PaymentGridForm::cmd_chno_print_Click()
     }
     if (!paid_date_or_ask().isValid()) return;
     const int position = Combo1->findText(Combo1->currentText(), Qt::MatchFixedString) + 1;
-    print_report(session_books(), cheque_layout(g().current_fid, position), false, false, 1, CrystalReport1,
-                 cheque_range_formula(g().current_fid, bank, txt_chno_fr->text(), txt_chno_to->text(),
+    print_report(session_books(), cheque_layout(session().current_fid, position), false, false, 1, CrystalReport1,
+                 cheque_range_formula(session().current_fid, bank, txt_chno_fr->text(), txt_chno_to->text(),
                                       cmb_batch->currentText()));
 }
 
@@ -673,7 +674,7 @@ void PaymentGridForm::cmd_list_Click()
     const QDate paid = paid_date_or_ask();
     if (!paid.isValid()) return;
     print_report(session_books(), "cheque_list", false, false, 1, CrystalReport1,
-                 cheque_list_formula(paid, g().current_fid, cmb_batch->currentText()));
+                 cheque_list_formula(paid, session().current_fid, cmb_batch->currentText()));
 }
 
 void PaymentGridForm::Command5_Click()
@@ -686,7 +687,7 @@ void PaymentGridForm::Command5_Click()
         }
     }
     print_report(session_books(), "cheque_list", false, false, 1, CrystalReport1,
-                 cheque_list_formula(date_in_box(txt_fr_dt), date_in_box(txt_to_Dt), g().current_fid,
+                 cheque_list_formula(date_in_box(txt_fr_dt), date_in_box(txt_to_Dt), session().current_fid,
                                      cmb_batch->currentText()));
 }
 
@@ -812,7 +813,7 @@ bool PaymentGridForm::form_key_down(QKeyEvent* e)
     case Qt::Key_F1: ui::msg_box(kFKeyLegend); return true;
     case Qt::Key_F2:
         if (date_in_box(txt_paid_dt).isValid()) {
-            g().date_mask_text = txt_paid_dt->text();
+            app_state().date_mask_text = txt_paid_dt->text();
             open_form("frm_cash_book_edit");
         }
         return true;

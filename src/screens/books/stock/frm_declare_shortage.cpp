@@ -3,7 +3,7 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
 #include "engine/books/final_accounts/mdl_declarations.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -91,7 +91,7 @@ void frm_declare_shortage::check_purchases()
     try {
         const QDate day = date_in_box(txt_date);
         const qint64 item = item_id_by_name(session_books(), cmb_item->currentText());
-        bought = day.isValid() && item != 0 && has_billed_purchases_on(main_db(), g().current_fid, item, day);
+        bought = day.isValid() && item != 0 && has_billed_purchases_on(main_db(), session().current_fid, item, day);
     } catch (const db::Error& e) {
         show_error(e);
     }
@@ -118,7 +118,7 @@ void frm_declare_shortage::cmd_save_Click()
             cmb_item->setFocus();
             return;
         }
-        save_shortage_percent(main_db(), g().current_fid, item, day, read_leading_number(txt_per->text()).to_double());
+        save_shortage_percent(main_db(), session().current_fid, item, day, read_leading_number(txt_per->text()).to_double());
     } catch (const db::Error& e) {
         if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbCritical, "Sorry");
         return;

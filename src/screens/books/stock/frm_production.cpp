@@ -3,7 +3,7 @@
 #include "engine/platform/guard.h"
 #include "engine/books/final_accounts/mdl_declarations.h"
 #include "engine/books/stock/mdl_production.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -128,7 +128,7 @@ void frm_production::form_load()
     txt_date->setText(QDate::currentDate().toString("dd-MM-yyyy"));
     try {
         open_connection();
-        proposed_number_ = QString::number(next_challan_number(main_db(), g().current_fid));
+        proposed_number_ = QString::number(next_challan_number(main_db(), session().current_fid));
     } catch (const db::Error& e) {
         show_error(e);
         proposed_number_ = "1";
@@ -296,5 +296,5 @@ void frm_production::load_challan(int row)
 
 void frm_production::cmdprnt_Click()
 {
-    print_report(session_books(), "prcs", false, false, 1, CrystalReport1, "{prcs_master.fid}=" + QString::number(g().current_fid));
+    print_report(session_books(), "prcs", false, false, 1, CrystalReport1, "{prcs_master.fid}=" + QString::number(session().current_fid));
 }

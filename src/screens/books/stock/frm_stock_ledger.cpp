@@ -1,7 +1,7 @@
 #include "screens/books/stock/frm_stock_ledger.h"
 #include "screens/common/grid_routines.h"
 #include "engine/books/stock/mdl_stock_ledger_print.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/platform/forms/wait_cursor.h"
@@ -121,11 +121,11 @@ void frm_stock_ledger::form_load()
     try {
         fill_item_list(cmb_item);
         cmb_item->setCurrentIndex(-1);
-        load_year_period(g().current_yr_id);
+        load_year_period(session().current_yr_id);
     } catch (const db::Error& e) {
         show_error(e);
     }
-    const AppState& s = g();
+    const Session& s = session();
     txt_fr_dt->setText(s.year_from.toString("dd-MM-yyyy"));
     txt_to_Dt->setText(s.year_to.toString("dd-MM-yyyy"));
     txt_min_yr->setText(QString::number(s.year_from.year()));

@@ -1,5 +1,5 @@
 #include "screens/books/vouchers/cash_book_grid.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/grid_routines.h"
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/guard.h"

@@ -3,7 +3,8 @@
 #include "screens/books/vouchers/frm_cash_book_edit.h"
 #include "screens/books/books_forms.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/app/mdl_connection.h"
@@ -143,11 +144,11 @@ void cash_voucher_form::form_load()
     // The caption's year and firm, the cash balance on the day proposed (today's day and
     // month inside the working year, as a new bill proposes) and the form's own reads go
     // together.
-    const QDate day = proposed_day(g().year_from, g().year_to);
+    const QDate day = proposed_day(session().year_from, session().year_to);
     std::optional<Money> balance;
     ReadsTogether reads;
     read_year_period_and_firm_with(reads);
-    total_cash_balance_upto_with(reads, g().current_fid, day, [&balance](Money m) { balance = m; });
+    total_cash_balance_upto_with(reads, session().current_fid, day, [&balance](Money m) { balance = m; });
     add_opening_reads(reads);
     try {
         open_connection();
@@ -156,7 +157,7 @@ void cash_voucher_form::form_load()
         show_error(e);
     }
     style_form_as_read(this);
-    Label8->setText(g().firm_name);
+    Label8->setText(session().firm_name);
     txt_date->setText(day.toString("dd-MM-yyyy"));
     msg_input->set_rows(1);
     set_headings();
@@ -325,7 +326,7 @@ void cash_voucher_form::open_cash_book_editor_here()
         ui::msg_box("Enter Valid Date", ui::vbExclamation, "Sorry");
         return;
     }
-    AppState& s = g();
+    AppState& s = app_state();
     s.cash_book_edit_date = date;
     open_over_caller(open_cash_book_editor);
     s.show_menu_on_close = true;

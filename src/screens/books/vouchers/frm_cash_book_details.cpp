@@ -3,7 +3,8 @@
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
 #include "screens/common/form_return.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -96,15 +97,15 @@ frm_cash_book_details::frm_cash_book_details()
 
 void frm_cash_book_details::form_load()
 {
-    AppState& s = g();
+    Session& s = session();
     try {
         load_firm_name_and_place(s.current_fid);
     } catch (const db::Error& e) {
         show_error(e);
     }
     Label5->setText(s.firm_name_caption.isEmpty() ? s.firm_name : s.firm_name_caption);
-    Label3->setText(s.journal_print_mode ? "Journal Book Details" : "Cash Book Details");
-    Check1->setVisible(!s.journal_print_mode);
+    Label3->setText(app_state().journal_print_mode ? "Journal Book Details" : "Cash Book Details");
+    Check1->setVisible(!app_state().journal_print_mode);
     set_key_preview(true);
     style_form(this);
     Label5->setText(s.firm_name);
@@ -152,9 +153,9 @@ void frm_cash_book_details::fill_books()
     from_ = date_in_box(txtdate);
     to_ = date_in_box(txt_to_Dt);
     try {
-        if (g().journal_print_mode) {
+        if (app_state().journal_print_mode) {
             // Its preview composes the pages as they are shown, not from the scratch rows.
-            JournalBook book = journal_book(main_db(), g().current_fid, from_, to_);
+            JournalBook book = journal_book(main_db(), session().current_fid, from_, to_);
             if (book.rows > 0) print_paged_report(session_books(), "cash_book", CrystalReport1, std::move(book.common), std::move(book.source));
         } else if (Check1->isChecked()) {
             MSFlexGrid1->set_cols(7);
@@ -177,7 +178,7 @@ void frm_cash_book_details::fill_cash_book_grid(const QDate& from, const QDate& 
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     days_.reset();
-    book_ = std::make_shared<const LazyDayBook>(main_db(), g().current_fid, from, to, Check2->isChecked());
+    book_ = std::make_shared<const LazyDayBook>(main_db(), session().current_fid, from, to, Check2->isChecked());
     const DayBookTotals& t = book_->totals();
     Grid* grid = MSFlexGrid1;
     const int rows = 1 + int(book_->row_count());

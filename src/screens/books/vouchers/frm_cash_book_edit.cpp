@@ -4,7 +4,8 @@
 #include "screens/books/books_forms.h"
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
 #include "screens/books/vouchers/cash_book_grid.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
@@ -124,7 +125,7 @@ void frm_cash_book_edit::show_day_controls(bool on)
 
 void frm_cash_book_edit::form_load()
 {
-    AppState& s = g();
+    Session& s = session();
     setWindowState(windowState() | Qt::WindowMaximized);
     try {
         load_firm_name_and_place(s.current_fid);
@@ -145,10 +146,10 @@ void frm_cash_book_edit::form_load()
         show_error(e);
     }
     setWindowTitle(windowTitle() + "     F1=Farmer Bill Debit Details  ");
-    if (!s.show_menu_on_close) {
-        if (s.cash_book_edit_date.isValid()) txt_date->setText(s.cash_book_edit_date.toString("dd-MM-yyyy"));
-    } else if (read_typed_date(s.date_mask_text).isValid()) {
-        txt_date->setText(s.date_mask_text);
+    if (!app_state().show_menu_on_close) {
+        if (app_state().cash_book_edit_date.isValid()) txt_date->setText(app_state().cash_book_edit_date.toString("dd-MM-yyyy"));
+    } else if (read_typed_date(app_state().date_mask_text).isValid()) {
+        txt_date->setText(app_state().date_mask_text);
     }
     list_day_entries();
 }
@@ -325,7 +326,7 @@ void frm_cash_book_edit::mousePressEvent(QMouseEvent* e)
 void frm_cash_book_edit::form_unload(bool&)
 {
     local_typing::set(false);
-    AppState& s = g();
+    AppState& s = app_state();
     const bool from_menu = s.show_menu_on_close && s.date_mask_text.isEmpty();
     s.show_menu_on_close = true;
     s.date_mask_text.clear();
@@ -335,7 +336,7 @@ void frm_cash_book_edit::form_unload(bool&)
 void open_cash_book_editor()
 {
     if (!check_right(Right::cash_ed)) return;
-    const AppState& s = g();
+    const AppState& s = app_state();
     auto* f = forms::get<frm_cash_book_edit>();
     if (!s.date_mask_text.isEmpty() || !s.show_menu_on_close) f->show_modal();
     else f->show_modeless();

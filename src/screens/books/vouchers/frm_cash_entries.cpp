@@ -1,5 +1,5 @@
 #include "screens/books/vouchers/frm_cash_entries.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"

@@ -3,7 +3,8 @@
 #include "screens/books/books_forms.h"
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
 #include "screens/books/vouchers/cash_book_grid.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_msgbox.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
@@ -82,14 +83,14 @@ void frm_edit_jrnl::form_load()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
     try {
-        load_firm_name_and_place(g().current_fid);
+        load_firm_name_and_place(session().current_fid);
     } catch (const db::Error& e) {
         show_error(e);
     }
     style_form(this);
     Label3->setText("Edit Journal Entry");
     set_key_preview(true);
-    const QString handed = g().date_mask_text;
+    const QString handed = app_state().date_mask_text;
     if (!handed.isEmpty() && handed != blank_masked_date) {
         txt_date->setText(handed);
         txt_date_Enter();
@@ -163,7 +164,7 @@ bool frm_edit_jrnl::form_key_down(QKeyEvent* e)
 
 void frm_edit_jrnl::form_unload(bool&)
 {
-    AppState& s = g();
+    AppState& s = app_state();
     if (s.date_mask_text.isEmpty() && s.show_menu_on_close) {
         open_main_menu();
         return;
@@ -180,7 +181,7 @@ void open_journal_editor_modal()
 void open_journal_editor()
 {
     if (!check_right(Right::cash_ed)) return;
-    const AppState& s = g();
+    const AppState& s = app_state();
     if (!s.date_mask_text.isEmpty() || !s.show_menu_on_close) forms::get<frm_edit_jrnl>()->show_modal();
     else forms::get<frm_edit_jrnl>()->show_modeless();
 }

@@ -3,7 +3,7 @@
 #include "screens/books/books_forms.h"
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
 #include "engine/books/vouchers/mdl_opening_balance.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_new_cur_value.h"
 #include "screens/common/frm_new_dt.h"
 #include "screens/common/frm_yes_no.h"

@@ -2,7 +2,7 @@
 #include "screens/books/books_forms.h"
 #include "engine/books/vouchers/mdl_opening_balance.h"
 #include "screens/common/form_return.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/app/mdl_firm_year.h"
@@ -86,8 +86,8 @@ void frm_opening_balance::form_load()
 {
     style_form(this);
     try {
-        load_firm_name_and_place(g().current_fid);
-        load_year_period(g().current_yr_id);
+        load_firm_name_and_place(session().current_fid);
+        load_year_period(session().current_yr_id);
     } catch (const db::Error& e) {
         show_error(e);
     }
@@ -96,7 +96,7 @@ void frm_opening_balance::form_load()
     List1->clear();
     List1->addItems({"Credit", "Debit"});
     List1->setCurrentRow(0);
-    Text2->setText(g().year_from.toString("dd-MM-yyyy"));
+    Text2->setText(session().year_from.toString("dd-MM-yyyy"));
     lst_nms->hide();
 }
 
@@ -127,7 +127,7 @@ void frm_opening_balance::Command1_Click()
             cmb->setFocus();
             return;
         }
-        load_year_period(g().current_yr_id);
+        load_year_period(session().current_yr_id);
         const posting::Side side = List1->currentItem() && List1->currentItem()->text() == "Debit" ? posting::Side::debit
                                                                                                   : posting::Side::credit;
         posting::write_opening_balance(session_books(), hd_id, read_leading_number(Text1->text()), side);

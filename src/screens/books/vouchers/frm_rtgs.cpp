@@ -1,7 +1,7 @@
 #include "screens/books/vouchers/frm_rtgs.h"
 #include "screens/books/payments/frm_issue_cheque.h"
 #include "screens/books/books_forms.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -226,6 +226,6 @@ bool frm_rtgs::form_key_down(QKeyEvent* e)
 
 void frm_rtgs::go_back()
 {
-    if (g().qty_billing) show_dashboard();
+    if (session().qty_billing) show_dashboard();
     else open_main_menu();
 }

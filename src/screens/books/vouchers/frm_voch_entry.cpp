@@ -2,7 +2,8 @@
 #include "screens/books/vouchers/frm_edit_jrnl.h"
 #include "screens/books/books_forms.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/journal/mdl_balance_queries.h"
@@ -172,7 +173,7 @@ frm_voch_entry::frm_voch_entry()
                                   names->clear();
                                   names->hide();
                                   try {
-                                      names->addItems(head_names_like(main_db(), g().current_fid, prefix, lists_since(names)));
+                                      names->addItems(head_names_like(main_db(), session().current_fid, prefix, lists_since(names)));
                                   } catch (const db::Error& e) {
                                       show_error(e);
                                   }
@@ -223,7 +224,7 @@ void frm_voch_entry::reset_voucher()
     const QString date = MaskEdBox1->text();
     // The caption's year and firm, the cash account and the last voucher go together; the
     // cash account is made after, on a new firm's first opening.
-    g().voucher_multi_mode = 0;
+    app_state().voucher_multi_mode = 0;
     bool cash_account_missing = true;
     std::optional<QString> last_voucher;
     bool read = false;
@@ -233,7 +234,7 @@ void frm_voch_entry::reset_voucher()
         cash_account_missing = id <= 0;
         if (id > 0) found_head_id = id;
     });
-    last_voucher_summary_with(reads, g().current_fid, g().voucher_multi_mode, [&last_voucher](const std::optional<QString>& s) { last_voucher = s; });
+    last_voucher_summary_with(reads, session().current_fid, app_state().voucher_multi_mode, [&last_voucher](const std::optional<QString>& s) { last_voucher = s; });
     try {
         open_connection();
         reads.run(main_db());
@@ -310,7 +311,7 @@ void frm_voch_entry::lst_nms_Accepted()
 void frm_voch_entry::show_details()
 {
     if (!Check1->isChecked() || txt_nm->text().isEmpty()) return;
-    AppState& s = g();
+    Session& s = session();
     try {
         load_year_period(s.current_yr_id);
         fill_head_ledger_grid(txt_ttl_Credit, txt_ttl_debit, s.current_fid, s.year_from, s.year_to, found_head_id,
@@ -429,9 +430,9 @@ void frm_voch_entry::cmd_save_Click()
         MaskEdBox1->setFocus();
         return;
     }
-    const AppState& s = g();
+    const Session& s = session();
     try {
-        save_journal_voucher(session_books(), date, grid_lines(), s.firm_is_tds && s.voucher_special_mode);
+        save_journal_voucher(session_books(), date, grid_lines(), s.firm_is_tds && app_state().voucher_special_mode);
     } catch (const posting::PostingError& e) {
         ui::msg_box(e.text());
         if (e.line() >= 0) {
@@ -491,7 +492,7 @@ void frm_voch_entry::open_journal_editor()
 {
     if (!check_right(Right::cash_ed)) return;
     if (!date_in_box(MaskEdBox1).isValid()) return;
-    g().date_mask_text = MaskEdBox1->text();
+    app_state().date_mask_text = MaskEdBox1->text();
     open_journal_editor_modal();
 }
 
@@ -566,7 +567,7 @@ bool frm_voch_entry::form_key_down(QKeyEvent* e)
 
 void frm_voch_entry::form_unload(bool& cancel)
 {
-    AppState& s = g();
+    AppState& s = app_state();
     if (!s.show_menu_on_close) {
         s.show_menu_on_close = true;
         cancel = true;

@@ -1,7 +1,8 @@
 #include "screens/books/vouchers/journal_grid_actions.h"
 #include "engine/platform/guard.h"
 #include "screens/books/books_forms.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_new_cur_value.h"
 #include "screens/common/frm_new_dt.h"
 #include "screens/common/frm_yes_no.h"
@@ -79,7 +80,7 @@ bool move_grid_entry_date(Grid* grid, int row, const QString& question)
 {
     mark_cell_under_revision(grid, row, 1);
     const QDate current = QDate::fromString(grid->text_matrix(row, 1), "dd-MM-yyyy");
-    g().new_date_value = current;
+    app_state().new_date_value = current;
     if (!ask_yes_no(question)) return true;
     const QDate to = ask_new_date(current);
     try {

@@ -1,5 +1,6 @@
 #include "screens/common/journal/balance_boxes.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_lot_lookups.h"
 #include "screens/common/form_style.h"
 #include "engine/platform/operator_seam.h"
@@ -17,7 +18,7 @@ template <typename Box> void fill_names(Box* box, const QStringList& names)
 
 void show_last_voucher(QLabel* label)
 {
-    if (auto text = last_voucher_summary(session_books(), g().voucher_multi_mode)) label->setText(*text);
+    if (auto text = last_voucher_summary(session_books(), app_state().voucher_multi_mode)) label->setText(*text);
 }
 
 void fill_head_names(QComboBox* box, qint64 fid) { fill_names(box, head_names(session_books().of_firm(fid))); }

@@ -1,5 +1,5 @@
 #include "screens/common/journal/charge_totals_grid.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/platform/forms/grid.h"
 
 void fill_commission_bills_grid(qint64 buyer_id, const QDate& date, Grid& grid)

@@ -1,6 +1,6 @@
 #include "screens/gst/cash_sales/frm_gst_cash_sales.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_format.h"
@@ -233,7 +233,7 @@ void frm_gst_cash_sales::screen_caption_hook()
 
 void frm_gst_cash_sales::go_home()
 {
-    if (g().qty_billing) show_dashboard();
+    if (session().qty_billing) show_dashboard();
     else open_main_menu();
 }
 
@@ -423,7 +423,7 @@ void frm_gst_cash_sales::print_day_list(std::optional<bool> card)
     }
     // The day is the screen's, not a bill's: a day without bills prints its date too.
     print_report(session_books(), "bill_list", false, false, 1, CrystalReport1,
-                 day_list_formula(family(), g().current_fid, date, card), {{"list_date", date.toString("dd-MM-yyyy")}});
+                 day_list_formula(family(), session().current_fid, date, card), {{"list_date", date.toString("dd-MM-yyyy")}});
 }
 
 bool frm_gst_cash_sales::form_event_filter(QObject* watched, QEvent* e)

@@ -1,7 +1,7 @@
 #include "screens/gst/debit_note/frm_gst_debit_note.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/platform/forms/ui_seam.h"

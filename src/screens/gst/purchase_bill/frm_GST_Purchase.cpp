@@ -4,7 +4,8 @@
 #include "screens/gst/purchase_bill/frm_GST_Purchase.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_user_rights.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -196,7 +197,7 @@ void frm_GST_Purchase::load_document()
 
 void frm_GST_Purchase::go_home()
 {
-    if (g().show_menu_on_close) open_main_menu();
+    if (app_state().show_menu_on_close) open_main_menu();
 }
 
 // ---- Supplier ---------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include "screens/platform/forms/wait_cursor.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_user_rights.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -76,7 +76,7 @@ void frm_GST_Purchase::cmd_print_Click()
         return;
     }
     attempt([&] {
-        gst_purchase::print_bill(session_books(), CrystalReport1, g().current_fid, owned_number_);
+        gst_purchase::print_bill(session_books(), CrystalReport1, session().current_fid, owned_number_);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "screens/gst/qty_bill/frm_gst_sale_only_qty.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "screens/platform/forms/form_openers.h"
@@ -78,7 +79,7 @@ gst_bill_template::ScreenParts frm_gst_sale_only_qty::screen_parts() const
 // next number (the purchase side keys the supplier's).
 void frm_gst_sale_only_qty::load_document()
 {
-    purchase_ = g().qty_form_mode;
+    purchase_ = app_state().qty_form_mode;
     vochtype_ = purchase_ ? "Purchase" : "Sales";
     lbl_frame->setText(vochtype_);
     lblv->setText(purchase_ ? "F12:Credit Note" : "F12:Debit Note");
@@ -116,7 +117,7 @@ void frm_gst_sale_only_qty::screen_caption_hook()
 
 void frm_gst_sale_only_qty::follow_side()
 {
-    if (is_loaded() && g().qty_form_mode != purchase_) cmd_clear_Click();
+    if (is_loaded() && app_state().qty_form_mode != purchase_) cmd_clear_Click();
 }
 
 void frm_gst_sale_only_qty::go_home() { show_dashboard(); }
@@ -163,7 +164,7 @@ void frm_gst_sale_only_qty::edit_grid_line(int row)
 
 void frm_gst_sale_only_qty::rate_left()
 {
-    if (purchase_ || !g().tax_inclusive_rates) return;
+    if (purchase_ || !session().tax_inclusive_rates) return;
     if (txt_rate->text() == reduced_rate_) return;
     const Money rate = read_leading_number(txt_rate->text());
     if (!(rate > Money()) || !(read_leading_number(txt_wt->text()) > Money())) return;

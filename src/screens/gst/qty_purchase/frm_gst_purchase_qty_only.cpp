@@ -1,5 +1,6 @@
 #include "screens/gst/qty_purchase/frm_gst_purchase_qty_only.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -79,9 +80,9 @@ QString frm_gst_purchase_qty_only::legend_text() const
 
 void frm_gst_purchase_qty_only::go_home()
 {
-    if (!g().show_menu_on_close) return;
+    if (!app_state().show_menu_on_close) return;
     // A firm that bills by quantity works from the dashboard.
-    if (g().qty_billing) show_dashboard();
+    if (session().qty_billing) show_dashboard();
     else open_main_menu();
 }
 

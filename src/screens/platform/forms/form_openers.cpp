@@ -1,5 +1,5 @@
 #include "screens/platform/forms/form_openers.h"
-#include "engine/app/app_state.h"
+#include "screens/common/app_state.h"
 #include <map>
 
 namespace {
@@ -57,12 +57,12 @@ bool open_form_over_caller(const QString& form_name)
 
 void open_over_caller(const std::function<void()>& open)
 {
-    g().show_menu_on_close = false;
+    app_state().show_menu_on_close = false;
     try {
         open();
     } catch (...) {
         // Nothing came up over the caller: its own closing shows the menu again.
-        g().show_menu_on_close = true;
+        app_state().show_menu_on_close = true;
         throw;
     }
 }

@@ -1,6 +1,7 @@
 #include "screens/purchase/checking/frm_lot_details.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
@@ -422,8 +423,8 @@ void frm_lot_details::build_panels()
 
 void frm_lot_details::form_load()
 {
-    AppState& s = g();
-    s.show_menu_on_close = true;
+    Session& s = session();
+    app_state().show_menu_on_close = true;
     lbl_ph->clear();
     style_form(this);
     for (QGroupBox* f : {fram_wt_dtls, Frame_delete, Frame_IS, Frame_item_edit, Frame3, Frame5, Frame9, Frame11, Frame12}) {
@@ -524,7 +525,7 @@ void frm_lot_details::write(QLineEdit* b, const QString& text)
     --writing_;
 }
 
-BillScope frm_lot_details::scope() const { return {bill_date(), g().current_fid, g().current_user_id}; }
+BillScope frm_lot_details::scope() const { return {bill_date(), session().current_fid, session().current_user_id}; }
 
 // The agent box names an agent: its entry chosen when the list has it (an editable box left
 // with a text of the list and no entry chosen would choose it, and load its bill again).
@@ -633,7 +634,7 @@ bool frm_lot_details::form_key_down(QKeyEvent* e)
     case Qt::Key_F8:
         if (date_frame) {
             Combo2->clear();
-            fill_non_buyer_party_combo(g().current_fid, Combo2);
+            fill_non_buyer_party_combo(session().current_fid, Combo2);
             Frame_delete->show();
             Combo2->setFocus();
         }
@@ -686,7 +687,7 @@ void frm_lot_details::dates_with_several_items_grid()
 {
     msgflx_multiples->set_rows(1);
     std::vector<DateItems> dates;
-    if (!report_errors([&] { dates = dates_with_several_items(main_db(), g().current_fid); })) return;
+    if (!report_errors([&] { dates = dates_with_several_items(main_db(), session().current_fid); })) return;
     msgflx_multiples->set_rows(int(dates.size()) + 1);
     for (size_t i = 0; i < dates.size(); ++i) {
         const int r = int(i) + 1;
@@ -759,7 +760,7 @@ void frm_lot_details::txt_op_date_Enter()
         cmb_select_comoodity->hide();
         CheckListRequest req;
         req.date = day;
-        req.fid = g().current_fid;
+        req.fid = session().current_fid;
         req.it_id = found_item_id;
         {
             forms::WaitCursor wait;
@@ -783,12 +784,12 @@ void frm_lot_details::read_day(const QDate& day)
     ahead.listed = listed;
     ReadsTogether reads;
     read_lot_items_with(session_books(), reads, day, listed ? LotItems::all : LotItems::with_agent_bill, items);
-    read_lot_agent_names_of_day_with(reads, day, g().current_fid, get_cheked, ahead.agents);
+    read_lot_agent_names_of_day_with(reads, day, session().current_fid, get_cheked, ahead.agents);
     if (listed) {
-        read_sole_item_of_day_with(reads, g().current_fid, day, ahead.sole_item);
+        read_sole_item_of_day_with(reads, session().current_fid, day, ahead.sole_item);
         CheckListRequest req;
         req.date = day;
-        req.fid = g().current_fid;
+        req.fid = session().current_fid;
         req.sole_item_of_day = true;
         read_check_bill_list_with(session_books(), reads, req, ahead.list);
     }
@@ -818,7 +819,7 @@ void frm_lot_details::find_agent() { found_head_id = listed_head_id_by_name(sess
 
 void frm_lot_details::cmb_item_Click()
 {
-    AppState& s = g();
+    Session& s = session();
     find_item();
     const QDate day = bill_date();
     if (day_ahead_ && day_ahead_->day == day) {
@@ -837,7 +838,7 @@ void frm_lot_details::cmb_item_Click()
 void frm_lot_details::cmb_commission_agents_name_Click()
 {
     report_errors([&] {
-        AppState& s = g();
+        Session& s = session();
         // The agent's bills taken up afresh: the bill on the screen is left.
         forms::document_left(this);
         txt_agnts_bill_number->clear();
@@ -921,7 +922,7 @@ void frm_lot_details::fill_bill_list(const CheckList& list)
 void frm_lot_details::show_bill_list()
 {
     fram_bill_list->show();
-    Label56->setText(g().firm_name + "\nVerify Purchase Bills\n" + masked_date_text(txt_op_date));
+    Label56->setText(session().firm_name + "\nVerify Purchase Bills\n" + masked_date_text(txt_op_date));
 }
 
 // The list takes the keys on its first bill: Enter opens it, a number typed under "Bill No" saves it.
@@ -942,7 +943,7 @@ void frm_lot_details::cmb_select_comoodity_Click()
         cmb_item_Click();
         CheckListRequest req;
         req.date = bill_date();
-        req.fid = g().current_fid;
+        req.fid = session().current_fid;
         req.checked = get_cheked;
         req.it_id = found_item_id;
         forms::WaitCursor wait;
@@ -958,7 +959,7 @@ void frm_lot_details::cmd_refresh_Click()
         txt_bastani_search->clear();
         CheckListRequest req;
         req.date = bill_date();
-        req.fid = g().current_fid;
+        req.fid = session().current_fid;
         req.checked = get_cheked;
         forms::WaitCursor wait;
         fill_bill_list(check_bill_list(session_books(), req));
@@ -972,7 +973,7 @@ void frm_lot_details::search_list(ListSearch by)
         msgflx_list->set_rows(1);
         CheckListRequest req;
         req.date = bill_date();
-        req.fid = g().current_fid;
+        req.fid = session().current_fid;
         req.checked = get_cheked;
         req.search = by;
         req.value = box(by == ListSearch::bags ? txt_bags_search : txt_bastani_search);
@@ -1016,7 +1017,7 @@ void frm_lot_details::msgflx_list_DblClick()
 // A step that finds another item or agent (a name that two accounts share) reads its own.
 void frm_lot_details::read_bill_ahead(const CheckListRow& row)
 {
-    AppState& s = g();
+    Session& s = session();
     open_connection();
     db::Connection& c = main_db();
     DayReadAhead day;

@@ -2,7 +2,8 @@
 // entries change them, and its save.
 #include "screens/purchase/checking/frm_lot_details.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -54,7 +55,7 @@ const QColor kOddWeightRed(255, 0, 0);
 
 void frm_lot_details::Get_Details()
 {
-    AppState& s = g();
+    AppState& s = app_state();
     for (QLineEdit* b : {txt_total_bags, txt_total, txtdd, txtasso, txtpacking, txtsalestax, txtcess, txthamali, txtweight,
                          txtsecondgrand, txt_tds})
         write(b, QString());
@@ -88,7 +89,7 @@ void frm_lot_details::cmb_dec_Enter()
 
 void frm_lot_details::load_bill(CheckLoad how, const QString& code)
 {
-    const AppState& s = g();
+    const Session& s = session();
     CheckBillRequest req;
     req.key = {bill_date(), s.current_fid, found_head_id, found_item_id};
     req.load = how;
@@ -333,7 +334,7 @@ void frm_lot_details::taxable_expense_changed()
 
 CheckedBillSave frm_lot_details::bill_to_save() const
 {
-    const AppState& s = g();
+    const Session& s = session();
     CheckedBillSave b;
     b.key = {bill_date(), s.current_fid, found_head_id, found_item_id};
     const std::vector<qint64> codes = grid_lot_codes();
@@ -390,7 +391,7 @@ CheckedBillSave frm_lot_details::bill_to_save() const
 
 void frm_lot_details::cmd_ok_Click()
 {
-    AppState& s = g();
+    Session& s = session();
     if (!check_required_field(txt_agnts_bill_number, "Agents Bill Number")) {
         txt_agnts_bill_number->setFocus();
         return;
@@ -442,7 +443,7 @@ void frm_lot_details::cmd_ok_Click()
     const forms::AfterSave told(purchase_bill_name(r.p_bl_no) + " is saved, but the screen was not refreshed");
     // The save found stored was announced with its number ("Saved As ..."), and its voucher
     // is not known here.
-    if (!settled) s.current_voucher_id = r.q_id;
+    if (!settled) app_state().current_voucher_id = r.q_id;
     if (tp == lot_interstate) {
         if (s.mode_flag && !settled) ui::msg_box("Details Saved Successfully.    ");
         clear_after_save();

@@ -3,7 +3,8 @@
 #include "screens/purchase/checking/frm_lot_details.h"
 #include "engine/platform/money.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_head_lookups.h"
 #include "screens/common/journal/balance_boxes.h"
@@ -63,7 +64,7 @@ void frm_lot_details::wire()
         if (txt_op_date->isVisible()) txt_op_date->setFocus();
     });
     connect(Option4, &QRadioButton::clicked, this, [this] {
-        if (!g().right_pur_ed) {
+        if (!session().right_pur_ed) {
             ui::msg_box("This Facility Is Not Enabled For You.", ui::vbInformation, "Sorry");
             Option3->setChecked(true);
             get_cheked = false;
@@ -86,7 +87,7 @@ void frm_lot_details::wire()
     on_focus(txt_agnts_bill_number, [this] {
         cmd_urd_print->hide();
         if (purchase_type != lot_urd) return;
-        report_errors([this] { txt_agnts_bill_number->setText(QString::number(next_urd_bill_no(main_db(), g().current_fid))); });
+        report_errors([this] { txt_agnts_bill_number->setText(QString::number(next_urd_bill_no(main_db(), session().current_fid))); });
         cmd_urd_print->show();
     });
     on_focus(txt_op_date, [this] { select_all_text(txt_op_date); });
@@ -185,10 +186,10 @@ bool frm_lot_details::lot_in_bill(const QString& typed) const
 
 void frm_lot_details::reload_keeping_expenses()
 {
-    g().show_menu_on_close = false;
+    app_state().show_menu_on_close = false;
     if (get_cheked) cmb_agents_bill_numbers_Click();
     else cmb_dec_Click();
-    g().show_menu_on_close = true;
+    app_state().show_menu_on_close = true;
 }
 
 // Back to the lot grid on the row last worked on, the row highlighted.
@@ -260,7 +261,7 @@ void frm_lot_details::open_weights(int row, int col)
     if (read_leading_number(MSFlexGrid1->text_matrix(row, col)) <= Money()) return;
     report_errors([&] {
         fill_bag_weights_grid(found_item_id, read_leading_whole_number(MSFlexGrid1->text_matrix(row, 0)), bill_date(),
-                              g().current_fid, fram_wt_dtls, msg_wts, weights_kind_);
+                              session().current_fid, fram_wt_dtls, msg_wts, weights_kind_);
         if (msg_wts->rows() > 1) fram_wt_dtls->show();
     });
 }
@@ -342,7 +343,7 @@ void frm_lot_details::cmd_cancel_Click()
     if (ui::msg_box("Are You sure to Cancel This Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
     if (number <= 0) return;
     const qint64 agent = found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
-    if (!report_errors([&] { cancel_checked_bill(main_db(), g().current_fid, number, agent, g().current_user_id); }))
+    if (!report_errors([&] { cancel_checked_bill(main_db(), session().current_fid, number, agent, session().current_user_id); }))
         return;
     show_saved_message();
     txt_bill_number->clear();
@@ -351,7 +352,7 @@ void frm_lot_details::cmd_cancel_Click()
 
 void frm_lot_details::cmd_cancell_all_Click()
 {
-    if (g().user_type != 1) {
+    if (session().user_type != 1) {
         ui::msg_box("This Facility Is Not Enabled For You.", ui::vbInformation, "Sorry");
         return;
     }
@@ -361,7 +362,7 @@ void frm_lot_details::cmd_cancell_all_Click()
                     "Confirm") != ui::vbYes)
         return;
     const QDate day = date_in_box(txt_op_date);
-    if (!report_errors([&] { cancel_checked_bills_of_date(main_db(), g().current_fid, day, g().current_user_id); }))
+    if (!report_errors([&] { cancel_checked_bills_of_date(main_db(), session().current_fid, day, session().current_user_id); }))
         return;
     ui::msg_box(" Details Deleted", ui::vbInformation, " ");
     txt_op_date->setFocus();
@@ -373,7 +374,7 @@ void frm_lot_details::cmd_delete_Click()
     if (ui::msg_box("Are You sure to Delete This Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
     if (number <= 0) return;
     const qint64 agent = found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
-    const BillScope s{date_in_box(txt_op_date), g().current_fid, g().current_user_id};
+    const BillScope s{date_in_box(txt_op_date), session().current_fid, session().current_user_id};
     if (!report_errors([&] { delete_checked_bill(main_db(), s, number, agent, grid_lot_codes()); })) return;
     show_saved_message();
     txt_bill_number->clear();
@@ -384,7 +385,7 @@ void frm_lot_details::cmd_delete_Click()
 
 void frm_lot_details::cmd_forced_delete_Click()
 {
-    if (!g().right_pur_ed) {
+    if (!session().right_pur_ed) {
         ui::msg_box("This Facility Is Not Enabled For You.", ui::vbInformation, "Sorry");
         return;
     }
@@ -398,8 +399,8 @@ void frm_lot_details::cmd_forced_delete_Click()
     const qint64 agent = found_head_id = head_id_by_name(session_books(), Combo2->currentText());
     bool found = false;
     if (!report_errors([&] {
-            found = forced_delete_bill(main_db(), g().current_fid, agent, day, read_leading_whole_number(Text4->text()),
-                                       g().current_user_id);
+            found = forced_delete_bill(main_db(), session().current_fid, agent, day, read_leading_whole_number(Text4->text()),
+                                       session().current_user_id);
         }))
         return;
     if (!found) {
@@ -412,7 +413,7 @@ void frm_lot_details::cmd_forced_delete_Click()
 
 void frm_lot_details::Command4_Click()
 {
-    if (!g().right_pur_ed) {
+    if (!session().right_pur_ed) {
         ui::msg_box("This Facility Is Not Enabled For You.", ui::vbInformation, "Sorry");
         return;
     }
@@ -467,7 +468,7 @@ void frm_lot_details::txt_nm_Enter()
 {
     if (ui::msg_box("Are You sure to Transfer This Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
     BillMove m;
-    m.scope = {date_in_box(txt_op_date), g().current_fid, g().current_user_id};
+    m.scope = {date_in_box(txt_op_date), session().current_fid, session().current_user_id};
     m.agent = found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
     m.lot_codes = grid_lot_codes();
     m.target_name = txt_nm->text();
@@ -498,7 +499,7 @@ void frm_lot_details::cmd_item_edit_Click()
         return;
     }
     std::optional<qint64> billed;
-    if (!report_errors([&] { billed = checked_bill_of_lots(main_db(), g().current_fid, grid_lot_codes()); })) return;
+    if (!report_errors([&] { billed = checked_bill_of_lots(main_db(), session().current_fid, grid_lot_codes()); })) return;
     if (billed) {
         if (ui::msg_box("Bill Is Allready Created, If You Continue The Bill Is Cancelled. Do You Want To Continue??",
                         ui::vbYesNo | ui::vbQuestion) != ui::vbYes)
@@ -507,7 +508,7 @@ void frm_lot_details::cmd_item_edit_Click()
         const std::vector<qint64> before = grid_lot_codes();
         if (ui::msg_box("Are You sure to Cancel This Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
         const qint64 agent = found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
-        if (!report_errors([&] { cancel_checked_bill(main_db(), g().current_fid, *billed, agent, g().current_user_id); }))
+        if (!report_errors([&] { cancel_checked_bill(main_db(), session().current_fid, *billed, agent, session().current_user_id); }))
             return;
         // The bill's lots move whatever the reload after the cancellation shows.
         if (!report_errors([&] { move_bill_to_item(main_db(), scope(), before, item); })) return;
@@ -582,7 +583,7 @@ void frm_lot_details::Command8_Click()
         return;
     }
     if (!report_errors([&] {
-            mark_lots_for_buying(main_db(), {read_leading_whole_number(txt_mark->text())}, party, g().current_user_id);
+            mark_lots_for_buying(main_db(), {read_leading_whole_number(txt_mark->text())}, party, session().current_user_id);
         }))
         return;
     reload_keeping_expenses();
@@ -600,7 +601,7 @@ void frm_lot_details::Command13_Click()
         cmb_p_name->setFocus();
         return;
     }
-    if (!report_errors([&] { mark_lots_for_buying(main_db(), grid_lot_codes(), party, g().current_user_id); })) return;
+    if (!report_errors([&] { mark_lots_for_buying(main_db(), grid_lot_codes(), party, session().current_user_id); })) return;
     Command13->hide();
     cmb_commission_agents_name_Click();
 }
@@ -622,7 +623,7 @@ void frm_lot_details::Command10_Click()
     }
     const qint64 code = read_leading_whole_number(Text1->text());
     if (!check_lot_code_of_party(code, found_head_id, Text1)) return;
-    if (!report_errors([&] { unmark_lots_for_buying(main_db(), {code}, g().current_user_id); })) return;
+    if (!report_errors([&] { unmark_lots_for_buying(main_db(), {code}, session().current_user_id); })) return;
     reload_keeping_expenses();
     Frame11->hide();
 }
@@ -633,7 +634,7 @@ void frm_lot_details::cmd_urd_print_Click()
     number.replace("'", "''");
     const QString formula = "{daily_entry_master.agents_bill_number}='" + number + "'" +
                             "  and {daily_entry_master.tranct_date}=#" + bill_date().toString("dd-MM-yyyy") + "#" +
-                            " and {daily_entry_master.fid}=" + QString::number(g().current_fid);
+                            " and {daily_entry_master.fid}=" + QString::number(session().current_fid);
     print_report(session_books(), "urd_bill", false, false, 1, CrystalReport1, formula);
 }
 
@@ -658,7 +659,7 @@ void frm_lot_details::txt_tin_Enter()
             return;
         }
         const qint64 agent = found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
-        if (store_agent_tin(main_db(), agent, tin, g().current_user_id))
+        if (store_agent_tin(main_db(), agent, tin, session().current_user_id))
             ui::msg_box("TIN Updated", ui::vbInformation, "Notice");
     });
 }
@@ -667,7 +668,7 @@ void frm_lot_details::txt_pan_Enter()
 {
     report_errors([&] {
         const qint64 agent = found_head_id = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
-        if (store_agent_pan(main_db(), agent, txt_pan->text(), g().current_user_id))
+        if (store_agent_pan(main_db(), agent, txt_pan->text(), session().current_user_id))
             ui::msg_box("PAN Updated", ui::vbInformation, "Notice");
     });
 }

@@ -1,5 +1,5 @@
 #include "screens/purchase/checking/frm_paisa.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
@@ -74,5 +74,5 @@ void frm_paisa::txt_to_Dt_Enter()
             return;
         }
     print_report(session_books(), "pur_paise_wise", false, false, 1, CrystalReport1,
-                 paisa_report_formula(date_in_box(txt_fr_dt), date_in_box(txt_to_Dt), g().current_fid));
+                 paisa_report_formula(date_in_box(txt_fr_dt), date_in_box(txt_to_Dt), session().current_fid));
 }

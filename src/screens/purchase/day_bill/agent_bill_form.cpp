@@ -1,6 +1,7 @@
 #include "screens/purchase/day_bill/agent_bill_form.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
@@ -313,13 +314,13 @@ void agent_bill_form::add_other_expenses()
 
 BillScope agent_bill_form::bill_scope() const
 {
-    const AppState& s = g();
+    const Session& s = session();
     return {key_.date, s.current_fid, s.current_user_id};
 }
 
 DayBillSave agent_bill_form::bill_of_boxes() const
 {
-    const AppState& s = g();
+    const Session& s = session();
     DayBillSave b;
     b.key = key_;
     b.agents_bill_number = txt_bill_no->text();
@@ -357,7 +358,7 @@ DayBillSave agent_bill_form::bill_of_boxes() const
 void agent_bill_form::save_bill()
 {
     if (!check_number_boxes(this)) return;
-    AppState& s = g();
+    AppState& s = app_state();
     DayBillSave b;
     if (!report_errors([&] { b = bill_of_boxes(); })) return;
     using R = DayBillSaveResult;

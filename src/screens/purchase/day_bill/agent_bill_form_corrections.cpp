@@ -1,6 +1,6 @@
 // The agent day bill's corrections (bag weights, rates, deleting and taking out lots)
 // and moves (the bill or one lot to another account, the bill to another day).
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
 #include "engine/app/mdl_connection.h"
@@ -74,7 +74,7 @@ void agent_bill_form::build_corrections()
             names->clear();
             if (places) places->clear();
             if (ids) ids->clear();
-            names->addItems(account_names_like(main_db(), g().current_fid, prefix));
+            names->addItems(account_names_like(main_db(), session().current_fid, prefix));
         },
         this);
 

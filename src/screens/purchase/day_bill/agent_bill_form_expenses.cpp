@@ -1,7 +1,7 @@
 // The agent day bill's hand-kept panels: the expense lines' account type-ahead and amount
 // format, the round-off Enter, the agent's own charge rates ("Expense Settings") and the
 // SMS that tells the agent his bill is wrong.
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/form_keys.h"
@@ -132,7 +132,7 @@ void agent_bill_form::build_expense_panels(QBoxLayout* column)
 
 void agent_bill_form::load_expense_panels()
 {
-    const AppState& s = g();
+    const Session& s = session();
     for (QListWidget* l : {lst_acnms, lst_acnms2, lst_acnms3, lst_acnms4}) l->hide();
     cmb_vatto->clear();
     cmb_vatto->addItems({"Standard", "Only Bastini"});

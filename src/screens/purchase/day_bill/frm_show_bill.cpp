@@ -1,5 +1,5 @@
 #include "screens/purchase/day_bill/frm_show_bill.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
 #include "engine/common/mdl_messages.h"
@@ -11,7 +11,7 @@ frm_show_bill::frm_show_bill() : agent_bill_form("Purchase Bill") {}
 
 void frm_show_bill::load_bill()
 {
-    const AppState& s = g();
+    const Session& s = session();
     const AgentBillRequest& r = request;
     key_ = {r.date, s.current_fid, r.head_id, r.item_id, r.lot_type};
     place_ = r.place;

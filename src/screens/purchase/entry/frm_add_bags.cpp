@@ -1,7 +1,8 @@
 #include "screens/purchase/entry/frm_add_bags.h"
 #include "engine/purchase/entry/mdl_purchase_forms.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -125,7 +126,7 @@ void frm_add_bags::form_load()
     style_form(this);
     resize(900, 420);
     Context& ctx = pending_context();
-    AppState& s = g();
+    AppState& s = app_state();
     from_entry_ = ctx.from_entry && s.add_bags_lot_number > 0;
     if (!from_entry_) {
         set_checking_context(ctx.checking_date_text, ctx.checking_item);
@@ -261,7 +262,7 @@ void frm_add_bags::find_lot()
 
 void frm_add_bags::fill_weights()
 {
-    fill_bag_weights_grid(found_item_id_, lot_code(), date_in_box(txt_date), g().current_fid, fram_wt_dtls, msg_wts);
+    fill_bag_weights_grid(found_item_id_, lot_code(), date_in_box(txt_date), session().current_fid, fram_wt_dtls, msg_wts);
 }
 
 void frm_add_bags::add_bag()
@@ -323,7 +324,7 @@ void frm_add_bags::msg_wts_DblClick(int row, int col)
             }
             if (result == LotChange::done)
                 txt_bags->setText(plain_number_text(read_leading_number(txt_bags->text()).to_double() - 1));
-            g().show_menu_on_close = true;
+            app_state().show_menu_on_close = true;
             found_item_id_ = item_id_by_name(session_books(), item_name_);
             fill_weights();
             return;
@@ -337,7 +338,7 @@ void frm_add_bags::msg_wts_DblClick(int row, int col)
             return;
         }
         msg_wts->set_text_matrix(row, 1, shown);
-        g().show_menu_on_close = true;
+        app_state().show_menu_on_close = true;
         fram_wt_dtls->hide();
     } catch (const db::Error& e) {
         show_error(e);

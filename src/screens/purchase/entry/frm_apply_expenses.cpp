@@ -1,6 +1,6 @@
 #include "screens/purchase/entry/frm_apply_expenses.h"
 #include "engine/purchase/day_bill/mdl_agent_charge_rates.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_messages.h"

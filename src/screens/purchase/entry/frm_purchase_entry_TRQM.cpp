@@ -4,7 +4,8 @@
 #include "engine/purchase/entry/mdl_purchase_forms.h"
 #include "screens/purchase/entry/frm_apply_expenses.h"
 #include "engine/purchase/day_bill/mdl_agent_charge_rates.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
@@ -75,7 +76,7 @@ bool operator_focus(QEvent* e)
 // them and leaves the item found before.
 void keep_item_flags(const std::optional<ItemFlags>& f, qint64& found_item_id)
 {
-    AppState& s = g();
+    AppState& s = app_state();
     s.item_wt_flag = f ? f->item_wt_flag : 0;
     s.item_pca_flag = f ? f->item_pca_flag : 0;
     s.item_qlty_flag = f ? f->item_qlty_flag : 0;
@@ -440,7 +441,7 @@ void frm_purchase_entry_TRQM::wire()
         tax_rate->setFocus();
     });
     connect(Option1, &QRadioButton::toggled, this, [this](bool on) { if (on) Option1_Click(); });
-    connect(Option2, &QRadioButton::toggled, this, [this](bool on) { if (on) g().item_wt_flag = 1; });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool on) { if (on) app_state().item_wt_flag = 1; });
 
     // The name box: every change resets the entry and lists the agents of that beginning.
     connect(txt_nm, &QLineEdit::textChanged, this, [this] { txt_nm_Change(); });
@@ -514,7 +515,7 @@ void frm_purchase_entry_TRQM::wire()
 void frm_purchase_entry_TRQM::form_load()
 {
     Option3->setChecked(true);
-    AppState& s = g();
+    AppState& s = app_state();
     s.weighing_andgi = s.weighing_bag = s.weighing_bodh = s.weighing_plastic = false;
     Option1->setAutoExclusive(false);
     Option2->setAutoExclusive(false);
@@ -532,7 +533,7 @@ void frm_purchase_entry_TRQM::form_load()
     ReadsTogether reads;
     read_year_period_and_firm_with(reads);
     std::optional<RecentLot> lot;
-    read_recent_lot_with(reads, g().current_fid, lot);
+    read_recent_lot_with(reads, session().current_fid, lot);
     lists_since(this);
     master_lists::check_with(reads, main_db(), master_lists::Which::items);
     std::optional<ItemFlags> chilli_flags;
@@ -627,7 +628,7 @@ bool frm_purchase_entry_TRQM::close_first_panel()
         txt_sno->clear();
         Text7->clear();
         fram_weght_entry->hide();
-        AppState& s = g();
+        AppState& s = app_state();
         s.weighing_andgi = s.weighing_bag = s.weighing_bodh = s.weighing_plastic = false;
         return true;
     }
@@ -663,7 +664,7 @@ bool frm_purchase_entry_TRQM::form_key_down(QKeyEvent* e)
         return false;
     case Qt::Key_F11:
         Option2->setChecked(true);
-        g().item_wt_flag = 1;
+        app_state().item_wt_flag = 1;
         return false;
     case Qt::Key_N:
         if (mods == Qt::AltModifier) {
@@ -897,7 +898,7 @@ void frm_purchase_entry_TRQM::cmb_item_LostFocus()
 void frm_purchase_entry_TRQM::load_item_options()
 {
     keep_item_flags(load_item_flags_by_name(session_books(), cmb_item->currentText()), found_item_id);
-    Frame_andgi->setVisible(g().item_andgi_flag == 1);
+    Frame_andgi->setVisible(app_state().item_andgi_flag == 1);
 }
 
 void frm_purchase_entry_TRQM::raise_panel(QWidget* panel)
@@ -914,7 +915,7 @@ void frm_purchase_entry_TRQM::show_options_panel()
         Frame5->show();
         raise_panel(Frame5);
         load_item_options();
-        const AppState& s = g();
+        const AppState& s = app_state();
         Check2->setChecked(s.item_pca_flag == 1);
         Check3->setChecked(s.item_qlty_flag == 1);
         Check4->setChecked(s.item_wt_flag == 1);
@@ -1068,7 +1069,7 @@ void frm_purchase_entry_TRQM::txt_nm_GotFocus()
 {
     try {
         const QDate date = entry_date();
-        const bool gst_era = date.isValid() && date > g().gst_start_date;
+        const bool gst_era = date.isValid() && date > session().gst_start_date;
         if (gst_era && (Option4->isChecked() || Option5->isChecked() || Option6->isChecked())) {
             ui::msg_box("Enter This Transaction in Builty Purchase Entry Section", ui::vbInformation, "Notice");
             if (const FormOpener gst = form_opener("frm_GST_Purchase")) forms::open_in_place_of(this, gst);

@@ -3,7 +3,7 @@
 #include "screens/purchase/entry/frm_purchase_entry_TRQM.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/purchase/entry/mdl_purchase_forms.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -129,7 +129,7 @@ void frm_purchase_entry_TRQM::msg_wts_double_click(int row, int col)
             }
             // The list shows what is left of the lot.
             found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
-            fill_bag_weights_grid(found_item_id, code, date, g().current_fid, fram_wt_dtls, msg_wts);
+            fill_bag_weights_grid(found_item_id, code, date, session().current_fid, fram_wt_dtls, msg_wts);
             return;
         }
         if (col != 1) return;
@@ -320,7 +320,7 @@ void frm_purchase_entry_TRQM::cmd_variety_Click()
         found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
         const QString formula = "{daily_entry_master.tranct_date}>= " + report::date_literal(date) +
                                 " and {daily_entry_master.tranct_date}<= " + report::date_literal(date) +
-                                " and {daily_entry_master.fid}=" + QString::number(g().current_fid) +
+                                " and {daily_entry_master.fid}=" + QString::number(session().current_fid) +
                                 " and {daily_entry_master.it_id}=" + QString::number(found_item_id);
         print_report(session_books(), "pur_qlt_wise_smry", false, false, 1, CrystalReport1, formula);
     } catch (const std::exception& e) {

@@ -3,7 +3,8 @@
 #include "screens/purchase/entry/frm_purchase_entry_TRQM.h"
 #include "engine/purchase/entry/mdl_purchase_forms.h"
 #include "screens/purchase/entry/frm_add_bags.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_dates.h"
 #include "engine/common/mdl_messages.h"
@@ -204,7 +205,7 @@ void frm_purchase_entry_TRQM::accept_lot_cell()
             const qint64 except = code > 0 ? 0 : entry_row_lot_code_;
             if (lot_number_is_repeated(v, agent, date, txt_lot_entry, this, except)) return;
             if (code > 0) {
-                g().saved_bags_shown = true;
+                app_state().saved_bags_shown = true;
                 open_bag_list(r);
             }
             take(col_bags);
@@ -216,7 +217,7 @@ void frm_purchase_entry_TRQM::accept_lot_cell()
                 return;
             }
             if (code > 0) {
-                AppState& s = g();
+                AppState& s = app_state();
                 s.add_bags_date = date;
                 s.add_bags_agent_name = txt_nm->text();
                 s.add_bags_lot_number = whole_count(grid->text_matrix(r, col_lot_no));
@@ -270,7 +271,7 @@ void frm_purchase_entry_TRQM::accept_lot_cell()
 
 void frm_purchase_entry_TRQM::Option1_Click()
 {
-    AppState& s = g();
+    AppState& s = app_state();
     s.item_wt_flag = 0;
     txt_quintal->clear();
     txt_kg->clear();
@@ -592,7 +593,7 @@ void frm_purchase_entry_TRQM::after_lot_saved(qint64 lot_code, Fill refresh)
     MSFlexGrid1->cancel_editor();
     MSFlexGrid1->set_rows(1);
     show_bags_of_day();
-    prepare_next_lot(g().item_lot_flag == 1);
+    prepare_next_lot(app_state().item_lot_flag == 1);
 }
 
 void frm_purchase_entry_TRQM::prepare_next_lot(bool auto_number)
@@ -623,7 +624,7 @@ void frm_purchase_entry_TRQM::open_kind_weighing(BagKind kind)
         else focus_entry_cell(col_bags);
         return;
     }
-    AppState& s = g();
+    AppState& s = app_state();
     s.weighing_andgi = kind == BagKind::andgi;
     s.weighing_bodh = kind == BagKind::bodh;
     s.weighing_bag = s.weighing_plastic = false;
@@ -652,7 +653,7 @@ void frm_purchase_entry_TRQM::txt_wt_Enter()
     msgflx_wts->set_text_matrix(r, 1, format_00_0(w.to_double()));
     Text7->setText(format_00_0((read_leading_number(Text7->text()) + w).to_double()));
     txt_sno->setText(QString::number(serial + 1));
-    const QLineEdit* count_box = g().weighing_andgi ? txt_adgi : txt_bodh;
+    const QLineEdit* count_box = app_state().weighing_andgi ? txt_adgi : txt_bodh;
     if (whole_count(count_box->text()) < serial + 1) {
         cmd_save_wt_Click();
         return;
@@ -663,7 +664,7 @@ void frm_purchase_entry_TRQM::txt_wt_Enter()
 void frm_purchase_entry_TRQM::cmd_save_wt_Click()
 {
     try {
-        const AppState& s = g();
+        const AppState& s = app_state();
         std::optional<BagKind> kind;
         if (s.weighing_andgi) kind = BagKind::andgi;
         else if (s.weighing_bag) kind = BagKind::gunny;
@@ -722,7 +723,7 @@ void frm_purchase_entry_TRQM::close_kind_weighing(BagKind kind)
     } else {
         focus_entry_cell(col_bags);
     }
-    AppState& s = g();
+    AppState& s = app_state();
     s.weighing_andgi = s.weighing_bag = s.weighing_bodh = s.weighing_plastic = false;
 }
 
@@ -732,9 +733,9 @@ void frm_purchase_entry_TRQM::open_bag_list(int row)
 {
     const qint64 code = row_lot_code(row);
     if (code <= 0) return;
-    AppState& s = g();
-    s.weighing_bag = true;
-    s.weighing_andgi = s.weighing_bodh = s.weighing_plastic = false;
+    Session& s = session();
+    app_state().weighing_bag = true;
+    app_state().weighing_andgi = app_state().weighing_bodh = app_state().weighing_plastic = false;
     found_item_id = item_id_by_name(session_books(), cmb_item->currentText());
     fill_bag_weights_grid(found_item_id, code, entry_date(), s.current_fid, fram_wt_dtls, msg_wts);
     msg_wts->show();

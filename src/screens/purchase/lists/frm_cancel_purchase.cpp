@@ -1,6 +1,6 @@
 #include "screens/purchase/lists/frm_cancel_purchase.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -98,7 +98,7 @@ void frm_cancel_purchase::disply_amounts()
         const qint64 party = names_->id() > 0 ? names_->id() : head_id_by_name_escaped(session_books(), txt_nm->text());
         if (party <= 0) return;
         open_connection();
-        bills_ = posted_bills_of_party(main_db(), g().current_fid, party, date);
+        bills_ = posted_bills_of_party(main_db(), session().current_fid, party, date);
     });
     if (bills_.empty()) return;
     msgflx->set_rows(int(bills_.size()) + 1);
@@ -123,7 +123,7 @@ void frm_cancel_purchase::msgflx_DblClick()
     CancelOutcome outcome = CancelOutcome::not_found;
     if (!report_errors([&] {
             open_connection();
-            outcome = cancel_purchase_posting(main_db(), g().current_fid, bill.q_id, bill.hd_id, g().current_user_id,
+            outcome = cancel_purchase_posting(main_db(), session().current_fid, bill.q_id, bill.hd_id, session().current_user_id,
                                               has_right(Right::pur_ed));
         }))
         return;

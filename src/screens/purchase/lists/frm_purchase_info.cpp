@@ -1,7 +1,7 @@
 #include "screens/common/form_keys.h"
 #include "screens/purchase/lists/frm_purchase_info.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -166,7 +166,7 @@ void frm_purchase_info::add_band()
     const bool ok = report_errors([&] {
         const qint64 item = item_id_by_name(session_books(), cmb_item->currentText());
         open_connection();
-        sums = band_sums(main_db(), g().current_fid, item, from, to, read_leading_number(txt_from_rate->text()),
+        sums = band_sums(main_db(), session().current_fid, item, from, to, read_leading_number(txt_from_rate->text()),
                          read_leading_number(txt_to_rate->text()));
     });
     if (!ok) return;
@@ -199,7 +199,7 @@ void frm_purchase_info::stamp_mark()
     if (!report_errors([&] {
             const qint64 item = item_id_by_name(session_books(), cmb_item->currentText());
             open_connection();
-            stamp_band(main_db(), g().current_fid, item, from, to, rate_from, rate_to, txt_qnm->text());
+            stamp_band(main_db(), session().current_fid, item, from, to, rate_from, rate_to, txt_qnm->text());
         }))
         return;
     show_saved_message();
@@ -219,7 +219,7 @@ void frm_purchase_info::cmd_print_Click()
                          read_leading_weight(MSFlexGrid1->text_matrix(r, 4))});
     if (!report_errors([&] {
             open_connection();
-            write_print_bands(main_db(), g().current_fid, from, to, bands);
+            write_print_bands(main_db(), session().current_fid, from, to, bands);
         }))
         return;
     print_report(session_books(), "Purchase_Ratewise", false, false, 1, CrystalReport1, QString());

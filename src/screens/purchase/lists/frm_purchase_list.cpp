@@ -1,5 +1,5 @@
 #include "screens/purchase/lists/frm_purchase_list.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "engine/common/mdl_messages.h"
@@ -68,13 +68,13 @@ void frm_purchase_list::cmd_print_Click()
     const QDate date = print_date();
     if (!date.isValid()) return;
     print_report(session_books(), "Purchase_List2", false, false, 1, CrystalReport1,
-                 purchase_lists::posted_bills_list_formula(date, g().current_fid));
+                 purchase_lists::posted_bills_list_formula(date, session().current_fid));
 }
 
 void frm_purchase_list::cmd_post_Click()
 {
     const QDate date = print_date();
     if (!date.isValid()) return;
-    const purchase_lists::Print p = purchase_lists::chopada_print(date, g().current_fid, g().gst_start_date);
+    const purchase_lists::Print p = purchase_lists::chopada_print(date, session().current_fid, session().gst_start_date);
     print_report(session_books(), p.report, false, false, 1, CrystalReport1, p.formula);
 }

@@ -1,7 +1,8 @@
 #include "screens/purchase/lists/frm_purchase_register.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_notice.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"
@@ -179,8 +180,8 @@ frm_purchase_register::frm_purchase_register()
 
 void frm_purchase_register::form_load()
 {
-    AppState& s = g();
-    s.register_notice_kind = "pur";
+    Session& s = session();
+    app_state().register_notice_kind = "pur";
     forms::get<frm_notice>()->show_modal();
     // The interstate rows' expenses set to 0 with the upgrade's repairs: one look for all.
     report_errors([&s] {
@@ -321,7 +322,7 @@ void frm_purchase_register::txt_to_Dt_Enter()
     txt_ac->clear();
     QDate from, to;
     if (!read_period(from, to)) return;
-    const qint64 fid = g().current_fid;
+    const qint64 fid = session().current_fid;
     std::vector<RegisterRow> found;
     if (!report_errors([&] {
             open_connection();
@@ -342,7 +343,7 @@ void frm_purchase_register::txt_to_Dt_Enter()
         show_rows(rows);
         totals = register_totals(rows);
         report_errors([] { load_firm_tin_and_type(); });
-        Label4->setText(register_heading(g().firm_tin, from, to));
+        Label4->setText(register_heading(session().firm_tin, from, to));
     }
     report_errors([&] {
         const VatCheck check = vat_check(main_db(), fid, from, to, totals);
@@ -384,7 +385,7 @@ void frm_purchase_register::cmb_names_Click()
     std::vector<PartyRow> found;
     if (!report_errors([&] {
             open_connection();
-            found = party_register_rows(main_db(), g().current_fid, account, from, to, order);
+            found = party_register_rows(main_db(), session().current_fid, account, from, to, order);
         }))
         return;
     if (found.empty()) {
@@ -399,7 +400,7 @@ void frm_purchase_register::cmb_names_Click()
     }
     show_rows(rows);
     report_errors([] { load_firm_tin_and_type(); });
-    Label4->setText(register_heading(g().firm_tin, from, to));
+    Label4->setText(register_heading(session().firm_tin, from, to));
 }
 
 void frm_purchase_register::cmd_double_Click()
@@ -409,7 +410,7 @@ void frm_purchase_register::cmd_double_Click()
     const QDate to = date_in_box(txt_to_Dt);
     if (!from.isValid() || !to.isValid()) return;
     std::vector<DuplicateBill> found;
-    if (!report_errors([&] { found = duplicate_bills(main_db(), g().current_fid, from, to); })) return;
+    if (!report_errors([&] { found = duplicate_bills(main_db(), session().current_fid, from, to); })) return;
     msgflx_double->clear();
     msgflx_double->set_cols(5);
     msgflx_double->set_fixed_cols(0);
@@ -473,7 +474,7 @@ void frm_purchase_register::print(RegisterPrint kind)
 {
     QDate from, to;
     if (!read_period(from, to)) return;
-    const AppState& s = g();
+    const Session& s = session();
     const purchase_register::Print p = register_print(kind, from, to, s.current_fid, s.gst_start_date, txt_taxrate->text());
     if (!report_errors([&] {
             open_connection();

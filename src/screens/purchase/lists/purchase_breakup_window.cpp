@@ -1,6 +1,6 @@
 #include "screens/purchase/lists/purchase_breakup_window.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -131,7 +131,7 @@ void purchase_breakup_window::txt_to_date_Enter()
     ProgressBar1->show();
     const bool ok = report_errors([&] {
         open_connection();
-        run = run_breakup(main_db(), from, g().current_fid, to, screen_.kind, title);
+        run = run_breakup(main_db(), from, session().current_fid, to, screen_.kind, title);
     });
     ProgressBar1->hide();
     if (ok) report_errors([&] { show_run(run); });

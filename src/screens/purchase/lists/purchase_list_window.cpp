@@ -1,6 +1,6 @@
 #include "screens/purchase/lists/purchase_list_window.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "engine/app/mdl_firm_year.h"
@@ -68,9 +68,9 @@ void purchase_list_window::style_with_date_and_weights()
     ReadsTogether reads;
     read_year_period_and_firm_with(reads);
     QDate last;
-    read_last_date_in_table_with(reads, g().current_fid, "Daily_Entry_Master", "Tranct_Date", last);
+    read_last_date_in_table_with(reads, session().current_fid, "Daily_Entry_Master", "Tranct_Date", last);
     db::Rows lots;
-    read_posted_weights_with(reads, g().current_fid, lots);
+    read_posted_weights_with(reads, session().current_fid, lots);
     const bool read = report_errors([&] {
         open_connection();
         reads.run(main_db());

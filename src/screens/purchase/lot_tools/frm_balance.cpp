@@ -1,6 +1,6 @@
 #include "screens/purchase/lot_tools/frm_balance.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -86,7 +86,7 @@ void frm_balance::form_load()
     Frame_plz_wt->hide();
     reset_grid();
     forms::WaitCursor busy;
-    list(g().year_from, g().year_to);
+    list(session().year_from, session().year_to);
     txt_fr_dt->setFocus();
 }
 
@@ -113,7 +113,7 @@ void frm_balance::list(const QDate& from, const QDate& to)
     std::vector<BalanceLot> lots;
     if (!report_errors([&] {
             open_connection();
-            lots = balance_bags(main_db(), g().current_fid, from, to);
+            lots = balance_bags(main_db(), session().current_fid, from, to);
         }))
         return;
     lots_ = lots;
@@ -187,7 +187,7 @@ void frm_balance::print(const QString& report)
     ProgressBar1->setRange(0, int(lots_.size()));
     const bool written = report_errors([this] {
         open_connection();
-        write_balance_print(main_db(), g().current_fid, lots_);
+        write_balance_print(main_db(), session().current_fid, lots_);
     });
     ProgressBar1->setValue(int(lots_.size()));
     Frame_plz_wt->hide();

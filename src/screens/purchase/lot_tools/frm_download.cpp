@@ -1,6 +1,6 @@
 #include "screens/purchase/lot_tools/frm_download.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -87,7 +87,7 @@ void frm_download::form_load()
 {
     style_form(this);
     setWindowState(windowState() | Qt::WindowMaximized);
-    Text1->setText(g().firm_short_code);
+    Text1->setText(session().firm_short_code);
     txt_date->setText(QDate::currentDate().toString("dd-MM-yyyy"));
     MSFlexGrid1->set_rows(1);
     MSFlexGrid1->set_cols(4);
@@ -143,12 +143,12 @@ void frm_download::Text1_Enter()
     bool stored = false;
     if (!report_errors([&] {
             open_connection();
-            stored = store_buyer_code(main_db(), g().current_fid, code);
+            stored = store_buyer_code(main_db(), session().current_fid, code);
         }))
         return;
     if (!stored) return;
     show_saved_message();
-    g().firm_short_code = code;
+    session().firm_short_code = code;
     txt_date->setFocus();
 }
 
@@ -183,7 +183,7 @@ void frm_download::fill_sellers()
     QStringList codes;
     report_errors([&] {
         open_connection();
-        codes = waiting_agent_codes(main_db(), g().current_fid, date_in_box(txt_date));
+        codes = waiting_agent_codes(main_db(), session().current_fid, date_in_box(txt_date));
     });
     cmb_sellers->clear();
     cmb_sellers->addItems(codes);
@@ -211,7 +211,7 @@ void frm_download::cmd_rearrange_Click()
     SetLotsResult result;
     if (!report_errors([&] {
             open_connection();
-            result = set_lots(main_db(), g().current_fid, date, file);
+            result = set_lots(main_db(), session().current_fid, date, file);
         }))
         return;
     if (!result.stored) {
@@ -234,7 +234,7 @@ void frm_download::cmb_sellers_Click()
     try {
         if (!date.isValid()) throw db::Error("Enter Valid Date");
         open_connection();
-        lots = imported_lots(main_db(), g().current_fid, date, cmb_sellers->currentText());
+        lots = imported_lots(main_db(), session().current_fid, date, cmb_sellers->currentText());
     } catch (const db::Error& e) {
         if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbInformation, "Sorry");
         return;
@@ -259,11 +259,11 @@ void frm_download::cmd_save_Click()
 {
     if (ui::msg_box("Are You Sure To Save these Details?", ui::vbYesNo | ui::vbQuestion, "Notice") != ui::vbYes) return;
     ImportSave save;
-    save.fid = g().current_fid;
-    save.yr_id = g().current_yr_id;
+    save.fid = session().current_fid;
+    save.yr_id = session().current_yr_id;
     save.date = date_in_box(txt_date);
     save.agent_code = cmb_sellers->currentText();
-    save.user_id = g().current_user_id;
+    save.user_id = session().current_user_id;
     ImportSaveResult result;
     if (!report_errors([&] {
             if (!save.date.isValid()) throw db::Error("Enter Valid Date");

@@ -1,6 +1,6 @@
 #include "screens/purchase/lot_tools/frm_non_checked_bills.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_msgbox.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -94,9 +94,9 @@ void frm_non_checked_bills::form_load()
     style_form(this);
     setWindowState(windowState() | Qt::WindowMaximized);
     MSFlexGrid2->hide();
-    load_year_period(g().current_yr_id);
-    txt_fr_dt->setText(g().year_from.toString("dd-MM-yyyy"));
-    txt_to_Dt->setText(g().year_to.toString("dd-MM-yyyy"));
+    load_year_period(session().current_yr_id);
+    txt_fr_dt->setText(session().year_from.toString("dd-MM-yyyy"));
+    txt_to_Dt->setText(session().year_to.toString("dd-MM-yyyy"));
     Frame1->hide();
     MSFlexGrid1->set_rows(1);
     MSFlexGrid1->set_cols(6);
@@ -157,7 +157,7 @@ void frm_non_checked_bills::txt_to_Dt_Enter()
     std::vector<CheckingDay> days;
     if (!report_errors([&] {
             open_connection();
-            days = bills_to_check(main_db(), g().current_fid, date_in_box(txt_fr_dt), date_in_box(txt_to_Dt));
+            days = bills_to_check(main_db(), session().current_fid, date_in_box(txt_fr_dt), date_in_box(txt_to_Dt));
         }))
         return;
     qint64 purchases = 0, checked = 0, to_check = 0;
@@ -196,7 +196,7 @@ void frm_non_checked_bills::MSFlexGrid1_Click()
     std::vector<WaitingAgent> agents;
     if (!report_errors([&] {
             open_connection();
-            agents = agents_to_check(main_db(), g().current_fid, date);
+            agents = agents_to_check(main_db(), session().current_fid, date);
         }))
         return;
     if (agents.empty()) {

@@ -1,7 +1,7 @@
 #include "screens/common/form_keys.h"
 #include "screens/purchase/lot_tools/frm_qtwise.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
@@ -131,7 +131,7 @@ frm_qtwise::frm_qtwise()
                                   names->clear();
                                   report_errors([&] {
                                       open_connection();
-                                      names->addItems(creditor_debtor_names_like(main_db(), g().current_fid, prefix));
+                                      names->addItems(creditor_debtor_names_like(main_db(), session().current_fid, prefix));
                                   });
                               },
                               this);
@@ -161,9 +161,9 @@ void frm_qtwise::form_load()
         set_grid_headers_8(MSFlexGrid1, "Date", "Lot Code", "Lot No", "Bags", "Weight", "Rate", "Amount", "Agent");
         set_back_color(fram_edit_qty, QColor(125, 200, 168));
         db::Connection& c = main_db();
-        quality_list_fixes(c, g().current_fid);
+        quality_list_fixes(c, session().current_fid);
         cmb_ln_wise->clear();
-        for (const qint64 line : account_lines(c, g().current_fid)) cmb_ln_wise->addItem(QString::number(line));
+        for (const qint64 line : account_lines(c, session().current_fid)) cmb_ln_wise->addItem(QString::number(line));
         cmb_ln_wise->setCurrentIndex(-1);
     });
     fram_edit_qty->hide();
@@ -258,7 +258,7 @@ void frm_qtwise::txt_to_Dt_Enter()
     if (!report_errors([&] {
             open_connection();
             item_id_ = item_id_by_name(session_books(), cmb_item->currentText());
-            qualities = qualities_of_period(main_db(), g().current_fid, item_id_, from, to);
+            qualities = qualities_of_period(main_db(), session().current_fid, item_id_, from, to);
         }))
         return;
     cmb_q_nms->clear();
@@ -309,7 +309,7 @@ void frm_qtwise::list(QualityListKind kind, qint64 line_or_agent)
     QDate from, to;
     period(from, to);
     QualityListRequest q;
-    q.fid = g().current_fid;
+    q.fid = session().current_fid;
     q.it_id = item_id_;
     q.from = from;
     q.to = to;
@@ -370,7 +370,7 @@ void frm_qtwise::cmd_print_Click()
     }
     if (!report_errors([&] {
             open_connection();
-            write_quality_print(main_db(), g().current_fid, from, to, item_id_, lots_);
+            write_quality_print(main_db(), session().current_fid, from, to, item_id_, lots_);
         }))
         return;
     const bool chosen = !cmb_q_nms->currentText().isEmpty() || !cmb_ln_wise->currentText().isEmpty();
@@ -388,7 +388,7 @@ void frm_qtwise::Command2_Click()
     print_report(session_books(), "pur_qlt_wise_smry", false, false, 1, CrystalReport1,
                  "{daily_entry_master.tranct_date}>= " + report::date_literal(from) +
                      " and {daily_entry_master.tranct_date}<= " + report::date_literal(to) +
-                     " and {daily_entry_master.fid}=" + QString::number(g().current_fid) +
+                     " and {daily_entry_master.fid}=" + QString::number(session().current_fid) +
                      " and {daily_entry_master.type}=1");
 }
 
@@ -406,7 +406,7 @@ void frm_qtwise::txt_lot_code_Enter()
     std::optional<QString> quality;
     if (!report_errors([&] {
             open_connection();
-            quality = firm_lot_quality(main_db(), g().current_fid, read_leading_whole_number(txt_lot_code->text()));
+            quality = firm_lot_quality(main_db(), session().current_fid, read_leading_whole_number(txt_lot_code->text()));
         }))
         return;
     if (!quality) {
@@ -425,8 +425,8 @@ void frm_qtwise::txt_new_qty_Enter()
     bool corrected = false;
     if (!report_errors([&] {
             open_connection();
-            corrected = correct_lot_quality(main_db(), g().current_fid, read_leading_whole_number(txt_lot_code->text()),
-                                            txt_new_qty->text(), g().current_user_id);
+            corrected = correct_lot_quality(main_db(), session().current_fid, read_leading_whole_number(txt_lot_code->text()),
+                                            txt_new_qty->text(), session().current_user_id);
         }))
         return;
     if (!corrected) {

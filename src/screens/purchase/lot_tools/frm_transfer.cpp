@@ -1,6 +1,7 @@
 #include "screens/purchase/lot_tools/frm_transfer.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -84,7 +85,7 @@ void frm_transfer::form_load()
 }
 
 // Back to the checking form, whose closing shows the menu again.
-void frm_transfer::form_unload(bool&) { g().show_menu_on_close = true; }
+void frm_transfer::form_unload(bool&) { app_state().show_menu_on_close = true; }
 
 bool frm_transfer::form_key_down(QKeyEvent* e)
 {
@@ -107,11 +108,11 @@ void frm_transfer::ff_Click()
     if (!check_right(Right::pur_ed)) return;
     if (!check_required_field(Text1, "Lot Code") || !check_required_field(cmb_nms_fr, "Name")) return;
     LotTransfer t;
-    t.fid = g().current_fid;
+    t.fid = session().current_fid;
     t.lot_code_text = Text1->text();
     t.listed = checking_lot_codes();
     t.account_name = cmb_nms_fr->text();
-    t.user_id = g().current_user_id;
+    t.user_id = session().current_user_id;
     LotTransferResult result;
     if (!report_errors([&] {
             open_connection();

@@ -2,7 +2,7 @@
 // corrections of lot lines.
 #include "screens/purchase/padatal/FRM_PTAL.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -103,7 +103,7 @@ bool FRM_PTAL::take_step(const QString& code_text)
     if (code != 0) {
         std::optional<LotForTake> lot;
         open_connection();
-        lot = lot_for_take(main_db(), g().current_fid, chilli_id(), code);
+        lot = lot_for_take(main_db(), session().current_fid, chilli_id(), code);
         if (!lot || !lot->chilli) {
             ui::msg_box(kInvalidLot, ui::vbOKOnly);
             return false;
@@ -237,7 +237,7 @@ void FRM_PTAL::txt_lt_to_Enter()
         pick.code_from = from;
         pick.code_to = to;
         open_connection();
-        const std::vector<LotForTake> lots = lots_for_take(main_db(), g().current_fid, chilli_id(), pick);
+        const std::vector<LotForTake> lots = lots_for_take(main_db(), session().current_fid, chilli_id(), pick);
         std::vector<qint64> codes;
         for (qint64 c = from; c <= to; ++c) codes.push_back(c);
         take_lots(lots, codes);
@@ -248,7 +248,7 @@ void FRM_PTAL::take_pick(const LotPick& pick)
 {
     report_errors([&] {
         open_connection();
-        const std::vector<LotForTake> lots = lots_for_take(main_db(), g().current_fid, chilli_id(), pick);
+        const std::vector<LotForTake> lots = lots_for_take(main_db(), session().current_fid, chilli_id(), pick);
         std::vector<qint64> codes;
         for (const LotForTake& l : lots) codes.push_back(l.lot_code);
         take_lots(lots, codes);
@@ -299,8 +299,8 @@ void FRM_PTAL::txt_qlt_nm_Enter()
 {
     report_errors([&] {
         open_connection();
-        if (set_lot_quality(main_db(), g().current_fid, code_of(txt_qlt_ltcd->text()), txt_qlt_nm->text(),
-                            g().current_user_id))
+        if (set_lot_quality(main_db(), session().current_fid, code_of(txt_qlt_ltcd->text()), txt_qlt_nm->text(),
+                            session().current_user_id))
             ui::msg_box("Details Saved Successfully", ui::vbInformation);
         else
             ui::msg_box(kInvalidLot, ui::vbOKOnly);
@@ -334,11 +334,11 @@ void FRM_PTAL::txt_pdtl_dtls_Enter()
         const qint64 code = code_of(txt_pdtl_dtls->text());
         open_connection();
         LotForTake lot;
-        if (auto found = lot_for_take(main_db(), g().current_fid, chilli_id(), code)) lot = *found;
+        if (auto found = lot_for_take(main_db(), session().current_fid, chilli_id(), code)) lot = *found;
         lblnmm->setText((lot.date.isValid() ? lot.date.toString("dd-MM-yy") : QString()) + "-" + lot.agent);
         lbldtlss->setText(plain(lot.bags) + "-Bags" + " Of Weight-" + format_00_0(lot.weight) + "  Rate-" +
                           format_00_00(lot.rate));
-        const std::vector<LotInPadatal> held = padatals_of_lot(main_db(), g().current_fid, code);
+        const std::vector<LotInPadatal> held = padatals_of_lot(main_db(), session().current_fid, code);
         Grid* list = lst_pdtls;
         list->clear();
         set_up_columns(list, {2000, 800, 1100}, {"Padatal", "Bags", "Weight"});
@@ -417,7 +417,7 @@ void FRM_PTAL::grid_double_click(int row, int col)
                 if (ui::msg_box("Are You Sure To Delete this Lot from The Current Padatal??",
                                 ui::vbYesNo | ui::vbQuestion, "Notice") != ui::vbYes)
                     return;
-                const DeleteResult r = remove_lot_from_padatal(main_db(), g().current_fid, txt_pdtl_nm->text(), code,
+                const DeleteResult r = remove_lot_from_padatal(main_db(), session().current_fid, txt_pdtl_nm->text(), code,
                                                                has_right(Right::pdtl_ed));
                 if (r == DeleteResult::no_right) return show_right_refused();
                 txt_pdtl_nm_Enter();

@@ -1,7 +1,7 @@
 // The padatal by lot: its two saves, the deletions and Clear All.
 #include "screens/purchase/padatal/FRM_PTAL.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -82,7 +82,7 @@ void FRM_PTAL::cmd_Deleteshrtg_Click()
     report_errors([&] {
         open_connection();
         const DeleteResult r =
-            delete_refill_groups(main_db(), g().current_fid, txt_pdtl_nm->text(), has_right(Right::pdtl_ed));
+            delete_refill_groups(main_db(), session().current_fid, txt_pdtl_nm->text(), has_right(Right::pdtl_ed));
         if (r == DeleteResult::no_right) return show_right_refused();
         done = true;
     });

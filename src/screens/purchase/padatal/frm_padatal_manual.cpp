@@ -1,7 +1,6 @@
 #include "screens/purchase/padatal/frm_padatal_manual.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
-#include "engine/app/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"

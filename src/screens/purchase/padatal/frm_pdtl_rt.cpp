@@ -1,6 +1,6 @@
 #include "screens/purchase/padatal/frm_pdtl_rt.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "engine/common/mdl_format.h"
@@ -88,7 +88,7 @@ void frm_pdtl_rt::Command1_Click()
     r.vat_to = cmb_vat_to->currentIndex();
     const bool saved = report_errors([&] {
         open_connection();
-        padatal::save_default_rates(main_db(), g().current_fid, Combo1->currentIndex(), r);
+        padatal::save_default_rates(main_db(), session().current_fid, Combo1->currentIndex(), r);
     });
     if (!saved) return;
     ui::msg_box("Details Saved Successfully.       ", ui::vbOKOnly);

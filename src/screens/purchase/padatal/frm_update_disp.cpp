@@ -1,6 +1,6 @@
 #include "screens/purchase/padatal/frm_update_disp.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "screens/common/grid_routines.h"
@@ -61,7 +61,7 @@ void frm_update_disp::form_load()
     set_up_grid();
     report_errors([&] {
         open_connection();
-        const QStringList names = padatal::open_padatal_names(main_db(), g().current_fid);
+        const QStringList names = padatal::open_padatal_names(main_db(), session().current_fid);
         if (!names.isEmpty()) fill(names, {});
     });
     centre_on_screen(this);
@@ -71,7 +71,7 @@ void frm_update_disp::list_all_padatals()
 {
     report_errors([&] {
         open_connection();
-        const std::vector<padatal::PadatalMark> all = padatal::padatal_marks(main_db(), g().current_fid);
+        const std::vector<padatal::PadatalMark> all = padatal::padatal_marks(main_db(), session().current_fid);
         if (all.empty()) return;
         QStringList names, marks;
         for (const padatal::PadatalMark& m : all) {
@@ -129,8 +129,8 @@ void frm_update_disp::apply_mark(int row, const QString& text)
     const QString name = MSFlexGrid1->text_matrix(row, 1);
     report_errors([&] {
         open_connection();
-        padatal::set_dispatched(main_db(), g().current_fid, name, read_leading_number(text) > Money(),
-                                g().current_user_id);
+        padatal::set_dispatched(main_db(), session().current_fid, name, read_leading_number(text) > Money(),
+                                session().current_user_id);
     });
     // On to the mark cell of the next row (a row is added after the last).
     move_to_next_cell();

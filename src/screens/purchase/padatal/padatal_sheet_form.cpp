@@ -1,6 +1,6 @@
 #include "screens/purchase/padatal/padatal_sheet_form.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -485,7 +485,7 @@ void padatal_sheet_form::load_default_rates()
     report_errors([&] {
         open_connection();
         const int type = default_rates_type();
-        const std::optional<DefaultRates> stored = stored_default_rates(main_db(), g().current_fid, type);
+        const std::optional<DefaultRates> stored = stored_default_rates(main_db(), session().current_fid, type);
         const DefaultRates r = stored.value_or(DefaultRates{});
         auto text = [&](const Money& m) { return sheet_rate_text(by_lot() ? SheetKind::by_lot : SheetKind::manual, m); };
         txt_crt_per_bag->setText(text(r.cartage));
@@ -516,7 +516,7 @@ void padatal_sheet_form::list_open_padatals()
 {
     report_errors([&] {
         open_connection();
-        const QStringList names = open_padatal_names(main_db(), g().current_fid, kind());
+        const QStringList names = open_padatal_names(main_db(), session().current_fid, kind());
         lst_pdtl_nms->clear();
         if (names.isEmpty()) {
             if (by_lot()) {
@@ -554,7 +554,7 @@ void padatal_sheet_form::txt_pdtl_nm_Enter()
 {
     report_errors([&] {
         open_connection();
-        const LoadedPadatal p = load_padatal(main_db(), g().current_fid, txt_pdtl_nm->text(), kind());
+        const LoadedPadatal p = load_padatal(main_db(), session().current_fid, txt_pdtl_nm->text(), kind());
         if (!p.found) {
             // The sheet keeps nothing of the padatal looked for.
             txt_ttl_bags->clear();
@@ -813,7 +813,7 @@ SheetBoxes padatal_sheet_form::sheet_boxes() const
 
 SaveRequest padatal_sheet_form::save_request(SaveKind kind, const QString& replaces) const
 {
-    const AppState& s = g();
+    const Session& s = session();
     SaveRequest r;
     r.kind = kind;
     r.fid = s.current_fid;
@@ -932,7 +932,7 @@ bool padatal_sheet_form::ask_and_delete_padatal()
     report_errors([&] {
         open_connection();
         const DeleteResult r =
-            delete_padatal(main_db(), g().current_fid, txt_pdtl_nm->text(), kind(), has_right(Right::pdtl_ed));
+            delete_padatal(main_db(), session().current_fid, txt_pdtl_nm->text(), kind(), has_right(Right::pdtl_ed));
         if (r == DeleteResult::no_right) return show_right_refused();
         deleted = true;   // also when the firm has no padatal of the name: the sheet is cleared
     });

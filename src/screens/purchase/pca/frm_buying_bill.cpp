@@ -1,7 +1,8 @@
 #include "screens/purchase/pca/frm_buying_bill.h"
 #include "screens/platform/forms/unconfirmed_saves.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "screens/common/bill_screen.h"
 #include "engine/common/mdl_account_lookups.h"
@@ -337,8 +338,8 @@ bool frm_buying_bill::form_event_filter(QObject* watched, QEvent* e)
 
 void frm_buying_bill::form_load()
 {
-    AppState& s = g();
-    s.show_menu_on_close = true;
+    Session& s = session();
+    app_state().show_menu_on_close = true;
     // The year and firm, the first day to bill and the number the next bill takes, in one wait.
     ReadsTogether reads;
     read_year_period_and_firm_with(reads);
@@ -358,7 +359,7 @@ void frm_buying_bill::form_load()
     Frame8->show();
     lay_out_grid();
     if (read) {
-        txt_op_date->setText((first.isValid() ? first : proposed_day(g().year_from, g().year_to)).toString("dd-MM-yyyy"));
+        txt_op_date->setText((first.isValid() ? first : proposed_day(session().year_from, session().year_to)).toString("dd-MM-yyyy"));
         show_proposed_number(number);
     }
     write(Box::cmn_rate, "2");
@@ -426,7 +427,7 @@ std::vector<pca::GridRow> frm_buying_bill::grid_rows() const
 void frm_buying_bill::propose_number()
 {
     open_connection();
-    show_proposed_number(shown_next_number(main_db(), g().current_fid, pca::kNumberRegister, "bl_no"));
+    show_proposed_number(shown_next_number(main_db(), session().current_fid, pca::kNumberRegister, "bl_no"));
 }
 
 void frm_buying_bill::show_proposed_number(qint64 number)
@@ -524,7 +525,7 @@ void frm_buying_bill::txt_op_date_Enter()
 
 void frm_buying_bill::cmb_item_Click()
 {
-    AppState& s = g();
+    Session& s = session();
     found_item_id_ = item_id_by_name(session_books(), cmb_item->currentText());
     if (fill_weighed_parties_not_billed(bill_date(), s.current_fid, cmb_commission_agents_name, found_item_id_))
         cmb_commission_agents_name->setCurrentIndex(-1);
@@ -543,7 +544,7 @@ void frm_buying_bill::cmb_commission_agents_name_Click()
         write(Box::cmn_rate, "2");
         cmd_ok->setEnabled(true);
         const qint64 party = head_id_by_name(session_books(), cmb_commission_agents_name->currentText().trimmed());
-        const QStringList codes = pca::party_paise_codes(main_db(), g().current_fid, bill_date(), party);
+        const QStringList codes = pca::party_paise_codes(main_db(), session().current_fid, bill_date(), party);
         cmb_dec->clear();
         for (const QString& code : codes)
             if (!decimal_is(code)) cmb_dec->addItem(code);
@@ -559,7 +560,7 @@ void frm_buying_bill::cmb_commission_agents_name_Click()
 
 void frm_buying_bill::load_party(bool whole_day)
 {
-    AppState& s = g();
+    Session& s = session();
     MSFlexGrid1->clear();
     MSFlexGrid1->set_rows(1);
     bill_.rows.clear();
@@ -623,7 +624,7 @@ void frm_buying_bill::txt_ltcd_Enter()
         return;
     }
     report_errors([&] {
-        AppState& s = g();
+        Session& s = session();
         db::Connection& c = main_db();
         const std::optional<pca::EntryLot> entry = pca::lot_for_entry(c, s.current_fid, day, code);
         if (!entry) {
@@ -659,7 +660,7 @@ void frm_buying_bill::MSFlexGrid1_DblClick()
     if (r < 1 || r >= MSFlexGrid1->rows()) return;
     if (ui::msg_box(kRemoveLotQuestion, ui::vbYesNo, "Caution") != ui::vbYes) return;
     const qint64 code = read_leading_whole_number(MSFlexGrid1->text_matrix(r, pca::col_lot_code));
-    if (!report_errors([&] { unmark_lots_for_buying(main_db(), {code}, g().current_user_id); })) return;
+    if (!report_errors([&] { unmark_lots_for_buying(main_db(), {code}, session().current_user_id); })) return;
     cmb_dec_Click();
 }
 
@@ -671,7 +672,7 @@ void frm_buying_bill::txt_inv_no_Enter()
     for (QWidget* w : std::initializer_list<QWidget*>{Frame1, Frame2, Frame4, Frame12}) w->hide();
     set_grid_headings();
     report_errors([&] {
-        const AppState& s = g();
+        const Session& s = session();
         const qint64 number = read_leading_whole_number(txt_inv_no->text());
         const auto stored = pca::stored_bill(main_db(), s.current_fid, number, s.year_from, s.year_to);
         // The screen takes up another document.
@@ -707,7 +708,7 @@ void frm_buying_bill::txt_inv_no_Enter()
 
 void frm_buying_bill::cmd_ok_Click()
 {
-    AppState& s = g();
+    Session& s = session();
     if (!check_number_boxes(this)) return;
     const qint64 party = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
     if (ui::msg_box(kWantToSave, ui::vbYesNo, "Notice") != ui::vbYes) return;
@@ -848,14 +849,14 @@ void frm_buying_bill::cmd_print_Click()
         const qint64 item = item_id_by_name(session_books(), cmb_item->currentText());
         const qint64 number = read_leading_whole_number(txt_inv_no->text());
         print_report(session_books(), pca::bill_report_name(item), false, false, 1, CrystalReport1,
-                     pca::bill_report_formula(number, g().current_fid));
+                     pca::bill_report_formula(number, session().current_fid));
     });
 }
 
 void frm_buying_bill::Command9_Click()
 {
     report_errors([&] {
-        const AppState& s = g();
+        const Session& s = session();
         const qint64 party = head_id_by_name(session_books(), cmb_commission_agents_name->currentText());
         pca::fill_agents_bill(main_db(), s.current_fid, party, bill_date(), grid_rows());
         print_report(session_books(), "agents_bill", false, false, 1, CrystalReport1, QString());

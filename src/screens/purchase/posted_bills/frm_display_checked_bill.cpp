@@ -1,6 +1,7 @@
 #include "screens/purchase/posted_bills/frm_display_checked_bill.h"
 #include "engine/books/account_statement/mdl_statement.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/field_check_boxes.h"
 #include "screens/platform/forms/form_openers.h"
@@ -40,7 +41,7 @@ frm_display_checked_bill::frm_display_checked_bill() : posted_bill_form("Checked
 
 void frm_display_checked_bill::load_bill()
 {
-    g().cheque_amount = Money();
+    app_state().cheque_amount = Money();
     const AgentBillRules rules = checked_bill_rules();
     const LoadedPostedBill bill = load_and_show(rules);
     prepare_bill(false, key_.lot_type);
@@ -73,7 +74,7 @@ void frm_display_checked_bill::expense_name_chosen(int line)
 
 void frm_display_checked_bill::cmd_print_Click()
 {
-    const AppState& s = g();
+    const Session& s = session();
     if (!check_number_boxes(this)) return;
     if (!report_errors([&] { write_printed_bill(session_books(), bill_of_boxes(), p_bl_no_); })) return;
     print_report(session_books(), "Purchase_bill", false, false, 1, CrystalReport1, paid_bill_formula(key_.date, s.current_fid, key_.hd_id));
@@ -81,7 +82,7 @@ void frm_display_checked_bill::cmd_print_Click()
 
 void frm_display_checked_bill::Command1_Click()
 {
-    AppState& s = g();
+    AppState& s = app_state();
     s.cheque_amount = read_leading_number(txt_grand->text());
     open_form("frm_issue_cheque", ChequeRequest{key_.hd_id, p_bl_no_, key_.date});
 }

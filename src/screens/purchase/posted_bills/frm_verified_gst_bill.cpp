@@ -1,6 +1,6 @@
 #include "screens/purchase/posted_bills/frm_verified_gst_bill.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"
@@ -16,7 +16,7 @@ frm_verified_gst_bill::frm_verified_gst_bill() : posted_bill_form("Verified Purc
 void frm_verified_gst_bill::take_hand_over()
 {
     posted_bill_form::take_hand_over();
-    const AppState& s = g();
+    const Session& s = session();
     by_number_.reset();
     if (const qint64 number = std::exchange(request.listed_bill_no, 0); number != 0) {
         p_bl_no_ = number;

@@ -1,5 +1,5 @@
 #include "screens/purchase/posted_bills/posted_bill_form.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/app/mdl_user_rights.h"
@@ -20,7 +20,7 @@ void posted_bill_form::take_hand_over()
 LoadedPostedBill posted_bill_form::load_and_show(const AgentBillRules& rules, const std::optional<ShowBillKey>& within)
 {
     PostedBillRequest req;
-    req.fid = g().current_fid;
+    req.fid = session().current_fid;
     req.p_bl_no = p_bl_no_;
     req.date = line_date_;
     req.agent = line_agent_;
@@ -65,6 +65,6 @@ bool posted_bill_form::may_change_bill() { return check_right(Right::pur_ed); }
 
 TdsYear posted_bill_form::tds_year() const
 {
-    const AppState& s = g();
+    const Session& s = session();
     return {s.firm_is_tds, s.year_from, s.year_to};
 }

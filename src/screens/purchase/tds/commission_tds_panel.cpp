@@ -1,7 +1,7 @@
 #include "screens/purchase/tds/commission_tds_panel.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -99,7 +99,7 @@ CommissionTdsPanel::CommissionTdsPanel(QWidget* parent) : QGroupBox("Frame1", pa
 
 void CommissionTdsPanel::prepare()
 {
-    const AppState& s = g();
+    const Session& s = session();
     cmb_mnth->clear();
     cmb_mnth->addItems({"April", "May", "June", "July", "August", "September", "October", "November", "December",
                         "January", "February", "March"});
@@ -146,7 +146,7 @@ void CommissionTdsPanel::txt_to_Dt_Enter()
     List1->clear();
     panel_step([this] {
         open_connection();
-        const AppState& s = g();
+        const Session& s = session();
         for (const CommissionAgent& a : commission_agents(main_db(), s.current_fid, s.year_from, s.year_to)) {
             auto* item = new QListWidgetItem(a.name, List1);
             item->setData(Qt::UserRole, a.hd_id);
@@ -160,7 +160,7 @@ void CommissionTdsPanel::txt_to_Dt_Enter()
 
 TdsRun CommissionTdsPanel::run_for(qint64 agent) const
 {
-    const AppState& s = g();
+    const Session& s = session();
     TdsRun run;
     run.route = TdsRoute::panel;
     run.fid = s.current_fid;

@@ -1,6 +1,6 @@
 #include "screens/purchase/tds/frm_commission_master.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_messages.h"
@@ -55,7 +55,7 @@ void frm_commission_master::show_totals()
 {
     report_errors([this] {
         open_connection();
-        const CommissionTdsTotals t = commission_tds_totals(main_db(), g().current_fid);
+        const CommissionTdsTotals t = commission_tds_totals(main_db(), session().current_fid);
         if (t.credit) Label4->setText("Credit: " + format_00_00(*t.credit));
         if (t.debit) Label4->setText(Label4->text() + "   Debit: " + format_00_00(*t.debit));
     });

@@ -1,7 +1,7 @@
 #include "screens/purchase/tds/frm_gin_bill.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/masters/mdl_account_reads.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -161,7 +161,7 @@ void frm_gin_bill::opening_state()
     recalled_no_ = 0;
     report_errors([this] {
         open_connection();
-        txt_inv_no->setText(QString::number(next_ginning_number(main_db(), g().current_fid)));
+        txt_inv_no->setText(QString::number(next_ginning_number(main_db(), session().current_fid)));
     });
     for (QWidget* w : std::initializer_list<QWidget*>{msgflx, txt_total, cmd_save, cmd_print, cmd_cancel, lst_item,
                                                       fram_show_address})
@@ -221,7 +221,7 @@ void frm_gin_bill::make_cash_bill()
     report_errors([this] {
         open_connection();
         txt_id->setText(QString::number(
-            find_or_create_head(main_db(), g().current_fid, kGinningCashAccount, 3, kGinningCashGroup)));
+            find_or_create_head(main_db(), session().current_fid, kGinningCashAccount, 3, kGinningCashGroup)));
     });
     lst_item->hide();
     txt_sr_no->setFocus();
@@ -324,12 +324,12 @@ void frm_gin_bill::cmd_save_Click()
 {
     if (ui::msg_box("Are You Sure to Save These Details?", ui::vbYesNo | ui::vbQuestion, "Notice") != ui::vbYes) return;
     GinningBillSave bill;
-    bill.fid = g().current_fid;
+    bill.fid = session().current_fid;
     bill.inv_no = read_leading_whole_number(txt_inv_no->text());
     bill.number_text = txt_inv_no->text();
     bill.date = date_in_box(txt_date);
-    bill.year_from = g().year_from;
-    bill.year_to = g().year_to;
+    bill.year_from = session().year_from;
+    bill.year_to = session().year_to;
     bill.party_name = txt_party_nm->text();
     bill.party_id = read_leading_whole_number(txt_id->text());
     bill.lines = grid_lines();
@@ -368,7 +368,7 @@ void frm_gin_bill::txt_inv_no_Enter()
     std::vector<GinningRecallLine> lines;
     if (!report_errors([&] {
             open_connection();
-            lines = GET_GINNING_BILL_DETAILS(main_db(), number, g().current_fid);
+            lines = GET_GINNING_BILL_DETAILS(main_db(), number, session().current_fid);
         }))
         return;
     if (lines.empty()) return;
@@ -398,7 +398,7 @@ void frm_gin_bill::cmd_cancel_Click()
     if (ui::msg_box("Are You Sure to Delete this Bill?", ui::vbYesNo | ui::vbQuestion, "Notice") != ui::vbYes) return;
     if (!report_errors([this] {
             open_connection();
-            delete_ginning_bill(main_db(), g().current_fid, read_leading_whole_number(txt_inv_no->text()));
+            delete_ginning_bill(main_db(), session().current_fid, read_leading_whole_number(txt_inv_no->text()));
         }))
         return;
     ui::msg_box("Bill Deleted!!", ui::vbInformation, "Deleted");
@@ -409,6 +409,6 @@ void frm_gin_bill::cmd_cancel_Click()
 void frm_gin_bill::cmd_print_Click()
 {
     print_report(session_books(), "Ginning_Bill", false, false, 1, CrystalReport1,
-                 "{ginning_master.fid}=" + QString::number(g().current_fid) +
+                 "{ginning_master.fid}=" + QString::number(session().current_fid) +
                      " and {ginning_master.inv_no}=" + QString::number(read_leading_whole_number(txt_inv_no->text())));
 }

@@ -1,6 +1,6 @@
 #include "screens/purchase/tds/frm_new_tds.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -83,10 +83,10 @@ frm_new_tds::frm_new_tds()
 void frm_new_tds::form_load()
 {
     style_form(this);
-    const AppState& s = g();
+    const Session& s = session();
     load_year_period(s.current_yr_id);
-    start_year_ = QString::number(g().year_from.year());
-    end_year_ = QString::number(g().year_to.year());
+    start_year_ = QString::number(session().year_from.year());
+    end_year_ = QString::number(session().year_to.year());
     setWindowState(windowState() | Qt::WindowMaximized);
     cmb_mnth->clear();
     cmb_mnth->addItems({"April", "May", "June", "July", "August", "September", "October", "November", "December",
@@ -151,7 +151,7 @@ void frm_new_tds::txt_to_Dt_Enter()
     rows_.clear();
     report_errors([this] {
         open_connection();
-        const AppState& s = g();
+        const Session& s = session();
         rows_ = list_tds_details(main_db(), s.current_fid, date_in_box(txt_fr_dt), date_in_box(txt_to_Dt), s.year_from);
     });
     msgflx->set_rows(int(rows_.size()) + 1);
@@ -180,7 +180,7 @@ void frm_new_tds::print(const QString& report, bool with_kind)
         }
     if (!report_errors([&] {
             open_connection();
-            write_tds_print_rows(main_db(), g().current_fid, from, to, rows_, with_kind);
+            write_tds_print_rows(main_db(), session().current_fid, from, to, rows_, with_kind);
         }))
         return;
     print_report(session_books(), report, false, false, 1, CrystalReport1, QString());

@@ -1,6 +1,6 @@
 #include "screens/purchase/verification/frm_check_multiple_bill_nos.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
@@ -35,7 +35,7 @@ void frm_check_multiple_bill_nos::form_load()
     MSFlexGrid1->set_rows(1);
     try {
         open_connection();
-        const qint64 fid = g().current_fid;
+        const qint64 fid = session().current_fid;
         const auto repeated = repeated_agent_bill_numbers(main_db(), fid);
         MSFlexGrid1->set_rows(int(repeated.size()) + 1);
         const Books books = session_books().of_firm(fid);

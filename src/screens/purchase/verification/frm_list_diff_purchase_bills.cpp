@@ -1,6 +1,6 @@
 #include "screens/purchase/verification/frm_list_diff_purchase_bills.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/platform/forms/form_openers.h"
@@ -40,7 +40,7 @@ void frm_list_diff_purchase_bills::form_load()
 
 void frm_list_diff_purchase_bills::load_bills()
 {
-    const AppState& s = g();
+    const Session& s = session();
     Label1->setText(request.date.toString("dd-MM-yyyy"));
     msgflx_list->set_rows(1);
     bills_.clear();
@@ -87,7 +87,7 @@ void frm_list_diff_purchase_bills::msgflx_list_DblClick()
     if (ui::msg_box("Are you Sure to Cancel Posting Of Amount " + msgflx_list->text_matrix(r, 1) + "  ?",
                     ui::vbYesNo) != ui::vbYes)
         return;
-    const AppState& s = g();
+    const Session& s = session();
     DiffCancel result = DiffCancel::no_vat_row;
     try {
         open_connection();

@@ -1,7 +1,8 @@
 #include "screens/purchase/verification/frm_verify_bill.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -239,7 +240,7 @@ void frm_verify_bill::open_screen()
 {
     open_connection();
     db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
+    const qint64 fid = session().current_fid;
     // The columns first; then the repairs' looks, the opening's reads and the unposted lots'
     // weights in one wait, and only what needs writing after it, in one transaction.
     ensure_verify_bill_columns(c);
@@ -261,7 +262,7 @@ void frm_verify_bill::form_activate()
     if (!std::exchange(marks_cleared_at_opening_, false)) {
         trapped([] {
             open_connection();
-            clear_left_out_marks(main_db(), g().current_fid);
+            clear_left_out_marks(main_db(), session().current_fid);
         });
     }
     // Back from the agent's bill the screen has a new layout (its list put away while it
@@ -280,7 +281,7 @@ void frm_verify_bill::Get_dates()
     std::vector<PendingDate> dates;
     if (!trapped([&] {
             open_connection();
-            dates = pending_dates(main_db(), g().current_fid);
+            dates = pending_dates(main_db(), session().current_fid);
         }))
         return;
     show_dates(dates);
@@ -474,7 +475,7 @@ void frm_verify_bill::fill_list(const std::optional<QString>& name)
         list_item_name_ = item_name;
         DayListRequest req;
         req.date = date;
-        req.fid = g().current_fid;
+        req.fid = session().current_fid;
         req.it_id = it_id;
         req.verified = Check1->isChecked();
         req.name = name;
@@ -523,7 +524,7 @@ void frm_verify_bill::fill_list(const std::optional<QString>& name)
     if (name && list.urd_rows > 0) {
         // The URD counter: the firm's last URD bill number and one for each URD bill listed.
         trapped([&] {
-            txt_urd_bill->setText(QString::number(largest_urd_bill_no(main_db(), g().current_fid) + list.urd_rows));
+            txt_urd_bill->setText(QString::number(largest_urd_bill_no(main_db(), session().current_fid) + list.urd_rows));
         });
     }
 
@@ -541,7 +542,7 @@ void frm_verify_bill::fill_list(const std::optional<QString>& name)
     }
     // Lots re-weighed for the list have moved the day's value since.
     if (list.lots_reweighed > 0)
-        trapped([&] { summary = day_purchase_summary(main_db(), date, g().current_fid, list_item_id_); });
+        trapped([&] { summary = day_purchase_summary(main_db(), date, session().current_fid, list_item_id_); });
     lbl_smry->setText(day_summary_caption(summary));
     lbl_smry->show();
     cmd_post->setFocus();
@@ -563,7 +564,7 @@ void frm_verify_bill::msgflx_list_DblClick()
     if (r < 1 || r >= msgflx_list->rows()) return;
     const RequestOpener<AgentBillRequest> open = request_opener<AgentBillRequest>("frm_show_bill");
     if (!open) return;
-    AppState& s = g();
+    Session& s = session();
     const auto cell = [&](int c) { return msgflx_list->text_matrix(r, c); };
     AgentBillRequest bill;
     bill.bill_number = read_leading_whole_number(cell(20));
@@ -725,7 +726,7 @@ void frm_verify_bill::Text1_Enter()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = trapped([&] {
         open_connection();
-        const AppState& s = g();
+        const Session& s = session();
         result = store_agents_bill_number(main_db(), s.current_fid, day, agent, lot_type, list_item_id_, s.year_from,
                                           s.year_to, text);
     });
@@ -776,7 +777,7 @@ std::vector<ListBill> frm_verify_bill::list_bills() const
 
 PostingDay frm_verify_bill::posting_day() const
 {
-    const AppState& s = g();
+    const Session& s = session();
     PostingDay day;
     // The rows belong to the date and commodity the list was filled for.
     day.date = list_date_;
@@ -800,7 +801,7 @@ void frm_verify_bill::review_stop(int row)
 bool frm_verify_bill::post_rows(int from, int to, PostRoute route)
 {
     const PostingDay day = posting_day();
-    AppState& s = g();
+    AppState& s = app_state();
     for (int r = from; r <= to && r < msgflx_list->rows(); ++r) {
         msgflx_list->set_top_row(r);
         Text1->clear();
@@ -906,7 +907,7 @@ void frm_verify_bill::cmd_cancel_Click()
     const QDate day = date_in_box(txt_date);
     if (!trapped([&] {
             open_connection();
-            cancel_posting_of_date(main_db(), g().current_fid, day, g().current_user_id);
+            cancel_posting_of_date(main_db(), session().current_fid, day, session().current_user_id);
         }))
         return;
     ui::msg_box("Posted Amounts Removed", ui::vbInformation);
@@ -927,7 +928,7 @@ void frm_verify_bill::cmd_undo_Click()
         return;
     if (!trapped([&] {
             open_connection();
-            undo_posting_of_agents(main_db(), g().current_fid, day, agents, g().current_user_id);
+            undo_posting_of_agents(main_db(), session().current_fid, day, agents, session().current_user_id);
         }))
         return;
     ui::msg_box("Please Resave the Bills", ui::vbInformation);
@@ -940,13 +941,13 @@ void frm_verify_bill::cmd_print_Click()
 {
     if (!check_valid_date_tint_form(txt_date, this)) return;
     print_report(session_books(), "Purchase_List_New", false, false, 1, CrystalReport1,
-                 purchase_list_formula(date_in_box(txt_date), g().current_fid));
+                 purchase_list_formula(date_in_box(txt_date), session().current_fid));
 }
 
 void frm_verify_bill::cm_bags_Click()
 {
     if (!check_valid_date_tint_form(txt_date, this)) return;
-    print_report(session_books(), "bags", false, false, 1, CrystalReport1, bags_report_formula(date_in_box(txt_date), g().current_fid));
+    print_report(session_books(), "bags", false, false, 1, CrystalReport1, bags_report_formula(date_in_box(txt_date), session().current_fid));
 }
 
 void frm_verify_bill::show_repeated_bill_numbers()

@@ -1,6 +1,6 @@
 #include "screens/reports/account_reports/frm_all_accounts.h"
 #include "engine/platform/guard.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "engine/app/mdl_firm_year.h"
@@ -51,10 +51,10 @@ frm_all_accounts::frm_all_accounts()
 void frm_all_accounts::form_load()
 {
     style_form(this);
-    report_errors([] { load_year_period(g().current_yr_id); });
+    report_errors([] { load_year_period(session().current_yr_id); });
     setWindowTitle("Ledger Statement");
-    txt_fr_dt->setText(g().year_from.toString("dd-MM-yyyy"));
-    txt_to_Dt->setText(g().year_to.toString("dd-MM-yyyy"));
+    txt_fr_dt->setText(session().year_from.toString("dd-MM-yyyy"));
+    txt_to_Dt->setText(session().year_to.toString("dd-MM-yyyy"));
     txt_fr_dt->setFocus();
 }
 

@@ -1,6 +1,6 @@
 #include "screens/reports/account_reports/frm_bal_sht_grpwise.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
@@ -105,12 +105,12 @@ void frm_bal_sht_grpwise::form_load()
     setWindowState(windowState() | Qt::WindowMaximized);
     set_key_preview(true);
     if (read) {
-        Label4->setText(g().firm_name_caption);
+        Label4->setText(session().firm_name_caption);
         fill_group_list(cmb_grp, groups);
         cmb_grp->setCurrentIndex(-1);
     }
-    Text5->setText(g().year_from.toString("dd-MM-yyyy"));
-    text6->setText(g().year_to.toString("dd-MM-yyyy"));
+    Text5->setText(session().year_from.toString("dd-MM-yyyy"));
+    text6->setText(session().year_to.toString("dd-MM-yyyy"));
     loading_ = false;
     cmb_grp->setFocus();
 }

@@ -1,5 +1,5 @@
 #include "screens/reports/account_reports/frm_dts.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_firm_year.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_report.h"
@@ -32,8 +32,8 @@ void frm_dts::form_load()
     gr->set_cols(2);
     gr->set_rows(1);
     report_errors([gr] {
-        load_year_period(g().current_yr_id);
-        const std::vector<QDate> dates = account_reports::transaction_dates(session_books(), g().year_from, g().year_to);
+        load_year_period(session().current_yr_id);
+        const std::vector<QDate> dates = account_reports::transaction_dates(session_books(), session().year_from, session().year_to);
         gr->set_redraw(false);
         gr->set_rows(1 + int(dates.size()));
         for (int i = 0; i < int(dates.size()); ++i) {

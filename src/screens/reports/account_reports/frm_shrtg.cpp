@@ -1,5 +1,5 @@
 #include "screens/reports/account_reports/frm_shrtg.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
@@ -41,8 +41,8 @@ frm_shrtg::frm_shrtg()
 void frm_shrtg::form_load()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
-    report_errors([] { load_year_period(g().current_yr_id); });
-    txt_date->setText(g().year_to.toString("dd-MM-yyyy"));
+    report_errors([] { load_year_period(session().current_yr_id); });
+    txt_date->setText(session().year_to.toString("dd-MM-yyyy"));
     style_form(this);
     txt_wt->setFocus();
 }

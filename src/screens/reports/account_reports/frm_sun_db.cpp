@@ -1,6 +1,6 @@
 #include "screens/reports/account_reports/frm_sun_db.h"
 #include "engine/books/payments/mdl_payment_lists.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"

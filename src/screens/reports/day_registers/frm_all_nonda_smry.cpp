@@ -1,6 +1,6 @@
 #include "screens/reports/day_registers/frm_all_nonda_smry.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_msgbox.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -122,9 +122,9 @@ void frm_all_nonda_smry::form_load()
     const int widths[] = {600, 1500, 1800, 1800, 1800, 2000};
     for (int c = 0; c < 6; ++c) MSFlexGrid1->set_col_width(c, widths[c]);
     set_grid_headers_6(MSFlexGrid1, "S.No", "Date", "Credit", "Debit", "Difference", "Type");
-    report_errors([] { load_year_period(g().current_yr_id); });
-    txt_fr_dt->setText(g().year_from.toString("dd-MM-yyyy"));
-    txt_to_Dt->setText(g().year_to.toString("dd-MM-yyyy"));
+    report_errors([] { load_year_period(session().current_yr_id); });
+    txt_fr_dt->setText(session().year_from.toString("dd-MM-yyyy"));
+    txt_to_Dt->setText(session().year_to.toString("dd-MM-yyyy"));
     msgflx_sale->set_rows(1);
     msgflx_sale->set_cols(3);
     set_grid_headers_3(msgflx_sale, "Inv No", "Credit", "Debit");
@@ -205,7 +205,7 @@ void frm_all_nonda_smry::build_summary()
     ProgressBar1->show();
     const bool read = report_errors([&] {
         open_connection();
-        days_ = day_summary::summary_days(main_db(), g().current_fid, from, to);
+        days_ = day_summary::summary_days(main_db(), session().current_fid, from, to);
     });
     if (!read) {
         ProgressBar1->hide();
@@ -255,9 +255,9 @@ void frm_all_nonda_smry::MSFlexGrid1_DblClick(int row, int col)
     const bool want_invoices = d.differs() && col == 3;
     if (!report_errors([&] {
             open_connection();
-            sides = day_summary::day_sides(main_db(), g().current_fid, d.date);
+            sides = day_summary::day_sides(main_db(), session().current_fid, d.date);
             if (want_invoices && day_summary::sales_differ(sides))
-                invoices = day_summary::day_invoice_sums(main_db(), g().current_fid, d.date);
+                invoices = day_summary::day_invoice_sums(main_db(), session().current_fid, d.date);
         }))
         return;
     lbl_show->setText(day_summary::balance_text(sides));
@@ -306,7 +306,7 @@ void frm_all_nonda_smry::Command2_Click()
     if (!asked_twice("DoYou Want To Delete Nonda Differance??")) return;
     if (!report_errors([] {
             open_connection();
-            day_summary::delete_pca_round_offs(session_books(), g().year_from);
+            day_summary::delete_pca_round_offs(session_books(), session().year_from);
         }))
         return;
     ui::msg_box("Deleted Successfully", ui::vbOKOnly);

@@ -1,7 +1,7 @@
 #include "screens/reports/day_registers/frm_dl_reg.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -123,12 +123,12 @@ void frm_dl_reg::Command1_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool stamped = report_errors([&] {
         open_connection();
-        day_summary::stamp_purchase_list(main_db(), g().current_fid, day);
+        day_summary::stamp_purchase_list(main_db(), session().current_fid, day);
     });
     QApplication::restoreOverrideCursor();
     if (!stamped) return;
     print_report(session_books(), "Purchase_List_New", false, false, 1, CrystalReport1,
-                 day_summary::purchase_list_formula(day, g().current_fid));
+                 day_summary::purchase_list_formula(day, session().current_fid));
 }
 
 void frm_dl_reg::Command2_Click()
@@ -139,8 +139,8 @@ void frm_dl_reg::Command2_Click()
     day_summary::PurchaseBook book;
     if (!report_errors([&] {
             open_connection();
-            book = day_summary::purchase_book(main_db(), g().current_fid, from, to);
-            if (book.bills > 0) day_summary::write_purchase_book_totals(main_db(), g().current_fid, from, to, book);
+            book = day_summary::purchase_book(main_db(), session().current_fid, from, to);
+            if (book.bills > 0) day_summary::write_purchase_book_totals(main_db(), session().current_fid, from, to, book);
         }))
         return;
     if (book.bills == 0) {
@@ -148,5 +148,5 @@ void frm_dl_reg::Command2_Click()
         return;
     }
     print_report(session_books(), "tembara_chopada", false, false, 1, CrystalReport1,
-                 day_summary::purchase_book_formula(from, to, g().current_fid));
+                 day_summary::purchase_book_formula(from, to, session().current_fid));
 }

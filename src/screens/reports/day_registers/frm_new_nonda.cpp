@@ -1,6 +1,6 @@
 #include "screens/reports/day_registers/frm_new_nonda.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -47,7 +47,7 @@ void frm_new_nonda::run()
     check_masked_date(Text1);
     const QDate day = date_in_box(Text1);
     if (!day.isValid()) return;
-    const qint64 fid = g().current_fid;
+    const qint64 fid = session().current_fid;
     QString report;
     {
         forms::WaitCursor busy;

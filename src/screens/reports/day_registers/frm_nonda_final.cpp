@@ -1,6 +1,6 @@
 #include "screens/reports/day_registers/frm_nonda_final.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -76,7 +76,7 @@ void frm_nonda_final::build_day_register()
     check_masked_date(txt_datde);
     const QDate day = date_in_box(txt_datde);
     if (!day.isValid()) return;
-    const qint64 fid = g().current_fid;
+    const qint64 fid = session().current_fid;
     QString report;
     {
         forms::WaitCursor busy;
@@ -106,7 +106,7 @@ void frm_nonda_final::build_day_register()
 void frm_nonda_final::Command1_Click()
 {
     if (ui::msg_box("Do You Want To Print All Day`s Nonda?", ui::vbQuestion | ui::vbYesNo) != ui::vbYes) return;
-    const AppState& s = g();
+    const Session& s = session();
     std::vector<day_register::DayBalance> days;
     {
         forms::WaitCursor busy;
@@ -186,7 +186,7 @@ void frm_nonda_final::write_text_print()
     QStringList lines;
     if (!report_errors([&] {
             open_connection();
-            lines = day_register::text_lines(day_register::text_bills(main_db(), g().current_fid, day));
+            lines = day_register::text_lines(day_register::text_bills(main_db(), session().current_fid, day));
         }))
         return;
     const QString path = QDir(platform::program_folder()).filePath("text.txt");

@@ -1,5 +1,5 @@
 #include "screens/reports/day_registers/frm_sales_smry.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/field_check_boxes.h"
@@ -52,8 +52,8 @@ void frm_sales_smry::form_load()
     style_form(this);
     fix_dialog_window(this, 5400, 3000);
     centre_on_screen(this);
-    txt_fr_dt->setText(g().year_from.toString("dd-MM-yyyy"));
-    txt_to_Dt->setText(g().year_to.toString("dd-MM-yyyy"));
+    txt_fr_dt->setText(session().year_from.toString("dd-MM-yyyy"));
+    txt_to_Dt->setText(session().year_to.toString("dd-MM-yyyy"));
     txt_to_Dt->setFocus();
 }
 
@@ -84,5 +84,5 @@ void frm_sales_smry::Command1_Click()
     }
     print_report(session_books(), "sales_smry", false, false, 1, CrystalReport1,
                  day_summary::sales_summary_formula(date_in_box(txt_fr_dt), date_in_box(txt_to_Dt),
-                                                    g().current_fid));
+                                                    session().current_fid));
 }

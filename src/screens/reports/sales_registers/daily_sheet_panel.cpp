@@ -1,5 +1,6 @@
 #include "screens/reports/sales_registers/daily_sheet_panel.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "screens/common/form_style.h"
@@ -62,7 +63,7 @@ bool is_daily_sheet_key(const QKeyEvent* e)
 
 void run(report::ReportControl& control, const QDate& from, const QDate& to, bool summary)
 {
-    const qint64 fid = g().current_fid;
+    const qint64 fid = session().current_fid;
     const sales_registers::ReportRun r =
         summary ? sales_registers::daily_sheet_summary(from, to, fid) : sales_registers::daily_sheet(from, to, fid);
     print_report(session_books(), r.report, false, false, 1, control, r.formula);
@@ -94,7 +95,7 @@ void connect_click_areas(QPushButton* summary, QPushButton* gross, report::Repor
 void style_screen(Form* form, QLabel* title, QLabel* grey_bar)
 {
     style_gst_form(form);
-    g().show_menu_on_close = true;
+    app_state().show_menu_on_close = true;
     form->setWindowState(form->windowState() | Qt::WindowMaximized);
     form->set_key_preview(true);
     title->setAutoFillBackground(true);

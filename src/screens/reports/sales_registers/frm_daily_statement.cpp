@@ -1,7 +1,7 @@
 #include "screens/reports/sales_registers/frm_daily_statement.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/masters/mdl_account_reads.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/common/mdl_dates.h"
@@ -213,7 +213,7 @@ void frm_daily_statement::lbl_daily_sheet1_Click()
 {
     const QDate from = txt_from_date->date();
     const QDate to = txt_to_date->date();
-    const qint64 fid = g().current_fid;
+    const qint64 fid = session().current_fid;
     try {
         db::Connection& c = main_db();
         std::optional<qint64> party;
@@ -239,7 +239,7 @@ void frm_daily_statement::lbl_daily_sheet1_Click()
 
 void frm_daily_statement::lbl_daily_sheet2_Click()
 {
-    const sales_registers::ReportRun run = sales_registers::panel_purchases(txt_from_date->date(), txt_to_date->date(), g().current_fid);
+    const sales_registers::ReportRun run = sales_registers::panel_purchases(txt_from_date->date(), txt_to_date->date(), session().current_fid);
     print_report(session_books(), run.report, false, false, 1, CrystalReport1, run.formula);
 }
 
@@ -255,8 +255,8 @@ void frm_daily_statement::run_item_report(bool sales)
     }
     const QDate from = txt_from_date->date();
     const QDate to = txt_to_date->date();
-    const sales_registers::ReportRun run = sales ? sales_registers::panel_item_sales(from, to, g().current_fid, item)
-                                : sales_registers::panel_item_purchases(from, to, g().current_fid, item);
+    const sales_registers::ReportRun run = sales ? sales_registers::panel_item_sales(from, to, session().current_fid, item)
+                                : sales_registers::panel_item_purchases(from, to, session().current_fid, item);
     print_report(session_books(), run.report, false, false, 1, CrystalReport1, run.formula);
 }
 

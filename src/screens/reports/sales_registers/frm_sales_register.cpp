@@ -1,6 +1,6 @@
 #include "screens/reports/sales_registers/frm_sales_register.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -128,12 +128,12 @@ void sales_register_form::form_load()
     style_form(this);
     set_key_preview(true);
     try {
-        load_year_period(g().current_yr_id);
+        load_year_period(session().current_yr_id);
     } catch (const db::Error& e) {
         show_error(e);
     }
-    txt_min_yr->setText(QString::number(g().year_from.year()));
-    txt_max_yr->setText(QString::number(g().year_to.year()));
+    txt_min_yr->setText(QString::number(session().year_from.year()));
+    txt_max_yr->setText(QString::number(session().year_to.year()));
     cmb_ord_by->clear();
     cmb_ord_by->addItems({"Date", "Name", "Bill No"});
     cmb_ord_by->setCurrentIndex(0);
@@ -245,7 +245,7 @@ void sales_register_form::cmd_reg_Click()
     const auto p = period();
     if (!p) return;
     const auto [from, to] = *p;
-    const AppState& s = g();
+    const Session& s = session();
     sales_registers::ReportRun run;
     try {
         db::Connection& c = main_db();
@@ -279,7 +279,7 @@ void sales_register_form::cmd_datewiese_Click()
 {
     const auto p = period();
     if (!p) return;
-    const qint64 fid = g().current_fid;
+    const qint64 fid = session().current_fid;
     const sales_registers::ReportRun run = book_ == Book::sales ? sales_registers::sales_partywise(p->first, p->second, fid)
                                                : sales_registers::return_datewise(p->first, p->second, fid);
     print_report(session_books(), run.report, false, false, 1, CrystalReport1, run.formula);
@@ -289,7 +289,7 @@ void sales_register_form::cmd_month_Click()
 {
     const auto p = period();
     if (!p) return;
-    const sales_registers::ReportRun run = sales_registers::return_monthwise(p->first, p->second, g().current_fid);
+    const sales_registers::ReportRun run = sales_registers::return_monthwise(p->first, p->second, session().current_fid);
     print_report(session_books(), run.report, false, false, 1, CrystalReport1, run.formula);
 }
 

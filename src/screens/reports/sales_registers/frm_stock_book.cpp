@@ -1,6 +1,6 @@
 #include "screens/reports/sales_registers/frm_stock_book.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/app/mdl_connection.h"
 #include "screens/common/grid_routines.h"
@@ -140,7 +140,7 @@ void frm_stock_book::form_load()
         db::Connection& c = main_db();
         ensure_tmp_stock_book_table(main_db(), "tmp_stock_book");
         ensure_column(main_db(), "item_master", "ob_qty", "float");
-        const AppState& s = g();
+        const Session& s = session();
         const sales_registers::StockBook book = sales_registers::compute_stock_book(c, s.current_fid, s.year_from, s.year_to);
         sales_registers::write_stock_book(c, s.current_fid, book);
         if (book.items.empty()) return;

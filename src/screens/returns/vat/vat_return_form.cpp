@@ -1,6 +1,6 @@
 #include "screens/returns/vat/vat_return_form.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -237,7 +237,7 @@ vat_return_form::vat_return_form(Kind kind)
 void vat_return_form::form_load()
 {
     const VatScreen& sc = vat_screen(kind_);
-    AppState& s = g();
+    Session& s = session();
     style_form(this);
     report_errors([&s] { load_year_period(s.current_yr_id); });
     txt_min_yr->setText(s.year_from.isValid() ? QString::number(s.year_from.year()) : QString());
@@ -317,7 +317,7 @@ void vat_return_form::gather()
     }
     const QDate from = date_in_box(Text1), to = date_in_box(txt_date);
     const LineOrder order = LineOrder(std::max(0, cmb_ord_by->currentIndex()));
-    const qint64 fid = g().current_fid;
+    const qint64 fid = session().current_fid;
     if (!button_follows_bills(kind_)) cmd_xml->setEnabled(false);
     Fill result;
     const bool ok = report_errors([&] {
@@ -505,7 +505,7 @@ void vat_return_form::cmd_xml_Click()
     }
     if (!fill_->can_write()) return;
     QString error;
-    const auto path = write_return_file(platform::program_folder(), g().firm_name, *fill_, &error);
+    const auto path = write_return_file(platform::program_folder(), session().firm_name, *fill_, &error);
     if (!path) {
         ui::msg_box(error, ui::vbCritical, "Error");
         return;

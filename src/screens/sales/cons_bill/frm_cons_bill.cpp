@@ -1,7 +1,7 @@
 #include "screens/sales/cons_bill/frm_cons_bill.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/masters/mdl_account_reads.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
 #include "engine/app/mdl_connection.h"
@@ -222,7 +222,7 @@ void frm_cons_bill::form_load()
         txt_from->setText("Rerovo");
         load_firm_name_and_place();
         txt_date->setText(QDate::currentDate().toString("dd-MM-yyyy"));
-        Label3->setText(g().firm_name_caption);
+        Label3->setText(session().firm_name_caption);
         set_grid_layout();
     });
     filling_ = false;
@@ -308,7 +308,7 @@ void frm_cons_bill::show_closing_stock()
     const QDate d = date_in_box(txt_date);
     if (!d.isValid()) return;
     report_errors([&] {
-        const ItemStock stock = item_stock_weight_on_date(session_books(), d, g().current_fid, 3);
+        const ItemStock stock = item_stock_weight_on_date(session_books(), d, session().current_fid, 3);
         show_shortage(stock.shortage);
         txt_closing_stock->setText(cons_stock_text(stock.found_item_stock));
     });

@@ -1,7 +1,7 @@
 #include "screens/sales/dc/frm_dc.h"
 #include "screens/books/books_forms.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
@@ -328,7 +328,7 @@ void frm_dc::cmd_print_Click()
     challan_shown(res.number);
     // Another copy took the proposed number meanwhile: the challan's own is told before it prints.
     if (res.number != req.number) show_saved_as("DC No " + QString::number(res.number));
-    const bill::PrintChoice p = dc::print_choice(res.number, g().current_fid, ch.date);
+    const bill::PrintChoice p = dc::print_choice(res.number, session().current_fid, ch.date);
     const forms::AfterSave told("DC No " + QString::number(res.number) + " is saved, but it was not printed");
     print_report(session_books(), p.report, false, false, p.copies, CrystalReport1, p.formula);
 }

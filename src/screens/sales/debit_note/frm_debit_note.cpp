@@ -1,6 +1,7 @@
 #include "screens/sales/debit_note/frm_debit_note.h"
 #include "engine/app/mdl_connection_pool.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -172,7 +173,7 @@ void frm_debit_note::form_unload(bool& cancel)
         return;
     }
     // Whoever opened the note, its closing shows the main menu.
-    g().show_menu_on_close = true;
+    app_state().show_menu_on_close = true;
     open_main_menu();
 }
 
@@ -353,7 +354,7 @@ void frm_debit_note::cmd_save_Click()
 
 void frm_debit_note::cmd_dn_print_Click()
 {
-    const AppState& s = g();
+    const Session& s = session();
     const vdn::PrintChoice p = vdn::print_choice(read_leading_whole_number(txt_dn_cn_bill->text()), s.current_fid, s.year_from,
                                        s.year_to);
     print_report(session_books(), p.report, false, false, p.copies, CrystalReport1, p.formula);

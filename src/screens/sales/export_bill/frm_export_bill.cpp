@@ -1,7 +1,8 @@
 #include "screens/sales/export_bill/frm_export_bill.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -406,7 +407,7 @@ void frm_export_bill::mousePressEvent(QMouseEvent* e)
     }
     const FormOpener open = form_opener("frm_sale_bill");
     if (!open) return;
-    g().sale_bill_type = kExportKind;
+    app_state().sale_bill_type = kExportKind;
     forms::open_in_place_of(this, open);
 }
 
@@ -416,14 +417,14 @@ void frm_export_bill::Command2_Click()
 {
     const QDate date = date_in_box();
     if (!date.isValid()) return;
-    show_print(export_rupee_print(number_in_box(), g().current_fid, date));
+    show_print(export_rupee_print(number_in_box(), session().current_fid, date));
 }
 
 void frm_export_bill::Command7_dollar_Click()
 {
     const QDate date = date_in_box();
     if (!date.isValid()) return;
-    show_print(export_dollar_print(number_in_box(), g().current_fid, date));
+    show_print(export_dollar_print(number_in_box(), session().current_fid, date));
 }
 
 // The bill's delivery challan, stored again in place of its earlier print, then printed.
@@ -442,5 +443,5 @@ void frm_export_bill::cmd_print_Click()
     ch.lines = export_challan_lines(number, lines);
     qint64 dc_no = 0;
     if (!attempt([&] { dc_no = dc::save_bill_challan(main_db(), Context::of(session_books()), number, ch); })) return;
-    show_print(dc::print_choice(dc_no, g().current_fid, ch.date));
+    show_print(dc::print_choice(dc_no, session().current_fid, ch.date));
 }

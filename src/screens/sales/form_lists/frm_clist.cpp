@@ -1,5 +1,6 @@
 #include "screens/sales/form_lists/frm_clist.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
+#include "screens/common/app_state.h"
 #include "screens/common/frm_shortcuts.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_dates.h"
@@ -79,10 +80,10 @@ void frm_clist::form_load()
 {
     set_key_preview(true);
     report_errors([this] { style_form(this); });
-    const AppState& s = g();
+    const Session& s = session();
     Text1->setText(s.year_from.toString("dd-MM-yyyy"));
     txt_date->setText(s.year_to.toString("dd-MM-yyyy"));
-    kind_ = s.sale_bill_type;
+    kind_ = app_state().sale_bill_type;
     if (!f_list_) lbl_title->setText(form_lists::c_list_title(kind_));
     txt_party_nm->setFocus();
 }
@@ -123,7 +124,7 @@ void frm_clist::print_list()
     else if (Check2->isChecked()) r.selection = form_lists::Selection::issued;
     else if (Check3->isChecked()) r.selection = form_lists::Selection::to_be_issued;
     else return;
-    r.fid = g().current_fid;
+    r.fid = session().current_fid;
     r.kind = kind_;
     r.f_list = f_list_;
     if (!txt_party_nm->text().trimmed().isEmpty() &&

@@ -1,7 +1,7 @@
 #include "screens/sales/pro_inv/frm_pro_inv.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/platform/guard.h"
-#include "engine/app/app_state.h"
+#include "engine/app/session.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
@@ -79,7 +79,7 @@ void frm_pro_inv::screen_caption_hook()
 QString frm_pro_inv::legend_text() const { return "F2   = Edit Accounts\r\n\r\nF4   = Delivery Address"; }
 
 // The narration names the firm's own place as the goods' starting point.
-QString frm_pro_inv::narration_from() const { return g().firm_place; }
+QString frm_pro_inv::narration_from() const { return session().firm_place; }
 
 QString frm_pro_inv::zero_text(int, bool) const { return "Sorry Weight Van Not Be Zero"; }
 
@@ -142,7 +142,7 @@ void frm_pro_inv::after_save(const vat_bill::SaveResult& res)
     const QString saved = family().document_word + " No " + QString::number(res.number) + " is saved, but ";
     {
         const forms::AfterSave told(saved + kNotPrinted);
-        show_print(vat_bill::proforma_print(res.number, g().current_fid, date));
+        show_print(vat_bill::proforma_print(res.number, session().current_fid, date));
     }
     const forms::AfterSave next(saved + kNextNotShown);
     Command1_Click();
@@ -167,7 +167,7 @@ void frm_pro_inv::Command2_Click()
 {
     const QDate date = ::date_in_box(txt_date);
     if (!date.isValid()) return;
-    show_print(vat_bill::proforma_print(read_leading_whole_number(txt_inv_no->text().trimmed()), g().current_fid, date));
+    show_print(vat_bill::proforma_print(read_leading_whole_number(txt_inv_no->text().trimmed()), session().current_fid, date));
 }
 
 void frm_pro_inv::cmd_sls_smry_Click()
@@ -175,10 +175,10 @@ void frm_pro_inv::cmd_sls_smry_Click()
     if (txt_party_nm->text().isEmpty()) return;
     qint64 hid = 0;
     if (!attempt([&] { hid = head_id_by_name_escaped(session_books(), txt_party_nm->text()); }) || hid == 0) return;
-    show_print(vat_bill::proforma_party_print(hid, g().current_fid));
+    show_print(vat_bill::proforma_party_print(hid, session().current_fid));
 }
 
-void frm_pro_inv::print_bills_list() { show_print(vat_bill::proforma_list_print(g().current_fid)); }
+void frm_pro_inv::print_bills_list() { show_print(vat_bill::proforma_list_print(session().current_fid)); }
 
 void frm_pro_inv::cmd_cancel_bill_Click()
 {
