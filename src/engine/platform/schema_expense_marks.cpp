@@ -174,10 +174,10 @@ void ensure_expense_marks(db::Connection& c)
         c.exec(QString("DROP TRIGGER IF EXISTS ") + t.name + (c.is_sqlite() ? QString() : QString(" ON ") + t.table));
         c.exec(trigger_ddl(c.backend(), t));
     }
-    c.exec("INSERT INTO expense_marks (fid, changes) SELECT 0, 0 WHERE NOT EXISTS "
-           "(SELECT 1 FROM expense_marks WHERE fid = 0)");
+    c.exec(db::writes({kExpenseMarks}, "INSERT INTO expense_marks (fid, changes) SELECT 0, 0 WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM expense_marks WHERE fid = 0)"));
     // Changes made while a trigger was missing went uncounted.
-    c.exec(kCount);
+    c.exec(db::writes({kExpenseMarks}, kCount));
     tx.commit_in_one_wait();
     if (!c.is_sqlite()) looked() = Looked{&c, c.link().generation(), c.catalog().schema_changes(), true};
 }

@@ -100,8 +100,8 @@ bool run_repairs_with_reads(db::Connection& c, const std::vector<RepairGroups>& 
     if (looked) {
         db::Transaction tx(c);
         for (const std::vector<Repair>* group : to_run)
-            for (const Repair& r : *group) c.exec(r.sql(), r.params());
-        for (const Repair& r : more) c.exec(r.sql(), r.params());
+            for (const Repair& r : *group) c.exec(r.statement(), r.params());
+        for (const Repair& r : more) c.exec(r.statement(), r.params());
         record();
         tx.commit_in_one_wait();
         note_applied();
@@ -110,7 +110,7 @@ bool run_repairs_with_reads(db::Connection& c, const std::vector<RepairGroups>& 
     if (!more.empty()) to_run.push_back(&more);
     for (size_t i = 0; i < to_run.size(); ++i) {
         db::Transaction tx(c);
-        for (const Repair& r : *to_run[i]) c.exec(r.sql(), r.params());
+        for (const Repair& r : *to_run[i]) c.exec(r.statement(), r.params());
         if (i + 1 == to_run.size()) record();
         tx.commit_in_one_wait();
     }

@@ -20,6 +20,8 @@ struct Repair {
     QString where;
     db::Params where_params;
     QString sql() const { return head + " WHERE " + where; }
+    // The statement as it is sent: it writes its one table.
+    db::Sql statement() const { return db::writes({table}, sql()); }
     db::Params params() const
     {
         db::Params all = head_params;

@@ -72,8 +72,8 @@ void write(db::Connection& c, const QString& name, int version)
         if (const TableDef* t = find_table(kSchemaVersions)) c.exec(create_table_sql(c.backend(), *t));
         k.table = true;
     }
-    c.exec("INSERT INTO schema_versions (name, version) VALUES (?, ?) "
-           "ON CONFLICT (name) DO UPDATE SET version = excluded.version",
+    c.exec(db::writes({kSchemaVersions}, "INSERT INTO schema_versions (name, version) VALUES (?, ?) "
+                                         "ON CONFLICT (name) DO UPDATE SET version = excluded.version"),
            {name.toLower(), qint64(version)});
 }
 
@@ -164,7 +164,7 @@ void set_version_back(db::Connection& c, const QString& name, int version)
 void set_versions_back(db::Connection& c)
 {
     Known& k = known(c);
-    if (k.table) c.exec("DELETE FROM schema_versions");
+    if (k.table) c.exec(db::writes({kSchemaVersions}, "DELETE FROM schema_versions"));
     std::lock_guard lock(store().m);
     k.versions.clear();
     k.later.clear();
