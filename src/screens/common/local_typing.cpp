@@ -1,10 +1,16 @@
 #include "screens/common/local_typing.h"
 #include "screens/common/form_keys.h"
+#include "engine/app/session.h"
 
 namespace {
+// Started afresh with the session, as a new run has it.
 bool& state()
 {
-    static bool on = false;
+    static bool& on = [] () -> bool& {
+        static bool value = false;
+        on_session_reset([] { value = false; });
+        return value;
+    }();
     return on;
 }
 }
