@@ -244,7 +244,11 @@ private slots:
         qint64 mine = 0;
         {
             const BeforeStatement meanwhile("pg_advisory_xact_lock(?, ?)", [&] { save(other, nullptr), ++theirs; }, times);
-            mine = save(c(), &my_tries);
+            try {
+                mine = save(c(), &my_tries);
+            } catch (const db::Error& e) {
+                QFAIL(qPrintable(QString("try %1: %2").arg(my_tries).arg(e.text())));
+            }
         }
         QCOMPARE(theirs, times);
         QCOMPARE(my_tries, tries);
