@@ -25,6 +25,8 @@
 // YB_BENCH_TRACE=1 also prints each statement the steps send, after the round trips made.
 //
 // YB_BENCH_PG names the server ("postgresql://" by default: the local socket).
+// YB_BENCH_LINK_PIECE and YB_BENCH_LINK_PIECE_MS hand what the copies send to the server in
+// pieces (see DelayingProxy).
 #include "journal_data.h"
 #include "slow_link_steps.h"
 #include "screens/app/frm_main_form_mer.h"
@@ -784,7 +786,12 @@ int main(int argc, char** argv)
         const bool direct = qEnvironmentVariableIntValue("YB_BENCH_DIRECT") == 1;
         std::unique_ptr<DelayingProxy> proxy;
         if (!direct) {
-            proxy = std::make_unique<DelayingProxy>(server_socket(), std::chrono::milliseconds(each_way));
+            // YB_BENCH_LINK_PIECE bytes a piece, YB_BENCH_LINK_PIECE_MS apart: what the copies
+            // send reaches the server a part at a time, as over a link that loses packets or
+            // opens its window slowly after a pause.
+            proxy = std::make_unique<DelayingProxy>(server_socket(), std::chrono::milliseconds(each_way),
+                                                    size_t(std::max(0, qEnvironmentVariableIntValue("YB_BENCH_LINK_PIECE"))),
+                                                    std::chrono::milliseconds(qEnvironmentVariableIntValue("YB_BENCH_LINK_PIECE_MS")));
             if (proxy->port() <= 0) fail("no port for the proxy");
             write_ini(dir.path(), QString("postgresql://127.0.0.1:%1").arg(proxy->port()));
         }

@@ -674,6 +674,76 @@ private slots:
         QCOMPARE(stored_rows(), before + (stored ? 2 : 0));
     }
 
+    // A line stored as it is typed whose answer never comes (the server stops answering
+    // once it was sent), the program doing nothing but wait for the operator: the line is
+    // told within the bound and five seconds of its sending, by the bound's own timer, and
+    // once. A save made after such a line, the server silent throughout, is told once too,
+    // within the same bound from its key.
+    void a_typed_line_and_the_save_after_it_are_told_within_the_bound_data()
+    {
+        QTest::addColumn<bool>("then_save");
+        QTest::addColumn<bool>("lines_first");   // the save waits for its lines' answers first, as a bill's does
+        QTest::newRow("the line alone, the program idle") << false << false;
+        QTest::newRow("a save keyed after it") << true << false;
+        QTest::newRow("a save keyed after it that waits for its lines first") << true << true;
+    }
+    void a_typed_line_and_the_save_after_it_are_told_within_the_bound()
+    {
+        QFETCH(bool, then_save);
+        QFETCH(bool, lines_first);
+        if (!fx->is_postgres()) QSKIP("the file answers each statement as it runs");
+        if (server_socket().isEmpty()) QSKIP("the test server is reached over the network, not a local socket");
+        StallingProxy proxy(server_socket());
+        QVERIFY(proxy.port() > 0);
+        const int bound = 2;
+        set_database_setting(QString("postgresql://127.0.0.1:%1").arg(proxy.port()), bound);
+        db::Connection& c = main_db();
+        save_rows(1);   // the connection knows that the database keeps save marks
+        // The saves' rows (the line's is dated apart: it may reach the server once it
+        // answers again).
+        const auto saved_rows = [] {
+            return main_db().scalar("SELECT count(*) FROM qntr_master WHERE tr_dt < ?", {QDate(2017, 11, 1)}).toLongLong();
+        };
+        const qint64 before = saved_rows();
+        int answers = 0;
+        std::optional<db::AheadAnswer> got;
+        proxy.stall_new_connections(true);
+        proxy.stall(std::chrono::seconds(20));
+        QElapsedTimer waited;
+        waited.start();
+        c.ahead().commit_ahead("INSERT INTO qntr_master (tr_dt) VALUES (?) RETURNING id", {QDate(2017, 11, 5)},
+                               {"the line", "qntr_master:pending", 0, 0}, [&](db::AheadAnswer&& a) {
+                                   ++answers;
+                                   got = std::move(a);
+                               });
+        QString box;
+        if (then_save) {
+            ui::seam().shown.clear();
+            box = box_of([&] {
+                if (lines_first) c.ahead().settle_commits_ahead();
+                save_rows();
+            });
+            // From the key to the box.
+            QVERIFY2(waited.elapsed() < (bound + 5) * 1000 + 700, qPrintable(QString::number(waited.elapsed())));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), (bound + 8) * 1000);
+        const qint64 took = waited.elapsed();
+        QVERIFY2(took < (bound + 5) * 1000 + 700, qPrintable(QString::number(took)));
+        QCOMPARE(answers, 1);
+        QCOMPARE(int(got->fate), int(db::AheadAnswer::Fate::Unknown));
+        if (then_save) {
+            QCOMPARE(shown_messages().size(), 1);
+            QVERIFY2(box.startsWith("Error: The database server did not answer within 2 seconds") ||
+                         box.startsWith("Error: The database server could not be reached"),
+                     qPrintable(box));
+        }
+        proxy.stall(std::chrono::milliseconds(0));
+        proxy.stall_new_connections(false);
+        // The connection goes on; the save keyed while the server was silent stored nothing.
+        QCOMPARE(box_of([] { save_rows(1); }), QString());
+        QCOMPARE(saved_rows(), before + 1);
+    }
+
     // A copy stopped in the middle of its save, holding the number-taking lock: another
     // copy's save fails within the bound with its own words (not the server's), and the
     // server ends the stopped copy's session after the bound, so the next save goes through.
@@ -701,6 +771,92 @@ private slots:
         }
         QVERIFY(ended);
         save_rows();
+        QCOMPARE(stored_rows(), before + 2);
+        held.reset();
+        stopped.reset();
+    }
+
+    // A holder of the firm's keys that stops answering (a copy of the program stopped just
+    // after its session took them, or a session of some other program that took them as a
+    // save does and stays idle in its transaction): another copy's save of the firm is told
+    // within its bound that another computer is saving, stores nothing, and stores once the
+    // holder is gone; the stopped copy's own session is ended by the server after the bound.
+    void a_holder_of_the_firms_keys_that_stops_answering_data()
+    {
+        QTest::addColumn<bool>("outside");
+        QTest::newRow("a copy of the program, stopped") << false;
+        QTest::newRow("a session of another program") << true;
+    }
+    void a_holder_of_the_firms_keys_that_stops_answering()
+    {
+        QFETCH(bool, outside);
+        if (!fx->is_postgres()) QSKIP("a lock held by another copy is the server's");
+        set_database_setting(fx->database_path_setting(), 1);
+        const qint64 before = stored_rows();
+        const qint64 fid = fx->fid;
+        const auto firm_save = [fid] {
+            db::Connection& c = main_db();
+            db::run_save(c, [&] {
+                db::Transaction tx(c);
+                tx.stores();
+                tx.lock("qntr_master", fid);
+                c.scalar("SELECT count(*) FROM qntr_master");
+                c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 6, 1)});
+                tx.commit();
+            });
+        };
+        firm_save();   // the connection knows what the database keeps
+        const db::Target t = main_db().link().target();
+        std::unique_ptr<db::Connection> stopped;
+        std::unique_ptr<db::Transaction> held;
+        PGconn* other = nullptr;
+        const auto finish = qScopeGuard([&] {
+            if (other) PQfinish(other);
+        });
+        qint64 holder = 0;
+        if (outside) {
+            other = PQconnectdb(QString("dbname=%1").arg(t.pg_database).toUtf8().constData());
+            QCOMPARE(PQstatus(other), CONNECTION_OK);
+            for (const QString& sql : {QString("BEGIN"), QString("SELECT pg_advisory_xact_lock_shared(%1)").arg(db::kNumberTakingLock),
+                                       QString("SELECT pg_advisory_xact_lock(%1, %2)").arg(db::kFirmNumbersClass).arg(fid)}) {
+                PGresult* r = PQexec(other, sql.toUtf8().constData());
+                const ExecStatusType st = PQresultStatus(r);
+                PQclear(r);
+                QVERIFY(st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK);
+            }
+            holder = PQbackendPID(other);
+        } else {
+            stopped = std::make_unique<db::Connection>("yb_stopped_copy", t, false);
+            holder = stopped->scalar("SELECT pg_backend_pid()").toLongLong();
+            held = std::make_unique<db::Transaction>(*stopped);
+            held->lock("qntr_master", fid);
+            stopped->exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 6, 2)});
+            stopped->settle();
+        }
+        QCOMPARE(main_db().scalar("SELECT count(*) FROM pg_catalog.pg_locks WHERE locktype = 'advisory' AND granted AND "
+                                  "pid = ? AND classid = ? AND objid = ? AND objsubid = 2",
+                                  {holder, qint64(uint32_t(db::kFirmNumbersClass)), fid})
+                     .toLongLong(),
+                 qint64(1));
+        QElapsedTimer waited;
+        waited.start();
+        const QString box = box_of(firm_save);
+        QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY2(box.startsWith("Error: Another computer is saving a document: this document was not saved."),
+                 qPrintable(box));
+        QCOMPARE(stored_rows(), before + 1);
+        if (outside) {
+            PQfinish(std::exchange(other, nullptr));
+        } else {
+            // The stopped copy stays idle in its transaction past the bound.
+            bool ended = false;
+            for (int i = 0; i < 40 && !ended; ++i) {
+                QThread::msleep(100);
+                ended = main_db().scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {holder}).toLongLong() == 0;
+            }
+            QVERIFY(ended);
+        }
+        QCOMPARE(box_of(firm_save), QString());
         QCOMPARE(stored_rows(), before + 2);
         held.reset();
         stopped.reset();

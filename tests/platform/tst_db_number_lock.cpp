@@ -3,12 +3,15 @@
 #include "engine/platform/db.h"
 #include "engine/platform/schema_journal_totals.h"
 #include "support/fixture.h"
+#include "support/delaying_proxy.h"
 #include "support/lock_waits.h"
 #include "support/workstations.h"
 #include <QScopeGuard>
 #include <QRegularExpression>
 #include <QtTest>
+#include <atomic>
 #include <optional>
+#include <thread>
 
 // The number lock of a save run by run_save on a server: sent with the save's last batch,
 // what the save read before it read again under it, a save whose read moved meanwhile run
@@ -79,6 +82,71 @@ private slots:
         QCOMPARE(s.tries, 1);
     }
 
+    // A save's last batch that reaches the server a piece at a time (a lossy link, a window
+    // opening slowly after a pause): the server takes the firm's lock only once it holds the
+    // whole batch, so it never holds the lock while it waits for the rest of it (its COMMIT
+    // aside, which follows it at once). Another session looks at the lock and the saving
+    // session every few milliseconds for the length of the save.
+    void the_lock_is_not_held_while_the_batch_crosses_the_link()
+    {
+        if (c().is_sqlite()) QSKIP("a server's lock");
+        const QString socket = fx->server_socket();
+        if (socket.isEmpty()) QSKIP("the test server is reached over the network, not a local socket");
+        DelayingProxy link(socket, std::chrono::milliseconds(0), 400, std::chrono::milliseconds(25));
+        QVERIFY(link.port() > 0);
+        db::Target t = c().link().target();
+        t.pg_host = "127.0.0.1";
+        t.pg_port = link.port();
+        db::Connection far("tst_far_copy", t);
+        const qint64 fid = 3;
+        const auto save = [&] {
+            return db::run_save(far, [&] {
+                db::Transaction tx(far);
+                tx.stores();
+                tx.lock("tst_numbers", fid);
+                const qint64 next =
+                    far.scalar("SELECT COALESCE(MAX(n), 0) + 1 FROM tst_numbers WHERE fid = ?", {fid}).toLongLong();
+                far.exec("INSERT INTO tst_numbers (fid, n) VALUES (?, ?)", {fid, next});
+                // Rows enough for the batch to cross in a score of pieces.
+                for (int i = 0; i < 40; ++i)
+                    far.exec("INSERT INTO tst_numbers (fid, n) VALUES (?, ?)", {fid + 100, next * 1000 + i});
+                tx.commit();
+                return next;
+            });
+        };
+        save();   // the connection's first save asks whether the database keeps marks
+        const qint64 pid = far.scalar("SELECT pg_backend_pid()").toLongLong();
+        std::atomic<bool> saving{true};
+        std::atomic<int> looks{0}, held{0}, waiting_for_the_batch{0};
+        std::thread looker([&] {
+            db::Connection watch("tst_lock_watch", c().link().target());
+            while (saving) {
+                for (const db::Row& r :
+                     watch.query("SELECT a.wait_event, a.query FROM pg_catalog.pg_locks l JOIN pg_catalog.pg_stat_activity "
+                                 "a ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted AND l.classid = ? AND "
+                                 "l.objid = ? AND l.objsubid = 2 AND l.pid = ?",
+                                 {qint64(uint32_t(db::kFirmNumbersClass)), fid, pid})) {
+                    ++held;
+                    if (r.text("wait_event") == "ClientRead" && !r.text("query").contains("yb_locked_batch"))
+                        ++waiting_for_the_batch;
+                }
+                ++looks;
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            }
+        });
+        const qint64 n = save();
+        saving = false;
+        looker.join();
+        QCOMPARE(n, qint64(2));
+        QVERIFY(looks > 10);
+        QVERIFY2(waiting_for_the_batch == 0,
+                 qPrintable(QString("%1 of %2 looks at the held lock found the server waiting for the batch")
+                                .arg(int(waiting_for_the_batch))
+                                .arg(int(held))));
+        QCOMPARE(c().scalar("SELECT count(*) FROM tst_numbers WHERE fid = ?", {fid}).toLongLong(), qint64(2));
+        QCOMPARE(c().scalar("SELECT count(*) FROM tst_numbers WHERE fid = ?", {fid + 100}).toLongLong(), qint64(80));
+    }
+
     // Another copy's save between this save's reads and its lock: when what it read moved
     // (the firm's largest number), the save runs again and takes the next number; another
     // firm's save moves nothing of it. Moved at every try but the last, the last takes the
@@ -115,6 +183,78 @@ private slots:
         QCOMPARE(mine.number, firm_saves);
         for (qint64 n = 1; n <= firm_saves; ++n) QCOMPARE(stored(1, n), qint64(1));
         QCOMPARE(c().scalar("SELECT count(*) FROM tst_numbers WHERE fid = 1").toLongLong(), firm_saves);
+    }
+
+    // The same as a save reads its largest number: by a read waited for, a read sent ahead
+    // and answered with the save's first wait, or one of reads sent together; as the
+    // largest of the firm's numbers, or as the firm's largest row (none before its first
+    // save). Another copy saves the firm's next number just before this save's lock goes
+    // (the firm's own key), at its first try or at every try: every number is stored once,
+    // and the save runs again as often as it was overtaken, its last try not at all.
+    void a_moved_read_runs_the_save_again_whatever_its_path_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<int>("tries");
+        for (const char* path : {"scalar", "read_ahead", "query_together"})
+            for (const char* shape : {"MAX", "largest row"}) {
+                QTest::addRow("%s, %s, overtaken once", path, shape) << path << shape << 1 << 2;
+                QTest::addRow("%s, %s, overtaken at every try", path, shape) << path << shape << db::kSaveTries
+                                                                            << db::kSaveTries;
+            }
+    }
+    void a_moved_read_runs_the_save_again_whatever_its_path()
+    {
+        if (c().is_sqlite()) QSKIP("SQLite holds the one write lock from BEGIN IMMEDIATE");
+        QFETCH(QString, path);
+        QFETCH(QString, shape);
+        QFETCH(int, times);
+        QFETCH(int, tries);
+        const qint64 fid = 1;
+        save_next(c(), 7);   // the connection's first save asks whether the database keeps marks
+        const QString sql = shape == "MAX" ? "SELECT COALESCE(MAX(n), 0) AS n FROM tst_numbers WHERE fid = ?"
+                                           : "SELECT n FROM tst_numbers WHERE fid = ? ORDER BY n DESC LIMIT 1";
+        const auto largest = [&](db::Connection& on) -> qint64 {
+            if (path == "scalar") return on.scalar(sql, {fid}).toLongLong();
+            if (path == "query_together") {
+                const std::vector<db::Rows> read = on.query_together({{sql, {fid}}, {"SELECT 1 AS one", {}}});
+                return read.front().empty() ? 0 : read.front().front().i64("n");
+            }
+            qint64 n = 0;
+            on.ahead().read_ahead(sql, {fid}, [&n](db::Row&& r) { n = r.i64("n"); });
+            on.settle();
+            return n;
+        };
+        int my_tries = 0;
+        const auto save = [&](db::Connection& on, int* tried) {
+            return db::run_save(on, [&] {
+                if (tried) ++*tried;
+                db::Transaction tx(on);
+                tx.stores();
+                tx.lock("tst_numbers", fid);
+                const qint64 next = largest(on) + 1;
+                on.exec("INSERT INTO tst_numbers (fid, n) VALUES (?, ?)", {fid, next});
+                tx.commit();
+                return next;
+            });
+        };
+        db::Connection other("tst_other", c().link().target());
+        int theirs = 0;
+        qint64 mine = 0;
+        {
+            const BeforeStatement meanwhile("pg_advisory_xact_lock(?, ?)", [&] { save(other, nullptr), ++theirs; }, times);
+            try {
+                mine = save(c(), &my_tries);
+            } catch (const db::Error& e) {
+                QFAIL(qPrintable(QString("try %1: %2").arg(my_tries).arg(e.text())));
+            }
+        }
+        QCOMPARE(theirs, times);
+        QCOMPARE(my_tries, tries);
+        QCOMPARE(mine, qint64(times + 1));
+        QCOMPARE(c().scalar("SELECT count(DISTINCT n) FROM tst_numbers WHERE fid = ?", {fid}).toLongLong(), qint64(times + 1));
+        QCOMPARE(c().scalar("SELECT count(*) FROM tst_numbers WHERE fid = ?", {fid}).toLongLong(), qint64(times + 1));
     }
 
     // A firm's lock keeps out the firm's saves and the work that names no firm, not another

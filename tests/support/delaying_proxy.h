@@ -19,10 +19,15 @@
 // passes for a while in each direction: a server across a slow link (a branch office, a
 // VPN). A wait on the server then costs two delays, which shows how many a piece of work
 // makes.
+//
+// With `piece_bytes`, what goes to the server arrives in pieces of that size, each
+// `piece_gap` after the one before: a link that loses packets, or opens its window slowly
+// after a pause, hands a long batch to the server a part at a time.
 class DelayingProxy {
 public:
-    DelayingProxy(const QString& server_socket, std::chrono::milliseconds each_way)
-        : server_socket_(server_socket), delay_(each_way)
+    DelayingProxy(const QString& server_socket, std::chrono::milliseconds each_way, size_t piece_bytes = 0,
+                  std::chrono::milliseconds piece_gap = std::chrono::milliseconds(0))
+        : server_socket_(server_socket), delay_(each_way), piece_bytes_(piece_bytes), piece_gap_(piece_gap)
     {
         int port = 0;
         listener_ = listen_on_loopback(port);
@@ -66,6 +71,7 @@ private:
         int ends[2];                  // the program's end, the server's end
         std::deque<Held> towards[2];  // what waits to go to ends[0], to ends[1]
         bool closed = false;
+        Clock::time_point last_piece{};   // when the last piece towards the server is due
     };
 
     int connect_server() const { return connect_unix_socket(server_socket_); }
@@ -150,7 +156,15 @@ private:
                             p.closed = true;
                             continue;
                         }
-                        p.towards[1 - e].push_back(Held{arrived + delay_, std::vector<char>(buf, buf + n)});
+                        if (e == 1 || piece_bytes_ == 0) {
+                            p.towards[1 - e].push_back(Held{arrived + delay_, std::vector<char>(buf, buf + n)});
+                            continue;
+                        }
+                        for (ssize_t at = 0; at < n; at += ssize_t(piece_bytes_)) {
+                            const ssize_t len = std::min<ssize_t>(ssize_t(piece_bytes_), n - at);
+                            p.last_piece = std::max(arrived + delay_, p.last_piece + piece_gap_);
+                            p.towards[1].push_back(Held{p.last_piece, std::vector<char>(buf + at, buf + at + len)});
+                        }
                     }
                 }
             }
@@ -159,6 +173,8 @@ private:
 
     QString server_socket_;
     std::chrono::milliseconds delay_;
+    size_t piece_bytes_ = 0;
+    std::chrono::milliseconds piece_gap_{0};
     int listener_ = -1;
     int port_ = 0;
     int wake_[2] = {-1, -1};

@@ -575,6 +575,15 @@ private:
     QString passed_over_;
     // Where the wait of the statement under way ends (its run and the reading of its rows).
     mutable std::chrono::steady_clock::time_point deadline_;
+    // A server that went silent for the bound: what the work under way does next (a
+    // question about what it sent, a new connection, the rest of a save) ends by this, so
+    // the operator is told within the bound and five seconds of the silence, once. Each
+    // wait begun after it has the whole bound again.
+    mutable std::optional<std::chrono::steady_clock::time_point> silent_until_;
+    // The server was silent for the bound, given up at `until` less the few seconds after it.
+    void note_silence(std::chrono::steady_clock::time_point until) const;
+    // `deadline`, ended by the silence noted when one is under way.
+    std::chrono::steady_clock::time_point within_silence(std::chrono::steady_clock::time_point deadline) const;
     // This connection's own writes: its schema changes, its writes by table (lower case; ""
     // for any).
     mutable quint64 schema_changes_ = 0;

@@ -299,8 +299,14 @@ void Connection::give_commit_answers(bool may_ask) const
             }
         } else if (session_gone) {
             if (!may_ask) break;
-            Clock::time_point deadline = Clock::now() + std::chrono::seconds(bound_seconds(target_));
+            // Within the bound and five seconds of its sending, as at its bound (a second at
+            // least, for one sent long before the loss was found), and of a silence noted.
+            const auto bound = std::chrono::seconds(bound_seconds(target_));
+            Clock::time_point deadline =
+                std::min(Clock::now() + bound, std::max(rec->sent + bound + std::chrono::seconds(5) - kAheadQuestionEndsBefore,
+                                                        Clock::now() + std::chrono::seconds(1)));
             if (rec->ask_until) deadline = std::min(deadline, *rec->ask_until);
+            deadline = within_silence(deadline);
             const std::optional<bool> stored = commit_status().committed_after_all(*this, rec->mark, deadline);
             if (stored == true) {
                 a.fate = AheadAnswer::Fate::Stored;
@@ -347,11 +353,14 @@ void Connection::settle_commits_ahead() const
         // The bound runs from the sending of the first answer owed, not from this wait.
         const auto bound = std::chrono::seconds(bound_seconds(target_));
         const auto grace = std::chrono::seconds(grace_seconds(bound_seconds(target_)));
-        deadline_ = std::max(first->sent + bound + grace, Clock::now() + grace);
+        deadline_ = within_silence(std::max(first->sent + bound + grace, Clock::now() + grace));
         try {
             session_->wait_for_sent(deadline_, first->sent + bound);
-        } catch (const DriverFailure&) {
-            // The session went: what it carried is asked about by its mark.
+        } catch (const DriverFailure& f) {
+            // The session went: what it carried is asked about by its mark. A server silent
+            // since they were sent: what follows (the question, the save that waited for
+            // them) ends within five seconds of their bound.
+            if (f.error.timed_out) note_silence(first->sent + bound + std::chrono::seconds(5) - kAheadQuestionEndsBefore);
         }
     }
     give_commit_answers(true);

@@ -123,8 +123,10 @@ void Connection::retarget(const Target& target)
     close();
     scratch_.forget_rows();
     target_ = target;
+    silent_until_.reset();
     // Another database: whether it keeps save marks is asked again.
     marks_.kept = std::make_shared<std::optional<bool>>();
+    marks_.batches = std::make_shared<std::optional<bool>>();
     marks_.settled.clear();
     marks_.removing = 0;
     open_now();
@@ -248,7 +250,7 @@ PgSession::Options session_options(const Target& t, const QString& dbname)
 
 void Connection::open_postgresql(bool create_if_missing)
 {
-    const Clock::time_point deadline = wait_deadline(target_);
+    const Clock::time_point deadline = within_silence(wait_deadline(target_));
     // A password given for the sign-in (the backup tool's server login) is not kept.
     const auto forget_password = qScopeGuard([&] { target_.pg_password.clear(); });
     passed_over_.clear();
@@ -256,12 +258,16 @@ void Connection::open_postgresql(bool create_if_missing)
         auto pg = std::make_unique<detail::PgSession>(target_, session_options(target_, target_.pg_database), deadline);
         passed_over_ = told_passed_over(pg->passed_over(), pg->server());
         session_ = std::move(pg);
+        silent_until_.reset();
         listen();
     };
     try {
         connect();
         return;
     } catch (const DriverFailure& f) {
+        if (f.error.timed_out)
+            note_silence(Clock::now() + std::chrono::seconds(5 - grace_seconds(bound_seconds(target_))) -
+                         std::chrono::milliseconds(500));
         if (f.error.timed_out || !create_if_missing || !f.error.text.contains("does not exist")) throw unreachable(f.error);
     }
     // The database is new: create it on the server, then connect again.

@@ -4,6 +4,7 @@
 #include "engine/platform/db.h"
 #include "engine/platform/db_session.h"
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace db {
 
@@ -83,9 +84,25 @@ QString Connection::outcome_of(const QString& sql, Error::Cause cause) const
     return QString();
 }
 
+void Connection::note_silence(Clock::time_point until) const
+{
+    if (!silent_until_ || Clock::now() >= *silent_until_) silent_until_ = until;
+}
+
+Clock::time_point Connection::within_silence(Clock::time_point deadline) const
+{
+    if (!silent_until_ || Clock::now() >= *silent_until_) return deadline;
+    return std::min(deadline, *silent_until_);
+}
+
 Error Connection::failure(const DriverError& e, const QString& sql) const
 {
     using Cause = Error::Cause;
+    // The wait that ran out ended a bound and its grace after it began: what follows ends
+    // within five seconds of the bound.
+    if (e.timed_out)
+        note_silence(Clock::now() + std::chrono::seconds(5 - grace_seconds(bound_seconds(target_))) -
+                     std::chrono::milliseconds(500));
     QString driver = e.text;
     if (driver.endsWith("()")) driver = driver.chopped(2).trimmed();   // the driver's empty error code
     // When the wait was given up here, the driver only tells of the socket shut under it.

@@ -97,8 +97,13 @@ void Connection::lock_before(const QString& sql, const Params& params) const
     if (!lock_deferred()) return;
     // A write, or a statement that binds the number the server takes under the lock.
     if ((writes_of(sql) == Writes::Stored && !detail::writes_nothing_stored(sql)) ||
-        std::any_of(params.begin(), params.end(), [](const Param& p) { return p.on_server(); }))
+        std::any_of(params.begin(), params.end(), [](const Param& p) { return p.on_server(); })) {
+        // The lock and everything after it up to the save's next wait (its COMMIT) go as one
+        // statement the server reads whole before it takes the lock: its hold is the
+        // server's own work, however the batch's bytes cross the link.
+        if (marks_.batches->value_or(false)) session_->hold_until_wait();
         send_number_lock();
+    }
 }
 
 void Connection::send_number_lock() const

@@ -5,6 +5,9 @@
 // taken.
 #include "engine/platform/db_session.h"
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
@@ -140,9 +143,10 @@ Row row_of(const PGresult* r, int row, const std::shared_ptr<const std::vector<Q
     return Row(names, std::move(values));
 }
 
-// The statement with its `?` marks numbered as the server takes them ($1, $2 …); a mark
-// inside a quoted text or name is the text's.
-QByteArray numbered(const QString& sql)
+// The statement with its `?` marks numbered as the server takes them ($1, $2 …), or, as
+// format() takes a text (`for_format`), as the values quoted there (%1$L, %2$L …, every
+// other % doubled); a mark inside a quoted text or name is the text's.
+QByteArray numbered(const QString& sql, bool for_format = false)
 {
     const QByteArray in = sql.toUtf8();
     QByteArray out;
@@ -150,13 +154,16 @@ QByteArray numbered(const QString& sql)
     char quote = 0;
     int n = 0;
     for (const char ch : in) {
+        if (for_format && ch == '%') {
+            out += "%%";
+            continue;
+        }
         if (quote) {
             if (ch == quote) quote = 0;
         } else if (ch == '\'' || ch == '"') {
             quote = ch;
         } else if (ch == '?') {
-            out += '$';
-            out += QByteArray::number(++n);
+            out += for_format ? "%" + QByteArray::number(++n) + "$L" : "$" + QByteArray::number(++n);
             continue;
         }
         out += ch;
@@ -337,6 +344,8 @@ struct PgSession::Reading {
     std::optional<DriverFailure> failed;
     qint64 changed = 0;
     Clock::time_point deadline;
+    std::shared_ptr<HeldBatch> held;   // a held batch's statements, whose failure it tells
+    size_t held_failed = 0;             // the place of the one that failed, from 1
 };
 
 PgSession::PgSession(const Target& t, const Options& o, Clock::time_point deadline)
@@ -474,6 +483,7 @@ bool PgSession::step_ahead(Ahead& a)
         a.reading = std::make_shared<Reading>();
         a.reading->sql = a.sql;
         a.reading->deadline = owed_ ? owed_->second : wait_deadline(target_);
+        a.reading->held = a.held;
         // A sync point: its one result ends it.
         if (a.sync) a.reading->started = a.reading->results_done = a.reading->sync_pending = true;
     }
@@ -485,6 +495,24 @@ bool PgSession::step_ahead(Ahead& a)
     if (a.rows)
         for (Row& row : r.spilled) a.rows(std::move(row));
     r.spilled.clear();
+    if (r.ended && a.held) {
+        // Each statement of the batch is answered as the batch was: the one that failed with
+        // its failure, those after it passed over (each counted what it changed, with its
+        // rows, as the batch ran).
+        for (size_t at = 1; at <= a.held->size(); ++at) {
+            Held& h = (*a.held)[at - 1];
+            if (!h.into || h.into->answered) continue;
+            if (r.failed && at >= r.held_failed) {
+                h.into->failed = at > r.held_failed
+                                     ? DriverFailure{{QString(), "an earlier statement of the batch failed", false, false}, h.sql}
+                                     : *r.failed;
+            } else if (r.passed_over) {
+                h.into->failed = batch_failed_.value_or(
+                    DriverFailure{{QString(), "an earlier statement of the batch failed", false, false}, h.sql});
+            }
+            h.into->answered = true;
+        }
+    }
     if (r.ended && a.into) {
         // A statement the server passed over changed nothing: it fails as its batch did.
         if (r.failed) a.into->failed = r.failed;
@@ -548,6 +576,8 @@ void PgSession::close()
     pipeline_ = false;
     own_pipeline_ = false;
     ahead_.clear();
+    holding_ = false;
+    held_.clear();
     batch_failed_.reset();
 }
 
@@ -613,8 +643,8 @@ void PgSession::give_up(QString sql, bool timed_out)
 
 // A statement whose values the server works out in part (Param::on_server): those marks
 // take the values' own text, whose own marks are bound where they stand, and the others
-// are numbered as they stand.
-std::pair<QByteArray, Params> inlined(const QString& sql, const Params& params)
+// stand as they are.
+std::pair<QString, Params> inlined_text(const QString& sql, const Params& params)
 {
     QString out;
     Params rest;
@@ -637,7 +667,13 @@ std::pair<QByteArray, Params> inlined(const QString& sql, const Params& params)
         }
         out += ch;
     }
-    return {numbered(out), rest};
+    return {out, rest};
+}
+
+std::pair<QByteArray, Params> inlined(const QString& sql, const Params& params)
+{
+    auto [text, rest] = inlined_text(sql, params);
+    return {numbered(text), std::move(rest)};
 }
 
 void PgSession::send(const QByteArray& numbered_text, const Params& given, const QString& sql)
@@ -812,6 +848,7 @@ void PgSession::pump(Reading& r)
             r.failed = DriverFailure{DriverError{code, trimmed_message(PQresultErrorMessage(res)), timed_out,
                                                  ended || PQstatus(conn_) == CONNECTION_BAD},
                                      r.sql};
+            if (r.held) r.held_failed = tell_held_failure(*r.held, res, *r.failed);
             if (pipeline_ && !batch_failed_) batch_failed_ = r.failed;
         }
         break;
@@ -845,6 +882,7 @@ qint64 PgSession::run(const QString& sql, const Params& params, const RowSink* s
     // A text of several statements goes alone, outside the batch mode: what was sent on its
     // own is answered first.
     if (own_pipeline_ && params.empty() && sql.contains(';')) wait_for_sent(deadline);
+    send_held();
     send_listen_first(sql);
     unreplicated_.reset();
     send(numbered(sql), params, sql);
@@ -853,6 +891,7 @@ qint64 PgSession::run(const QString& sql, const Params& params, const RowSink* s
 
 void PgSession::settle(Clock::time_point deadline)
 {
+    send_held();
     if (ahead_.empty()) return;
     finish_outer_reading();
     wait(nullptr, nullptr, deadline, false);
@@ -958,6 +997,20 @@ qint64 PgSession::wait(const QString* own, const RowSink* sink, Clock::time_poin
 void PgSession::send_ahead(const QString& sql, const Params& params, std::shared_ptr<Pending> into,
                            std::function<void(Row&&)> rows)
 {
+    if (holding_ && conn_) {
+        // A statement that binds bytes, or that the server's routine cannot run (one that
+        // ends or marks the transaction), ends the holding: what is held goes first.
+        static const QRegularExpression own_kind("^\\s*(?:BEGIN|COMMIT|ROLLBACK|END|SAVEPOINT|RELEASE|LISTEN|UNLISTEN)\\b",
+                                                 QRegularExpression::CaseInsensitiveOption);
+        const bool binds_bytes = std::any_of(params.begin(), params.end(), [](const Param& p) {
+            return p.value().typeId() == QMetaType::QByteArray;
+        });
+        if (!binds_bytes && !own_kind.match(sql).hasMatch()) {
+            held_.push_back(Held{sql, params, std::move(into), std::move(rows)});
+            return;
+        }
+        send_held();
+    }
     finish_outer_reading();
     send_listen_first(sql);
     send(numbered(sql), params, sql);
@@ -999,6 +1052,7 @@ void PgSession::send_transaction(const std::vector<Sent>& statements, std::funct
 {
     const QString first = statements.empty() ? QString() : statements.front().sql;
     if (!conn_) throw DriverFailure{connection_error(), first};
+    send_held();
     finish_outer_reading();
     if (!pipeline_) {
         if (PQenterPipelineMode(conn_) != 1) throw DriverFailure{connection_error(), first};
@@ -1036,6 +1090,7 @@ bool PgSession::take_answers()
 
 void PgSession::wait_for_sent(Clock::time_point deadline, std::optional<Clock::time_point> silent_until)
 {
+    if (conn_) send_held();
     if (ahead_.empty() || !conn_) return;
     finish_outer_reading();
     // What was sent on its own commits: a commit still waiting for the standby at the bound
@@ -1080,6 +1135,153 @@ void PgSession::leave_own_pipeline()
     }
 }
 
+void PgSession::hold_until_wait()
+{
+    if (pipeline_ && !own_pipeline_ && conn_) holding_ = true;
+}
+
+namespace {
+// A statement as the held batch's routine takes it: the text for format(), each value
+// quoted in by the server where its mark stands (see numbered).
+std::pair<QString, Params> format_template(const QString& sql, const Params& params)
+{
+    if (std::none_of(params.begin(), params.end(), [](const Param& p) { return p.on_server(); }))
+        return {QString::fromUtf8(numbered(sql, true)), params};
+    auto [text, rest] = inlined_text(sql, params);
+    return {QString::fromUtf8(numbered(text, true)), std::move(rest)};
+}
+
+// A value of a row the routine returns, as the program reads the same column's: its text
+// with the kind of JSON value the server made of it.
+QVariant held_value(const QJsonValue& text, const QString& kind)
+{
+    if (text.isNull() || kind == "null") return QVariant();
+    const QString t = text.toString();
+    if (kind == "boolean") return QVariant(t == "true");
+    if (kind == "number" && !t.contains('.') && !t.contains('e') && !t.contains('E')) {
+        bool ok = false;
+        const qlonglong v = t.toLongLong(&ok);
+        if (ok) return QVariant(v);
+    }
+    return QVariant(t);
+}
+}
+
+void PgSession::send_held()
+{
+    holding_ = false;
+    if (held_.empty()) return;
+    auto batch = std::make_shared<HeldBatch>(std::move(held_));
+    held_.clear();
+    QJsonArray statements;
+    for (const Held& h : *batch) {
+        const auto [text, values] = format_template(h.sql, h.params);
+        const ServerValues v(values);
+        QJsonArray args;
+        for (size_t i = 0; i < values.size(); ++i)
+            args.append(v.values[i] ? QJsonValue(QString::fromUtf8(v.data[i])) : QJsonValue(QJsonValue::Null));
+        statements.append(QJsonObject{{"q", text}, {"a", args}, {"r", bool(h.rows)}});
+    }
+    const QString sql = QString("SELECT at, changed, cols, vals, kinds FROM %1(?)").arg(kLockedBatch);
+    const std::weak_ptr<HeldBatch> weak = batch;
+    // Each row is a row of one of the statements, or, after its rows, what it changed.
+    const auto rows = [weak](Row&& r) {
+        const auto held = weak.lock();
+        if (!held) return;
+        const qint64 at = r.value(0).toLongLong();
+        if (at < 1 || at > qint64(held->size())) return;
+        Held& h = (*held)[size_t(at - 1)];
+        if (r.value(2).isNull()) {
+            if (h.into) {
+                h.into->changed = r.value(1).toLongLong();
+                h.into->answered = true;
+            }
+            return;
+        }
+        const QJsonArray cols = QJsonDocument::fromJson(r.value(2).toString().toUtf8()).array();
+        const QJsonArray vals = QJsonDocument::fromJson(r.value(3).toString().toUtf8()).array();
+        const QJsonArray kinds = QJsonDocument::fromJson(r.value(4).toString().toUtf8()).array();
+        std::vector<QString> names;
+        std::vector<QVariant> values;
+        for (qsizetype i = 0; i < cols.size(); ++i) {
+            names.push_back(cols.at(i).toString());
+            values.push_back(held_value(vals.at(i), kinds.at(i).toString()));
+        }
+        if (h.rows) h.rows(Row(std::move(names), std::move(values)));
+    };
+    const QString json = QString::fromUtf8(QJsonDocument(statements).toJson(QJsonDocument::Compact));
+    finish_outer_reading();
+    send(numbered(sql), {Param(json)}, sql);
+    Ahead a{sql, nullptr, rows, nullptr};
+    a.held = batch;
+    ahead_.push_back(std::move(a));
+}
+
+size_t PgSession::tell_held_failure(const HeldBatch& batch, const pg_result* res, DriverFailure& f)
+{
+    // The routine names the statement that failed ("yb_locked_batch:<its place>") and passes
+    // on the server's words; a failure it did not see (a cancel, the session ended) is the
+    // first statement's, which holds the batch's lock.
+    const char* where = PQresultErrorField(res, PG_DIAG_SCHEMA_NAME);
+    const QString prefix = QString(kLockedBatch) + ":";
+    qint64 at = 1;
+    if (where && QString::fromUtf8(where).startsWith(prefix)) {
+        at = QString::fromUtf8(where).mid(prefix.size()).toLongLong();
+        QString text = "ERROR:  " + trimmed_message(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
+        const QString detail = trimmed_message(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL));
+        const QString hint = trimmed_message(PQresultErrorField(res, PG_DIAG_MESSAGE_HINT));
+        if (!detail.isEmpty()) text += "\nDETAIL:  " + detail;
+        if (!hint.isEmpty()) text += "\nHINT:  " + hint;
+        f.error.text = text;
+    }
+    if (at < 1 || at > qint64(batch.size())) at = 1;
+    if (!batch.empty()) f.sql = batch[size_t(at - 1)].sql;
+    return size_t(at);
+}
+
+QString locked_batch_function()
+{
+    // Each statement's text has its values quoted in by the server (format's %L, as a bound
+    // value reads); its rows come back as JSON texts with their kinds, its count after them.
+    // A failure names the statement's place in the batch.
+    return QString(
+               "CREATE OR REPLACE FUNCTION %1(batch json) RETURNS TABLE (at integer, changed bigint, cols json, vals "
+               "json, kinds json) LANGUAGE plpgsql AS $body$\n"
+               "DECLARE s json; q text; k integer := 0; n bigint; rec record;\n"
+               "  st text; msg text; det text; hnt text; col text; con text; typ text; tab text;\n"
+               "BEGIN\n"
+               "  BEGIN\n"
+               "    FOR s IN SELECT e.value FROM json_array_elements(batch) WITH ORDINALITY AS e (value, o) ORDER BY e.o LOOP\n"
+               "      k := k + 1;\n"
+               "      q := format(s->>'q', VARIADIC ARRAY(SELECT a.value FROM json_array_elements_text(s->'a') WITH "
+               "ORDINALITY AS a (value, o) ORDER BY a.o));\n"
+               "      n := 0;\n"
+               "      IF (s->>'r')::boolean THEN\n"
+               "        FOR rec IN EXECUTE q LOOP\n"
+               "          n := n + 1;\n"
+               "          at := k; changed := NULL;\n"
+               "          SELECT json_agg(e.key ORDER BY e.o), json_agg(e.value #>> '{}' ORDER BY e.o), "
+               "json_agg(json_typeof(e.value) ORDER BY e.o) INTO cols, vals, kinds FROM json_each(row_to_json(rec)) "
+               "WITH ORDINALITY AS e (key, value, o);\n"
+               "          RETURN NEXT;\n"
+               "        END LOOP;\n"
+               "      ELSE\n"
+               "        EXECUTE q;\n"
+               "        GET DIAGNOSTICS n = ROW_COUNT;\n"
+               "      END IF;\n"
+               "      at := k; changed := n; cols := NULL; vals := NULL; kinds := NULL;\n"
+               "      RETURN NEXT;\n"
+               "    END LOOP;\n"
+               "  EXCEPTION WHEN OTHERS THEN\n"
+               "    GET STACKED DIAGNOSTICS st = RETURNED_SQLSTATE, msg = MESSAGE_TEXT, det = PG_EXCEPTION_DETAIL, "
+               "hnt = PG_EXCEPTION_HINT, col = COLUMN_NAME, con = CONSTRAINT_NAME, typ = PG_DATATYPE_NAME, tab = TABLE_NAME;\n"
+               "    RAISE EXCEPTION USING ERRCODE = st, MESSAGE = msg, DETAIL = det, HINT = hnt, COLUMN = col, "
+               "CONSTRAINT = con, DATATYPE = typ, TABLE = tab, SCHEMA = '%1:' || k;\n"
+               "  END;\n"
+               "END\n$body$")
+        .arg(kLockedBatch);
+}
+
 void PgSession::begin_pipeline()
 {
     failed_transaction_.reset();
@@ -1093,6 +1295,9 @@ void PgSession::begin_pipeline()
 
 void PgSession::end_pipeline()
 {
+    // A transaction ended without a wait after its holding began sends nothing it held.
+    holding_ = false;
+    held_.clear();
     if (!pipeline_ || !conn_) return;
     if (ahead_.empty()) PQexitPipelineMode(conn_);
     pipeline_ = PQpipelineStatus(conn_) != PQ_PIPELINE_OFF;

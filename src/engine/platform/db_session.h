@@ -133,6 +133,11 @@ public:
     virtual void begin_pipeline() {}
     virtual void end_pipeline() {}
     virtual bool in_pipeline() const { return false; }
+    // From here to the transaction's next wait, what is sent ahead is held on this side and
+    // goes to the server as one statement, which the server runs once it has read the whole
+    // of it (a server's, when the database has the routine: see kLockedBatch). The file runs
+    // each statement as it is sent.
+    virtual void hold_until_wait() {}
     // The statement a transaction begins with (see Dialect::begin_holds_writers).
     virtual QString begin_statement() const = 0;
     // A statement of a transaction sent on its own (send_transaction).
@@ -230,6 +235,13 @@ private:
     qint64 data_version_ = -1;
 };
 
+// The server's routine that runs a held batch (PgSession::hold_until_wait): the batch's
+// statements and their values in one value, so that the server has read all of it before
+// it runs the first, whatever the link does to its bytes. Made by the start's steps
+// (locked_batch_function); a database without it is sent its statements one by one.
+inline constexpr char kLockedBatch[] = "yb_locked_batch";
+QString locked_batch_function();
+
 class PgSession final : public Session {
 public:
     struct Options {
@@ -265,7 +277,8 @@ public:
     void send_ahead(const QString& sql, const Params& params, std::shared_ptr<Pending> into,
                     std::function<void(Row&&)> rows = {}) override;
     void settle(Clock::time_point deadline) override;
-    bool has_sent_ahead() const override { return !ahead_.empty(); }
+    bool has_sent_ahead() const override { return !ahead_.empty() || !held_.empty(); }
+    void hold_until_wait() override;
     void send_transaction(const std::vector<Sent>& statements, std::function<void()> ended) override;
     bool take_answers() override;
     bool busy() const override { return waiting_ > 0 || reading_; }
@@ -308,6 +321,19 @@ public:
 private:
     QStringList passed_over_;
     struct Reading;
+    // A statement held for the batch (see hold_until_wait).
+    struct Held {
+        QString sql;
+        Params params;
+        std::shared_ptr<Pending> into;
+        std::function<void(Row&&)> rows;
+    };
+    using HeldBatch = std::vector<Held>;
+    // Sends what is held, as the one statement that runs it.
+    void send_held();
+    // A statement of the held batch failed: the failure told for it, in the server's words;
+    // returns its place in the batch, from 1.
+    static size_t tell_held_failure(const HeldBatch& batch, const pg_result* res, DriverFailure& f);
     struct Ahead {
         QString sql;
         std::shared_ptr<Pending> into;
@@ -318,6 +344,7 @@ private:
         bool own_segment = false;
         bool sync = false;                  // that sync point
         std::function<void()> ended = {};   // called once its reading ended (a sync point's)
+        std::shared_ptr<HeldBatch> held = {};   // the statements it runs (a held batch's)
     };
     // Outside a transaction, once everything sent on its own was answered: the batch mode
     // those sends began ends.
@@ -368,6 +395,9 @@ private:
     // A wait under way (a notice of the socket read meanwhile must leave the answers to it).
     int waiting_ = 0;
     std::deque<Ahead> ahead_;
+    // Holding what is sent ahead until the next wait, and what is held.
+    bool holding_ = false;
+    HeldBatch held_;
     // The reading under way (a statement whose rows are being handed over): a statement run
     // inside its row callback reads the rest of it first.
     Reading* reading_ = nullptr;

@@ -268,7 +268,7 @@ qint64 Connection::run(const QString& sql, const Params& params, const std::func
     marks_.unreplicated = false;
     lock_before(sql, params);
     about_to_run(sql);
-    deadline_ = wait_deadline(target_);
+    deadline_ = within_silence(wait_deadline(target_));
     // The answers of transactions sent ahead came first in the wait.
     const auto give = qScopeGuard([this] {
         if (!commits_ahead_.empty()) give_commit_answers(false);
@@ -288,9 +288,12 @@ qint64 Connection::run(const QString& sql, const Params& params, const std::func
             };
             const qint64 changed = session_->run(digest_form(sql), params, &sink, deadline_, true, commits);
             g->answer->answered = true;
+            silent_until_.reset();
             return changed;
         }
         const qint64 changed = session_->run(sql, params, each, deadline_, true, commits);
+        // The server answers: a wait from now on has its whole bound.
+        silent_until_.reset();
         refuse_unreplicated(sql);
         return changed;
     } catch (const DriverFailure& f) {
@@ -342,12 +345,13 @@ void Connection::read_ahead(const QString& sql, const Params& params, std::funct
 void Connection::settle_ahead() const
 {
     if (!session_ || !session_->has_sent_ahead()) return;
-    deadline_ = wait_deadline(target_);
+    deadline_ = within_silence(wait_deadline(target_));
     const auto give = qScopeGuard([this] {
         if (!commits_ahead_.empty()) give_commit_answers(false);
     });
     try {
         session_->settle(deadline_);
+        silent_until_.reset();
     } catch (const DriverFailure& f) {
         throw failure(f.error, f.sql);
     }
@@ -383,8 +387,9 @@ std::vector<Rows> Connection::query_together(const std::vector<std::pair<QString
             else
                 session_->send_ahead(reads[i].first, reads[i].second, nullptr, std::move(keep));
         }
-        deadline_ = wait_deadline(target_);
+        deadline_ = within_silence(wait_deadline(target_));
         session_->settle(deadline_);
+        silent_until_.reset();
     } catch (const DriverFailure& f) {
         if (!commits_ahead_.empty()) give_commit_answers(false);
         throw failure(f.error, f.sql.isEmpty() ? reads.front().first : f.sql);

@@ -88,14 +88,17 @@ void detail::MarkedCommits::mark_the_save(const Connection& c) const
     }
     static const QString ask = QString("SELECT to_regclass('%1') IS NOT NULL AS kept, EXISTS (SELECT 1 FROM "
                                        "pg_catalog.pg_attribute WHERE attrelid = to_regclass('%1') AND attname = "
-                                       "'taken' AND NOT attisdropped) AS takes")
-                                   .arg(kSaveMarks);
+                                       "'taken' AND NOT attisdropped) AS takes, to_regprocedure('%2(json)') IS NOT "
+                                       "NULL AS batches")
+                                   .arg(kSaveMarks, detail::kLockedBatch);
     before_statement(ask);
-    const std::shared_ptr<std::optional<bool>> kept = c.marks_.kept, takes = c.marks_.takes_numbers;
+    const std::shared_ptr<std::optional<bool>> kept = c.marks_.kept, takes = c.marks_.takes_numbers,
+                                               batches = c.marks_.batches;
     try {
-        c.session_->send_ahead(ask, {}, nullptr, [kept, takes](Row&& r) {
+        c.session_->send_ahead(ask, {}, nullptr, [kept, takes, batches](Row&& r) {
             *kept = r.value(0).toBool();
             *takes = r.value(1).toBool();
+            *batches = r.value(2).toBool();
         });
     } catch (const DriverFailure& f) {
         throw c.failure(f.error, ask);
@@ -270,7 +273,7 @@ bool SaveMarks::save_held(qint64 mark) const { return mark != 0 && c_.commit_sta
 
 std::optional<bool> detail::MarkedCommits::save_stored(Connection& c, qint64 mark, std::optional<qint64>* taken) const
 {
-    const Clock::time_point deadline = wait_deadline(c.target_);
+    const Clock::time_point deadline = c.within_silence(wait_deadline(c.target_));
     std::optional<bool> stored;
     // A session found gone by the question (its server went since the save) is opened
     // again, on the server that takes writes now, and asked once more.

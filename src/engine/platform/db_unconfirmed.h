@@ -38,6 +38,9 @@ struct SaveMarkState {
     // Whether its marks keep the number a save's server took (their column taken), asked
     // with it.
     std::shared_ptr<std::optional<bool>> takes_numbers = std::make_shared<std::optional<bool>>();
+    // Whether the database has the routine a save's last batch is run by (see
+    // detail::kLockedBatch), asked with it.
+    std::shared_ptr<std::optional<bool>> batches = std::make_shared<std::optional<bool>>();
     bool asked = false;
     bool sent = false;
     // The marks of this connection's saves known stored (a COMMIT the server confirmed, a

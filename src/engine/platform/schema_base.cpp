@@ -7,6 +7,8 @@
 #include "engine/platform/schema_account_day_totals.h"
 #include "engine/platform/schema_day_totals.h"
 #include "engine/platform/schema_versions.h"
+#include "engine/platform/schema_kept_totals.h"
+#include "engine/platform/db_session.h"
 #include <algorithm>
 #include <QCryptographicHash>
 #include <QHash>
@@ -386,7 +388,22 @@ struct Catalog {
     std::optional<db::Rows> account_days, days, firm_days;
     // The versions of the start's steps, read with them where the read was sent ahead.
     std::optional<db::Rows> versions;
+    // The digest of the body of the routine that runs a save's last batch (none: missing).
+    std::optional<db::Rows> batch;
 };
+
+// The body of that routine as the server keeps it, and the look at the one it has.
+QString locked_batch_digest()
+{
+    const QString body = kept_totals::function_bodies({db::detail::locked_batch_function()}).front().second;
+    return QString::fromLatin1(QCryptographicHash::hash(body.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+std::pair<QString, db::Params> locked_batch_look()
+{
+    return {"SELECT md5(p.prosrc) AS digest FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = "
+            "p.pronamespace WHERE p.proname = ? AND n.nspname = current_schema()",
+            {QString(db::detail::kLockedBatch)}};
+}
 
 // On a server: the tables and indexes, the text type's extension and the looks at the
 // journal totals and the change counts, read together; `with_versions`: the versions of
@@ -406,6 +423,7 @@ std::vector<std::pair<QString, db::Params>> catalog_reads(db::Backend b, bool wi
         *account_day_totals_look(b),
         *day_totals_look(b),
         *firm_day_totals_look(b),
+        locked_batch_look(),
     };
     if (with_versions) reads.push_back(versions_look());
     return reads;
@@ -422,7 +440,8 @@ Catalog catalog_of(std::vector<db::Rows>& read)
     cat.account_days = std::move(read[5]);
     cat.days = std::move(read[6]);
     cat.firm_days = std::move(read[7]);
-    if (read.size() > 8) cat.versions = std::move(read[8]);
+    cat.batch = std::move(read[8]);
+    if (read.size() > 9) cat.versions = std::move(read[9]);
     return cat;
 }
 
@@ -543,6 +562,14 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
     if (cat.firm_days && !made) ensure_firm_day_totals(c, *cat.firm_days);
     else ensure_firm_day_totals(c);
     ensure_change_counts(c, cat.counts && !made ? &*cat.counts : nullptr);
+    if (!c.is_sqlite() && !c.link().read_only() &&
+        (!cat.batch || cat.batch->empty() || cat.batch->front().text("digest") != locked_batch_digest())) {
+        // One copy makes it; another that opens the database meanwhile waits, then makes it
+        // again as it is.
+        db::Transaction tx(c, {db::detail::kLockedBatch});
+        c.exec(db::detail::locked_batch_function());
+        tx.commit();
+    }
     QHash<QString, QSet<QString>> totals_columns;
     for (const Wanted& ix : indexes)
         if (ix.table == kJournalTotals || ix.table == kYearTotals)

@@ -118,7 +118,7 @@ bool in_place(db::Connection& c)
         names.push_back(qint64(wanted.size()));
         return c.scalar("SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_class t WHERE t.relname = 'expense_marks' AND "
                         "t.relkind IN ('r', 'p') AND pg_catalog.pg_table_is_visible(t.oid)) AND (SELECT count(*) FROM pg_catalog.pg_trigger WHERE NOT "
-                        "tgisinternal AND tgname IN (" +
+                        "tgisinternal AND tgenabled = 'A' AND tgname IN (" +
                             marks.join(",") + ")) = ?",
                         names)
             .toBool();
@@ -147,7 +147,7 @@ void note_expense_marks_look(const db::Connection& c, const QSet<QString>& table
     if (c.is_sqlite()) return;
     QSet<QString> made;
     for (const db::Row& r : triggers)
-        if (r.text("type") == "trigger") made.insert(r.text("name").toLower());
+        if (r.text("type") == "trigger" && r.text("enabled") == "A") made.insert(r.text("name").toLower());
     bool all = tables.contains(QString(kExpenseMarks));
     for (const CountTrigger& t : count_triggers()) all = all && made.contains(QString(t.name).toLower());
     looked() = Looked{&c, c.link().generation(), c.catalog().schema_changes(), all};
@@ -173,6 +173,8 @@ void ensure_expense_marks(db::Connection& c)
     for (const CountTrigger& t : count_triggers()) {
         c.exec(QString("DROP TRIGGER IF EXISTS ") + t.name + (c.is_sqlite() ? QString() : QString(" ON ") + t.table));
         c.exec(trigger_ddl(c.backend(), t));
+        // It counts a replica's apply too: the marks are this database's own.
+        if (!c.is_sqlite()) c.exec(QString("ALTER TABLE %1 ENABLE ALWAYS TRIGGER %2").arg(t.table, t.name));
     }
     c.exec(db::writes({kExpenseMarks}, "INSERT INTO expense_marks (fid, changes) SELECT 0, 0 WHERE NOT EXISTS "
                                        "(SELECT 1 FROM expense_marks WHERE fid = 0)"));

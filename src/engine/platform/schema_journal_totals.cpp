@@ -360,7 +360,9 @@ struct InPlace {
 };
 
 // The server's look: each table's columns as laid out (none: no table) and its triggers,
-// in one statement.
+// in one statement. A trigger counts only where it fires for a replica's apply too
+// (ENABLE ALWAYS): one disabled, or firing only for the origin's own writes, let rows in
+// that its totals never saw, and they are built afresh.
 std::pair<QString, db::Params> totals_pg_look()
 {
     db::Params names;
@@ -376,7 +378,7 @@ std::pair<QString, db::Params> totals_pg_look()
                        "JOIN pg_catalog.pg_class t ON t.oid = a.attrelid WHERE t.relname = '%1' AND "
                        "t.relkind IN ('r', 'p') AND pg_catalog.pg_table_is_visible(t.oid) AND a.attnum > 0 AND NOT "
                        "a.attisdropped) AS %2cols, (SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgrelid = "
-                       "to_regclass('cash_book') AND tgname IN (%3)) AS %2made, ")
+                       "to_regclass('cash_book') AND tgname IN (%3) AND tgenabled = 'A') AS %2made, ")
                    .arg(table_of(k), prefix, marks.join(","));
     }
     // The functions whose bodies are this version's.
@@ -619,7 +621,10 @@ void build_journal_totals(db::Connection& c)
         }
         for (const TotalsTrigger& t : totals_triggers(c.backend(), k))
             c.exec(QString(c.is_sqlite() ? "DROP TRIGGER IF EXISTS %1" : "DROP TRIGGER IF EXISTS %1 ON cash_book").arg(t.name));
-        for (const TotalsTrigger& t : totals_triggers(c.backend(), k)) c.exec(t.sql);
+        for (const TotalsTrigger& t : totals_triggers(c.backend(), k)) {
+            c.exec(t.sql);
+            if (!c.is_sqlite()) c.exec(QString("ALTER TABLE cash_book ENABLE ALWAYS TRIGGER %1").arg(t.name));
+        }
         // What the table held was not kept by all the triggers: the totals are built afresh.
         c.exec(db::writes({table_of(k)}, QString("DELETE FROM ") + table_of(k)));
     };

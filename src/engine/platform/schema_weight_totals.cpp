@@ -7,6 +7,10 @@ namespace schema {
 // Unnamed in spirit; named so a unity build keeps it apart from its neighbours' helpers.
 namespace kept_weight_rows {
 
+// The first key of a lot's lock of its weights ("YBLW"); the second is its code (see
+// pg_function).
+constexpr int kLotWeightsClass = 0x59424C57;
+
 const char* const kColumns = "fid, it_id, dt, src, cls, wt, n, row_count";
 const char* const kKey = "fid, it_id, dt, src, cls";
 
@@ -264,26 +268,34 @@ std::vector<WeightTrigger> sqlite_triggers()
 
 QString pg_function_name(const TableMoves& m) { return trigger_name(m, "_move"); }
 
-// One row trigger a table; it first takes the number-taking locks of the firms whose weights
-// it moves (the row's, and for a lot its bags'), as the journal totals' triggers do.
+// One row trigger a table. A row's weights move only its own kept rows, whose row locks
+// (the upsert's, the update's) order two writers of one total: the trigger takes no number
+// lock, so a line stored as it is typed never waits on another copy's save of the firm. A
+// bag counts through its lot and a lot through its bags, which a writer of the other
+// cannot see before it commits: both take the lot's own lock first (its code's, see
+// kLotWeightsClass), so the second writer's sums, read after the first committed, count
+// the pair once.
 QString pg_function(const TableMoves& m)
 {
-    const bool lot = QString(m.table) == "daily_entry_master";
-    const QString firms =
-        "SELECT fid FROM (VALUES (o_fid), (n_fid)) v (fid)" +
-        QString(lot ? " UNION SELECT fid FROM ind_wt_master WHERE lot_code IN (o_lot, n_lot)" : "");
+    const bool lot = QString(m.table) == "daily_entry_master", bag = QString(m.table) == "ind_wt_master";
+    const QString lot_locks =
+        lot || bag ? QString("  PERFORM pg_advisory_xact_lock(%1, CAST(l.lot % 2147483647 AS INTEGER)) FROM (SELECT "
+                             "DISTINCT lot FROM (VALUES (o_lot), (n_lot)) v (lot) WHERE lot IS NOT NULL ORDER BY lot) l;\n")
+                         .arg(kLotWeightsClass)
+                   : QString();
     return QString("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
-                   "DECLARE o_fid BIGINT; n_fid BIGINT; o_lot BIGINT; n_lot BIGINT;\n"
+                   "DECLARE o_lot BIGINT; n_lot BIGINT;\n"
                    "BEGIN\n"
-                   "  IF TG_OP <> 'INSERT' THEN o_fid := OLD.fid;%2 END IF;\n"
-                   "  IF TG_OP <> 'DELETE' THEN n_fid := NEW.fid;%3 END IF;\n"
+                   "%2"
+                   "%3"
                    "%4"
                    "  IF TG_OP <> 'INSERT' THEN\n    %5;\n  END IF;\n"
                    "  IF TG_OP <> 'DELETE' THEN\n    %6;\n  END IF;\n"
                    "  RETURN NULL;\n"
                    "END\n$body$")
-        .arg(pg_function_name(m), lot ? " o_lot := OLD.lot_code;" : "", lot ? " n_lot := NEW.lot_code;" : "",
-             firm_number_locks(firms), m.take.join(";\n    "), m.add.join(";\n    "));
+        .arg(pg_function_name(m), lot || bag ? "  IF TG_OP <> 'INSERT' THEN o_lot := OLD.lot_code; END IF;\n" : "",
+             lot || bag ? "  IF TG_OP <> 'DELETE' THEN n_lot := NEW.lot_code; END IF;\n" : "", lot_locks,
+             m.take.join(";\n    "), m.add.join(";\n    "));
 }
 
 std::vector<WeightTrigger> pg_triggers()

@@ -277,6 +277,38 @@ private slots:
         QCOMPARE(differences(), QStringList());
     }
 
+    // A line stored while another copy's save of the firm holds the firm's number lock (a
+    // sale line, a sales return's line, a declared shortage) is stored at once: the weights
+    // it moves need no number, and the lock is not there to wait on. Its weights are kept
+    // true.
+    void a_line_written_during_another_copys_save_is_stored_at_once_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a sale line") << "sale";
+        QTest::newRow("a sales return's line") << "return";
+        QTest::newRow("a declared shortage") << "shortage";
+    }
+    void a_line_written_during_another_copys_save_is_stored_at_once()
+    {
+        if (c().is_sqlite()) QSKIP("SQLite holds one write lock for every writer");
+        QFETCH(QString, line);
+        db::Connection other("tst_saving_copy", c().link().target());
+        db::Transaction saving(other);
+        saving.lock("invoice_details_master", fx->fid);
+        other.scalar("SELECT 1");
+        // The other copy holds it.
+        QVERIFY(!c().scalar("SELECT pg_try_advisory_xact_lock(?, ?)", {db::kFirmNumbersClass, fx->fid}).toBool());
+        try {
+            if (line == "sale") stock_seed::sale(chilli, day, 1, 20);
+            if (line == "return") stock_seed::sales_return(chilli, day, 1, 4);
+            if (line == "shortage") stock_seed::shortage(chilli, day, 2, 3);
+        } catch (const db::Error& e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        saving.rollback();
+        QCOMPARE(differences(), QStringList());
+    }
+
     // A row a replica's apply writes (session replication role "replica") moves them too.
     void a_replica_apply_moves_them()
     {

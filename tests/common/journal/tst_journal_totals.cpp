@@ -11,6 +11,7 @@
 #include "support/seed_year.h"
 #include "support/workstations.h"
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtTest>
 #include <map>
 
@@ -1002,6 +1003,60 @@ private slots:
         QCOMPARE(stored(), grouped_journal());
         c().exec("DELETE FROM cash_book WHERE hd_id = ?", {heads[0]});
         QCOMPARE(stored(), grouped_journal());
+    }
+
+    // A row a replica's apply writes (session replication role "replica") moves the month,
+    // account and year totals as any other.
+    void a_replica_apply_moves_them()
+    {
+        if (c().is_sqlite()) QSKIP("a server's replication");
+        seed::credit(d(7, 1), heads[0], rs("100"));
+        try {
+            c().exec("SET session_replication_role = replica");
+        } catch (const db::Error&) {
+            QSKIP("the test's login may not take a replica's role");
+        }
+        const auto back = qScopeGuard([this] { c().exec("RESET session_replication_role"); });
+        seed::credit(d(7, 2), heads[0], rs("40"));
+        c().exec("UPDATE cash_book SET credit = ? WHERE hd_id = ? AND tr_dt = ?", {rs("45"), heads[0], d(7, 2)});
+        c().exec("RESET session_replication_role");
+        check_totals("written by a replica's apply");
+        QCOMPARE(stored_accounts(), journal_accounts());
+        QCOMPARE(int(schema::rebuild_journal_totals(c()).size()), 0);
+    }
+
+    // A trigger of the totals that is there but does not fire for every writer (disabled,
+    // or firing only for the origin's own writes) is found at the next opening: made again
+    // to fire always, and the totals it missed built afresh.
+    void a_trigger_that_does_not_fire_is_found_at_the_opening_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("the month totals' insert, disabled") << "cash_book_totals_ins" << "DISABLE";
+        QTest::newRow("the account totals' insert, origin only") << "cash_book_account_totals_ins" << "ENABLE";
+        QTest::newRow("the year totals' update, disabled") << "cash_book_year_totals_au" << "DISABLE";
+    }
+    void a_trigger_that_does_not_fire_is_found_at_the_opening()
+    {
+        if (c().is_sqlite()) QSKIP("a server's triggers");
+        QFETCH(QString, trigger);
+        QFETCH(QString, state);
+        seed::credit(d(7, 1), heads[0], rs("100"));
+        c().exec(QString("ALTER TABLE cash_book %1 TRIGGER %2").arg(state, trigger));
+        c().exec("SET session_replication_role = replica");
+        seed::credit(d(7, 2), heads[0], rs("40"));
+        c().exec("UPDATE cash_book SET credit = ? WHERE hd_id = ? AND tr_dt = ?", {rs("45"), heads[0], d(7, 2)});
+        c().exec("RESET session_replication_role");
+        reset_connections();
+        open_connection();
+        check_totals("after the opening");
+        QCOMPARE(stored_accounts(), journal_accounts());
+        QCOMPARE(c().scalar("SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgrelid = to_regclass('cash_book') AND "
+                            "tgname LIKE 'cash_book%totals%' AND tgenabled <> 'A'")
+                     .toLongLong(),
+                 qint64(0));
+        seed::credit(d(7, 3), heads[0], rs("5"));
+        check_totals("written after the opening");
     }
 
     // Many rows written or removed by one statement move their totals once per total, as
