@@ -137,7 +137,9 @@ private slots:
             names << r.text("hd_nm");
             QCOMPARE(r.i64("tp"), 3);
             QCOMPARE(r.money("prct"), Money(0));
-            QVERIFY(r.is_null("gr_id"));
+            // No group, for the operator to place, but the round-off: an indirect expense.
+            if (r.text("hd_nm") == kRoundOffAccount) QCOMPARE(r.i64("gr_id"), group_ids::indirect_expenses);
+            else QVERIFY(r.is_null("gr_id"));
             QCOMPARE(r.i64("fid"), 1);
         }
         QCOMPARE(names, expected);

@@ -285,6 +285,32 @@ private slots:
         QCOMPARE(account_value(placed_discount, "gr_id").toInt(), 9);
     }
 
+    // The accounts the postings keep for the firm's own gains and losses leave "Others" and
+    // no group for the indirect expenses; one the operator placed keeps its group, and an
+    // account of another name in "Others" stays there.
+    void profit_and_loss_accounts_leave_others_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("before");  // -1: no group (NULL)
+        QTest::addColumn<int>("after");
+        QTest::newRow("sales discount in others") << "Discount In Sales" << 24 << 15;
+        QTest::newRow("write-off in others") << "Discount and Rebates" << 24 << 15;
+        QTest::newRow("write-off with group 0") << "Discount and Rebates" << 0 << 15;
+        QTest::newRow("round-off of a new firm") << "Round Off Account" << -1 << 15;
+        QTest::newRow("round-off in others, other case") << "Round off Account" << 24 << 15;
+        QTest::newRow("round-off placed by the operator") << "Round Off Account" << 10 << 10;
+        QTest::newRow("freight in others") << "Lorry Frieght Account" << 24 << 24;
+    }
+    void profit_and_loss_accounts_leave_others()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        const qint64 id = add_account(name, {{"gr_id", before < 0 ? db::Param() : db::Param(qint64(before))}});
+        run_all();
+        QCOMPARE(account_value(id, "gr_id").toInt(), after);
+    }
+
     // After a load has marked a firm's expense accounts, the next load marks what any
     // change since calls for: a lot's expense set, a marked account unmarked or moved to
     // another group, an account taking the name of a purchase charge. A load that finds

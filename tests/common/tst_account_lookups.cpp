@@ -64,6 +64,39 @@ private slots:
         QCOMPARE(c.scalar("SELECT dlr_type FROM head_master WHERE hd_id = ?", {id}).toInt(), 1);
     }
 
+    // The accounts the postings keep for the firm's own gains and losses are made in the
+    // indirect expenses whatever group the posting asks, so the profit and loss account
+    // takes them; any other account goes where it is asked.
+    void accounts_of_the_profit_are_made_indirect_expenses_data()
+    {
+        QTest::addColumn<QString>("maker");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("group");
+        QTest::newRow("round-off asked in others") << "find" << "Round Off Account" << group_ids::indirect_expenses;
+        QTest::newRow("round-off in another case") << "find" << "Round off Account" << group_ids::indirect_expenses;
+        QTest::newRow("round-off made after a look") << "make" << "Round Off Account" << group_ids::indirect_expenses;
+        QTest::newRow("a sale's discount") << "system" << "Discount In Sales" << group_ids::indirect_expenses;
+        QTest::newRow("the write-off account") << "write-off" << "Discount and Rebates" << group_ids::indirect_expenses;
+        QTest::newRow("freight where asked") << "find" << "Lorry Frieght Account" << group_ids::others;
+    }
+    void accounts_of_the_profit_are_made_indirect_expenses()
+    {
+        QFETCH(QString, maker);
+        QFETCH(QString, name);
+        QFETCH(qint64, group);
+        auto& c = fx->db();
+        g().current_fid = fx->fid;
+        c.exec("DELETE FROM head_master WHERE fid = ? AND hd_nm = ?", {fx->fid, name});
+        qint64 id = 0;
+        if (maker == "find") id = find_or_create_head(c, fx->fid, name, 100, group_ids::others);
+        if (maker == "make") id = make_head_unless_named(c, fx->fid, name, 100, group_ids::others);
+        if (maker == "system") id = head_id_by_name_or_create(session_books(), name);
+        if (maker == "write-off") id = tb_details::ensure_discount_account(session_books());
+        QVERIFY(id > 0);
+        QCOMPARE(c.scalar("SELECT hd_nm FROM head_master WHERE hd_id = ?", {id}).toString(), name);
+        QCOMPARE(c.scalar("SELECT gr_id FROM head_master WHERE hd_id = ?", {id}).toLongLong(), group);
+    }
+
     void by_name_ignores_case_data()
     {
         QTest::addColumn<QString>("name");

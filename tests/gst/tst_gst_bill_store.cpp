@@ -701,11 +701,11 @@ private slots:
         QCOMPARE(refusal_of([&] { save(head, 4); }), QString("Select Proper Account."));
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(0));
         QCOMPARE(count("SELECT count(*) FROM cash_book"), qint64(0));
-        // The round-off's account is not refused but made (type 3, group 24) when missing.
+        // The round-off's account is not refused but made (type 3, an indirect expense) when missing.
         c().exec("DELETE FROM head_master WHERE hd_id = ?", {round_off});
         Bill round = bill(party_local, Kind::local, {line(chilli, 99.99, "100", Kind::local)});
         QCOMPARE(refusal_of([&] { save(round, 4); }), QString());
-        QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = 'Round off Account' AND tp = 3 AND gr_id = 24"),
+        QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = 'Round off Account' AND tp = 3 AND gr_id = 15"),
                  qint64(1));
     }
 
@@ -915,7 +915,7 @@ private slots:
                                                "Ravi Traders Dr 316.00"}));
         balanced(9);
         QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = 9 AND tp = 11"), qint64(5));
-        QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = 'Round off Account' AND tp = 3 AND gr_id = 24"),
+        QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = 'Round off Account' AND tp = 3 AND gr_id = 15"),
                  qint64(1));
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 9 AND bill_form = "
                        "'frm_gst_debit_note' AND saletype = 'Purchase Return' AND trantype IS NULL AND tp = 1"),

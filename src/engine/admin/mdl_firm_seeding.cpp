@@ -28,9 +28,13 @@ bool table_is_empty(db::Connection& c, const QString& table)
     return !c.first("SELECT 1 FROM " + db::checked_identifier(table) + " LIMIT 1");
 }
 
+// The standard accounts come without a group, for the operator to place, except those the
+// profit and loss account keeps (the round-off), which stand there from the start.
 void add_account(db::Connection& c, qint64 fid, const QString& name)
 {
-    heads::add_unkeyed(c, {{"hd_nm", name}, {"fid", fid}, {"prct", Money(0)}, {"tp", 3}});
+    std::vector<std::pair<QString, db::Param>> values{{"hd_nm", name}, {"fid", fid}, {"prct", Money(0)}, {"tp", 3}};
+    if (const qint64 gid = group_of_new_account(name, 0)) values.push_back({"gr_id", gid});
+    heads::add_unkeyed(c, values);
 }
 
 // The item groups of the first firm; returns their ids by name (empty when the table
@@ -81,7 +85,7 @@ const QStringList& default_charge_account_rows()
         "C.S.T Account",
         "Lorry Frieght Account",
         "Postage Account",
-        "Round Off Account",
+        kRoundOffAccount,
         "",
         "Commission Account(Buying)",
         "Cartage Account",

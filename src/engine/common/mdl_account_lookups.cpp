@@ -259,6 +259,7 @@ qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, i
             tx.commit();
             return *id;
         }
+    gr_id = group_of_new_account(name, gr_id);
     // An account made here has no TIN or GSTIN: an unregistered dealer (1), as the start-up
     // would mark it. One whose key was taken ahead goes with the save's next statements.
     const qint64 reserved = ahead && ahead->absent_under_lock.contains(name.toLower())
@@ -291,7 +292,7 @@ qint64 make_head_unless_named(db::Connection& c, qint64 fid, const QString& name
     // would mark it.
     c.exec(heads::sql("INSERT INTO head_master (fid, hd_nm, tp, gr_id, dlr_type) SELECT ?, ?, ?, ?, ? "
                       "WHERE NOT EXISTS (SELECT 1 FROM head_master WHERE fid = ? AND hd_nm = ?)"),
-           {fid, name, tp, gr_id, 1, fid, name});
+           {fid, name, tp, group_of_new_account(name, gr_id), 1, fid, name});
     auto id = std::make_shared<qint64>(0);
     const auto [by_name, by_name_params] = heads::first_of_name_read(fid, name);
     c.ahead().read_ahead(by_name, by_name_params, [id](db::Row&& r) {

@@ -104,7 +104,9 @@ qint64 make_cash_account(const Books& b);
 // when the firm has none yet (cash_account_id() then makes it).
 void cash_account_read_with(const Books& b, ReadsTogether& reads, std::function<void(qint64)> found);
 
-// The firm's account of that name, added with `tp` and `gr_id` when it has none.
+// The firm's account of that name, added with `tp` and `gr_id` when it has none (an
+// account of the profit and loss account that the postings keep goes to the indirect
+// expenses whatever `gr_id` says: group_of_new_account).
 // Runs in a transaction locked on head_master (joining the caller's), so two
 // workstations asking at once add one account, not two.
 qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, int tp, qint64 gr_id);

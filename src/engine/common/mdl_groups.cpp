@@ -36,6 +36,17 @@ const std::vector<GroupPlacement>& standard_account_groups()
     return groups;
 }
 
+const QStringList& profit_and_loss_account_names()
+{
+    static const QStringList names = {kSalesDiscountAccount, kWriteOffAccount, kRoundOffAccount};
+    return names;
+}
+
+qint64 group_of_new_account(const QString& name, qint64 asked)
+{
+    return profit_and_loss_account_names().contains(name, Qt::CaseInsensitive) ? group_ids::indirect_expenses : asked;
+}
+
 qint64 group_id_by_name(const Books& b, const QString& name)
 {
     qint64 id = 0;

@@ -22,9 +22,21 @@ constexpr qint64 non_grouped_credit = 25;
 constexpr qint64 non_grouped_debit = 26;
 }
 
-// The account a sale's discounts are debited to: an indirect expense (group 15), so that
-// the profit and loss account takes each discount off the profit once.
+// The accounts the postings make by name for what the firm gains or loses itself: a sale's
+// discounts, the small closing balances written off at the year's end (discounts received
+// on the credit side, allowed on the debit side) and the bills' rounding to the rupee.
+// Each is an indirect expense (group 15), made there whatever group the posting that makes
+// it asks for, so that the profit and loss account takes its balance once, on whichever
+// side it falls, and the finalisation closes it; in "Others" or in no group it would stand
+// on the balance sheet and the profit would leave it out.
 inline constexpr const char* kSalesDiscountAccount = "Discount In Sales";
+inline constexpr const char* kWriteOffAccount = "Discount and Rebates";
+inline constexpr const char* kRoundOffAccount = "Round Off Account";
+const QStringList& profit_and_loss_account_names();
+// The group an account of that name is made in: the indirect expenses for the accounts
+// above (the name compared without regard to case, as the database compares it), `asked`
+// for any other.
+qint64 group_of_new_account(const QString& name, qint64 asked);
 
 struct GroupPlacement {
     QString gnm;

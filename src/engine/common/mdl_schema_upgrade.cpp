@@ -6,6 +6,7 @@
 #include "engine/common/mdl_session_check.h"
 #include "engine/common/mdl_trading_expenses.h"
 #include "engine/platform/db.h"
+#include "engine/platform/sql_marks.h"
 #include "engine/platform/schema_base.h"
 #include "engine/platform/schema_versions.h"
 #include <optional>
@@ -114,11 +115,18 @@ std::vector<Repair> accounts_and_journal()
     for (const char* table : {"daily_entry_master", "p_reg"})
         out.push_back({QString("DELETE FROM %1").arg(table), {}, table, "hd_id = ?", {0}});
     out.push_back(journal::rows_without_account_repair());
-    // A sale's discounts are an indirect expense; saves before this release filed their
-    // account in "Others", where neither the profit and loss account nor the balance sheet
-    // takes it.
-    out.push_back({"UPDATE head_master SET gr_id = ?", {group_ids::indirect_expenses}, "head_master",
-                   "hd_nm = ? AND gr_id = ?", {kSalesDiscountAccount, group_ids::others}});
+    // A sale's discounts, the year-end write-offs and the round-off are indirect expenses
+    // (group_of_new_account); saves before this release made their accounts in "Others" and
+    // a new firm its round-off in no group, where the profit and loss account leaves them
+    // out. One the operator placed in a group of its own keeps it.
+    {
+        const QStringList& names = profit_and_loss_account_names();
+        db::Params where(names.begin(), names.end());
+        where.insert(where.end(), {qint64(0), group_ids::others});
+        out.push_back({"UPDATE head_master SET gr_id = ?", {group_ids::indirect_expenses}, "head_master",
+                       "hd_nm IN (" + db::marks(size_t(names.size())) + ") AND (gr_id IS NULL OR gr_id IN (?, ?))",
+                       where});
+    }
     // After the rule above only accounts without a TIN and a GSTIN lack a dealer type:
     // unregistered.
     out.push_back({"UPDATE head_master SET dlr_type = ?", {1}, "head_master", "dlr_type IS NULL", {}});

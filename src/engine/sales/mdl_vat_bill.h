@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/common/mdl_bill_common.h"
+#include "engine/common/mdl_groups.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
 #include <QDate>
@@ -123,7 +124,7 @@ struct Charge {
     Money amount;                   // as typed; taken to the paisa
 };
 inline constexpr int kCharges = 7;
-inline constexpr const char* kRoundOffHead = "Round Off Account";
+inline constexpr const char* kRoundOffHead = kRoundOffAccount;
 inline constexpr const char* kAmcHead = "AMC";
 
 struct Lorry {

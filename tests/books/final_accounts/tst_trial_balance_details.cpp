@@ -338,11 +338,11 @@ private slots:
     }
 
     // Each written-off account under its own voucher, dated the given day, against the
-    // discount account; balances come to 0.
+    // discount account, which is made an indirect expense; balances come to 0.
     void discount_posting()
     {
         const qint64 disc = ensure_discount_account(session_books());
-        QCOMPARE(c().scalar("SELECT gr_id FROM head_master WHERE hd_id = ?", {disc}).toLongLong(), qint64(24));
+        QCOMPARE(c().scalar("SELECT gr_id FROM head_master WHERE hd_id = ?", {disc}).toLongLong(), group_ids::indirect_expenses);
         QCOMPARE(c().scalar("SELECT tp FROM head_master WHERE hd_id = ?", {disc}).toLongLong(), qint64(7));
         QCOMPARE(ensure_discount_account(session_books()), disc);
         QCOMPARE(post_discounts(session_books(), {{"Loose Account", rs("50"), Money()}, {"Canara Bank", Money(), rs("2.50")}}, d(3, 31)),

@@ -49,8 +49,8 @@ class TstYearEndBooks : public QObject {
     int firms = 0;
     qint64 chilli = 0, agent = 0, party = 0;
 
-    // A new firm as its creation seeds it (the standard accounts, none of them in a group)
-    // with a few days' trade: 1,500 kg of Dry Chillies bought on one purchase bill of
+    // A new firm as its creation seeds it (the standard accounts, none of them in a group
+    // but the round-off, an indirect expense) with a few days' trade: 1,500 kg of Dry Chillies bought on one purchase bill of
     // 1,65,753.50 (the goods 1,60,153.50, commission 3,200.00 and cess 2,400.00, both
     // trading expense accounts), 830 kg sold at 13,530.09 a quintal, and 50,000.00 of the
     // buyer's cash taken on the year's last day. Its trading statement shows 670 kg closing
@@ -250,6 +250,54 @@ class TstYearEndBooks : public QObject {
         save_bill(c, Context::of(session_books()), fam, doc, r);
     }
 
+    // Where a report that places accounts by their group shows the account and its balance
+    // there, a debit positive: "block or group|amount"; empty when it shows no line of it.
+    // The group's own views are read for `gid`.
+    static QString drawn(const QString& which, qint64 hd_id, qint64 gid)
+    {
+        const Books b = session_books();
+        const QString group = main_db().scalar("SELECT gnm FROM group_master WHERE gid = ?", {gid}).toString();
+        if (which == "balance sheet") {
+            const balance_sheet::Sheet s = balance_sheet::compute(b);
+            for (const auto* side : {&s.liabilities, &s.assets}) {
+                QString block;
+                for (const balance_sheet::Line& l : *side) {
+                    if (!l[0].isEmpty()) block = l[0];
+                    if (l[1] != account_name(hd_id)) continue;
+                    const Money amount = read_leading_number(l[2]);
+                    return block + "|" + (side == &s.liabilities ? -amount : amount).to_string(2);
+                }
+            }
+            return QString();
+        }
+        if (which == "trial balance" || which == "trial balance of the group") {
+            const bool full = which == "trial balance";
+            QString heading = full ? QString() : group;
+            for (const trial_balance::Line& l : trial_balance::lines(b, full ? trial_balance::View::full : trial_balance::View::group,
+                                                                      g().year_to, full ? QString() : group)) {
+                if (l.kind == trial_balance::Line::Kind::heading) heading = l.name;
+                if (l.hd_id == hd_id)
+                    return heading + "|" + (l.debit.value_or(Money()) - l.credit.value_or(Money())).to_string(2);
+            }
+            return QString();
+        }
+        if (which == "trial balance details") {
+            for (const tb_details::Account& a :
+                 tb_details::group_accounts(b, gid, g().year_from, g().year_to).listed)
+                if (a.hd_id == hd_id) return group + "|" + (-a.closing()).to_string(2);
+            return QString();
+        }
+        for (const account_reports::GroupBalance& a :
+             account_reports::group_balances(b, gid, g().year_from, g().year_to).rows)
+            if (a.hd_id == hd_id)
+                return group + "|" + (read_leading_number(a.debit_cell()) - read_leading_number(a.credit_cell())).to_string(2);
+        return QString();
+    }
+    static QString account_name(qint64 hd_id)
+    {
+        return main_db().scalar("SELECT hd_nm FROM head_master WHERE hd_id = ?", {hd_id}).toString();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -277,7 +325,8 @@ private slots:
 
     // The sheet balances: the accounts the new firm's seeding left without a group stand
     // under "Group Not Mentioned" on the side their balance falls, as in the trial
-    // balance; after the finalisation the year's profit stands in the profit and loss
+    // balance, and the purchase bill's round-off of 0.25 in the profit and loss block;
+    // after the finalisation the year's profit stands in the profit and loss
     // block and the closing stock on the item's account. The cash of the year's last day
     // counts.
     void balance_sheet_of_a_new_firm_data()
@@ -289,10 +338,9 @@ private slots:
             << false
             << QStringList{"P and L Account|||",
                            "|Purchase Commission Account|-3200.00|",
-                           "|Purchase Cess Account|-2400.00|-5600.00",
+                           "|Round Off Account|00.25|",
+                           "|Purchase Cess Account|-2400.00|-5599.75",
                            "Sundry Creditors|||165753.50",
-                           "Group Not Mentioned|||",
-                           "|Round Off Account|00.25|00.25",
                            "|||160153.75"}
             << QStringList{"Sundry Debtors|||62300.00",
                            "Group Not Mentioned|||",
@@ -302,10 +350,8 @@ private slots:
         QTest::newRow("after the finalisation")
             << true
             << QStringList{"P and L Account|||",
-                           "|Profit and Loss Account|20583.25|20583.25",
+                           "|Profit and Loss Account|20583.50|20583.50",
                            "Sundry Creditors|||165753.50",
-                           "Group Not Mentioned|||",
-                           "|Round Off Account|00.25|00.25",
                            "|||186337.00"}
             << QStringList{"Sundry Debtors|||62300.00",
                            "Group Not Mentioned|||",
@@ -351,46 +397,10 @@ private slots:
         QFETCH(QString, shown);
         db::Connection& c = main_db();
         new_firm(false);
-        const qint64 commission = *head_of_firm_named(c, session().current_fid, "Purchase Commission Account");
-        const QString direct = c.scalar("SELECT gnm FROM group_master WHERE gid = ?", {group_ids::direct_expenses}).toString();
+        const qint64 commission = *head_of_firm_named(c, g().current_fid, "Purchase Commission Account");
         charged_bill(d(5, 10), 2, rs("10070"), rs("10000"), Money(40), Money(30));
         // Where the report places the commission account, and its debit balance there.
-        const auto drawn = [&](const QString& which) -> QString {
-            const Books b = session_books();
-            if (which == "balance sheet") {
-                const balance_sheet::Sheet s = balance_sheet::compute(b);
-                for (const auto* side : {&s.liabilities, &s.assets}) {
-                    QString block;
-                    for (const balance_sheet::Line& l : *side) {
-                        if (!l[0].isEmpty()) block = l[0];
-                        if (l[1] != "Purchase Commission Account") continue;
-                        const Money amount = read_leading_number(l[2]);
-                        return block + "|" + (side == &s.liabilities ? -amount : amount).to_string(2);
-                    }
-                }
-                return QString();
-            }
-            if (which == "trial balance" || which == "trial balance of the group") {
-                const bool full = which == "trial balance";
-                QString heading = full ? QString() : direct;
-                for (const trial_balance::Line& l : trial_balance::lines(b, full ? trial_balance::View::full : trial_balance::View::group,
-                                                                          session().year_to, full ? QString() : direct)) {
-                    if (l.kind == trial_balance::Line::Kind::heading) heading = l.name;
-                    if (l.hd_id == commission) return heading + "|" + l.debit.value_or(Money()).to_string(2);
-                }
-                return QString();
-            }
-            if (which == "trial balance details") {
-                for (const tb_details::Account& a :
-                     tb_details::group_accounts(b, group_ids::direct_expenses, session().year_from, session().year_to).listed)
-                    if (a.hd_id == commission) return direct + "|" + (-a.closing()).to_string(2);
-                return QString();
-            }
-            for (const account_reports::GroupBalance& a :
-                 account_reports::group_balances(b, group_ids::direct_expenses, session().year_from, session().year_to).rows)
-                if (a.hd_id == commission) return direct + "|" + read_leading_number(a.debit_cell()).to_string(2);
-            return QString();
-        };
+        const auto drawn = [&](const QString& which) { return TstYearEndBooks::drawn(which, commission, group_ids::direct_expenses); };
         QCOMPARE(drawn(report), shown);
         const trading::Statement st = trading::trading_statement(session_books(), session().year_from, session().year_to);
         QString on_trading;
@@ -863,6 +873,92 @@ private slots:
         const balance_sheet::Sheet s = balance_sheet::compute(session_books());
         QCOMPARE(texts(s.liabilities), liabilities);
         QCOMPARE(texts(s.assets), assets);
+    }
+    // The firm's own gains and losses that the postings keep by name: the purchase bill's
+    // round-off of 0.25 (a credit) and a party's small balance written off at the year's end
+    // against "Discount and Rebates" (4.00 overpaid by the party, a discount received, or
+    // 2.50 paid to it, a discount allowed). Both stand in the indirect expenses: the profit
+    // and loss account takes them into the net profit (20,583.25 of gross profit, plus
+    // 0.25, plus 4.00 or less 2.50), the balance sheet shows them once in its profit and
+    // loss block and, after the finalisation, in the profit; the trial balance, its group's
+    // view, the details and the group-wise trial balance place them where the sheet does.
+    void a_write_off_and_the_round_off_count_once_in_the_profit_data()
+    {
+        QTest::addColumn<Money>("overpaid");  // by the party; below 0 paid to it
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<QStringList>("liabilities");
+        QTest::addColumn<QStringList>("assets");
+        QTest::addColumn<QStringList>("finalised_liabilities");
+        QTest::addColumn<QStringList>("finalised_assets");
+        QTest::newRow("a discount received")
+            << Money(4) << "20587.50"
+            << QStringList{"P and L Account|||", "|Purchase Commission Account|-3200.00|", "|Round Off Account|00.25|",
+                           "|Purchase Cess Account|-2400.00|", "|Discount and Rebates|04.00|-5595.75",
+                           "Sundry Creditors|||165753.50", "|||160157.75"}
+            << QStringList{"Sundry Debtors|||62300.00", "Group Not Mentioned|||",
+                           "|Dry Chillies Purchase And Sales A/c|47853.75|47853.75", "Cash In Hand|||50004.00",
+                           "|||160157.75"}
+            << QStringList{"P and L Account|||", "|Profit and Loss Account|20587.50|20587.50",
+                           "Sundry Creditors|||165753.50", "|||186341.00"}
+            << QStringList{"Sundry Debtors|||62300.00", "Group Not Mentioned|||",
+                           "|Dry Chillies Purchase And Sales A/c|74037.00|74037.00", "Cash In Hand|||50004.00",
+                           "|||186341.00"};
+        QTest::newRow("a discount allowed")
+            << -rs("2.50") << "20581.00"
+            << QStringList{"P and L Account|||", "|Purchase Commission Account|-3200.00|", "|Round Off Account|00.25|",
+                           "|Purchase Cess Account|-2400.00|", "|Discount and Rebates|-02.50|-5602.25",
+                           "Sundry Creditors|||165753.50", "|||160151.25"}
+            << QStringList{"Sundry Debtors|||62300.00", "Group Not Mentioned|||",
+                           "|Dry Chillies Purchase And Sales A/c|47853.75|47853.75", "Cash In Hand|||49997.50",
+                           "|||160151.25"}
+            << QStringList{"P and L Account|||", "|Profit and Loss Account|20581.00|20581.00",
+                           "Sundry Creditors|||165753.50", "|||186334.50"}
+            << QStringList{"Sundry Debtors|||62300.00", "Group Not Mentioned|||",
+                           "|Dry Chillies Purchase And Sales A/c|74037.00|74037.00", "Cash In Hand|||49997.50",
+                           "|||186334.50"};
+    }
+    void a_write_off_and_the_round_off_count_once_in_the_profit()
+    {
+        QFETCH(Money, overpaid);
+        QFETCH(QString, net);
+        QFETCH(QStringList, liabilities);
+        QFETCH(QStringList, assets);
+        QFETCH(QStringList, finalised_liabilities);
+        QFETCH(QStringList, finalised_assets);
+        db::Connection& c = main_db();
+        const qint64 fid = g().current_fid;
+        const qint64 small = seed::account("Small Party", 1, group_ids::sundry_debtors, "Hubli");
+        const Money received = overpaid > Money() ? overpaid : Money(), paid = overpaid < Money() ? -overpaid : Money();
+        save_cash_entries(session_books().on(c), d(3, 20), {{"Small Party", received, paid, small, 0, "Cash"}});
+        tb_details::ensure_discount_account(session_books());
+        QCOMPARE(tb_details::post_discounts(session_books(), {{"Small Party", received, paid}}, g().year_to), 1);
+        const qint64 discount = *head_of_firm_named(c, fid, "Discount and Rebates");
+        const qint64 round_off = *head_of_firm_named(c, fid, "Round Off Account");
+
+        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+        QCOMPARE(st.txt_grsf, QString("20583.25"));
+        QStringList expenses;
+        for (const auto& e : st.expenses) expenses << e.name + " " + e.amount;
+        QCOMPARE(expenses, (QStringList{"Discount and Rebates " + format_00_00(-overpaid), "Round Off Account -00.25"}));
+        QCOMPARE(st.txt_net, net);
+        const QString indirect = c.scalar("SELECT gnm FROM group_master WHERE gid = ?", {group_ids::indirect_expenses}).toString();
+        for (const auto& [hd_id, debit] : {std::pair{round_off, -rs("0.25")}, std::pair{discount, -overpaid}}) {
+            QCOMPARE(drawn("balance sheet", hd_id, group_ids::indirect_expenses), "P and L Account|" + debit.to_string(2));
+            for (const char* report : {"trial balance", "trial balance of the group", "trial balance details",
+                                       "group-wise trial balance"})
+                QCOMPARE(drawn(report, hd_id, group_ids::indirect_expenses), indirect + "|" + debit.to_string(2));
+        }
+        balance_sheet::Sheet s = balance_sheet::compute(session_books());
+        QCOMPARE(texts(s.liabilities), liabilities);
+        QCOMPARE(texts(s.assets), assets);
+
+        QVERIFY(trading::post_trading_account(session_books(), st.rows, st.txt_grsf).balanced);
+        QVERIFY(trading::post_profit_and_loss(session_books(), st.incomes, st.expenses, st.txt_net, false).balanced);
+        for (qint64 hd_id : {round_off, discount})
+            QCOMPARE(head_balance_upto(session_books().of_firm(fid), g().year_to, hd_id), Money());
+        s = balance_sheet::compute(session_books());
+        QCOMPARE(texts(s.liabilities), finalised_liabilities);
+        QCOMPARE(texts(s.assets), finalised_assets);
     }
 };
 

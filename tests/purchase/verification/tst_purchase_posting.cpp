@@ -180,13 +180,14 @@ private slots:
         QCOMPARE(gst_lot->money("sgst_value"), rs("261.31"));
         QCOMPARE(gst_lot->money("cgst_value"), rs("261.31"));
 
-        // The accounts were made on first use: the item's own of tp 3, the others of tp 100.
+        // The accounts were made on first use: the item's own of tp 3, the others of tp 100,
+        // in "Others" but the round-off, an indirect expense.
         const auto kind = [&](const QString& name) {
             const auto r = c().first("SELECT tp, gr_id FROM head_master WHERE hd_nm = ? AND fid = ?", {name, fx->fid});
             return r ? QString("%1/%2").arg(r->i64("tp")).arg(r->i64("gr_id")) : QString("none");
         };
         QCOMPARE(kind("Dry Chillies Purchase and Sales A/c"), QString("3/24"));
-        QCOMPARE(kind("Round Off Account"), QString("100/24"));
+        QCOMPARE(kind("Round Off Account"), QString("100/15"));
         QCOMPARE(kind("Input SGST"), QString("100/24"));
         QCOMPARE(count("head_master", "hd_nm = ?", {"Round Off Account"}), 1);
     }

@@ -271,7 +271,8 @@ qint64 ensure_discount_account(const Books& b)
     qint64 id = discount_account_id(b);
     if (id == 0)
         id = heads::add(c, {{"fid", b.fid}, {"hd_nm", QString(kDiscountAccount)},
-                            {"gr_id", group_id_by_name(b, "Others")}, {"tp", 7}, {"dlr_type", 1}});
+                            {"gr_id", group_of_new_account(kDiscountAccount, group_ids::others)}, {"tp", 7},
+                            {"dlr_type", 1}});
     tx.commit();
     return id;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/common/books.h"
+#include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_reads_together.h"
 #include "engine/platform/money.h"
 #include "engine/platform/report/report_types.h"
@@ -105,12 +106,13 @@ report::Values sheet_heading(const QDate& to);
 
 // --- Discounts and rebates --------------------------------------------------------
 
-inline constexpr const char* kDiscountAccount = "Discount and Rebates";
+inline constexpr const char* kDiscountAccount = kWriteOffAccount;
 inline constexpr const char* kDiscountParticulars = "Discount Entry";
 
 // The firm's discount account, 0 when it has none.
 qint64 discount_account_id(const Books& b);
-// The same, adding the account (group "Others", type 7) when it is missing.
+// The same, adding the account (type 7, in the indirect expenses: group_of_new_account)
+// when it is missing.
 qint64 ensure_discount_account(const Books& b);
 
 struct DiscountRow {

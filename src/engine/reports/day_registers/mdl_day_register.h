@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/common/books.h"
+#include "engine/common/mdl_groups.h"
 #include "engine/platform/weight.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
@@ -72,7 +73,6 @@ QString register_report(const RegisterFlags& f);
 
 inline constexpr const char* kItemAccount = "Dry Chillies Purchase And Sales A/c";
 inline constexpr const char* kTdsAccount = "TDS On Commission";
-inline constexpr const char* kRoundOffAccount = "Round Off Account";
 
 struct DayKinds {
     bool p = false;  // purchase bills
