@@ -85,7 +85,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(qint64, group);
         auto& c = fx->db();
-        g().current_fid = fx->fid;
+        session().current_fid = fx->fid;
         c.exec("DELETE FROM head_master WHERE fid = ? AND hd_nm = ?", {fx->fid, name});
         qint64 id = 0;
         if (maker == "find") id = find_or_create_head(c, fx->fid, name, 100, group_ids::others);

@@ -274,7 +274,7 @@ class TstYearEndBooks : public QObject {
             const bool full = which == "trial balance";
             QString heading = full ? QString() : group;
             for (const trial_balance::Line& l : trial_balance::lines(b, full ? trial_balance::View::full : trial_balance::View::group,
-                                                                      g().year_to, full ? QString() : group)) {
+                                                                      session().year_to, full ? QString() : group)) {
                 if (l.kind == trial_balance::Line::Kind::heading) heading = l.name;
                 if (l.hd_id == hd_id)
                     return heading + "|" + (l.debit.value_or(Money()) - l.credit.value_or(Money())).to_string(2);
@@ -283,12 +283,12 @@ class TstYearEndBooks : public QObject {
         }
         if (which == "trial balance details") {
             for (const tb_details::Account& a :
-                 tb_details::group_accounts(b, gid, g().year_from, g().year_to).listed)
+                 tb_details::group_accounts(b, gid, session().year_from, session().year_to).listed)
                 if (a.hd_id == hd_id) return group + "|" + (-a.closing()).to_string(2);
             return QString();
         }
         for (const account_reports::GroupBalance& a :
-             account_reports::group_balances(b, gid, g().year_from, g().year_to).rows)
+             account_reports::group_balances(b, gid, session().year_from, session().year_to).rows)
             if (a.hd_id == hd_id)
                 return group + "|" + (read_leading_number(a.debit_cell()) - read_leading_number(a.credit_cell())).to_string(2);
         return QString();
@@ -397,7 +397,7 @@ private slots:
         QFETCH(QString, shown);
         db::Connection& c = main_db();
         new_firm(false);
-        const qint64 commission = *head_of_firm_named(c, g().current_fid, "Purchase Commission Account");
+        const qint64 commission = *head_of_firm_named(c, session().current_fid, "Purchase Commission Account");
         charged_bill(d(5, 10), 2, rs("10070"), rs("10000"), Money(40), Money(30));
         // Where the report places the commission account, and its debit balance there.
         const auto drawn = [&](const QString& which) { return TstYearEndBooks::drawn(which, commission, group_ids::direct_expenses); };
@@ -926,16 +926,16 @@ private slots:
         QFETCH(QStringList, finalised_liabilities);
         QFETCH(QStringList, finalised_assets);
         db::Connection& c = main_db();
-        const qint64 fid = g().current_fid;
+        const qint64 fid = session().current_fid;
         const qint64 small = seed::account("Small Party", 1, group_ids::sundry_debtors, "Hubli");
         const Money received = overpaid > Money() ? overpaid : Money(), paid = overpaid < Money() ? -overpaid : Money();
         save_cash_entries(session_books().on(c), d(3, 20), {{"Small Party", received, paid, small, 0, "Cash"}});
         tb_details::ensure_discount_account(session_books());
-        QCOMPARE(tb_details::post_discounts(session_books(), {{"Small Party", received, paid}}, g().year_to), 1);
+        QCOMPARE(tb_details::post_discounts(session_books(), {{"Small Party", received, paid}}, session().year_to), 1);
         const qint64 discount = *head_of_firm_named(c, fid, "Discount and Rebates");
         const qint64 round_off = *head_of_firm_named(c, fid, "Round Off Account");
 
-        const trading::Statement st = trading::trading_statement(session_books(), g().year_from, g().year_to);
+        const trading::Statement st = trading::trading_statement(session_books(), session().year_from, session().year_to);
         QCOMPARE(st.txt_grsf, QString("20583.25"));
         QStringList expenses;
         for (const auto& e : st.expenses) expenses << e.name + " " + e.amount;
@@ -955,7 +955,7 @@ private slots:
         QVERIFY(trading::post_trading_account(session_books(), st.rows, st.txt_grsf).balanced);
         QVERIFY(trading::post_profit_and_loss(session_books(), st.incomes, st.expenses, st.txt_net, false).balanced);
         for (qint64 hd_id : {round_off, discount})
-            QCOMPARE(head_balance_upto(session_books().of_firm(fid), g().year_to, hd_id), Money());
+            QCOMPARE(head_balance_upto(session_books().of_firm(fid), session().year_to, hd_id), Money());
         s = balance_sheet::compute(session_books());
         QCOMPARE(texts(s.liabilities), finalised_liabilities);
         QCOMPARE(texts(s.assets), finalised_assets);
