@@ -187,11 +187,14 @@ Fill gather_local_sales(db::Connection& c, qint64 fid, const QDate& from, const 
     }
 
     // The companion program's bills, listed beside the sale bills, never matched with them: the
-    // month's agency rows found by their own index (the mark said, so the planner takes it).
+    // month's agency rows found by their own index (the mark said, so the planner takes it;
+    // SQLite's, without statistics, would take the index of every document row of the month).
+    const QString agency_rows = c.is_sqlite() ? QStringLiteral("cash_book b INDEXED BY ix_cash_book_agency_rows")
+                                              : QStringLiteral("cash_book b");
     const db::Rows companion = c.query(
         "SELECT DISTINCT b.losam_bl_no, b.losam_taxable, b.losam_vat, b.losam_cess, b.losam_packing, "
         "b.losam_hamali, b.losam_wtf, b.losam_asf, b.losam_commission, b.losam_rndf, b.tr_dt, b.sr_no, h.hd_nm, "
-        "h.tin, h.hd_id FROM cash_book b JOIN head_master h ON h.hd_id = b.hd_id AND h.fid = b.fid "
+        "h.tin, h.hd_id FROM " + agency_rows + " JOIN head_master h ON h.hd_id = b.hd_id AND h.fid = b.fid "
         "WHERE b.fid = ? AND b.tr_dt >= ? AND b.tr_dt <= ? AND b.k_bl_no IS NOT NULL AND b.losam_vat > 0 "
         "AND b.debit > 0 AND b.k_bl_no > 0 ORDER BY b.losam_bl_no, b.sr_no",
         {fid, from, last});
