@@ -2,6 +2,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QSignalSpy>
@@ -760,6 +761,113 @@ private slots:
         f->set_fixed_cols(1);
         QCOMPARE(left->verticalHeader()->count(), 6);
         QCOMPARE(left->rowHeight(3), f->table()->rowHeight(3));
+    }
+
+    // A grid of a million rows shows the table a part of them at a time: the rows past it
+    // read, written, sized and reached by code, the keys and the scroll bar as in any grid.
+    void rows_past_those_shown_at_once()
+    {
+        auto g = std::make_unique<Grid>();
+        g->set_cols(3);
+        g->set_rows(1 + 1000000);
+        g->set_text_matrix(0, 0, "No");
+        g->set_row_source(1, 1000000, [](int first, int last, Grid::Bulk& b) {
+            for (int r = first; r <= last; ++r) b.text(r, 0, QString::number(r));
+        });
+        g->resize(400, 200);
+        g->show();
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        QApplication::processEvents();
+        QTableView* t = g->table();
+        const int shown = t->model()->rowCount();
+        QVERIFY2(shown > 1 && shown < 200000, qPrintable(QString::number(shown)));
+        QCOMPARE(g->rows(), 1000001);
+        // Read and written past the rows shown, by code, without showing them.
+        QCOMPARE(g->text_matrix(1000000, 0), QString("1000000"));
+        g->set_text_matrix(999999, 1, "written");
+        QCOMPARE(g->text_matrix(999999, 1), QString("written"));
+        g->set_row_height(900000, 900);
+        g->set_row_height(900001, 0);
+        QCOMPARE(g->row_height(900000), 900);
+        QCOMPARE(g->row_height(900001), 0);
+        QCOMPARE(t->model()->rowCount(), shown);
+        // Brought into view: shown with the heights set for it.
+        g->show_cell(900000, 0);
+        QApplication::processEvents();
+        QVERIFY(t->model()->rowCount() > 900001);
+        QVERIFY2(g->top_row() > 899000 && g->top_row() <= 900000, qPrintable(QString::number(g->top_row())));
+        QCOMPARE(t->rowHeight(900000), 60);
+        QVERIFY(t->isRowHidden(900001));
+        QCOMPARE(t->model()->index(900002, 0).data().toString(), QString("900002"));
+        // The editor's Down passes over the hidden row.
+        g->set_editable(true);
+        g->set_row(900000);
+        g->set_col(1);
+        QVERIFY(g->open_editor());
+        QTest::keyClick(g->editor(), Qt::Key_Down);
+        QCOMPARE(g->row(), 900002);
+        g->cancel_editor();
+        // Ctrl+End goes to the last row.
+        g->table()->setFocus();
+        QTest::keyClick(t, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(g->row(), 1000000);
+        QCOMPARE(t->model()->rowCount(), 1000001);
+
+        // The scroll bar at the end of the rows shown shows more of them.
+        auto h = std::make_unique<Grid>();
+        h->set_cols(2);
+        h->set_rows(1 + 300000);
+        h->resize(400, 200);
+        h->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h.get()));
+        const int first = h->table()->model()->rowCount();
+        QVERIFY(first < 300001);
+        QScrollBar* bar = h->table()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        QVERIFY(h->table()->model()->rowCount() > first);
+        // Keyed down from the last row shown, the next row comes.
+        const int now = h->table()->model()->rowCount();
+        h->set_row(now - 1);
+        h->table()->setFocus();
+        QTest::keyClick(h->table(), Qt::Key_Down);
+        QCOMPARE(h->row(), now);
+    }
+
+    void rows_added_and_taken_past_those_shown_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("among the rows shown") << 10 << true;
+        QTest::newRow("past them") << 250000 << false;
+    }
+    // Rows added or taken away among the rows shown move those shown; past them, only the
+    // rows after. Fewer rows than shown leave the table the rows left.
+    void rows_added_and_taken_past_those_shown()
+    {
+        QFETCH(int, at);
+        QFETCH(bool, shown);
+        Grid g;
+        g.set_cols(2);
+        g.set_rows(300000);
+        g.set_text_matrix(at, 0, "before");
+        g.set_text_matrix(at + 1, 0, "after");
+        const int view_rows = g.table()->model()->rowCount();
+        g.add_item("new\tx", at + 1);
+        QCOMPARE(g.rows(), 300001);
+        QCOMPARE(g.table()->model()->rowCount(), view_rows + (shown ? 1 : 0));
+        QCOMPARE(g.text_matrix(at + 1, 0), QString("new"));
+        QCOMPARE(g.text_matrix(at + 2, 0), QString("after"));
+        g.remove_item(at);
+        QCOMPARE(g.rows(), 300000);
+        QCOMPARE(g.table()->model()->rowCount(), view_rows);
+        QCOMPARE(g.text_matrix(at, 0), QString("new"));
+        QCOMPARE(g.text_matrix(at + 1, 0), QString("after"));
+        if (shown) QCOMPARE(g.table()->model()->index(at, 0).data().toString(), QString("new"));
+        g.set_rows(5);
+        QCOMPARE(g.table()->model()->rowCount(), 5);
+        g.set_rows(300000);
+        QCOMPARE(g.text_matrix(at, 0), QString());
     }
 
     void heading_rows_stay_in_view()

@@ -2,6 +2,8 @@
 #include "engine/common/mdl_format.h"
 #include "engine/returns/vat/mdl_vat_return.h"
 #include "engine/sales/mdl_vat_bill.h"
+#include "engine/common/journal/mdl_posting.h"
+#include "support/rows_read.h"
 #include "support/planted_link.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
@@ -95,6 +97,50 @@ private slots:
     }
 
     // ---- Gathering ------------------------------------------------------------------------
+
+    // The companion program's bills of the month follow the sale bills, found among the
+    // month's agency rows alone: the gathering reads as much when the month holds ten times
+    // the postings of purchase bills.
+    void local_sales_companion_bills_read_among_the_agency_rows()
+    {
+        save_sale(registered, 31, "100", "1000", 7);
+        c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, debit, entr_tp, k_bl_no, losam_bl_no, losam_taxable, "
+                 "losam_vat, losam_cess, losam_commission, losam_rndf) VALUES (?, ?, ?, ?, 3, 7, 907, ?, ?, ?, ?, ?)",
+                 {fx->fid, registered, QDate(2017, 6, 12), rs("1260"), rs("1000"), rs("50"), rs("10"), rs("199.99"),
+                  rs("0.01")});
+        const qint64 supplier = seed::account("Agent Traders", 1, 21, "Hubli");
+        const qint64 purchases = seed::account("Purchase Account", 3, 24);
+        int bill = 0;
+        const auto post_bills = [&](int n) {
+            db::Transaction tx(c());
+            for (int i = 0; i < n; ++i, ++bill) {
+                posting::Posting p;
+                p.date = QDate(2017, 6, 1 + bill % 28);
+                p.entr_tp = 0;
+                const posting::Columns doc{{"p_bl_no", qint64(1000 + bill)}};
+                p.lines = {posting::Line::credit(supplier, Money(100), doc),
+                           posting::Line::debit(purchases, Money(100), doc)};
+                posting::post(session_books().on(c()), p);
+            }
+            tx.commit();
+        };
+        const auto reads = [&] {
+            ReadCounter counter;
+            const Fill f = june();
+            QStringList got;
+            for (const Line& l : f.lines) got << l.values[ls_inv_no] + " " + l.values[ls_total];
+            return std::make_pair(counter.count(), got);
+        };
+        post_bills(100);
+        const auto few = reads();
+        QCOMPARE(few.second, QStringList({"31 1050.00", "907 1260.00"}));
+        post_bills(900);
+        const auto many = reads();
+        QCOMPARE(many.second, few.second);
+        // A few steps more where an index is a level deeper; the month's postings read are
+        // thousands more.
+        QVERIFY2(many.first <= few.first + 200, qPrintable(QString("%1 then %2").arg(few.first).arg(many.first)));
+    }
 
     // Every bill is one line in bill number order, its figures adding up; a freight-deducted
     // bill shows the freight among the charges and in the total.

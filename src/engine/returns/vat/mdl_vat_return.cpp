@@ -187,11 +187,14 @@ Fill gather_local_sales(db::Connection& c, qint64 fid, const QDate& from, const 
     }
 
     // The companion program's bills, listed beside the sale bills, never matched with them: the
-    // month's agency rows found by their own index (the mark said, so the planner takes it).
+    // month's agency rows found by their own index (the mark said, so the planner takes it;
+    // SQLite's, without statistics, would take the index of every document row of the month).
+    const QString agency_rows = c.is_sqlite() ? QStringLiteral("cash_book b INDEXED BY ix_cash_book_agency_rows")
+                                              : QStringLiteral("cash_book b");
     const db::Rows companion = c.query(
         "SELECT DISTINCT b.losam_bl_no, b.losam_taxable, b.losam_vat, b.losam_cess, b.losam_packing, "
         "b.losam_hamali, b.losam_wtf, b.losam_asf, b.losam_commission, b.losam_rndf, b.tr_dt, b.sr_no, h.hd_nm, "
-        "h.tin, h.hd_id FROM cash_book b JOIN head_master h ON h.hd_id = b.hd_id AND h.fid = b.fid "
+        "h.tin, h.hd_id FROM " + agency_rows + " JOIN head_master h ON h.hd_id = b.hd_id AND h.fid = b.fid "
         "WHERE b.fid = ? AND b.tr_dt >= ? AND b.tr_dt <= ? AND b.k_bl_no IS NOT NULL AND b.losam_vat > 0 "
         "AND b.debit > 0 AND b.k_bl_no > 0 ORDER BY b.losam_bl_no, b.sr_no",
         {fid, from, last});
@@ -253,18 +256,18 @@ Fill gather_interstate_purchases(db::Connection& c, qint64 fid, const QDate& fro
     Fill fill = vat_return_fill(c, Kind::interstate_purchases, fid, from, to);
     const QString order_by =
         order == LineOrder::date ? QString("b.tr_dt, h.hd_nm") : vat_return_order_column(order, "b.tr_dt", "b.bill_number");
-    const db::Rows rows = c.query(
+    // Read as the lines are gathered: a gathering that stops at a line reads no further.
+    c.each_row(
         "SELECT h.hd_nm, h.tin, h.add1, h.pls, b.bill_number, b.taxable_value, b.tr_dt, b.vat, b.others, b.credit, "
         "b.total_wt, b.trantype, b.purpose, i.m_code, i.s_code FROM cash_book b "
         "JOIN head_master h ON h.hd_id = b.hd_id AND h.fid = b.fid LEFT JOIN item_master i ON i.it_id = b.it_id "
         "WHERE b.fid = ? AND b.tr_dt >= ? AND b.tr_dt <= ? AND b.trantype IS NOT NULL ORDER BY " + order_by +
             ", b.sr_no",
-        {fid, from, std::min(to, vat_bill::last_vat_day())});
-    for (const db::Row& r : rows) {
+        {fid, from, std::min(to, vat_bill::last_vat_day())}, [&](db::Row& r) {
         const auto codes = vat_return_item_codes(r);
         if (!codes) {
             fill.stop = kNoItemCode;
-            break;
+            return false;
         }
         Line l;
         l.values = {r.text("tin"),
@@ -282,7 +285,8 @@ Fill gather_interstate_purchases(db::Connection& c, qint64 fid, const QDate& fro
                     (r.is_null("total_wt") ? QString() : format_00_0(r.dbl("total_wt"))) + " KG",
                     r.is_null("purpose") ? QStringLiteral("1") : r.text("purpose")};
         fill.lines.push_back(l);
-    }
+        return true;
+    });
     recheck_lines(fill);
     return fill;
 }
@@ -292,24 +296,24 @@ Fill gather_interstate_purchases(db::Connection& c, qint64 fid, const QDate& fro
 Fill gather_interstate_sales(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
     Fill fill = vat_return_fill(c, Kind::interstate_sales, fid, from, to);
-    const db::Rows bills = c.query(
+    // Read as the lines are gathered: a gathering that stops at a bill reads no further.
+    c.each_row(
         "SELECT d.invoice_number, d.tranct_date, d.tp, d.ttl_amt, d.vat, d.grnd_ttl, d.frt_les, d.lr_frt, d.wt, "
         "d.trantype, h.hd_nm, h.tin, h.add1, h.pls, i.m_code, i.s_code FROM invoice_details_master d "
         "LEFT JOIN head_master h ON h.hd_id = d.hid LEFT JOIN item_master i ON i.it_id = d.it_id "
         "WHERE d.fid = ? AND d.tranct_date >= ? AND d.tranct_date <= ? AND d.tp NOT IN (1, 3, 7, 10, ?) AND " +
             QString(kVatFirstLine) + " ORDER BY d.invoice_number, d.sr_no",
-        {fid, from, std::min(to, vat_bill::last_vat_day()), kPurchaseReturnKind});
-    for (const db::Row& r : bills) {
+        {fid, from, std::min(to, vat_bill::last_vat_day()), kPurchaseReturnKind}, [&](db::Row& r) {
         const auto codes = vat_return_item_codes(r);
         if (!codes) {
             fill.stop = kNoItemCode;
-            break;
+            return false;
         }
         const int kind = r.i32("tp");
         const std::optional<QString> tran_type = vat_sale_tran_type(r, kind);
         if (!tran_type) {
             fill.stop = "Resave Bill No : " + r.text("invoice_number");
-            break;
+            return false;
         }
         const bool no_tax = kind == 4 || kind == 5;
         const Money amount = r.money("ttl_amt"), vat = r.money("vat");
@@ -335,7 +339,8 @@ Fill gather_interstate_sales(db::Connection& c, qint64 fid, const QDate& from, c
                     QString::number(codes->second),
                     plain_number_text(r.dbl("wt")) + " KG"};
         fill.lines.push_back(l);
-    }
+        return true;
+    });
     recheck_lines(fill);
     return fill;
 }
@@ -346,7 +351,8 @@ Fill gather_direct_exports(db::Connection& c, qint64 fid, const QDate& from, con
 {
     Fill fill = vat_return_fill(c, Kind::direct_export, fid, from, to);
     // The export bills of the VAT days are those without a GST type, whatever their date.
-    const db::Rows bills = c.query(
+    // Read as the lines are gathered: a gathering that stops at a bill reads no further.
+    c.each_row(
         "SELECT d.invoice_number, d.sub_inv_no, d.tranct_date, d.cargo_no, d.cargo_date, d.ship1, d.rate_in_dollor, "
         "d.ttl_amt, d.ttl_wt, d.port_code, h.hd_nm, i.m_code, i.s_code FROM invoice_details_master d "
         "LEFT JOIN head_master h ON h.hd_id = d.hid LEFT JOIN item_master i ON i.it_id = d.it_id "
@@ -355,12 +361,11 @@ Fill gather_direct_exports(db::Connection& c, qint64 fid, const QDate& from, con
         "WHERE y.fid = d.fid AND y.invoice_number = d.invoice_number AND y.tranct_date = d.tranct_date "
         "AND y.tp = d.tp AND y.hid = d.hid AND y.rate_in_dollor > 0) AND " +
             QString(kVatFirstLine) + " ORDER BY d.invoice_number, d.sr_no",
-        {fid, from, to});
-    for (const db::Row& r : bills) {
+        {fid, from, to}, [&](db::Row& r) {
         const auto codes = vat_return_item_codes(r);
         if (!codes) {
             fill.stop = kNoItemCode;
-            break;
+            return false;
         }
         Line l;
         l.values = {r.text("invoice_number"),
@@ -378,7 +383,8 @@ Fill gather_direct_exports(db::Connection& c, qint64 fid, const QDate& from, con
         const QString sub = r.text("sub_inv_no").trimmed();
         l.shown_number = sub.isEmpty() ? l.values[ex_inv_no] : sub;
         fill.lines.push_back(l);
-    }
+        return true;
+    });
     return fill;
 }
 

@@ -25,6 +25,14 @@ constexpr int wrap_margin_px = 10;
 // every row stands at its height before it is shown; a longer one as its rows come into
 // view.
 constexpr int measure_all_rows = 1000;
+// The table underneath holds a section for each row it shows, and the grid a row for each
+// row written to or worked out: a grid of more rows than this shows them to the table this
+// many at a time, the next ones when its view is scrolled to the last it shows or a row
+// past it is brought into view, so a book of millions of rows opens as fast as one of a
+// hundred thousand.
+constexpr int view_rows_at_once = 100000;
+// A row brought into view takes the rows a view's height about it along.
+constexpr int view_rows_about = 1000;
 
 int px_from_twips(int twips)
 {
@@ -97,10 +105,28 @@ class GridModel : public QAbstractTableModel {
 public:
     GridModel(Grid* grid) : QAbstractTableModel(grid), grid_(grid) {}
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    // The rows the table is shown (the grid's count() rows, up to those shown so far).
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : shown_; }
+    int count() const { return count_; }
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && shown_ < count_; }
+    void fetchMore(const QModelIndex& parent) override
     {
-        return parent.isValid() ? 0 : int(rows_.size());
+        if (!parent.isValid()) show_upto(shown_ + view_rows_at_once);
     }
+    // The table shows rows up to `n` (at most every row); the rows newly shown take the
+    // heights set or worked out for them.
+    void show_upto(int n);
+
+    // A row as it stands; one never written to or worked out reads as a new row.
+    const GridRow& row(int r) const { return size_t(r) < rows_.size() ? rows_[size_t(r)] : no_row_; }
+    // The row held, to be changed.
+    GridRow& row_slot(int r)
+    {
+        if (size_t(r) >= rows_.size()) rows_.resize(size_t(r) + 1);
+        return rows_[size_t(r)];
+    }
+    // The rows held: those up to the last one written to or worked out.
+    int held() const { return int(rows_.size()); }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : cols_; }
 
     QVariant data(const QModelIndex& index, int role) const override
@@ -147,20 +173,20 @@ public:
     const QString& text(int r, int c) const
     {
         grid_->source_row(r);
-        const GridRow& row = rows_[size_t(r)];
+        const GridRow& row = this->row(r);
         return row.cells && size_t(c) < row.cells->text.size() ? row.cells->text[size_t(c)] : no_text;
     }
     const CellLook& look(int r, int c) const
     {
         grid_->source_row(r);
-        const GridRow& row = rows_[size_t(r)];
+        const GridRow& row = this->row(r);
         return row.cells && size_t(c) < row.cells->look.size() ? row.cells->look[size_t(c)] : no_look;
     }
     QString& text_slot(int r, int c)
     {
         grid_->source_row(r);
         grid_->keep_source_row(r);
-        RowCells& row = rows_[size_t(r)].written();
+        RowCells& row = row_slot(r).written();
         if (row.text.size() < size_t(cols_)) row.text.resize(size_t(cols_));
         return row.text[size_t(c)];
     }
@@ -168,7 +194,7 @@ public:
     {
         grid_->source_row(r);
         grid_->keep_source_row(r);
-        RowCells& row = rows_[size_t(r)].written();
+        RowCells& row = row_slot(r).written();
         if (row.look.size() < size_t(cols_)) row.look.resize(size_t(cols_));
         return row.look[size_t(c)];
     }
@@ -188,7 +214,6 @@ public:
 
     void set_size(int rows, int cols)
     {
-        const int old_rows = int(rows_.size());
         if (cols > cols_) {
             beginInsertColumns(QModelIndex(), cols_, cols - 1);
             cols_ = cols;
@@ -203,41 +228,61 @@ public:
             }
             endRemoveColumns();
         }
-        if (rows > old_rows) {
-            beginInsertRows(QModelIndex(), old_rows, rows - 1);
-            rows_.resize(size_t(rows));
-            endInsertRows();
-        } else if (rows < old_rows) {
-            beginRemoveRows(QModelIndex(), rows, old_rows - 1);
-            rows_.erase(rows_.begin() + rows, rows_.end());
-            endRemoveRows();
+        if (rows > count_) {
+            count_ = rows;
+            show_upto(rows <= view_rows_at_once ? rows : std::max(shown_, view_rows_at_once));
+        } else if (rows < count_) {
+            count_ = rows;
+            if (held() > rows) rows_.erase(rows_.begin() + rows, rows_.end());
+            if (shown_ > rows) {
+                beginRemoveRows(QModelIndex(), rows, shown_ - 1);
+                shown_ = rows;
+                endRemoveRows();
+            }
         }
     }
     void insert_row(int at)
     {
-        beginInsertRows(QModelIndex(), at, at);
-        rows_.insert(rows_.begin() + at, GridRow());
-        endInsertRows();
+        // A row among those shown (or after the last of a grid shown whole) is shown too.
+        const bool shown = at < shown_ || shown_ == count_;
+        if (shown) beginInsertRows(QModelIndex(), at, at);
+        if (at < held()) rows_.insert(rows_.begin() + at, GridRow());
+        ++count_;
+        if (shown) {
+            ++shown_;
+            endInsertRows();
+        }
     }
     void remove_row(int at)
     {
-        beginRemoveRows(QModelIndex(), at, at);
-        rows_.erase(rows_.begin() + at);
-        endRemoveRows();
+        const bool shown = at < shown_;
+        if (shown) beginRemoveRows(QModelIndex(), at, at);
+        if (at < held()) rows_.erase(rows_.begin() + at);
+        --count_;
+        if (shown) {
+            --shown_;
+            endRemoveRows();
+        }
     }
     void clear_cells()
     {
         for (GridRow& r : rows_) r.cells.reset();
         fonts_.clear();
     }
-    void changed(int r, int c) { emit dataChanged(index(r, c), index(r, c)); }
+    void changed(int r, int c)
+    {
+        if (r < shown_) emit dataChanged(index(r, c), index(r, c));
+    }
 
-    std::vector<GridRow> rows_;
     int cols_ = 0;
     std::vector<QFont> fonts_;
 
 private:
     Grid* grid_;
+    std::vector<GridRow> rows_;
+    int count_ = 0;
+    int shown_ = 0;
+    static inline const GridRow no_row_{};
 };
 
 // The cells a frozen view shows: the heading rows, and, in the view of the fixed columns of
@@ -508,6 +553,7 @@ public:
     // view handles a key, without scrolling.
     void sync_current()
     {
+        grid_->reach(grid_->row_);
         const QModelIndex want = model()->index(grid_->row_, grid_->col_);
         if (!want.isValid() || currentIndex() == want) return;
         const int h = horizontalScrollBar()->value(), v = verticalScrollBar()->value();
@@ -558,6 +604,10 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers mods) override
     {
         const QModelIndex cur = currentIndex();
+        // The rows the keys go on to are shown first: to the last with Ctrl+End.
+        if (action == MoveEnd && (mods & Qt::ControlModifier)) grid_->reach(grid_->rows() - 1);
+        else if (cur.isValid() && (action == MoveDown || action == MovePageDown || action == MoveNext))
+            grid_->reach(cur.row() + view_rows_about);
         QModelIndex next = QTableView::moveCursor(action, mods);
         if (!next.isValid()) return cur;
         if (grid_->is_fixed(next.row(), next.column())) {
@@ -763,7 +813,29 @@ void Grid::check_col(int c) const
     if (c < 0 || c >= cols()) throw GridError(QStringLiteral("Grid column %1 is outside the grid (%2 columns)").arg(c).arg(cols()).toStdString());
 }
 
-int Grid::rows() const { return model_->rowCount(); }
+int Grid::rows() const { return model_->count(); }
+
+void GridModel::show_upto(int n)
+{
+    n = std::min(n, count_);
+    if (n <= shown_) return;
+    const int first = shown_;
+    beginInsertRows(QModelIndex(), first, n - 1);
+    shown_ = n;
+    endInsertRows();
+    for (int r = first; r < n && r < held(); ++r) {
+        const GridRow& row = rows_[size_t(r)];
+        if (row.height_px != -1 || row.wrap_px > 0) grid_->apply_row_height(r);
+    }
+}
+
+void Grid::reach(int r) const
+{
+    if (r < model_->rowCount()) return;
+    model_->show_upto(r + 1 + view_rows_about);
+    // The scroll range takes the rows in before the row is scrolled to.
+    view_->update_range();
+}
 int Grid::cols() const { return model_->columnCount(); }
 int Grid::fixed_rows() const { return fixed_rows_; }
 int Grid::fixed_cols() const { return fixed_cols_; }
@@ -923,6 +995,7 @@ void Grid::set_top_row(int r)
 {
     check_row(r);
     if (r < fixed_rows_) r = fixed_rows_;
+    reach(r);
     if (measure_around(r)) view_->update_range();
     view_->verticalScrollBar()->setValue(view_->verticalHeader()->sectionPosition(r) - view_->frozen_height());
 }
@@ -1036,6 +1109,7 @@ int Grid::row_height(int r) const
 {
     check_row(r);
     measure_row(r);
+    if (r >= model_->rowCount()) return shown_height_px(r) * twips_per_pixel;
     return view_->isRowHidden(r) ? 0 : view_->rowHeight(r) * twips_per_pixel;
 }
 
@@ -1043,7 +1117,7 @@ void Grid::set_row_height(int r, int twips)
 {
     check_row(r);
     if (twips < -1) throw GridError("Invalid row height");
-    model_->rows_[size_t(r)].height_px = twips == -1 ? -1 : px_from_twips(twips);
+    model_->row_slot(r).height_px = twips == -1 ? -1 : px_from_twips(twips);
     apply_row_height(r);
     layout_frozen();
 }
@@ -1065,7 +1139,7 @@ bool Grid::col_wrap(int c) const
 
 int Grid::shown_height_px(int r) const
 {
-    const GridRow& row = model_->rows_[size_t(r)];
+    const GridRow& row = model_->row(r);
     if (row.height_px == 0) return 0;
     const int own = row.height_px > 0 ? row.height_px : view_->verticalHeader()->defaultSectionSize();
     return std::max(own, row.wrap_px);
@@ -1073,18 +1147,20 @@ int Grid::shown_height_px(int r) const
 
 void Grid::apply_row_height(int r)
 {
-    const GridRow& row = model_->rows_[size_t(r)];
+    const GridRow& row = model_->row(r);
     const int px = shown_height_px(r);
-    row.enlarged = px > 0 && row.wrap_px > (row.height_px > 0 ? row.height_px : view_->verticalHeader()->defaultSectionSize());
-    view_->apply_row_height(r, px);
+    const bool enlarged =
+        px > 0 && row.wrap_px > (row.height_px > 0 ? row.height_px : view_->verticalHeader()->defaultSectionSize());
+    if (enlarged != bool(row.enlarged)) model_->row_slot(r).enlarged = enlarged ? 1 : 0;
+    // A row the table is not shown yet takes its height when it is (show_upto).
+    if (r < model_->rowCount()) view_->apply_row_height(r, px);
 }
 
 // The lines the wrapping columns need for row r, when not worked out since its texts,
 // their fonts or the columns' widths last changed. A heading row keeps its height.
 void Grid::measure_row(int r) const
 {
-    const GridRow& row = model_->rows_[size_t(r)];
-    if (row.wrap_px >= 0) return;
+    if (model_->row(r).wrap_px >= 0) return;
     int need = 0;
     if (r >= fixed_rows_) {
         for (int c = 0; c < cols(); ++c) {
@@ -1099,7 +1175,8 @@ void Grid::measure_row(int r) const
             need = std::max(need, lines + wrap_margin_px);
         }
     }
-    row.wrap_px = need;
+    // A row not held that needs no more than a line is left as it is: it reads as one.
+    if (need > 0 || r < model_->held()) model_->row_slot(r).wrap_px = need;
     const_cast<Grid*>(this)->apply_row_height(r);
 }
 
@@ -1165,7 +1242,7 @@ bool Grid::measure_around(int r)
 void Grid::wraps_changed()
 {
     const int n = rows();
-    for (int r = 0; r < n; ++r) unmeasure_row(r);
+    for (int r = 0; r < n && r < model_->held(); ++r) unmeasure_row(r);
     if (n <= measure_all_rows) {
         for (int r = 0; r < n; ++r) measure_row(r);
     } else {
@@ -1185,7 +1262,8 @@ void Grid::wrap_text_changed(int r, int c)
 // back to its own height until then.
 void Grid::unmeasure_row(int r)
 {
-    GridRow& row = model_->rows_[size_t(r)];
+    if (r >= model_->held()) return;  // never worked out
+    GridRow& row = model_->row_slot(r);
     if (row.enlarged) {
         row.wrap_px = 0;
         apply_row_height(r);
@@ -1544,7 +1622,7 @@ void Grid::commit_bulk(Bulk& bulk, const std::function<bool(int)>& same_texts)
     for (int r = p.first; r <= p.last && r < rows(); ++r) {
         std::unique_ptr<Bulk::Pending::Row>& pr = p.rows[size_t(r - p.first)];
         if (!pr) continue;
-        RowCells& row = model_->rows_[size_t(r)].written();
+        RowCells& row = model_->row_slot(r).written();
         const bool whole = std::all_of(pr->written.begin(), pr->written.end(), [](char w) { return w != 0; });
         if (whole && int(pr->text.size()) == cols_now) {
             row.text = std::move(pr->text);
@@ -1601,7 +1679,7 @@ void Grid::set_row_source(int from, int to, RowSource fill, int block)
     source_block_ = block;
     source_done_.assign(size_t((to - from) / block + 1), block_empty);
     source_writes_.assign(source_done_.size(), 0);
-    for (int r = from; r <= to; ++r) unmeasure_row(r);
+    for (int r = from; r <= to && r < model_->held(); ++r) unmeasure_row(r);
     measure_if_small(from, to);
     view_->update_all();
 }
@@ -1696,7 +1774,7 @@ void Grid::drop_source_blocks() const
         --source_written_;
         const int first = source_from_ + b * source_block_;
         const int last = std::min(source_to_, first + source_block_ - 1);
-        for (int r = first; r <= last; ++r) model_->rows_[size_t(r)].cells.reset();
+        for (int r = first; r <= last && r < model_->held(); ++r) model_->row_slot(r).cells.reset();
     }
 }
 
@@ -1751,6 +1829,7 @@ void Grid::show_cell(int r, int c)
 {
     check_row(r);
     check_col(c);
+    reach(r);
     view_->scrollTo(model_->index(r, c));
 }
 
@@ -1812,6 +1891,7 @@ void Grid::place_editor()
     if (!editor_open()) return;
     int c = edit_col_;
     while (c > 0 && view_->isColumnHidden(c)) --c;
+    reach(edit_row_);
     editor_->setGeometry(view_->visualRect(model_->index(edit_row_, c)));
 }
 
@@ -1876,7 +1956,7 @@ bool Grid::editor_key(QKeyEvent* e)
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
         const int step = key == Qt::Key_Up ? -1 : 1;
         do r += step;
-        while (r >= fixed_rows_ && r < rows() && view_->isRowHidden(r));
+        while (r >= fixed_rows_ && r < rows() && model_->row(r).height_px == 0);
     } else {
         const int step = key == Qt::Key_Left ? -1 : 1;
         do c += step;

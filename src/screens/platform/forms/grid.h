@@ -33,7 +33,10 @@ public:
 //   written and the rows on screen: a ledger of 100,000 rows opens as fast as one of 100.
 //   A row holds nothing but its height until a cell of it is written, and the views that
 //   keep the headings and fixed columns in place hold only the rows they show (the
-//   heading rows; every row where there are fixed columns).
+//   heading rows; every row where there are fixed columns). A grid of more than a hundred
+//   thousand rows (a day book of a busy year) shows the table a hundred thousand of them
+//   at a time, the next ones as its view is scrolled to the last it shows or code or a key
+//   brings a row past them into view; rows() and every call on a row count all of them.
 //   A column whose texts wrap (set_col_wrap) works out the lines of a row as the row comes
 //   into view (of every row at once in a grid of up to a thousand rows); the other rows keep
 //   the one height of a line.
@@ -275,6 +278,8 @@ private:
 
     void check_row(int r) const;
     void check_col(int c) const;
+    // The table shows row r and the rows about it (a grid of more rows than it shows at once).
+    void reach(int r) const;
     bool is_fixed(int r, int c) const { return r < fixed_rows_ || c < fixed_cols_; }
     bool in_highlight(int r, int c) const;
     void move_current(int r, int c, bool from_view);
