@@ -50,7 +50,9 @@ struct Year {
 // Writes the first year into an empty database (the base schema in place), a batch of
 // rows a transaction.
 Year write(db::Connection& c, int scale = 1);
-// Writes the firm's next year after `last` (its latest year) into the same database.
+// Writes the firm's next year after `last` (its latest year) into the same database. On
+// SQLite its kept totals are left to be built afresh from the rows, as the next opening of
+// the database builds them, once every year is in (open_years builds them).
 Year add_year(db::Connection& c, int scale, const Year& last);
 // The first year already written (rows 0 when there is none).
 Year find(db::Connection& c);
