@@ -11,9 +11,10 @@
 // accounts (at 10, about 9.8 million rows and 1,200,000 lines of Input SGST).
 //
 // A firm of several years keeps them in one database, as the program does when the operator
-// adds the next financial year: each later year has the first year's shape again (its bills
-// and invoices numbered on from the year before's, a few suppliers and parties opened in it), no opening
-// balances of its own (the books go on from the year before) and its year in trnct_master.
+// adds the next financial year: each later year is the first year's rows again, a year on
+// (its vouchers, bills and invoices numbered on from the year before's, a few suppliers and
+// parties opened in it taking a share of the first ones' bills), no opening balances of its
+// own (the books go on from the year before) and its year in trnct_master.
 #include "engine/platform/db.h"
 #include <QString>
 #include <vector>
