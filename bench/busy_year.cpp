@@ -5,6 +5,11 @@
 #include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_user_rights.h"
 #include "engine/platform/money.h"
+#include "engine/platform/schema_account_day_totals.h"
+#include "engine/platform/schema_base.h"
+#include "engine/platform/schema_day_totals.h"
+#include "engine/platform/schema_journal_totals.h"
+#include "engine/platform/schema_weight_totals.h"
 #include "engine/platform/settings.h"
 #include <QDate>
 #include <QDir>
@@ -261,6 +266,56 @@ void settle_after_load(db::Connection& c)
     }
 }
 
+// A load's SQLite page cache: the journal's indexes take each new row where its account's
+// rows end, and a load of millions of rows keeps their last pages at hand (2 GB); the
+// connection's own size is put back after, as the screens measured read with it.
+class LoadCache {
+public:
+    explicit LoadCache(db::Connection& c) : c_(c)
+    {
+        if (!c_.is_sqlite()) return;
+        kept_ = c_.scalar("PRAGMA cache_size").toLongLong();
+        c_.exec("PRAGMA cache_size=-2000000");
+    }
+    ~LoadCache()
+    {
+        if (c_.is_sqlite()) c_.exec(QString("PRAGMA cache_size=%1").arg(kept_));
+    }
+
+private:
+    db::Connection& c_;
+    qint64 kept_ = 0;
+};
+
+// SQLite's triggers keep the journal's totals a row at a time, each row of a year's load
+// rewriting its month, year, account and day totals: a load of millions of rows goes in
+// without them, and the totals are built afresh from every row once it is in, as the
+// start-up builds totals it finds not kept (a load left unfinished leaves them to the next
+// start-up). A server's triggers work a statement at a time and stay.
+void stop_keeping_totals(db::Connection& c)
+{
+    if (!c.is_sqlite()) return;
+    schema::drop_journal_totals_triggers(c);
+    schema::drop_firm_day_totals_triggers(c);
+    schema::drop_account_day_totals_triggers(c);
+    schema::drop_day_totals_triggers(c);
+    schema::drop_weight_totals_triggers(c);
+}
+
+void keep_totals_again(db::Connection& c)
+{
+    if (!c.is_sqlite()) return;
+    QElapsedTimer t;
+    t.start();
+    schema::ensure_journal_totals(c);
+    schema::ensure_firm_day_totals(c);
+    schema::ensure_account_day_totals(c);
+    schema::ensure_day_totals(c);
+    schema::ensure_weight_totals(c);
+    std::printf("the kept totals built from the rows in %.0f s\n", t.nsecsElapsed() / 1e9);
+    std::fflush(stdout);
+}
+
 // The firm's accounts as the first year made them, in the order they were made.
 Accounts accounts_of(db::Connection& c, qint64 fid)
 {
@@ -328,6 +383,8 @@ Year write(db::Connection& c, int scale)
     // journal total a transaction rewrote until it ends, and one transaction of ten million
     // postings reads longer chains of them at each posting (at scale 10 on PostgreSQL,
     // hours instead of minutes). The firm carries its name only once the year is whole.
+    const LoadCache cache(c);
+    stop_keeping_totals(c);
     std::optional<db::Transaction> tx;
     tx.emplace(c);
     Year y;
@@ -376,13 +433,62 @@ Year write(db::Connection& c, int scale)
     finish_year(c);
     c.exec("UPDATE firm_master SET fnm = ? WHERE fid = ?", {kFirm, fid});
     tx->commit();
+    keep_totals_again(c);
     settle_after_load(c);
     y.rows = w.rows;
     return y;
 }
 
+namespace {
+// A column a later year's copy of a row changes: its expression over the first year's row
+// `r`, and the values its marks bind.
+struct Changed {
+    QString column, expression;
+    db::Params params = {};
+};
+
+// A later year's rows of `table`: the first year's rows of the firm, a month at a time in
+// the order they were written (by their key), every column as it is but those `changed`.
+qint64 copy_rows(db::Connection& c, const char* table, const char* date_column, const QString& extra_condition,
+                 const std::vector<Changed>& changed, qint64 fid, const QDate& from, const QDate& to,
+                 const std::function<void()>& after_month)
+{
+    const schema::TableDef* def = schema::find_table(table);
+    if (!def) fail(QString("no table %1 in the base schema").arg(table));
+    QStringList columns, values;
+    QString key;
+    db::Params bound;
+    for (const schema::ColumnDef& col : def->columns) {
+        if (col.identity) {
+            key = col.name;
+            continue;
+        }
+        if (!c.catalog().column_exists(table, col.name)) continue;
+        columns << col.name;
+        const auto it = std::find_if(changed.begin(), changed.end(), [&](const Changed& x) { return x.column == col.name; });
+        if (it == changed.end()) {
+            values << QString("r.") + col.name;
+        } else {
+            values << it->expression;
+            bound.insert(bound.end(), it->params.begin(), it->params.end());
+        }
+    }
+    const QString sql = QString("INSERT INTO %1 (%2) SELECT %3 FROM %1 r WHERE r.fid = ? AND r.%4 >= ? AND r.%4 < ?%5 ORDER BY r.%6")
+                            .arg(table, columns.join(", "), values.join(", "), date_column, extra_condition, key);
+    qint64 rows = 0;
+    for (QDate month = from; month <= to; month = month.addMonths(1)) {
+        db::Params p = bound;
+        p.insert(p.end(), {fid, month, month.addMonths(1)});
+        rows += c.exec(db::writes({table}, sql), p);
+        after_month();
+    }
+    return rows;
+}
+}
+
 Year add_year(db::Connection& c, int scale, const Year& last)
 {
+    (void)scale;
     Year y = last;
     y.from = last.from.addYears(1);
     y.to = last.to.addYears(1);
@@ -393,30 +499,70 @@ Year add_year(db::Connection& c, int scale, const Year& last)
         fail(QString("the database holds rows after %1, a year half written: drop it and run again")
                  .arg(last.to.toString("dd-MM-yyyy")));
     QRandomGenerator rng(quint32(y.from.year()));
+    const LoadCache cache(c);
+    stop_keeping_totals(c);
     std::optional<db::Transaction> tx;
     tx.emplace(c);
-    Accounts a = accounts_of(c, y.fid);
+    const Accounts a = accounts_of(c, y.fid);
     // The suppliers and parties opened in the year, numbered after every earlier year's.
     const int before = y.number - 2;
+    std::vector<std::pair<qint64, qint64>> taken_over;   // a first-year account, the new one
     for (int i = 0; i < kNewSuppliersAYear; ++i)
-        a.suppliers.push_back(head(c, y.fid, trade_name(rng, kSuppliers + before * kNewSuppliersAYear + i, "Agent"), 1, 21, place(rng)));
-    for (int i = 0; i < kNewPartiesAYear; ++i) a.parties.push_back(party(c, y.fid, rng, kParties + before * kNewPartiesAYear + i));
-    Numbers numbers;
-    numbers.q_id = c.scalar("SELECT COALESCE(MAX(q_id), 0) FROM cash_book").toLongLong();
-    numbers.bill = c.scalar("SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE fid = ?", {y.fid}).toLongLong();
-    numbers.invoice = c.scalar("SELECT COALESCE(MAX(invoice_number), 0) FROM invoice_details_master WHERE fid = ?", {y.fid}).toLongLong();
-    Writer w(c);
-    w.after_flush = [&] {
+        taken_over.emplace_back(a.suppliers[size_t(i)], head(c, y.fid, trade_name(rng, kSuppliers + before * kNewSuppliersAYear + i, "Agent"), 1, 21, place(rng)));
+    for (int i = 0; i < kNewPartiesAYear; ++i)
+        taken_over.emplace_back(a.parties[size_t(i)], party(c, y.fid, rng, kParties + before * kNewPartiesAYear + i));
+    // The year is the first year's again, a year on for each year since (set-based: a year of
+    // ten million rows written a posting at a time takes over half an hour): its vouchers,
+    // bills and invoices numbered on from the largest of the firm, and a seventh of the bills
+    // and vouchers of the first accounts of each kind going to the accounts opened in the
+    // year instead, a bill's lot and invoice line with its journal rows.
+    const qint64 q_id = c.scalar("SELECT COALESCE(MAX(q_id), 0) FROM cash_book").toLongLong();
+    const qint64 bill = c.scalar("SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE fid = ?", {y.fid}).toLongLong();
+    const qint64 invoice = c.scalar("SELECT COALESCE(MAX(invoice_number), 0) FROM invoice_details_master WHERE fid = ?", {y.fid}).toLongLong();
+    const int years_on = y.number - 1;
+    const QDate first_from = last.from.addYears(-(last.number - 1)), first_to = last.to.addYears(-(last.number - 1));
+    const auto shifted = [&](const char* column) {
+        return c.is_sqlite() ? Changed{column, QString("date(r.%1, ?)").arg(column), {QString("+%1 years").arg(years_on)}}
+                             : Changed{column, QString("CAST(r.%1 + CAST(? AS INTEGER) * INTERVAL '1 year' AS DATE)").arg(column),
+                                       {years_on}};
+    };
+    const auto account = [&](const char* column, const QString& number) {
+        Changed out{column, QString()};
+        QString cases;
+        for (const auto& [from, to] : taken_over) {
+            cases += " WHEN CAST(? AS BIGINT) THEN CAST(? AS BIGINT)";
+            out.params.insert(out.params.end(), {from, to});
+        }
+        out.expression = QString("COALESCE(CASE WHEN (%1) % 7 = 0 THEN CASE r.%2%3 END END, r.%2)").arg(number, column, cases);
+        return out;
+    };
+    const auto plus = [](const char* column, qint64 by) {
+        return Changed{column, QString("r.%1 + CAST(? AS BIGINT)").arg(column), {by}};
+    };
+    const auto next_batch = [&] {
         tx->commit();
         tx.emplace(c);
     };
-    write_days(w, rng, y.fid, a, y.from, y.to, scale, numbers);
-    finish_year(c);
+    QElapsedTimer t;
+    t.start();
+    // The year's own opening balances are none: the books go on from the year before.
+    const qint64 journal = copy_rows(c, "cash_book", "tr_dt", " AND r.entr_tp <> 10",
+                                     {account("hd_id", "COALESCE(r.p_bl_no, r.inv_no, r.q_id)"), shifted("tr_dt"),
+                                      plus("q_id", q_id), plus("p_bl_no", bill), plus("inv_no", invoice)},
+                                     y.fid, first_from, first_to, next_batch);
+    copy_rows(c, "daily_entry_master", "tranct_date", QString(),
+              {account("hd_id", "r.purchase_bill_number"), shifted("tranct_date"), plus("purchase_bill_number", bill)},
+              y.fid, first_from, first_to, next_batch);
+    copy_rows(c, "invoice_details_master", "tranct_date", QString(),
+              {account("hid", "r.invoice_number"), shifted("tranct_date"), plus("invoice_number", invoice)},
+              y.fid, first_from, first_to, next_batch);
+    std::printf("year %d's rows copied in %.0f s\n", y.number, t.nsecsElapsed() / 1e9);
+    std::fflush(stdout);
     // The year is listed once its rows are whole.
     y.yr_id = c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {y.from, y.to}, "yr_id");
     tx->commit();
     settle_after_load(c);
-    y.rows = last.rows + w.rows;
+    y.rows = last.rows + journal;
     y.years = y.number;
     return y;
 }
@@ -620,13 +766,18 @@ std::vector<Year> open_years(const QString& backend, int scale, int years)
         std::printf("generated the year: %lld journal rows\n", out.back().rows);
         std::fflush(stdout);
     }
-    while (int(out.size()) < years) {
-        QElapsedTimer t;
-        t.start();
-        out.push_back(add_year(main_db(), scale, out.back()));
-        std::printf("generated year %d of the firm: %lld journal rows in all, in %.0f s\n", out.back().number,
-                    out.back().rows, t.nsecsElapsed() / 1e9);
-        std::fflush(stdout);
+    if (int(out.size()) < years) {
+        while (int(out.size()) < years) {
+            QElapsedTimer t;
+            t.start();
+            out.push_back(add_year(main_db(), scale, out.back()));
+            std::printf("generated year %d of the firm: %lld journal rows in all, in %.0f s\n", out.back().number,
+                        out.back().rows, t.nsecsElapsed() / 1e9);
+            std::fflush(stdout);
+        }
+        // Once for every year added.
+        const LoadCache cache(main_db());
+        keep_totals_again(main_db());
     }
     for (Year& y : out) y.years = int(out.size());
     return out;

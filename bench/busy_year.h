@@ -11,9 +11,10 @@
 // accounts (at 10, about 9.8 million rows and 1,200,000 lines of Input SGST).
 //
 // A firm of several years keeps them in one database, as the program does when the operator
-// adds the next financial year: each later year has the first year's shape again (its bills
-// and invoices numbered on from the year before's, a few suppliers and parties opened in it), no opening
-// balances of its own (the books go on from the year before) and its year in trnct_master.
+// adds the next financial year: each later year is the first year's rows again, a year on
+// (its vouchers, bills and invoices numbered on from the year before's, a few suppliers and
+// parties opened in it taking a share of the first ones' bills), no opening balances of its
+// own (the books go on from the year before) and its year in trnct_master.
 #include "engine/platform/db.h"
 #include <QString>
 #include <vector>
@@ -50,7 +51,9 @@ struct Year {
 // Writes the first year into an empty database (the base schema in place), a batch of
 // rows a transaction.
 Year write(db::Connection& c, int scale = 1);
-// Writes the firm's next year after `last` (its latest year) into the same database.
+// Writes the firm's next year after `last` (its latest year) into the same database. On
+// SQLite its kept totals are left to be built afresh from the rows, as the next opening of
+// the database builds them, once every year is in (open_years builds them).
 Year add_year(db::Connection& c, int scale, const Year& last);
 // The first year already written (rows 0 when there is none).
 Year find(db::Connection& c);

@@ -105,6 +105,36 @@ private slots:
         QCOMPARE(payments::receivable_places(session_books()), (QStringList{"Byadgi", "Hubli"}));
     }
 
+    // The places of the receivables are those of the parties with a row and a bill, as the
+    // rows stand after they are added, moved to another account, deleted and restored: a bill
+    // row without a date (older books have some) counts, another firm's rows do not.
+    void receivable_places_follow_the_rows()
+    {
+        const qint64 gadag = seed::account("Gadag Party", 1, 22, "Gadag");
+        const qint64 haveri = seed::account("Haveri Party", 1, 22, "Haveri");
+        const qint64 dharwad = seed::account("Dharwad Party", 1, 21, "Dharwad");
+        const qint64 sangli = seed::account("Sangli Kept", 1, 22, "Sangli", {{"pmt", 1}});
+        seed::account("Guntur Kept", 1, 22, "Guntur", {{"pmt", 1}});   // kept on the lists, no row
+        const qint64 hubli = seed::account("Hubli Plain", 1, 22, "Hubli");
+        const qint64 bill = seed::debit(d(5, 10), gadag, rs("100"), 0, {{"inv_no", 1}});
+        seed::debit(d(5, 11), haveri, rs("100"));                             // no bill
+        seed::credit(d(5, 12), dharwad, rs("100"), 0, {{"p_bl_no", 7}}, other_fid);
+        seed::debit(d(5, 13), sangli, rs("10"));
+        c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, debit, entr_tp, inv_no) VALUES (?, ?, NULL, ?, 0, 2)",
+                 {fx->fid, hubli, rs("5")});
+        const auto places = [] { return payments::receivable_places(session_books()); };
+        QCOMPARE(places(), (QStringList{"Gadag", "Hubli", "Sangli"}));
+        c().exec("UPDATE cash_book SET hd_id = ? WHERE sr_no = ?", {haveri, bill});
+        QCOMPARE(places(), (QStringList{"Haveri", "Hubli", "Sangli"}));
+        c().exec("UPDATE cash_book SET inv_no = NULL WHERE sr_no = ?", {bill});
+        QCOMPARE(places(), (QStringList{"Hubli", "Sangli"}));
+        c().exec("UPDATE cash_book SET inv_no = 1 WHERE sr_no = ?", {bill});
+        c().exec("DELETE FROM cash_book WHERE hd_id = ? AND tr_dt IS NULL", {hubli});
+        QCOMPARE(places(), (QStringList{"Haveri", "Sangli"}));
+        c().exec("DELETE FROM cash_book WHERE hd_id IN (?, ?)", {haveri, sangli});
+        QCOMPARE(places(), QStringList{});
+    }
+
     // As on the opening-balance day, the day before the year, a party owes its opening debit
     // less every receipt, whatever the receipt's date; the payables list lists nobody for
     // such a date. Later dates count the same opening debit.
@@ -324,10 +354,20 @@ private slots:
         seed::debit(d(6, 2), a, rs("10"), 10);
         seed::debit(QDate(2018, 4, 1), a, rs("10"));
         seed::debit(d(7, 1), a, rs("10"), 0, {}, other_fid);
+        // A posting's row without an account (older books have some) names its day; a day whose
+        // rows went, or moved to another day, is not named.
+        c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, debit, entr_tp, prt) VALUES (?, NULL, ?, ?, 0, 'loose')",
+                 {fx->fid, d(8, 3), rs("5")});
+        const qint64 gone = seed::debit(d(9, 4), a, rs("10"));
+        c().exec("DELETE FROM cash_book WHERE sr_no = ?", {gone});
+        const qint64 moved = seed::debit(d(10, 5), a, rs("10"));
+        c().exec("UPDATE cash_book SET tr_dt = ? WHERE sr_no = ?", {d(11, 6), moved});
         const std::vector<QDate> dates = transaction_dates(session_books(), session().year_from, session().year_to);
-        QCOMPARE(dates, (std::vector<QDate>{d(4, 1), d(5, 2)}));
-        QCOMPARE(fill_transaction_dates(session_books(), dates), 2);
-        QCOMPARE(c().scalar("SELECT COUNT(*) FROM tmp_dts WHERE fid = ?", {fx->fid}).toInt(), 2);
+        QCOMPARE(dates, (std::vector<QDate>{d(4, 1), d(5, 2), d(8, 3), d(11, 6)}));
+        QCOMPARE(fill_transaction_dates(session_books(), dates), 4);
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM tmp_dts WHERE fid = ?", {fx->fid}).toInt(), 4);
+        // Within a part of the year, its own days only.
+        QCOMPARE(transaction_dates(session_books(), d(5, 1), d(8, 3)), (std::vector<QDate>{d(5, 2), d(8, 3)}));
     }
 
     // An item-less 5 kg and item 7's 2 kg on the year's last day: 7 kg off item 7, 5 kg

@@ -109,13 +109,13 @@ QString changed(db::Backend b)
 
 QString update_of() { return "AFTER UPDATE OF " + (kValueColumns + kMarkColumns).join(", ") + " ON cash_book"; }
 
-// The rows of `rows` (a table or a transition table, named r in the query) grouped by day;
+// The rows of `rows` (a table or a transition table with its name r, as "new_rows r") grouped by day;
 // `where` narrows them (may be empty).
 QString grouped(const QString& rows, const QString& where)
 {
     QStringList sums;
     for (const DaySum& s : kSums) sums << QString("SUM(%1) AS %2").arg(value_of(s, "r"), s.column);
-    return QString("SELECT r.fid, r.hd_id, r.tr_dt AS dt, %1, COUNT(*) AS row_count FROM %2 r WHERE %3%4 "
+    return QString("SELECT r.fid, r.hd_id, r.tr_dt AS dt, %1, COUNT(*) AS row_count FROM %2 WHERE %3%4 "
                    "GROUP BY r.fid, r.hd_id, r.tr_dt")
         .arg(sums.join(", "), rows, has_key("r"), where.isEmpty() ? QString() : " AND " + where);
 }
@@ -163,7 +163,7 @@ QStringList pg_functions()
                 "  RETURN NULL;\n"
                 "END\n$body$")
             .arg(pg_name("_insert"), firm_number_locks("SELECT fid FROM new_rows"), columns(),
-                 grouped("new_rows", QString()), adds.join(", "));
+                 grouped("new_rows r", QString()), adds.join(", "));
     const QString remove =
         QString("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
                 "BEGIN\n"
@@ -173,7 +173,7 @@ QStringList pg_functions()
                 "  RETURN NULL;\n"
                 "END\n$body$")
             .arg(pg_name("_delete"), firm_number_locks("SELECT fid FROM old_rows"), takes.join(", "),
-                 grouped("old_rows", QString()), same);
+                 grouped("old_rows r", QString()), same);
     const QString apply =
         QString("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
                 "BEGIN\n"
@@ -216,7 +216,7 @@ QString table_ddl(db::Backend b, const QString& name, bool temporary)
 void fill_from_journal(db::Connection& c, const QString& table, qint64 fid)
 {
     c.exec(db::writes_table(table, QString("INSERT INTO %1 (%2) ").arg(table, columns()) +
-                                       grouped("cash_book", fid > 0 ? "r.fid = ?" : QString())),
+                                       grouped(journal_read_whole(c.backend(), "r"), fid > 0 ? "r.fid = ?" : QString())),
            fid > 0 ? db::Params{fid} : db::Params{});
 }
 

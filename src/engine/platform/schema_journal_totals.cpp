@@ -450,8 +450,9 @@ QString totals_grouped_journal(db::Backend b, const QString& where)
                             .arg(kNoEntryType)
                             .arg(doc_kinds_of(""));
     return "SELECT " + key +
-           ", COALESCE(SUM(credit), 0), COALESCE(SUM(debit), 0), COUNT(credit), COUNT(debit), COUNT(*) FROM cash_book "
-           "WHERE fid IS NOT NULL AND hd_id IS NOT NULL AND tr_dt IS NOT NULL" +
+           ", COALESCE(SUM(credit), 0), COALESCE(SUM(debit), 0), COUNT(credit), COUNT(debit), COUNT(*) FROM " +
+           journal_read_whole(b) +
+           " WHERE fid IS NOT NULL AND hd_id IS NOT NULL AND tr_dt IS NOT NULL" +
            (where.isEmpty() ? QString() : " AND (" + where + ")") + " GROUP BY " + key;
 }
 
@@ -501,6 +502,11 @@ QString year_start_of(db::Backend b, const QString& date_expr)
     return QString("((CASE WHEN %1 >= 1000 THEN '' WHEN %1 >= 100 THEN '0' WHEN %1 >= 10 THEN '00' ELSE '000' END) "
                    "|| %1 || '-04-01')")
         .arg(fy);
+}
+
+QString journal_read_whole(db::Backend b, const QString& alias)
+{
+    return "cash_book" + (alias.isEmpty() ? QString() : " " + alias) + (b == db::Backend::SQLite ? " NOT INDEXED" : "");
 }
 
 QString doc_kinds_of(const QString& prefix)
@@ -683,9 +689,10 @@ QStringList pg_functions() { return QStringList{totals_pg_function(Kept::firm_da
 
 void fill_from_journal(db::Connection& c, const QString& table, qint64 fid)
 {
-    const QString rows = fid > 0 ? "(SELECT * FROM cash_book WHERE fid = ?)" : "cash_book";
+    const QString rows = fid > 0 ? "(SELECT * FROM " + journal_read_whole(c.backend()) + " WHERE fid = ?) r"
+                                 : journal_read_whole(c.backend(), "r");
     c.exec(db::writes_table(table, QString("INSERT INTO %1 (%2) ").arg(table, kFirmDayColumns) +
-                                       totals_grouped_rows(rows + " r", Kept::firm_days)),
+                                       totals_grouped_rows(rows, Kept::firm_days)),
            fid > 0 ? db::Params{fid} : db::Params{});
 }
 

@@ -72,6 +72,11 @@ QString month_start_of(db::Backend b, const QString& date_expr);
 QString year_start_of(db::Backend b, const QString& date_expr);
 // The doc_kinds of a journal row; `prefix` names its table ("c." or "NEW.", may be empty).
 QString doc_kinds_of(const QString& prefix);
+// The journal read whole to build its totals afresh, named `alias` where given: on SQLite
+// through the table itself, in the order its rows lie, not by an index of accounts or dates,
+// which would read a page of the table for each row (the journal of a firm of several busy
+// years is tens of millions of rows, more than memory holds).
+QString journal_read_whole(db::Backend b, const QString& alias = QString());
 
 // Creates the totals table and its triggers where they are missing (first adding any
 // column of cash_book they read that an older journal lacks). Where the table or a trigger

@@ -4,6 +4,7 @@
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/platform/db.h"
+#include "engine/platform/schema_journal_totals.h"
 #include <algorithm>
 #include <limits>
 #include <tuple>
@@ -12,11 +13,42 @@ namespace payments {
 
 namespace {
 
+// Whether account h has a journal row of its firm (`documents`: a row of one of those kinds
+// of document, schema::kDocumentColumns' bits; 0 any row): the kept totals, a few rows an
+// account (the accounts' totals, or the years' by kind of document), and the few rows without
+// a date, in no total, by their own index. A look for each account in the journal's own
+// indexes reads pages of the whole journal, of every year the database holds.
+QString has_journal_rows(int documents, const QString& of_documents)
+{
+    const QString kept = documents == 0
+                             ? QString("EXISTS (SELECT 1 FROM %1 t WHERE t.fid = h.fid AND t.hd_id = h.hd_id AND "
+                                       "t.row_count > 0)")
+                                   .arg(schema::kAccountTotals)
+                             : QString("EXISTS (SELECT 1 FROM %1 t WHERE t.fid = h.fid AND t.hd_id = h.hd_id AND "
+                                       "(t.doc_kinds & %2) <> 0 AND t.row_count > 0)")
+                                   .arg(schema::kYearTotals)
+                                   .arg(documents);
+    return "(" + kept + " OR EXISTS (SELECT 1 FROM cash_book u WHERE u.hd_id = h.hd_id AND (u.fid IS NULL OR u.tr_dt IS NULL) "
+                        "AND u.fid = h.fid" + (of_documents.isEmpty() ? QString() : " AND " + of_documents) + "))";
+}
+
+int document_bit(const char* column)
+{
+    for (const schema::DocumentColumn& d : schema::kDocumentColumns)
+        if (QByteArray(d.column) == column) return d.bit;
+    return 0;
+}
+
 // The parties the payables and receivables lists take (on head_master h): those kept on the
 // lists (pmt 1) and those with a journal row of a bill or invoice.
-constexpr const char* kBillPartyCondition =
-    "(h.pmt = 1 OR EXISTS (SELECT 1 FROM cash_book b WHERE b.fid = h.fid AND b.hd_id = h.hd_id "
-    "AND (b.inv_no IS NOT NULL OR b.p_bl_no IS NOT NULL)))";
+const QString& bill_party_condition()
+{
+    static const QString condition = "(h.pmt = 1 OR " +
+                                     has_journal_rows(document_bit("inv_no") | document_bit("p_bl_no"),
+                                                      "(u.inv_no IS NOT NULL OR u.p_bl_no IS NOT NULL)") +
+                                     ")";
+    return condition;
+}
 
 // all: head_balance_upto; not_ignored: credit_balance_upto; receivable: debit_balance_upto
 // (debits up to `as_on` less every credit, every row), listed only above the threshold.
@@ -85,7 +117,7 @@ namespace {
 
 std::vector<PartyBalance> bill_parties(const Books& b, const QString& place, const QDate& as_on, Money at_least, Rows rows)
 {
-    QString filter = QString("h.gr_id IN (21, 22) AND ") + kBillPartyCondition;
+    QString filter = QString("h.gr_id IN (21, 22) AND ") + bill_party_condition();
     db::Params params;
     if (!place.isEmpty()) {
         filter += " AND h.pls = ?";
@@ -110,9 +142,8 @@ QStringList receivable_places(const Books& b)
 {
     QStringList places;
     for (const db::Row& r : b.db.query(
-             QString("SELECT DISTINCT h.pls FROM head_master h WHERE h.fid = ? AND h.gr_id IN (21, 22) AND "
-                     "h.pls IS NOT NULL AND EXISTS (SELECT 1 FROM cash_book a WHERE a.fid = h.fid AND "
-                     "a.hd_id = h.hd_id) AND ") + kBillPartyCondition + " ORDER BY h.pls",
+             "SELECT DISTINCT h.pls FROM head_master h WHERE h.fid = ? AND h.gr_id IN (21, 22) AND h.pls IS NOT NULL AND " +
+                 has_journal_rows(0, QString()) + " AND " + bill_party_condition() + " ORDER BY h.pls",
              {b.fid}))
         places << r.text("pls");
     return places;

@@ -451,19 +451,8 @@ LazyDayBook::LazyDayBook(db::Connection& c, qint64 fid, const QDate& from, const
             m.counted = true;
         }
     } else {
-        // The listed days: those of the firm's day totals with hand vouchers, and the few with
-        // hand vouchers only without an account (in no total), found by the index of accounts.
-        std::vector<QDate> days_listed;
-        for (const db::Row& r :
-             c.query(QString("SELECT dt AS x FROM %1 WHERE fid = ? AND entr_tp = 1 AND dt >= ? AND dt <= ? UNION "
-                             "SELECT tr_dt FROM cash_book WHERE fid = ? AND hd_id IS NULL AND +entr_tp = 1 AND "
-                             "tr_dt >= ? AND tr_dt <= ?")
-                         .arg(schema::kFirmDayTotals),
-                     {fid, from, to, fid, from, to}))
-            days_listed.push_back(r.date("x"));
-        std::sort(days_listed.begin(), days_listed.end());
-        days_listed.erase(std::unique(days_listed.begin(), days_listed.end()), days_listed.end());
-        for (const QDate& day : days_listed) {
+        // The listed days: those with hand vouchers.
+        for (const QDate& day : journal_totals::days_with_rows(c, fid, 1, from, to)) {
             Month& m = month_at(day);
             ++m.days;
             m.rows += 2;

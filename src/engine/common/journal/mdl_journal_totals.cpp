@@ -531,4 +531,18 @@ Sums sums_of(const std::vector<std::pair<int, Sums>>& by_documents, const Docume
     return out;
 }
 
+std::vector<QDate> days_with_rows(const db::Connection& c, qint64 fid, qint64 entr_tp, const QDate& from, const QDate& to)
+{
+    std::vector<QDate> days;
+    for (const db::Row& r : c.query(QString("SELECT dt AS x FROM %1 WHERE fid = ? AND entr_tp = ? AND dt >= ? AND dt <= ? AND "
+                                            "row_count > 0 UNION SELECT tr_dt FROM cash_book WHERE fid = ? AND hd_id IS NULL "
+                                            "AND +entr_tp = ? AND tr_dt >= ? AND tr_dt <= ?")
+                                        .arg(schema::kFirmDayTotals),
+                                    {fid, entr_tp, from, to, fid, entr_tp, from, to}))
+        days.push_back(r.date("x"));
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    return days;
+}
+
 }

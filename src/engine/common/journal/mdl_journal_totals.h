@@ -124,5 +124,9 @@ std::vector<std::pair<QDate, Sums>> sums_by_month(const db::Connection& c, const
 std::vector<std::pair<int, Sums>> sums_by_documents(const db::Connection& c, const Selection& s);
 // Of those, the rows of the documents `d`.
 Sums sums_of(const std::vector<std::pair<int, Sums>>& by_documents, const Documents& d);
+// The days from `from` to `to` with journal rows of the firm of entry type `entr_tp`, in
+// order: the firm's day totals (a row a day and kind of document), and the few days with such
+// rows only without an account (in no total), found by the index of accounts.
+std::vector<QDate> days_with_rows(const db::Connection& c, qint64 fid, qint64 entr_tp, const QDate& from, const QDate& to);
 
 }

@@ -678,18 +678,8 @@ db::Row ledger_common(const QDate& from, const QDate& to)
 
 std::vector<QDate> transaction_dates(const Books& b, const QDate& from, const QDate& to)
 {
-    std::vector<QDate> dates;
-    // Day after day, each the first date after the one before by the firm's index of entry
-    // types and dates: a seek a day instead of every row of the year.
-    const qint64 fid = b.fid;
-    for (const db::Row& r : b.db.query(
-             "WITH RECURSIVE days(d) AS (SELECT MIN(tr_dt) FROM cash_book WHERE fid = ? AND entr_tp = 0 AND "
-             "tr_dt >= ? AND tr_dt <= ? UNION ALL SELECT (SELECT MIN(c.tr_dt) FROM cash_book c WHERE c.fid = ? AND "
-             "c.entr_tp = 0 AND c.tr_dt > days.d AND c.tr_dt <= ?) FROM days WHERE days.d IS NOT NULL) "
-             "SELECT d AS tr_dt FROM days WHERE d IS NOT NULL ORDER BY d",
-             {fid, from, to, fid, to}))
-        dates.push_back(r.date("tr_dt"));
-    return dates;
+    // The days of bill and automatic postings, from the firm's day totals (the period's own).
+    return journal_totals::days_with_rows(b.db, b.fid, 0, from, to);
 }
 
 int fill_transaction_dates(const Books& b, const std::vector<QDate>& dates)
