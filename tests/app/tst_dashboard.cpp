@@ -34,7 +34,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

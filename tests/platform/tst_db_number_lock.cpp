@@ -7,7 +7,7 @@
 #include "support/workstations.h"
 #include <QScopeGuard>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 #include <optional>
 
 // The number lock of a save run by run_save on a server: sent with the save's last batch,

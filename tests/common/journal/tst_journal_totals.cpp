@@ -11,7 +11,7 @@
 #include "support/seed_year.h"
 #include "support/workstations.h"
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 #include <map>
 
 using seed::d;

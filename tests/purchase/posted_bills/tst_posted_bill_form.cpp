@@ -24,7 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QUrlQuery>
-#include <QtTest>
+#include <QTest>
 
 using seed::rs;
 
