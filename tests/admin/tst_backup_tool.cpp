@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 // The backup tool: opened and pressed at once it copies the program's database into
 // "back Up" under today's date and ends the program; a copy that fails keeps the older

@@ -12,7 +12,7 @@
 #include "support/shown_messages.h"
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // The year's carry-forward over two databases: the accounts last year opened after the
 // copy, the closing balances up to this year's first date, and their replacing the

@@ -14,7 +14,7 @@
 #include <QFrame>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // A new year's database filled from the previous year's: the default charge rates of each
 // copied firm, the masters and their links, the refusals, and all-or-nothing.

@@ -9,7 +9,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 
 // Party accounts copied from one firm to another by name and place: what is listed, what
 // is written, what is marked, and that the program's firm stays as it was.

@@ -12,7 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // The firm details editor: choosing a firm, the Update with its checks, the option
 // switches stored at once, the keys and how the editor ends.

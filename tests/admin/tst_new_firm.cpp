@@ -15,7 +15,7 @@
 #include "support/shown_messages.h"
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // The new firm form on an empty database: typing, the checks of Save, the firm row and
 // the seeded masters, all written in one piece or not at all.

@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // Other accounts made with a name, a place and a group: the form's checks, the stored
 // row, the lists under the boxes and where the form returns to.

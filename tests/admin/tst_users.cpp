@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // User administration through its form: only administrators sign in (a password still in
 // clear is hashed on the way), new users start with the configured password, stored

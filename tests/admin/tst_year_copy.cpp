@@ -10,7 +10,7 @@
 #include "engine/platform/schema_weight_totals.h"
 #include "support/fixture.h"
 #include "support/refused_inserts.h"
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 // The next year begun from a firm's database of two years, as the operator begins it in a

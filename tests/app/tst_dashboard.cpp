@@ -35,7 +35,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

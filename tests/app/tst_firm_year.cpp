@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 // Current firm and year in the global state, on the fixture's backend.
 class TstFirmYear : public QObject {

@@ -28,7 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using namespace seed;

@@ -26,7 +26,7 @@
 #include "support/fixture.h"
 #include "support/rows_read.h"
 #include "support/seed_year.h"
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/app/mdl_user_rights.h"
 #include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 // The report screens opened from the menu over a server: each opening's reads go to the

@@ -52,7 +52,7 @@
 #include <QStandardPaths>
 #include <sys/stat.h>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

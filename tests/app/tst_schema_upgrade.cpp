@@ -7,7 +7,7 @@
 #include "engine/platform/schema_weight_totals.h"
 #include "support/fixture.h"
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 #include <map>
 
 // The upgrade the hub loads run: an older database gets every column and table once,

@@ -7,7 +7,7 @@
 #include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/workstations.h"
-#include <QtTest>
+#include <QTest>
 
 // Account lookups by name, place and id, and system accounts created on first use.
 class TstAccountLookups : public QObject {

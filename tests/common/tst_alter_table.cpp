@@ -5,7 +5,7 @@
 #include "engine/platform/schema_versions.h"
 #include "support/fixture.h"
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 // Column additions, the tables made when missing, and the start-up repairs of older

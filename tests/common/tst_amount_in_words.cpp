@@ -1,5 +1,5 @@
 #include "engine/common/mdl_amount_in_words.h"
-#include <QtTest>
+#include <QTest>
 
 // Amounts in words as bills and cheques print them, spacing included.
 class TstAmountInWords : public QObject {

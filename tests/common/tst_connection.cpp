@@ -6,7 +6,7 @@
 #include "support/fixture.h"
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 // Opening the current-year and previous-year databases from the settings file, and
 // the settings flags as the forms read them.

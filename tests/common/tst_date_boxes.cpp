@@ -16,7 +16,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 // The date boxes and pickers of the forms take a date typed in one go, ddmmyyyy, however

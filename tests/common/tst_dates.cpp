@@ -3,7 +3,7 @@
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
 #include "engine/platform/operator_seam.h"
-#include <QtTest>
+#include <QTest>
 #include <QtWidgets>
 
 // Date completion in plain and masked date boxes, within the financial year 2017-18

@@ -2,7 +2,7 @@
 #include "engine/app/mdl_connection.h"
 #include "engine/common/mdl_double_TDS.h"
 #include "support/fixture.h"
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <iterator>
 #include <set>

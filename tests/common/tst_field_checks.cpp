@@ -7,7 +7,7 @@
 #include "screens/platform/forms/ui_seam.h"
 #include "support/shown_messages.h"
 #include "support/typing.h"
-#include <QtTest>
+#include <QTest>
 #include <QtWidgets>
 
 // Field checks and key filters, driven through real widgets on an offscreen form.

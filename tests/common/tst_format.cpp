@@ -4,7 +4,7 @@
 #include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 // Amount and weight texts, name tidying, and the party clean-up over seeded rows.
 class TstFormat : public QObject {

@@ -2,7 +2,7 @@
 #include "screens/platform/forms/grid.h"
 #include <QHeaderView>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

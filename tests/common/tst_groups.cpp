@@ -6,7 +6,7 @@
 #include "support/fixture.h"
 #include <QComboBox>
 #include <QListWidget>
-#include <QtTest>
+#include <QTest>
 
 // Account groups: the fixed ids of the standard groups, lookups, list fillers, writers.
 class TstGroups : public QObject {

@@ -6,7 +6,7 @@
 #include "support/fixture.h"
 #include <QLabel>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 // Balances and the account ledger grid on a seeded journal.
 class TstHeadLedger : public QObject {

@@ -8,7 +8,7 @@
 #include "support/fixture.h"
 #include <QComboBox>
 #include <QListWidget>
-#include <QtTest>
+#include <QTest>
 
 // Item lookups on seeded item_master, item_group_master, rate_master and lot rows.
 class TstItemLookups : public QObject {

@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QtTest>
+#include <QTest>
 
 // Lot lookups on seeded lots (daily_entry_master) and bags (ind_wt_master).
 class TstLotLookups : public QObject {

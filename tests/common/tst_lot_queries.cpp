@@ -7,7 +7,7 @@
 #include "engine/common/mdl_messages.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
-#include <QtTest>
+#include <QTest>
 
 using seed::Bag;
 using seed::d;

@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 #include <barrier>
 #include <sqlite3.h>
 

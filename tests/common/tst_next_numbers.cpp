@@ -7,7 +7,7 @@
 #include "support/workstations.h"
 #include <QLineEdit>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <set>
 

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <map>
 #include <numeric>

@@ -4,7 +4,7 @@
 #include "engine/common/mdl_particulars.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
-#include <QtTest>
+#include <QTest>
 
 using seed::d;
 using seed::rs;

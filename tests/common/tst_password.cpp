@@ -2,7 +2,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QPasswordDigestor>
-#include <QtTest>
+#include <QTest>
 
 class TstPassword : public QObject {
     Q_OBJECT

@@ -18,11 +18,12 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QProcess>
 #include <QThread>
 #include <QToolBar>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
-#include <QtTest>
+#include <QTest>
 
 // Report printing through print_report: designs from the Reports folder, scratch
 // tables and base tables with selection formulas, the "Error" box, and the layout.

@@ -1,7 +1,7 @@
 #include "engine/common/mdl_reads_together.h"
 #include "support/fixture.h"
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 // Reads sent ahead with an earlier wait of a step: the later part that gathers exactly those
 // reads takes their rows once, and any other reads go to the database.

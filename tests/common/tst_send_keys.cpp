@@ -1,6 +1,6 @@
 #include "screens/common/form_keys.h"
 #include "engine/platform/operator_seam.h"
-#include <QtTest>
+#include <QTest>
 #include <QtWidgets>
 #include <map>
 

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QUrlQuery>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString kPassword = "PW7Q2Z";

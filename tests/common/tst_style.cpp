@@ -6,7 +6,7 @@
 #include "screens/platform/forms/grid.h"
 #include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
-#include <QtTest>
+#include <QTest>
 #include <QtWidgets>
 
 // A small working form with one control of each kind, some inside a frame.

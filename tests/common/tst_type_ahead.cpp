@@ -14,7 +14,7 @@
 #include <QSignalSpy>
 #include <functional>
 #include <memory>
-#include <QtTest>
+#include <QTest>
 
 // Type-ahead lists on seeded accounts, driven through a real box and list.
 class TstTypeAhead : public QObject {

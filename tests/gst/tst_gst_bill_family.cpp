@@ -28,7 +28,7 @@
 #include "support/typing.h"
 #include <QApplication>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // Every screen of the GST bill family laid out on a 1366 x 768 screen: at its opening, after
 // Clear and after a save it stands as it does with lines, only with less shown.

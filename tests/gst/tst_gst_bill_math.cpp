@@ -3,7 +3,7 @@
 #include "screens/gst/qty_bill/frm_gst_sale_only_qty.h"
 #include "engine/gst/mdl_gst_bill.h"
 #include "screens/gst/service_bill/frm_gst_service_bill.h"
-#include <QtTest>
+#include <QTest>
 
 using namespace gst_bill;
 

@@ -5,7 +5,7 @@
 #include "support/gst_lines.h"
 #include "support/seed_year.h"
 #include "support/stalled_saves.h"
-#include <QtTest>
+#include <QTest>
 
 using namespace gst_bill;
 

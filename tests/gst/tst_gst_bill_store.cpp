@@ -21,7 +21,7 @@
 #include "engine/common/mdl_messages.h"
 #include "engine/platform/operator_seam.h"
 #include "support/stalling_proxy.h"
-#include <QtTest>
+#include <QTest>
 #include <set>
 
 using namespace gst_bill;

@@ -18,7 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 // A GST bill's lines on a server that keeps a synchronous standby, the standby stopped

@@ -1,6 +1,6 @@
 #include "engine/app/session.h"
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
-#include <QtTest>
+#include <QTest>
 
 using namespace gst_purchase;
 

@@ -16,7 +16,7 @@
 #include "support/start_repairs.h"
 #include "support/workstations.h"
 #include "engine/platform/operator_seam.h"
-#include <QtTest>
+#include <QTest>
 #include <functional>
 #include <set>
 

@@ -35,7 +35,7 @@
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace gst_bill;
 

@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 
 // Renaming other accounts, correcting an account's name, place, group and depreciation,
 // and the party names cleaned for the return files.

@@ -9,7 +9,7 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QListWidget>
-#include <QtTest>
+#include <QTest>
 
 // The account master's lists and pure rules: the place, address and Kannada place
 // fillers, the Kannada duplicate check, the special-character proposals and the walk of

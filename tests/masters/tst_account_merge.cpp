@@ -18,7 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 #include <deque>
 
 // Merging one account into another and removing the accounts nothing names.

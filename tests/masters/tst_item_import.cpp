@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 // Importing GST items from a workbook in the program folder: the grid shows the used
 // range, Save adds the items with their accounts and skips names already present.

@@ -8,7 +8,7 @@
 #include "support/shown_messages.h"
 #include <QComboBox>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // Merging one item into another inside the current firm: lots, bags, sale lines,
 // sales-return lines and the journal rows of the item's account move together or not

@@ -17,7 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 // Items and their purchase-and-sales accounts: the item form's create and rename, and
 // the refused delete of an item that records still use.

@@ -13,7 +13,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // The market rates form driven as the operator drives it: the commodity, the typed
 // rates, F2 and F12, the saves, and what lands in the database.

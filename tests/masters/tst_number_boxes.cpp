@@ -14,7 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // The number boxes of the item and rate masters: a text that does not read in full as a
 // number (pasted, since the keys cannot type it) is refused at the save with the box's

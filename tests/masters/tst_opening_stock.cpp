@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // Opening stock of items: one row per firm, item and year, dated the day before the
 // year begins, replaced as a whole on each save.

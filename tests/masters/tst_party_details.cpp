@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 // The party details editor: choosing an account by its English or Kannada name, the
 // fields it loads, the save's checks and the columns it writes.

@@ -35,7 +35,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 // The party account form driven by keys: its lists, the save's checks in their order, the
 // stored party and opening balance, the TIN questions, the function keys and the

@@ -7,7 +7,7 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
-#include <QtTest>
+#include <QTest>
 
 // Rate rows, their replacement, the carry-forward to a date without rates and the
 // loaders of a date, on the current firm and beside a second firm.

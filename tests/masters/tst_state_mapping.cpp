@@ -8,7 +8,7 @@
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include <QComboBox>
-#include <QtTest>
+#include <QTest>
 
 // Mapping the free-text states of accounts onto the GST state names.
 class TstStateMapping : public QObject {

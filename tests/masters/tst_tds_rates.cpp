@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // The TDS rates form, driven as the operator drives it: typed boxes, Save, reopen.
 class TstTdsRates : public QObject {

@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 
 // Update TIN and the multiple-TIN list: what they list, their searches, and the TIN each
 // stores on which account.

@@ -2,7 +2,7 @@
 #include "engine/platform/schema_base.h"
 #include "support/fixture.h"
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <sys/stat.h>
 #include <optional>
 

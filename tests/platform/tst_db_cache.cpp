@@ -4,7 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>

@@ -11,7 +11,7 @@
 #include "support/standby_servers.h"
 #include <QElapsedTimer>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 #include <thread>
 

@@ -16,7 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 #include <libpq-fe.h>
 #include "screens/platform/forms/unconfirmed_saves.h"
 #include <atomic>

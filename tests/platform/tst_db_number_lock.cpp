@@ -8,7 +8,7 @@
 #include "support/workstations.h"
 #include <QScopeGuard>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 #include <atomic>
 #include <optional>
 #include <thread>

@@ -1,6 +1,6 @@
 #include "engine/platform/db.h"
 #include "support/tls_cluster.h"
-#include <QtTest>
+#include <QTest>
 
 // The connection to a server secured as DATABASE/PATH asks: TLS required, the server's
 // certificate checked, the password sign-in bound to the channel; and a connection that

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 #include <sys/stat.h>
 
 namespace {

@@ -1,7 +1,7 @@
 #include "screens/platform/forms/form.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/report/report_render.h"
-#include <QtTest>
+#include <QTest>
 #include <QtWidgets>
 
 namespace {

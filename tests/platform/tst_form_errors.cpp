@@ -2,7 +2,7 @@
 #include "engine/platform/db.h"
 #include "screens/platform/forms/form.h"
 #include "engine/platform/operator_seam.h"
-#include <QtTest>
+#include <QTest>
 #include <QtWidgets>
 
 namespace {

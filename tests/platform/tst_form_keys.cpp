@@ -1,6 +1,6 @@
 #include "screens/platform/forms/form.h"
 #include "engine/platform/operator_seam.h"
-#include <QtTest>
+#include <QTest>
 #include <QtWidgets>
 
 namespace {

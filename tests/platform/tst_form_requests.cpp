@@ -1,6 +1,6 @@
 #include "screens/platform/forms/form.h"
 #include "screens/platform/forms/form_openers.h"
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

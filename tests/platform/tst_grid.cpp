@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 #include <stdexcept>
 
 // A shown grid of `rows` x `cols` with one heading row, cell (r, c) holding "r.c".

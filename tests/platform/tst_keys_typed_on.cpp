@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "engine/platform/money.h"
-#include <QtTest>
+#include <QTest>
 #include <random>
 
 namespace {

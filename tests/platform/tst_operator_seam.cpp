@@ -1,6 +1,6 @@
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/report/report_render.h"
-#include <QtTest>
+#include <QTest>
 
 // The engine's exchanges with the operator in a process without the screens' windows (this
 // suite links the engine alone): with the test seam off nothing waits for an operator who

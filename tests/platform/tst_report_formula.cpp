@@ -1,5 +1,5 @@
 #include "engine/platform/report/report_formula.h"
-#include <QtTest>
+#include <QTest>
 
 // Record-selection formulas as the printing forms write them, turned into SQL with
 // bound parameters; malformed or unsafe ones are refused with a clear text.

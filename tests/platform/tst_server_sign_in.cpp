@@ -8,7 +8,7 @@
 #include "support/source_files.h"
 #include <QFile>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 // A PostgreSQL server that turns this account away at the sign-in: the "Error" box says

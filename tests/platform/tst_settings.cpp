@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class TstSettings : public QObject {
     Q_OBJECT

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <libpq-fe.h>
 #include <memory>
 

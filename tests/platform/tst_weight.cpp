@@ -1,5 +1,5 @@
 #include "engine/platform/weight.h"
-#include <QtTest>
+#include <QTest>
 
 // The weight type: what comes in from a column or a box, what is left after a
 // subtraction, and the amounts worked with it.

@@ -9,7 +9,7 @@
 #include "support/source_files.h"
 #include "support/zip_parts.h"
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 

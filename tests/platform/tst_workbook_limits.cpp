@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

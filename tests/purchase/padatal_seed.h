@@ -9,7 +9,7 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/source_files.h"
-#include <QtTest>
+#include <QTest>
 
 // Padatals in tests: the chilli item with its day's rates, weighed lots, and sheets saved
 // through the real save.

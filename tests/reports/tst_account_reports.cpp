@@ -16,7 +16,7 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/source_files.h"
-#include <QtTest>
+#include <QTest>
 
 using namespace account_reports;
 using seed::d;

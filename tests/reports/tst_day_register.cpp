@@ -19,7 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPrintPreviewDialog>
-#include <QtTest>
+#include <QTest>
 
 using namespace day_register;
 using seed::rs;

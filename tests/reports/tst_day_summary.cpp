@@ -11,7 +11,7 @@
 #include "support/refusing_trigger.h"
 #include "support/seed_year.h"
 #include "support/weight_compare.h"
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using seed::d;

@@ -18,7 +18,7 @@
 #include "support/source_files.h"
 #include "support/vat_bill_seed.h"
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using namespace sales_registers;

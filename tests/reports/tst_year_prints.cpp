@@ -17,7 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QtTest>
+#include <QTest>
 
 using seed::rs;
 

@@ -11,7 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // The e-return codes editor: the saves of the item codes, transaction types and purposes
 // with their refusals, and the editor at its window, opened from the GST item form.

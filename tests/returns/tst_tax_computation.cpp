@@ -6,7 +6,7 @@
 #include "support/shown_messages.h"
 #include <QApplication>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 using seed::d;
 using seed::rs;

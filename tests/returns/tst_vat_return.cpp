@@ -9,7 +9,7 @@
 #include "support/seed_year.h"
 #include "support/source_files.h"
 #include "support/vat_bill_seed.h"
-#include <QtTest>
+#include <QTest>
 
 using namespace vat_return;
 

@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QtTest>
+#include <QTest>
 
 // A cash sale takes the item's VAT rate of the day. An item picked on a day the firm holds
 // no rates of gets the default rates for that day, and the bill goes on where it was: no

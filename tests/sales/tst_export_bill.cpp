@@ -9,7 +9,7 @@
 #include "support/seed_year.h"
 #include "support/vat_bill_seed.h"
 #include "support/workstations.h"
-#include <QtTest>
+#include <QTest>
 #include <set>
 
 using namespace vat_bill;

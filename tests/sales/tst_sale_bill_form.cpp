@@ -35,7 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 using namespace vat_bill;
 

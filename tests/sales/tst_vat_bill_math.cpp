@@ -1,5 +1,5 @@
 #include "engine/sales/mdl_vat_bill.h"
-#include <QtTest>
+#include <QTest>
 
 using namespace vat_bill;
 

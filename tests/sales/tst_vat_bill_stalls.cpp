@@ -5,7 +5,7 @@
 #include "support/seed_year.h"
 #include "support/stalled_saves.h"
 #include "support/vat_bill_seed.h"
-#include <QtTest>
+#include <QTest>
 
 using namespace vat_bill;
 

@@ -11,7 +11,7 @@
 #include "support/start_repairs.h"
 #include "support/vat_bill_seed.h"
 #include "support/workstations.h"
-#include <QtTest>
+#include <QTest>
 #include <set>
 
 using namespace vat_bill;

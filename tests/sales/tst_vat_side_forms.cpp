@@ -34,7 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 
 // The VAT era's side documents driven by their keys, as an operator works them: the
 // proforma typed, saved (and printed), recalled, re-saved, refused a used number and

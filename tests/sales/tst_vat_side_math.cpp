@@ -6,7 +6,7 @@
 #include "engine/sales/form_lists/mdl_form_lists.h"
 #include "engine/sales/mdl_vat_bill.h"
 #include "screens/sales/pro_inv/frm_pro_inv.h"
-#include <QtTest>
+#include <QTest>
 
 // The arithmetic and the formulas of the VAT era's side documents, without a database:
 // the challan grid's totals and freight, the consignment bill's amounts and grand total,

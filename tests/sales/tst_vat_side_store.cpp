@@ -15,7 +15,7 @@
 #include "support/start_repairs.h"
 #include "support/vat_bill_seed.h"
 #include "support/workstations.h"
-#include <QtTest>
+#include <QTest>
 #include <functional>
 #include <set>
 

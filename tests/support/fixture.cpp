@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 #include <atomic>
 #include <libpq-fe.h>
 #include <vector>

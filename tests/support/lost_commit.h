@@ -5,7 +5,7 @@
 #include "screens/platform/forms/unconfirmed_saves.h"
 #include "support/fixture.h"
 #include <QString>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <optional>

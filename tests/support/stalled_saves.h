@@ -8,7 +8,7 @@
 #include "support/shown_messages.h"
 #include "support/stalling_proxy.h"
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/platform/weight.h"
-#include <QtTest>
+#include <QTest>
 
 // A weight compared in a suite with the kilograms a case writes, or with another weight;
 // a failure shows both as kilograms.

@@ -15,7 +15,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // The import form: workbooks and the opening-balance file into the grid, and each save
 // checking all its rows before it writes categories, accounts, opening balances or

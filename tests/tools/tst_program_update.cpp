@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 
 // The program update against a web server on this machine: the verdict, a download kept
 // only when its digest is the published one, the record, and the refusals.

@@ -9,7 +9,7 @@
 #include "engine/common/mdl_particulars.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
-#include <QtTest>
+#include <QTest>
 #include <initializer_list>
 
 using seed::d;

@@ -6,7 +6,7 @@
 #include "engine/common/journal/mdl_posting.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
-#include <QtTest>
+#include <QTest>
 
 using seed::d;
 using seed::rs;

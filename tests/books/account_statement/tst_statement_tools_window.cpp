@@ -25,7 +25,7 @@
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 
 using seed::d;
 using seed::rs;

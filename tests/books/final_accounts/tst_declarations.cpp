@@ -6,7 +6,7 @@
 #include "engine/app/mdl_connection.h"
 #include "books/stock_seed.h"
 #include "support/fixture.h"
-#include <QtTest>
+#include <QTest>
 
 using seed::d;
 using seed::rs;

@@ -7,7 +7,7 @@
 #include "engine/app/mdl_connection.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
-#include <QtTest>
+#include <QTest>
 
 using seed::d;
 using seed::rs;

@@ -11,7 +11,7 @@
 #include "support/shown_messages.h"
 #include <QLineEdit>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 
 namespace gs = group_settings;
 

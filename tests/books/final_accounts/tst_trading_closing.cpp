@@ -1,7 +1,7 @@
 #include "engine/books/final_accounts/mdl_trading_closing.h"
 #include "support/fixture.h"
 #include "trading_seed.h"
-#include <QtTest>
+#include <QTest>
 
 using seed::d;
 

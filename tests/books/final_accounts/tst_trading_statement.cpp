@@ -13,7 +13,7 @@
 #include "support/fixture.h"
 #include "trading_seed.h"
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 using seed::d;
 using seed::rs;

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 // The trading window by its keys and buttons over the seeded year: the statement on
 // screen, the year-end closing and its undo with their questions and rights, the grid's

@@ -35,7 +35,7 @@
 #include <algorithm>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 using seed::d;
 using seed::rs;

@@ -7,7 +7,7 @@
 #include "engine/common/mdl_head_ledger.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
-#include <QtTest>
+#include <QTest>
 #include <set>
 
 using namespace payments;

@@ -1,5 +1,5 @@
 #include "engine/books/payments/mdl_payment_rows.h"
-#include <QtTest>
+#include <QTest>
 
 using namespace payments;
 

@@ -6,7 +6,7 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/workstations.h"
-#include <QtTest>
+#include <QTest>
 #include <set>
 
 using namespace payments;

@@ -5,7 +5,7 @@
 #include "engine/purchase/entry/mdl_purchase_entry.h"
 #include "books/stock_seed.h"
 #include "support/fixture.h"
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using seed::Bag;

@@ -8,7 +8,7 @@
 #include "books/stock_seed.h"
 #include "support/fixture.h"
 #include "support/workstations.h"
-#include <QtTest>
+#include <QTest>
 #include <set>
 
 using seed::d;

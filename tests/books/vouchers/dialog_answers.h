@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 #include <deque>
 
 // Answers the small modal dialogs (yes/no, new amount, new date, notice) the way the

@@ -17,7 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 using seed::d;
 using seed::rs;

@@ -6,7 +6,7 @@
 #include "support/lock_waits.h"
 #include "support/seed_year.h"
 #include "support/stalled_saves.h"
-#include <QtTest>
+#include <QTest>
 
 using seed::d;
 using seed::rs;

@@ -7,7 +7,7 @@
 #include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
-#include <QtTest>
+#include <QTest>
 
 using seed::d;
 using seed::rs;

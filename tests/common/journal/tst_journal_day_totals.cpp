@@ -8,7 +8,7 @@
 #include "engine/platform/schema_day_totals.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using seed::d;

@@ -3,7 +3,7 @@
 #include "engine/common/journal/mdl_journal_revisions.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
-#include <QtTest>
+#include <QTest>
 
 using seed::d;
 using seed::rs;

@@ -12,7 +12,7 @@
 #include "support/workstations.h"
 #include <QRandomGenerator>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 #include <map>
 
 using seed::d;

@@ -5,7 +5,7 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
-#include <QtTest>
+#include <QTest>
 
 using seed::d;
 using seed::rs;

@@ -5,7 +5,7 @@
 #include "support/lock_waits.h"
 #include "support/seed_year.h"
 #include "support/stalled_saves.h"
-#include <QtTest>
+#include <QTest>
 
 // The posting service under a server that stops answering at each of its waits (see
 // support/stalled_saves.h): a voucher under a new id.

@@ -21,7 +21,7 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/workstations.h"
-#include <QtTest>
+#include <QTest>
 
 using seed::rs;
 

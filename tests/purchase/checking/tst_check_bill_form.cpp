@@ -29,7 +29,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 #include <tuple>
 
 using seed::d;

@@ -3,7 +3,7 @@
 #include "screens/platform/forms/form_openers.h"
 #include "screens/purchase/day_bill/frm_show_bill.h"
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 // Opening the agent day bill the way a day list does, and closing it after a test.
 namespace show_bill_fixture {

@@ -14,7 +14,7 @@
 #include "support/seed_year.h"
 #include "support/weight_compare.h"
 #include "support/start_repairs.h"
-#include <QtTest>
+#include <QTest>
 
 using seed::rs;
 

@@ -19,7 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QUrlQuery>
-#include <QtTest>
+#include <QTest>
 
 using seed::rs;
 

@@ -26,7 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using seed::rs;

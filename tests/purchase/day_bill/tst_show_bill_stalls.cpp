@@ -6,7 +6,7 @@
 #include "support/lock_waits.h"
 #include "support/seed_year.h"
 #include "support/stalled_saves.h"
-#include <QtTest>
+#include <QTest>
 
 // The agent day bill's save under a server that stops answering at each of its waits
 // (see support/stalled_saves.h).

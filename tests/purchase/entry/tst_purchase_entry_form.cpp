@@ -29,7 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 
 // The purchase entry driven by keys, as an operator keys a day: the date, the agent, each
 // lot in the lots grid with its bag weights, the saves, the refusals, the corrections of

@@ -4,7 +4,7 @@
 #include "engine/purchase/entry/mdl_purchase_entry.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
-#include <QtTest>
+#include <QTest>
 
 // The lot and bag rows the daily purchase entry writes, reads and corrects, without a
 // window: what each save stores, the kind weighings, repeats, a failed save, the bag

@@ -26,7 +26,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 
 // The period list windows driven by keys: the breakup run of a period into the grid and
 // Tmp_breakup, the reports over it, the export, the commission variant, the cell editor's

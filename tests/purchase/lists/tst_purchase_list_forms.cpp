@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // The purchase list window and the cancel purchase posting window driven by keys: the
 // load's weights, the two prints over the real designs, F4 into the cancel window, and one

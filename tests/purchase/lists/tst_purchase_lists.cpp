@@ -12,7 +12,7 @@
 #include "support/refusing_trigger.h"
 #include "support/rows_read.h"
 #include "support/seed_year.h"
-#include <QtTest>
+#include <QTest>
 
 using namespace purchase_lists;
 using seed::rs;

@@ -10,7 +10,7 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/weight_compare.h"
-#include <QtTest>
+#include <QTest>
 
 using namespace purchase_register;
 using seed::rs;

@@ -31,7 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 
 // The purchase register and the purchase information windows driven by keys: a month's
 // register with its VAT check and bills entered twice, a party's register from them, the

@@ -4,7 +4,7 @@
 #include "support/fixture.h"
 #include "support/refusing_trigger.h"
 #include "support/seed_year.h"
-#include <QtTest>
+#include <QTest>
 
 using seed::d;
 

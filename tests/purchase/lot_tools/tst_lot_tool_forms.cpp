@@ -25,7 +25,8 @@
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTemporaryFile>
+#include <QTest>
 
 using seed::d;
 using seed::rs;

@@ -6,7 +6,7 @@
 #include "support/typing.h"
 #include <QCheckBox>
 #include <QFrame>
-#include <QtTest>
+#include <QTest>
 
 // Padatal sheets filled by keys as an operator fills them: the lines, an expense line,
 // the refill groups and Enter in the GST box.

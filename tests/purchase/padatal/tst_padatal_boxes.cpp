@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace padatal;
 using seed::d;

@@ -1,5 +1,5 @@
 #include "engine/purchase/padatal/mdl_padatal_sheet.h"
-#include <QtTest>
+#include <QTest>
 
 using namespace padatal;
 

@@ -4,7 +4,7 @@
 #include "support/fixture.h"
 #include "support/lock_waits.h"
 #include "support/stalled_saves.h"
-#include <QtTest>
+#include <QTest>
 
 using namespace padatal;
 using seed::d;

@@ -5,7 +5,7 @@
 #include "support/fixture.h"
 #include "engine/platform/schema_base.h"
 #include "support/workstations.h"
-#include <QtTest>
+#include <QTest>
 
 using namespace padatal;
 using seed::d;

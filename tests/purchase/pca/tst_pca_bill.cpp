@@ -9,7 +9,7 @@
 #include "support/weight_compare.h"
 #include "support/seed_year.h"
 #include "support/workstations.h"
-#include <QtTest>
+#include <QTest>
 #include <set>
 
 using seed::rs;

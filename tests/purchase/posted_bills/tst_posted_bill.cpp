@@ -10,7 +10,7 @@
 #include "support/weight_compare.h"
 #include "support/bill_rows.h"
 #include "support/workstations.h"
-#include <QtTest>
+#include <QTest>
 #include <set>
 
 using seed::rs;

@@ -25,7 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QUrlQuery>
-#include <QtTest>
+#include <QTest>
 
 using seed::rs;
 

@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 #include <limits>
 
 using seed::d;

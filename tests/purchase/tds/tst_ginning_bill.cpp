@@ -16,7 +16,7 @@
 #include "support/workstations.h"
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 using seed::d;
 using seed::rs;

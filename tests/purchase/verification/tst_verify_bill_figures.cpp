@@ -6,7 +6,7 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/weight_compare.h"
-#include <QtTest>
+#include <QTest>
 
 using seed::d;
 using seed::rs;
