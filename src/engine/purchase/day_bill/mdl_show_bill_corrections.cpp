@@ -1,5 +1,6 @@
 #include "engine/purchase/day_bill/mdl_show_bill_corrections.h"
 #include "engine/common/commission_register/commission_register.h"
+#include "engine/common/tds_register/tds_register.h"
 #include "engine/common/lots/lots.h"
 #include "engine/common/purchase_register/purchase_register.h"
 #include "engine/common/heads/heads.h"
@@ -106,8 +107,7 @@ BillMoveResult move_bill_to_account(const Books& b, const BillMove& m)
     if (m.p_bl_no > 0 && !m.lot_number) {
         journal::move_bill_entries_to_account(b, m.p_bl_no, m.agent, out.target);
         commission_register::move_bill(c, s.fid, m.p_bl_no, out.target);
-        c.exec(db::writes({"bill_wise_tds_master"}, "UPDATE bill_wise_tds_master SET hd_id = ? WHERE fid = ? AND p_bl_no = ?"),
-               {out.target, s.fid, m.p_bl_no});
+        tds_register::move_bill(c, s.fid, m.p_bl_no, out.target);
         purchase_register::move_bill(c, s.fid, m.p_bl_no, out.target);
     }
     tx.commit();
@@ -123,8 +123,7 @@ void move_bill_to_date(const Books& b, const BillScope& s, const std::vector<qin
     if (p_bl_no > 0) {
         journal::move_bill_entries_to_date(b, p_bl_no, new_date);
         commission_register::move_bill_to_date(c, s.fid, p_bl_no, new_date);
-        c.exec(db::writes({"bill_wise_tds_master"}, "UPDATE bill_wise_tds_master SET tr_dt = ? WHERE fid = ? AND p_bl_no = ?"),
-               {new_date, s.fid, p_bl_no});
+        tds_register::move_bill_to_date(c, s.fid, p_bl_no, new_date);
         purchase_register::move_bill_to_date(c, s.fid, p_bl_no, new_date);
     }
     tx.commit();

@@ -1,5 +1,6 @@
 #include "engine/purchase/posted_bills/mdl_posted_bill.h"
 #include "engine/common/commission_register/commission_register.h"
+#include "engine/common/tds_register/tds_register.h"
 #include "engine/common/lots/lots.h"
 #include "engine/common/purchase_register/purchase_register.h"
 #include "engine/common/journal/mdl_journal_removals.h"
@@ -87,8 +88,7 @@ DayBillSaveResult save_verified_bill(const Books& books, const DayBillSave& bill
         // the journal stay the bill's under its new number.
         journal::delete_purchase_bill_rows(c, k.fid, posted_p_bl_no);
         commission_register::renumber_bill(c, k.fid, posted_p_bl_no, out.p_bl_no);
-        c.exec(db::writes({"bill_wise_tds_master"}, "UPDATE bill_wise_tds_master SET p_bl_no = ? WHERE fid = ? AND p_bl_no = ?"),
-               {out.p_bl_no, k.fid, posted_p_bl_no});
+        tds_register::renumber_bill(c, k.fid, posted_p_bl_no, out.p_bl_no);
         purchase_register::renumber_bill(c, k.fid, posted_p_bl_no, out.p_bl_no);
     }
     PurchaseJournal j = bill_journal(books, b, found, out.p_bl_no);
