@@ -1,4 +1,6 @@
 #include "engine/purchase/day_bill/mdl_show_bill_corrections.h"
+#include "engine/common/commission_register/commission_register.h"
+#include "engine/common/tds_register/tds_register.h"
 #include "engine/common/lots/lots.h"
 #include "engine/common/purchase_register/purchase_register.h"
 #include "engine/common/heads/heads.h"
@@ -104,9 +106,8 @@ BillMoveResult move_bill_to_account(const Books& b, const BillMove& m)
     lots::set_on_lots_of_day(c, s.fid, s.date, codes, "hd_id = ?, edit_id = ?", {out.target, s.user_id});
     if (m.p_bl_no > 0 && !m.lot_number) {
         journal::move_bill_entries_to_account(b, m.p_bl_no, m.agent, out.target);
-        for (const char* table : {"commission_master", "bill_wise_tds_master"})
-            c.exec(db::writes({table}, QString("UPDATE ") + table + " SET hd_id = ? WHERE fid = ? AND p_bl_no = ?"),
-                   {out.target, s.fid, m.p_bl_no});
+        commission_register::move_bill(c, s.fid, m.p_bl_no, out.target);
+        tds_register::move_bill(c, s.fid, m.p_bl_no, out.target);
         purchase_register::move_bill(c, s.fid, m.p_bl_no, out.target);
     }
     tx.commit();
@@ -121,9 +122,8 @@ void move_bill_to_date(const Books& b, const BillScope& s, const std::vector<qin
     lots::set_on_lots_of_day(c, s.fid, s.date, lot_codes, "tranct_date = ?", {new_date});
     if (p_bl_no > 0) {
         journal::move_bill_entries_to_date(b, p_bl_no, new_date);
-        for (const char* table : {"commission_master", "bill_wise_tds_master"})
-            c.exec(db::writes({table}, QString("UPDATE ") + table + " SET tr_dt = ? WHERE fid = ? AND p_bl_no = ?"),
-                   {new_date, s.fid, p_bl_no});
+        commission_register::move_bill_to_date(c, s.fid, p_bl_no, new_date);
+        tds_register::move_bill_to_date(c, s.fid, p_bl_no, new_date);
         purchase_register::move_bill_to_date(c, s.fid, p_bl_no, new_date);
     }
     tx.commit();

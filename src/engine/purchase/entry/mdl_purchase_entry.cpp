@@ -1,4 +1,5 @@
 #include "engine/purchase/entry/mdl_purchase_entry.h"
+#include "engine/common/commission_register/commission_register.h"
 #include "engine/common/items/items.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_account_lookups.h"
@@ -448,16 +449,14 @@ void delete_day_purchases(const Books& b, const QDate& date)
     db::Connection& c = b.db;
     db::Transaction tx(c, {kLotLock, "cash_book"});
     const qint64 fid = b.fid;
-    const db::Rows agents = c.query("SELECT DISTINCT hd_id FROM commission_master WHERE fid = ? AND tr_dt = ? "
-                                    "AND p_bl_no IS NOT NULL ORDER BY hd_id",
-                                    {fid, date});
+    const std::vector<qint64> agents = commission_register::agents_of_date(c, fid, date);
     journal::delete_purchase_postings_of_date(c, fid, date);
     lots::delete_bags_of_date(c, fid, date);
-    c.exec(db::writes({"commission_master"}, "DELETE FROM commission_master WHERE fid = ? AND tr_dt = ?"), {fid, date});
+    commission_register::delete_of_date(c, fid, date);
     // The register also keeps the rows of sales returns (tp above 10): those stay.
     purchase_register::delete_purchases_of_date(c, fid, date);
     lots::delete_lots_of_date(c, fid, date);
-    for (const db::Row& a : agents) clean_double_tds_on(c, a.i64("hd_id"), fid);
+    for (const qint64 a : agents) clean_double_tds_on(c, a, fid);
     tx.commit();
 }
 

@@ -1,4 +1,6 @@
 #include "engine/purchase/posted_bills/mdl_posted_bill.h"
+#include "engine/common/commission_register/commission_register.h"
+#include "engine/common/tds_register/tds_register.h"
 #include "engine/common/lots/lots.h"
 #include "engine/common/purchase_register/purchase_register.h"
 #include "engine/common/journal/mdl_journal_removals.h"
@@ -85,9 +87,8 @@ DayBillSaveResult save_verified_bill(const Books& books, const DayBillSave& bill
         // The earlier posting goes, with the TDS rows filed under it; the records beside
         // the journal stay the bill's under its new number.
         journal::delete_purchase_bill_rows(c, k.fid, posted_p_bl_no);
-        for (const char* table : {"commission_master", "bill_wise_tds_master"})
-            c.exec(db::writes({table}, QString("UPDATE ") + table + " SET p_bl_no = ? WHERE fid = ? AND p_bl_no = ?"),
-                   {out.p_bl_no, k.fid, posted_p_bl_no});
+        commission_register::renumber_bill(c, k.fid, posted_p_bl_no, out.p_bl_no);
+        tds_register::renumber_bill(c, k.fid, posted_p_bl_no, out.p_bl_no);
         purchase_register::renumber_bill(c, k.fid, posted_p_bl_no, out.p_bl_no);
     }
     PurchaseJournal j = bill_journal(books, b, found, out.p_bl_no);
@@ -190,8 +191,7 @@ BillMoveResult transfer_posted_bill(const Books& b, const BillMove& move, const 
     if (!move.lot_number && move.p_bl_no > 0) {
         const qint64 fid = move.scope.fid;
         journal::move_bill_entries_to_account(b, move.p_bl_no, move.agent, r.target, false);
-        c.exec(db::writes({"commission_master"}, "UPDATE commission_master SET hd_id = ? WHERE fid = ? AND p_bl_no = ? AND hd_id = ?"),
-               {r.target, fid, move.p_bl_no, move.agent});
+        commission_register::move_agent_bill(c, fid, move.p_bl_no, move.agent, r.target);
         purchase_register::move_agent_bill(c, fid, move.p_bl_no, move.agent, r.target);
         take_back_and_work_out_agent_tds(b, fid, move.agent, move.scope.date, tds);
         if (r.target != move.agent) take_back_and_work_out_agent_tds(b, fid, r.target, move.scope.date, tds);

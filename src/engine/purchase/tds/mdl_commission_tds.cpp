@@ -1,4 +1,5 @@
 #include "engine/purchase/tds/mdl_commission_tds.h"
+#include "engine/common/commission_register/commission_register.h"
 #include "engine/common/heads/heads.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_double_TDS.h"
@@ -60,9 +61,7 @@ public:
         db::Params own = head;
         own.insert(own.end(), params.begin(), params.end());
         return {{"SELECT hd_id, p_bl_no, tr_dt, commission" + credits, params},
-                {"SELECT hd_id, p_bl_no, SUM(cmn_amt) AS amt FROM commission_master WHERE fid = ? AND hd_id" + in_agents +
-                     " AND p_bl_no IS NOT NULL GROUP BY hd_id, p_bl_no",
-                 head},
+                commission_register::bill_amounts_of_agents_read(fid, agents),
                 heads::names_of_read(fid, agents),
                 {"SELECT hd_id, purchase_bill_number, MAX(agents_bill_number) AS abn FROM daily_entry_master"
                  " WHERE fid = ? AND hd_id" + in_agents + " AND agents_bill_number IS NOT NULL AND purchase_bill_number IN"

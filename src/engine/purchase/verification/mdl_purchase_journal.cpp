@@ -1,4 +1,5 @@
 #include "engine/purchase/verification/mdl_purchase_journal.h"
+#include "engine/common/commission_register/commission_register.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
@@ -190,8 +191,7 @@ BillCommission purchase_journal_commission(const PurchaseJournal& b, const Purch
 
 void write_purchase_register(db::Connection& c, const PurchaseRegisterEntry& e)
 {
-    c.insert_row("commission_master",
-                 {{"fid", e.fid}, {"hd_id", e.hd_id}, {"tr_dt", e.date}, {"cmn_amt", e.commission}, {"p_bl_no", e.p_bl_no}});
+    commission_register::add_row(c, e.fid, e.hd_id, e.date, e.commission, e.p_bl_no);
     std::vector<std::pair<QString, db::Param>> row{{"fid", e.fid},       {"hd_id", e.hd_id},   {"tr_dt", e.date},
                                                    {"p_bl_no", e.p_bl_no}, {"billno", e.billno}, {"tax_amt", e.tax_amt},
                                                    {"tax_rt", e.tax_rt},   {"tp", e.tp},         {"expns", e.expns},

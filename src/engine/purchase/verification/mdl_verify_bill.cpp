@@ -1,4 +1,6 @@
 #include "engine/purchase/verification/mdl_verify_bill.h"
+#include "engine/common/commission_register/commission_register.h"
+#include "engine/common/tds_register/tds_register.h"
 #include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/lots/lots.h"
@@ -902,16 +904,8 @@ namespace {
 // TDS and register rows (of the date, when one is given).
 void delete_bill_records(db::Connection& c, qint64 fid, const QDate& date, qint64 bill, qint64 p_reg_agent = 0)
 {
-    const QString on_date = date.isValid() ? " AND tr_dt = ?" : QString();
-    const auto params = [&](db::Params p) {
-        if (date.isValid()) p.push_back(date);
-        return p;
-    };
-    c.exec(db::writes({"commission_master"}, "DELETE FROM commission_master WHERE fid = ? AND p_bl_no = ?" + on_date),
-           params({fid, bill}));
-    c.exec(db::writes({"bill_wise_tds_master"},
-                      "DELETE FROM bill_wise_tds_master WHERE fid = ? AND p_bl_no = ?" + on_date),
-           params({fid, bill}));
+    commission_register::delete_bill_rows(c, fid, bill, date);
+    tds_register::delete_bill_rows(c, fid, bill, date);
     purchase_register::delete_bill_rows(c, fid, bill, date, p_reg_agent);
 }
 
@@ -1017,12 +1011,8 @@ DiffCancel cancel_diff_bill(db::Connection& c, qint64 fid, const QDate& date, co
     if (!vat) return DiffCancel::no_vat_row;
     journal::delete_voucher(c, fid, bill.q_id);
     purchase_register::delete_agent_bill_row(c, fid, bill.p_bl_no, bill.agent_credit.value_or(Money()), date, bill.hd_id);
-    c.exec(
-        db::writes({"commission_master"}, "DELETE FROM commission_master WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?"),
-        {fid, date, bill.p_bl_no});
-    c.exec(db::writes({"bill_wise_tds_master"},
-                      "DELETE FROM bill_wise_tds_master WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?"),
-           {fid, date, bill.p_bl_no});
+    commission_register::delete_bill_of_date(c, fid, date, bill.p_bl_no);
+    tds_register::delete_bill_of_date(c, fid, date, bill.p_bl_no);
     lots::unbill_of_agent_bill(c, fid, date, bill.hd_id, bill.p_bl_no, user_id);
     if (bill.hd_id > 0) clean_double_tds_on(c, bill.hd_id, fid);
     tx.commit();
