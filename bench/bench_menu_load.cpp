@@ -73,7 +73,7 @@ void settle()
 // The signed-in session of a firm and year, every right granted.
 void session(qint64 fid, qint64 yr_id)
 {
-    Session& s = session();
+    Session& s = ::session();
     s.current_fid = s.fid_arg = fid;
     s.current_yr_id = yr_id;
     s.year_from = QDate(2017, 4, 1);
@@ -145,13 +145,13 @@ std::unique_ptr<QTemporaryDir> new_database()
     reset_connections();
     platform::set_program_folder(dir->path());  // no cnI.ini: the embedded database
     open_connection();
-    session().current_fid = main_db().insert("INSERT INTO firm_master (fnm, pls) VALUES (?, ?)", {"Bench Firm", "Byadgi"}, "fid");
+    ::session().current_fid = main_db().insert("INSERT INTO firm_master (fnm, pls) VALUES (?, ?)", {"Bench Firm", "Byadgi"}, "fid");
     return dir;
 }
 
 void fill_year(db::Connection& c)
 {
-    const qint64 fid = session().current_fid;
+    const qint64 fid = ::session().current_fid;
     QRandomGenerator rng(1718);
     db::Transaction tx(c);
     for (int i = 1; i <= kAccounts; ++i)
@@ -226,7 +226,7 @@ int main(int argc, char** argv)
         std::printf("later load over that year, best of %d: %.1f ms\n", kRuns, best_ms(menu_load_upgrade));
         std::printf("  of which run_schema_upgrade: %.1f ms, finish_schema_upgrade: %.1f ms\n",
                     best_ms([] { run_schema_upgrade(session_books(), UpgradeCaller::main_menu); }), best_ms([] { finish_schema_upgrade(session_books()); }));
-        session(session().current_fid, 1);
+        session(::session().current_fid, 1);
         time_menu("over that year");
         reset_connections();
         dir.reset();
