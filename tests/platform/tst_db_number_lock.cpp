@@ -190,7 +190,11 @@ private slots:
     // largest of the firm's numbers, or as the firm's largest row (none before its first
     // save). Another copy saves the firm's next number just before this save's lock goes
     // (the firm's own key), at its first try or at every try: every number is stored once,
-    // and the save runs again as often as it was overtaken, its last try not at all.
+    // and the save runs again as often as it was overtaken, its last try not at all. A read
+    // sent ahead whose answer would come only with the batch that takes the lock (its row
+    // written by the server from what it holds then) is read again under the lock and
+    // answered from there: the save is not run again, and what it was told is what the
+    // server wrote from.
     void a_moved_read_runs_the_save_again_whatever_its_path_data()
     {
         QTest::addColumn<QString>("path");
@@ -203,6 +207,9 @@ private slots:
                 QTest::addRow("%s, %s, overtaken at every try", path, shape) << path << shape << db::kSaveTries
                                                                             << db::kSaveTries;
             }
+        for (const char* shape : {"MAX", "largest row"})
+            QTest::addRow("answered with the lock's batch, %s, overtaken once", shape)
+                << "answered with the lock's batch" << shape << 1 << 1;
     }
     void a_moved_read_runs_the_save_again_whatever_its_path()
     {
@@ -233,6 +240,15 @@ private slots:
                 db::Transaction tx(on);
                 tx.stores();
                 tx.lock("tst_numbers", fid);
+                if (path == "answered with the lock's batch") {
+                    qint64 told = 0;
+                    on.ahead().read_ahead(sql, {fid}, [&told](db::Row&& r) { told = r.i64("n"); });
+                    on.exec("INSERT INTO tst_numbers (fid, n) SELECT ?, COALESCE(MAX(n), 0) + 1 FROM tst_numbers "
+                            "WHERE fid = ?",
+                            {fid, fid});
+                    tx.commit();
+                    return told + 1;
+                }
                 const qint64 next = largest(on) + 1;
                 on.exec("INSERT INTO tst_numbers (fid, n) VALUES (?, ?)", {fid, next});
                 tx.commit();

@@ -11,6 +11,9 @@
 #include "support/refusing_trigger.h"
 #include "support/seed_year.h"
 #include "support/weight_compare.h"
+#include "support/workstations.h"
+#include "engine/common/lots/lots.h"
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 
@@ -542,6 +545,72 @@ private slots:
             const QStringList wrong = day_total_differences();
             if (!wrong.isEmpty()) QFAIL(qPrintable(QString("%1: %2").arg(step, wrong.join("; "))));
         }
+    }
+
+    // A lot and its bags typed while another copy's save holds the firm's number lock are
+    // stored at once (their day totals need no number), and kept true.
+    void lots_and_bags_written_during_another_copys_save_are_stored_at_once()
+    {
+        if (c().is_sqlite()) QSKIP("SQLite holds one write lock for every writer");
+        const QDate day = d(6, 14);
+        db::Connection other("tst_saving_copy", c().link().target());
+        db::Transaction saving(other);
+        saving.lock("invoice_details_master", fx->fid);
+        other.scalar("SELECT 1");
+        QVERIFY(!c().scalar("SELECT pg_try_advisory_xact_lock(?, ?)", {db::kFirmNumbersClass, fx->fid}).toBool());
+        // A write that waited for the lock fails here instead of when the save ends.
+        c().exec("SET lock_timeout = 2000");
+        const auto back = qScopeGuard([this] { c().exec("RESET lock_timeout"); });
+        try {
+            const qint64 lot = lots::add_lot(c(), {{"hd_id", acc.agent}, {"tranct_date", day}, {"it_id", 1},
+                                                   {"lot_number", 1}, {"rate", Money(1000)}, {"no_of_bags", 3.0},
+                                                   {"fid", fx->fid}, {"type", 1}});
+            const lots::Columns bag{{"lot_code", lot}, {"hd_id", acc.agent}, {"tranct_date", day}, {"it_id", 1},
+                                    {"lot_number", 1}, {"fid", fx->fid}, {"for_buy", 1}, {"ind_wt", 50.0}};
+            lots::insert_bag(c(), bag);
+            lots::insert_bag(c(), bag);
+            lots::set_bag_count(c(), lot, 2.5);
+            c().exec(lots::bags_sql("DELETE FROM ind_wt_master WHERE sr_no = (SELECT MIN(sr_no) FROM ind_wt_master "
+                                    "WHERE lot_code = ?)"),
+                     {lot});
+            lots::move_to_agent(c(), lot, acc.party, 0);
+        } catch (const db::Error& e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        saving.rollback();
+        QCOMPARE(day_total_differences(), QStringList());
+    }
+
+    // Two copies typing lots and bags of one agent and day at once, each lot with its bags in
+    // a transaction of its own, most taken away again at once (the kept rows made, emptied
+    // and made again under the other's writes): the day's totals are the rows.
+    void two_copies_writing_one_agents_day_keep_its_totals()
+    {
+        const QDate day = d(6, 15);
+        const qint64 agent = acc.agent, fid = fx->fid;
+        const std::array<QString, 2> errors =
+            run_two_workstations(c().link().target(), "tst_typing_copy", [&](int worker, db::Connection& on) {
+                for (int round = 0; round < 12; ++round) {
+                    db::Transaction tx(on);
+                    const qint64 lot = lots::add_lot(on, {{"hd_id", agent}, {"tranct_date", day}, {"it_id", 1},
+                                                          {"lot_number", worker * 100 + round}, {"rate", Money(1000)},
+                                                          {"no_of_bags", 2.0}, {"fid", fid}, {"type", 1},
+                                                          {"buy", round % 3 == 0 ? 0 : 1}});
+                    for (int b = 0; b < 2; ++b)
+                        lots::insert_bag(on, {{"lot_code", lot}, {"hd_id", agent}, {"tranct_date", day}, {"it_id", 1},
+                                              {"lot_number", worker * 100 + round}, {"fid", fid}, {"for_buy", 1},
+                                              {"ind_wt", 40.0 + b}});
+                    tx.commit_in_one_wait();
+                    if (round % 4 == 3) continue;
+                    db::Transaction away(on);
+                    lots::delete_by_number(on, fid, day, agent, worker * 100 + round);
+                    away.commit_in_one_wait();
+                }
+            });
+        QCOMPARE(errors[0], QString());
+        QCOMPARE(errors[1], QString());
+        QCOMPARE(count("daily_entry_master", "fid = ? AND tranct_date = ?", {fid, day}), qint64(6));
+        QCOMPARE(day_total_differences(), QStringList());
     }
 
     // A database without the day totals builds them from its rows at once; a kept row gone

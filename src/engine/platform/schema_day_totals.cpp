@@ -206,7 +206,29 @@ std::vector<DayTrigger> sqlite_triggers()
 
 QString pg_function_name(const QString& table, const char* what) { return trigger_name(table, what); }
 
-QString pg_function(const QString& name, const QString& firms, const QStringList& statements)
+// The first key of a day's lock of its kept lots or bags ("YBDK"); the second is a hash of
+// the table, the firm and the day (see day_locks).
+constexpr int kDayRowsClass = 0x5942444B;
+
+// The locks a writer of lots or bags takes before it moves their kept rows: one a table, firm
+// and day it writes, in the order of their keys, so two writers of one day's totals go one
+// after the other and two writers of several days never wait on each other in a ring. A
+// lot's or a bag's kept rows depend on its own firm and day only (never on the firm's
+// numbers), so a line typed while another copy's save holds the firm's number lock is
+// stored at once. Two keys that share a hash only wait on each other. `rows` gives fid and
+// dt.
+QString day_locks(const QString& table, const QString& rows)
+{
+    return QString("  PERFORM pg_advisory_xact_lock(%1, k.key) FROM (SELECT DISTINCT hashtext('%2:' || "
+                   "CAST(r.fid AS TEXT) || ':' || CAST(CAST(r.dt AS DATE) AS TEXT)) AS key FROM (%3) r WHERE r.fid IS "
+                   "NOT NULL AND r.dt IS NOT NULL ORDER BY 1) k;\n")
+        .arg(kDayRowsClass)
+        .arg(table, rows);
+}
+
+// `locks` come first: a journal write takes the firms' number locks (as the journal's other
+// totals do), a lot or a bag its days' (day_locks).
+QString pg_function(const QString& name, const QString& locks, const QStringList& statements)
 {
     return QString("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
                    "BEGIN\n"
@@ -214,7 +236,14 @@ QString pg_function(const QString& name, const QString& firms, const QStringList
                    "  %3;\n"
                    "  RETURN NULL;\n"
                    "END\n$body$")
-        .arg(name, firm_number_locks(firms), statements.join(";\n  "));
+        .arg(name, locks, statements.join(";\n  "));
+}
+
+// The locks of the rows `rows` (a transition table, or the VALUES of OLD and NEW) of `table`.
+QString pg_locks(const QString& table, const QString& rows, const QString& date)
+{
+    if (table == "cash_book") return firm_number_locks("SELECT fid FROM " + rows);
+    return day_locks(table, QString("SELECT fid, %1 AS dt FROM %2").arg(date, rows));
 }
 
 // PostgreSQL: the rows a statement inserts or deletes move their totals once per total,
@@ -239,9 +268,13 @@ QStringList pg_functions(const QString& table)
                                kept(*s, "NEW")) +
                       pg_upsert_tail();
     }
-    return {pg_function(pg_function_name(table, "_insert"), "SELECT fid FROM new_rows", insert),
-            pg_function(pg_function_name(table, "_delete"), "SELECT fid FROM old_rows", remove),
-            pg_function(pg_function_name(table, "_apply"), "SELECT fid FROM (VALUES (OLD.fid), (NEW.fid)) v (fid)", update)};
+    const char* date = sources_of(table).front()->date;
+    const QString old_and_new = table == "cash_book"
+                                    ? QString("(VALUES (OLD.fid), (NEW.fid)) v (fid)")
+                                    : QString("(VALUES (OLD.fid, OLD.%1), (NEW.fid, NEW.%1)) v (fid, %1)").arg(date);
+    return {pg_function(pg_function_name(table, "_insert"), pg_locks(table, "new_rows", date), insert),
+            pg_function(pg_function_name(table, "_delete"), pg_locks(table, "old_rows", date), remove),
+            pg_function(pg_function_name(table, "_apply"), pg_locks(table, old_and_new, date), update)};
 }
 
 std::vector<DayTrigger> pg_triggers()
