@@ -1,6 +1,7 @@
 #include "engine/app/mdl_connection.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/common/mdl_messages.h"
+#include "engine/platform/db_session.h"
 #include "engine/platform/settings.h"
 #include "support/acting_user.h"
 #include "support/fixture.h"
@@ -184,20 +185,44 @@ private slots:
         set_database_setting(fx->database_path_setting(), 1);
         const qint64 before = stored_rows();
         const qint64 pid = main_db().scalar("SELECT pg_backend_pid()").toLongLong();
-        QElapsedTimer waited;
-        waited.start();
+        // The statement's own wait, on the connection's clock: from just before it goes to
+        // the server to its failure. The transaction's other steps and the rollback after it
+        // are waits of their own, each with its own bound, and are not counted.
+        using Clock = db::detail::Clock;
+        Clock::time_point sent, failed;
+        before_statement("SELECT pg_sleep", 1, [&sent] { sent = Clock::now(); });
         const QString box = box_of([&] {
             db::Connection& c = main_db();
+            const auto past_the_bound = [&] {
+                try {
+                    c.scalar("SELECT pg_sleep(5)");
+                } catch (const db::Error&) {
+                    failed = Clock::now();
+                    throw;
+                }
+            };
             if (!writes) {
-                c.scalar("SELECT pg_sleep(5)");
+                past_the_bound();
                 return;
             }
             db::Transaction tx(c, {"qntr_master"});
             c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 7, 1)});
-            c.scalar("SELECT pg_sleep(5)");
+            // The row's answer first: the server is then silent from the moment the wait
+            // begins.
+            c.settle();
+            past_the_bound();
             tx.commit();
         });
-        QVERIFY2(waited.elapsed() < 3000, qPrintable(QString::number(waited.elapsed())));
+        db::set_statement_hook({});
+        QVERIFY(sent != Clock::time_point() && failed != Clock::time_point());
+        // Asked to cancel at the bound, not before; given up at the latest at the bound and
+        // its grace (the connection's deadline). The half second past that deadline is this
+        // process's own time to wake and tell it on a loaded machine, and still far short of
+        // the statement's own five seconds.
+        const qint64 waited = std::chrono::duration_cast<std::chrono::milliseconds>(failed - sent).count();
+        const qint64 deadline = 1000 * (1 + db::detail::grace_seconds(1));
+        QVERIFY2(waited >= 1000 && waited < deadline + 500,
+                 qPrintable(QString("the statement failed %1 ms after it was sent").arg(waited)));
         QCOMPARE(first_line(box), QString("Error: The database server did not answer within 1 second") +
                                       (writes ? ": this document was not saved." : "."));
         // The server, asked at the bound, ended the statement (the box tells the bound, not
