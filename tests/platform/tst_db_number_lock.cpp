@@ -1,4 +1,11 @@
 #include "engine/app/mdl_connection.h"
+#include "engine/app/session.h"
+#include "engine/books/payments/mdl_payment_lists.h"
+#include "engine/common/journal/mdl_journal_revisions.h"
+#include "engine/common/journal/mdl_posting.h"
+#include "engine/common/lots/lots.h"
+#include "engine/platform/schema_day_totals.h"
+#include "support/seed_year.h"
 #include "engine/common/mdl_document_save.h"
 #include "engine/platform/db.h"
 #include "engine/platform/schema_journal_totals.h"
@@ -10,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -59,6 +67,78 @@ class TstDbNumberLock : public QObject {
         return got;
     }
 
+    // What `work` does on a copy across a link that hands the server what the copy sends in
+    // pieces of 400 bytes 25 ms apart (a lossy link, a window opening slowly), `each_way` late
+    // in both directions: another session looks at the server every few milliseconds while
+    // `work` runs (once before, unlooked at: a connection's first save asks what the
+    // database keeps) and counts the looks that found the copy's session holding a number
+    // lock (the firm's, or the database's in any mode) and, of those, the ones that found the
+    // server waiting on the copy for more of what it sends. A lock held while the server
+    // works a batch read whole, and the COMMIT sent at once behind it, are no such wait.
+    struct HeldLooks {
+        int looks = 0;
+        int held = 0;
+        int waiting = 0;
+        QString waiting_after;   // the statement last read by a look that found it waiting
+    };
+    std::optional<HeldLooks> looks_at_the_lock(qint64 fid, std::chrono::milliseconds each_way,
+                                               const std::function<void(db::Connection&)>& work)
+    {
+        const QString socket = fx->server_socket();
+        if (socket.isEmpty()) return std::nullopt;
+        DelayingProxy link(socket, each_way, 400, std::chrono::milliseconds(25));
+        if (link.port() <= 0) return std::nullopt;
+        db::Target t = c().link().target();
+        t.pg_host = "127.0.0.1";
+        t.pg_port = link.port();
+        db::Connection far("tst_far_copy", t);
+        work(far);
+        const qint64 pid = far.scalar("SELECT pg_backend_pid()").toLongLong();
+        std::atomic<bool> working{true};
+        HeldLooks out;
+        std::mutex m;
+        std::thread looker([&] {
+            db::Connection watch("tst_lock_watch", c().link().target());
+            const quint64 database_key = quint64(db::kNumberTakingLock);
+            while (working) {
+                for (const db::Row& r : watch.query(
+                         "SELECT a.state, a.wait_event, a.query FROM pg_catalog.pg_locks l JOIN pg_catalog.pg_stat_activity a "
+                         "ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted AND l.pid = ? AND ((l.classid = ? "
+                         "AND l.objid = ? AND l.objsubid = 2) OR (l.classid = ? AND l.objid = ? AND l.objsubid = 1))",
+                         {pid, qint64(uint32_t(db::kFirmNumbersClass)), fid, qint64(database_key >> 32),
+                          qint64(database_key & 0xFFFFFFFFu)})) {
+                    std::lock_guard lock(m);
+                    ++out.held;
+                    // The session's activity is read a moment after its locks: one found idle
+                    // outside a transaction had ended it (and its locks) in between.
+                    if (r.text("state").startsWith("idle in transaction") && r.text("wait_event") == "ClientRead" &&
+                        !r.text("query").contains("yb_locked_batch")) {
+                        ++out.waiting;
+                        out.waiting_after = r.text("query").left(120);
+                    }
+                }
+                {
+                    std::lock_guard lock(m);
+                    ++out.looks;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            }
+        });
+        const auto stop = qScopeGuard([&] {
+            working = false;
+            looker.join();
+        });
+        work(far);
+        return out;
+    }
+    static QString told(const HeldLooks& h)
+    {
+        return QString("%1 of %2 looks at the held lock found the server waiting on the copy (after: %3)")
+            .arg(h.waiting)
+            .arg(h.held)
+            .arg(h.waiting_after);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -90,17 +170,10 @@ private slots:
     void the_lock_is_not_held_while_the_batch_crosses_the_link()
     {
         if (c().is_sqlite()) QSKIP("a server's lock");
-        const QString socket = fx->server_socket();
-        if (socket.isEmpty()) QSKIP("the test server is reached over the network, not a local socket");
-        DelayingProxy link(socket, std::chrono::milliseconds(0), 400, std::chrono::milliseconds(25));
-        QVERIFY(link.port() > 0);
-        db::Target t = c().link().target();
-        t.pg_host = "127.0.0.1";
-        t.pg_port = link.port();
-        db::Connection far("tst_far_copy", t);
         const qint64 fid = 3;
-        const auto save = [&] {
-            return db::run_save(far, [&] {
+        std::vector<qint64> numbers;
+        const auto save = [&](db::Connection& far) {
+            numbers.push_back(db::run_save(far, [&] {
                 db::Transaction tx(far);
                 tx.stores();
                 tx.lock("tst_numbers", fid);
@@ -112,39 +185,96 @@ private slots:
                     far.exec("INSERT INTO tst_numbers (fid, n) VALUES (?, ?)", {fid + 100, next * 1000 + i});
                 tx.commit();
                 return next;
-            });
+            }));
         };
-        save();   // the connection's first save asks whether the database keeps marks
-        const qint64 pid = far.scalar("SELECT pg_backend_pid()").toLongLong();
-        std::atomic<bool> saving{true};
-        std::atomic<int> looks{0}, held{0}, waiting_for_the_batch{0};
-        std::thread looker([&] {
-            db::Connection watch("tst_lock_watch", c().link().target());
-            while (saving) {
-                for (const db::Row& r :
-                     watch.query("SELECT a.wait_event, a.query FROM pg_catalog.pg_locks l JOIN pg_catalog.pg_stat_activity "
-                                 "a ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted AND l.classid = ? AND "
-                                 "l.objid = ? AND l.objsubid = 2 AND l.pid = ?",
-                                 {qint64(uint32_t(db::kFirmNumbersClass)), fid, pid})) {
-                    ++held;
-                    if (r.text("wait_event") == "ClientRead" && !r.text("query").contains("yb_locked_batch"))
-                        ++waiting_for_the_batch;
-                }
-                ++looks;
-                std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            }
-        });
-        const qint64 n = save();
-        saving = false;
-        looker.join();
-        QCOMPARE(n, qint64(2));
-        QVERIFY(looks > 10);
-        QVERIFY2(waiting_for_the_batch == 0,
-                 qPrintable(QString("%1 of %2 looks at the held lock found the server waiting for the batch")
-                                .arg(int(waiting_for_the_batch))
-                                .arg(int(held))));
+        const std::optional<HeldLooks> h = looks_at_the_lock(fid, std::chrono::milliseconds(0), save);
+        if (!h) QSKIP("the test server is reached over the network, not a local socket");
+        QCOMPARE(numbers, (std::vector<qint64>{1, 2}));
+        QVERIFY(h->looks > 10);
+        QVERIFY2(h->waiting == 0, qPrintable(told(*h)));
         QCOMPARE(c().scalar("SELECT count(*) FROM tst_numbers WHERE fid = ?", {fid}).toLongLong(), qint64(2));
         QCOMPARE(c().scalar("SELECT count(*) FROM tst_numbers WHERE fid = ?", {fid + 100}).toLongLong(), qint64(80));
+    }
+
+    // Every writer that takes a number lock itself or through the kept totals' triggers
+    // (the journal's rows take the firm's, a lot's or a bag's day totals their day's), by
+    // itself across a slow link whose batches reach the server in pieces: no look finds the
+    // lock held while the server waits on the copy for the rest of its work.
+    void no_writer_holds_the_lock_while_the_server_waits_on_it_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("a posting of its own") << "posting";
+        QTest::newRow("a lot typed, its bags counted, taken away") << "lot";
+        QTest::newRow("bags typed and taken away") << "bags";
+        QTest::newRow("a lot and its bags in a transaction of their own") << "lot in a transaction";
+        QTest::newRow("a journal row's amount revised") << "revised";
+        QTest::newRow("a voucher deleted") << "deleted";
+        QTest::newRow("a purchase bill's number taken off its lots") << "unnumbered";
+    }
+    void no_writer_holds_the_lock_while_the_server_waits_on_it()
+    {
+        if (c().is_sqlite()) QSKIP("a server's lock");
+        QFETCH(QString, path);
+        seed::begin_test(fx->fid);
+        const qint64 fid = fx->fid;
+        const qint64 cash = seed::account("Cash"), party = seed::account("Ramesh Traders");
+        const QDate day(2017, 6, 10);
+        const auto voucher = [&](db::Connection& on) {
+            posting::Posting p;
+            p.date = day;
+            p.lines = {posting::Line::debit(cash, Money(1000000)), posting::Line::credit(party, Money(1000000))};
+            return posting::post(session_books().on(on), p);
+        };
+        const lots::Columns lot{{"hd_id", party}, {"tranct_date", day}, {"it_id", 1}, {"lot_number", 1},
+                                {"rate", Money(1000)}, {"no_of_bags", 2.0}, {"fid", fid}, {"type", 1}};
+        const auto bag_of = [&](qint64 lot_code) {
+            return lots::Columns{{"lot_code", lot_code}, {"hd_id", party}, {"tranct_date", day}, {"it_id", 1},
+                                 {"lot_number", 1}, {"fid", fid}, {"for_buy", 1}, {"ind_wt", 50.0}};
+        };
+        const qint64 kept_lot = seed::lot(party, day, 1, 2, Money(1000), 4);
+        const auto work = [&](db::Connection& on) {
+            if (path == "posting") voucher(on);
+            if (path == "lot") {
+                const qint64 code = lots::add_lot(on, lot);
+                lots::set_bag_count(on, code, 3);
+                lots::delete_lot(on, code);
+            }
+            if (path == "bags") {
+                for (int i = 0; i < 3; ++i) lots::insert_bag(on, bag_of(kept_lot));
+                on.exec(lots::bags_sql("DELETE FROM ind_wt_master WHERE lot_code = ?"), {kept_lot});
+            }
+            if (path == "lot in a transaction") {
+                db::Transaction tx(on);
+                const qint64 code = lots::add_lot(on, lot);
+                lots::insert_bag(on, bag_of(code));
+                lots::insert_bag(on, bag_of(code));
+                tx.commit_in_one_wait();
+            }
+            if (path == "revised") {
+                const posting::Result r = voucher(c());
+                journal::revise_amount(session_books().on(on), r.sr_nos.front(), posting::Side::debit, Money(1200000));
+            }
+            if (path == "unnumbered") {
+                c().exec(lots::lots_sql("UPDATE daily_entry_master SET purchase_bill_number = 5 WHERE lot_code = ?"),
+                         {kept_lot});
+                QVERIFY(payments::unnumber_purchase_bill(session_books().on(on), party, 5, day) ==
+                        payments::UnnumberResult::done);
+            }
+            if (path == "deleted") {
+                const posting::Result r = voucher(c());
+                journal::delete_entry_or_voucher(session_books().on(on), r.sr_nos.front());
+            }
+        };
+        std::optional<HeldLooks> h;
+        try {
+            h = looks_at_the_lock(fid, std::chrono::milliseconds(20), work);
+        } catch (const db::Error& e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        if (!h) QSKIP("the test server is reached over the network, not a local socket");
+        QVERIFY(h->looks > 10);
+        QVERIFY2(h->waiting == 0, qPrintable(told(*h)));
+        QVERIFY2(schema::rebuild_day_totals(c()).empty(), "the day totals differ from the rows");
     }
 
     // Another copy's save between this save's reads and its lock: when what it read moved

@@ -3,6 +3,7 @@
 #include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/journal/mdl_journal_totals.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/platform/db.h"
 #include "engine/platform/schema_journal_totals.h"
 #include <algorithm>
@@ -347,13 +348,18 @@ std::vector<UnpostedBill> invoices_without_posting(const Books& b)
 UnnumberResult unnumber_purchase_bill(const Books& b, qint64 agent, qint64 bill_no, const QDate& date)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"cash_book"});
-    const QVariant posted = c.scalar("SELECT 1 FROM cash_book WHERE fid = ? AND hd_id = ? AND p_bl_no = ? LIMIT 1",
-                                     {b.fid, agent, bill_no});
-    if (posted.isValid()) return UnnumberResult::posted;
-    lots::unnumber_bill_of_date(c, b.fid, bill_no, date);
-    tx.commit();
-    return UnnumberResult::done;
+    // The journal's read before the lock is read again under it (see journal::as_journal_save).
+    UnnumberResult result = UnnumberResult::done;
+    journal::as_journal_save(c, b.fid, [&](std::vector<db::Changed>&) {
+        result = UnnumberResult::done;
+        if (c.scalar("SELECT 1 FROM cash_book WHERE fid = ? AND hd_id = ? AND p_bl_no = ? LIMIT 1", {b.fid, agent, bill_no})
+                .isValid()) {
+            result = UnnumberResult::posted;
+            return;
+        }
+        lots::unnumber_bill_of_date(c, b.fid, bill_no, date);
+    });
+    return result;
 }
 
 namespace {

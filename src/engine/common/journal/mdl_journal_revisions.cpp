@@ -3,6 +3,7 @@
 #include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/books.h"
+#include <functional>
 
 namespace journal {
 
@@ -36,21 +37,47 @@ void set_amount(const Books& b, qint64 sr_no, Side side, Money amount)
            {amount, user(b), sr_no, b.fid});
 }
 
-// Runs `statement` (ending in WHERE) over every row of the row's voucher, or over the
-// row alone when it has none; `params` are the statement's own values before the key.
-qint64 on_row_or_voucher(const Books& b, qint64 sr_no, const QString& statement, db::Params params)
+// The journal's corrections of the books' firm, as journal::as_journal_save runs them.
+qint64 as_journal_save(const Books& b, const std::function<void(std::vector<db::Changed>& changed)>& work)
+{
+    return journal::as_journal_save(b.db, b.fid, work);
+}
+
+db::Changed unmarked_paid(const Books& b, qint64 v_bl_no)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"cash_book"});
-    qint64 n = 0;
-    if (const auto row = row_of(b, sr_no)) {
+    return c.exec(sql("UPDATE cash_book SET paid = NULL WHERE fid = ? AND v_bl_no = ? AND credit IS NOT NULL "
+                      "AND hd_id <> 1 AND tr_dt BETWEEN ? AND ?"),
+                  {b.fid, v_bl_no, b.year_from, b.year_to});
+}
+
+// The voucher's credit set to its debits' sum (a voucher of two rows no longer marked
+// multiple), summed by the server when it runs the statement: nothing waits for it.
+void update_credit_rows(const Books& b, qint64 q_id)
+{
+    db::Connection& c = b.db;
+    const QString sum = "(SELECT SUM(s.debit) FROM cash_book s WHERE s.q_id = ? AND s.fid = ? AND s.entr_tp = 1)";
+    c.exec(sql("UPDATE cash_book SET credit = " + sum + " WHERE q_id = ? AND fid = ? AND entr_tp = 1 AND credit > ? AND " +
+               sum + " IS NOT NULL"),
+           {q_id, b.fid, q_id, b.fid, Money(), q_id, b.fid});
+    c.exec(sql("UPDATE cash_book SET is_multi = 0 WHERE q_id = ? AND fid = ? AND " + sum +
+               " IS NOT NULL AND (SELECT COUNT(*) FROM cash_book x WHERE x.q_id = ? AND x.fid = ? AND x.entr_tp = 1) = 2"),
+           {q_id, b.fid, q_id, b.fid, q_id, b.fid});
+}
+
+// Runs `statement` (ending in WHERE) over every row of the row's voucher, or over the
+// row alone when it has none; `own` are the statement's own values before the key.
+qint64 on_row_or_voucher(const Books& b, qint64 sr_no, const QString& statement, const db::Params& own)
+{
+    return as_journal_save(b, [&](std::vector<db::Changed>& changed) {
+        const auto row = row_of(b, sr_no);
+        if (!row) return;
         const qint64 q_id = voucher_of(*row);
+        db::Params params = own;
         params.push_back(q_id > 0 ? q_id : sr_no);
         params.push_back(b.fid);
-        n = c.exec(sql(statement + (q_id > 0 ? " q_id = ?" : " sr_no = ?") + " AND fid = ?"), params);
-    }
-    tx.commit();
-    return n;
+        changed.push_back(b.db.exec(sql(statement + (q_id > 0 ? " q_id = ?" : " sr_no = ?") + " AND fid = ?"), params));
+    });
 }
 
 void require_account_of_firm(const Books& b, qint64 hd_id)
@@ -117,24 +144,26 @@ AmountResult revise_amount(const Books& b, qint64 sr_no, Side side, Money amount
 {
     db::Connection& c = b.db;
     require_amount(amount);
-    db::Transaction tx(c, {"cash_book"});
-    const VoucherShape v = shape_of(b, sr_no, side);
-    if (v.verdict == AmountResult::revised) {
+    AmountResult verdict = AmountResult::no_row;
+    as_journal_save(b, [&](std::vector<db::Changed>&) {
+        const VoucherShape v = shape_of(b, sr_no, side);
+        verdict = v.verdict;
+        if (v.verdict != AmountResult::revised) return;
         const Side opposite = side == Side::credit ? Side::debit : Side::credit;
         set_amount(b, sr_no, side, amount);
         if (v.same.size() == 1 && v.other.size() == 1) {
             // A voucher of one credit and one debit stays level at the new amount.
             set_amount(b, v.other.front(), opposite, amount);
         } else if (v.same.size() > 1 && v.other.size() == 1) {
-            // One of the several: the single row becomes their sum.
-            const Money sum = Money::from_db(
-                c.scalar(QString("SELECT SUM(%1) FROM cash_book WHERE q_id = ? AND fid = ?").arg(column_of(side)),
-                         {v.q_id, b.fid}));
-            set_amount(b, v.other.front(), opposite, sum);
+            // One of the several: the single row becomes their sum, the new amount among them
+            // (summed by the server after the revision above).
+            c.exec(sql(QString("UPDATE cash_book SET %1 = (SELECT SUM(s.%2) FROM cash_book s WHERE s.q_id = ? AND "
+                               "s.fid = ?), edit_id = ? WHERE sr_no = ? AND fid = ?")
+                           .arg(column_of(opposite), column_of(side))),
+                   {v.q_id, b.fid, user(b), v.other.front(), b.fid});
         }
-    }
-    tx.commit();
-    return v.verdict;
+    });
+    return verdict;
 }
 
 qint64 move_entry_date(const Books& b, qint64 sr_no, const QDate& new_date)
@@ -148,65 +177,41 @@ qint64 delete_entry_or_voucher(const Books& b, qint64 sr_no)
     return on_row_or_voucher(b, sr_no, "DELETE FROM cash_book WHERE", {});
 }
 
-qint64 unmark_bill_paid(const Books& b, qint64 v_bl_no)
-{
-    db::Connection& c = b.db;
-    return c.exec(sql("UPDATE cash_book SET paid = NULL WHERE fid = ? AND v_bl_no = ? AND credit IS NOT NULL "
-                      "AND hd_id <> 1 AND tr_dt BETWEEN ? AND ?"),
-                  {b.fid, v_bl_no, b.year_from, b.year_to});
-}
+qint64 unmark_bill_paid(const Books& b, qint64 v_bl_no) { return unmarked_paid(b, v_bl_no); }
 
 void update_credit(const Books& b, qint64 q_id)
 {
-    db::Connection& c = b.db;
-    db::Transaction tx(c, {"cash_book"});
-    const QVariant sum = c.scalar("SELECT SUM(debit) FROM cash_book WHERE q_id = ? AND fid = ? AND entr_tp = 1",
-                                  {q_id, b.fid});
-    if (!sum.isValid() || sum.isNull()) {
-        tx.commit();
-        return;
-    }
-    c.exec(sql("UPDATE cash_book SET credit = ? WHERE q_id = ? AND fid = ? AND entr_tp = 1 AND credit > ?"),
-           {Money::from_db(sum), q_id, b.fid, Money()});
-    const qint64 rows =
-        c.scalar("SELECT COUNT(*) FROM cash_book WHERE q_id = ? AND fid = ? AND entr_tp = 1", {q_id, b.fid}).toLongLong();
-    if (rows == 2) c.exec(sql("UPDATE cash_book SET is_multi = 0 WHERE q_id = ? AND fid = ?"), {q_id, b.fid});
-    tx.commit();
+    as_journal_save(b, [&](std::vector<db::Changed>&) { update_credit_rows(b, q_id); });
 }
 
 qint64 delete_cash_book_entry(const Books& b, qint64 sr_no)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"cash_book"});
-    const auto row = row_of(b, sr_no);
-    const bool has_credit = row && row->money("credit") > Money();
-    const bool has_debit = row && row->money("debit") > Money();
-    if (!has_credit && !has_debit) {
-        tx.commit();
-        return 0;
-    }
-    const qint64 q_id = voucher_of(*row);
-    if (!row->is_null("debit") && !row->is_null("v_bl_no")) unmark_bill_paid(b, row->i64("v_bl_no"));
-    qint64 n = 0;
-    if (q_id > 0 && (has_credit || !row->flag("is_multi"))) {
-        n = c.exec(sql("DELETE FROM cash_book WHERE q_id = ? AND fid = ?"), {q_id, b.fid});
-    } else {
-        n = delete_row(b, sr_no);
-        if (q_id > 0) update_credit(b, q_id);
-    }
-    tx.commit();
-    return n;
+    return as_journal_save(b, [&](std::vector<db::Changed>& changed) {
+        const auto row = row_of(b, sr_no);
+        const bool has_credit = row && row->money("credit") > Money();
+        const bool has_debit = row && row->money("debit") > Money();
+        if (!has_credit && !has_debit) return;
+        const qint64 q_id = voucher_of(*row);
+        if (!row->is_null("debit") && !row->is_null("v_bl_no")) unmarked_paid(b, row->i64("v_bl_no"));
+        if (q_id > 0 && (has_credit || !row->flag("is_multi"))) {
+            changed.push_back(c.exec(sql("DELETE FROM cash_book WHERE q_id = ? AND fid = ?"), {q_id, b.fid}));
+        } else {
+            changed.push_back(c.exec(sql("DELETE FROM cash_book WHERE sr_no = ? AND fid = ?"), {sr_no, b.fid}));
+            if (q_id > 0) update_credit_rows(b, q_id);
+        }
+    });
 }
 
 void change_entry_account(const Books& b, qint64 sr_no, qint64 new_hd_id, const std::optional<QString>& particulars)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"cash_book"});
-    require_account_of_firm(b, new_hd_id);
-    c.exec(sql("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE sr_no = ? AND fid = ?"),
-           {new_hd_id, user(b), sr_no, b.fid});
-    if (particulars) journal::set_entry_particulars(b, sr_no, *particulars);
-    tx.commit();
+    as_journal_save(b, [&](std::vector<db::Changed>&) {
+        require_account_of_firm(b, new_hd_id);
+        c.exec(sql("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE sr_no = ? AND fid = ?"),
+               {new_hd_id, user(b), sr_no, b.fid});
+        if (particulars) journal::set_entry_particulars(b, sr_no, *particulars);
+    });
 }
 
 void set_entry_particulars(const Books& b, qint64 sr_no, const QString& particulars)
@@ -219,26 +224,24 @@ void set_entry_particulars(const Books& b, qint64 sr_no, const QString& particul
 qint64 change_day_account(const Books& b, const QDate& date, qint64 old_hd_id, qint64 new_hd_id)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"cash_book"});
-    require_account_of_firm(b, new_hd_id);
-    const qint64 n = c.exec(sql("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE fid = ? AND hd_id = ? AND tr_dt = ? "
-                                "AND entr_tp = 1"),
-                            {new_hd_id, user(b), b.fid, old_hd_id, date});
-    tx.commit();
-    return n;
+    return as_journal_save(b, [&](std::vector<db::Changed>& changed) {
+        require_account_of_firm(b, new_hd_id);
+        changed.push_back(c.exec(sql("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE fid = ? AND hd_id = ? AND "
+                                     "tr_dt = ? AND entr_tp = 1"),
+                                 {new_hd_id, user(b), b.fid, old_hd_id, date}));
+    });
 }
 
 qint64 delete_day_entries(const Books& b, const QDate& date)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"cash_book"});
-    const db::Rows bills = c.query("SELECT DISTINCT v_bl_no FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 1 "
-                                   "AND debit IS NOT NULL AND v_bl_no IS NOT NULL",
-                                   {b.fid, date});
-    for (const db::Row& bill : bills) unmark_bill_paid(b, bill.i64("v_bl_no"));
-    const qint64 n = c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 1"), {b.fid, date});
-    tx.commit();
-    return n;
+    return as_journal_save(b, [&](std::vector<db::Changed>& changed) {
+        const db::Rows bills = c.query("SELECT DISTINCT v_bl_no FROM cash_book WHERE fid = ? AND tr_dt = ? AND "
+                                       "entr_tp = 1 AND debit IS NOT NULL AND v_bl_no IS NOT NULL",
+                                       {b.fid, date});
+        for (const db::Row& bill : bills) unmarked_paid(b, bill.i64("v_bl_no"));
+        changed.push_back(c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 1"), {b.fid, date}));
+    });
 }
 
 qint64 transfer_day_entries(const Books& b, const QDate& from, const QDate& to)
@@ -246,21 +249,19 @@ qint64 transfer_day_entries(const Books& b, const QDate& from, const QDate& to)
     db::Connection& c = b.db;
     if (!to.isValid() || to == from || to < b.year_from || to > b.year_to)
         throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");
-    db::Transaction tx(c, {"cash_book"});
-    const qint64 n =
-        c.exec(sql("UPDATE cash_book SET tr_dt = ? WHERE fid = ? AND tr_dt = ? AND entr_tp = 1"), {to, b.fid, from});
-    tx.commit();
-    return n;
+    return as_journal_save(b, [&](std::vector<db::Changed>& changed) {
+        changed.push_back(
+            c.exec(sql("UPDATE cash_book SET tr_dt = ? WHERE fid = ? AND tr_dt = ? AND entr_tp = 1"), {to, b.fid, from}));
+    });
 }
 
 void revise_opening_balance(const Books& b, qint64 sr_no, Side side, Money amount)
 {
-    db::Connection& c = b.db;
     require_amount(amount);
-    db::Transaction tx(c, {"cash_book"});
-    const auto row = row_of(b, sr_no);
-    if (row && !row->is_null(column_of(side))) set_amount(b, sr_no, side, amount);
-    tx.commit();
+    as_journal_save(b, [&](std::vector<db::Changed>&) {
+        const auto row = row_of(b, sr_no);
+        if (row && !row->is_null(column_of(side))) set_amount(b, sr_no, side, amount);
+    });
 }
 
 void move_opening_balance(const Books& b, qint64 sr_no, const QDate& new_date)
@@ -327,54 +328,52 @@ qint64 delete_amountless_rows(db::Connection& c)
 qint64 move_account_rows(const Books& b, qint64 from_hd_id, qint64 to_hd_id)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"cash_book"});
-    require_account_of_firm(b, from_hd_id);
-    require_account_of_firm(b, to_hd_id);
-    const qint64 n = c.exec(sql("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?"),
-                            {to_hd_id, user(b), from_hd_id, b.fid});
-    tx.commit();
-    return n;
+    return as_journal_save(b, [&](std::vector<db::Changed>& changed) {
+        require_account_of_firm(b, from_hd_id);
+        require_account_of_firm(b, to_hd_id);
+        changed.push_back(c.exec(sql("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?"),
+                                 {to_hd_id, user(b), from_hd_id, b.fid}));
+    });
 }
 
 qint64 move_bill_entries_to_date(const Books& b, qint64 p_bl_no, const QDate& new_date)
 {
     db::Connection& c = b.db;
     if (!new_date.isValid()) throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");
-    db::Transaction tx(c, {"cash_book"});
-    const qint64 n = c.exec(sql("UPDATE cash_book SET tr_dt = ?, edit_id = ? WHERE fid = ? AND p_bl_no = ? AND " +
-                                    not_half_of_a_deduction_filed_apart()),
-                            {new_date, user(b), b.fid, p_bl_no});
-    tx.commit();
-    return n;
+    return as_journal_save(b, [&](std::vector<db::Changed>& changed) {
+        changed.push_back(c.exec(sql("UPDATE cash_book SET tr_dt = ?, edit_id = ? WHERE fid = ? AND p_bl_no = ? AND " +
+                                     not_half_of_a_deduction_filed_apart()),
+                                 {new_date, user(b), b.fid, p_bl_no}));
+    });
 }
 
 qint64 move_bill_entries_to_account(const Books& b, qint64 p_bl_no, qint64 from_hd_id, qint64 to_hd_id,
                                     bool with_commission_tds)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"cash_book"});
-    require_account_of_firm(b, to_hd_id);
-    const qint64 n = c.exec(sql("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE fid = ? AND p_bl_no = ? AND hd_id = ?" +
-                                    QString(with_commission_tds ? "" : " AND COALESCE(is_commission_tds, 0) = 0")),
-                            {to_hd_id, user(b), b.fid, p_bl_no, from_hd_id});
-    tx.commit();
-    return n;
+    return as_journal_save(b, [&](std::vector<db::Changed>& changed) {
+        require_account_of_firm(b, to_hd_id);
+        changed.push_back(
+            c.exec(sql("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE fid = ? AND p_bl_no = ? AND hd_id = ?" +
+                       QString(with_commission_tds ? "" : " AND COALESCE(is_commission_tds, 0) = 0")),
+                   {to_hd_id, user(b), b.fid, p_bl_no, from_hd_id}));
+    });
 }
 
 qint64 delete_commission_tds(const Books& b, qint64 tds_hd_id, const std::vector<qint64>& q_ids,
                              const std::vector<qint64>& lone_sr_nos)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"cash_book"});
-    qint64 n = 0;
-    for (qint64 q_id : q_ids)
-        n += c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND q_id = ? AND (hd_id = ? OR is_commission_tds = 1 OR "
-                        "(SELECT COUNT(*) FROM cash_book x WHERE x.fid = ? AND x.q_id = ?) <= 2)"),
-                    {b.fid, q_id, tds_hd_id, b.fid, q_id});
-    for (qint64 sr_no : lone_sr_nos)
-        n += c.exec(sql("DELETE FROM cash_book WHERE sr_no = ? AND fid = ? AND hd_id = ?"), {sr_no, b.fid, tds_hd_id});
-    tx.commit();
-    return n;
+    return as_journal_save(b, [&](std::vector<db::Changed>& changed) {
+        for (qint64 q_id : q_ids)
+            changed.push_back(c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND q_id = ? AND (hd_id = ? OR "
+                                         "is_commission_tds = 1 OR (SELECT COUNT(*) FROM cash_book x WHERE x.fid = ? "
+                                         "AND x.q_id = ?) <= 2)"),
+                                     {b.fid, q_id, tds_hd_id, b.fid, q_id}));
+        for (qint64 sr_no : lone_sr_nos)
+            changed.push_back(
+                c.exec(sql("DELETE FROM cash_book WHERE sr_no = ? AND fid = ? AND hd_id = ?"), {sr_no, b.fid, tds_hd_id}));
+    });
 }
 
 }
