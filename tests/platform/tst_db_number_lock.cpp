@@ -3,6 +3,7 @@
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
 #include "engine/common/journal/mdl_posting.h"
+#include "engine/common/journal/mdl_register_columns.h"
 #include "engine/common/lots/lots.h"
 #include "engine/platform/schema_day_totals.h"
 #include "support/seed_year.h"
@@ -210,6 +211,7 @@ private slots:
         QTest::newRow("a journal row's amount revised") << "revised";
         QTest::newRow("a voucher deleted") << "deleted";
         QTest::newRow("a purchase bill's number taken off its lots") << "unnumbered";
+        QTest::newRow("a purchase bill's register figures stamped") << "stamped";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -259,6 +261,16 @@ private slots:
                          {kept_lot});
                 QVERIFY(payments::unnumber_purchase_bill(session_books().on(on), party, 5, day) ==
                         payments::UnnumberResult::done);
+            }
+            if (path == "stamped") {
+                posting::Posting p;
+                p.date = day;
+                p.common = {{"p_bl_no", 7}};
+                p.lines = {posting::Line::debit(cash, Money(1000000)), posting::Line::credit(party, Money(1000000))};
+                posting::post(session_books(), p);
+                std::vector<journal::RegisterStamp> stamps(3);
+                for (size_t i = 0; i < stamps.size(); ++i) stamps[i] = {qint64(7 + i), 4, Weight(), 9};
+                QVERIFY(journal::stamp_bill_register_columns(on, fid, day, Money(), stamps) > 0);
             }
             if (path == "deleted") {
                 const posting::Result r = voucher(c());
