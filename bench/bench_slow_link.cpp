@@ -212,7 +212,7 @@ struct Seeded {
     PurchaseYear firm;
     std::vector<qint64> day_agents;
 };
-const QDate year_from(2017, 4, 1), year_to(2018, 3, 31), day(2017, 11, 16), vat_day(2017, 6, 30);
+const QDate year_from(2017, 4, 1), year_to(2018, 3, 31), lots_day(2017, 11, 16), vat_day(2017, 6, 30);
 
 Seeded seed_database(db::Connection& c)
 {
@@ -239,7 +239,7 @@ Seeded seed_database(db::Connection& c)
     // The day's 40 lots, and the same on the next two days: the saves check the first day's
     // bill, and the steps at the window one day's bill on each backend's column (the socket's
     // the first day left, the link's the next).
-    for (const QDate& d : {day, day.addDays(1), day.addDays(2)}) {
+    for (const QDate& d : {lots_day, lots_day.addDays(1), lots_day.addDays(2)}) {
         c.exec("INSERT INTO rate_master (fid, it_id, tr_dt, bagpkng, bagkhml, ankhml, wtf, cmn, cess, vat, asf) "
                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {firm.fid, firm.item, d, Money(2), Money::from_text("3.5"), Money(1), Money::from_text("0.5"),
@@ -857,7 +857,7 @@ int main(int argc, char** argv)
             s.current_fid = firm.fid;
             s.firm_is_tds = true;
             CheckBillRequest req;
-            req.key = {day, firm.fid, firm.agents[0], firm.item};
+            req.key = {lots_day, firm.fid, firm.agents[0], firm.item};
             req.code = "0.35";
             req.place = "Byadgi";
             const CheckBill bill = load_check_bill(session_books(), req);

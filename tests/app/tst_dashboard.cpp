@@ -154,7 +154,7 @@ private slots:
         ui::use_test_seam();
         road_links() = default_road_links();
         firm_details = 0;
-        road_links().firm_details = [this] { ++firm_details; };
+        road_links().firm_details_editor = [this] { ++firm_details; };
         firm_chooser_opener() = nullptr;
         remove_tile_openers();
         opened.clear();

@@ -140,7 +140,7 @@ private slots:
         road_links().main_menu = [this] { ++menu_opened; };
         road_links().trading = [this] { ++trading_opened; };
         road_links().dashboard = [this] { ++dashboard_opened; };
-        road_links().firm_details = [this] { ++details_opened; };
+        road_links().firm_details_editor = [this] { ++details_opened; };
         ui::seam().on_modal = [this](Form* f) {
             if (auto* m = dynamic_cast<frm_msgbox*>(f)) notices << m->Label1->text();
             if (auto* yn = dynamic_cast<frm_yes_no*>(f)) (answer_yes ? yn->cmd_yes : yn->cmd_no)->click();

@@ -411,7 +411,7 @@ private slots:
         menus = dashboards = firm_details = 0;
         road_links().main_menu = [this] { ++menus; };
         road_links().dashboard = [this] { ++dashboards; };
-        road_links().firm_details = [this] { ++firm_details; };
+        road_links().firm_details_editor = [this] { ++firm_details; };
         QDir(fx->path("GST Returns Test Traders")).removeRecursively();
     }
     void cleanup()

@@ -40,4 +40,4 @@ void show_dashboard()
     if (!leaving_firm() && road_links().dashboard) road_links().dashboard();
 }
 void show_trading_form() { if (road_links().trading) road_links().trading(); }
-void show_firm_details_editor() { if (road_links().firm_details) road_links().firm_details(); }
+void show_firm_details_editor() { if (road_links().firm_details_editor) road_links().firm_details_editor(); }

@@ -9,7 +9,7 @@ struct RoadLinks {
     std::function<void()> main_menu;
     std::function<void()> dashboard;
     std::function<void()> trading;
-    std::function<void()> firm_details;
+    std::function<void()> firm_details_editor;
 };
 RoadLinks& road_links();
 // Installs the program's openers: they become the links in use and the default ones.

@@ -139,7 +139,7 @@ void frm_select_Firm::choose_firm()
 
 void frm_select_Firm::Command1_Click()
 {
-    if (!road_links().firm_details) return;
+    if (!road_links().firm_details_editor) return;
     forms::open_in_place_of(this, show_firm_details_editor);
 }
 

@@ -342,7 +342,7 @@ RoadLinks program_road_links()
     l.trading = [] {
         if (!open_form("frm_trading")) show_main_menu();
     };
-    l.firm_details = [] { forms::get<frm_edit_sp_Dtls>()->show_modeless(); };
+    l.firm_details_editor = [] { forms::get<frm_edit_sp_Dtls>()->show_modeless(); };
     return l;
 }
 

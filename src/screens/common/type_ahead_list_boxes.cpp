@@ -29,7 +29,7 @@ void clear_list(QListWidget* l)
     if (l) l->clear();
 }
 
-void begin(QListWidget* names, QListWidget* places, QListWidget* ids, Show show)
+void begin_filling(QListWidget* names, QListWidget* places, QListWidget* ids, Show show)
 {
     clear_list(names);
     clear_list(places);
@@ -55,7 +55,7 @@ QString place_text(const master_lists::Entry& e) { return e.place_null ? QString
 void fill_entries(const std::vector<master_lists::Entry>& entries, QListWidget* names, QListWidget* places,
                   QListWidget* ids, Show show)
 {
-    begin(names, places, ids, show);
+    begin_filling(names, places, ids, show);
     for (const master_lists::Entry& e : entries) {
         names->addItem(e.name);
         if (ids) ids->addItem(QString::number(e.id));
@@ -125,7 +125,7 @@ void fill_cash_book_heads(const QString& prefix, bool with_place, QListWidget* n
     const db::Rows& rows = whole_list(
         names, QString("journal_accounts:%1|%2").arg(with_place ? "pls" : "hd_id").arg(session().current_fid),
         [with_place](const Books& b, const QString& key) { return journal_accounts_kept(b, with_place, key); });
-    begin(names, places, ids, Show::always);
+    begin_filling(names, places, ids, Show::always);
     for (const db::Row& r : rows) {
         if (!r.text("hd_nm").startsWith(prefix, Qt::CaseInsensitive)) continue;
         names->addItem(r.text("hd_nm"));
@@ -170,7 +170,7 @@ void fill_distinct(DistinctSource source, const QString& prefix, QListWidget* li
                                       [&table, &column](const Books& b, const QString& key) {
                                           return distinct_values_kept(b, table, column, key);
                                       });
-    begin(list, nullptr, nullptr, show);
+    begin_filling(list, nullptr, nullptr, show);
     for (const db::Row& r : rows)
         if (r.text("req_fld").startsWith(prefix, Qt::CaseInsensitive)) list->addItem(r.text("req_fld"));
     finish(list, show);
@@ -251,7 +251,7 @@ void list_cash_book_heads_with_place_like(const QString& prefix, QListWidget* na
 void list_head_labels_like(const QString& prefix, QListWidget* labels, QListWidget* ids)
 {
     const auto accounts = firm_accounts(labels);
-    begin(labels, nullptr, ids, Show::when_found_else_keep);
+    begin_filling(labels, nullptr, ids, Show::when_found_else_keep);
     for (const master_lists::Entry& e :
          master_lists::accounts_like(*accounts, prefix, master_lists::Accounts::all, false, main_db().backend())) {
         labels->addItem(e.place.trimmed().isEmpty() ? e.name : e.name + "-" + e.place);
@@ -280,7 +280,7 @@ void fill_distinct_like_listbox(DistinctSource source, QListWidget* list, const 
 
 void list_particulars_like(const QString& prefix, QListWidget* list)
 {
-    begin(list, nullptr, nullptr, Show::when_found);
+    begin_filling(list, nullptr, nullptr, Show::when_found);
     open_connection();
     fill_list_box(list, particulars_beginning(session_books(), prefix), "verdana", 9);
     finish(list, Show::when_found);

@@ -371,8 +371,8 @@ private slots:
         QCOMPARE(delete_lot_by_code(session_books(), c2), LotChange::not_found);
     }
 
-    // "Delete All" takes the firm's purchases of the day with the postings of their bills,
-    // and leaves other days, other firms, hand vouchers and sales returns.
+    // "Delete All" takes the firm's purchases of the day with the postings and bill-wise TDS
+    // of their bills, and leaves other days, other firms, hand vouchers and sales returns.
     void deleting_a_day_keeps_what_is_not_its_purchases()
     {
         const qint64 other_firm = fx->add_firm("Other Firm", "Hubli", false);
@@ -386,6 +386,9 @@ private slots:
         seed::bag(foreign, seed::Bag::gunny, 40);
         c().insert_row("commission_master", {{"hd_id", agent}, {"fid", fx->fid}, {"tr_dt", day}, {"p_bl_no", 5}});
         c().insert_row("p_reg", {{"hd_id", agent}, {"fid", fx->fid}, {"tr_dt", day}, {"tp", 1}});
+        c().insert_row("bill_wise_tds_master", {{"hd_id", agent}, {"fid", fx->fid}, {"tr_dt", day}, {"p_bl_no", 5}});
+        c().insert_row("bill_wise_tds_master", {{"hd_id", agent}, {"fid", fx->fid}, {"tr_dt", day.addDays(1)}, {"p_bl_no", 6}});
+        c().insert_row("bill_wise_tds_master", {{"hd_id", agent}, {"fid", other_firm}, {"tr_dt", day}, {"p_bl_no", 5}});
         c().insert_row("p_reg", {{"hd_id", party}, {"fid", fx->fid}, {"tr_dt", day}, {"tp", 11}});
         const qint64 posting = seed::credit(day, agent, Money(5000), 0, {{"p_bl_no", 5}});
         const qint64 voucher = seed::credit(day, agent, Money(100), 1, {{"p_bl_no", 5}});
@@ -402,6 +405,8 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE lot_code IN (?, ?)", {next_day, foreign}), qint64(2));
         QCOMPARE(count("SELECT COUNT(*) FROM ind_wt_master WHERE lot_code = ?", {foreign}), qint64(1));
         QCOMPARE(count("SELECT COUNT(*) FROM commission_master"), qint64(0));
+        QCOMPARE(count("SELECT COUNT(*) FROM bill_wise_tds_master WHERE fid = ? AND tr_dt = ?", {fx->fid, day}), qint64(0));
+        QCOMPARE(count("SELECT COUNT(*) FROM bill_wise_tds_master"), qint64(2));
         QCOMPARE(count("SELECT COUNT(*) FROM p_reg"), qint64(1));
         QCOMPARE(count("SELECT tp FROM p_reg"), qint64(11));
         QCOMPARE(count("SELECT COUNT(*) FROM cash_book WHERE sr_no = ?", {posting}), qint64(0));

@@ -20,6 +20,11 @@ db::Changed delete_bill_of_date(db::Connection& c, qint64 fid, const QDate& date
                   {fid, date, p_bl_no});
 }
 
+db::Changed delete_of_date(db::Connection& c, qint64 fid, const QDate& date)
+{
+    return c.exec(writes_register("DELETE FROM bill_wise_tds_master WHERE fid = ? AND tr_dt = ?"), {fid, date});
+}
+
 db::Changed renumber_bill(db::Connection& c, qint64 fid, qint64 old_p_bl_no, qint64 p_bl_no)
 {
     return c.exec(writes_register("UPDATE bill_wise_tds_master SET p_bl_no = ? WHERE fid = ? AND p_bl_no = ?"),

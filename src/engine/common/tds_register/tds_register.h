@@ -11,6 +11,8 @@ namespace tds_register {
 db::Changed delete_bill_rows(db::Connection& c, qint64 fid, qint64 p_bl_no, const QDate& date);
 // Deletes the rows of the firm's bill of the day.
 db::Changed delete_bill_of_date(db::Connection& c, qint64 fid, const QDate& date, qint64 p_bl_no);
+// Deletes every row of the firm dated `date`, whatever its bill.
+db::Changed delete_of_date(db::Connection& c, qint64 fid, const QDate& date);
 // The bill's rows take the number `p_bl_no`.
 db::Changed renumber_bill(db::Connection& c, qint64 fid, qint64 old_p_bl_no, qint64 p_bl_no);
 // Every row of the bill goes to the account `target`.

@@ -526,18 +526,18 @@ void WorkbookWriter::close()
             x.writeAttribute(QStringLiteral("Extension"), ext);
             x.writeAttribute(QStringLiteral("ContentType"), type);
         };
-        auto over = [&](const QString& part, const QString& type) {
+        auto add_override = [&](const QString& part, const QString& type) {
             x.writeEmptyElement(QStringLiteral("Override"));
             x.writeAttribute(QStringLiteral("PartName"), QLatin1Char('/') + part);
             x.writeAttribute(QStringLiteral("ContentType"), ct_prefix + type);
         };
         def(QStringLiteral("rels"), QStringLiteral("application/vnd.openxmlformats-package.relationships+xml"));
         def(QStringLiteral("xml"), QStringLiteral("application/xml"));
-        over(QStringLiteral("xl/workbook.xml"), QStringLiteral("sheet.main+xml"));
+        add_override(QStringLiteral("xl/workbook.xml"), QStringLiteral("sheet.main+xml"));
         for (size_t i = 0; i < sheets_.size(); ++i)
-            over(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), QStringLiteral("worksheet+xml"));
-        over(QStringLiteral("xl/styles.xml"), QStringLiteral("styles+xml"));
-        for (const QString& t : table_parts) over(t, QStringLiteral("table+xml"));
+            add_override(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), QStringLiteral("worksheet+xml"));
+        add_override(QStringLiteral("xl/styles.xml"), QStringLiteral("styles+xml"));
+        for (const QString& t : table_parts) add_override(t, QStringLiteral("table+xml"));
         x.writeEndElement();
         parts.prepend({QStringLiteral("[Content_Types].xml"), p.finish()});
     }

@@ -444,12 +444,12 @@ public:
     qint64 pages() const { return pages_; }
 
     // The design's own rows, in order (the first one starts the report).
-    void row(const db::Row& r)
+    void lay_out_row(const db::Row& r)
     {
         take(r);
         prev_ = &r;
     }
-    void row(db::Row&& r)
+    void lay_out_row(db::Row&& r)
     {
         if (!started_) {
             first_held_ = r;
@@ -521,7 +521,7 @@ public:
             begin_block();
             prev_ = nullptr;
             if (i < section_rows.size())
-                for (const db::Row& r : section_rows[i]) row(r);
+                for (const db::Row& r : section_rows[i]) lay_out_row(r);
             end_block();
         }
         if (first) closing(*first);
@@ -976,7 +976,7 @@ Layout lay_out(const Design& design, const db::Rows& rows, const Values& values,
     const db::Row* first = rows.empty() ? nullptr : &rows.front();
     if (first) {
         b.start(first);
-        for (const db::Row& r : rows) b.row(r);
+        for (const db::Row& r : rows) b.lay_out_row(r);
     }
     b.finish(section_rows, first);
     return out;
@@ -1002,7 +1002,7 @@ LayoutWriter::LayoutWriter(const Design& design, const Values& values, std::opti
 
 LayoutWriter::~LayoutWriter() = default;
 
-void LayoutWriter::add(db::Row&& row) { b_->row(std::move(row)); }
+void LayoutWriter::add(db::Row&& row) { b_->lay_out_row(std::move(row)); }
 
 Layout LayoutWriter::finish(const std::vector<db::Rows>& section_rows)
 {
@@ -1042,7 +1042,7 @@ MarkedLayout::MarkedLayout(const Design& design, const Values& values, std::opti
 
 MarkedLayout::~MarkedLayout() = default;
 
-void MarkedLayout::add(db::Row&& row) { b_->row(std::move(row)); }
+void MarkedLayout::add(db::Row&& row) { b_->lay_out_row(std::move(row)); }
 void MarkedLayout::advance(const Run& run) { b_->advance(run); }
 
 void MarkedLayout::end(const std::vector<db::Rows>& section_rows)

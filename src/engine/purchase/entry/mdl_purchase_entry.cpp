@@ -9,6 +9,7 @@
 #include "engine/common/mdl_lot_lookups.h"
 #include "engine/common/lots/lots.h"
 #include "engine/common/purchase_register/purchase_register.h"
+#include "engine/common/tds_register/tds_register.h"
 #include "engine/platform/db.h"
 #include <QStringList>
 #include <utility>
@@ -453,6 +454,8 @@ void delete_day_purchases(const Books& b, const QDate& date)
     journal::delete_purchase_postings_of_date(c, fid, date);
     lots::delete_bags_of_date(c, fid, date);
     commission_register::delete_of_date(c, fid, date);
+    // The TDS filed under the day's bills goes with them, as their commission rows do.
+    tds_register::delete_of_date(c, fid, date);
     // The register also keeps the rows of sales returns (tp above 10): those stay.
     purchase_register::delete_purchases_of_date(c, fid, date);
     lots::delete_lots_of_date(c, fid, date);

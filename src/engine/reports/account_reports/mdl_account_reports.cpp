@@ -4,6 +4,7 @@
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
+#include "engine/common/journal/mdl_journal_reads.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_report.h"
@@ -68,12 +69,8 @@ int fill_receivable_bills(const Books& b, const std::vector<qint64>& hd_ids, con
     std::map<qint64, std::vector<payments::LedgerEntry>> ledgers;
     for (size_t at = 0; at < hd_ids.size(); at += kIdsPerQuery) {
         const size_t n = std::min(hd_ids.size() - at, size_t(kIdsPerQuery));
-        db::Params p{fid, from, as_on};
-        for (size_t i = 0; i < n; ++i) p.push_back(hd_ids[at + i]);
-        const QString marks = QStringList(int(n), "?").join(", ");
-        for (const db::Row& r : c.query("SELECT hd_id, tr_dt, credit, debit FROM cash_book WHERE fid = ? AND tr_dt >= ? "
-                                        "AND tr_dt <= ? AND hd_id IN (" + marks + ") ORDER BY hd_id, tr_dt, sr_no",
-                                        p)) {
+        const std::vector<qint64> slice(hd_ids.begin() + std::ptrdiff_t(at), hd_ids.begin() + std::ptrdiff_t(at + n));
+        for (const db::Row& r : journal::account_rows_of_period(c, fid, from, as_on, slice)) {
             payments::LedgerEntry e;
             e.date = r.date("tr_dt");
             if (!r.is_null("credit")) e.credit = r.money("credit");
@@ -123,7 +120,7 @@ std::optional<int> fill_ledger(const Books& b, const QDate& from, const QDate& t
     // The ordinary accounts' postings, a slice of the journal (by row number) at a time, each
     // written in the journal's own order (the report prints the rows of an account and day in
     // the order they were written); the firm is checked on the rows of the slice.
-    const db::Row span = *c.first("SELECT MIN(sr_no) AS lo, MAX(sr_no) AS hi FROM cash_book");
+    const db::Row span = journal::row_number_span(c);
     constexpr qint64 kRowsPerSlice = 50000;
     std::vector<std::pair<qint64, qint64>> slices;  // from (included) and to (excluded)
     for (qint64 lo = span.i64("lo"); !span.is_null("hi") && lo <= span.i64("hi"); lo += kRowsPerSlice)
@@ -279,15 +276,13 @@ public:
         const QDate first = lo.isValid() ? std::max(lo, from_) : from_;
         const QDate last = hi.isValid() ? std::min(hi.addDays(-1), to_) : to_;
         if (first <= last)
-            books_.db.each_row("SELECT tr_dt, COUNT(*) AS n, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book WHERE "
-                               "fid = ? AND hd_id = ? AND tr_dt >= ? AND tr_dt <= ? GROUP BY tr_dt",
-                               {fid_, a.hd_id, first, last}, [&](db::Row& r) {
-                                   Day& d = days[db::to_date(r.value(0))];
-                                   d.rows += r.i64("n");
-                                   if (!r.is_null("cr")) d.credit += r.money("cr");
-                                   if (!r.is_null("dr")) d.debit += r.money("dr");
-                                   return true;
-                               });
+            journal::each_account_day_sums(books_.db, fid_, a.hd_id, first, last, [&](db::Row& r) {
+                Day& d = days[db::to_date(r.value(0))];
+                d.rows += r.i64("n");
+                if (!r.is_null("cr")) d.credit += r.money("cr");
+                if (!r.is_null("dr")) d.debit += r.money("dr");
+                return true;
+            });
         for (const Opening& o : a.openings) {
             if (!inside(o.date) || (o.date >= from_ && o.date <= to_)) continue;
             Day& d = days[o.date];
@@ -636,27 +631,20 @@ private:
     // read), a day of opening rows alone left out.
     void read_type3_days(db::Connection& c)
     {
-        const QString next = "SELECT MIN(c.tr_dt) FROM cash_book c WHERE c.fid = ? AND c.hd_id = ? AND c.tr_dt > d.day "
-                             "AND c.tr_dt <= ?";
         for (Account& a : accounts_) {
             if (!a.day_totals || !a.has_postings) continue;
             std::map<QDate, qint64> openings;  // the opening rows of a day of the period
             for (const Opening& o : a.openings)
                 if (o.date.isValid() && o.date >= from_ && o.date <= to_) ++openings[o.date];
             std::vector<QDate> days;
-            c.each_row("WITH RECURSIVE d(day) AS (SELECT MIN(c.tr_dt) FROM cash_book c WHERE c.fid = ? AND c.hd_id = ? "
-                       "AND c.tr_dt >= ? AND c.tr_dt <= ? UNION ALL SELECT (" + next + ") FROM d WHERE d.day IS NOT "
-                       "NULL) SELECT day FROM d WHERE day IS NOT NULL",
-                       {fid_, a.hd_id, from_, to_, fid_, a.hd_id, to_}, [&](db::Row& r) {
-                           days.push_back(db::to_date(r.value(0)));
-                           return true;
-                       });
+            journal::each_account_day(c, fid_, a.hd_id, from_, to_, [&](db::Row& r) {
+                days.push_back(db::to_date(r.value(0)));
+                return true;
+            });
             for (const QDate& day : days) {
                 const auto o = openings.find(day);
                 if (o != openings.end() &&
-                    c.scalar("SELECT COUNT(*) FROM cash_book WHERE fid = ? AND hd_id = ? AND tr_dt = ?",
-                             {fid_, a.hd_id, day})
-                            .toLongLong() <= o->second)
+                    journal::account_rows_of_day(c, fid_, a.hd_id, day) <= o->second)
                     continue;
                 a.months[month_of(day)].rows += 1;
             }

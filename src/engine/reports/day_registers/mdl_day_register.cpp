@@ -5,6 +5,7 @@
 #include "engine/common/journal/mdl_charge_totals.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_format.h"
+#include "engine/common/journal/mdl_journal_reads.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"
@@ -101,20 +102,10 @@ std::vector<Correction> correct_day_balance(const Books& b, const QDate& day)
     if (small(delta) && chili > 0) {
         // The bill of the day's first qualifying row on the chili account, then that
         // bill's first row there.
-        db::Params p{fid, day, chili};
-        QString floor;
-        if (*delta > Money()) {
-            floor = " AND debit > ?";
-            p.push_back(Money(1));
-        }
-        const QVariant bill = c.scalar("SELECT p_bl_no FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 0 "
-                                       "AND hd_id = ? AND p_bl_no IS NOT NULL" + floor + " ORDER BY sr_no LIMIT 1",
-                                       p);
+        const std::optional<qint64> bill = journal::first_bill_on_account(
+            c, fid, day, chili, *delta > Money() ? std::optional<Money>(Money(1)) : std::nullopt);
         std::optional<db::Row> row;
-        if (bill.isValid() && !bill.isNull())
-            row = c.first("SELECT sr_no, debit FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 0 AND hd_id = ? "
-                          "AND p_bl_no = ? AND debit IS NOT NULL ORDER BY sr_no LIMIT 1",
-                          {fid, day, chili, bill.toLongLong()});
+        if (bill) row = journal::first_bill_debit_row(c, fid, day, chili, *bill);
         if (row) {
             const Money before = row->money("debit");
             const Money after = before + *delta;
@@ -126,9 +117,7 @@ std::vector<Correction> correct_day_balance(const Books& b, const QDate& day)
     delta = day_difference(c, fid, day);
     const qint64 commission = dr_account(c, fid, kBuyingCommissionAccount);
     if (small(delta) && commission > 0) {
-        const auto row = c.first("SELECT sr_no, credit FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 0 "
-                                 "AND hd_id = ? AND credit IS NOT NULL ORDER BY sr_no LIMIT 1",
-                                 {fid, day, commission});
+        const auto row = journal::first_posting_credit_row(c, fid, day, commission);
         if (row) {
             const Money before = row->money("credit");
             const Money after = before - *delta;
@@ -280,10 +269,7 @@ void dr_commission_sides(const Books& books, const QDate& day, const CommissionR
     const qint64 fid = books.fid;
     const qint64 round_off = dr_account(c, fid, kRoundOffAccount);
     const qint64 packing = dr_account(c, fid, "Packing Account");
-    const Money expenses = Money::from_db(c.scalar(
-        "SELECT COALESCE(SUM(debit), 0) FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 0 "
-        "AND (k_bl_no IS NOT NULL OR v_bl_no IS NOT NULL) AND hd_id <> ? AND hd_id <> ?",
-        {fid, day, packing, round_off}));
+    const Money expenses = journal::agency_bill_debits_of_day(c, fid, day, packing, round_off);
     c.insert_rows("for_final", {"fid", "dt"}, {{fid, day}});
 
     // The day's gross credits of the charge accounts and of the parties (type 1).
@@ -301,9 +287,7 @@ void dr_commission_sides(const Books& books, const QDate& day, const CommissionR
         return it == named.end() ? Money() : it->second;
     };
     const auto round_off_of = [&](const char* link) {
-        return c.first(QString("SELECT SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book WHERE fid = ? AND tr_dt = ? "
-                               "AND hd_id = ? AND %1 IS NOT NULL").arg(link),
-                       {fid, day, round_off});
+        return journal::account_day_sums_of_link(c, fid, day, round_off, link);
     };
     std::optional<Money> farmer_round_off;
     if (const auto r = round_off_of("k_bl_no")) {
@@ -428,11 +412,7 @@ QString day_register_formula(const QDate& day, qint64 fid)
 
 std::vector<DayBalance> bill_posting_days(const db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
-    const db::Rows rows = c.query(
-        "SELECT tr_dt, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book WHERE fid = ? AND entr_tp = 0 "
-        "AND tr_dt >= ? AND tr_dt <= ? AND (p_bl_no IS NOT NULL OR inv_no IS NOT NULL OR v_bl_no IS NOT NULL "
-        "OR k_bl_no IS NOT NULL) GROUP BY tr_dt ORDER BY tr_dt",
-        {fid, from, to});
+    const db::Rows rows = journal::bill_posting_sums_by_day(c, fid, from, to);
     std::vector<DayBalance> out;
     out.reserve(rows.size());
     for (const db::Row& r : rows)

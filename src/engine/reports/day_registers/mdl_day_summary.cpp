@@ -5,6 +5,7 @@
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
+#include "engine/common/journal/mdl_journal_reads.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/journal/mdl_register_columns.h"
 #include "engine/platform/report/report_formula.h"
@@ -15,15 +16,6 @@
 #include <tuple>
 
 namespace day_summary {
-
-namespace {
-
-// The bill-posting rows: the condition of the journal's documents index, written the same
-// way in every query that should read through that index.
-const char* const kDaySummaryDocuments = "(p_bl_no IS NOT NULL OR inv_no IS NOT NULL OR v_bl_no IS NOT NULL OR "
-                                         "k_bl_no IS NOT NULL OR sr_inv_no IS NOT NULL)";
-
-}
 
 // --- The day summary -------------------------------------------------------------------------
 
@@ -104,13 +96,7 @@ Totals summary_totals(const std::vector<Day>& days)
 
 DaySides day_sides(const db::Connection& c, qint64 fid, const QDate& day)
 {
-    const auto r = c.first(
-        "SELECT SUM(CASE WHEN p_bl_no IS NOT NULL THEN credit END) AS pc, "
-        "SUM(CASE WHEN p_bl_no IS NOT NULL THEN debit END) AS pd, "
-        "SUM(CASE WHEN inv_no IS NOT NULL THEN credit END) AS sc, "
-        "SUM(CASE WHEN inv_no IS NOT NULL THEN debit END) AS sd "
-        "FROM cash_book WHERE fid = ? AND tr_dt = ?",
-        {fid, day});
+    const auto r = journal::bill_and_invoice_sums_of_day(c, fid, day);
     DaySides s;
     if (!r) return s;
     s.purchase_credit = r->money("pc");
@@ -135,9 +121,7 @@ QString balance_text(const DaySides& s)
 std::vector<InvoiceSums> day_invoice_sums(const db::Connection& c, qint64 fid, const QDate& day)
 {
     std::vector<InvoiceSums> out;
-    for (const db::Row& r : c.query("SELECT inv_no, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
-                                    "WHERE fid = ? AND tr_dt = ? AND inv_no IS NOT NULL GROUP BY inv_no ORDER BY inv_no",
-                                    {fid, day}))
+    for (const db::Row& r : journal::invoice_sums_of_day(c, fid, day))
         out.push_back({r.i64("inv_no"), r.money("cr"), r.money("dr")});
     return out;
 }
@@ -164,11 +148,7 @@ int post_pca_round_offs(const Books& b, const std::vector<ListedDay>& days)
     // The day's other business: agency bills, k-bills and own sales must balance (or have no
     // row on one side at all).
     std::map<QDate, bool> others_balance;
-    for (const db::Row& r : c.query("SELECT tr_dt, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
-                                    "WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? AND " + QString(kDaySummaryDocuments) +
-                                        " AND (v_bl_no IS NOT NULL OR k_bl_no IS NOT NULL OR "
-                                        "(inv_no IS NOT NULL AND pca_sales IS NULL)) GROUP BY tr_dt",
-                                    {fid, from, to}))
+    for (const db::Row& r : journal::other_document_sums_by_day(c, fid, from, to))
         others_balance[r.date("tr_dt")] = r.is_null("cr") || r.is_null("dr") || r.money("cr") == r.money("dr");
 
     // The day's last PCA sale row, by sr_no.
@@ -177,12 +157,7 @@ int post_pca_round_offs(const Books& b, const std::vector<ListedDay>& days)
         db::Param inv_no, pca_sales;
     };
     std::map<QDate, PcaSaleRow> last_sale;
-    for (const db::Row& r : c.query(
-             "SELECT b.tr_dt, b.q_id, b.inv_no, b.pca_sales FROM cash_book b WHERE b.fid = ? AND b.tr_dt >= ? "
-             "AND b.tr_dt <= ? AND " + QString(kDaySummaryDocuments) + " AND b.pca_sales IS NOT NULL "
-             "AND b.sr_no = (SELECT MAX(l.sr_no) FROM cash_book l WHERE l.fid = b.fid AND l.tr_dt = b.tr_dt "
-             "AND " + kDaySummaryDocuments + " AND l.pca_sales IS NOT NULL)",
-             {fid, from, to}))
+    for (const db::Row& r : journal::last_pca_sale_rows(c, fid, from, to))
         last_sale[r.date("tr_dt")] = {r.i64("q_id"), db::Param(r.value("inv_no")), db::Param(r.value("pca_sales"))};
 
     int cleared = 0;
