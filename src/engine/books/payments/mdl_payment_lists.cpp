@@ -170,11 +170,12 @@ QString ddl_groups(const db::Connection& c, const QString& columns, const QStrin
 {
     const QString unpaid = c.is_sqlite() ? QStringLiteral("cash_book c INDEXED BY ix_cash_book_ddl_unpaid")
                                          : QStringLiteral("cash_book c");
-    // The accounts first, in the list's order, each one's bills from the index in theirs:
-    // a page of the list reads its rows and the accounts before them, never sorts the list.
+    // The accounts first, in the list's order, each one's bills from the index in theirs
+    // (grouped in the list's order, so that SQLite sorts nothing): a page of the list reads
+    // its rows and the accounts before them, never the whole list.
     return "SELECT " + columns + " FROM head_master h CROSS JOIN " + unpaid +
            " WHERE h.fid = ? AND c.hd_id = h.hd_id AND c.fid = h.fid AND c.ddl_tp = 1 AND c.ddl_paid IS NULL "
-           "GROUP BY h.hd_id, h.hd_nm, c.p_bl_no HAVING COALESCE(SUM(c.credit), ?) <> ?" + order;
+           "GROUP BY h.hd_nm, h.hd_id, c.p_bl_no HAVING COALESCE(SUM(c.credit), ?) <> ?" + order;
 }
 
 }

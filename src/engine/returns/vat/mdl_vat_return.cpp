@@ -5,10 +5,8 @@
 #include "engine/returns/mdl_return_files.h"
 #include "engine/sales/mdl_vat_bill.h"
 #include <QDir>
-#include <QHash>
 #include <QLocale>
 #include <QXmlStreamWriter>
-#include <functional>
 
 namespace vat_return {
 
@@ -99,24 +97,6 @@ std::optional<QString> vat_sale_tran_type(const db::Row& r, int kind)
     if (!r.is_null("trantype")) return r.text("trantype");
     if (kind == kE1Kind) return QStringLiteral("E1");
     return std::nullopt;
-}
-
-// Each row `sql` (ending "... IN ") reads of the lines keyed `keys`, in the order of the
-// keys, a block of keys a statement, until `each` returns false.
-void each_line_of(db::Connection& c, const QString& sql, const std::vector<qint64>& keys,
-                  const std::function<bool(const db::Row&)>& each)
-{
-    constexpr size_t kBlock = 200;
-    for (size_t at = 0; at < keys.size(); at += kBlock) {
-        const size_t n = std::min(kBlock, keys.size() - at);
-        db::Params params(keys.begin() + qsizetype(at), keys.begin() + qsizetype(at + n));
-        QHash<qint64, db::Row> rows;
-        for (db::Row& r : c.query(sql + "(" + QStringList(int(n), "?").join(", ") + ")", params)) rows.insert(r.i64("sr_no"), r);
-        for (size_t i = at; i < at + n; ++i) {
-            const auto found = rows.constFind(keys[i]);
-            if (found != rows.constEnd() && !each(*found)) return;
-        }
-    }
 }
 
 } // namespace
@@ -316,23 +296,25 @@ Fill gather_interstate_purchases(db::Connection& c, qint64 fid, const QDate& fro
 Fill gather_interstate_sales(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
     Fill fill = vat_return_fill(c, Kind::interstate_sales, fid, from, to);
-    // The bills' first lines in the order they are filed, found and sorted in the index of
-    // the lines by firm, day and kind alone; each bill's columns are read as the gathering
-    // comes to it, a block of bills at a time: a gathering that stops at a bill reads no
-    // further, and the month's lines are never read whole to be sorted.
-    std::vector<qint64> firsts;
-    c.each_row("SELECT MIN(x.sr_no) AS sr_no FROM invoice_details_master x WHERE x.fid = ? AND x.tranct_date >= ? "
-               "AND x.tranct_date <= ? AND x.tp NOT IN (1, 3, 7, 10, ?) AND x.invoice_number IS NOT NULL AND x.hid IS "
-               "NOT NULL GROUP BY x.tranct_date, x.tp, x.invoice_number, x.hid ORDER BY x.invoice_number, MIN(x.sr_no)",
-               {fid, from, std::min(to, vat_bill::last_vat_day()), kPurchaseReturnKind}, [&](db::Row& r) {
-                   firsts.push_back(r.i64("sr_no"));
-                   return true;
-               });
-    each_line_of(c,
-        "SELECT d.sr_no, d.invoice_number, d.tranct_date, d.tp, d.ttl_amt, d.vat, d.grnd_ttl, d.frt_les, d.lr_frt, d.wt, "
-        "d.trantype, h.hd_nm, h.tin, h.add1, h.pls, i.m_code, i.s_code FROM invoice_details_master d "
-        "LEFT JOIN head_master h ON h.hd_id = d.hid LEFT JOIN item_master i ON i.it_id = d.it_id WHERE d.sr_no IN ",
-        firsts, [&](const db::Row& r) {
+    const QDate last = std::min(to, vat_bill::last_vat_day());
+    // The month's bills are read in the order they are filed from the index of the lines by
+    // number (no sort of the month's lines), over the numbers the month's lines hold, and
+    // as they are gathered: a gathering that stops at a bill reads no further.
+    const QString kinds = "tp NOT IN (1, 3, 7, 10, ?)";
+    const auto numbers = c.first("SELECT MIN(invoice_number) AS lo, MAX(invoice_number) AS hi FROM invoice_details_master "
+                                 "WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ? AND " + kinds,
+                                 {fid, from, last, kPurchaseReturnKind});
+    const QString lines = c.is_sqlite() ? QStringLiteral("invoice_details_master d INDEXED BY ix_invoice_details_fid_no_sr")
+                                        : QStringLiteral("invoice_details_master d");
+    // A month without such lines: a range of no number.
+    const bool any = numbers && !numbers->is_null("lo");
+    c.each_row(
+        "SELECT d.invoice_number, d.tranct_date, d.tp, d.ttl_amt, d.vat, d.grnd_ttl, d.frt_les, d.lr_frt, d.wt, "
+        "d.trantype, h.hd_nm, h.tin, h.add1, h.pls, i.m_code, i.s_code FROM " + lines + " "
+        "LEFT JOIN head_master h ON h.hd_id = d.hid LEFT JOIN item_master i ON i.it_id = d.it_id "
+        "WHERE d.fid = ? AND d.invoice_number >= ? AND d.invoice_number <= ? AND d.tranct_date >= ? AND "
+        "d.tranct_date <= ? AND d." + kinds + " AND " + QString(kVatFirstLine) + " ORDER BY d.invoice_number, d.sr_no",
+        {fid, any ? numbers->i64("lo") : 1, any ? numbers->i64("hi") : 0, from, last, kPurchaseReturnKind}, [&](db::Row& r) {
         const auto codes = vat_return_item_codes(r);
         if (!codes) {
             fill.stop = kNoItemCode;
