@@ -525,6 +525,31 @@ private slots:
         QCOMPARE(int(stopped.lines.size()), 2);
     }
 
+    // A month of more bills than are read at once: saved out of their numbers' order, they
+    // are gathered by number, each once, and a bill far down the month still stops the
+    // gathering there.
+    void a_long_month_of_interstate_sales()
+    {
+        c().exec("UPDATE item_master SET m_code = 12, s_code = 7 WHERE it_id = ?", {chilli});
+        constexpr int kBills = 230;
+        for (int i = 0; i < kBills; ++i) save_sale(registered, (i * 97) % kBills + 1, "100", "1000", 2);
+        QStringList expected;
+        for (int n = 1; n <= kBills; ++n) expected << QString::number(n);
+        const auto numbers = [](const Fill& f) {
+            QStringList out;
+            for (const Line& l : f.lines) out << l.values[is_inv_no];
+            return out;
+        };
+        const Fill f = gather_interstate_sales(c(), fx->fid, QDate(2017, 6, 1), QDate(2017, 6, 30));
+        QCOMPARE(f.stop, QString());
+        QCOMPARE(numbers(f), expected);
+
+        c().exec("UPDATE invoice_details_master SET trantype = NULL WHERE invoice_number = 215");
+        const Fill stopped = gather_interstate_sales(c(), fx->fid, QDate(2017, 6, 1), QDate(2017, 6, 30));
+        QCOMPARE(stopped.stop, QString("Resave Bill No : 215"));
+        QCOMPARE(numbers(stopped), expected.mid(0, 214));
+    }
+
     // F12 of the interstate sales takes negative charges into the total and releases the
     // file, also when a TIN blocks it.
     void interstate_sales_negatives()

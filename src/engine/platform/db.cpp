@@ -221,9 +221,11 @@ void Connection::insert_rows(const QString& table, const QStringList& columns, c
         if (row.size() != size_t(columns.size())) throw Error("A row does not hold one value per column.\n" + head + one_row);
         check_text_lengths(head + one_row, row, backend());
     }
-    // Many rows a statement: on a server each statement is a round trip.
-    constexpr size_t kValuesPerStatement = 2000;
-    for_chunks(rows.size(), kValuesPerStatement / size_t(std::max<qsizetype>(1, columns.size())), [&](size_t from, size_t n) {
+    // Many rows a statement: on a server each statement is a round trip. The file's driver
+    // looks each value's place up among all of its statement's, so there a statement's cost
+    // grows as the square of its values: fewer a statement, the same statement each time.
+    const size_t values_per_statement = backend() == Backend::SQLite ? 300 : 2000;
+    for_chunks(rows.size(), values_per_statement / size_t(std::max<qsizetype>(1, columns.size())), [&](size_t from, size_t n) {
         Params values;
         values.reserve(n * size_t(columns.size()));
         for (size_t r = from; r < from + n; ++r)

@@ -250,6 +250,11 @@ const IndexDef kIndexes[] = {
     // A PCA bill's lines by firm, kind and number (the firm-and-date index would read the
     // firm's whole year of sale lines).
     {"ix_invoice_details_fid_tp_no_dt", "invoice_details_master", "fid, tp, invoice_number, tranct_date"},
+    // A month's sale bills of some kinds by number: the numbers its lines hold, and whether a
+    // line is its bill's first, from this index alone; the bills then in the order of the
+    // number and line from the next, read no further than the month's numbers.
+    {"ix_invoice_details_fid_dt_tp_no_hid", "invoice_details_master", "fid, tranct_date, tp, invoice_number, hid, sr_no"},
+    {"ix_invoice_details_fid_no_sr", "invoice_details_master", "fid, invoice_number, sr_no"},
     // The VAT returns' rows of a month among all its journal rows: the purchase register's
     // rows (local purchases), the interstate purchases' and the agency bills' (local sales).
     {"ix_cash_book_register_rows", "cash_book", "fid, tr_dt", "type_in_reg IS NOT NULL"},

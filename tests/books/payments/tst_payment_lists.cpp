@@ -179,6 +179,47 @@ private slots:
         QCOMPARE(int(ddl_bills(session_books()).size()), 2);
     }
 
+    // The list is read a page at a time: pages of any size, joined, are the whole list in its
+    // order (by name whatever its case, then bill), and its count and total are those of the
+    // listed bills, an over-paid one counted but not summed.
+    void ddl_list_by_pages()
+    {
+        const qint64 zeta = seed::account("Zeta Agency", 1, 21, "Byadgi");
+        const qint64 beta = seed::account("beta Agency", 1, 21, "Byadgi");
+        const qint64 alpha = seed::account("Alpha Agency", 1, 21, "Byadgi");
+        const auto ddl = [](qint64 party, const char* amount, qint64 bill, bool paid = false, qint64 fid = 0) {
+            seed::Columns cols{{"p_bl_no", bill}, {"ddl_tp", 1}};
+            if (paid) cols.push_back({"ddl_paid", 1});
+            seed::credit(d(4, 10), party, rs(amount), 0, cols, fid);
+        };
+        ddl(zeta, "40", 3);
+        ddl(zeta, "10", 1);
+        ddl(zeta, "15", 1);       // a bill of two rows
+        ddl(beta, "100", 5);
+        ddl(beta, "-100", 5);     // sums to nothing: not listed
+        ddl(beta, "-30", 6);      // over-paid
+        ddl(alpha, "70", 9);
+        ddl(alpha, "20", 8);
+        ddl(alpha, "500", 7, true);
+        ddl(alpha, "80", 4, false, other_fid);
+        const QStringList expected{"Alpha Agency/8:20.00", "Alpha Agency/9:70.00", "beta Agency/6:-30.00",
+                                   "Zeta Agency/1:25.00", "Zeta Agency/3:40.00"};
+        const auto listed = [](const std::vector<DdlBill>& bills) {
+            QStringList out;
+            for (const DdlBill& b : bills) out << QString("%1/%2:%3").arg(b.name).arg(b.p_bl_no).arg(b.amount.to_string(2));
+            return out;
+        };
+        QCOMPARE(listed(ddl_bills(session_books())), expected);
+        for (const int size : {1, 2, 3, 5}) {
+            QStringList joined;
+            for (int first = 0; first < 7; first += size) joined << listed(ddl_bills_page(session_books(), first, size));
+            QCOMPARE(joined, expected);
+        }
+        const DdlSummary summary = ddl_summary(session_books());
+        QCOMPARE(summary.bills, 5);
+        QCOMPARE(summary.total, rs("155"));
+    }
+
     // A numbered bill or invoice without its journal row on its own date is listed; a
     // posted bill cannot be un-numbered, an unposted one loses both numbers on its lots.
     void cross_check_and_unnumbering()

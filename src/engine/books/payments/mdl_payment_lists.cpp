@@ -162,23 +162,51 @@ Money list_total(const std::vector<PartyBalance>& parties)
     return total.round(2);
 }
 
-std::vector<DdlBill> ddl_bills(const Books& b)
+namespace {
+
+// The unpaid DD-less rows of the firm's accounts, grouped a party's bill, those summing to 0
+// left out (`columns`: what a group gives). The rows are read through their own small index
+// (an index led by the firm alone would read its whole journal).
+QString ddl_groups(const db::Connection& c, const QString& columns, const QString& order)
 {
-    // The journal's few unpaid DD-less rows are read through their own index; the firm is
-    // checked on those rows (an index led by the firm would read its whole journal).
+    const QString unpaid = c.is_sqlite() ? QStringLiteral("cash_book c INDEXED BY ix_cash_book_ddl_unpaid")
+                                         : QStringLiteral("cash_book c");
+    // The accounts first, in the list's order, each one's bills from the index in theirs
+    // (grouped in the list's order, so that SQLite sorts nothing): a page of the list reads
+    // its rows and the accounts before them, never the whole list.
+    return "SELECT " + columns + " FROM head_master h CROSS JOIN " + unpaid +
+           " WHERE h.fid = ? AND c.hd_id = h.hd_id AND c.fid = h.fid AND c.ddl_tp = 1 AND c.ddl_paid IS NULL "
+           "GROUP BY h.hd_nm, h.hd_id, c.p_bl_no HAVING COALESCE(SUM(c.credit), ?) <> ?" + order;
+}
+
+}
+
+std::vector<DdlBill> ddl_bills_page(const Books& b, int first, int count)
+{
     const db::Connection& c = b.db;
     const db::Rows found = c.query(
-        "SELECT h.hd_id, h.hd_nm, c.p_bl_no, SUM(c.credit) AS amount "
-        "FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
-        "WHERE +c.fid = ? AND c.ddl_tp = 1 AND c.ddl_paid IS NULL "
-        "GROUP BY h.hd_id, h.hd_nm, c.p_bl_no ORDER BY " + db::text_order(c, "h.hd_nm") + ", h.hd_id, c.p_bl_no",
-        {b.fid});
+        ddl_groups(c, "h.hd_id, h.hd_nm, c.p_bl_no, SUM(c.credit) AS amount",
+                   " ORDER BY " + db::text_order(c, "h.hd_nm") + ", h.hd_id, c.p_bl_no LIMIT ? OFFSET ?"),
+        {b.fid, Money(), Money(), count, first});
     std::vector<DdlBill> out;
-    for (const db::Row& r : found) {
-        const Money amount = r.money("amount");
-        if (!amount.is_zero()) out.push_back({r.i64("hd_id"), r.text("hd_nm"), r.i64("p_bl_no"), amount});
-    }
+    out.reserve(found.size());
+    for (const db::Row& r : found) out.push_back({r.i64("hd_id"), r.text("hd_nm"), r.i64("p_bl_no"), r.money("amount")});
     return out;
+}
+
+std::vector<DdlBill> ddl_bills(const Books& b)
+{
+    return ddl_bills_page(b, 0, std::numeric_limits<int>::max());
+}
+
+DdlSummary ddl_summary(const Books& b)
+{
+    const db::Connection& c = b.db;
+    const auto r = c.first("SELECT COUNT(*) AS bills, SUM(CASE WHEN amount > ? THEN amount END) AS total FROM (" +
+                               ddl_groups(c, "SUM(c.credit) AS amount", QString()) + ") g",
+                           {Money(), b.fid, Money(), Money()});
+    if (!r) return {};
+    return {int(r->i64("bills")), r->money("total")};
 }
 
 namespace {

@@ -58,6 +58,15 @@ struct DdlBill {
     Money amount;
 };
 std::vector<DdlBill> ddl_bills(const Books& b);
+// The bills of the list from its `first` (0 the first) on, at most `count`: by party name,
+// party and bill number, as ddl_bills lists them.
+std::vector<DdlBill> ddl_bills_page(const Books& b, int first, int count);
+// How many bills the list holds and the sum of those not over-paid.
+struct DdlSummary {
+    int bills = 0;
+    Money total;
+};
+DdlSummary ddl_summary(const Books& b);
 
 // A purchase bill (the agent, the bill number and the lots' date) or an invoice (the party,
 // the invoice number and its date) that has no journal row of its account, number and date.

@@ -296,14 +296,25 @@ Fill gather_interstate_purchases(db::Connection& c, qint64 fid, const QDate& fro
 Fill gather_interstate_sales(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
     Fill fill = vat_return_fill(c, Kind::interstate_sales, fid, from, to);
-    // Read as the lines are gathered: a gathering that stops at a bill reads no further.
+    const QDate last = std::min(to, vat_bill::last_vat_day());
+    // The month's bills are read in the order they are filed from the index of the lines by
+    // number (no sort of the month's lines), over the numbers the month's lines hold, and
+    // as they are gathered: a gathering that stops at a bill reads no further.
+    const QString kinds = "tp NOT IN (1, 3, 7, 10, ?)";
+    const auto numbers = c.first("SELECT MIN(invoice_number) AS lo, MAX(invoice_number) AS hi FROM invoice_details_master "
+                                 "WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ? AND " + kinds,
+                                 {fid, from, last, kPurchaseReturnKind});
+    const QString lines = c.is_sqlite() ? QStringLiteral("invoice_details_master d INDEXED BY ix_invoice_details_fid_no_sr")
+                                        : QStringLiteral("invoice_details_master d");
+    // A month without such lines: a range of no number.
+    const bool any = numbers && !numbers->is_null("lo");
     c.each_row(
         "SELECT d.invoice_number, d.tranct_date, d.tp, d.ttl_amt, d.vat, d.grnd_ttl, d.frt_les, d.lr_frt, d.wt, "
-        "d.trantype, h.hd_nm, h.tin, h.add1, h.pls, i.m_code, i.s_code FROM invoice_details_master d "
+        "d.trantype, h.hd_nm, h.tin, h.add1, h.pls, i.m_code, i.s_code FROM " + lines + " "
         "LEFT JOIN head_master h ON h.hd_id = d.hid LEFT JOIN item_master i ON i.it_id = d.it_id "
-        "WHERE d.fid = ? AND d.tranct_date >= ? AND d.tranct_date <= ? AND d.tp NOT IN (1, 3, 7, 10, ?) AND " +
-            QString(kVatFirstLine) + " ORDER BY d.invoice_number, d.sr_no",
-        {fid, from, std::min(to, vat_bill::last_vat_day()), kPurchaseReturnKind}, [&](db::Row& r) {
+        "WHERE d.fid = ? AND d.invoice_number >= ? AND d.invoice_number <= ? AND d.tranct_date >= ? AND "
+        "d.tranct_date <= ? AND d." + kinds + " AND " + QString(kVatFirstLine) + " ORDER BY d.invoice_number, d.sr_no",
+        {fid, any ? numbers->i64("lo") : 1, any ? numbers->i64("hi") : 0, from, last, kPurchaseReturnKind}, [&](db::Row& r) {
         const auto codes = vat_return_item_codes(r);
         if (!codes) {
             fill.stop = kNoItemCode;

@@ -9,6 +9,7 @@
 #include "engine/common/mdl_messages.h"
 #include "screens/common/form_style.h"
 #include "engine/platform/db.h"
+#include "engine/platform/guard.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
 #include <QApplication>
@@ -18,8 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <memory>
 
 using namespace payments;
 
@@ -63,26 +64,35 @@ void frm_ddl_cheque::cmd_ddl_Click()
     Frame1->hide();
     reset_grid("Balance ");
     MSFlexGrid1->set_col_width(col::till_today, 2000);
-    std::vector<DdlBill> bills;
+    DdlSummary summary;
     try {
-        bills = ddl_bills(session_books());
+        summary = ddl_summary(session_books());
     } catch (const db::Error& e) {
         show_error(e);
         return;
     }
     Grid* gr = MSFlexGrid1;
-    Money total;
-    for (const DdlBill& b : bills)
-        if (b.amount >= Money()) total += b.amount;
+    const Money total = summary.total;
     gr->set_redraw(false);
-    gr->set_rows(1 + int(bills.size()));
-    if (!bills.empty()) {
-        // A long list's rows are written as the grid comes to them, striped as the list is.
+    gr->set_rows(1 + summary.bills);
+    if (summary.bills > 0) {
+        // The list's rows are read as the grid comes to them, a block at a time, striped as
+        // the list is.
         const int cols = gr->cols();
-        auto held = std::make_shared<const std::vector<DdlBill>>(std::move(bills));
-        gr->set_row_source(1, int(held->size()), [held, cols](int first, int last, Grid::Bulk& cells) {
-            for (int r = first; r <= last; ++r) {
-                const DdlBill& b = (*held)[size_t(r - 1)];
+        gr->set_row_source(1, summary.bills, [gr, cols](int first, int last, Grid::Bulk& cells) {
+            std::vector<DdlBill> bills;
+            try {
+                bills = ddl_bills_page(session_books(), first - 1, last - first + 1);
+            } catch (const db::Error&) {
+                // Asked for while the grid paints: the failure is told after, unless a reader
+                // of every row took it meanwhile to tell it itself.
+                QTimer::singleShot(0, gr, forms::guarded([gr] {
+                    if (const std::exception_ptr e = gr->take_source_error()) std::rethrow_exception(e);
+                }));
+                throw;
+            }
+            for (int r = first; r <= last && size_t(r - first) < bills.size(); ++r) {
+                const DdlBill& b = bills[size_t(r - first)];
                 cells.text(r, col::hd_id, QString::number(b.hd_id));
                 cells.text(r, col::sno, QString::number(r));
                 cells.text(r, col::name, b.name);

@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -152,9 +153,13 @@ void purchase_breakup_window::show_run(const purchase_lists::BreakupRun& run)
     const int total_row = int(run.rows.size()) + 1;
     grid->bulk_fill([&](Grid::Bulk& b) {
         for (int c = 0; c < headings.size(); ++c) b.text(0, c, headings[c]);
-        for (size_t i = 0; i < run.rows.size(); ++i)
-            for (int c = 0; c < kBreakupColumns; ++c) b.text(int(i) + 1, c, run.rows[i][c]);
         for (int c = 0; c < kBreakupColumns; ++c) b.text(total_row, c, run.totals[c]);
+    });
+    // The bills' rows are written as the grid comes to them.
+    auto rows = std::make_shared<const std::vector<QStringList>>(run.rows);
+    grid->set_row_source(1, int(rows->size()), [rows](int first, int last, Grid::Bulk& b) {
+        for (int r = first; r <= last; ++r)
+            for (int c = 0; c < kBreakupColumns; ++c) b.text(r, c, (*rows)[size_t(r - 1)][c]);
     });
     color_grid_row(grid, total_row, kBreakupTotalGrey);
     grid->set_range_fore_color(total_row, 3, total_row, 3, kBreakupTotalRed);
