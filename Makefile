@@ -1,4 +1,5 @@
-# The two commands of the README: `make run` and `make test` (and `make sanitize`, run by CI).
+# The two commands of the README: `make run` and `make test` (`make test SANITIZE=1`, the
+# suites under the sanitizers, as `make sanitize`, is how CI runs them).
 BUILD ?= build
 # make test builds apart: build type Test (-O1, no debug information), the libraries as
 # unity builds; make run keeps its optimised program with debug information in $(BUILD).
@@ -35,8 +36,14 @@ define build_and_run_suites
 	cd $(1) && ctest --output-on-failure -j $(JOBS)
 endef
 
+# SANITIZE=1: the same suites built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (the libraries shared) in build-sanitize/, as make sanitize; CI runs them so, once.
+ifeq ($(SANITIZE),1)
+test: sanitize
+else
 test:
 	$(call build_and_run_suites,$(TEST_BUILD),)
+endif
 
 # The same suites built with AddressSanitizer and UndefinedBehaviorSanitizer (the libraries
 # shared) in build-sanitize/; a fault either finds, or a leak, fails its suite.
