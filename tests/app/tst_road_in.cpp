@@ -30,6 +30,7 @@
 #include "support/read_only_folder.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
+#include "support/sqlite_handle.h"
 #include "support/tls_cluster.h"
 #include "support/workstations.h"
 #include <QCryptographicHash>
@@ -595,6 +596,17 @@ private slots:
             QVERIFY(q.exec("BEGIN IMMEDIATE"));
             QVERIFY(q.exec("INSERT INTO qntr_master (tr_dt) VALUES ('2017-04-01')"));
             ui::seam().answers = {ui::vbCancel};
+            // The other copy's save outlasts any wait: the program's connections are given a
+            // tenth of a second for it (the busy timeout of SQLite's own handle, set as their
+            // first statement goes), so the start is refused at once rather than after the
+            // ten seconds a save of another copy is waited for.
+            db::set_statement_hook([](const QString&) {
+                for (const QString& name : QSqlDatabase::connectionNames()) {
+                    if (name == "tst_other_copy") continue;
+                    if (sqlite3* h = sqlite_handle_of(QSqlDatabase::database(name, false))) sqlite3_busy_timeout(h, 100);
+                }
+            });
+            const auto unhook = qScopeGuard([] { db::set_statement_hook({}); });
             frmSplash::start();
             q.exec("ROLLBACK");
         }

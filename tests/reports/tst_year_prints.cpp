@@ -32,6 +32,8 @@ constexpr int kSuppliers = 30;
 
 int supplier_of(int i) { return i % 10 < 3 ? 0 : i % 10 < 5 ? 1 : 2 + (i * 7) % (kSuppliers - 2); }
 
+QString supplier_name(int s) { return QString(s % 3 == 0 ? "Sri Siddharoodha Commission Agents %1" : "Agent %1").arg(s); }
+
 // The report's pages as a print writes them, each with its form feed.
 QStringList pages_of_text(const QString& text)
 {
@@ -57,7 +59,6 @@ QWidget* shown_preview(QWidget* besides = nullptr)
 class TstYearPrints : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
-    qint64 sgst = 0;
     std::vector<qint64> suppliers;
 
     // Every page of the preview against the print's: the last first, one near the middle,
@@ -111,20 +112,15 @@ class TstYearPrints : public QObject {
         return f;
     }
 
-private slots:
-    void initTestCase()
+    // The suite's year: its accounts, then the bills' journal rows.
+    void seed_the_year()
     {
-        fx = std::make_unique<DbFixture>();
-        YB_REQUIRE_FIXTURE(*fx);
-        QVERIFY(stage_designs(fx->path("Reports"), {"ind_Account_dr.json", "ind_Account_cr.json", "ledger.json"}));
         seed::begin_test(fx->fid);
-        road_links().main_menu = [] {};
-        set_all_rights(true);
-        sgst = seed::account("Input SGST", 100, 24);
+        const qint64 sgst = seed::account("Input SGST", 100, 24);
         const qint64 purchase = seed::account("Dry Chillies Purchase", 3, 24);
         seed::account("Unused Ledger", 100, 9);
         for (int s = 0; s < kSuppliers; ++s)
-            suppliers.push_back(seed::account(QString(s % 3 == 0 ? "Sri Siddharoodha Commission Agents %1" : "Agent %1").arg(s), 1, 21));
+            suppliers.push_back(seed::account(supplier_name(s), 1, 21));
         db::Transaction tx(fx->db());
         for (int s = 0; s < kSuppliers; ++s) seed::credit(QDate(2017, 4, 1), suppliers[size_t(s)], Money(1000 + s), 10);
         seed::credit(QDate(2017, 3, 31), suppliers[0], rs("77.70"), 10);
@@ -154,6 +150,42 @@ private slots:
                       {fx->fid, 999999, QDate(2017, 4, 1), Money(5), 10});
         fx->db().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, debit, entr_tp) VALUES (?, ?, NULL, ?, ?)",
                       {fx->fid, suppliers[0], rs("31.25"), 10});
+    }
+
+private slots:
+    // The year is seeded once for the suite's parts when CTest runs them (the entries
+    // NAME/keep and NAME/drop around them), each part on a copy of its own.
+    void initTestCase()
+    {
+        const SeedStep step = seed_step();
+        if (step == SeedStep::drop) {
+            DbFixture::drop_kept_seed();
+            QSKIP("the kept year is removed");
+        }
+        fx = step == SeedStep::copy ? std::make_unique<DbFixture>(DbFixture::CopyOfKeptSeed{})
+                                    : std::make_unique<DbFixture>();
+        // A part whose copy could not be made fails: skipped, its cases would go unrun.
+        if (step == SeedStep::copy) QVERIFY2(fx->ok(), qPrintable(fx->why()));
+        YB_REQUIRE_FIXTURE(*fx);
+        if (step != SeedStep::copy) seed_the_year();
+        if (step == SeedStep::keep) {
+            QString why;
+            QVERIFY2(fx->keep_as_seed(&why), qPrintable(why));
+            QSKIP("the year is kept for the suite's parts");
+        }
+        if (step == SeedStep::copy) {
+            ui::seam().reset();
+            for (int s = 0; s < kSuppliers; ++s) {
+                suppliers.push_back(fx->db()
+                                        .scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ?",
+                                                {fx->fid, supplier_name(s)})
+                                        .toLongLong());
+                QVERIFY2(suppliers.back() > 0, qPrintable(supplier_name(s)));
+            }
+        }
+        QVERIFY(stage_designs(fx->path("Reports"), {"ind_Account_dr.json", "ind_Account_cr.json", "ledger.json"}));
+        road_links().main_menu = [] {};
+        set_all_rights(true);
     }
     void cleanupTestCase()
     {

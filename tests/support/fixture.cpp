@@ -39,13 +39,14 @@ void with_pg_admin(const QString& setting, const std::function<void(db::Connecti
 }
 
 namespace {
-// Makes `name` as a copy of a database that already holds the base schema. The
-// prepared database is made once per schema (its name carries the schema's digest) by
-// whichever suite comes first, under an advisory lock; every later fixture of the run
+// Makes `name` as a copy of a database that already holds the base schema: `from`, or
+// else the prepared database, made once per schema (its name carries the schema's digest)
+// by whichever suite comes first, under an advisory lock; every later fixture of the run
 // clones it instead of creating some two hundred tables again.
-void create_pg_database_from_template(const QString& setting, const QString& name)
+void create_pg_database_from_template(const QString& setting, const QString& name, const QString& from = QString())
 {
-    const QString tpl = "yb_tpl_" + schema::schema_signature(db::Backend::PostgreSQL).left(16);
+    const QString tpl = !from.isEmpty() ? db::checked_identifier(from)
+                                        : "yb_tpl_" + schema::schema_signature(db::Backend::PostgreSQL).left(16);
     with_pg_admin(setting, [&](db::Connection& a) {
         const auto quietly = [&a](const QString& sql, const db::Params& params = {}) {
             try {
@@ -55,10 +56,11 @@ void create_pg_database_from_template(const QString& setting, const QString& nam
                 return false;
             }
         };
-        quietly("SELECT pg_advisory_lock(7312001)");
-        bool there = false;
+        if (from.isEmpty()) quietly("SELECT pg_advisory_lock(7312001)");
+        // A database to copy that is not there is not made: the copy then fails.
+        bool there = !from.isEmpty();
         try {
-            there = a.first("SELECT 1 FROM pg_database WHERE datname = ?", {tpl}).has_value();
+            if (!there) there = a.first("SELECT 1 FROM pg_database WHERE datname = ?", {tpl}).has_value();
         } catch (const db::Error&) {
         }
         if (!there) {
@@ -79,7 +81,7 @@ void create_pg_database_from_template(const QString& setting, const QString& nam
                 else quietly("DROP DATABASE IF EXISTS " + tmp + " WITH (FORCE)");
             }
         }
-        quietly("SELECT pg_advisory_unlock(7312001)");
+        if (from.isEmpty()) quietly("SELECT pg_advisory_unlock(7312001)");
         // Without the prepared copy the connection creates the database and its schema.
         // A suite's COMMIT does not wait for the disk: every suite's server is the one
         // cluster, whose databases made and dropped by the hundred (each DROP DATABASE a
@@ -102,6 +104,48 @@ void create_pg_database_from_template(const QString& setting, const QString& nam
     });
 }
 
+// libpq's connection to `dbname` on the server the setting names, as libpq finds it from
+// the setting and its own defaults (PGHOST, PGPORT, the socket folder it was built with);
+// null when the setting cannot be read. The caller finishes it.
+PGconn* libpq_connection(const QString& setting, const QString& dbname)
+{
+    QString err;
+    const auto t = db::target_from_path(setting, dbname, QString(), &err);
+    if (!t) return nullptr;
+    std::vector<QByteArray> keys{"dbname"}, values{dbname.toUtf8()};
+    if (!t->pg_host.isEmpty()) {
+        keys.emplace_back("host");
+        values.push_back(QFile::encodeName(t->pg_host));
+    }
+    if (t->pg_port > 0) {
+        keys.emplace_back("port");
+        values.push_back(QByteArray::number(t->pg_port));
+    }
+    std::vector<const char*> k, v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    return PQconnectdbParams(k.data(), v.data(), 0);
+}
+
+// Drops `name` without waiting for the server to end the drop. A dropped database costs the
+// server a checkpoint, seconds on a cluster that many suites keep busy, which no suite needs
+// to wait for: the statement is sent whole and the connection let go, and the server carries
+// the drop out all the same (it reads its socket again only after the drop has committed).
+void drop_pg_database_unwaited(const QString& setting, const QString& name)
+{
+    if (name.isEmpty()) return;
+    PGconn* conn = libpq_connection(setting, "postgres");
+    if (!conn) return;
+    const auto finish = qScopeGuard([&] { PQfinish(conn); });
+    if (PQstatus(conn) != CONNECTION_OK) return;
+    // A blocking connection has sent the whole statement when this returns.
+    PQsendQuery(conn, ("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)").toUtf8().constData());
+}
+
 void drop_pg_database(const QString& setting, const QString& name)
 {
     if (name.isEmpty()) return;
@@ -114,7 +158,20 @@ void drop_pg_database(const QString& setting, const QString& name)
 }
 }
 
-DbFixture::DbFixture(bool seed)
+SeedStep seed_step()
+{
+    if (kept_seed().isEmpty()) return SeedStep::seed_here;
+    const QString step = qEnvironmentVariable("YB_KEPT_SEED_STEP");
+    return step == "keep" ? SeedStep::keep : step == "drop" ? SeedStep::drop : SeedStep::copy;
+}
+
+QString kept_seed() { return qEnvironmentVariable("YB_KEPT_SEED"); }
+
+DbFixture::DbFixture(bool seed) { start(seed, QString()); }
+
+DbFixture::DbFixture(CopyOfKeptSeed) { start(false, kept_seed()); }
+
+void DbFixture::start(bool seed, const QString& kept)
 {
     reset_session();
     ui::use_test_seam();
@@ -131,10 +188,14 @@ DbFixture::DbFixture(bool seed)
         old_db_ = "yb_t" + tag + "_old";
         drop_pg_database(path_setting_, cur_db_);
         drop_pg_database(path_setting_, old_db_);
-        create_pg_database_from_template(path_setting_, cur_db_);
+        create_pg_database_from_template(path_setting_, cur_db_, kept);
         set_catalog_names(cur_db_, old_db_);
     } else {
         set_catalog_names("Q1718", "Q1617");
+        if (!kept.isEmpty() && !QFile::copy(kept, dir_.filePath(current_catalog() + ".sqlite"))) {
+            why_ = "the kept seed " + kept + " could not be copied";
+            return;
+        }
     }
     write_ini(QString());
     try {
@@ -147,15 +208,79 @@ DbFixture::DbFixture(bool seed)
     if (seed) {
         fid = add_firm("Test Traders");
         yr_id = add_year(QDate(2017, 4, 1), QDate(2018, 3, 31));
+    } else if (!kept.isEmpty()) {
+        // The copy's firm and year, current as the seeding fixture left them.
+        const auto firm = main_db().first("SELECT fid, fnm, pls FROM firm_master ORDER BY fid");
+        const auto year = main_db().first("SELECT yr_id, yr_fr, yr_to FROM trnct_master ORDER BY yr_id");
+        if (!firm || !year) {
+            ok_ = false;
+            why_ = "the kept seed " + kept + " holds no firm or no year";
+            return;
+        }
+        fid = session().current_fid = session().fid_arg = firm->i64("fid");
+        session().firm_name = firm->text("fnm");
+        session().firm_place = firm->text("pls");
+        yr_id = session().current_yr_id = year->i64("yr_id");
+        session().year_from = year->date("yr_fr");
+        session().year_to = year->date("yr_to");
     }
+}
+
+bool DbFixture::keep_as_seed(QString* why)
+{
+    const QString kept = kept_seed();
+    if (kept.isEmpty()) {
+        *why = "YB_KEPT_SEED names no place to keep the seed";
+        return false;
+    }
+    drop_kept_seed();
+    if (!postgres_) {
+        // A consistent copy of the open database, made whole apart and then put in place.
+        const QString part = kept + ".part";
+        QFile::remove(part);
+        try {
+            main_db().exec("VACUUM INTO ?", {part});
+        } catch (const db::Error& e) {
+            *why = e.text();
+            return false;
+        }
+        reset_connections();
+        if (!QFile::rename(part, kept)) {
+            *why = "the seed could not be kept as " + kept;
+            return false;
+        }
+        return true;
+    }
+    // The database itself becomes the seed, once no session is on it.
+    reset_connections();
+    bool kept_it = false;
+    with_pg_admin(path_setting_, [&](db::Connection& a) {
+        try {
+            a.exec("ALTER DATABASE " + cur_db_ + " RENAME TO " + db::checked_identifier(kept));
+            kept_it = true;
+        } catch (const db::Error& e) {
+            *why = e.text();
+        }
+    });
+    if (!kept_it && why->isEmpty()) *why = "the server could not be reached";
+    return kept_it;
+}
+
+void DbFixture::drop_kept_seed()
+{
+    const QString kept = kept_seed();
+    if (kept.isEmpty()) return;
+    const QString backend = qEnvironmentVariable("YB_TEST_BACKEND", "sqlite");
+    if (backend.startsWith("postgresql://")) drop_pg_database(backend, db::checked_identifier(kept));
+    else QFile::remove(kept);
 }
 
 DbFixture::~DbFixture()
 {
     reset_connections();
     if (postgres_) {
-        drop_pg_database(path_setting_, cur_db_);
-        drop_pg_database(path_setting_, old_db_);
+        drop_pg_database_unwaited(path_setting_, cur_db_);
+        drop_pg_database_unwaited(path_setting_, old_db_);
     }
     platform::set_program_folder(QString());
     ui::seam().reset();
@@ -206,29 +331,10 @@ bool DbFixture::session_ended(qint64 pid)
 QString DbFixture::server_socket() const
 {
     if (!postgres_) return QString();
-    QString err;
-    const auto t = db::target_from_path(path_setting_, cur_db_, QString(), &err);
-    if (!t) return QString();
-    // Where the suite's own database is, as libpq finds it from the setting and its own
-    // defaults (PGHOST, PGPORT, the socket folder it was built with): libpq is asked by a
-    // connection to that database, which no other server holds.
-    std::vector<QByteArray> keys{"dbname"}, values{cur_db_.toUtf8()};
-    if (!t->pg_host.isEmpty()) {
-        keys.emplace_back("host");
-        values.push_back(QFile::encodeName(t->pg_host));
-    }
-    if (t->pg_port > 0) {
-        keys.emplace_back("port");
-        values.push_back(QByteArray::number(t->pg_port));
-    }
-    std::vector<const char*> k, v;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        k.push_back(keys[i].constData());
-        v.push_back(values[i].constData());
-    }
-    k.push_back(nullptr);
-    v.push_back(nullptr);
-    PGconn* probe = PQconnectdbParams(k.data(), v.data(), 0);
+    // Where the suite's own database is, as libpq finds it: libpq is asked by a connection
+    // to that database, which no other server holds.
+    PGconn* probe = libpq_connection(path_setting_, cur_db_);
+    if (!probe) return QString();
     const auto finish = qScopeGuard([&] { PQfinish(probe); });
     if (PQstatus(probe) != CONNECTION_OK) {
         // A proxy in front of another server would find none of the suite's rows there.

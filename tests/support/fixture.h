@@ -13,6 +13,10 @@ class DbFixture {
 public:
     // `seed` false: an empty database (no firm, no year).
     explicit DbFixture(bool seed = true);
+    // A database that starts as a copy of the kept seed (kept_seed()), its first firm and
+    // year current as the seeding fixture made them; no copy sees another's changes.
+    struct CopyOfKeptSeed {};
+    explicit DbFixture(CopyOfKeptSeed);
     ~DbFixture();
 
     // False (with the reason) when the backend cannot be used; suites then skip, or
@@ -61,7 +65,16 @@ public:
     qint64 add_firm(const QString& name, const QString& place = "Byadgi", bool make_current = true);
     qint64 add_year(const QDate& from, const QDate& to, bool make_current = true);
 
+    // Keeps the current-year database, as it stands, as the kept seed (replacing an older
+    // one); the program's connections are closed and the fixture is not used again. False,
+    // with the reason, when it cannot be kept.
+    bool keep_as_seed(QString* why);
+    // Removes the kept seed, if there is one.
+    static void drop_kept_seed();
+
 private:
+    void start(bool seed, const QString& kept);
+
     QTemporaryDir dir_;
     bool ok_ = false;
     bool postgres_ = false;
@@ -73,6 +86,19 @@ private:
 // Runs `f` on a connection to the PostgreSQL server's maintenance database, reached as
 // the DATABASE/PATH `setting` says; nothing when it cannot be opened.
 void with_pg_admin(const QString& setting, const std::function<void(db::Connection&)>& f);
+
+// A suite run in parts whose year takes long to seed is seeded once for all its parts (the
+// CTest fixture of tests/CMakeLists.txt): YB_KEPT_SEED names where the seeded database is
+// kept (a file on SQLite, a database on PostgreSQL) and YB_KEPT_SEED_STEP the entry's step.
+// Run by hand (no YB_KEPT_SEED), the suite seeds its own year.
+enum class SeedStep {
+    seed_here,   // seed the fixture's own database
+    keep,        // seed it and keep it for the parts (keep_as_seed), running no case
+    copy,        // start from a copy of the kept seed (DbFixture::CopyOfKeptSeed)
+    drop         // remove the kept seed, running no case
+};
+SeedStep seed_step();
+QString kept_seed();
 
 // In initTestCase(): skips (or fails when PostgreSQL is required) when the fixture
 // could not be made.

@@ -1,4 +1,5 @@
 #include "support/rows_read.h"
+#include "support/sqlite_handle.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_connection.h"
 #include <QSqlDriver>
@@ -20,13 +21,7 @@ struct ReadCounter::Impl {
 
 namespace {
 
-sqlite3* handle_of(db::Connection& c)
-{
-    const QSqlDatabase d = c.link().qdb();
-    const QVariant v = d.driver() ? d.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
+sqlite3* handle_of(db::Connection& c) { return sqlite_handle_of(c.link().qdb()); }
 
 int on_profile(unsigned type, void* context, void* statement, void*)
 {
