@@ -1,5 +1,6 @@
 #include "engine/app/mdl_connection.h"
 #include "engine/app/session.h"
+#include "engine/books/payments/mdl_cheque_issue.h"
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
 #include "engine/common/journal/mdl_posting.h"
@@ -212,6 +213,7 @@ private slots:
         QTest::newRow("a voucher deleted") << "deleted";
         QTest::newRow("a purchase bill's number taken off its lots") << "unnumbered";
         QTest::newRow("a purchase bill's register figures stamped") << "stamped";
+        QTest::newRow("a cheque issued for a bill, the bill marked paid") << "cheque";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -220,6 +222,7 @@ private slots:
         seed::begin_test(fx->fid);
         const qint64 fid = fx->fid;
         const qint64 cash = seed::account("Cash"), party = seed::account("Ramesh Traders");
+        const qint64 bank = seed::account("State Bank", 3, 1, "");
         const QDate day(2017, 6, 10);
         const auto voucher = [&](db::Connection& on) {
             posting::Posting p;
@@ -271,6 +274,27 @@ private slots:
                 std::vector<journal::RegisterStamp> stamps(3);
                 for (size_t i = 0; i < stamps.size(); ++i) stamps[i] = {qint64(7 + i), 4, Weight(), 9};
                 QVERIFY(journal::stamp_bill_register_columns(on, fid, day, Money(), stamps) > 0);
+            }
+            if (path == "cheque") {
+                static qint64 bill_no = 40;
+                ++bill_no;
+                seed::credit(day, party, Money(450000), 0, {{"p_bl_no", bill_no}});
+                ChequeIssue q;
+                q.bank_id = bank;
+                q.party_id = party;
+                q.cheque_no = QString::number(100 + bill_no);
+                q.amount = Money(450000);
+                q.date = day;
+                q.bill_no = bill_no;
+                q.mark_bill = true;
+                issue_cheque(session_books().on(on), q);
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ? AND is_ignore IS NOT NULL", {bill_no})
+                             .toLongLong(),
+                         qint64(1));
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE chno = ? AND hd_id = ? AND is_ignore IS NOT NULL",
+                                    {q.cheque_no, party})
+                             .toLongLong(),
+                         qint64(1));
             }
             if (path == "deleted") {
                 const posting::Result r = voucher(c());
