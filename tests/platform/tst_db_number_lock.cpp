@@ -3,9 +3,12 @@
 #include "engine/books/payments/mdl_cheque_issue.h"
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/journal/mdl_register_columns.h"
 #include "engine/common/lots/lots.h"
+#include "engine/sales/cons_bill/mdl_cons_bill.h"
 #include "engine/platform/schema_day_totals.h"
 #include "support/seed_year.h"
 #include "engine/common/mdl_document_save.h"
@@ -214,6 +217,10 @@ private slots:
         QTest::newRow("a purchase bill's number taken off its lots") << "unnumbered";
         QTest::newRow("a purchase bill's register figures stamped") << "stamped";
         QTest::newRow("a cheque issued for a bill, the bill marked paid") << "cheque";
+        QTest::newRow("a posting within a save's transaction that holds no lock") << "posting within";
+        QTest::newRow("an account looked for and added when missing") << "account added";
+        QTest::newRow("a consignment bill removed with its voucher") << "consignment removed";
+        QTest::newRow("every firm's amountless rows removed") << "amountless";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -237,6 +244,10 @@ private slots:
                                  {"lot_number", 1}, {"fid", fid}, {"for_buy", 1}, {"ind_wt", 50.0}};
         };
         const qint64 kept_lot = seed::lot(party, day, 1, 2, Money(1000), 4);
+        const qint64 chilli = path == "consignment removed"
+                                  ? c().insert("INSERT INTO item_master (it_nm, uom, vat) VALUES ('Chilli', 'Kg', ?)",
+                                               {Money(5)}, "it_id")
+                                  : 0;
         const auto work = [&](db::Connection& on) {
             if (path == "posting") voucher(on);
             if (path == "lot") {
@@ -274,6 +285,47 @@ private slots:
                 std::vector<journal::RegisterStamp> stamps(3);
                 for (size_t i = 0; i < stamps.size(); ++i) stamps[i] = {qint64(7 + i), 4, Weight(), 9};
                 QVERIFY(journal::stamp_bill_register_columns(on, fid, day, Money(), stamps) > 0);
+            }
+            if (path == "posting within") {
+                const qint64 q_id = db::run_save(on, [&] {
+                    db::Transaction tx(on);
+                    tx.stores();
+                    on.query("SELECT hd_id FROM head_master WHERE hd_id = ?", {party});
+                    const qint64 q = voucher(on).q_id;
+                    tx.commit();
+                    return q;
+                });
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE q_id = ?", {q_id}).toLongLong(), qint64(2));
+                QCOMPARE(c().scalar("SELECT count(*) FROM qntr_master WHERE id = ?", {q_id}).toLongLong(), qint64(1));
+            }
+            if (path == "account added") {
+                static int made = 0;
+                const QString name = QString("Hamali Account %1").arg(++made);
+                const qint64 id = find_or_create_head(on, fid, name, 3, group_ids::others);
+                QVERIFY(id > 0);
+                QCOMPARE(find_or_create_head(on, fid, name, 3, group_ids::others), id);
+                QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm = ?", {fid, name}).toLongLong(),
+                         qint64(1));
+            }
+            if (path == "consignment removed") {
+                static qint64 number = 20;
+                ++number;
+                cons_bill::Bill bill;
+                bill.date = day;
+                bill.hid = party;
+                bill.lines = {{"Chilli", chilli, Money::from_text("10"), Money::from_text("1234.5"), Money::from_text("5000")}};
+                cons_bill::save(c(), bill::Context::of(session_books()), bill, number);
+                const QString rows = "SELECT count(*) FROM invoice_details_master WHERE hid = ? AND invoice_number = ?";
+                QCOMPARE(c().scalar(rows, {party, number}).toLongLong(), qint64(1));
+                cons_bill::remove(on, bill::Context::of(session_books().on(on)), party, number);
+                QCOMPARE(c().scalar(rows, {party, number}).toLongLong(), qint64(0));
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE inv_no = ? AND entr_tp = 0", {number}).toLongLong(),
+                         qint64(0));
+            }
+            if (path == "amountless") {
+                seed::credit(day, party, Money(0));
+                seed::debit(day, cash, Money(0));
+                QCOMPARE(journal::delete_amountless_rows(on), qint64(2));
             }
             if (path == "cheque") {
                 static qint64 bill_no = 40;
