@@ -2,6 +2,8 @@
 #include "engine/app/session.h"
 #include "engine/books/payments/mdl_cheque_issue.h"
 #include "engine/books/payments/mdl_payment_lists.h"
+#include "engine/books/final_accounts/mdl_trial_balance.h"
+#include "engine/tools/mdl_excel_import.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_groups.h"
@@ -221,6 +223,8 @@ private slots:
         QTest::newRow("an account looked for and added when missing") << "account added";
         QTest::newRow("a consignment bill removed with its voucher") << "consignment removed";
         QTest::newRow("every firm's amountless rows removed") << "amountless";
+        QTest::newRow("the imported vouchers of the listed accounts removed") << "imported removed";
+        QTest::newRow("the firm's cash book removed but its opening balances") << "cash book removed";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -326,6 +330,24 @@ private slots:
                 seed::credit(day, party, Money(0));
                 seed::debit(day, cash, Money(0));
                 QCOMPARE(journal::delete_amountless_rows(on), qint64(2));
+            }
+            if (path == "imported removed") {
+                for (int i = 0; i < 3; ++i)
+                    seed::voucher(day, 0, {{party, Money(80000)}, {cash, Money(-80000)}}, {{"import_no", 1}});
+                trial_balance::Line line;
+                line.kind = trial_balance::Line::Kind::account;
+                line.hd_id = party;
+                line.credit = Money(80000);
+                QCOMPARE(trial_balance::delete_imported_vouchers(session_books().on(on), {line}), qint64(6));
+            }
+            if (path == "cash book removed") {
+                seed::voucher(day, 0, {{party, Money(80000)}, {cash, Money(-80000)}});
+                seed::credit(day.addDays(-80), party, Money(5000), 10);
+                const QString rows = "SELECT count(*) FROM cash_book WHERE fid = ? AND entr_tp <> 10";
+                const qint64 before = c().scalar(rows, {fid}).toLongLong();
+                QCOMPARE(excel_import::delete_cash_book(session_books().on(on)), before);
+                QCOMPARE(c().scalar(rows, {fid}).toLongLong(), qint64(0));
+                QVERIFY(c().scalar("SELECT count(*) FROM cash_book WHERE fid = ? AND entr_tp = 10", {fid}).toLongLong() > 0);
             }
             if (path == "cheque") {
                 static qint64 bill_no = 40;

@@ -291,7 +291,7 @@ qint64 delete_rows_of_date(const Books& b, const QDate& date)
     return c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ?"), {b.fid, date});
 }
 
-qint64 delete_all_but_opening_balances(const Books& b)
+db::Changed delete_all_but_opening_balances(const Books& b)
 {
     db::Connection& c = b.db;
     return c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND entr_tp <> 10"), {b.fid});
