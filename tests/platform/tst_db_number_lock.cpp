@@ -3,6 +3,7 @@
 #include "engine/books/payments/mdl_cheque_issue.h"
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
+#include "engine/books/final_accounts/mdl_trial_balance_details.h"
 #include "engine/tools/mdl_excel_import.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
 #include "engine/common/mdl_account_lookups.h"
@@ -225,6 +226,7 @@ private slots:
         QTest::newRow("every firm's amountless rows removed") << "amountless";
         QTest::newRow("the imported vouchers of the listed accounts removed") << "imported removed";
         QTest::newRow("the firm's cash book removed but its opening balances") << "cash book removed";
+        QTest::newRow("closing balances written off against the discount account") << "discounts";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -252,6 +254,10 @@ private slots:
                                   ? c().insert("INSERT INTO item_master (it_nm, uom, vat) VALUES ('Chilli', 'Kg', ?)",
                                                {Money(5)}, "it_id")
                                   : 0;
+        if (path == "discounts") {
+            tb_details::ensure_discount_account(session_books());
+            seed::account("Loose Account");
+        }
         const auto work = [&](db::Connection& on) {
             if (path == "posting") voucher(on);
             if (path == "lot") {
@@ -348,6 +354,11 @@ private slots:
                 QCOMPARE(excel_import::delete_cash_book(session_books().on(on)), before);
                 QCOMPARE(c().scalar(rows, {fid}).toLongLong(), qint64(0));
                 QVERIFY(c().scalar("SELECT count(*) FROM cash_book WHERE fid = ? AND entr_tp = 10", {fid}).toLongLong() > 0);
+            }
+            if (path == "discounts") {
+                const std::vector<tb_details::DiscountRow> rows{{"Loose Account", Money(500000), Money()},
+                                                                {"Ramesh Traders", Money(), Money(25000)}};
+                QCOMPARE(tb_details::post_discounts(session_books().on(on), rows, day), 2);
             }
             if (path == "cheque") {
                 static qint64 bill_no = 40;
