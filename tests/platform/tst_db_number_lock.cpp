@@ -1,10 +1,17 @@
 #include "engine/app/mdl_connection.h"
 #include "engine/app/session.h"
+#include "engine/books/payments/mdl_cheque_issue.h"
 #include "engine/books/payments/mdl_payment_lists.h"
+#include "engine/books/final_accounts/mdl_trial_balance.h"
+#include "engine/books/final_accounts/mdl_trial_balance_details.h"
+#include "engine/tools/mdl_excel_import.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/journal/mdl_register_columns.h"
 #include "engine/common/lots/lots.h"
+#include "engine/sales/cons_bill/mdl_cons_bill.h"
 #include "engine/platform/schema_day_totals.h"
 #include "support/seed_year.h"
 #include "engine/common/mdl_document_save.h"
@@ -212,6 +219,14 @@ private slots:
         QTest::newRow("a voucher deleted") << "deleted";
         QTest::newRow("a purchase bill's number taken off its lots") << "unnumbered";
         QTest::newRow("a purchase bill's register figures stamped") << "stamped";
+        QTest::newRow("a cheque issued for a bill, the bill marked paid") << "cheque";
+        QTest::newRow("a posting within a save's transaction that holds no lock") << "posting within";
+        QTest::newRow("an account looked for and added when missing") << "account added";
+        QTest::newRow("a consignment bill removed with its voucher") << "consignment removed";
+        QTest::newRow("every firm's amountless rows removed") << "amountless";
+        QTest::newRow("the imported vouchers of the listed accounts removed") << "imported removed";
+        QTest::newRow("the firm's cash book removed but its opening balances") << "cash book removed";
+        QTest::newRow("closing balances written off against the discount account") << "discounts";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -220,6 +235,7 @@ private slots:
         seed::begin_test(fx->fid);
         const qint64 fid = fx->fid;
         const qint64 cash = seed::account("Cash"), party = seed::account("Ramesh Traders");
+        const qint64 bank = seed::account("State Bank", 3, 1, "");
         const QDate day(2017, 6, 10);
         const auto voucher = [&](db::Connection& on) {
             posting::Posting p;
@@ -234,6 +250,14 @@ private slots:
                                  {"lot_number", 1}, {"fid", fid}, {"for_buy", 1}, {"ind_wt", 50.0}};
         };
         const qint64 kept_lot = seed::lot(party, day, 1, 2, Money(1000), 4);
+        const qint64 chilli = path == "consignment removed"
+                                  ? c().insert("INSERT INTO item_master (it_nm, uom, vat) VALUES ('Chilli', 'Kg', ?)",
+                                               {Money(5)}, "it_id")
+                                  : 0;
+        if (path == "discounts") {
+            tb_details::ensure_discount_account(session_books());
+            seed::account("Loose Account");
+        }
         const auto work = [&](db::Connection& on) {
             if (path == "posting") voucher(on);
             if (path == "lot") {
@@ -271,6 +295,91 @@ private slots:
                 std::vector<journal::RegisterStamp> stamps(3);
                 for (size_t i = 0; i < stamps.size(); ++i) stamps[i] = {qint64(7 + i), 4, Weight(), 9};
                 QVERIFY(journal::stamp_bill_register_columns(on, fid, day, Money(), stamps) > 0);
+            }
+            if (path == "posting within") {
+                const qint64 q_id = db::run_save(on, [&] {
+                    db::Transaction tx(on);
+                    tx.stores();
+                    on.query("SELECT hd_id FROM head_master WHERE hd_id = ?", {party});
+                    const qint64 q = voucher(on).q_id;
+                    tx.commit();
+                    return q;
+                });
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE q_id = ?", {q_id}).toLongLong(), qint64(2));
+                QCOMPARE(c().scalar("SELECT count(*) FROM qntr_master WHERE id = ?", {q_id}).toLongLong(), qint64(1));
+            }
+            if (path == "account added") {
+                static int made = 0;
+                const QString name = QString("Hamali Account %1").arg(++made);
+                const qint64 id = find_or_create_head(on, fid, name, 3, group_ids::others);
+                QVERIFY(id > 0);
+                QCOMPARE(find_or_create_head(on, fid, name, 3, group_ids::others), id);
+                QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm = ?", {fid, name}).toLongLong(),
+                         qint64(1));
+            }
+            if (path == "consignment removed") {
+                static qint64 number = 20;
+                ++number;
+                cons_bill::Bill bill;
+                bill.date = day;
+                bill.hid = party;
+                bill.lines = {{"Chilli", chilli, Money::from_text("10"), Money::from_text("1234.5"), Money::from_text("5000")}};
+                cons_bill::save(c(), bill::Context::of(session_books()), bill, number);
+                const QString rows = "SELECT count(*) FROM invoice_details_master WHERE hid = ? AND invoice_number = ?";
+                QCOMPARE(c().scalar(rows, {party, number}).toLongLong(), qint64(1));
+                cons_bill::remove(on, bill::Context::of(session_books().on(on)), party, number);
+                QCOMPARE(c().scalar(rows, {party, number}).toLongLong(), qint64(0));
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE inv_no = ? AND entr_tp = 0", {number}).toLongLong(),
+                         qint64(0));
+            }
+            if (path == "amountless") {
+                seed::credit(day, party, Money(0));
+                seed::debit(day, cash, Money(0));
+                QCOMPARE(journal::delete_amountless_rows(on), qint64(2));
+            }
+            if (path == "imported removed") {
+                for (int i = 0; i < 3; ++i)
+                    seed::voucher(day, 0, {{party, Money(80000)}, {cash, Money(-80000)}}, {{"import_no", 1}});
+                trial_balance::Line line;
+                line.kind = trial_balance::Line::Kind::account;
+                line.hd_id = party;
+                line.credit = Money(80000);
+                QCOMPARE(trial_balance::delete_imported_vouchers(session_books().on(on), {line}), qint64(6));
+            }
+            if (path == "cash book removed") {
+                seed::voucher(day, 0, {{party, Money(80000)}, {cash, Money(-80000)}});
+                seed::credit(day.addDays(-80), party, Money(5000), 10);
+                const QString rows = "SELECT count(*) FROM cash_book WHERE fid = ? AND entr_tp <> 10";
+                const qint64 before = c().scalar(rows, {fid}).toLongLong();
+                QCOMPARE(excel_import::delete_cash_book(session_books().on(on)), before);
+                QCOMPARE(c().scalar(rows, {fid}).toLongLong(), qint64(0));
+                QVERIFY(c().scalar("SELECT count(*) FROM cash_book WHERE fid = ? AND entr_tp = 10", {fid}).toLongLong() > 0);
+            }
+            if (path == "discounts") {
+                const std::vector<tb_details::DiscountRow> rows{{"Loose Account", Money(500000), Money()},
+                                                                {"Ramesh Traders", Money(), Money(25000)}};
+                QCOMPARE(tb_details::post_discounts(session_books().on(on), rows, day), 2);
+            }
+            if (path == "cheque") {
+                static qint64 bill_no = 40;
+                ++bill_no;
+                seed::credit(day, party, Money(450000), 0, {{"p_bl_no", bill_no}});
+                ChequeIssue q;
+                q.bank_id = bank;
+                q.party_id = party;
+                q.cheque_no = QString::number(100 + bill_no);
+                q.amount = Money(450000);
+                q.date = day;
+                q.bill_no = bill_no;
+                q.mark_bill = true;
+                issue_cheque(session_books().on(on), q);
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ? AND is_ignore IS NOT NULL", {bill_no})
+                             .toLongLong(),
+                         qint64(1));
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE chno = ? AND hd_id = ? AND is_ignore IS NOT NULL",
+                                    {q.cheque_no, party})
+                             .toLongLong(),
+                         qint64(1));
             }
             if (path == "deleted") {
                 const posting::Result r = voucher(c());

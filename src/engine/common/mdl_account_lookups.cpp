@@ -250,56 +250,65 @@ qint64 lookup_id_by_value(const Books& b, const QString& table, const QString& c
 qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, int tp, qint64 gr_id)
 {
     if (auto id = head_of_firm_named(c, fid, name)) return *id;
-    // Look again once no other writer can add the account between the look and the add,
-    // unless the transaction found it missing while it already kept them out.
-    db::Transaction tx(c, {"head_master"});
-    const HeadsReadAhead* ahead = heads_ahead_for(c, fid);
-    if (!ahead || !ahead->absent_under_lock.contains(name.toLower()))
-        if (auto id = head_named_in_database(c, fid, name)) {
-            tx.commit();
-            return *id;
-        }
     gr_id = group_of_new_account(name, gr_id);
-    // An account made here has no TIN or GSTIN: an unregistered dealer (1), as the start-up
-    // would mark it. One whose key was taken ahead goes with the save's next statements.
-    const qint64 reserved = ahead && ahead->absent_under_lock.contains(name.toLower())
-                                ? ahead->reserved.value(name.toLower(), 0)
-                                : 0;
-    if (reserved > 0) {
-        heads_ahead().reserved.remove(name.toLower());
-        c.exec(heads::sql("INSERT INTO head_master (hd_id, fid, hd_nm, tp, gr_id, dlr_type) VALUES (?, ?, ?, ?, ?, ?)"),
-               {reserved, fid, name, tp, gr_id, 1});
-    }
-    const qint64 id =
-        reserved > 0
-            ? reserved
-            : c.insert(heads::sql("INSERT INTO head_master (fid, hd_nm, tp, gr_id, dlr_type) VALUES (?, ?, ?, ?, ?)"),
-                       {fid, name, tp, gr_id, 1}, "hd_id");
-    tx.commit();
-    if (heads_ahead_for(c, fid)) {
-        heads_ahead().by_name.insert(name.toLower(), id);
-        heads_ahead().ids.insert(id);
-    }
-    return id;
+    // Look again under the firm's lock, so that no other writer adds the account between the
+    // look and the add, unless the transaction found it missing while it already kept them
+    // out. On a server, in a transaction of its own, the look and the new account's key
+    // (from its sequence) are read first and the lock goes with the account's row and
+    // COMMIT, the look read again under it (db::run_save).
+    const QString lower = name.toLower();
+    return db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("head_master", fid);
+        const HeadsReadAhead* ahead = heads_ahead_for(c, fid);
+        const bool absent_under_lock = ahead && ahead->absent_under_lock.contains(lower);
+        if (!absent_under_lock)
+            if (auto id = head_named_in_database(c, fid, name)) {
+                tx.commit();
+                return *id;
+            }
+        // An account made here has no TIN or GSTIN: an unregistered dealer (1), as the
+        // start-up would mark it. One whose key was taken ahead goes with the save's next
+        // statements.
+        qint64 id = absent_under_lock ? ahead->reserved.value(lower, 0) : 0;
+        if (id > 0) heads_ahead().reserved.remove(lower);
+        else if (!c.is_sqlite())
+            id = c.scalar("SELECT nextval(pg_get_serial_sequence('head_master', 'hd_id'))").toLongLong();
+        if (id > 0)
+            c.exec(heads::sql("INSERT INTO head_master (hd_id, fid, hd_nm, tp, gr_id, dlr_type) VALUES (?, ?, ?, ?, ?, ?)"),
+                   {id, fid, name, tp, gr_id, 1});
+        else
+            id = c.insert(heads::sql("INSERT INTO head_master (fid, hd_nm, tp, gr_id, dlr_type) VALUES (?, ?, ?, ?, ?)"),
+                          {fid, name, tp, gr_id, 1}, "hd_id");
+        tx.commit();
+        if (heads_ahead_for(c, fid)) {
+            heads_ahead().by_name.insert(lower, id);
+            heads_ahead().ids.insert(id);
+        }
+        return id;
+    });
 }
 
 qint64 make_head_unless_named(db::Connection& c, qint64 fid, const QString& name, int tp, qint64 gr_id)
 {
-    // The lock goes with the add: nothing waits for it before.
-    db::Transaction tx(c);
-    tx.lock("head_master");
-    // An account made here has no TIN or GSTIN: an unregistered dealer (1), as the start-up
-    // would mark it.
-    c.exec(heads::sql("INSERT INTO head_master (fid, hd_nm, tp, gr_id, dlr_type) SELECT ?, ?, ?, ?, ? "
-                      "WHERE NOT EXISTS (SELECT 1 FROM head_master WHERE fid = ? AND hd_nm = ?)"),
-           {fid, name, tp, group_of_new_account(name, gr_id), 1, fid, name});
-    auto id = std::make_shared<qint64>(0);
-    const auto [by_name, by_name_params] = heads::first_of_name_read(fid, name);
-    c.ahead().read_ahead(by_name, by_name_params, [id](db::Row&& r) {
-        if (*id == 0) *id = r.i64("hd_id");
+    // The firm's lock goes with the add, the read of the account and COMMIT, in one batch:
+    // nothing waits for it before.
+    return db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("head_master", fid);
+        // An account made here has no TIN or GSTIN: an unregistered dealer (1), as the
+        // start-up would mark it.
+        c.exec(heads::sql("INSERT INTO head_master (fid, hd_nm, tp, gr_id, dlr_type) SELECT ?, ?, ?, ?, ? "
+                          "WHERE NOT EXISTS (SELECT 1 FROM head_master WHERE fid = ? AND hd_nm = ?)"),
+               {fid, name, tp, group_of_new_account(name, gr_id), 1, fid, name});
+        auto id = std::make_shared<qint64>(0);
+        const auto [by_name, by_name_params] = heads::first_of_name_read(fid, name);
+        c.ahead().read_ahead(by_name, by_name_params, [id](db::Row&& r) {
+            if (*id == 0) *id = r.i64("hd_id");
+        });
+        tx.commit();
+        return *id;
     });
-    tx.commit();
-    return *id;
 }
 
 qint64 head_id_by_name_or_create(const Books& b, const QString& name)

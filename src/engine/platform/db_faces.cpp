@@ -43,6 +43,8 @@ int TransactionUnderWay::transaction_depth() const { return c_.transaction_depth
 quint64 TransactionUnderWay::transaction_serial() const { return c_.transaction_serial(); }
 bool TransactionUnderWay::writers_held_off() const { return c_.writers_held_off(); }
 void TransactionUnderWay::defer_number_lock(bool deferred) { c_.defer_number_lock(deferred); }
+bool TransactionUnderWay::lock_waits_for_a_write() const { return c_.lock_deferred(); }
+
 bool TransactionUnderWay::saves_may_be_overtaken() const
 {
     return !detail::dialect_of(c_.backend()).begin_holds_writers();

@@ -105,6 +105,10 @@ public:
     bool writers_held_off() const;
     // For run_save: while set, a transaction's number lock goes with its first write.
     void defer_number_lock(bool deferred);
+    // The transaction asked for its number lock and the lock waits for its first write (in
+    // run_save): that write and what follows it up to the next wait go to the server in one
+    // batch, the lock at its head.
+    bool lock_waits_for_a_write() const;
     // Whether another copy's save may come between a save's reads and its number lock (a
     // server's: the file's transaction holds every other writer off from its BEGIN).
     bool saves_may_be_overtaken() const;

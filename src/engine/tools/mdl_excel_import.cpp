@@ -6,6 +6,7 @@
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/settings.h"
 #include <QHash>
@@ -428,10 +429,10 @@ SaveResult save_account_statement(const Books& b, const Rows& grid)
 qint64 delete_cash_book(const Books& b)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"cash_book"});
-    const qint64 n = journal::delete_all_but_opening_balances(b.on(c));
-    tx.commit();
-    return n;
+    // The firm's lock with the delete and COMMIT in one batch; the count told once committed.
+    return journal::as_journal_save(c, b.fid, [&](std::vector<db::Changed>& changed) {
+        changed.push_back(journal::delete_all_but_opening_balances(b.on(c)));
+    });
 }
 
 }

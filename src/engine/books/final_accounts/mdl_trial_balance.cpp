@@ -5,7 +5,9 @@
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_trading_expenses.h"
 #include "engine/common/journal/mdl_journal_totals.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/platform/db.h"
+#include <set>
 
 namespace trial_balance {
 
@@ -131,20 +133,22 @@ RenameResult rename_account(const Books& b, qint64 hd_id, const QString& name)
 qint64 delete_imported_vouchers(const Books& b, const std::vector<Line>& listed)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"cash_book"});
-    qint64 deleted = 0;
     const qint64 fid = b.fid;
-    for (const Line& l : listed) {
-        if (l.kind != Line::Kind::account || l.hd_id <= 0) continue;
-        // A debit line looks for a credit of exactly 0, as its empty credit cell reads.
-        const Money credit = l.credit.value_or(Money());
-        for (const db::Row& v : c.query("SELECT DISTINCT q_id FROM cash_book WHERE fid = ? AND hd_id = ? AND "
-                                        "entr_tp = 0 AND import_no IS NOT NULL AND credit = ? AND q_id IS NOT NULL",
-                                        {fid, l.hd_id, credit}))
-            deleted += journal::delete_voucher_postings(c, fid, v.i64("q_id"));
-    }
-    tx.commit();
-    return deleted;
+    // Every listed account's imported vouchers are read first; the firm's lock goes with
+    // their deletes and COMMIT, the reads read again under it (journal::as_journal_save).
+    return journal::as_journal_save(c, fid, [&](std::vector<db::Changed>& changed) {
+        std::set<qint64> vouchers;
+        for (const Line& l : listed) {
+            if (l.kind != Line::Kind::account || l.hd_id <= 0) continue;
+            // A debit line looks for a credit of exactly 0, as its empty credit cell reads.
+            const Money credit = l.credit.value_or(Money());
+            for (const db::Row& v : c.query("SELECT DISTINCT q_id FROM cash_book WHERE fid = ? AND hd_id = ? AND "
+                                            "entr_tp = 0 AND import_no IS NOT NULL AND credit = ? AND q_id IS NOT NULL",
+                                            {fid, l.hd_id, credit}))
+                vouchers.insert(v.i64("q_id"));
+        }
+        for (qint64 q : vouchers) changed.push_back(journal::delete_voucher_postings(c, fid, q));
+    });
 }
 
 }

@@ -1,6 +1,7 @@
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
 #include "engine/common/heads/heads.h"
 #include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_document_save.h"
 #include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_head_group.h"
 #include "engine/common/mdl_format.h"
@@ -277,39 +278,80 @@ qint64 ensure_discount_account(const Books& b)
     return id;
 }
 
+namespace {
+
+// The write-off's save: the accounts by name and a voucher id a voucher read in its first
+// wait, then the firm's lock with the vouchers' rows and COMMIT in its last.
+class DiscountsSave final : public document_save::Document {
+public:
+    DiscountsSave(db::Connection&, const Books& b, const std::vector<DiscountRow>& rows, const QDate& date)
+        : b_(b), rows_(rows), date_(date)
+    {
+    }
+    int result() const { return vouchers_; }
+
+    QString lock_key() const override { return "cash_book"; }
+    void declare_reads(document_save::Ahead& ahead) override
+    {
+        QStringList names{QString(kDiscountAccount)};
+        for (const DiscountRow& r : rows_) names << r.name;
+        ahead.accounts(b_.fid, names, {}, {});
+        for (const DiscountRow& r : rows_)
+            for (const Money& side : {r.cb_cr, r.cb_dr})
+                if (side > Money()) ids_.push_back(ahead.voucher_id(date_));
+    }
+    void check_read() override
+    {
+        discount_ = discount_account_id(b_);
+        if (discount_ == 0) throw db::Error(QString("The account \"%1\" is missing.").arg(kDiscountAccount));
+        accounts_.reserve(rows_.size());
+        for (const DiscountRow& r : rows_) {
+            const qint64 id = head_of_firm_named(b_.db, b_.fid, r.name).value_or(0);
+            if (id == 0 && (r.cb_cr > Money() || r.cb_dr > Money()))
+                throw db::Error(QString("The account \"%1\" is not an account of this firm.").arg(r.name));
+            accounts_.push_back(id);
+        }
+    }
+    std::optional<db::SavedDocument> take_number() override { return std::nullopt; }
+    void write_rows(document_save::Ahead&) override {}
+    void post() override
+    {
+        size_t taken = 0;
+        const auto post_one = [&](posting::Line first, posting::Line second) {
+            posting::Posting p;
+            p.date = date_;
+            p.entr_tp = 0;
+            p.voucher = posting::VoucherId::fresh;
+            p.common = {{"prt", QString(kDiscountParticulars)}, {"tranct_date", date_}};
+            p.lines = {std::move(first), std::move(second)};
+            posting::given_voucher_sent_ahead(p, ids_[taken++].value());
+            posting::post(b_, p);
+            ++vouchers_;
+        };
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            const DiscountRow& r = rows_[i];
+            if (r.cb_cr > Money())
+                post_one(posting::Line::credit(discount_, r.cb_cr), posting::Line::debit(accounts_[i], r.cb_cr));
+            if (r.cb_dr > Money())
+                post_one(posting::Line::credit(accounts_[i], r.cb_dr), posting::Line::debit(discount_, r.cb_dr));
+        }
+    }
+
+private:
+    const Books& b_;
+    const std::vector<DiscountRow>& rows_;
+    const QDate date_;
+    std::vector<document_save::TakenVoucherId> ids_;
+    qint64 discount_ = 0;
+    std::vector<qint64> accounts_;
+    int vouchers_ = 0;
+};
+
+}
+
 int post_discounts(const Books& b, const std::vector<DiscountRow>& rows, const QDate& date)
 {
-    db::Connection& c = b.db;
-    db::Transaction tx(c, {"cash_book"});
-    const qint64 fid = b.fid;
-    const qint64 discount = discount_account_id(b);
-    if (discount == 0) throw db::Error(QString("The account \"%1\" is missing.").arg(kDiscountAccount));
-    std::vector<qint64> ids;
-    ids.reserve(rows.size());
-    for (const DiscountRow& r : rows) {
-        const qint64 id = head_of_firm_named(c, fid, r.name).value_or(0);
-        if (id == 0 && (r.cb_cr > Money() || r.cb_dr > Money()))
-            throw db::Error(QString("The account \"%1\" is not an account of this firm.").arg(r.name));
-        ids.push_back(id);
-    }
-    int vouchers = 0;
-    auto post = [&](posting::Line first, posting::Line second) {
-        posting::Posting p;
-        p.date = date;
-        p.entr_tp = 0;
-        p.voucher = posting::VoucherId::fresh;
-        p.common = {{"prt", QString(kDiscountParticulars)}, {"tranct_date", date}};
-        p.lines = {std::move(first), std::move(second)};
-        posting::post(b.on(c), p);
-        ++vouchers;
-    };
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const DiscountRow& r = rows[i];
-        if (r.cb_cr > Money()) post(posting::Line::credit(discount, r.cb_cr), posting::Line::debit(ids[i], r.cb_cr));
-        if (r.cb_dr > Money()) post(posting::Line::credit(ids[i], r.cb_dr), posting::Line::debit(discount, r.cb_dr));
-    }
-    tx.commit();
-    return vouchers;
+    return document_save::run<DiscountsSave>(b.db, b.fid, b, rows, date);
 }
 
 }

@@ -291,7 +291,7 @@ qint64 delete_rows_of_date(const Books& b, const QDate& date)
     return c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ?"), {b.fid, date});
 }
 
-qint64 delete_all_but_opening_balances(const Books& b)
+db::Changed delete_all_but_opening_balances(const Books& b)
 {
     db::Connection& c = b.db;
     return c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND entr_tp <> 10"), {b.fid});
@@ -317,12 +317,12 @@ std::vector<std::pair<QString, db::Params>> amountless_row_looks()
 
 qint64 delete_amountless_rows(db::Connection& c)
 {
-    db::Transaction tx(c, {"cash_book"});
-    qint64 n = 0;
-    for (const Condition& condition : amountless_row_conditions())
-        n += c.exec(sql("DELETE FROM cash_book WHERE " + condition.sql), condition.params);
-    tx.commit();
-    return n;
+    // Every firm's rows: the database's lock (no firm named), sent with the deletes and
+    // COMMIT in one batch; the counts are told once committed.
+    return journal::as_journal_save(c, 0, [&](std::vector<db::Changed>& changed) {
+        for (const Condition& condition : amountless_row_conditions())
+            changed.push_back(c.exec(sql("DELETE FROM cash_book WHERE " + condition.sql), condition.params));
+    });
 }
 
 qint64 move_account_rows(const Books& b, qint64 from_hd_id, qint64 to_hd_id)

@@ -132,7 +132,7 @@ qint64 delete_all_opening_balances(const Books& b);
 // replaces the whole opening day. Returns the rows deleted.
 qint64 delete_rows_of_date(const Books& b, const QDate& date);
 // Every row of the firm but its opening balances; rows without an entry type stay too.
-// Returns the rows deleted.
-qint64 delete_all_but_opening_balances(const Books& b);
+// Returns the rows deleted (on a server, waited for when read).
+db::Changed delete_all_but_opening_balances(const Books& b);
 
 }

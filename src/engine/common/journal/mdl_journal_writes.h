@@ -12,7 +12,8 @@ namespace journal {
 inline db::Sql sql(QString text) { return db::writes({"cash_book"}, std::move(text)); }
 
 // Runs `work` (what it reads, then its writes, none of them waited for) in a transaction of
-// its own under the firm `fid`'s number lock, as a save runs (db::run_save): on a server the
+// its own under the firm `fid`'s number lock (0: the database's, for work over every firm's
+// rows), as a save runs (db::run_save): on a server the
 // lock goes with the writes and COMMIT in one batch the server reads whole, so it is held
 // for the server's own work, never while the server waits for the rest from across the
 // link. What `work` read before is read again under the lock; another copy's save that

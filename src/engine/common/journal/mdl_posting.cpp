@@ -241,25 +241,30 @@ void insert_keyed_rows(db::Connection& c, const Posting& p, qint64 fid, const db
 }
 
 // On a server each statement waited for is a round trip: the voucher id and the rows'
-// keys are taken in one (the keys from the journal's own sequence, in line order), and
-// the rows go in one statement sent with the rest of the save.
+// keys are taken in one read from their sequences (the keys from the journal's own, in line
+// order; a read, so no number lock goes with it), and the voucher's qntr_master row and the
+// rows go in with the rest of the save. Within a save whose number lock waits for its first
+// write (db::run_save) nothing is waited for after that read: the lock, the rows and the
+// save's COMMIT go to the server in one batch, and a failure of the rows is told by the
+// save's next wait. Elsewhere the posting waits for its rows, so that one that fails says
+// so to its caller, as on every backend.
 void write_rows_on_server(db::Connection& c, const Posting& p, qint64 fid, const db::Param& user, Result& result)
 {
     size_t rows = 0;
     for (const Line& l : p.lines) rows += written(p, l) ? 1 : 0;
+    const bool in_locked_batch = c.transaction().lock_waits_for_a_write();
     std::vector<qint64> keys;
     const QString next_keys = "SELECT nextval(pg_get_serial_sequence('cash_book', 'sr_no')) AS k";
     if (p.voucher == VoucherId::fresh) {
-        // The voucher id is taken as numbers are (see new_voucher_id_on).
-        db::Transaction ids(c, {"qntr_master"});
-        for (const db::Row& r : c.query("WITH v AS (INSERT INTO qntr_master (tr_dt) VALUES (?) RETURNING id) "
+        for (const db::Row& r : c.query("WITH v AS (SELECT nextval(pg_get_serial_sequence('qntr_master', 'id')) AS id) "
                                         "SELECT (SELECT id FROM v) AS q_id, k FROM (" + next_keys +
                                             " FROM generate_series(1, ?)) n ORDER BY k",
-                                        {p.date, qint64(rows)})) {
+                                        {qint64(rows)})) {
             result.q_id = r.i64("q_id");
             keys.push_back(r.i64("k"));
         }
-        ids.commit();
+        if (result.q_id <= 0) throw db::Error("The database returned no voucher id.");
+        c.exec("INSERT INTO qntr_master (id, tr_dt) VALUES (?, ?)", {result.q_id, p.date});
     } else {
         if (p.voucher == VoucherId::given) result.q_id = p.q_id;
         for (const db::Row& r : c.query("SELECT k FROM (" + next_keys + " FROM generate_series(1, ?)) n ORDER BY k",
@@ -267,8 +272,7 @@ void write_rows_on_server(db::Connection& c, const Posting& p, qint64 fid, const
             keys.push_back(r.i64("k"));
     }
     insert_keyed_rows(c, p, fid, user, keys, result);
-    // A posting that fails says so to its caller, as on every backend.
-    c.settle();
+    if (!in_locked_batch) c.settle();
 }
 
 }
@@ -356,7 +360,10 @@ Result post(const Books& b, const Posting& p)
     bool any_row = false;
     for (const Line& l : p.lines) any_row = any_row || written(p, l);
 
-    db::Transaction tx(c, {"cash_book"});
+    // The firm's number lock (the database's for a posting that names no firm); within a
+    // save it goes with the posting's first write.
+    db::Transaction tx(c);
+    tx.lock("cash_book", fid);
     if (!p.remove.empty()) result.removed = remove_rows(c, fid, p.remove);
     if (any_row) {
         const db::Param user = signed_in_user(b);

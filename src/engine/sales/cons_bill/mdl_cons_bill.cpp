@@ -5,6 +5,7 @@
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_document_revision.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/sales/mdl_vat_bill.h"
@@ -39,9 +40,10 @@ std::set<qint64> cons_vouchers(db::Connection& c, const Context& ctx, qint64 hid
     return out;
 }
 
-void cons_remove_postings(db::Connection& c, const Context& ctx, qint64 hid, qint64 number)
+// The bill's vouchers' rows removed (the vouchers as cons_vouchers read them).
+void cons_remove_postings(db::Connection& c, const Context& ctx, const std::set<qint64>& vouchers)
 {
-    for (qint64 q : cons_vouchers(c, ctx, hid, number)) {
+    for (qint64 q : vouchers) {
         posting::Removal r;
         r.q_id = q;
         bill::remove_journal_rows(c, ctx, r);
@@ -136,7 +138,7 @@ SaveResult save(db::Connection& c, const Context& ctx, const Bill& b, qint64 num
                              cons_params(ctx, b.hid, number));
     c.exec(db::writes({"invoice_details_master"}, QString("DELETE FROM invoice_details_master WHERE ") + kConsRows),
            cons_params(ctx, b.hid, number));
-    cons_remove_postings(c, ctx, b.hid, number);
+    cons_remove_postings(c, ctx, cons_vouchers(c, ctx, b.hid, number));
 
     const bill::TradeCodes codes = bill::trade_codes(kKind);
     const db::Param user = ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param();
@@ -207,12 +209,15 @@ SaveResult save(db::Connection& c, const Context& ctx, const Bill& b, qint64 num
 
 void remove(db::Connection& c, const Context& ctx, qint64 hid, qint64 number)
 {
-    db::Transaction tx(c, {"cash_book"});
-    if (!exists(c, ctx, hid, number)) throw Refusal(vat_bill::kNoSuchBill, "Sorry", ui::vbInformation);
-    c.exec(db::writes({"invoice_details_master"}, QString("DELETE FROM invoice_details_master WHERE ") + kConsRows),
-           cons_params(ctx, hid, number));
-    cons_remove_postings(c, ctx, hid, number);
-    tx.commit();
+    // The bill and its vouchers read first; the firm's lock goes with the removals and
+    // COMMIT, what was read read again under it (journal::as_journal_save).
+    journal::as_journal_save(c, ctx.fid, [&](std::vector<db::Changed>&) {
+        if (!exists(c, ctx, hid, number)) throw Refusal(vat_bill::kNoSuchBill, "Sorry", ui::vbInformation);
+        const std::set<qint64> vouchers = cons_vouchers(c, ctx, hid, number);
+        c.exec(db::writes({"invoice_details_master"}, QString("DELETE FROM invoice_details_master WHERE ") + kConsRows),
+               cons_params(ctx, hid, number));
+        cons_remove_postings(c, ctx, vouchers);
+    });
 }
 
 void set_form_number(db::Connection& c, const Context& ctx, qint64 hid, qint64 number, const QString& cno)
