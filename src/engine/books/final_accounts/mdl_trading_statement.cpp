@@ -259,13 +259,18 @@ std::vector<AccountBalance> group_balances(db::Connection& c, qint64 fid, const 
                                            const std::vector<qint64>& groups)
 {
     QString marks;
-    const journal_totals::Query sums = journal_totals::by_account(journal_totals::upto(fid, to));
-    db::Params params = sums.params;
-    params.push_back(fid);
+    db::Params in_groups{fid};
     for (qint64 gr : groups) {
         marks += marks.isEmpty() ? "?" : ", ?";
-        params.push_back(gr);
+        in_groups.push_back(gr);
     }
+    // Only the groups' accounts are summed (a few of the firm's), not every account's totals
+    // grouped and then joined.
+    journal_totals::Selection upto = journal_totals::upto(fid, to);
+    upto.accounts = {"SELECT hd_id FROM head_master WHERE fid = ? AND gr_id IN (" + marks + ")", in_groups};
+    const journal_totals::Query sums = journal_totals::by_account(upto);
+    db::Params params = sums.params;
+    params.insert(params.end(), in_groups.begin(), in_groups.end());
     const db::Rows rows = c.query("SELECT h.hd_id, MIN(h.gr_id) AS gr_id, MIN(h.hd_nm) AS hd_nm, MIN(s.credit) AS cr, "
                                   "MIN(s.debit) AS dr "
                                   "FROM head_master h LEFT JOIN (" + sums.sql + ") s ON s.hd_id = h.hd_id "

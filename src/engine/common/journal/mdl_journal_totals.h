@@ -52,12 +52,22 @@ struct Documents {
     bool matches(int doc_kinds) const { return (doc_kinds & all_of) == all_of && (doc_kinds & none_of) == 0; }
 };
 
+// The accounts of a query of one column, hd_id, with its parameters (empty: every account).
+struct Accounts {
+    QString sql;
+    db::Params params;
+};
+
 // The firm's journal rows dated from `from` to `to`, both days taken; an invalid date
-// leaves that end open. Optionally one account, some entry types, some documents.
+// leaves that end open. Optionally one account or the accounts of a query, some entry
+// types, some documents.
 struct Selection {
     qint64 fid = 0;
     QDate from, to;
     std::optional<qint64> hd_id;
+    // Only these accounts' rows (a statement of a few groups' accounts sums theirs, not every
+    // account's of the firm); with hd_id, that account's where it is among them.
+    Accounts accounts;
     EntryTypes types;
     Documents documents;
     bool nothing = false;  // selects no row at all
