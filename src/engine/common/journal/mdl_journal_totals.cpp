@@ -542,6 +542,20 @@ Sums sums_of(const std::vector<std::pair<int, Sums>>& by_documents, const Docume
     return out;
 }
 
+QString account_has_rows(int documents, const QString& of_documents)
+{
+    const QString kept = documents == 0
+                             ? QString("EXISTS (SELECT 1 FROM %1 t WHERE t.fid = h.fid AND t.hd_id = h.hd_id AND "
+                                       "t.row_count > 0)")
+                                   .arg(schema::kAccountTotals)
+                             : QString("EXISTS (SELECT 1 FROM %1 t WHERE t.fid = h.fid AND t.hd_id = h.hd_id AND "
+                                       "(t.doc_kinds & %2) <> 0 AND t.row_count > 0)")
+                                   .arg(schema::kYearTotals)
+                                   .arg(documents);
+    return "(" + kept + " OR EXISTS (SELECT 1 FROM cash_book u WHERE u.hd_id = h.hd_id AND (u.fid IS NULL OR u.tr_dt IS NULL) "
+                        "AND u.fid = h.fid" + (of_documents.isEmpty() ? QString() : " AND " + of_documents) + "))";
+}
+
 std::vector<QDate> days_with_rows(const db::Connection& c, qint64 fid, qint64 entr_tp, const QDate& from, const QDate& to)
 {
     std::vector<QDate> days;

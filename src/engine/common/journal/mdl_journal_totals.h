@@ -134,6 +134,14 @@ std::vector<std::pair<QDate, Sums>> sums_by_month(const db::Connection& c, const
 std::vector<std::pair<int, Sums>> sums_by_documents(const db::Connection& c, const Selection& s);
 // Of those, the rows of the documents `d`.
 Sums sums_of(const std::vector<std::pair<int, Sums>>& by_documents, const Documents& d);
+// Whether the account of head_master h has a journal row of its firm (`documents`: a row of
+// one of those kinds of document, schema::kDocumentColumns' bits, `of_documents` the same
+// condition on the journal row u; 0 and empty: any row), as a condition for a statement over
+// head_master h: the kept totals, a few rows an account (the accounts' totals, or the years'
+// by kind of document), and the few rows without a date, in no total, by their own index. A
+// look for each account in the journal's own indexes reads pages of the whole journal, of
+// every year the database holds.
+QString account_has_rows(int documents = 0, const QString& of_documents = QString());
 // The days from `from` to `to` with journal rows of the firm of entry type `entr_tp`, in
 // order: the firm's day totals (a row a day and kind of document), and the few days with such
 // rows only without an account (in no total), found by the index of accounts.
