@@ -240,7 +240,8 @@ private slots:
     }
 
     // A firm's books of a year in one database, as its vouchers write them: every month a
-    // voucher between each pair of neighbouring accounts.
+    // voucher between each pair of neighbouring accounts, a third of them marked journal
+    // vouchers (jrnl), which the final accounts leave out of their balances.
     void book_year(const std::vector<qint64>& accounts, int year)
     {
         const Books b{c(), fx->fid, fx->yr_id, QDate(year, 4, 1), QDate(year + 1, 3, 31), 1};
@@ -249,6 +250,7 @@ private slots:
                 posting::Posting p;
                 p.date = QDate(year, 4, 10).addMonths(m);
                 p.entr_tp = i % 3 == 0 ? 0 : 1;
+                if (i % 3 == 2) p.common = {{"jrnl", 2}};
                 const Money amount = Money(100 + int(i) * 7 + m);
                 p.lines = {posting::Line::credit(accounts[i], amount), posting::Line::debit(accounts[i + 1], amount)};
                 posting::post(b, p);
@@ -300,6 +302,9 @@ private slots:
         std::vector<qint64> accounts;
         for (int i = 0; i < 20; ++i)
             accounts.push_back(seed::account(QString("Yard Party %1").arg(i), 1, i % 2 ? 21 : 22, "Byadgi"));
+        // A traded item with its account, so that the trading account draws its balances.
+        c().exec("INSERT INTO item_master (it_nm, is_trading) VALUES ('Yard Grain', 1)");
+        seed::account("Yard Grain Purchase and Sales A/c", 3, 24);
         for (int year : {2017, 2018}) book_year(accounts, year);
         const qint64 second = balances_read(QDate(2018, 4, 1), QDate(2019, 3, 31));
         for (int year : {2019, 2020}) book_year(accounts, year);

@@ -509,26 +509,36 @@ private slots:
     // A database of an earlier version gains its new indexes at its first opening: the
     // caller is told once, before the work (over a long year the one wait of an upgrade);
     // a database with every index in place tells nothing.
+    void an_index_to_make_is_told_before_it_is_made_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::newRow("the hand vouchers by account") << "ix_cash_book_hand_by_account";
+        QTest::newRow("the journal-marked rows by day") << "ix_cash_book_jrnl_by_day";
+    }
     void an_index_to_make_is_told_before_it_is_made()
     {
+        QFETCH(QString, index);
         int told = 0;
         bool made_when_told = true;
+        const auto made = [&] {
+            return c().scalar(c().is_sqlite() ? "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"
+                                              : "SELECT count(*) FROM pg_indexes WHERE indexname = ?",
+                              {index})
+                       .toInt() > 0;
+        };
         const auto tell = [&] {
             ++told;
-            made_when_told = c().scalar(c().is_sqlite() ? "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
-                                                          "name = 'ix_cash_book_hand_by_account'"
-                                                        : "SELECT count(*) FROM pg_indexes WHERE indexname = "
-                                                          "'ix_cash_book_hand_by_account'")
-                                 .toInt() > 0;
+            made_when_told = made();
         };
         // The tables remade above came without their indexes.
         schema::create_base_schema(c());
         schema::create_base_schema(c(), tell);
         QCOMPARE(told, 0);
-        c().exec("DROP INDEX ix_cash_book_hand_by_account");
+        c().exec("DROP INDEX " + index);
         schema::create_base_schema(c(), tell);
         QCOMPARE(told, 1);
         QVERIFY(!made_when_told);
+        QVERIFY(made());
         schema::create_base_schema(c(), tell);
         QCOMPARE(told, 1);
     }

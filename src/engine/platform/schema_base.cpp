@@ -154,6 +154,9 @@ const IndexDef kIndexes[] = {
     {"ix_cash_book_untotalled", "cash_book", "hd_id", "fid IS NULL OR tr_dt IS NULL"},
     // The few year-end closing and journal-marked rows, which the final accounts leave out.
     {"ix_cash_book_jrnl", "cash_book", "fid, hd_id, tr_dt", "jrnl IS NOT NULL"},
+    // The same rows by day, with their amounts: the trading statement takes off those of its
+    // own financial year from the index alone, whatever the years before it hold.
+    {"ix_cash_book_jrnl_by_day", "cash_book", "fid, tr_dt, hd_id, credit, debit", "jrnl IS NOT NULL"},
     {"ix_ind_wt_party", "ind_wt_master", "party_id", "party_id IS NOT NULL"},
     // The posted lots whose weights are still to be worked from their bags (the purchase lists
     // reweigh them as they open): few once the lots are weighed. Keyed as the index of the

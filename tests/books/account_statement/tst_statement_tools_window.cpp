@@ -319,11 +319,20 @@ private slots:
     void page_numbers()
     {
         seed::account("Idle", 1);  // no journal rows: not listed
+        // A row without a date is in no kept total, yet the account has a row; an account
+        // whose only row was deleted has none.
+        const qint64 undated = seed::account("Undated", 1);
+        c().insert_row("cash_book", {{"fid", fx->fid}, {"hd_id", undated}, {"entr_tp", 1}, {"credit", rs("5")}});
+        const qint64 emptied = seed::account("Emptied", 1);
+        const qint64 gone = seed::credit(d(6, 1), emptied, rs("5"), 1);
+        c().exec("DELETE FROM cash_book WHERE sr_no = ?", {gone});
         auto* f = open<frm_update_page_no>();
         Grid* gr = f->msgflx;
         QStringList names;
         for (int r = 1; r < gr->rows() - 2; ++r) names << gr->text_matrix(r, 1);
         QVERIFY(!names.contains("Idle"));
+        QVERIFY(names.contains("Undated"));
+        QVERIFY(!names.contains("Emptied"));
         QCOMPARE(names.count("Ramu"), 1);
         QCOMPARE(gr->text_matrix(gr->rows() - 1, 1), QString("Cash In Hand"));
         const int ramu = names.indexOf("Ramu") + 1, sbi = names.indexOf("SBI") + 1;

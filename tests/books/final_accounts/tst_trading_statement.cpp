@@ -176,6 +176,35 @@ private slots:
         QCOMPARE(st.txt_net, QString("4175.00"));
     }
 
+    // The next year in the same database: its rows leave the seeded year's statement as it
+    // was, and its own statement takes off only its own closing rows. The seeded year's
+    // closing credit on Rent carried that year's 2000 off, so the next year's Rent is its own
+    // 700; Salary, never closed, still carries the seeded year's 3000.
+    void a_later_year_in_the_same_database()
+    {
+        const auto statement_of_the_year = [] {
+            const trading::Statement st = trading::trading_statement(session_books(), session().year_from, session().year_to);
+            QStringList out;
+            for (const auto& r : st.rows) out << shown(r);
+            for (const auto& l : st.incomes) out << l.name + "=" + l.amount;
+            for (const auto& l : st.expenses) out << l.name + "=" + l.amount;
+            out << st.txt_p + "|" + st.txt_s + "|" + st.txt_grsf + "|" + st.txt_income + "|" + st.txt_expences + "|" + st.txt_net;
+            return out;
+        };
+        const QStringList first_year = statement_of_the_year();
+        const QDate next_from = session().year_from.addYears(1), next_to = session().year_to.addYears(1);
+        seed::debit(next_from.addDays(40), y.rent, Money(700), 1);
+        seed::credit(next_to, y.rent, Money(700), 1, {{"jrnl", 1}});
+        seed::debit(next_from.addDays(40), y.hamali, Money(250), 1);
+        QCOMPARE(statement_of_the_year(), first_year);
+
+        const trading::Statement st = trading::trading_statement(session_books(), next_from, next_to);
+        QStringList expenses;
+        for (const trading::ProfitLine& l : st.expenses) expenses << l.name + "=" + l.amount;
+        QCOMPARE(expenses, QStringList({"Rent=700.00", "Salary=3000.00"}));
+        QCOMPARE(st.txt_expences, QString("3700.00"));
+    }
+
     // One account's balance leaves the closing rows out and runs from its first row.
     void one_accounts_balance_and_marks_data()
     {

@@ -142,6 +142,10 @@ class TstJournalTotals : public QObject {
         if (s.from.isValid()) { where += " AND tr_dt >= ?"; p.push_back(s.from); }
         if (s.to.isValid()) { where += " AND tr_dt <= ?"; p.push_back(s.to); }
         if (s.hd_id) { where += " AND hd_id = ?"; p.push_back(*s.hd_id); }
+        if (!s.accounts.sql.isEmpty()) {
+            where += " AND hd_id IN (" + s.accounts.sql + ")";
+            p.insert(p.end(), s.accounts.params.begin(), s.accounts.params.end());
+        }
         if (s.types.kind != jt::EntryTypes::Kind::every) {
             where += s.types.kind == jt::EntryTypes::Kind::only ? " AND entr_tp = ?" : " AND entr_tp <> ?";
             p.push_back(s.types.type);
@@ -608,11 +612,14 @@ private slots:
         s.fid = fx->fid;
         s.from = from;
         s.to = to;
-        for (const std::optional<qint64>& account : {std::optional<qint64>(), std::optional<qint64>(heads[1])})
+        // Every account, one account, and the accounts of a query (the first and the third).
+        const jt::Accounts some{"SELECT hd_id FROM head_master WHERE hd_id IN (?, ?)", {heads[0], heads[2]}};
+        for (int accounts = 0; accounts < 3; ++accounts)
             for (const jt::EntryTypes& t : {jt::EntryTypes(), jt::EntryTypes::only(1), jt::EntryTypes::all_but(0)})
                 for (const jt::Documents& docs : {jt::Documents(), jt::Documents{jt::doc::purchase_bill, 0},
                                                   jt::Documents{0, jt::doc::purchase_bill}}) {
-                    s.hd_id = account;
+                    s.hd_id = accounts == 1 ? std::optional<qint64>(heads[1]) : std::nullopt;
+                    s.accounts = accounts == 2 ? some : jt::Accounts();
                     s.types = t;
                     s.documents = docs;
                     read_as_the_journal(s);

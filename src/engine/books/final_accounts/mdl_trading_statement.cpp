@@ -246,21 +246,31 @@ struct AccountBalance {
     Money balance;  // credit minus debit
 };
 
-// Balances up to `to`, the rows marked jrnl (the year-end closing) left out, of the
-// firm's accounts in the groups, by name; accounts with no rows come back with 0. The
-// sums over all rows come from the journal totals; the few marked rows are read apart
-// and taken off.
+// The first day (1 April) of the financial year a day lies in.
+QDate financial_year_start(const QDate& day) { return QDate(day.month() >= 4 ? day.year() : day.year() - 1, 4, 1); }
+
+// Balances up to `to`, the rows marked jrnl (the year-end closing) of the financial year of
+// `to` left out, of the firm's accounts in the groups, by name; accounts with no rows come
+// back with 0. The sums over all rows come from the journal totals; the few marked rows of
+// the year are read apart and taken off. An earlier year's closing rows, where the database
+// holds that year too, count as any row: they carried that year's balances off, so the
+// statement of a later year shows its own year's, and reads the marked rows of that year only.
 std::vector<AccountBalance> group_balances(db::Connection& c, qint64 fid, const QDate& to,
                                            const std::vector<qint64>& groups)
 {
     QString marks;
-    const journal_totals::Query sums = journal_totals::by_account(journal_totals::upto(fid, to));
-    db::Params params = sums.params;
-    params.push_back(fid);
+    db::Params in_groups{fid};
     for (qint64 gr : groups) {
         marks += marks.isEmpty() ? "?" : ", ?";
-        params.push_back(gr);
+        in_groups.push_back(gr);
     }
+    // Only the groups' accounts are summed (a few of the firm's), not every account's totals
+    // grouped and then joined.
+    journal_totals::Selection upto = journal_totals::upto(fid, to);
+    upto.accounts = {"SELECT hd_id FROM head_master WHERE fid = ? AND gr_id IN (" + marks + ")", in_groups};
+    const journal_totals::Query sums = journal_totals::by_account(upto);
+    db::Params params = sums.params;
+    params.insert(params.end(), in_groups.begin(), in_groups.end());
     const db::Rows rows = c.query("SELECT h.hd_id, MIN(h.gr_id) AS gr_id, MIN(h.hd_nm) AS hd_nm, MIN(s.credit) AS cr, "
                                   "MIN(s.debit) AS dr "
                                   "FROM head_master h LEFT JOIN (" + sums.sql + ") s ON s.hd_id = h.hd_id "
@@ -268,13 +278,13 @@ std::vector<AccountBalance> group_balances(db::Connection& c, qint64 fid, const 
                                   "ORDER BY MIN(h.hd_nm), h.hd_id",
                                   params);
     std::map<qint64, Money> marked;
-    // The marked rows' own index: on SQLite the date is compared as an expression, so the
-    // planner's statistics do not draw it to the firm's index by date, which reads the
-    // whole year.
-    const QString date = c.backend() == db::Backend::SQLite ? "+tr_dt" : "tr_dt";
-    for (const db::Row& r : c.query("SELECT hd_id, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
-                                    "WHERE fid = ? AND jrnl IS NOT NULL AND " + date + " <= ? GROUP BY hd_id",
-                                    {fid, to}))
+    // From the marked rows' own index by day, which holds their amounts (SQLite is told: it
+    // would take the firm's index by date, which reads the whole year).
+    const QString marked_rows =
+        c.backend() == db::Backend::SQLite ? "cash_book INDEXED BY ix_cash_book_jrnl_by_day" : "cash_book";
+    for (const db::Row& r : c.query("SELECT hd_id, SUM(credit) AS cr, SUM(debit) AS dr FROM " + marked_rows +
+                                        " WHERE fid = ? AND jrnl IS NOT NULL AND tr_dt >= ? AND tr_dt <= ? GROUP BY hd_id",
+                                    {fid, financial_year_start(to), to}))
         marked[r.i64("hd_id")] = r.money("cr") - r.money("dr");
     std::vector<AccountBalance> out;
     out.reserve(rows.size());

@@ -27,8 +27,10 @@
 // closes likewise (mdl_sales_elsewhere, read as the stock ledger reads them).
 // The profit and loss account sets the gross profit and the direct
 // incomes (group 10) against the indirect expenses and salaries (groups 15 and 19); their
-// balances run up to the period's end and leave the year-end closing rows (jrnl set) out,
-// so a statement drawn after the closing shows what it showed before.
+// balances run up to the period's end and leave the year-end closing rows (jrnl set) of the
+// period's financial year out, so a statement drawn after the closing shows what it showed
+// before (an earlier year's closing rows, in a database that holds that year too, carried
+// that year's balances off and count as any row).
 //
 // Its database writes: first the trading expenses' marks (mark_trading_expense_accounts:
 // the accounts the lots charge and the purchase commission and cess accounts into the

@@ -1,15 +1,16 @@
 #include "engine/books/page_numbers/mdl_page_numbers.h"
 #include "engine/common/heads/heads.h"
+#include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/platform/db.h"
 
 namespace page_numbers {
 
 std::vector<PageRow> page_number_list(const Books& b)
 {
-    const db::Rows rows = b.db.query(
-        "SELECT h.hd_id, h.hd_nm, h.page_no FROM head_master h WHERE h.fid = ? AND EXISTS "
-        "(SELECT 1 FROM cash_book c WHERE c.hd_id = h.hd_id AND c.fid = h.fid) ORDER BY h.hd_nm, h.hd_id",
-        {b.fid});
+    // The accounts with journal rows, from the kept totals.
+    const db::Rows rows = b.db.query("SELECT h.hd_id, h.hd_nm, h.page_no FROM head_master h WHERE h.fid = ? AND " +
+                                         journal_totals::account_has_rows() + " ORDER BY h.hd_nm, h.hd_id",
+                                     {b.fid});
     std::vector<PageRow> out;
     out.reserve(rows.size());
     for (const db::Row& r : rows) {

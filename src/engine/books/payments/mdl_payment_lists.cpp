@@ -14,25 +14,6 @@ namespace payments {
 
 namespace {
 
-// Whether account h has a journal row of its firm (`documents`: a row of one of those kinds
-// of document, schema::kDocumentColumns' bits; 0 any row): the kept totals, a few rows an
-// account (the accounts' totals, or the years' by kind of document), and the few rows without
-// a date, in no total, by their own index. A look for each account in the journal's own
-// indexes reads pages of the whole journal, of every year the database holds.
-QString has_journal_rows(int documents, const QString& of_documents)
-{
-    const QString kept = documents == 0
-                             ? QString("EXISTS (SELECT 1 FROM %1 t WHERE t.fid = h.fid AND t.hd_id = h.hd_id AND "
-                                       "t.row_count > 0)")
-                                   .arg(schema::kAccountTotals)
-                             : QString("EXISTS (SELECT 1 FROM %1 t WHERE t.fid = h.fid AND t.hd_id = h.hd_id AND "
-                                       "(t.doc_kinds & %2) <> 0 AND t.row_count > 0)")
-                                   .arg(schema::kYearTotals)
-                                   .arg(documents);
-    return "(" + kept + " OR EXISTS (SELECT 1 FROM cash_book u WHERE u.hd_id = h.hd_id AND (u.fid IS NULL OR u.tr_dt IS NULL) "
-                        "AND u.fid = h.fid" + (of_documents.isEmpty() ? QString() : " AND " + of_documents) + "))";
-}
-
 int document_bit(const char* column)
 {
     for (const schema::DocumentColumn& d : schema::kDocumentColumns)
@@ -45,7 +26,7 @@ int document_bit(const char* column)
 const QString& bill_party_condition()
 {
     static const QString condition = "(h.pmt = 1 OR " +
-                                     has_journal_rows(document_bit("inv_no") | document_bit("p_bl_no"),
+                                     journal_totals::account_has_rows(document_bit("inv_no") | document_bit("p_bl_no"),
                                                       "(u.inv_no IS NOT NULL OR u.p_bl_no IS NOT NULL)") +
                                      ")";
     return condition;
@@ -144,7 +125,7 @@ QStringList receivable_places(const Books& b)
     QStringList places;
     for (const db::Row& r : b.db.query(
              "SELECT DISTINCT h.pls FROM head_master h WHERE h.fid = ? AND h.gr_id IN (21, 22) AND h.pls IS NOT NULL AND " +
-                 has_journal_rows(0, QString()) + " AND " + bill_party_condition() + " ORDER BY h.pls",
+                 journal_totals::account_has_rows(0, QString()) + " AND " + bill_party_condition() + " ORDER BY h.pls",
              {b.fid}))
         places << r.text("pls");
     return places;

@@ -92,6 +92,14 @@ QString jt_documents_in_journal(const Documents& d)
     return sql;
 }
 
+// The selection's accounts, on a table's hd_id column (`column`).
+QString jt_accounts_in(const Selection& s, const QString& column, db::Params& params)
+{
+    if (s.accounts.sql.isEmpty()) return QString();
+    params.insert(params.end(), s.accounts.params.begin(), s.accounts.params.end());
+    return QString(" AND %1 IN (%2)").arg(column, s.accounts.sql);
+}
+
 // Whole months [lo, hi) read as whole financial years where they hold some (from the year
 // totals, a row for twelve of the month totals') and as months around them; an invalid bound
 // is open.
@@ -136,6 +144,7 @@ QString jt_kept_rows(const Selection& s, const char* table, const char* column, 
         sql += " AND hd_id = ?";
         params.push_back(*s.hd_id);
     }
+    sql += jt_accounts_in(s, "hd_id", params);
     if (none) sql += " AND 1 = 0";
     if (lo.isValid()) {
         sql += QString(" AND %1 >= ?").arg(column);
@@ -204,6 +213,7 @@ QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params, bool 
             whole += " AND hd_id = ?";
             params.push_back(*s.hd_id);
         }
+        whole += jt_accounts_in(s, "hd_id", params);
         if (!s.to.isValid() || s.to.year() >= 9999) return whole;
         Selection after = s;
         after.from = s.to.addDays(1);
@@ -211,7 +221,7 @@ QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params, bool 
         return whole + QString(" UNION ALL SELECT %1-cr, -dr, -nc, -nd, -n FROM (").arg(by_account ? "k, " : "") +
                jt_parts_of(after, by_account ? JtGroup::account_few : group, params, years, true, gate) + ") a";
     }
-    if (!s.hd_id && (group == JtGroup::none || group == JtGroup::documents))
+    if (!s.hd_id && s.accounts.sql.isEmpty() && (group == JtGroup::none || group == JtGroup::documents))
         return jt_firm_days_part(s, group == JtGroup::documents ? "doc_kinds" : "", params, gate);
     const auto keyed = [group, by_account](const char* account, const char* documents, const char* month) {
         return QString(by_account                    ? account
@@ -264,7 +274,8 @@ QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params, bool 
                           " WHERE fid = ? AND mon = ?";
             params.push_back(s.fid);
             params.push_back(d.month);
-            sql += jt_totals_filter(s, params) + ") t CROSS JOIN cash_book c WHERE c.fid = ? AND c.hd_id = t.hd_id";
+            sql += jt_totals_filter(s, params);
+            sql += jt_accounts_in(s, "hd_id", params) + ") t CROSS JOIN cash_book c WHERE c.fid = ? AND c.hd_id = t.hd_id";
             params.push_back(s.fid);
             parts << sql + days_of();
         }
@@ -476,7 +487,7 @@ void sums_with(ReadsTogether& reads, const Selection& s, std::function<void(cons
 std::vector<std::pair<QDate, Sums>> sums_by_month(const db::Connection& c, const Selection& s)
 {
     std::map<QDate, Sums> months;
-    if (!s.hd_id) {
+    if (!s.hd_id && s.accounts.sql.isEmpty()) {
         // Every account's: from the firm's days, a few hundred rows a year.
         db::Params params;
         const QString sql = QString("SELECT k, ") + kJtSideSums + " FROM (" + jt_firm_days_part(s, "dt", params) +
@@ -529,6 +540,20 @@ Sums sums_of(const std::vector<std::pair<int, Sums>>& by_documents, const Docume
     for (const auto& [kinds, sums] : by_documents)
         if (d.matches(kinds)) out += sums;
     return out;
+}
+
+QString account_has_rows(int documents, const QString& of_documents)
+{
+    const QString kept = documents == 0
+                             ? QString("EXISTS (SELECT 1 FROM %1 t WHERE t.fid = h.fid AND t.hd_id = h.hd_id AND "
+                                       "t.row_count > 0)")
+                                   .arg(schema::kAccountTotals)
+                             : QString("EXISTS (SELECT 1 FROM %1 t WHERE t.fid = h.fid AND t.hd_id = h.hd_id AND "
+                                       "(t.doc_kinds & %2) <> 0 AND t.row_count > 0)")
+                                   .arg(schema::kYearTotals)
+                                   .arg(documents);
+    return "(" + kept + " OR EXISTS (SELECT 1 FROM cash_book u WHERE u.hd_id = h.hd_id AND (u.fid IS NULL OR u.tr_dt IS NULL) "
+                        "AND u.fid = h.fid" + (of_documents.isEmpty() ? QString() : " AND " + of_documents) + "))";
 }
 
 std::vector<QDate> days_with_rows(const db::Connection& c, qint64 fid, qint64 entr_tp, const QDate& from, const QDate& to)

@@ -52,12 +52,22 @@ struct Documents {
     bool matches(int doc_kinds) const { return (doc_kinds & all_of) == all_of && (doc_kinds & none_of) == 0; }
 };
 
+// The accounts of a query of one column, hd_id, with its parameters (empty: every account).
+struct Accounts {
+    QString sql;
+    db::Params params;
+};
+
 // The firm's journal rows dated from `from` to `to`, both days taken; an invalid date
-// leaves that end open. Optionally one account, some entry types, some documents.
+// leaves that end open. Optionally one account or the accounts of a query, some entry
+// types, some documents.
 struct Selection {
     qint64 fid = 0;
     QDate from, to;
     std::optional<qint64> hd_id;
+    // Only these accounts' rows (a statement of a few groups' accounts sums theirs, not every
+    // account's of the firm); with hd_id, that account's where it is among them.
+    Accounts accounts;
     EntryTypes types;
     Documents documents;
     bool nothing = false;  // selects no row at all
@@ -124,6 +134,14 @@ std::vector<std::pair<QDate, Sums>> sums_by_month(const db::Connection& c, const
 std::vector<std::pair<int, Sums>> sums_by_documents(const db::Connection& c, const Selection& s);
 // Of those, the rows of the documents `d`.
 Sums sums_of(const std::vector<std::pair<int, Sums>>& by_documents, const Documents& d);
+// Whether the account of head_master h has a journal row of its firm (`documents`: a row of
+// one of those kinds of document, schema::kDocumentColumns' bits, `of_documents` the same
+// condition on the journal row u; 0 and empty: any row), as a condition for a statement over
+// head_master h: the kept totals, a few rows an account (the accounts' totals, or the years'
+// by kind of document), and the few rows without a date, in no total, by their own index. A
+// look for each account in the journal's own indexes reads pages of the whole journal, of
+// every year the database holds.
+QString account_has_rows(int documents = 0, const QString& of_documents = QString());
 // The days from `from` to `to` with journal rows of the firm of entry type `entr_tp`, in
 // order: the firm's day totals (a row a day and kind of document), and the few days with such
 // rows only without an account (in no total), found by the index of accounts.
