@@ -6,6 +6,7 @@
 #include "engine/common/mdl_report.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/report/report_engine.h"
+#include "engine/platform/report/report_render.h"
 #include "screens/platform/report/report_preview.h"
 #include "support/source_files.h"
 #include "support/fixture.h"
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <QToolBar>
 #include <QPrintPreviewDialog>
@@ -437,6 +439,106 @@ private slots:
         QCOMPARE(l.line(1, 2).height, per_page);
         QVERIFY(page(2).contains(QString("-\nword%1\n").arg(per_page, 5, 10, QChar('0'))));
         QVERIFY(page(3).contains("-\n3 last\n"));
+    }
+
+    // The names and particulars of the prints wrap: a text longer than its column prints
+    // whole on the page (no word left out, none cut with an ellipsis), and the pages are
+    // counted by the rows' lines: rows of three lines fill a page three times as fast as rows
+    // of one, none split at a page's foot, every line printed once.
+    void long_names_print_whole_data()
+    {
+        QTest::addColumn<QString>("design");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("day book and journal book") << "cash_book" << "particulars";
+        QTest::newRow("cash book of a day") << "cash_book_on_a_day" << "particulars";
+        QTest::newRow("ledger") << "ledger" << "prt";
+        QTest::newRow("account summary") << "ind_account_smry" << "prt";
+        QTest::newRow("sales register") << "sr_reg_wt" << "party_name";
+        QTest::newRow("purchase register") << "pur_reg_wt" << "hd_nm";
+    }
+    void long_names_print_whole()
+    {
+        QFETCH(QString, design);
+        QFETCH(QString, field);
+        const report::Design d = report::load_design(source_file("reports/" + design + ".json"));
+        const report::Column* column = nullptr;
+        for (const report::Column& c : d.columns)
+            if (c.field == field) column = &c;
+        QVERIFY(column);
+        // A row holding every field the design prints, groups or sums.
+        std::vector<QString> names;
+        std::vector<QVariant> values;
+        const auto add = [&](const QString& name, const QVariant& v) {
+            if (!name.isEmpty() && std::find(names.begin(), names.end(), name) == names.end()) {
+                names.push_back(name);
+                values.push_back(v);
+            }
+        };
+        add(field, QString());
+        for (const report::Column& c : d.columns)
+            add(c.field, c.format == report::Format::Money    ? QVariant(qint64(1234567890))
+                         : c.format == report::Format::Number ? QVariant(12)
+                         : c.format == report::Format::Date   ? QVariant(QDate(2017, 4, 3))
+                                                              : QVariant("A1"));
+        for (const report::Group& g : d.groups) {
+            add(g.field, 7);
+            for (const report::Sum& s : g.sums) add(s.field, qint64(10000));
+        }
+        if (d.totals)
+            for (const report::Sum& s : d.totals->sums) add(s.field, qint64(10000));
+        const auto rows_of = [&](int n, const std::function<QString(int)>& text) {
+            db::Rows rows;
+            for (int i = 0; i < n; ++i) {
+                values[0] = text(i);
+                rows.emplace_back(names, values);
+            }
+            return rows;
+        };
+
+        // The particulars of a busy year's day book, drawn on the page.
+        const QString text = "To-Karnataka Commission Agents And General Merchants Agent 305-Paid In Cash Chq No "
+                             "004512 Sri Basaveshwara Traders And Commission Agents Ranebennur";
+        const QString pdf = fx->path(design + "_long.pdf");
+        QVERIFY(report::write_pdf(report::lay_out(d, rows_of(1, [&](int) { return text; }), {}), pdf));
+        const QString drawn = pdf_text(pdf);
+        QVERIFY2(!drawn.contains("...") && !drawn.contains(QChar(0x2026)), qPrintable(drawn));
+        const QStringList drawn_words = drawn.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        for (const QString& w : text.split(' ')) QVERIFY2(drawn_words.contains(w), qPrintable(w + "\n" + drawn));
+
+        // Rows of one line, and rows of three (words of nine characters, as many as fit a line).
+        const int words_a_line = (column->width + 1) / 10;
+        QVERIFY(words_a_line > 0);
+        const auto word = [](int row, int k) { return QString("r%1w%2").arg(row, 4, 10, QChar('0')).arg(k, 3, 10, QChar('0')); };
+        const int n = 200;
+        const report::Layout one = report::lay_out(d, rows_of(n, [](int) { return QString("A1"); }), {});
+        const report::Layout three = report::lay_out(d, rows_of(n, [&](int i) {
+            QStringList words;
+            for (int k = 0; k < 3 * words_a_line; ++k) words << word(i, k);
+            return words.join(' ');
+        }), {});
+        const auto rows_on = [](const report::Layout& l, size_t p, int height) {
+            int rows = 0;
+            for (size_t i = 0; i < l.lines_on(p); ++i)
+                if (l.kind_of(p, i) == report::Line::Detail && l.line(p, i).height == height) ++rows;
+            return rows;
+        };
+        QVERIFY(one.pages.size() >= 3);
+        const int first = rows_on(one, 0, 1) / 3, next = rows_on(one, 1, 1) / 3;
+        QVERIFY(first > 0 && next > 0);
+        int shown = 0;
+        size_t p = 0;
+        for (; shown < n; ++p) {
+            QVERIFY2(p < three.pages.size(), qPrintable(QString("rows %1 of %2").arg(shown).arg(n)));
+            const int on_page = rows_on(three, p, 3);
+            QCOMPARE(on_page, std::min(n - shown, p == 0 ? first : next));
+            QCOMPARE(rows_on(three, p, 1) + rows_on(three, p, 2), 0);
+            shown += on_page;
+        }
+        QVERIFY(three.pages.size() - p <= 1);  // the totals may stand on a page of their own
+        const QString all = report::to_text(three);
+        for (int i = 0; i < n; i += 37)
+            for (int k = 0; k < 3 * words_a_line; ++k) QCOMPARE(all.count(word(i, k)), 1);
+        QVERIFY(report::page_text(three, three.pages.size() - 1).contains(QString("of %1").arg(three.pages.size())));
     }
 
     // Fields every row holds alike ("common") are read once, from one of the rows the formula

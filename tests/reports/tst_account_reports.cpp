@@ -332,6 +332,8 @@ private slots:
         report::PagedReport paged(report::design_path("ledger"), c(), firm_report_values(session_books()), ledger_common(from, to),
                                   ledger_source(session_books(), from, to, true));
         QVERIFY(paged.open());
+        // The particulars wrap: the pages past the first are counted after the opening.
+        QVERIFY(paged.count_all());
         QCOMPARE(paged.page_count(), qint64(printed.pages.size()));
         std::vector<qint64> order{qint64(printed.pages.size()) - 1, qint64(printed.pages.size()) / 2};
         for (qint64 p = 0; p < qint64(printed.pages.size()); ++p) order.push_back(p);

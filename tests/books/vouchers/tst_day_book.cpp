@@ -76,6 +76,8 @@ class TstDayBook : public QObject {
             if (w->isVisible() && (report::previewed_report(w) || report::previewed_layout(w))) preview = w;
         QVERIFY(preview);
         if (report::PagedReport* paged = report::previewed_report(preview)) {
+            // Its particulars wrap: the pages past the first are counted behind the preview.
+            QTRY_VERIFY_WITH_TIMEOUT(paged->counted(), 60000);
             QCOMPARE(paged->page_count(), qint64(pages.size()));
             std::vector<qint64> order{qint64(pages.size()) - 1, qint64(pages.size()) / 2};
             for (qint64 p = 0; p < qint64(pages.size()); ++p) order.push_back(p);
