@@ -34,6 +34,33 @@ class TstPrintReport : public QObject {
     std::unique_ptr<DbFixture> fx;
     report::ReportControl CrystalReport1;
 
+    // A row holding every field the design prints, groups or sums, `field` first with `value`.
+    static std::pair<std::vector<QString>, std::vector<QVariant>> sample_row(const report::Design& d, const QString& field,
+                                                                             const QVariant& value)
+    {
+        std::vector<QString> names;
+        std::vector<QVariant> values;
+        const auto add = [&](const QString& name, const QVariant& v) {
+            if (!name.isEmpty() && std::find(names.begin(), names.end(), name) == names.end()) {
+                names.push_back(name);
+                values.push_back(v);
+            }
+        };
+        add(field, value);
+        for (const report::Column& c : d.columns)
+            add(c.field, c.format == report::Format::Money    ? QVariant(qint64(1234567890))
+                         : c.format == report::Format::Number ? QVariant(12)
+                         : c.format == report::Format::Date   ? QVariant(QDate(2017, 4, 3))
+                                                              : QVariant("A1"));
+        for (const report::Group& g : d.groups) {
+            add(g.field, 7);
+            for (const report::Sum& s : g.sums) add(s.field, qint64(10000));
+        }
+        if (d.totals)
+            for (const report::Sum& s : d.totals->sums) add(s.field, qint64(10000));
+        return {names, values};
+    }
+
     static QString pdf_text(const QString& pdf)
     {
         QProcess p;
@@ -465,27 +492,7 @@ private slots:
         for (const report::Column& c : d.columns)
             if (c.field == field) column = &c;
         QVERIFY(column);
-        // A row holding every field the design prints, groups or sums.
-        std::vector<QString> names;
-        std::vector<QVariant> values;
-        const auto add = [&](const QString& name, const QVariant& v) {
-            if (!name.isEmpty() && std::find(names.begin(), names.end(), name) == names.end()) {
-                names.push_back(name);
-                values.push_back(v);
-            }
-        };
-        add(field, QString());
-        for (const report::Column& c : d.columns)
-            add(c.field, c.format == report::Format::Money    ? QVariant(qint64(1234567890))
-                         : c.format == report::Format::Number ? QVariant(12)
-                         : c.format == report::Format::Date   ? QVariant(QDate(2017, 4, 3))
-                                                              : QVariant("A1"));
-        for (const report::Group& g : d.groups) {
-            add(g.field, 7);
-            for (const report::Sum& s : g.sums) add(s.field, qint64(10000));
-        }
-        if (d.totals)
-            for (const report::Sum& s : d.totals->sums) add(s.field, qint64(10000));
+        auto [names, values] = sample_row(d, field, QString());
         const auto rows_of = [&](int n, const std::function<QString(int)>& text) {
             db::Rows rows;
             for (int i = 0; i < n; ++i) {
@@ -539,6 +546,21 @@ private slots:
         for (int i = 0; i < n; i += 37)
             for (int k = 0; k < 3 * words_a_line; ++k) QCOMPARE(all.count(word(i, k)), 1);
         QVERIFY(report::page_text(three, three.pages.size() - 1).contains(QString("of %1").arg(three.pages.size())));
+    }
+
+    // An amount wider than its column is drawn smaller, never cut: a busy year's total in the
+    // purchase register's narrow Cess column, on its line and in the total.
+    void large_figures_print_whole()
+    {
+        const report::Design d = report::load_design(source_file("reports/pur_reg_wt.json"));
+        auto [names, values] = sample_row(d, "cess", QVariant(qint64(252042894962200)));
+        db::Rows rows;
+        rows.emplace_back(names, values);
+        const QString pdf = fx->path("large_figure.pdf");
+        QVERIFY(report::write_pdf(report::lay_out(d, rows, {}), pdf));
+        const QString drawn = pdf_text(pdf);
+        QVERIFY2(!drawn.contains("...") && !drawn.contains(QChar(0x2026)), qPrintable(drawn));
+        QCOMPARE(drawn.count("25,20,42,89,496.22"), 2);
     }
 
     // Fields every row holds alike ("common") are read once, from one of the rows the formula

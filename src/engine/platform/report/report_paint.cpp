@@ -91,7 +91,9 @@ private:
         p_.drawLine(QPointF(x1 * s_, y * s_), QPointF(x2 * s_, y * s_));
     }
 
-    void text(const QRectF& pts, const QString& t, const QFont& f, Qt::Alignment a)
+    // `whole`: a figure (a number, an amount, a date) is never cut: drawn as small as its
+    // cell needs, however small, since a cut figure reads as another figure.
+    void text(const QRectF& pts, const QString& t, const QFont& f, Qt::Alignment a, bool whole = false)
     {
         if (t.isEmpty()) return;
         const double pad = 2;
@@ -101,11 +103,11 @@ private:
         QFont fitted = f;
         const double room = r.width() * s_;
         if (const double wide = QFontMetricsF(f, &dev_).horizontalAdvance(t); wide > room && room > 0)
-            fitted.setPointSizeF(f.pointSizeF() * std::max(kLeastFit, room / wide * 0.98));
+            fitted.setPointSizeF(f.pointSizeF() * (whole ? room / wide * 0.98 : std::max(kLeastFit, room / wide * 0.98)));
         p_.setFont(fitted);
         p_.setPen(Qt::black);
         const QFontMetricsF fm(fitted, &dev_);
-        const QString shown = fm.elidedText(t, Qt::ElideRight, room);
+        const QString shown = whole ? t : fm.elidedText(t, Qt::ElideRight, room);
         p_.drawText(dev_rect(r), int(a | Qt::AlignVCenter), shown);
     }
 
@@ -157,7 +159,7 @@ private:
                     text(QRectF(x_[i], y + k * h, w, h), parts[k], f, a);
                 continue;
             }
-            text(QRectF(x_[i], y, w, h), cell, f, a);
+            text(QRectF(x_[i], y, w, h), cell, f, a, c.format != Format::Text && int(i) != line.label_cell);
         }
     }
 };
