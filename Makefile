@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test` (`make test SANITIZE=1`, the
 # suites under the sanitizers, as `make sanitize`, is how CI runs them).
 BUILD ?= build
-# make test builds apart: build type Test (-O1, no debug information), the libraries as
+# make test builds apart: build type Test (no optimisation, no debug information), the libraries as
 # unity builds; make run keeps its optimised program with debug information in $(BUILD).
 TEST_BUILD ?= build-test
 SANITIZE_BUILD ?= build-sanitize
