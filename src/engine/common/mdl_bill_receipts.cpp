@@ -21,8 +21,8 @@ db::Changed remove_journal_rows(db::Connection& c, const Context& ctx, const pos
     return posting::post(ctx.on(c), p).removed;
 }
 
-qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const QString& journal_column, qint64 number,
-                         const QDate& date, qint64 hid, Money grand, const posting::Removal& replacing)
+posting::Posting cash_receipt_posting(const Context& ctx, const QString& journal_column, qint64 number,
+                                      const QDate& date, qint64 hid, Money grand)
 {
     posting::Posting p;
     p.fid = ctx.fid;
@@ -32,6 +32,13 @@ qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const QString& j
     p.balance = posting::Balance::single_sided_cash;
     p.common = {{journal_column, number}, {"prt", "Cash Sales. Inv No -" + QString::number(number)}};
     p.lines = {posting::Line::credit(hid, grand)};
+    return p;
+}
+
+qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const QString& journal_column, qint64 number,
+                         const QDate& date, qint64 hid, Money grand, const posting::Removal& replacing)
+{
+    posting::Posting p = cash_receipt_posting(ctx, journal_column, number, date, hid, grand);
     p.remove = replacing;
     return posting::post(ctx.on(c), p).sr_nos.front();
 }

@@ -18,6 +18,9 @@ posting::Removal cash_receipt_of(const QString& journal_column, qint64 number, q
 // returns how many went.
 db::Changed remove_journal_rows(db::Connection& c, const Context& ctx, const posting::Removal& r);
 
+// The receipt's posting, as book_cash_receipt writes it (without a removal).
+posting::Posting cash_receipt_posting(const Context& ctx, const QString& journal_column, qint64 number,
+                                      const QDate& date, qint64 hid, Money grand);
 // Writes the receipt (joining the caller's transaction) and returns its sr_no.
 qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const QString& journal_column, qint64 number,
                          const QDate& date, qint64 hid, Money grand, const posting::Removal& replacing);

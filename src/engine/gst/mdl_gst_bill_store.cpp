@@ -16,6 +16,7 @@
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/common/journal/mdl_posting.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/schema_base.h"
 #include <QDateTime>
@@ -242,24 +243,36 @@ posting::Removal posting_of(const Context& ctx, const Family& fam, const Doc& do
     return r;
 }
 
-// Removes the cash receipts F9 booked for a bill of the screen dated `date`: the number's
-// receipts in the year but those dated on a day of another family's bill of the number
-// (a VAT-days cash sale books its own receipt on its own date, which stays). A receipt
-// booked before the bill's date was changed still goes; the bill's own date always
-// counts.
-void remove_receipts(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, qint64 number,
-                     const QDate& date)
+// The days whose cash receipts F9 booked for a bill of the screen dated `date` go: the
+// number's receipt days in the year but those of a day of another family's bill of the
+// number (a VAT-days cash sale books its own receipt on its own date, which stays). A
+// receipt booked before the bill's date was changed still goes; the bill's own date always
+// counts. Read before anything is removed (the other families' rows are never the screen's),
+// so that the removals wait for nothing.
+std::vector<QDate> receipt_days(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, qint64 number,
+                                const QDate& date)
 {
     const QString col = db::checked_identifier(fam.journal_number_column);
     const db::Rows days = c.query("SELECT DISTINCT tr_dt FROM cash_book WHERE fid = ? AND " + col +
                                       " = ? AND entr_tp = 1 AND tr_dt >= ? AND tr_dt <= ?",
                                   {ctx.fid, number, ctx.year_from, ctx.year_to});
+    std::vector<QDate> out;
     for (const db::Row& d : days) {
         const QDate day = d.date("tr_dt");
         if (day != date && c.first("SELECT 1 FROM " + db::checked_identifier(doc.table) + " WHERE " +
                                        other_family_condition(doc) + " AND tranct_date = ? LIMIT 1",
                                    {number, ctx.fid, day}))
             continue;
+        out.push_back(day);
+    }
+    return out;
+}
+
+// Removes the number's cash receipts of those days.
+void remove_receipts(db::Connection& c, const Context& ctx, const Family& fam, qint64 number,
+                     const std::vector<QDate>& days)
+{
+    for (const QDate& day : days) {
         posting::Removal r = bill::cash_receipt_of(fam.journal_number_column, number);
         r.from = day;
         r.to = day;
@@ -269,15 +282,21 @@ void remove_receipts(db::Connection& c, const Context& ctx, const Family& fam, c
 
 // A supplier's bill's earlier postings in the year: the vouchers of its kind and number
 // whose party row is the supplier's.
-void remove_supplier_postings(db::Connection& c, const Context& ctx, const Doc& doc, const DocRef& ref)
+std::vector<qint64> supplier_postings(db::Connection& c, const Context& ctx, const Doc& doc, const DocRef& ref)
 {
-    const db::Rows vouchers =
-        c.query("SELECT DISTINCT q_id FROM cash_book WHERE fid = ? AND entr_tp = 0 AND vochtype = ? AND "
-                "party_invoice_number = ? AND hd_id = ? AND tr_dt >= ? AND tr_dt <= ? AND q_id IS NOT NULL",
-                {ctx.fid, doc.vochtype, ref.supplier_number.trimmed(), ref.supplier, ctx.year_from, ctx.year_to});
-    for (const db::Row& v : vouchers) {
+    std::vector<qint64> out;
+    for (const db::Row& v :
+         c.query("SELECT DISTINCT q_id FROM cash_book WHERE fid = ? AND entr_tp = 0 AND vochtype = ? AND "
+                 "party_invoice_number = ? AND hd_id = ? AND tr_dt >= ? AND tr_dt <= ? AND q_id IS NOT NULL",
+                 {ctx.fid, doc.vochtype, ref.supplier_number.trimmed(), ref.supplier, ctx.year_from, ctx.year_to}))
+        out.push_back(v.i64("q_id"));
+    return out;
+}
+void remove_vouchers(db::Connection& c, const Context& ctx, const std::vector<qint64>& vouchers)
+{
+    for (qint64 q : vouchers) {
         posting::Removal r;
-        r.q_id = v.i64("q_id");
+        r.q_id = q;
         bill::remove_journal_rows(c, ctx, r);
     }
 }
@@ -298,13 +317,16 @@ void remove_stock_rows(db::Connection& c, const Context& ctx, const Doc& doc, co
 }
 
 // Removes a bill's earlier postings (and stock rows), as the save and Cancel find them;
-// `stored` is the date of its stored rows (invalid: it has none).
+// `stored` is the date of its stored rows (invalid: it has none). A supplier's bill's
+// postings are `supplier_vouchers` when the caller read them before its first write, else
+// read here.
 void remove_earlier_posting(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc,
-                            const DocRef& ref, const QDate& stored)
+                            const DocRef& ref, const QDate& stored,
+                            const std::optional<std::vector<qint64>>& supplier_vouchers = std::nullopt)
 {
     if (!doc.posted()) return;
     if (fam.voucher_kinds) remove_stock_rows(c, ctx, doc, ref, stored);
-    if (doc.purchase) remove_supplier_postings(c, ctx, doc, ref);
+    if (doc.purchase) remove_vouchers(c, ctx, supplier_vouchers ? *supplier_vouchers : supplier_postings(c, ctx, doc, ref));
     else bill::remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, number_of(ref), stored));
 }
 
@@ -1215,21 +1237,26 @@ namespace {
 
 // Removes the stored bill `ref` names, with its posting (and, when `with_receipts` and the
 // bill is a sale's posted bill, its receipts), in one transaction; a bill not stored is
-// refused.
+// refused. What it removes is read first; the firm's lock goes with the removals and COMMIT,
+// what was read read again under it (journal::as_journal_save): the stock book's rows and the
+// journal's take no other lock.
 void cancel_stored_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const DocRef& ref,
                         bool with_receipts)
 {
-    db::Transaction tx(c, {doc.table, "cash_book"});
-    if (fam.voucher_kinds) tx.lock("stock_book");
-    const RowKey k = rows_in_year(ctx, doc, ref);
-    const QDate date = stored_date(c, ctx, doc, ref);
-    const qint64 removed = c.exec(
-        db::writes({doc.table}, "DELETE FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where), k.params);
-    if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
-    remove_earlier_posting(c, ctx, fam, doc, ref, date);
-    if (with_receipts && doc.posted() && !doc.debit_note && !fam.voucher_kinds)
-        remove_receipts(c, ctx, fam, doc, ref.number, date);
-    tx.commit();
+    journal::as_journal_save(c, ctx.fid, [&](std::vector<db::Changed>&) {
+        // The date is read from the rows the removal takes: none, no bill.
+        const QDate date = stored_date(c, ctx, doc, ref);
+        if (!date.isValid()) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
+        const bool receipts = with_receipts && doc.posted() && !doc.debit_note && !fam.voucher_kinds;
+        const std::vector<QDate> days = receipts ? receipt_days(c, ctx, fam, doc, ref.number, date) : std::vector<QDate>();
+        std::optional<std::vector<qint64>> vouchers;
+        if (doc.posted() && doc.purchase) vouchers = supplier_postings(c, ctx, doc, ref);
+        const RowKey k = rows_in_year(ctx, doc, ref);
+        c.exec(db::writes({doc.table}, "DELETE FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where),
+               k.params);
+        remove_earlier_posting(c, ctx, fam, doc, ref, date, vouchers);
+        remove_receipts(c, ctx, fam, ref.number, days);
+    });
 }
 
 }
@@ -1278,36 +1305,55 @@ qint64 cash_sales_account(db::Connection& c, const Context& ctx)
 
 void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam, qint64 number)
 {
-    db::Transaction tx(c, {fam.table, "cash_book"});
     const QString where = db::checked_identifier(fam.number_column) +
                           " = ? AND tp IN (1, 6, 10) AND tranct_date >= ? AND tranct_date <= ? AND fid = ? AND " +
                           own_rows();
     const db::Params params{number, ctx.year_from, ctx.year_to, ctx.fid, fam.bill_form};
-    const auto first =
-        c.first("SELECT tranct_date FROM " + db::checked_identifier(fam.table) + " WHERE " + where + " LIMIT 1", params);
-    const qint64 removed =
+    const Doc doc = doc_of(fam, false, false);
+    // The bill and its receipts read first; the firm's lock goes with the removals and COMMIT.
+    journal::as_journal_save(c, ctx.fid, [&](std::vector<db::Changed>&) {
+        const auto first =
+            c.first("SELECT tranct_date FROM " + db::checked_identifier(fam.table) + " WHERE " + where + " LIMIT 1", params);
+        if (!first) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
+        const QDate date = first->date("tranct_date");
+        const std::vector<QDate> days = receipt_days(c, ctx, fam, doc, number, date);
         c.exec(db::writes({fam.table}, "DELETE FROM " + db::checked_identifier(fam.table) + " WHERE " + where), params);
-    if (removed == 0 || !first) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
-    bill::remove_journal_rows(c, ctx,
-                              posting_of(ctx, fam, doc_of(fam, false, false), number, first->date("tranct_date")));
-    remove_receipts(c, ctx, fam, doc_of(fam, false, false), number, first->date("tranct_date"));
-    if (!fam.register_table.isEmpty())
-        c.exec(db::writes({fam.register_table},
-                          "DELETE FROM " + db::checked_identifier(fam.register_table) + " WHERE bl_no = ? AND fid = ?"),
-               {number, ctx.fid});
-    tx.commit();
+        bill::remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, number, date));
+        remove_receipts(c, ctx, fam, number, days);
+        if (!fam.register_table.isEmpty())
+            c.exec(db::writes({fam.register_table},
+                              "DELETE FROM " + db::checked_identifier(fam.register_table) + " WHERE bl_no = ? AND fid = ?"),
+                   {number, ctx.fid});
+    });
 }
 
 qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const Family& fam, qint64 number)
 {
     const Doc doc = doc_of(fam, false, false);
-    db::Transaction tx(c, {doc.table, "cash_book"});
-    const auto stored = load_bill(c, ctx, doc, number);
-    if (!stored) throw Refusal(kSaveFirst, "Sorry", ui::vbInformation);
-    remove_receipts(c, ctx, fam, doc, number, stored->bill.header.date);
-    const qint64 receipt = bill::book_cash_receipt(c, ctx, fam.journal_number_column, number,
-                                                   stored->bill.header.date, stored->bill.header.hid, stored->grand, {});
-    tx.commit();
+    // The bill, its earlier receipts and its party's account read first; the firm's lock
+    // goes with the removals, the receipt's row and COMMIT. On a server the row takes its
+    // key as it goes in, read back in the same batch.
+    qint64 receipt = 0;
+    journal::as_journal_save(c, ctx.fid, [&](std::vector<db::Changed>&) {
+        const auto stored = load_bill(c, ctx, doc, number);
+        if (!stored) throw Refusal(kSaveFirst, "Sorry", ui::vbInformation);
+        const Header& h = stored->bill.header;
+        read_heads_ahead(c, ctx.fid, {}, {h.hid});
+        const std::vector<QDate> days = receipt_days(c, ctx, fam, doc, number, h.date);
+        settle_with_heads(c, ctx.fid);
+        remove_receipts(c, ctx, fam, number, days);
+        if (c.is_sqlite()) {
+            receipt = bill::book_cash_receipt(c, ctx, fam.journal_number_column, number, h.date, h.hid, stored->grand, {});
+            return;
+        }
+        // bill::book_cash_receipt's row, sent with the removals rather than waited for.
+        posting::Posting p =
+            bill::cash_receipt_posting(ctx, fam.journal_number_column, number, h.date, h.hid, stored->grand);
+        p.sent_ahead = true;
+        posting::post(ctx.on(c), p);
+        c.ahead().read_ahead("SELECT currval(pg_get_serial_sequence('cash_book', 'sr_no')) AS k", {},
+                             [&receipt](db::Row&& r) { receipt = r.i64("k"); });
+    });
     return receipt;
 }
 
