@@ -12,6 +12,8 @@
 #include "engine/common/journal/mdl_register_columns.h"
 #include "engine/common/lots/lots.h"
 #include "engine/sales/cons_bill/mdl_cons_bill.h"
+#include "engine/gst/qty_bill/mdl_gst_sale_only_qty.h"
+#include "support/gst_lines.h"
 #include "engine/platform/schema_day_totals.h"
 #include "support/seed_year.h"
 #include "engine/common/mdl_document_save.h"
@@ -227,6 +229,10 @@ private slots:
         QTest::newRow("the imported vouchers of the listed accounts removed") << "imported removed";
         QTest::newRow("the firm's cash book removed but its opening balances") << "cash book removed";
         QTest::newRow("closing balances written off against the discount account") << "discounts";
+        QTest::newRow("a GST bill's cash receipt booked again") << "gst receipt";
+        QTest::newRow("a GST bill cancelled with its posting and cash receipt") << "gst cancelled";
+        QTest::newRow("a GST bill of a voucher kind cancelled with its stock book rows") << "gst stock cancelled";
+        QTest::newRow("a GST bill deleted by force with its register entry") << "gst deleted";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -258,6 +264,50 @@ private slots:
             tb_details::ensure_discount_account(session_books());
             seed::account("Loose Account");
         }
+        // A GST bill saved on the near copy, then its receipt booked, or the bill cancelled or
+        // deleted by force, on the far one.
+        const gst_lines::Items gst_items =
+            path.startsWith("gst") ? gst_lines::seed_items(c()) : gst_lines::Items();
+        const auto gst_work = [&](db::Connection& on) {
+            static qint64 number = 60;
+            ++number;
+            const bool stock = path == "gst stock cancelled";
+            const gst_bill::Family fam = stock ? gst_quantity_bill_family() : gst_bill::Family();
+            const gst_bill::Doc doc = stock ? gst_bill::voucher_doc(fam, false, "Sales", false)
+                                            : gst_bill::doc_of(fam, false, false);
+            gst_bill::SaveRequest r;
+            r.number = number;
+            r.bill.header.hid = party;
+            r.bill.header.date = QDate(2017, 7, 10);
+            r.bill.header.kind = gst_bill::Kind::local;
+            r.bill.header.party_state = "Karnataka";
+            gst_bill::Line l = gst_lines::sale_line(c(), gst_items.chilli, 100, "100", gst_bill::Kind::local);
+            if (stock) {
+                l.bags = 0;
+                l.bodh = 0;
+                l.wt = 5;
+                l.amt = gst_bill::rule_amount(gst_bill::LineRule::quantity, 0, l.wt, l.rate, "Kg");
+                l.tax = gst_bill::line_tax(gst_bill::Kind::local, false, *gst_bill::item_by_id(c(), l.it_id), l.amt);
+            }
+            r.bill.lines = {l};
+            const gst_bill::Context near = gst_bill::Context::of(session_books());
+            QCOMPARE(gst_bill::save_bill(c(), near, fam, doc, r).number, number);
+            const gst_bill::Context far = gst_bill::Context::of(session_books().on(on));
+            const auto count = [&](const QString& sql) { return c().scalar(sql, {number}).toLongLong(); };
+            const QString receipts = "SELECT count(*) FROM cash_book WHERE inv_no = ? AND entr_tp = 1";
+            if (path == "gst receipt") {
+                gst_bill::book_cash_receipt(c(), near, fam, number);
+                QVERIFY(gst_bill::book_cash_receipt(on, far, fam, number) > 0);
+                QCOMPARE(count(receipts), qint64(1));
+                return;
+            }
+            if (path == "gst cancelled") gst_bill::book_cash_receipt(c(), near, fam, number);
+            if (path == "gst deleted") gst_bill::force_delete_bill(on, far, fam, number);
+            else gst_bill::cancel_bill(on, far, fam, doc, number);
+            QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ?"), qint64(0));
+            QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = ?"), qint64(0));
+            QCOMPARE(count("SELECT count(*) FROM stock_book WHERE voch_no = ?"), qint64(0));
+        };
         const auto work = [&](db::Connection& on) {
             if (path == "posting") voucher(on);
             if (path == "lot") {
@@ -381,6 +431,7 @@ private slots:
                              .toLongLong(),
                          qint64(1));
             }
+            if (path.startsWith("gst")) gst_work(on);
             if (path == "deleted") {
                 const posting::Result r = voucher(c());
                 journal::delete_entry_or_voucher(session_books().on(on), r.sr_nos.front());
