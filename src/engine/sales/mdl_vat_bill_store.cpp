@@ -11,6 +11,7 @@
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_document_revision.h"
 #include "engine/common/mdl_document_save.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/platform/operator_seam.h"
@@ -94,17 +95,17 @@ void vat_record_number(db::Connection& c, const Context& ctx, const QString& reg
 void vat_release_number(db::Connection& c, const Context& ctx, const Family& fam, const QString& register_table,
                         qint64 number)
 {
-    const QString where = "SELECT 1 FROM " + vat_table(fam.table) + " WHERE fid = ? AND " +
-                          vat_table(fam.number_column) + " = ? AND tp IN " +
-                          vat_in_list(vat_register_kinds(register_table));
+    // Whether the number is still used is asked by the server as it runs the delete, after the
+    // transaction's own removals: nothing waits for it.
     const GstLines gst = vat_gst_lines(fam.gst_by_type);
-    db::Params params{ctx.fid, number};
+    db::Params params{number, ctx.fid, ctx.fid, number};
     params.insert(params.end(), gst.params.begin(), gst.params.end());
-    const bool still_used = c.first(where + " AND NOT " + gst.where + " LIMIT 1", params).has_value();
-    if (!still_used)
-        c.exec(
-            db::writes({register_table}, "DELETE FROM " + vat_table(register_table) + " WHERE bl_no = ? AND fid = ?"),
-            {number, ctx.fid});
+    c.exec(db::writes({register_table}, "DELETE FROM " + vat_table(register_table) +
+                                            " WHERE bl_no = ? AND fid = ? AND NOT EXISTS (SELECT 1 FROM " +
+                                            vat_table(fam.table) + " WHERE fid = ? AND " + vat_table(fam.number_column) +
+                                            " = ? AND tp IN " + vat_in_list(vat_register_kinds(register_table)) +
+                                            " AND NOT " + gst.where + ")"),
+           params);
 }
 
 // The posting of a bill: its number, the kind's journal tp, entry type 0, the year's VAT days.
@@ -1118,16 +1119,23 @@ namespace {
 
 // Removes a return by its identity: its lines, its vouchers (found by its party rows)
 // and its register rows, within the firm and the year.
-void vat_remove_return(db::Connection& c, const Context& ctx, const Family& fam, const ReturnId& id)
+// The vouchers of a sales return's posting in the year, read before anything is removed.
+std::set<qint64> vat_return_vouchers(db::Connection& c, const Context& ctx, const Family& fam, const ReturnId& id)
 {
-    const revision::DocumentRows lines = vat_return_rows(ctx, fam, id);
-    c.exec(db::writes({fam.return_table}, "DELETE FROM " + vat_table(fam.return_table) + " WHERE " + lines.where),
-           lines.params);
     std::set<qint64> vouchers;
     for (const db::Row& r : c.query("SELECT q_id FROM cash_book WHERE " + vat_table(fam.return_journal_column) +
                                         " = ? AND hd_id = ? AND fid = ? AND tr_dt >= ? AND tr_dt <= ? AND q_id IS NOT NULL",
                                     {QString::number(id.number), id.hid, ctx.fid, ctx.year_from, ctx.year_to}))
         vouchers.insert(r.i64("q_id"));
+    return vouchers;
+}
+
+void vat_remove_return(db::Connection& c, const Context& ctx, const Family& fam, const ReturnId& id,
+                       const std::set<qint64>& vouchers)
+{
+    const revision::DocumentRows lines = vat_return_rows(ctx, fam, id);
+    c.exec(db::writes({fam.return_table}, "DELETE FROM " + vat_table(fam.return_table) + " WHERE " + lines.where),
+           lines.params);
     for (qint64 q : vouchers) {
         posting::Removal r;
         r.q_id = q;
@@ -1140,7 +1148,6 @@ void vat_remove_return(db::Connection& c, const Context& ctx, const Family& fam,
             "tr_dt <= ?"),
         {id.number, id.hid, ctx.fid, kFirstReturnTp, kLastReturnTp, ctx.year_from, ctx.year_to});
 }
-
 }
 
 namespace {
@@ -1257,7 +1264,7 @@ private:
         if (resave) {
             res.revision = revision::check_save_again(*read.revision, req.revision,
                                                       "Sales Return No " + QString::number(req.recalled->number));
-            vat_remove_return(c, ctx, fam, *req.recalled);
+            vat_remove_return(c, ctx, fam, *req.recalled, vat_return_vouchers(c, ctx, fam, *req.recalled));
         }
         number = req.take_next && !resave ? 1 + largest_of(*read.largest) : req.number;
         const bool used = read.used ? !read.used->empty()
@@ -1401,20 +1408,22 @@ SaveResult save_return(db::Connection& c, const Context& ctx, const Family& fam,
 void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number)
 {
     const KindInfo& info = kind_info(kind);
-    db::Transaction tx(c, {info.register_table, "cash_book"});
     const QString where = vat_table(fam.number_column) + " = ? AND tp = ? AND fid = ? AND tranct_date >= ? AND "
                                                           "tranct_date <= ?" + vat_own_rows(fam);
     const db::Params params{number, kind, ctx.fid, ctx.year_from, fam.period_end(ctx)};
-    const auto first = c.first("SELECT hid FROM " + vat_table(fam.table) + " WHERE " + where + " ORDER BY sr_no LIMIT 1",
-                               params);
-    if (!first || number <= 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
-    c.exec(db::writes({fam.table}, "DELETE FROM " + vat_table(fam.table) + " WHERE " + where), params);
-    if (fam.posted()) {
-        bill::remove_journal_rows(c, ctx, vat_posting_of(ctx, fam, kind, number));
-        bill::remove_journal_rows(c, ctx, bill::cash_receipt_of(fam.journal_column, number, first->i64("hid")));
-    }
-    vat_release_number(c, ctx, fam, info.register_table, number);
-    tx.commit();
+    // The bill's party read first; the firm's lock goes with the removals and COMMIT, the
+    // read read again under it (journal::as_journal_save).
+    journal::as_journal_save(c, ctx.fid, [&](std::vector<db::Changed>&) {
+        const auto first = c.first(
+            "SELECT hid FROM " + vat_table(fam.table) + " WHERE " + where + " ORDER BY sr_no LIMIT 1", params);
+        if (!first || number <= 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
+        c.exec(db::writes({fam.table}, "DELETE FROM " + vat_table(fam.table) + " WHERE " + where), params);
+        if (fam.posted()) {
+            bill::remove_journal_rows(c, ctx, vat_posting_of(ctx, fam, kind, number));
+            bill::remove_journal_rows(c, ctx, bill::cash_receipt_of(fam.journal_column, number, first->i64("hid")));
+        }
+        vat_release_number(c, ctx, fam, info.register_table, number);
+    });
 }
 
 void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number)
@@ -1436,14 +1445,16 @@ void cancel_document(db::Connection& c, const Context& ctx, const Family& fam, q
 
 void cancel_return(db::Connection& c, const Context& ctx, const Family& fam, const ReturnId& id)
 {
-    db::Transaction tx(c, {fam.return_table, "cash_book"});
-    if (!c.first("SELECT 1 FROM " + vat_table(fam.return_table) +
-                     " WHERE invoice_number = ? AND hid = ? AND fid = ? AND tp >= ? AND tp <= ? AND tranct_date >= ? AND "
-                     "tranct_date <= ? LIMIT 1",
-                 {id.number, id.hid, ctx.fid, kFirstReturnTp, kLastReturnTp, ctx.year_from, ctx.year_to}))
-        throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
-    vat_remove_return(c, ctx, fam, id);
-    tx.commit();
+    // The return and its vouchers read first; the firm's lock goes with the removals and
+    // COMMIT, what was read read again under it (journal::as_journal_save).
+    journal::as_journal_save(c, ctx.fid, [&](std::vector<db::Changed>&) {
+        if (!c.first("SELECT 1 FROM " + vat_table(fam.return_table) +
+                         " WHERE invoice_number = ? AND hid = ? AND fid = ? AND tp >= ? AND tp <= ? AND tranct_date >= ? "
+                         "AND tranct_date <= ? LIMIT 1",
+                     {id.number, id.hid, ctx.fid, kFirstReturnTp, kLastReturnTp, ctx.year_from, ctx.year_to}))
+            throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
+        vat_remove_return(c, ctx, fam, id, vat_return_vouchers(c, ctx, fam, id));
+    });
 }
 
 }
