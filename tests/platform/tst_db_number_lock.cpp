@@ -14,6 +14,7 @@
 #include "engine/sales/cons_bill/mdl_cons_bill.h"
 #include "engine/gst/qty_bill/mdl_gst_sale_only_qty.h"
 #include "support/gst_lines.h"
+#include "support/vat_bill_seed.h"
 #include "engine/platform/schema_day_totals.h"
 #include "support/seed_year.h"
 #include "engine/common/mdl_document_save.h"
@@ -233,6 +234,8 @@ private slots:
         QTest::newRow("a GST bill cancelled with its posting and cash receipt") << "gst cancelled";
         QTest::newRow("a GST bill of a voucher kind cancelled with its stock book rows") << "gst stock cancelled";
         QTest::newRow("a GST bill deleted by force with its register entry") << "gst deleted";
+        QTest::newRow("a VAT bill cancelled with its posting, cash receipt and register entry") << "vat cancelled";
+        QTest::newRow("a VAT sales return cancelled with its voucher and register row") << "vat return cancelled";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -307,6 +310,47 @@ private slots:
             QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ?"), qint64(0));
             QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = ?"), qint64(0));
             QCOMPARE(count("SELECT count(*) FROM stock_book WHERE voch_no = ?"), qint64(0));
+        };
+        // A VAT-days bill or sales return saved on the near copy, cancelled on the far one.
+        const qint64 vat_item = path.startsWith("vat")
+                                    ? c().insert("INSERT INTO item_master (it_nm, uom, vat) VALUES ('Chilli', 'Kg', ?)",
+                                                 {Money(5)}, "it_id")
+                                    : 0;
+        const auto vat_work = [&](db::Connection& on) {
+            static qint64 number = 80;
+            ++number;
+            vat_bill::Bill b = seed::vat_bill_head(1, party, "5", "KA25 1234");
+            b.lines = {seed::vat_line(vat_item, "Chilli", "10", "500", "2000")};
+            const vat_bill::Context near = vat_bill::Context::of(session_books());
+            const vat_bill::Context far = vat_bill::Context::of(session_books().on(on));
+            const auto count = [&](const QString& sql, const db::Params& params) {
+                return c().scalar(sql, params).toLongLong();
+            };
+            if (path == "vat cancelled") {
+                vat_bill::SaveRequest r;
+                r.bill = b;
+                r.number = number;
+                r.cash_receipt = true;
+                QCOMPARE(vat_bill::save_bill(c(), near, vat_bill::Family(), r).number, number);
+                vat_bill::cancel_bill(on, far, vat_bill::Family(), 1, number);
+                QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ?", {number}), qint64(0));
+                QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = ?", {number}), qint64(0));
+                QCOMPARE(count("SELECT count(*) FROM sale_bill_no_master WHERE bl_no = ?", {number}), qint64(0));
+                return;
+            }
+            // A return of the bill 7 of 02-05-2017.
+            b.header.sales_return = true;
+            b.header.org_inv = "7";
+            b.header.org_date = QDate(2017, 5, 2);
+            vat_bill::ReturnRequest r;
+            r.bill = b;
+            r.number = number;
+            QCOMPARE(vat_bill::save_return(c(), near, vat_bill::Family(), r).number, number);
+            vat_bill::cancel_return(on, far, vat_bill::Family(), vat_bill::ReturnId{party, number});
+            QCOMPARE(count("SELECT count(*) FROM sales_return_master WHERE invoice_number = ? AND hid = ?", {number, party}),
+                     qint64(0));
+            QCOMPARE(count("SELECT count(*) FROM cash_book WHERE sr_inv_no = ?", {QString::number(number)}), qint64(0));
+            QCOMPARE(count("SELECT count(*) FROM p_reg WHERE billno = ?", {number}), qint64(0));
         };
         const auto work = [&](db::Connection& on) {
             if (path == "posting") voucher(on);
@@ -432,6 +476,7 @@ private slots:
                          qint64(1));
             }
             if (path.startsWith("gst")) gst_work(on);
+            if (path.startsWith("vat")) vat_work(on);
             if (path == "deleted") {
                 const posting::Result r = voucher(c());
                 journal::delete_entry_or_voucher(session_books().on(on), r.sr_nos.front());
