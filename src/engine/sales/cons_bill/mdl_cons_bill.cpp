@@ -5,6 +5,7 @@
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_document_revision.h"
+#include "engine/common/mdl_document_save.h"
 #include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/operator_seam.h"
@@ -120,91 +121,141 @@ void check(db::Connection& c, const Context& ctx, const Bill& b, qint64 number)
         throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation, "txt_grand_total");
 }
 
+namespace {
+
+// The bill's save, as document_save::run runs it: its revision, its first row's form number
+// and saver, the accounts it posts to and the voucher id read in the first wait (the checks'
+// reads and the earlier copy's vouchers with them), then the firm's lock (under which the
+// server reads them again), the earlier copy's lines and vouchers removed, the lines, the
+// revision stamped and the posting, and COMMIT, in the last.
+class ConsSave final : public document_save::Document {
+public:
+    ConsSave(db::Connection& c, const Context& ctx, const Bill& b, qint64 number, const Recalled& recalled)
+        : c(c), ctx(ctx), b(b), number(number), recalled(recalled),
+          rows{"invoice_details_master", kConsRows, cons_params(ctx, b.hid, number)}
+    {
+    }
+    SaveResult result() const { return res; }
+
+    QString lock_key() const override { return "head_master"; }
+    void declare_reads(document_save::Ahead& ahead) override
+    {
+        ahead.accounts(ctx.fid, {kSalesAccount, kExpensesAccount}, {b.hid}, {});
+        stored = ahead.revision(rows);
+        // A re-save keeps the form number and the first saver of the bill it replaces.
+        old_rows = ahead.rows(QString("SELECT cno, entry_id FROM invoice_details_master WHERE ") + kConsRows +
+                                  " ORDER BY sr_no LIMIT 1",
+                              cons_params(ctx, b.hid, number));
+        voucher = ahead.voucher_id(b.date);
+    }
+    void check_read() override
+    {
+        check(c, ctx, b, number);
+        vouchers = cons_vouchers(c, ctx, b.hid, number);
+    }
+    std::optional<db::SavedDocument> take_number() override
+    {
+        const bool again = recalled.number > 0 && recalled.number == number && recalled.hid == b.hid;
+        res.revision = revision::for_save(stored, again ? std::optional<qint64>(recalled.revision) : std::nullopt,
+                                          "Invoice No " + QString::number(number));
+        res.totals = totals(b);
+        return std::nullopt;
+    }
+    void check_posting() override
+    {
+        const Totals& t = res.totals;
+        const Charges& ch = b.charges;
+        p = posting::bill_voucher_sent_ahead(ctx.fid, b.date, voucher.value());
+        p.skip_zero_lines = true;
+        p.common = {{"inv_no", number}, {"prt", particulars(number)}};
+        p.lines.push_back(posting::Line::by_sign(find_or_create_head(c, ctx.fid, kSalesAccount, 100, 24),
+                                                 t.grand + ch.less_expenses));
+        if (!ch.less_expenses.is_zero())
+            p.lines.push_back(posting::Line::by_sign(find_or_create_head(c, ctx.fid, kExpensesAccount, 100, 24),
+                                                     -ch.less_expenses));
+        p.lines.push_back(posting::Line::debit(b.hid, t.grand));
+    }
+    void remove_earlier() override
+    {
+        c.exec(db::writes({"invoice_details_master"}, QString("DELETE FROM invoice_details_master WHERE ") + kConsRows),
+               cons_params(ctx, b.hid, number));
+        cons_remove_postings(c, ctx, vouchers);
+    }
+    void write_rows(document_save::Ahead&) override
+    {
+        const Totals& t = res.totals;
+        const std::optional<db::Row> old = old_rows->empty() ? std::nullopt : std::optional<db::Row>(old_rows->front());
+        const bill::TradeCodes codes = bill::trade_codes(kKind);
+        const db::Param user = ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param();
+        const Charges& ch = b.charges;
+        for (size_t i = 0; i < b.lines.size(); ++i) {
+            const Line& l = b.lines[i];
+            vat_bill::Columns row{{"fid", ctx.fid},
+                                  {"hid", b.hid},
+                                  {"tranct_date", b.date},
+                                  {"invoice_number", number},
+                                  {"des", l.item},
+                                  {"no_of_bags", l.bags.to_double()},
+                                  {"wt", l.weight.to_double()},
+                                  {"rate", l.rate},
+                                  {"amt", t.amounts[i]},
+                                  {"trantype", codes.trantype ? db::Param(*codes.trantype) : db::Param()},
+                                  {"saletype", codes.saletype ? db::Param(*codes.saletype) : db::Param()},
+                                  {"it_id", l.it_id},
+                                  {"tp", kKind},
+                                  {"hamali", Money()},
+                                  {"postage", Money()},
+                                  {"fr", "  "},
+                                  {"too", ""},
+                                  {"lr_frt", Money()}};
+            // The bill's totals and charges stand on its first row, as on every bill of the
+            // VAT family: a register summing the lines counts them once.
+            if (i == 0)
+                row.insert(row.end(), {{"ttl_wt", t.weight.to_double()},
+                                       {"ttl_amt", t.goods},
+                                       {"less_exp", ch.less_expenses},
+                                       {"grnd_ttl", t.grand},
+                                       {"cons_cst", ch.cst},
+                                       {"cons_lr_adv", ch.freight_advance},
+                                       {"cons_others", ch.others},
+                                       {"cons_postage", ch.postage},
+                                       {"cons_round_off", ch.round_off}});
+            if (old) {
+                row.push_back({"entry_id", old->is_null("entry_id") ? db::Param() : db::Param(old->i64("entry_id"))});
+                row.push_back({"edit_id", user});
+                if (!old->is_null("cno")) row.push_back({"cno", old->text("cno")});
+            } else {
+                row.push_back({"entry_id", user});
+            }
+            row.push_back({"voch_type", invoice_side::sale});
+            schema::with_amounts_kept("invoice_details_master", row);
+            c.insert_row("invoice_details_master", row);
+            ++res.rows;
+        }
+        revision::stamp(c, rows, res.revision);
+    }
+    void post() override { res.q_id = posting::post(ctx.on(c), p).q_id; }
+
+private:
+    db::Connection& c;
+    const Context& ctx;
+    const Bill& b;
+    const qint64 number;
+    const Recalled& recalled;
+    const revision::DocumentRows rows;
+    revision::StoredAhead stored;
+    std::shared_ptr<db::Rows> old_rows;
+    document_save::TakenVoucherId voucher;
+    std::set<qint64> vouchers;
+    posting::Posting p;
+    SaveResult res;
+};
+
+}
+
 SaveResult save(db::Connection& c, const Context& ctx, const Bill& b, qint64 number, const Recalled& recalled)
 {
-    db::Transaction tx(c, {"head_master", "cash_book"});
-    check(c, ctx, b, number);
-    SaveResult res;
-    const revision::DocumentRows rows{"invoice_details_master", kConsRows, cons_params(ctx, b.hid, number)};
-    const bool again = recalled.number > 0 && recalled.number == number && recalled.hid == b.hid;
-    res.revision = revision::for_save(tx, c, rows, again ? std::optional<qint64>(recalled.revision) : std::nullopt,
-                                      "Invoice No " + QString::number(number));
-    res.totals = totals(b);
-    const Totals& t = res.totals;
-
-    // A re-save keeps the form number and the first saver of the bill it replaces.
-    const auto old = c.first(QString("SELECT cno, entry_id FROM invoice_details_master WHERE ") + kConsRows +
-                                 " ORDER BY sr_no LIMIT 1",
-                             cons_params(ctx, b.hid, number));
-    c.exec(db::writes({"invoice_details_master"}, QString("DELETE FROM invoice_details_master WHERE ") + kConsRows),
-           cons_params(ctx, b.hid, number));
-    cons_remove_postings(c, ctx, cons_vouchers(c, ctx, b.hid, number));
-
-    const bill::TradeCodes codes = bill::trade_codes(kKind);
-    const db::Param user = ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param();
-    const Charges& ch = b.charges;
-    for (size_t i = 0; i < b.lines.size(); ++i) {
-        const Line& l = b.lines[i];
-        vat_bill::Columns row{{"fid", ctx.fid},
-                              {"hid", b.hid},
-                              {"tranct_date", b.date},
-                              {"invoice_number", number},
-                              {"des", l.item},
-                              {"no_of_bags", l.bags.to_double()},
-                              {"wt", l.weight.to_double()},
-                              {"rate", l.rate},
-                              {"amt", t.amounts[i]},
-                              {"trantype", codes.trantype ? db::Param(*codes.trantype) : db::Param()},
-                              {"saletype", codes.saletype ? db::Param(*codes.saletype) : db::Param()},
-                              {"it_id", l.it_id},
-                              {"tp", kKind},
-                              {"hamali", Money()},
-                              {"postage", Money()},
-                              {"fr", "  "},
-                              {"too", ""},
-                              {"lr_frt", Money()}};
-        // The bill's totals and charges stand on its first row, as on every bill of the
-        // VAT family: a register summing the lines counts them once.
-        if (i == 0)
-            row.insert(row.end(), {{"ttl_wt", t.weight.to_double()},
-                                   {"ttl_amt", t.goods},
-                                   {"less_exp", ch.less_expenses},
-                                   {"grnd_ttl", t.grand},
-                                   {"cons_cst", ch.cst},
-                                   {"cons_lr_adv", ch.freight_advance},
-                                   {"cons_others", ch.others},
-                                   {"cons_postage", ch.postage},
-                                   {"cons_round_off", ch.round_off}});
-        if (old) {
-            row.push_back({"entry_id", old->is_null("entry_id") ? db::Param() : db::Param(old->i64("entry_id"))});
-            row.push_back({"edit_id", user});
-            if (!old->is_null("cno")) row.push_back({"cno", old->text("cno")});
-        } else {
-            row.push_back({"entry_id", user});
-        }
-        row.push_back({"voch_type", invoice_side::sale});
-        schema::with_amounts_kept("invoice_details_master", row);
-        c.insert_row("invoice_details_master", row);
-        ++res.rows;
-    }
-    revision::stamp(c, rows, res.revision);
-
-    posting::Posting p;
-    p.fid = ctx.fid;
-    p.date = b.date;
-    p.entr_tp = 0;
-    p.voucher = posting::VoucherId::fresh;
-    p.skip_zero_lines = true;
-    p.common = {{"inv_no", number}, {"prt", particulars(number)}};
-    p.lines.push_back(posting::Line::by_sign(find_or_create_head(c, ctx.fid, kSalesAccount, 100, 24),
-                                             t.grand + ch.less_expenses));
-    if (!ch.less_expenses.is_zero())
-        p.lines.push_back(posting::Line::by_sign(find_or_create_head(c, ctx.fid, kExpensesAccount, 100, 24),
-                                                 -ch.less_expenses));
-    p.lines.push_back(posting::Line::debit(b.hid, t.grand));
-    res.q_id = posting::post(ctx.on(c), p).q_id;
-    tx.commit();
-    return res;
+    return document_save::run<ConsSave>(c, ctx.fid, ctx, b, number, recalled);
 }
 
 void remove(db::Connection& c, const Context& ctx, qint64 hid, qint64 number)

@@ -83,10 +83,14 @@ std::optional<Stored> load(db::Connection& c, const Context& ctx, qint64 number)
     return s;
 }
 
-SaveResult save(db::Connection& c, const Context& ctx, const SaveRequest& req)
+namespace {
+
+// The challan's save within its transaction, under the firm's lock.
+SaveResult save_challan(db::Connection& c, const Context& ctx, const SaveRequest& req)
 {
     const Challan& ch = req.challan;
-    db::Transaction tx(c, {"dc_master"});
+    db::Transaction tx(c);
+    tx.lock("dc_master", ctx.fid);
     if (ch.from.trimmed().isEmpty()) throw Refusal("Enter From Place", "Error", ui::vbOKOnly, "txt_from");
     if (ch.to.trimmed().isEmpty()) throw Refusal("Enter To Place", "Error", ui::vbOKOnly, "txt_to");
     if (!ch.date.isValid()) throw Refusal("Enter Valid Date", "Error", ui::vbCritical, "txt_date");
@@ -145,30 +149,47 @@ SaveResult save(db::Connection& c, const Context& ctx, const SaveRequest& req)
     return res;
 }
 
+}
+
+SaveResult save(db::Connection& c, const Context& ctx, const SaveRequest& req)
+{
+    // The checks' reads, the number and the revision first; the firm's lock goes with the
+    // challan's rows and COMMIT, what was read read again under it (db::run_save).
+    return db::run_save(c, [&] { return save_challan(c, ctx, req); });
+}
+
 qint64 save_bill_challan(db::Connection& c, const Context& ctx, qint64 bill_number, const Challan& ch)
 {
-    db::Transaction tx(c, {"dc_master"});
-    const auto held = c.first("SELECT dc_no FROM dc_master WHERE fid = ? AND inv_no = ? AND hid = ? AND tr_dt = ? "
-                              "ORDER BY sr_no LIMIT 1",
-                              {ctx.fid, double(bill_number), ch.hid, ch.date});
-    SaveRequest r;
-    r.challan = ch;
-    r.number = held ? held->i64("dc_no") : 0;
-    r.recalled = r.number;
-    r.take_next = !held;
-    // The bill's challan is replaced as it stands.
-    r.revision = revision::stored(c, challan_rows(ctx, r.number)).value_or(0);
-    const SaveResult res = save(c, ctx, r);
-    tx.commit();
-    return res.number;
+    // As save does: the firm's lock goes with the rows and COMMIT.
+    return db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("dc_master", ctx.fid);
+        const auto held = c.first("SELECT dc_no FROM dc_master WHERE fid = ? AND inv_no = ? AND hid = ? AND tr_dt = ? "
+                                  "ORDER BY sr_no LIMIT 1",
+                                  {ctx.fid, double(bill_number), ch.hid, ch.date});
+        SaveRequest r;
+        r.challan = ch;
+        r.number = held ? held->i64("dc_no") : 0;
+        r.recalled = r.number;
+        r.take_next = !held;
+        // The bill's challan is replaced as it stands.
+        r.revision = revision::stored(c, challan_rows(ctx, r.number)).value_or(0);
+        const SaveResult res = save_challan(c, ctx, r);
+        tx.commit();
+        return res.number;
+    });
 }
 
 void cancel(db::Connection& c, const Context& ctx, qint64 number)
 {
-    db::Transaction tx(c, {"dc_master"});
-    if (!dc_number_stored(c, ctx, number)) throw Refusal(vat_bill::kNoSuchBill, "Sorry", ui::vbInformation);
-    c.exec(db::writes({"dc_master"}, "DELETE FROM dc_master WHERE dc_no = ? AND fid = ?"), {number, ctx.fid});
-    tx.commit();
+    // The challan read first; the firm's lock goes with the delete and COMMIT.
+    db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("dc_master", ctx.fid);
+        if (!dc_number_stored(c, ctx, number)) throw Refusal(vat_bill::kNoSuchBill, "Sorry", ui::vbInformation);
+        c.exec(db::writes({"dc_master"}, "DELETE FROM dc_master WHERE dc_no = ? AND fid = ?"), {number, ctx.fid});
+        tx.commit();
+    });
 }
 
 PrintChoice print_choice(qint64 number, qint64 fid, const QDate& date)

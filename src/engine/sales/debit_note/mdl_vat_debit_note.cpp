@@ -3,6 +3,7 @@
 #include "engine/common/mdl_bill_receipts.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_document_revision.h"
+#include "engine/common/mdl_document_save.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/operator_seam.h"
@@ -125,67 +126,106 @@ void check(db::Connection& c, const Context& ctx, const SaveRequest& req)
     if (total(n) < Money()) throw Refusal("The Note Total Can Not Be Below Zero.", "Sorry", ui::vbInformation);
 }
 
+namespace {
+
+// The note's save, as document_save::run runs it: its revision, the accounts it posts to and
+// the voucher id read in the first wait (the checks' reads with them), then the firm's lock
+// (under which the server reads them again), the earlier copy's rows and posting removed,
+// the rows, the revision stamped and the posting, and COMMIT, in the last.
+class NoteSave final : public document_save::Document {
+public:
+    NoteSave(db::Connection& c, const Context& ctx, const SaveRequest& req)
+        : c_(c), ctx_(ctx), req_(req), n_(req.note), number_(read_leading_whole_number(req.number_text)),
+          rows_{"dn_cn_master", kNoteRows, dn_note_params(ctx, number_)}
+    {
+    }
+    SaveResult result() const { return res_; }
+
+    QString lock_key() const override { return "dn_cn_master"; }
+    void declare_reads(document_save::Ahead& ahead) override
+    {
+        std::vector<qint64> accounts{n_.hid};
+        for (const Expense& e : n_.expenses)
+            if (!e.amount.is_zero()) accounts.push_back(e.hd_id);
+        ahead.accounts(ctx_.fid, {}, accounts, {});
+        stored_ = ahead.revision(rows_);
+        if (total(n_) > Money()) voucher_ = ahead.voucher_id(n_.date);
+    }
+    void check_read() override { check(c_, ctx_, req_); }
+    std::optional<db::SavedDocument> take_number() override
+    {
+        res_.number = number_;
+        const bool again = req_.recalled > 0 && number_ == req_.recalled;
+        res_.revision = revision::for_save(stored_, again ? std::optional<qint64>(req_.revision) : std::nullopt,
+                                           "Debit Note No " + QString::number(number_));
+        return std::nullopt;
+    }
+    void remove_earlier() override
+    {
+        c_.exec(db::writes({"dn_cn_master"}, QString("DELETE FROM dn_cn_master WHERE ") + kNoteRows),
+                dn_note_params(ctx_, number_));
+        bill::remove_journal_rows(c_, ctx_, dn_postings_of(ctx_, number_));
+    }
+    void write_rows(document_save::Ahead&) override
+    {
+        Columns head{{"fid", ctx_.fid},
+                     {"tr_dt", n_.date},
+                     {"dn_no", number_},
+                     {"hd_id", n_.hid},
+                     {"dn_cn", 0},
+                     {"entry_id", ctx_.user_id > 0 ? db::Param(ctx_.user_id) : db::Param()}};
+        for (int k = 0; k < kExpenses; ++k) {
+            const Expense& e = n_.expenses[size_t(k)];
+            head.push_back({QString("prt%1").arg(k + 1), n_.particulars[size_t(k)].trimmed().left(kParticularsWidth)});
+            if (e.hd_id == 0) continue;
+            head.push_back({QString("acc%1_nm").arg(k + 1), e.account});
+            head.push_back({QString("acc%1").arg(k + 1), double(e.hd_id)});
+            head.push_back({QString("amt%1").arg(k + 1), e.amount.to_double()});
+        }
+        const auto number_of = [](const QString& cell) { return read_leading_number(cell).to_double(); };
+        for (const challan::Line& l : n_.lines) {
+            if (l.value.isEmpty()) continue;
+            Columns row = head;
+            row.insert(row.end(), {{"inv_no", l.inv_no.trimmed()},
+                                   {"des", l.des.trimmed()},
+                                   {"bags", number_of(l.bags)},
+                                   {"qty", number_of(l.quantity)},
+                                   {"value", number_of(l.value)}});
+            c_.insert_row("dn_cn_master", row);
+            ++res_.rows;
+        }
+        revision::stamp(c_, rows_, res_.revision);
+    }
+    void post() override
+    {
+        const Money t = total(n_);
+        if (t <= Money()) return;
+        posting::Posting p = posting::bill_voucher_sent_ahead(ctx_.fid, n_.date, voucher_.value());
+        p.skip_zero_lines = true;
+        p.common = {{"dn_no", number_}, {"prt", "Debit Note No-" + req_.number_text}};
+        p.lines.push_back(posting::Line::debit(n_.hid, t));
+        for (const Expense& e : n_.expenses)
+            if (!e.amount.is_zero()) p.lines.push_back(posting::Line::by_sign(e.hd_id, e.amount));
+        res_.q_id = posting::post(ctx_.on(c_), p).q_id;
+    }
+
+private:
+    db::Connection& c_;
+    const Context& ctx_;
+    const SaveRequest& req_;
+    const Note& n_;
+    const qint64 number_;
+    const revision::DocumentRows rows_;
+    revision::StoredAhead stored_;
+    document_save::TakenVoucherId voucher_;
+    SaveResult res_;
+};
+
+}
+
 SaveResult save(db::Connection& c, const Context& ctx, const SaveRequest& req)
 {
-    const Note& n = req.note;
-    db::Transaction tx(c, {"dn_cn_master", "cash_book"});
-    check(c, ctx, req);
-    SaveResult res;
-    res.number = read_leading_whole_number(req.number_text);
-    const qint64 number = res.number;
-    const revision::DocumentRows rows{"dn_cn_master", kNoteRows, dn_note_params(ctx, number)};
-    const bool again = req.recalled > 0 && number == req.recalled;
-    res.revision = revision::for_save(tx, c, rows, again ? std::optional<qint64>(req.revision) : std::nullopt,
-                                      "Debit Note No " + QString::number(number));
-
-    c.exec(db::writes({"dn_cn_master"}, QString("DELETE FROM dn_cn_master WHERE ") + kNoteRows),
-           dn_note_params(ctx, number));
-    bill::remove_journal_rows(c, ctx, dn_postings_of(ctx, number));
-
-    Columns head{{"fid", ctx.fid},
-                 {"tr_dt", n.date},
-                 {"dn_no", number},
-                 {"hd_id", n.hid},
-                 {"dn_cn", 0},
-                 {"entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()}};
-    for (int k = 0; k < kExpenses; ++k) {
-        const Expense& e = n.expenses[size_t(k)];
-        head.push_back({QString("prt%1").arg(k + 1), n.particulars[size_t(k)].trimmed().left(kParticularsWidth)});
-        if (e.hd_id == 0) continue;
-        head.push_back({QString("acc%1_nm").arg(k + 1), e.account});
-        head.push_back({QString("acc%1").arg(k + 1), double(e.hd_id)});
-        head.push_back({QString("amt%1").arg(k + 1), e.amount.to_double()});
-    }
-    const auto number_of = [](const QString& cell) { return read_leading_number(cell).to_double(); };
-    for (const challan::Line& l : n.lines) {
-        if (l.value.isEmpty()) continue;
-        Columns row = head;
-        row.insert(row.end(), {{"inv_no", l.inv_no.trimmed()},
-                               {"des", l.des.trimmed()},
-                               {"bags", number_of(l.bags)},
-                               {"qty", number_of(l.quantity)},
-                               {"value", number_of(l.value)}});
-        c.insert_row("dn_cn_master", row);
-        ++res.rows;
-    }
-    revision::stamp(c, rows, res.revision);
-
-    const Money t = total(n);
-    if (t > Money()) {
-        posting::Posting p;
-        p.fid = ctx.fid;
-        p.date = n.date;
-        p.entr_tp = 0;
-        p.voucher = posting::VoucherId::fresh;
-        p.skip_zero_lines = true;
-        p.common = {{"dn_no", number}, {"prt", "Debit Note No-" + req.number_text}};
-        p.lines.push_back(posting::Line::debit(n.hid, t));
-        for (const Expense& e : n.expenses)
-            if (!e.amount.is_zero()) p.lines.push_back(posting::Line::by_sign(e.hd_id, e.amount));
-        res.q_id = posting::post(ctx.on(c), p).q_id;
-    }
-    tx.commit();
-    return res;
+    return document_save::run<NoteSave>(c, ctx.fid, ctx, req);
 }
 
 PrintChoice print_choice(qint64 number, qint64 fid, const QDate& year_from, const QDate& year_to)
