@@ -12,6 +12,8 @@
 #include "engine/common/journal/mdl_register_columns.h"
 #include "engine/common/lots/lots.h"
 #include "engine/sales/cons_bill/mdl_cons_bill.h"
+#include "engine/sales/dc/mdl_dc.h"
+#include "engine/sales/debit_note/mdl_vat_debit_note.h"
 #include "engine/gst/qty_bill/mdl_gst_sale_only_qty.h"
 #include "support/gst_lines.h"
 #include "support/vat_bill_seed.h"
@@ -236,6 +238,9 @@ private slots:
         QTest::newRow("a GST bill deleted by force with its register entry") << "gst deleted";
         QTest::newRow("a VAT bill cancelled with its posting, cash receipt and register entry") << "vat cancelled";
         QTest::newRow("a VAT sales return cancelled with its voucher and register row") << "vat return cancelled";
+        QTest::newRow("a VAT debit note saved again over its posting") << "debit note";
+        QTest::newRow("a consignment bill saved again over its voucher") << "consignment saved";
+        QTest::newRow("a challan saved under the next number, saved again and cancelled") << "challan";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -259,7 +264,7 @@ private slots:
                                  {"lot_number", 1}, {"fid", fid}, {"for_buy", 1}, {"ind_wt", 50.0}};
         };
         const qint64 kept_lot = seed::lot(party, day, 1, 2, Money(1000), 4);
-        const qint64 chilli = path == "consignment removed"
+        const qint64 chilli = path == "consignment removed" || path == "consignment saved"
                                   ? c().insert("INSERT INTO item_master (it_nm, uom, vat) VALUES ('Chilli', 'Kg', ?)",
                                                {Money(5)}, "it_id")
                                   : 0;
@@ -351,6 +356,66 @@ private slots:
                      qint64(0));
             QCOMPARE(count("SELECT count(*) FROM cash_book WHERE sr_inv_no = ?", {QString::number(number)}), qint64(0));
             QCOMPARE(count("SELECT count(*) FROM p_reg WHERE billno = ?", {number}), qint64(0));
+        };
+        // The documents that check their revision: saved on the near copy, saved again (a
+        // challan also taken a number and cancelled) on the far one.
+        const qint64 hamali = path == "debit note" ? seed::account("Hamali Account", 3, 24) : 0;
+        const auto revised_work = [&](db::Connection& on) {
+            static qint64 number = 100;
+            ++number;
+            const bill::Context near = bill::Context::of(session_books());
+            const bill::Context far = bill::Context::of(session_books().on(on));
+            const auto count = [&](const QString& sql) { return c().scalar(sql, {number}).toLongLong(); };
+            if (path == "debit note") {
+                vat_debit_note::SaveRequest r;
+                r.number_text = QString::number(number);
+                r.note.date = day;
+                r.note.hid = party;
+                r.note.expenses[0] = {"Hamali Account", hamali, Money(100)};
+                r.note.lines = {{"12", "Chilli", "10", "5", "2500"}};
+                vat_debit_note::save(c(), near, r);
+                r.recalled = number;
+                r.revision = vat_debit_note::load(c(), near, number)->revision;
+                r.note.expenses[0].amount = Money(150);
+                QVERIFY(vat_debit_note::save(on, far, r).q_id > 0);
+                QCOMPARE(count("SELECT count(*) FROM dn_cn_master WHERE dn_no = ?"), qint64(1));
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE dn_no = ? AND debit = ?", {number, Money(150)})
+                             .toLongLong(),
+                         qint64(1));
+                QCOMPARE(count("SELECT count(*) FROM cash_book WHERE dn_no = ?"), qint64(2));
+            }
+            if (path == "consignment saved") {
+                cons_bill::Bill bill;
+                bill.date = day;
+                bill.hid = party;
+                bill.lines = {{"Chilli", chilli, Money::from_text("10"), Money::from_text("1234.5"), Money::from_text("5000")}};
+                bill.charges.less_expenses = Money(500);
+                cons_bill::save(c(), near, bill, number);
+                const cons_bill::Recalled recalled{party, number, cons_bill::load(c(), near, party, number)->revision};
+                bill.lines.front().rate = Money::from_text("5200");
+                QVERIFY(cons_bill::save(on, far, bill, number, recalled).q_id > 0);
+                QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ? AND tp = 4"), qint64(1));
+                QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no = ? AND entr_tp = 0"), qint64(1));
+                QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = ? AND entr_tp = 0"), qint64(3));
+            }
+            if (path == "challan") {
+                dc::SaveRequest r;
+                r.challan.date = day;
+                r.challan.hid = party;
+                r.challan.from = "Rerovo";
+                r.challan.to = "Hubli";
+                r.challan.lines = {{"10", "Lot 1", "4", "2.5", "100"}};
+                r.take_next = true;
+                r.number = r.recalled = dc::save(on, far, r).number;
+                r.take_next = false;
+                r.revision = dc::load(c(), near, r.number)->revision;
+                r.challan.lines.front().bags = "6";
+                dc::save(on, far, r);
+                QCOMPARE(c().scalar("SELECT count(*) FROM dc_master WHERE dc_no = ? AND bgs = 6", {r.number}).toLongLong(),
+                         qint64(1));
+                dc::cancel(on, far, r.number);
+                QCOMPARE(c().scalar("SELECT count(*) FROM dc_master WHERE dc_no = ?", {r.number}).toLongLong(), qint64(0));
+            }
         };
         const auto work = [&](db::Connection& on) {
             if (path == "posting") voucher(on);
@@ -477,6 +542,7 @@ private slots:
             }
             if (path.startsWith("gst")) gst_work(on);
             if (path.startsWith("vat")) vat_work(on);
+            if (path == "debit note" || path == "consignment saved" || path == "challan") revised_work(on);
             if (path == "deleted") {
                 const posting::Result r = voucher(c());
                 journal::delete_entry_or_voucher(session_books().on(on), r.sr_nos.front());
