@@ -139,32 +139,41 @@ std::vector<int> lines_without_item(const std::vector<OutletSaleLine>& lines)
 
 OutletSaveResult save_outlet_sales(const std::vector<OutletSaleLine>& lines, qint64 fid)
 {
-    OutletSaveResult result;
-    if (lines.empty()) return result;
+    return save_outlet_sales(main_db(), lines, fid);
+}
+
+OutletSaveResult save_outlet_sales(db::Connection& c, const std::vector<OutletSaleLine>& lines, qint64 fid)
+{
+    if (lines.empty()) return OutletSaveResult();
     if (!lines_without_item(lines).empty()) throw std::invalid_argument("a sale line has no item");
     QDate first = lines.front().bill_date, last = first;
     for (const OutletSaleLine& s : lines) {
         first = std::min(first, s.bill_date);
         last = std::max(last, s.bill_date);
     }
-    db::Connection& c = main_db();
-    db::Transaction tx(c, {"sale_bills"});
-    std::set<std::pair<qint64, QDate>> stored;
-    for (const db::Row& r : c.query("SELECT DISTINCT inv_no, tr_dt FROM sale_bills WHERE fid = ? AND tr_dt BETWEEN ? AND ?",
-                                    {fid, first, last}))
-        stored.emplace(r.i64("inv_no"), r.date("tr_dt"));
-    std::set<std::pair<qint64, QDate>> skipped;
-    for (const OutletSaleLine& s : lines) {
-        const auto key = std::make_pair(s.inv_no, s.bill_date);
-        if (stored.count(key)) {
-            skipped.insert(key);
-            continue;
+    return db::run_save(c, [&] {
+        OutletSaveResult result;
+        db::Transaction tx(c);
+        tx.lock("sale_bills", fid);
+        std::set<std::pair<qint64, QDate>> stored;
+        for (const db::Row& r :
+             c.query("SELECT DISTINCT inv_no, tr_dt FROM sale_bills WHERE fid = ? AND tr_dt BETWEEN ? AND ?",
+                     {fid, first, last}))
+            stored.emplace(r.i64("inv_no"), r.date("tr_dt"));
+        std::set<std::pair<qint64, QDate>> skipped;
+        for (const OutletSaleLine& s : lines) {
+            const auto key = std::make_pair(s.inv_no, s.bill_date);
+            if (stored.count(key)) {
+                skipped.insert(key);
+                continue;
+            }
+            c.exec(db::writes({"sale_bills"},
+                              "INSERT INTO sale_bills (fid, tr_dt, it_id, qty, inv_no, rate) VALUES (?, ?, ?, ?, ?, ?)"),
+                   {fid, s.bill_date, s.item_id, s.qty, s.inv_no, s.rate});
+            ++result.lines_saved;
         }
-        c.exec(db::writes({"sale_bills"}, "INSERT INTO sale_bills (fid, tr_dt, it_id, qty, inv_no, rate) VALUES (?, ?, ?, ?, ?, ?)"),
-               {fid, s.bill_date, s.item_id, s.qty, s.inv_no, s.rate});
-        ++result.lines_saved;
-    }
-    tx.commit();
-    result.invoices_skipped = qint64(skipped.size());
-    return result;
+        tx.commit();
+        result.invoices_skipped = qint64(skipped.size());
+        return result;
+    });
 }

@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <vector>
 
+namespace db {
+class Connection;
+}
+
 // The outlet-sales import of the dashboard: the file "1.csv" of the outlet's sales (a
 // heading line, then one sale a line: bill date, invoice number, item code, quantity,
 // rate) is read whole and checked, its item codes are looked up among the firm's outlet
@@ -55,4 +59,8 @@ struct OutletSaveResult {
     qint64 lines_saved = 0;
     qint64 invoices_skipped = 0;
 };
+// On a server the lines that were stored are read first, and the firm's lock goes with the
+// lines and COMMIT (the read read again under it: another copy's save of the firm that came
+// between runs the save again). On the program's database, or on `c`.
 OutletSaveResult save_outlet_sales(const std::vector<OutletSaleLine>& lines, qint64 fid);
+OutletSaveResult save_outlet_sales(db::Connection& c, const std::vector<OutletSaleLine>& lines, qint64 fid);
