@@ -1,5 +1,6 @@
 #include "engine/app/mdl_connection.h"
 #include "engine/app/session.h"
+#include "engine/app/mdl_outlet_sales.h"
 #include "engine/books/payments/mdl_cheque_issue.h"
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
@@ -241,6 +242,7 @@ private slots:
         QTest::newRow("a VAT debit note saved again over its posting") << "debit note";
         QTest::newRow("a consignment bill saved again over its voucher") << "consignment saved";
         QTest::newRow("a challan saved under the next number, saved again and cancelled") << "challan";
+        QTest::newRow("an outlet's sales imported, then the same file again") << "outlet sales";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -543,6 +545,22 @@ private slots:
             if (path.startsWith("gst")) gst_work(on);
             if (path.startsWith("vat")) vat_work(on);
             if (path == "debit note" || path == "consignment saved" || path == "challan") revised_work(on);
+            if (path == "outlet sales") {
+                static qint64 invoice = 0;
+                std::vector<OutletSaleLine> lines(3);
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    lines[i].bill_date = day;
+                    lines[i].inv_no = ++invoice;
+                    lines[i].found = true;
+                    lines[i].item_id = 1;
+                    lines[i].qty = 2.5;
+                    lines[i].rate = Money(40);
+                }
+                QCOMPARE(save_outlet_sales(on, lines, fid).lines_saved, qint64(3));
+                const OutletSaveResult again = save_outlet_sales(on, lines, fid);
+                QCOMPARE(again.lines_saved, qint64(0));
+                QCOMPARE(again.invoices_skipped, qint64(3));
+            }
             if (path == "deleted") {
                 const posting::Result r = voucher(c());
                 journal::delete_entry_or_voucher(session_books().on(on), r.sr_nos.front());
