@@ -312,7 +312,12 @@ private slots:
                 return;
             }
             if (path == "gst cancelled") gst_bill::book_cash_receipt(c(), near, fam, number);
-            if (path == "gst deleted") gst_bill::force_delete_bill(on, far, fam, number);
+            if (stock) QVERIFY(count("SELECT count(*) FROM stock_book WHERE voch_no = ?") > 0);
+            if (path == "gst deleted") {
+                c().exec("INSERT INTO sale_bill_no_master (bl_no, fid) VALUES (?, ?)", {number, fid});
+                gst_bill::force_delete_bill(on, far, fam, number);
+                QCOMPARE(count("SELECT count(*) FROM sale_bill_no_master WHERE bl_no = ?"), qint64(0));
+            }
             else gst_bill::cancel_bill(on, far, fam, doc, number);
             QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ?"), qint64(0));
             QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = ?"), qint64(0));
