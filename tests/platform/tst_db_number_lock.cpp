@@ -12,6 +12,7 @@
 #include "engine/common/journal/mdl_register_columns.h"
 #include "engine/common/lots/lots.h"
 #include "engine/sales/cons_bill/mdl_cons_bill.h"
+#include "engine/purchase/verification/mdl_verify_bill.h"
 #include "engine/platform/schema_day_totals.h"
 #include "support/seed_year.h"
 #include "engine/common/mdl_document_save.h"
@@ -227,6 +228,11 @@ private slots:
         QTest::newRow("the imported vouchers of the listed accounts removed") << "imported removed";
         QTest::newRow("the firm's cash book removed but its opening balances") << "cash book removed";
         QTest::newRow("closing balances written off against the discount account") << "discounts";
+        QTest::newRow("an agent's bill number stored on the day's lots") << "agent's bill number";
+        QTest::newRow("a posted purchase bill taken back") << "bill taken back";
+        QTest::newRow("the day's purchase postings cancelled") << "postings cancelled";
+        QTest::newRow("the listed agents' postings undone") << "postings undone";
+        QTest::newRow("a purchase bill of differing figures cancelled") << "differing bill cancelled";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -258,6 +264,19 @@ private slots:
             tb_details::ensure_discount_account(session_books());
             seed::account("Loose Account");
         }
+        const qint64 vat = path == "differing bill cancelled" ? seed::account("Vat Account", 100, 24, "") : 0;
+        // A purchase bill of the kept lot posted by hand: the lot numbered, a voucher of the
+        // bill's number.
+        const auto posted_bill = [&](qint64 bill, qint64 debited) {
+            c().exec(lots::lots_sql("UPDATE daily_entry_master SET purchase_bill_number = ? WHERE lot_code = ?"),
+                     {bill, kept_lot});
+            return seed::voucher(day, 0, {{party, Money(80000)}, {debited, Money(-80000)}}, {{"p_bl_no", bill}});
+        };
+        const auto unposted = [&](qint64 bill) {
+            QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong(), qint64(0));
+            QVERIFY(c().first("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ?", {kept_lot})
+                        ->is_null("purchase_bill_number"));
+        };
         const auto work = [&](db::Connection& on) {
             if (path == "posting") voucher(on);
             if (path == "lot") {
@@ -380,6 +399,48 @@ private slots:
                                     {q.cheque_no, party})
                              .toLongLong(),
                          qint64(1));
+            }
+            if (path == "agent's bill number") {
+                static int typed = 60;
+                const QString number = QString::number(++typed);
+                const Books& b = session_books();
+                const AgentBillNumberResult r =
+                    store_agents_bill_number(on, fid, day, party, 1, 1, b.year_from, b.year_to, number);
+                QCOMPARE(int(r.kind), int(AgentBillNumberResult::stored));
+                QCOMPARE(r.lots, qint64(1));
+                QCOMPARE(c().scalar("SELECT agents_bill_number FROM daily_entry_master WHERE lot_code = ?", {kept_lot})
+                             .toString(),
+                         number);
+            }
+            if (path == "bill taken back") {
+                static qint64 bill = 70;
+                posted_bill(++bill, cash);
+                take_back_purchase_bill(on, {.fid = fid, .p_bl_no = bill, .agent = party, .user_id = 9,
+                                             .lots = BillLots::cleared});
+                unposted(bill);
+            }
+            if (path == "postings cancelled") {
+                static qint64 bill = 80;
+                posted_bill(++bill, cash);
+                QCOMPARE(cancel_posting_of_date(on, fid, day, 9), 1);
+                unposted(bill);
+            }
+            if (path == "postings undone") {
+                static qint64 bill = 90;
+                posted_bill(++bill, cash);
+                // The cash account's row of the bill goes with the agent's bill: it has none left.
+                QCOMPARE(undo_posting_of_agents(on, fid, day, {party, cash}, 9), 1);
+                unposted(bill);
+            }
+            if (path == "differing bill cancelled") {
+                static qint64 bill = 100;
+                DiffBill d;
+                d.q_id = posted_bill(++bill, vat);
+                d.p_bl_no = bill;
+                d.hd_id = party;
+                d.agent_credit = Money(80000);
+                QCOMPARE(int(cancel_diff_bill(on, fid, day, d, 9)), int(DiffCancel::cancelled));
+                unposted(bill);
             }
             if (path == "deleted") {
                 const posting::Result r = voucher(c());
