@@ -12,6 +12,7 @@
 #include "engine/common/journal/mdl_register_columns.h"
 #include "engine/common/lots/lots.h"
 #include "engine/sales/cons_bill/mdl_cons_bill.h"
+#include "engine/purchase/checking/mdl_check_bill.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
 #include "engine/platform/schema_day_totals.h"
 #include "support/seed_year.h"
@@ -233,6 +234,9 @@ private slots:
         QTest::newRow("the day's purchase postings cancelled") << "postings cancelled";
         QTest::newRow("the listed agents' postings undone") << "postings undone";
         QTest::newRow("a purchase bill of differing figures cancelled") << "differing bill cancelled";
+        QTest::newRow("a checked bill deleted with its lots") << "checked bill deleted";
+        QTest::newRow("the day's checked bills cancelled") << "checked bills cancelled";
+        QTest::newRow("a bill deleted by force by its agent's bill number") << "forced delete";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -441,6 +445,32 @@ private slots:
                 d.agent_credit = Money(80000);
                 QCOMPARE(int(cancel_diff_bill(on, fid, day, d, 9)), int(DiffCancel::cancelled));
                 unposted(bill);
+            }
+            if (path == "checked bill deleted") {
+                static qint64 bill = 110;
+                const qint64 code = seed::lot(party, day, 1, 3, Money(1000), 2, {{"purchase_bill_number", ++bill}});
+                posted_bill(bill, cash);
+                QVERIFY(delete_checked_bill(on, BillScope{day, fid, 9}, bill, party, {code}));
+                unposted(bill);
+                QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE lot_code = ?", {code}).toLongLong(),
+                         qint64(0));
+            }
+            if (path == "checked bills cancelled") {
+                static qint64 bill = 120;
+                posted_bill(++bill, cash);
+                QCOMPARE(cancel_checked_bills_of_date(on, fid, day, 9), 1);
+                unposted(bill);
+            }
+            if (path == "forced delete") {
+                static qint64 bill = 130;
+                const qint64 code = seed::lot(party, day, 1, 3, Money(1000), 2, {{"purchase_bill_number", ++bill}});
+                seed::voucher(day, 0, {{party, Money(80000)}, {cash, Money(-80000)}}, {{"p_bl_no", bill}});
+                c().insert_row("p_reg", {{"fid", fid}, {"hd_id", party}, {"tr_dt", day}, {"billno", bill + 500},
+                                         {"p_bl_no", bill}});
+                QVERIFY(forced_delete_bill(on, fid, party, day, bill + 500, 9));
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong(), qint64(0));
+                QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE lot_code = ?", {code}).toLongLong(),
+                         qint64(0));
             }
             if (path == "deleted") {
                 const posting::Result r = voucher(c());
