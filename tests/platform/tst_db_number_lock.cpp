@@ -12,6 +12,7 @@
 #include "engine/common/journal/mdl_register_columns.h"
 #include "engine/common/lots/lots.h"
 #include "engine/sales/cons_bill/mdl_cons_bill.h"
+#include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 #include "engine/purchase/checking/mdl_check_bill.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
 #include "engine/platform/schema_day_totals.h"
@@ -237,6 +238,9 @@ private slots:
         QTest::newRow("a checked bill deleted with its lots") << "checked bill deleted";
         QTest::newRow("the day's checked bills cancelled") << "checked bills cancelled";
         QTest::newRow("a bill deleted by force by its agent's bill number") << "forced delete";
+        QTest::newRow("a GST purchase bill removed") << "GST purchase removed";
+        QTest::newRow("a GST purchase bill deleted by force by its supplier's number") << "GST purchase forced off";
+        QTest::newRow("the date's GST purchases deleted") << "GST purchases of the date";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -275,6 +279,17 @@ private slots:
             c().exec(lots::lots_sql("UPDATE daily_entry_master SET purchase_bill_number = ? WHERE lot_code = ?"),
                      {bill, kept_lot});
             return seed::voucher(day, 0, {{party, Money(80000)}, {debited, Money(-80000)}}, {{"p_bl_no", bill}});
+        };
+        // A GST purchase bill as its screen stores it: a line of the bill's number and the
+        // supplier's, and its voucher.
+        const auto gst_purchase = [&](qint64 bill) {
+            seed::lot(party, day, 1, 3, Money(1000), 2,
+                      {{"type", 4}, {"purchase_bill_number", bill}, {"invoice_number", QString::number(bill)},
+                       {"party_invoice_number", QString("S-%1").arg(bill)}, {"bill_form", "frm_GST_Purchase"}});
+            seed::voucher(day, 0, {{party, Money(80000)}, {cash, Money(-80000)}}, {{"p_bl_no", bill}});
+        };
+        const auto gst_context = [&](db::Connection& on) {
+            return gst_purchase::Context::of(session_books().on(on), true, true);
         };
         const auto unposted = [&](qint64 bill) {
             QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong(), qint64(0));
@@ -470,6 +485,34 @@ private slots:
                 QVERIFY(forced_delete_bill(on, fid, party, day, bill + 500, 9));
                 QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong(), qint64(0));
                 QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE lot_code = ?", {code}).toLongLong(),
+                         qint64(0));
+            }
+            if (path == "GST purchase removed") {
+                static qint64 bill = 140;
+                gst_purchase(++bill);
+                QVERIFY(gst_purchase::remove_bill(on, gst_context(on), bill));
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong(), qint64(0));
+                QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE purchase_bill_number = ? AND type = 4",
+                                    {bill})
+                             .toLongLong(),
+                         qint64(0));
+            }
+            if (path == "GST purchase forced off") {
+                static qint64 bill = 150;
+                gst_purchase(++bill);
+                gst_purchase::force_delete_bill(on, gst_context(on), QString("S-%1").arg(bill));
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong(), qint64(0));
+                QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE purchase_bill_number = ? AND type = 4",
+                                    {bill})
+                             .toLongLong(),
+                         qint64(0));
+            }
+            if (path == "GST purchases of the date") {
+                static qint64 bill = 160;
+                gst_purchase(++bill);
+                QVERIFY(gst_purchase::delete_purchases_of_date(on, gst_context(on), day) > 0);
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong(), qint64(0));
+                QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE tranct_date = ?", {day}).toLongLong(),
                          qint64(0));
             }
             if (path == "deleted") {
