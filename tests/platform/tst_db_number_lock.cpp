@@ -14,6 +14,7 @@
 #include "engine/sales/cons_bill/mdl_cons_bill.h"
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 #include "engine/purchase/checking/mdl_check_bill.h"
+#include "engine/purchase/pca/mdl_pca_bill.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
 #include "engine/platform/schema_day_totals.h"
 #include "support/seed_year.h"
@@ -241,6 +242,7 @@ private slots:
         QTest::newRow("a GST purchase bill removed") << "GST purchase removed";
         QTest::newRow("a GST purchase bill deleted by force by its supplier's number") << "GST purchase forced off";
         QTest::newRow("the date's GST purchases deleted") << "GST purchases of the date";
+        QTest::newRow("a PCA bill cancelled, its lots billable again") << "PCA bill cancelled";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -514,6 +516,21 @@ private slots:
                 QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong(), qint64(0));
                 QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE tranct_date = ?", {day}).toLongLong(),
                          qint64(0));
+            }
+            if (path == "PCA bill cancelled") {
+                static qint64 number = 170;
+                ++number;
+                c().exec(lots::lots_sql("UPDATE daily_entry_master SET billed = 1 WHERE lot_code = ?"), {kept_lot});
+                c().insert_row("invoice_details_master", {{"fid", fid}, {"tp", pca::kBillKind}, {"invoice_number", number},
+                                                          {"tranct_date", day}, {"lot_code", kept_lot}, {"hid", party}});
+                c().insert_row(pca::kNumberRegister, {{"fid", fid}, {"bl_no", number}});
+                seed::voucher(day, 0, {{party, Money(80000)}, {cash, Money(-80000)}}, {{"inv_no", number}, {"pca_sales", 1}});
+                QVERIFY(pca::cancel_pca_bill(session_books().on(on), number));
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE inv_no = ?", {number}).toLongLong(), qint64(0));
+                QCOMPARE(c().scalar("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ?", {number})
+                             .toLongLong(),
+                         qint64(0));
+                QVERIFY(c().first("SELECT billed FROM daily_entry_master WHERE lot_code = ?", {kept_lot})->is_null("billed"));
             }
             if (path == "deleted") {
                 const posting::Result r = voucher(c());
