@@ -14,6 +14,7 @@
 #include "engine/sales/cons_bill/mdl_cons_bill.h"
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 #include "engine/purchase/checking/mdl_check_bill.h"
+#include "engine/purchase/lot_tools/mdl_lot_import.h"
 #include "engine/purchase/pca/mdl_pca_bill.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
 #include "engine/platform/schema_day_totals.h"
@@ -243,6 +244,8 @@ private slots:
         QTest::newRow("a GST purchase bill deleted by force by its supplier's number") << "GST purchase forced off";
         QTest::newRow("the date's GST purchases deleted") << "GST purchases of the date";
         QTest::newRow("a PCA bill cancelled, its lots billable again") << "PCA bill cancelled";
+        QTest::newRow("a weighing file's lines of the date stored") << "import file stored";
+        QTest::newRow("an agent's imported lines saved as lots and bags") << "imported lots saved";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -293,6 +296,9 @@ private slots:
         const auto gst_context = [&](db::Connection& on) {
             return gst_purchase::Context::of(session_books().on(on), true, true);
         };
+        const bool imports = path == "import file stored" || path == "imported lots saved";
+        if (imports) seed::account("Import Agent", 1, 21, "Byadgi", {{"fax", "IA7"}});
+        if (path == "imported lots saved") c().insert_row("item_master", {{"it_nm", "Dry Chillies"}});
         const auto unposted = [&](qint64 bill) {
             QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong(), qint64(0));
             QVERIFY(c().first("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ?", {kept_lot})
@@ -531,6 +537,35 @@ private slots:
                              .toLongLong(),
                          qint64(0));
                 QVERIFY(c().first("SELECT billed FROM daily_entry_master WHERE lot_code = ?", {kept_lot})->is_null("billed"));
+            }
+            if (path == "import file stored") {
+                LotFile file;
+                file.columns = 4;
+                for (int i = 0; i < 30; ++i)
+                    file.rows.push_back({QString::number(1 + i % 10), "1250", QString::number(40 + i), "IA7"});
+                QVERIFY(set_lots(on, fid, day, file).stored);
+                QCOMPARE(c().scalar("SELECT count(*) FROM import WHERE fid = ? AND tr_dt = ?", {fid, day}).toLongLong(),
+                         qint64(30));
+            }
+            if (path == "imported lots saved") {
+                static int lot_no = 0;
+                std::vector<db::Params> lines;
+                for (int i = 0; i < 12; ++i)
+                    lines.push_back({fid, day, "IA7", double(lot_no + 1 + i % 4), 1250.0, double(40 + i)});
+                lot_no += 4;
+                c().exec("DELETE FROM import");
+                c().insert_rows("import", {"fid", "tr_dt", "seller", "lot_no", "rate", "wt"}, lines);
+                const qint64 before =
+                    c().scalar("SELECT count(*) FROM daily_entry_master WHERE fid = ? AND tranct_date = ?", {fid, day})
+                        .toLongLong();
+                const ImportSaveResult r = save_imported_purchase(on, {fid, 1, day, "IA7", 9});
+                QVERIFY2(r.saved, qPrintable(r.message));
+                QCOMPARE(r.lots, 4);
+                QCOMPARE(r.bags, 12);
+                QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE fid = ? AND tranct_date = ?", {fid, day})
+                             .toLongLong(),
+                         before + 4);
+                QCOMPARE(c().scalar("SELECT count(*) FROM import WHERE saved = 1").toLongLong(), qint64(12));
             }
             if (path == "deleted") {
                 const posting::Result r = voucher(c());
