@@ -296,6 +296,12 @@ private slots:
         const auto gst_context = [&](db::Connection& on) {
             return gst_purchase::Context::of(session_books().on(on), true, true);
         };
+        const auto gst_purchase_gone = [&](qint64 bill) {
+            QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong(), qint64(0));
+            QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE purchase_bill_number = ? AND type = 4", {bill})
+                         .toLongLong(),
+                     qint64(0));
+        };
         const bool imports = path == "import file stored" || path == "imported lots saved";
         if (imports) seed::account("Import Agent", 1, 21, "Byadgi", {{"fax", "IA7"}});
         if (path == "imported lots saved") c().insert_row("item_master", {{"it_nm", "Dry Chillies"}});
@@ -446,10 +452,12 @@ private slots:
                                              .lots = BillLots::cleared});
                 unposted(bill);
             }
-            if (path == "postings cancelled") {
+            if (path == "postings cancelled" || path == "checked bills cancelled") {
                 static qint64 bill = 80;
                 posted_bill(++bill, cash);
-                QCOMPARE(cancel_posting_of_date(on, fid, day, 9), 1);
+                QCOMPARE(path == "postings cancelled" ? cancel_posting_of_date(on, fid, day, 9)
+                                                      : cancel_checked_bills_of_date(on, fid, day, 9),
+                         1);
                 unposted(bill);
             }
             if (path == "postings undone") {
@@ -478,12 +486,6 @@ private slots:
                 QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE lot_code = ?", {code}).toLongLong(),
                          qint64(0));
             }
-            if (path == "checked bills cancelled") {
-                static qint64 bill = 120;
-                posted_bill(++bill, cash);
-                QCOMPARE(cancel_checked_bills_of_date(on, fid, day, 9), 1);
-                unposted(bill);
-            }
             if (path == "forced delete") {
                 static qint64 bill = 130;
                 const qint64 code = seed::lot(party, day, 1, 3, Money(1000), 2, {{"purchase_bill_number", ++bill}});
@@ -499,27 +501,19 @@ private slots:
                 static qint64 bill = 140;
                 gst_purchase(++bill);
                 QVERIFY(gst_purchase::remove_bill(on, gst_context(on), bill));
-                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong(), qint64(0));
-                QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE purchase_bill_number = ? AND type = 4",
-                                    {bill})
-                             .toLongLong(),
-                         qint64(0));
+                gst_purchase_gone(bill);
             }
             if (path == "GST purchase forced off") {
                 static qint64 bill = 150;
                 gst_purchase(++bill);
                 gst_purchase::force_delete_bill(on, gst_context(on), QString("S-%1").arg(bill));
-                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong(), qint64(0));
-                QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE purchase_bill_number = ? AND type = 4",
-                                    {bill})
-                             .toLongLong(),
-                         qint64(0));
+                gst_purchase_gone(bill);
             }
             if (path == "GST purchases of the date") {
                 static qint64 bill = 160;
                 gst_purchase(++bill);
                 QVERIFY(gst_purchase::delete_purchases_of_date(on, gst_context(on), day) > 0);
-                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong(), qint64(0));
+                gst_purchase_gone(bill);
                 QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE tranct_date = ?", {day}).toLongLong(),
                          qint64(0));
             }
