@@ -18,6 +18,11 @@
 #include "engine/gst/qty_bill/mdl_gst_sale_only_qty.h"
 #include "support/gst_lines.h"
 #include "support/vat_bill_seed.h"
+#include "engine/gst/purchase_bill/mdl_gst_purchase.h"
+#include "engine/purchase/checking/mdl_check_bill.h"
+#include "engine/purchase/lot_tools/mdl_lot_import.h"
+#include "engine/purchase/pca/mdl_pca_bill.h"
+#include "engine/purchase/verification/mdl_verify_bill.h"
 #include "engine/platform/schema_day_totals.h"
 #include "support/seed_year.h"
 #include "engine/common/mdl_document_save.h"
@@ -243,6 +248,20 @@ private slots:
         QTest::newRow("a consignment bill saved again over its voucher") << "consignment saved";
         QTest::newRow("a challan saved under the next number, saved again and cancelled") << "challan";
         QTest::newRow("an outlet's sales imported, then the same file again") << "outlet sales";
+        QTest::newRow("an agent's bill number stored on the day's lots") << "agent's bill number";
+        QTest::newRow("a posted purchase bill taken back") << "bill taken back";
+        QTest::newRow("the day's purchase postings cancelled") << "postings cancelled";
+        QTest::newRow("the listed agents' postings undone") << "postings undone";
+        QTest::newRow("a purchase bill of differing figures cancelled") << "differing bill cancelled";
+        QTest::newRow("a checked bill deleted with its lots") << "checked bill deleted";
+        QTest::newRow("the day's checked bills cancelled") << "checked bills cancelled";
+        QTest::newRow("a bill deleted by force by its agent's bill number") << "forced delete";
+        QTest::newRow("a GST purchase bill removed") << "GST purchase removed";
+        QTest::newRow("a GST purchase bill deleted by force by its supplier's number") << "GST purchase forced off";
+        QTest::newRow("the date's GST purchases deleted") << "GST purchases of the date";
+        QTest::newRow("a PCA bill cancelled, its lots billable again") << "PCA bill cancelled";
+        QTest::newRow("a weighing file's lines of the date stored") << "import file stored";
+        QTest::newRow("an agent's imported lines saved as lots and bags") << "imported lots saved";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -424,6 +443,39 @@ private slots:
                 QCOMPARE(c().scalar("SELECT count(*) FROM dc_master WHERE dc_no = ?", {r.number}).toLongLong(), qint64(0));
             }
         };
+        const qint64 vat = path == "differing bill cancelled" ? seed::account("Vat Account", 100, 24, "") : 0;
+        // A purchase bill of the kept lot posted by hand: the lot numbered, a voucher of the
+        // bill's number.
+        const auto posted_bill = [&](qint64 bill, qint64 debited) {
+            c().exec(lots::lots_sql("UPDATE daily_entry_master SET purchase_bill_number = ? WHERE lot_code = ?"),
+                     {bill, kept_lot});
+            return seed::voucher(day, 0, {{party, Money(80000)}, {debited, Money(-80000)}}, {{"p_bl_no", bill}});
+        };
+        // A GST purchase bill as its screen stores it: a line of the bill's number and the
+        // supplier's, and its voucher.
+        const auto gst_purchase = [&](qint64 bill) {
+            seed::lot(party, day, 1, 3, Money(1000), 2,
+                      {{"type", 4}, {"purchase_bill_number", bill}, {"invoice_number", QString::number(bill)},
+                       {"party_invoice_number", QString("S-%1").arg(bill)}, {"bill_form", "frm_GST_Purchase"}});
+            seed::voucher(day, 0, {{party, Money(80000)}, {cash, Money(-80000)}}, {{"p_bl_no", bill}});
+        };
+        const auto gst_context = [&](db::Connection& on) {
+            return gst_purchase::Context::of(session_books().on(on), true, true);
+        };
+        const auto gst_purchase_gone = [&](qint64 bill) {
+            QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong(), qint64(0));
+            QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE purchase_bill_number = ? AND type = 4", {bill})
+                         .toLongLong(),
+                     qint64(0));
+        };
+        const bool imports = path == "import file stored" || path == "imported lots saved";
+        if (imports) seed::account("Import Agent", 1, 21, "Byadgi", {{"fax", "IA7"}});
+        if (path == "imported lots saved") c().insert_row("item_master", {{"it_nm", "Dry Chillies"}});
+        const auto unposted = [&](qint64 bill) {
+            QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong(), qint64(0));
+            QVERIFY(c().first("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ?", {kept_lot})
+                        ->is_null("purchase_bill_number"));
+        };
         const auto work = [&](db::Connection& on) {
             if (path == "posting") voucher(on);
             if (path == "lot") {
@@ -565,6 +617,134 @@ private slots:
                 const OutletSaveResult again = save_outlet_sales(on, lines, fid);
                 QCOMPARE(again.lines_saved, qint64(0));
                 QCOMPARE(again.invoices_skipped, qint64(3));
+            }
+            if (path == "agent's bill number") {
+                static int typed = 60;
+                const QString number = QString::number(++typed);
+                const Books& b = session_books();
+                const AgentBillNumberResult r =
+                    store_agents_bill_number(on, fid, day, party, 1, 1, b.year_from, b.year_to, number);
+                QCOMPARE(int(r.kind), int(AgentBillNumberResult::stored));
+                QCOMPARE(r.lots, qint64(1));
+                QCOMPARE(c().scalar("SELECT agents_bill_number FROM daily_entry_master WHERE lot_code = ?", {kept_lot})
+                             .toString(),
+                         number);
+            }
+            if (path == "bill taken back") {
+                static qint64 bill = 70;
+                posted_bill(++bill, cash);
+                take_back_purchase_bill(on, {.fid = fid, .p_bl_no = bill, .agent = party, .user_id = 9,
+                                             .lots = BillLots::cleared});
+                unposted(bill);
+            }
+            if (path == "postings cancelled" || path == "checked bills cancelled") {
+                static qint64 bill = 80;
+                posted_bill(++bill, cash);
+                QCOMPARE(path == "postings cancelled" ? cancel_posting_of_date(on, fid, day, 9)
+                                                      : cancel_checked_bills_of_date(on, fid, day, 9),
+                         1);
+                unposted(bill);
+            }
+            if (path == "postings undone") {
+                static qint64 bill = 90;
+                posted_bill(++bill, cash);
+                // The cash account's row of the bill goes with the agent's bill: it has none left.
+                QCOMPARE(undo_posting_of_agents(on, fid, day, {party, cash}, 9), 1);
+                unposted(bill);
+            }
+            if (path == "differing bill cancelled") {
+                static qint64 bill = 100;
+                DiffBill d;
+                d.q_id = posted_bill(++bill, vat);
+                d.p_bl_no = bill;
+                d.hd_id = party;
+                d.agent_credit = Money(80000);
+                QCOMPARE(int(cancel_diff_bill(on, fid, day, d, 9)), int(DiffCancel::cancelled));
+                unposted(bill);
+            }
+            if (path == "checked bill deleted") {
+                static qint64 bill = 110;
+                const qint64 code = seed::lot(party, day, 1, 3, Money(1000), 2, {{"purchase_bill_number", ++bill}});
+                posted_bill(bill, cash);
+                QVERIFY(delete_checked_bill(on, BillScope{day, fid, 9}, bill, party, {code}));
+                unposted(bill);
+                QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE lot_code = ?", {code}).toLongLong(),
+                         qint64(0));
+            }
+            if (path == "forced delete") {
+                static qint64 bill = 130;
+                const qint64 code = seed::lot(party, day, 1, 3, Money(1000), 2, {{"purchase_bill_number", ++bill}});
+                seed::voucher(day, 0, {{party, Money(80000)}, {cash, Money(-80000)}}, {{"p_bl_no", bill}});
+                c().insert_row("p_reg", {{"fid", fid}, {"hd_id", party}, {"tr_dt", day}, {"billno", bill + 500},
+                                         {"p_bl_no", bill}});
+                QVERIFY(forced_delete_bill(on, fid, party, day, bill + 500, 9));
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong(), qint64(0));
+                QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE lot_code = ?", {code}).toLongLong(),
+                         qint64(0));
+            }
+            if (path == "GST purchase removed") {
+                static qint64 bill = 140;
+                gst_purchase(++bill);
+                QVERIFY(gst_purchase::remove_bill(on, gst_context(on), bill));
+                gst_purchase_gone(bill);
+            }
+            if (path == "GST purchase forced off") {
+                static qint64 bill = 150;
+                gst_purchase(++bill);
+                gst_purchase::force_delete_bill(on, gst_context(on), QString("S-%1").arg(bill));
+                gst_purchase_gone(bill);
+            }
+            if (path == "GST purchases of the date") {
+                static qint64 bill = 160;
+                gst_purchase(++bill);
+                QVERIFY(gst_purchase::delete_purchases_of_date(on, gst_context(on), day) > 0);
+                gst_purchase_gone(bill);
+                QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE tranct_date = ?", {day}).toLongLong(),
+                         qint64(0));
+            }
+            if (path == "PCA bill cancelled") {
+                static qint64 number = 170;
+                ++number;
+                c().exec(lots::lots_sql("UPDATE daily_entry_master SET billed = 1 WHERE lot_code = ?"), {kept_lot});
+                c().insert_row("invoice_details_master", {{"fid", fid}, {"tp", pca::kBillKind}, {"invoice_number", number},
+                                                          {"tranct_date", day}, {"lot_code", kept_lot}, {"hid", party}});
+                c().insert_row(pca::kNumberRegister, {{"fid", fid}, {"bl_no", number}});
+                seed::voucher(day, 0, {{party, Money(80000)}, {cash, Money(-80000)}}, {{"inv_no", number}, {"pca_sales", 1}});
+                QVERIFY(pca::cancel_pca_bill(session_books().on(on), number));
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE inv_no = ?", {number}).toLongLong(), qint64(0));
+                QCOMPARE(c().scalar("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ?", {number})
+                             .toLongLong(),
+                         qint64(0));
+                QVERIFY(c().first("SELECT billed FROM daily_entry_master WHERE lot_code = ?", {kept_lot})->is_null("billed"));
+            }
+            if (path == "import file stored") {
+                LotFile file;
+                file.columns = 4;
+                for (int i = 0; i < 30; ++i)
+                    file.rows.push_back({QString::number(1 + i % 10), "1250", QString::number(40 + i), "IA7"});
+                QVERIFY(set_lots(on, fid, day, file).stored);
+                QCOMPARE(c().scalar("SELECT count(*) FROM import WHERE fid = ? AND tr_dt = ?", {fid, day}).toLongLong(),
+                         qint64(30));
+            }
+            if (path == "imported lots saved") {
+                static int lot_no = 0;
+                std::vector<db::Params> lines;
+                for (int i = 0; i < 12; ++i)
+                    lines.push_back({fid, day, "IA7", double(lot_no + 1 + i % 4), 1250.0, double(40 + i)});
+                lot_no += 4;
+                c().exec("DELETE FROM import");
+                c().insert_rows("import", {"fid", "tr_dt", "seller", "lot_no", "rate", "wt"}, lines);
+                const qint64 before =
+                    c().scalar("SELECT count(*) FROM daily_entry_master WHERE fid = ? AND tranct_date = ?", {fid, day})
+                        .toLongLong();
+                const ImportSaveResult r = save_imported_purchase(on, {fid, 1, day, "IA7", 9});
+                QVERIFY2(r.saved, qPrintable(r.message));
+                QCOMPARE(r.lots, 4);
+                QCOMPARE(r.bags, 12);
+                QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE fid = ? AND tranct_date = ?", {fid, day})
+                             .toLongLong(),
+                         before + 4);
+                QCOMPARE(c().scalar("SELECT count(*) FROM import WHERE saved = 1").toLongLong(), qint64(12));
             }
             if (path == "deleted") {
                 const posting::Result r = voucher(c());

@@ -688,8 +688,8 @@ std::pair<QString, db::Params> day_purchase_value_read(qint64 fid, const QDate& 
 
 // --- The agent's own bill number ------------------------------------------------------------
 
-int clear_agents_bill_number(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, int lot_type,
-                             qint64 it_id)
+db::Changed clear_agents_bill_number(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, int lot_type,
+                                     qint64 it_id)
 {
     return c.exec(
         lots::lots_sql("UPDATE daily_entry_master SET agents_bill_number = NULL WHERE hd_id = ?"
@@ -697,8 +697,8 @@ int clear_agents_bill_number(db::Connection& c, qint64 fid, const QDate& date, q
         {hd_id, fid, lot_type, date, it_id});
 }
 
-int set_agents_bill_number(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, int lot_type,
-                           const QString& number)
+db::Changed set_agents_bill_number(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, int lot_type,
+                                   const QString& number)
 {
     return c.exec(lots::lots_sql("UPDATE daily_entry_master SET agents_bill_number = ? WHERE hd_id = ?"
                                  " AND purchase_bill_number IS NULL AND fid = ? AND type = ? AND tranct_date = ?"),

@@ -235,11 +235,12 @@ std::pair<QString, db::Params> day_purchase_value_read(qint64 fid, const QDate& 
 // --- The agent's own bill number ------------------------------------------------------------
 
 // Of the agent's lots of the day not yet billed (of the lot type; the first also of the
-// item): the number of lots written.
-int clear_agents_bill_number(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, int lot_type,
-                             qint64 it_id);
-int set_agents_bill_number(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, int lot_type,
-                           const QString& number);
+// item): the number of lots written, told once the statement is answered (a save's writes
+// are not waited for).
+db::Changed clear_agents_bill_number(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, int lot_type,
+                                     qint64 it_id);
+db::Changed set_agents_bill_number(db::Connection& c, qint64 fid, const QDate& date, qint64 hd_id, int lot_type,
+                                   const QString& number);
 // The first other day of the year from..to on which the agent's billed lots carry that number.
 std::optional<QDate> agents_bill_number_used_on(db::Connection& c, qint64 hd_id, const QDate& year_from,
                                                 const QDate& year_to, const QDate& date, const QString& number);

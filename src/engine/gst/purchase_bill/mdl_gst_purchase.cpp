@@ -2,6 +2,7 @@
 #include "engine/common/items/items.h"
 #include "engine/common/lots/lots.h"
 #include "engine/common/heads/heads.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_amount_in_words.h"
 #include "engine/common/mdl_document_revision.h"
@@ -863,48 +864,54 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
 bool remove_bill(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)
 {
     require_purchase_edit(ctx);
-    db::Transaction tx(c, {"daily_entry_master", "cash_book"});
-    const bool removed = remove_stored(c, ctx, number, fam);
-    tx.commit();
+    // The bill's first line read first, then the firm's lock with the removals and COMMIT
+    // (the read read again under it, see journal::as_journal_save).
+    bool removed = false;
+    journal::as_journal_save(c, ctx.fid, [&](std::vector<db::Changed>&) { removed = remove_stored(c, ctx, number, fam); });
     return removed;
 }
 
 void force_delete_bill(db::Connection& c, const Context& ctx, const QString& inv_no, const Family& fam)
 {
     require_purchase_edit(ctx);
-    db::Transaction tx(c, {"daily_entry_master", "cash_book"});
-    const db::Rows rows =
-        lots::gst_bills_of_invoice(c, ctx.fid, inv_no.trimmed(), ctx.year_from, ctx.year_to, fam.bill_form);
-    if (rows.empty()) throw Refusal(gst_bill::kNoSuchBill, "Sorry", ui::vbInformation);
-    if (rows.size() > 1)
-        throw Refusal(QString("%1 Bills Have This Number. Cancel The Bill From Its Screen.").arg(rows.size()), "Sorry",
-                      ui::vbInformation);
-    remove_stored(c, ctx, rows.front().i64("purchase_bill_number"), fam);
-    tx.commit();
+    // The bills of the number and the bill's first line read first, then the firm's lock with
+    // the removals and COMMIT (the reads read again under it, see journal::as_journal_save).
+    journal::as_journal_save(c, ctx.fid, [&](std::vector<db::Changed>&) {
+        const db::Rows rows =
+            lots::gst_bills_of_invoice(c, ctx.fid, inv_no.trimmed(), ctx.year_from, ctx.year_to, fam.bill_form);
+        if (rows.empty()) throw Refusal(gst_bill::kNoSuchBill, "Sorry", ui::vbInformation);
+        if (rows.size() > 1)
+            throw Refusal(QString("%1 Bills Have This Number. Cancel The Bill From Its Screen.").arg(rows.size()),
+                          "Sorry", ui::vbInformation);
+        remove_stored(c, ctx, rows.front().i64("purchase_bill_number"), fam);
+    });
 }
 
 qint64 delete_purchases_of_date(db::Connection& c, const Context& ctx, const QDate& date)
 {
     require_purchase_edit(ctx);
-    db::Transaction tx(c, {"daily_entry_master", "cash_book"});
-    for (const db::Row& r : c.query("SELECT DISTINCT p_bl_no FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 0 "
-                                    "AND p_bl_no IS NOT NULL",
-                                    {ctx.fid, date})) {
-        posting::Posting p;
-        p.fid = ctx.fid;
-        p.date = date;
-        p.voucher = posting::VoucherId::none;
-        p.remove.where = {{"p_bl_no", r.i64("p_bl_no")}, {"entr_tp", 0}};
-        p.remove.from = p.remove.to = date;
-        posting::post(ctx.on(c), p);
-    }
-    lots::delete_bags_of_date(c, ctx.fid, date);
-    c.exec(db::writes({"sales_return_master"},
-                      "DELETE FROM sales_return_master WHERE fid = ? AND tranct_date = ? AND tp = 200"),
-           {ctx.fid, date});
-    const qint64 n = lots::delete_lots_of_date(c, ctx.fid, date);
-    tx.commit();
-    return n;
+    // The date's bills read first, then the firm's lock with the removals and COMMIT (the read
+    // read again under it, see journal::as_journal_save); the lines removed are told once
+    // committed.
+    return journal::as_journal_save(c, ctx.fid, [&](std::vector<db::Changed>& changed) {
+        const db::Rows bills = c.query("SELECT DISTINCT p_bl_no FROM cash_book WHERE fid = ? AND tr_dt = ? AND "
+                                       "entr_tp = 0 AND p_bl_no IS NOT NULL",
+                                       {ctx.fid, date});
+        for (const db::Row& r : bills) {
+            posting::Posting p;
+            p.fid = ctx.fid;
+            p.date = date;
+            p.voucher = posting::VoucherId::none;
+            p.remove.where = {{"p_bl_no", r.i64("p_bl_no")}, {"entr_tp", 0}};
+            p.remove.from = p.remove.to = date;
+            posting::post(ctx.on(c), p);
+        }
+        lots::delete_bags_of_date(c, ctx.fid, date);
+        c.exec(db::writes({"sales_return_master"},
+                          "DELETE FROM sales_return_master WHERE fid = ? AND tranct_date = ? AND tp = 200"),
+               {ctx.fid, date});
+        changed.push_back(lots::delete_lots_of_date(c, ctx.fid, date));
+    });
 }
 
 std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)

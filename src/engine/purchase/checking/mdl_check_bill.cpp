@@ -2,6 +2,7 @@
 #include "engine/common/mdl_return_codes.h"
 #include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/platform/sql_marks.h"
 #include <QHash>
 #include "engine/common/mdl_account_lookups.h"
@@ -1057,40 +1058,49 @@ bool delete_checked_bill(db::Connection& c, const BillScope& s, qint64 p_bl_no, 
                          const std::vector<qint64>& lot_codes)
 {
     if (p_bl_no <= 0) return false;
-    db::Transaction tx(c, {"daily_entry_master"});
-    cancel_checked_bill(c, s.fid, p_bl_no, agent, s.user_id);
-    delete_bill_lots(c, s, lot_codes);
-    tx.commit();
+    // Writes alone, under the firm's lock that goes with them and COMMIT.
+    journal::as_journal_save(c, s.fid, [&](std::vector<db::Changed>&) {
+        cancel_checked_bill(c, s.fid, p_bl_no, agent, s.user_id);
+        delete_bill_lots(c, s, lot_codes);
+    });
     return true;
 }
 
 int cancel_checked_bills_of_date(db::Connection& c, qint64 fid, const QDate& date, qint64 user_id)
 {
-    db::Transaction tx(c, {"daily_entry_master"});
-    std::vector<std::pair<qint64, qint64>> bills;  // number, agent
-    for (const db::Row& r : lots::bills_of_date(c, fid, date))
-        bills.push_back({r.i64("purchase_bill_number"), r.i64("hd_id")});
-    for (const auto& [number, agent] : bills) cancel_checked_bill(c, fid, number, agent, user_id);
-    tx.commit();
-    return int(bills.size());
+    // The date's bills read first, then the firm's lock with the writes and COMMIT (the bills
+    // read again under it, see journal::as_journal_save).
+    int cancelled = 0;
+    journal::as_journal_save(c, fid, [&](std::vector<db::Changed>&) {
+        std::vector<std::pair<qint64, qint64>> bills;  // number, agent
+        for (const db::Row& r : lots::bills_of_date(c, fid, date))
+            bills.push_back({r.i64("purchase_bill_number"), r.i64("hd_id")});
+        for (const auto& [number, agent] : bills) cancel_checked_bill(c, fid, number, agent, user_id);
+        cancelled = int(bills.size());
+    });
+    return cancelled;
 }
 
 bool forced_delete_bill(db::Connection& c, qint64 fid, qint64 agent, const QDate& date, qint64 agents_bill_number,
                         qint64 user_id)
 {
-    db::Transaction tx(c, {"daily_entry_master"});
-    const std::optional<qint64> reg = purchase_register::bill_of_agents_number(c, fid, agent, date, agents_bill_number);
-    if (!reg) return false;
-    BillTakeBack t;
-    t.fid = fid;
-    t.p_bl_no = *reg;
-    t.agent = agent;
-    t.user_id = user_id;
-    t.lots = BillLots::deleted;
-    t.keep_cash_payment = true;
-    take_back_purchase_bill(c, t);
-    tx.commit();
-    return true;
+    // The register's bill read first, then the firm's lock with the writes and COMMIT (the
+    // read read again under it, see journal::as_journal_save).
+    bool found = false;
+    journal::as_journal_save(c, fid, [&](std::vector<db::Changed>&) {
+        const std::optional<qint64> reg = purchase_register::bill_of_agents_number(c, fid, agent, date, agents_bill_number);
+        found = reg.has_value();
+        if (!reg) return;
+        BillTakeBack t;
+        t.fid = fid;
+        t.p_bl_no = *reg;
+        t.agent = agent;
+        t.user_id = user_id;
+        t.lots = BillLots::deleted;
+        t.keep_cash_payment = true;
+        take_back_purchase_bill(c, t);
+    });
+    return found;
 }
 
 void redate_checked_bill(const Books& books, const BillScope& scope, const std::vector<qint64>& lot_codes,

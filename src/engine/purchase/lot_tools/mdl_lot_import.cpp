@@ -3,6 +3,8 @@
 #include "engine/common/firms/firms.h"
 #include "engine/common/lots/lots.h"
 #include "engine/common/heads/heads.h"
+#include "engine/common/journal/mdl_journal_writes.h"
+#include "engine/common/mdl_document_save.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/schema_base.h"
 #include <QRegularExpression>
@@ -13,7 +15,6 @@
 
 namespace {
 
-const QString kImportTableLock = "import";
 const QString kImportLotLock = "daily_entry_master";
 
 // A field that reads in full as a number: an optional sign, digits with at most one point.
@@ -91,6 +92,60 @@ LotFileRead parse_lot_file(const QByteArray& bytes)
     return out;
 }
 
+namespace {
+
+// The date's lines of the file (`lines`, of the agent codes `codes`) in place of those stored
+// before, each marked saved when its agent's lots of the file all stand among its lots of
+// the date; a code of no account or of two refuses them all, storing nothing.
+void store_lines(db::Connection& c, qint64 fid, const QDate& date, const std::vector<ImportStoredLine>& lines,
+                 const QStringList& codes, SetLotsResult& out)
+{
+    out = SetLotsResult{};
+    out.title = "Sorry";
+    const auto accounts = accounts_of_codes(c, fid, codes);
+    std::map<qint64, std::set<qint64>> file_lots;   // by account: the lot numbers of the file
+    std::map<QString, qint64> account_of;           // by folded code
+    for (const ImportStoredLine& l : lines) {
+        const auto it = accounts.find(l.code.toCaseFolded());
+        if (it == accounts.end()) {
+            out.message = import_unknown_code_text(l.code);
+            out.title = "Action Needed";
+            return;
+        }
+        if (it->second.size() > 1) {
+            out.message = import_shared_code_text(l.code);
+            return;
+        }
+        account_of[l.code.toCaseFolded()] = it->second.front();
+        file_lots[it->second.front()].insert(imported_lot_number(l.lot_no));
+    }
+
+    // An agent whose lots of the file all stand among its lots of the date was saved before.
+    std::set<qint64> saved_accounts;
+    if (!file_lots.empty()) {
+        std::vector<qint64> agents;
+        for (const auto& [hd_id, numbers] : file_lots) agents.push_back(hd_id);
+        std::map<qint64, std::set<qint64>> stored;
+        for (const db::Row& r : lots::lot_numbers_of_agents(c, fid, date, agents))
+            stored[r.i64("hd_id")].insert(r.i64("lot_number"));
+        for (const auto& [hd_id, numbers] : file_lots)
+            if (std::includes(stored[hd_id].begin(), stored[hd_id].end(), numbers.begin(), numbers.end()))
+                saved_accounts.insert(hd_id);
+    }
+
+    c.exec(db::writes({"import"}, "DELETE FROM import WHERE fid = ? AND tr_dt = ?"), {fid, date});
+    std::vector<db::Params> rows;
+    for (const ImportStoredLine& l : lines) {
+        const bool saved = saved_accounts.count(account_of[l.code.toCaseFolded()]) > 0;
+        rows.push_back({fid, date, l.code, l.lot_no, l.rate, l.wt, saved ? db::Param(1) : db::Param()});
+    }
+    c.insert_rows("import", {"fid", "tr_dt", "seller", "lot_no", "rate", "wt", "saved"}, rows);
+    out.stored = true;
+    out.title.clear();
+}
+
+}
+
 SetLotsResult set_lots(db::Connection& c, qint64 fid, const QDate& date, const LotFile& file)
 {
     SetLotsResult out;
@@ -125,48 +180,10 @@ SetLotsResult set_lots(db::Connection& c, qint64 fid, const QDate& date, const L
         lines.push_back(l);
     }
 
-    db::Transaction tx(c, {kImportTableLock});
-    const auto accounts = accounts_of_codes(c, fid, codes);
-    std::map<qint64, std::set<qint64>> file_lots;   // by account: the lot numbers of the file
-    std::map<QString, qint64> account_of;           // by folded code
-    for (const ImportStoredLine& l : lines) {
-        const auto it = accounts.find(l.code.toCaseFolded());
-        if (it == accounts.end()) {
-            out.message = import_unknown_code_text(l.code);
-            out.title = "Action Needed";
-            return out;
-        }
-        if (it->second.size() > 1) {
-            out.message = import_shared_code_text(l.code);
-            return out;
-        }
-        account_of[l.code.toCaseFolded()] = it->second.front();
-        file_lots[it->second.front()].insert(imported_lot_number(l.lot_no));
-    }
-
-    // An agent whose lots of the file all stand among its lots of the date was saved before.
-    std::set<qint64> saved_accounts;
-    if (!file_lots.empty()) {
-        std::vector<qint64> agents;
-        for (const auto& [hd_id, numbers] : file_lots) agents.push_back(hd_id);
-        std::map<qint64, std::set<qint64>> stored;
-        for (const db::Row& r : lots::lot_numbers_of_agents(c, fid, date, agents))
-            stored[r.i64("hd_id")].insert(r.i64("lot_number"));
-        for (const auto& [hd_id, numbers] : file_lots)
-            if (std::includes(stored[hd_id].begin(), stored[hd_id].end(), numbers.begin(), numbers.end()))
-                saved_accounts.insert(hd_id);
-    }
-
-    c.exec(db::writes({"import"}, "DELETE FROM import WHERE fid = ? AND tr_dt = ?"), {fid, date});
-    std::vector<db::Params> rows;
-    for (const ImportStoredLine& l : lines) {
-        const bool saved = saved_accounts.count(account_of[l.code.toCaseFolded()]) > 0;
-        rows.push_back({fid, date, l.code, l.lot_no, l.rate, l.wt, saved ? db::Param(1) : db::Param()});
-    }
-    c.insert_rows("import", {"fid", "tr_dt", "seller", "lot_no", "rate", "wt", "saved"}, rows);
-    tx.commit();
-    out.stored = true;
-    out.title.clear();
+    // The accounts and the agents' lots read first, then the firm's lock with the date's lines
+    // replaced and COMMIT in one batch (the reads read again under it, see
+    // journal::as_journal_save): another copy's import of the date waits for it.
+    journal::as_journal_save(c, fid, [&](std::vector<db::Changed>&) { store_lines(c, fid, date, lines, codes, out); });
     return out;
 }
 
@@ -191,70 +208,113 @@ std::vector<ImportedLot> imported_lots(db::Connection& c, qint64 fid, const QDat
     return out;
 }
 
-ImportSaveResult save_imported_purchase(db::Connection& c, const ImportSave& s)
-{
-    ImportSaveResult out;
-    out.title = "Sorry";
-    db::Transaction tx(c, {kImportLotLock});
-    const std::vector<qint64> accounts = heads::ids_of_code(c, s.fid, s.agent_code.trimmed());
-    if (accounts.size() != 1) {
-        out.message = accounts.empty() ? import_unknown_code_text(s.agent_code) : import_shared_code_text(s.agent_code);
-        if (accounts.empty()) out.title = "Action Needed";
-        return out;
-    }
-    const qint64 agent = accounts.front();
-    const auto item = items::first_id_named(c, "Dry Chillies");
-    if (!item) {
-        out.message = "There Is No Item Named Dry Chillies";
-        return out;
-    }
-    const qint64 it_id = *item;
+namespace {
 
-    // The agent's lines by lot number and rate, in the order of the lot grid.
+// The save of an agent's imported lines as lots, its steps as document_save::run_steps runs
+// them: the agent of the code, the item, the agent's lines and its lots of the date read
+// first (on a server with the new lots' keys, from their sequence), a refusal on what was
+// read storing nothing; then the firm's lock with the lots, their bags, the lines marked
+// saved and COMMIT in one batch, what was read read again under it. Another copy's save of
+// the agent's lines waits for it, and then finds its lots saved.
+class ImportedLotsSave final : public document_save::Document {
+public:
+    ImportedLotsSave(db::Connection& c, const ImportSave& s) : c_(c), s_(s) { out_.title = "Sorry"; }
+    ImportSaveResult result() const { return out_; }
+
+    QString lock_key() const override { return kImportLotLock; }
+    void declare_reads(document_save::Ahead& ahead) override
+    {
+        const std::vector<qint64> accounts = heads::ids_of_code(c_, s_.fid, s_.agent_code.trimmed());
+        if (accounts.size() != 1) {
+            out_.message = accounts.empty() ? import_unknown_code_text(s_.agent_code) : import_shared_code_text(s_.agent_code);
+            if (accounts.empty()) out_.title = "Action Needed";
+            document_save::refuse(out_);
+        }
+        agent_ = accounts.front();
+        const auto item = items::first_id_named(c_, "Dry Chillies");
+        if (!item) {
+            out_.message = "There Is No Item Named Dry Chillies";
+            document_save::refuse(out_);
+        }
+        it_id_ = *item;
+
+        // The agent's lines by lot number and rate, in the order of the lot grid.
+        for (const db::Row& r : c_.query("SELECT lot_no, rate, wt FROM import WHERE fid = ? AND tr_dt = ? AND seller = ?"
+                                         " ORDER BY lot_no, rate",
+                                         {s_.fid, s_.date, s_.agent_code})) {
+            if (lots_.empty() || lots_.back().lot_no != r.dbl("lot_no") || lots_.back().rate != r.dbl("rate"))
+                lots_.push_back({r.dbl("lot_no"), r.dbl("rate"), {}});
+            lots_.back().weights.push_back(r.dbl("wt"));
+        }
+        if (lots_.empty()) document_save::refuse(out_);
+
+        const std::set<qint64> stored = lots::lot_numbers_of_agent(c_, s_.fid, agent_, s_.date);
+        for (const Lot& l : lots_)
+            if (stored.count(imported_lot_number(l.lot_no))) {
+                out_.message = "Lot No " + QString::number(imported_lot_number(l.lot_no)) + " Is Already Saved";
+                document_save::refuse(out_);
+            }
+        keys_ = ahead.keys_of_new_rows("daily_entry_master", "lot_code", qint64(lots_.size()));
+    }
+    std::optional<db::SavedDocument> take_number() override { return std::nullopt; }
+    void write_rows(document_save::Ahead&) override
+    {
+        std::vector<db::Params> bags;
+        for (size_t i = 0; i < lots_.size(); ++i) {
+            const Lot& l = lots_[i];
+            const qint64 number = imported_lot_number(l.lot_no);
+            const Money rate = read_leading_number(format_00_00(Money::from_double(l.rate)));
+            std::vector<std::pair<QString, db::Param>> lot{
+                {"fid", s_.fid},   {"hd_id", agent_}, {"lot_number", number}, {"rate", rate},
+                {"no_of_bags", double(l.weights.size())}, {"tranct_date", s_.date}, {"type", 1}, {"paisa", Money()},
+                {"it_id", it_id_}, {"entry_id", s_.user_id}};
+            const qint64 code = keys_ ? keyed_lot(lot, i) : lots::add_lot(c_, lot);
+            for (const double wt : l.weights)
+                bags.push_back({agent_, s_.fid, s_.date, number, wt, it_id_, s_.yr_id, 0, code, s_.user_id});
+            ++out_.lots;
+        }
+        lots::insert_bag_rows(c_,
+                              {"hd_id", "fid", "tranct_date", "lot_number", "ind_wt", "it_id", "yr_id", "for_buy",
+                               "lot_code", "entry_id"},
+                              bags);
+        c_.exec(db::writes({"import"}, "UPDATE import SET saved = 1 WHERE fid = ? AND tr_dt = ? AND seller = ?"),
+                {s_.fid, s_.date, s_.agent_code});
+        out_.bags = int(bags.size());
+        out_.saved = true;
+        out_.title.clear();
+    }
+
+private:
     struct Lot {
         double lot_no = 0, rate = 0;
         std::vector<double> weights;
     };
-    std::vector<Lot> lots;
-    for (const db::Row& r : c.query("SELECT lot_no, rate, wt FROM import WHERE fid = ? AND tr_dt = ? AND seller = ?"
-                                    " ORDER BY lot_no, rate",
-                                    {s.fid, s.date, s.agent_code})) {
-        if (lots.empty() || lots.back().lot_no != r.dbl("lot_no") || lots.back().rate != r.dbl("rate"))
-            lots.push_back({r.dbl("lot_no"), r.dbl("rate"), {}});
-        lots.back().weights.push_back(r.dbl("wt"));
-    }
-    if (lots.empty()) return out;
+    db::Connection& c_;
+    const ImportSave& s_;
+    ImportSaveResult out_;
+    qint64 agent_ = 0;
+    qint64 it_id_ = 0;
+    std::vector<Lot> lots_;
+    // On a server: the new lots' keys (none on SQLite: each lot's insert gives its key).
+    std::shared_ptr<db::Rows> keys_;
 
-    const std::set<qint64> stored = lots::lot_numbers_of_agent(c, s.fid, agent, s.date);
-    for (const Lot& l : lots)
-        if (stored.count(imported_lot_number(l.lot_no))) {
-            out.message = "Lot No " + QString::number(imported_lot_number(l.lot_no)) + " Is Already Saved";
-            return out;
-        }
-
-    std::vector<db::Params> bags;
-    for (const Lot& l : lots) {
-        const qint64 number = imported_lot_number(l.lot_no);
-        const Money rate = read_leading_number(format_00_00(Money::from_double(l.rate)));
-        std::vector<std::pair<QString, db::Param>> lot{
-            {"fid", s.fid},   {"hd_id", agent}, {"lot_number", number}, {"rate", rate},
-            {"no_of_bags", double(l.weights.size())}, {"tranct_date", s.date}, {"type", 1}, {"paisa", Money()},
-            {"it_id", it_id}, {"entry_id", s.user_id}};
-        const qint64 code = lots::add_lot(c, lot);
-        for (const double wt : l.weights)
-            bags.push_back({agent, s.fid, s.date, number, wt, it_id, s.yr_id, 0, code, s.user_id});
-        ++out.lots;
+    // The `i`th new lot written under the key taken for it, without a wait for its key.
+    qint64 keyed_lot(std::vector<std::pair<QString, db::Param>> lot, size_t i)
+    {
+        if (keys_->size() != lots_.size()) throw db::Error("The database returned no key for the new row.");
+        const qint64 code = (*keys_)[i].i64("k");
+        lot.insert(lot.begin(), {"lot_code", code});
+        schema::with_amounts_kept("daily_entry_master", lot);
+        c_.insert_row("daily_entry_master", lot);
+        return code;
     }
-    lots::insert_bag_rows(c,
-                          {"hd_id", "fid", "tranct_date", "lot_number", "ind_wt", "it_id", "yr_id", "for_buy", "lot_code",
-                           "entry_id"},
-                          bags);
-    c.exec(db::writes({"import"}, "UPDATE import SET saved = 1 WHERE fid = ? AND tr_dt = ? AND seller = ?"), {s.fid, s.date, s.agent_code});
-    tx.commit();
-    out.bags = int(bags.size());
-    out.saved = true;
-    out.title.clear();
-    return out;
+};
+
+}
+
+ImportSaveResult save_imported_purchase(db::Connection& c, const ImportSave& s)
+{
+    return document_save::run<ImportedLotsSave>(c, s.fid, s);
 }
 
 bool store_buyer_code(db::Connection& c, qint64 fid, const QString& code)

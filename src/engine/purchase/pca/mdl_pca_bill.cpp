@@ -1,4 +1,5 @@
 #include "engine/purchase/pca/mdl_pca_bill.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/common/lots/lots.h"
 #include "engine/platform/money.h"
 #include "engine/platform/db.h"
@@ -849,18 +850,21 @@ SaveResult save_pca_bill(const Books& b, const SaveRequest& q)
 bool cancel_pca_bill(const Books& b, qint64 number)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {kNumberRegister, "invoice_details_master", "cash_book"});
-    const auto [billed_sql, billed_params] = billed_lots_read(b.fid, number, b.year_from, b.year_to);
-    const db::Changed lines_removed =
-        take_back_lines(c, b.fid, number, b.year_from, b.year_to, b.user_id, c.query(billed_sql, billed_params));
-    posting::Posting p;
-    p.fid = b.fid;
-    p.date = b.year_from;
-    p.voucher = posting::VoucherId::none;
-    p.remove = bill_posting(number, b.year_from, b.year_to);
-    const qint64 removed = posting::post(b, p).removed;
-    tx.commit();
-    return lines_removed > 0 || removed > 0;
+    // The bill's lots read first, then the firm's lock with the removals and COMMIT (the read
+    // read again under it, see journal::as_journal_save): its lines and postings removed are
+    // counted once committed.
+    const qint64 removed = journal::as_journal_save(c, b.fid, [&](std::vector<db::Changed>& changed) {
+        const auto [billed_sql, billed_params] = billed_lots_read(b.fid, number, b.year_from, b.year_to);
+        changed.push_back(
+            take_back_lines(c, b.fid, number, b.year_from, b.year_to, b.user_id, c.query(billed_sql, billed_params)));
+        posting::Posting p;
+        p.fid = b.fid;
+        p.date = b.year_from;
+        p.voucher = posting::VoucherId::none;
+        p.remove = bill_posting(number, b.year_from, b.year_to);
+        changed.push_back(posting::post(b, p).removed);
+    });
+    return removed > 0;
 }
 
 // --- Printing --------------------------------------------------------------------------------

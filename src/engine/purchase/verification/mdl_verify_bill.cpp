@@ -3,6 +3,7 @@
 #include "engine/common/tds_register/tds_register.h"
 #include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/common/lots/lots.h"
 #include "engine/common/purchase_register/purchase_register.h"
 #include "engine/common/mdl_alter_table.h"
@@ -17,7 +18,9 @@
 #include "engine/common/mdl_reads_together.h"
 #include "engine/masters/mdl_rates.h"
 #include "engine/purchase/tds/mdl_commission_tds.h"
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -653,23 +656,25 @@ AgentBillNumberResult store_agents_bill_number(db::Connection& c, qint64 fid, co
                                                int lot_type, qint64 it_id, const QDate& year_from,
                                                const QDate& year_to, const QString& text)
 {
+    // Under the firm's lock, sent with the lots' write and COMMIT: the agent's billed lots read
+    // before it are read again under it, so a bill posted meanwhile with the number refuses
+    // it (journal::as_journal_save).
     AgentBillNumberResult out;
-    db::Transaction tx(c, {"daily_entry_master"});
-    if (read_leading_number(text).is_zero()) {
-        out.kind = AgentBillNumberResult::cleared;
-        out.lots = lots::clear_agents_bill_number(c, fid, date, hd_id, lot_type, it_id);
-        tx.commit();
-        return out;
-    }
-    const std::optional<QDate> used = lots::agents_bill_number_used_on(c, hd_id, year_from, year_to, date, text);
-    if (used) {
-        out.kind = AgentBillNumberResult::refused;
-        out.used_on = *used;
-        return out;
-    }
-    out.kind = AgentBillNumberResult::stored;
-    out.lots = lots::set_agents_bill_number(c, fid, date, hd_id, lot_type, text);
-    tx.commit();
+    out.lots = journal::as_journal_save(c, fid, [&](std::vector<db::Changed>& changed) {
+        out = AgentBillNumberResult{};
+        if (read_leading_number(text).is_zero()) {
+            out.kind = AgentBillNumberResult::cleared;
+            changed.push_back(lots::clear_agents_bill_number(c, fid, date, hd_id, lot_type, it_id));
+            return;
+        }
+        if (const std::optional<QDate> used = lots::agents_bill_number_used_on(c, hd_id, year_from, year_to, date, text)) {
+            out.kind = AgentBillNumberResult::refused;
+            out.used_on = *used;
+            return;
+        }
+        out.kind = AgentBillNumberResult::stored;
+        changed.push_back(lots::set_agents_bill_number(c, fid, date, hd_id, lot_type, text));
+    });
     return out;
 }
 
@@ -914,65 +919,91 @@ void delete_bill_records(db::Connection& c, qint64 fid, const QDate& date, qint6
 void take_back_purchase_bill(db::Connection& c, const BillTakeBack& t)
 {
     if (t.p_bl_no <= 0) return;
-    db::Transaction tx(c, {"daily_entry_master"});
-    journal::delete_purchase_bill_rows(c, t.fid, t.p_bl_no, t.keep_cash_payment);
-    delete_bill_records(c, t.fid, QDate(), t.p_bl_no);
-    switch (t.lots) {
-    case BillLots::unbilled:
-        lots::unbill(c, t.fid, t.p_bl_no, t.user_id);
-        break;
-    case BillLots::cleared:
-        lots::unbill_and_clear(c, t.fid, t.p_bl_no, t.user_id);
-        break;
-    case BillLots::deleted:
-        lots::delete_lots_of_bill(c, t.fid, t.p_bl_no);
-        break;
-    }
-    if (t.agent > 0) clean_double_tds_on(c, t.agent, t.fid);
-    tx.commit();
+    // Writes alone, under the firm's lock that goes with them and COMMIT (within a save under
+    // way, under that save's lock).
+    journal::as_journal_save(c, t.fid, [&](std::vector<db::Changed>&) {
+        journal::delete_purchase_bill_rows(c, t.fid, t.p_bl_no, t.keep_cash_payment);
+        delete_bill_records(c, t.fid, QDate(), t.p_bl_no);
+        switch (t.lots) {
+        case BillLots::unbilled:
+            lots::unbill(c, t.fid, t.p_bl_no, t.user_id);
+            break;
+        case BillLots::cleared:
+            lots::unbill_and_clear(c, t.fid, t.p_bl_no, t.user_id);
+            break;
+        case BillLots::deleted:
+            lots::delete_lots_of_bill(c, t.fid, t.p_bl_no);
+            break;
+        }
+        if (t.agent > 0) clean_double_tds_on(c, t.agent, t.fid);
+    });
 }
 
 int cancel_posting_of_date(db::Connection& c, qint64 fid, const QDate& date, qint64 user_id)
 {
-    db::Transaction tx(c, {"daily_entry_master"});
-    const std::vector<qint64> bills = lots::posted_bills_of_date(c, fid, date);
-    for (qint64 b : bills) {
-        journal::delete_purchase_bill_rows_of_date(c, fid, b, date, true);
-        delete_bill_records(c, fid, date, b);
-    }
-    // The TDS of the agents whose bills go is taken back whole; their next posting
-    // charges their year once.
-    set_tds_date_null_on(c, date, fid);
-    delete_tds_in_cancel_on(c, fid);
-    heads::clear_cancel_marks_of(c, fid);
-    lots::unbill_of_date(c, fid, date, user_id);
-    tx.commit();
-    return int(bills.size());
+    // The date's bills read first, then the firm's lock with the writes and COMMIT (the bills
+    // read again under it, see journal::as_journal_save).
+    int cancelled = 0;
+    journal::as_journal_save(c, fid, [&](std::vector<db::Changed>&) {
+        const std::vector<qint64> bills = lots::posted_bills_of_date(c, fid, date);
+        cancelled = int(bills.size());
+        for (qint64 b : bills) {
+            journal::delete_purchase_bill_rows_of_date(c, fid, b, date, true);
+            delete_bill_records(c, fid, date, b);
+        }
+        // The TDS of the agents whose bills go is taken back whole; their next posting
+        // charges their year once.
+        set_tds_date_null_on(c, date, fid);
+        delete_tds_in_cancel_on(c, fid);
+        heads::clear_cancel_marks_of(c, fid);
+        lots::unbill_of_date(c, fid, date, user_id);
+    });
+    return cancelled;
 }
 
 int undo_posting_of_agents(db::Connection& c, qint64 fid, const QDate& date, const std::vector<qint64>& agents,
                            qint64 user_id)
 {
-    db::Transaction tx(c, {"daily_entry_master"});
-    std::set<qint64> done;
-    for (qint64 a : agents) {
-        if (a <= 0 || done.count(a)) continue;
-        std::vector<qint64> bills;
-        for (const db::Row& r : c.query("SELECT DISTINCT p_bl_no FROM cash_book WHERE tr_dt = ? AND hd_id = ? AND fid = ?"
-                                        " AND p_bl_no IS NOT NULL",
-                                        {date, a, fid}))
-            bills.push_back(r.i64("p_bl_no"));
-        if (bills.empty()) continue;
-        for (qint64 b : bills) {
-            journal::delete_purchase_bill_rows_of_date(c, fid, b, date, false);
-            delete_bill_records(c, fid, date, b, a);
+    std::vector<qint64> listed;
+    for (qint64 a : agents)
+        if (a > 0 && std::find(listed.begin(), listed.end(), a) == listed.end()) listed.push_back(a);
+    if (listed.empty()) return 0;
+    // Every listed agent's bills of the date in one read first, then the firm's lock with the
+    // writes and COMMIT (the read read again under it, see journal::as_journal_save). An
+    // agent's bill that an agent before it in the list took back has left the journal by its
+    // turn: it is no longer the agent's.
+    int undone = 0;
+    journal::as_journal_save(c, fid, [&](std::vector<db::Changed>&) {
+        db::Params params{date, fid};
+        QStringList marks;
+        for (qint64 a : listed) {
+            marks << "?";
+            params.push_back(a);
         }
-        lots::unbill_of_agent_date(c, fid, date, a, user_id);
-        clean_double_tds_on(c, a, fid);
-        done.insert(a);
-    }
-    tx.commit();
-    return int(done.size());
+        std::map<qint64, std::vector<qint64>> bills_of;
+        for (const db::Row& r : c.query("SELECT DISTINCT hd_id, p_bl_no FROM cash_book WHERE tr_dt = ? AND fid = ?"
+                                        " AND p_bl_no IS NOT NULL AND hd_id IN (" + marks.join(',') + ")"
+                                        " ORDER BY hd_id, p_bl_no",
+                                        params))
+            bills_of[r.i64("hd_id")].push_back(r.i64("p_bl_no"));
+        std::set<qint64> taken_back;
+        undone = 0;
+        for (qint64 a : listed) {
+            std::vector<qint64> bills;
+            for (qint64 b : bills_of[a])
+                if (!taken_back.count(b)) bills.push_back(b);
+            if (bills.empty()) continue;
+            for (qint64 b : bills) {
+                journal::delete_purchase_bill_rows_of_date(c, fid, b, date, false);
+                delete_bill_records(c, fid, date, b, a);
+                taken_back.insert(b);
+            }
+            lots::unbill_of_agent_date(c, fid, date, a, user_id);
+            clean_double_tds_on(c, a, fid);
+            ++undone;
+        }
+    });
+    return undone;
 }
 
 // --- Bills with differing figures ----------------------------------------------------------------
@@ -1003,20 +1034,26 @@ std::vector<DiffBill> show_diff_Bills(db::Connection& c, const QDate& date, qint
 DiffCancel cancel_diff_bill(db::Connection& c, qint64 fid, const QDate& date, const DiffBill& bill, qint64 user_id)
 {
     if (bill.q_id <= 0) return DiffCancel::no_vat_row;
-    db::Transaction tx(c, {"daily_entry_master"});
-    const std::optional<qint64> vat_account = heads::first_named(c, fid, "Vat Account");
-    if (!vat_account) return DiffCancel::no_vat_row;
-    const auto vat = c.first("SELECT debit FROM cash_book WHERE q_id = ? AND fid = ? AND hd_id = ? AND debit IS NOT NULL",
-                             {bill.q_id, fid, *vat_account});
-    if (!vat) return DiffCancel::no_vat_row;
-    journal::delete_voucher(c, fid, bill.q_id);
-    purchase_register::delete_agent_bill_row(c, fid, bill.p_bl_no, bill.agent_credit.value_or(Money()), date, bill.hd_id);
-    commission_register::delete_bill_of_date(c, fid, date, bill.p_bl_no);
-    tds_register::delete_bill_of_date(c, fid, date, bill.p_bl_no);
-    lots::unbill_of_agent_bill(c, fid, date, bill.hd_id, bill.p_bl_no, user_id);
-    if (bill.hd_id > 0) clean_double_tds_on(c, bill.hd_id, fid);
-    tx.commit();
-    return DiffCancel::cancelled;
+    // The VAT account and its row read first, then the firm's lock with the writes and COMMIT
+    // (the reads read again under it, see journal::as_journal_save).
+    DiffCancel result = DiffCancel::no_vat_row;
+    journal::as_journal_save(c, fid, [&](std::vector<db::Changed>&) {
+        result = DiffCancel::no_vat_row;
+        const std::optional<qint64> vat_account = heads::first_named(c, fid, "Vat Account");
+        if (!vat_account) return;
+        const auto vat = c.first("SELECT debit FROM cash_book WHERE q_id = ? AND fid = ? AND hd_id = ? AND debit IS NOT NULL",
+                                 {bill.q_id, fid, *vat_account});
+        if (!vat) return;
+        journal::delete_voucher(c, fid, bill.q_id);
+        purchase_register::delete_agent_bill_row(c, fid, bill.p_bl_no, bill.agent_credit.value_or(Money()), date,
+                                                 bill.hd_id);
+        commission_register::delete_bill_of_date(c, fid, date, bill.p_bl_no);
+        tds_register::delete_bill_of_date(c, fid, date, bill.p_bl_no);
+        lots::unbill_of_agent_bill(c, fid, date, bill.hd_id, bill.p_bl_no, user_id);
+        if (bill.hd_id > 0) clean_double_tds_on(c, bill.hd_id, fid);
+        result = DiffCancel::cancelled;
+    });
+    return result;
 }
 
 // --- Repeated agent bill numbers ----------------------------------------------------------------
