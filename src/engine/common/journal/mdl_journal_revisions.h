@@ -38,8 +38,10 @@ AmountResult revise_amount(const Books& b, qint64 sr_no, posting::Side side, Mon
 // Revises the amount on `side` of that one row alone, whatever its voucher, stamped with
 // the signed-in user: a day's sub-rupee rounding correction moves one row of the firm. A
 // new amount that is not above 0 is refused (PostingError bad_amount); a row of another
-// firm, gone, or without an amount on that side changes nothing (false).
-bool revise_row_amount(const Books& b, qint64 sr_no, posting::Side side, Money amount);
+// firm, gone, or without an amount on that side changes nothing (0). Joins the caller's
+// transaction under the firm's number lock; the rows it changed are told once read (within
+// a save on a server, with the save's next wait).
+db::Changed revise_row_amount(const Books& b, qint64 sr_no, posting::Side side, Money amount);
 // What revise_amount would answer, without writing: an editor asks before it shows the
 // amount dialog.
 AmountResult check_amount_revision(const Books& b, qint64 sr_no, posting::Side side);
