@@ -11,6 +11,8 @@
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/journal/mdl_register_columns.h"
 #include "engine/common/lots/lots.h"
+#include "engine/reports/day_registers/mdl_day_register.h"
+#include "engine/reports/day_registers/mdl_day_summary.h"
 #include "engine/sales/cons_bill/mdl_cons_bill.h"
 #include "engine/platform/schema_day_totals.h"
 #include "support/seed_year.h"
@@ -227,6 +229,9 @@ private slots:
         QTest::newRow("the imported vouchers of the listed accounts removed") << "imported removed";
         QTest::newRow("the firm's cash book removed but its opening balances") << "cash book removed";
         QTest::newRow("closing balances written off against the discount account") << "discounts";
+        QTest::newRow("journal rows replaced by postings, the unchanged kept") << "replaced";
+        QTest::newRow("a day's PCA difference rounded off on its last PCA sale") << "pca round-off";
+        QTest::newRow("a day's sub-rupee difference corrected on a bill's row") << "day corrected";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -258,8 +263,42 @@ private slots:
             tb_details::ensure_discount_account(session_books());
             seed::account("Loose Account");
         }
+        const qint64 chili_account = path == "day corrected" ? seed::account(day_register::kChiliAccount) : 0;
         const auto work = [&](db::Connection& on) {
             if (path == "posting") voucher(on);
+            if (path == "replaced") {
+                const posting::Result earlier = voucher(c());
+                posting::Posting p;
+                p.date = day;
+                p.voucher = posting::VoucherId::given;
+                p.q_id = c().insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {day}, "id");
+                p.lines = {posting::Line::debit(cash, Money(1000000)), posting::Line::credit(party, Money(1200000)),
+                           posting::Line::debit(cash, Money(200000))};
+                const posting::Replaced r = posting::replace(session_books().on(on), earlier.sr_nos, {p});
+                QCOMPARE(r.kept, qint64(1));
+                QCOMPARE(r.restamped, qint64(1));
+                QCOMPARE(r.removed, qint64(1));
+                QCOMPARE(r.written, qint64(2));
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE q_id = ?", {p.q_id}).toLongLong(), qint64(3));
+            }
+            if (path == "pca round-off") {
+                static qint64 invoice = 60;
+                ++invoice;
+                const qint64 q_id = seed::voucher(day, 0, {{party, Money(1125)}, {cash, -Money(1000)}},
+                                                  {{"inv_no", invoice}, {"pca_sales", 1}});
+                QCOMPARE(day_summary::post_pca_round_offs(session_books().on(on), {{day, Money(125)}}), 1);
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE q_id = ? AND jrnl = 2 AND debit = ?",
+                                    {q_id, Money(125)})
+                             .toLongLong(),
+                         qint64(1));
+            }
+            if (path == "day corrected") {
+                seed::debit(day, chili_account, Money(100), 0, {{"p_bl_no", 900}});
+                seed::credit(day, party, Money::from_text("100.5"));
+                const std::vector<day_register::Correction> done = day_register::correct_day_balance(session_books().on(on), day);
+                QCOMPARE(done.size(), size_t(1));
+                QCOMPARE(done.front().after - done.front().before, Money::from_text("0.5"));
+            }
             if (path == "lot") {
                 const qint64 code = lots::add_lot(on, lot);
                 lots::set_bag_count(on, code, 3);
