@@ -232,6 +232,8 @@ private slots:
         QTest::newRow("journal rows replaced by postings, the unchanged kept") << "replaced";
         QTest::newRow("a day's PCA difference rounded off on its last PCA sale") << "pca round-off";
         QTest::newRow("a day's sub-rupee difference corrected on a bill's row") << "day corrected";
+        QTest::newRow("the discount account added when missing") << "discount account";
+        QTest::newRow("an account renamed from the trial balance") << "renamed";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -291,6 +293,21 @@ private slots:
                                     {q_id, Money(125)})
                              .toLongLong(),
                          qint64(1));
+            }
+            if (path == "discount account") {
+                c().exec("DELETE FROM head_master WHERE fid = ? AND hd_nm = ?", {fid, QString(tb_details::kDiscountAccount)});
+                const qint64 id = tb_details::ensure_discount_account(session_books().on(on));
+                QVERIFY(id > 0);
+                QCOMPARE(tb_details::discount_account_id(session_books()), id);
+                QCOMPARE(tb_details::ensure_discount_account(session_books().on(on)), id);
+            }
+            if (path == "renamed") {
+                static int renamed = 0;
+                const QString name = QString("Ramesh Traders %1").arg(++renamed);
+                QCOMPARE(trial_balance::rename_account(session_books().on(on), party, name), trial_balance::RenameResult::done);
+                QCOMPARE(c().scalar("SELECT hd_nm FROM head_master WHERE hd_id = ?", {party}).toString(), name);
+                QCOMPARE(trial_balance::rename_account(session_books().on(on), cash, name),
+                         trial_balance::RenameResult::name_taken);
             }
             if (path == "day corrected") {
                 seed::debit(day, chili_account, Money(100), 0, {{"p_bl_no", 900}});
