@@ -286,7 +286,7 @@ qint64 delete_all_opening_balances(const Books& b)
     return c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND entr_tp = 10"), {b.fid});
 }
 
-qint64 delete_rows_of_date(const Books& b, const QDate& date)
+db::Changed delete_rows_of_date(const Books& b, const QDate& date)
 {
     db::Connection& c = b.db;
     if (!date.isValid()) throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");

@@ -131,8 +131,9 @@ qint64 delete_row(const Books& b, qint64 sr_no);
 // Every opening balance of the firm. Returns the rows deleted.
 qint64 delete_all_opening_balances(const Books& b);
 // Every row of the firm dated `date`, whatever its entry type: the year's carry-forward
-// replaces the whole opening day. Returns the rows deleted.
-qint64 delete_rows_of_date(const Books& b, const QDate& date);
+// replaces the whole opening day. Returns the rows deleted (within a transaction on a
+// server, waited for when read).
+db::Changed delete_rows_of_date(const Books& b, const QDate& date);
 // Every row of the firm but its opening balances; rows without an entry type stay too.
 // Returns the rows deleted (on a server, waited for when read).
 db::Changed delete_all_but_opening_balances(const Books& b);
