@@ -1,5 +1,7 @@
 #include "engine/app/mdl_connection.h"
 #include "engine/app/session.h"
+#include "engine/admin/mdl_carry_forward.h"
+#include "engine/admin/mdl_default_rates.h"
 #include "engine/books/payments/mdl_cheque_issue.h"
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
@@ -234,6 +236,9 @@ private slots:
         QTest::newRow("a day's sub-rupee difference corrected on a bill's row") << "day corrected";
         QTest::newRow("the discount account added when missing") << "discount account";
         QTest::newRow("an account renamed from the trial balance") << "renamed";
+        QTest::newRow("the firm's default rates seeded") << "default rates";
+        QTest::newRow("the accounts opened last year added to this year") << "accounts carried";
+        QTest::newRow("last year's closing balances saved as opening balances") << "balances carried";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -266,6 +271,16 @@ private slots:
             seed::account("Loose Account");
         }
         const qint64 chili_account = path == "day corrected" ? seed::account(day_register::kChiliAccount) : 0;
+        // Last year's firm, here a firm of the same database the firm is linked to.
+        const qint64 last_year_firm = path == "accounts carried" ? fx->add_firm("Last Year Traders", "Byadgi", false) : 0;
+        if (last_year_firm > 0) {
+            c().exec("UPDATE firm_master SET old_fid = ? WHERE fid = ?", {last_year_firm, fid});
+            seed::account("Linked Party", 1, 22, "Byadgi", {{"old_hid", 1}});
+        }
+        const auto unlinked = qScopeGuard([&] {
+            if (last_year_firm > 0) c().exec("UPDATE firm_master SET old_fid = NULL WHERE fid = ?", {fid});
+        });
+        if (path == "balances carried") seed::account("Carried Party", 1, 22, "Byadgi", {{"old_hid", 7001}});
         const auto work = [&](db::Connection& on) {
             if (path == "posting") voucher(on);
             if (path == "replaced") {
@@ -308,6 +323,31 @@ private slots:
                 QCOMPARE(c().scalar("SELECT hd_nm FROM head_master WHERE hd_id = ?", {party}).toString(), name);
                 QCOMPARE(trial_balance::rename_account(session_books().on(on), cash, name),
                          trial_balance::RenameResult::name_taken);
+            }
+            if (path == "default rates") {
+                seed_default_rates(session_books().on(on));
+                QCOMPARE(c().scalar("SELECT count(*) FROM rate_master WHERE fid = ?", {fid}).toLongLong(), qint64(1));
+            }
+            if (path == "accounts carried") {
+                static int opened = 0;
+                const qint64 later = seed::account(QString("Opened Later %1").arg(++opened), 1, 22, "Byadgi", {}, last_year_firm);
+                const Books last_year = session_books().on(c());
+                const carry_forward::GetResult got = carry_forward::get_last_year(session_books().on(on), &last_year);
+                QCOMPARE(got.outcome, carry_forward::GetOutcome::listed);
+                QVERIFY(got.accounts_added >= 1);
+                QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE fid = ? AND old_hid = ?", {fid, later}).toLongLong(),
+                         qint64(1));
+            }
+            if (path == "balances carried") {
+                const std::vector<carry_forward::ClosingBalance> balances{{7001, "Carried Party", "Byadgi", Money(2500)},
+                                                                          {9999, "Closed Party", "Byadgi", -Money(10)}};
+                const carry_forward::SaveResult saved = carry_forward::save_opening_balances(session_books().on(on), balances);
+                QCOMPARE(saved.rows_written, 1);
+                QCOMPARE(saved.unmatched, QStringList{"Closed Party"});
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE fid = ? AND entr_tp = 10 AND credit = ?",
+                                    {fid, Money(2500)})
+                             .toLongLong(),
+                         qint64(1));
             }
             if (path == "day corrected") {
                 seed::debit(day, chili_account, Money(100), 0, {{"p_bl_no", 900}});
