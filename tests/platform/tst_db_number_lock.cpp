@@ -1,6 +1,8 @@
 #include "engine/app/mdl_connection.h"
 #include "engine/app/session.h"
 #include "engine/app/mdl_outlet_sales.h"
+#include "engine/admin/mdl_carry_forward.h"
+#include "engine/admin/mdl_default_rates.h"
 #include "engine/books/payments/mdl_cheque_issue.h"
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
@@ -12,6 +14,8 @@
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/journal/mdl_register_columns.h"
 #include "engine/common/lots/lots.h"
+#include "engine/reports/day_registers/mdl_day_register.h"
+#include "engine/reports/day_registers/mdl_day_summary.h"
 #include "engine/sales/cons_bill/mdl_cons_bill.h"
 #include "engine/sales/dc/mdl_dc.h"
 #include "engine/sales/debit_note/mdl_vat_debit_note.h"
@@ -262,6 +266,14 @@ private slots:
         QTest::newRow("a PCA bill cancelled, its lots billable again") << "PCA bill cancelled";
         QTest::newRow("a weighing file's lines of the date stored") << "import file stored";
         QTest::newRow("an agent's imported lines saved as lots and bags") << "imported lots saved";
+        QTest::newRow("journal rows replaced by postings, the unchanged kept") << "replaced";
+        QTest::newRow("a day's PCA difference rounded off on its last PCA sale") << "pca round-off";
+        QTest::newRow("a day's sub-rupee difference corrected on a bill's row") << "day corrected";
+        QTest::newRow("the discount account added when missing") << "discount account";
+        QTest::newRow("an account renamed from the trial balance") << "renamed";
+        QTest::newRow("the firm's default rates seeded") << "default rates";
+        QTest::newRow("the accounts opened last year added to this year") << "accounts carried";
+        QTest::newRow("last year's closing balances saved as opening balances") << "balances carried";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -476,8 +488,92 @@ private slots:
             QVERIFY(c().first("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ?", {kept_lot})
                         ->is_null("purchase_bill_number"));
         };
+        const qint64 chili_account = path == "day corrected" ? seed::account(day_register::kChiliAccount) : 0;
+        // Last year's firm, here a firm of the same database the firm is linked to.
+        const qint64 last_year_firm = path == "accounts carried" ? fx->add_firm("Last Year Traders", "Byadgi", false) : 0;
+        if (last_year_firm > 0) {
+            c().exec("UPDATE firm_master SET old_fid = ? WHERE fid = ?", {last_year_firm, fid});
+            seed::account("Linked Party", 1, 22, "Byadgi", {{"old_hid", 1}});
+        }
+        const auto unlinked = qScopeGuard([&] {
+            if (last_year_firm > 0) c().exec("UPDATE firm_master SET old_fid = NULL WHERE fid = ?", {fid});
+        });
+        if (path == "balances carried") seed::account("Carried Party", 1, 22, "Byadgi", {{"old_hid", 7001}});
         const auto work = [&](db::Connection& on) {
             if (path == "posting") voucher(on);
+            if (path == "replaced") {
+                const posting::Result earlier = voucher(c());
+                posting::Posting p;
+                p.date = day;
+                p.voucher = posting::VoucherId::given;
+                p.q_id = c().insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {day}, "id");
+                p.lines = {posting::Line::debit(cash, Money(1000000)), posting::Line::credit(party, Money(1200000)),
+                           posting::Line::debit(cash, Money(200000))};
+                const posting::Replaced r = posting::replace(session_books().on(on), earlier.sr_nos, {p});
+                QCOMPARE(r.kept, qint64(1));
+                QCOMPARE(r.restamped, qint64(1));
+                QCOMPARE(r.removed, qint64(1));
+                QCOMPARE(r.written, qint64(2));
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE q_id = ?", {p.q_id}).toLongLong(), qint64(3));
+            }
+            if (path == "pca round-off") {
+                static qint64 invoice = 60;
+                ++invoice;
+                const qint64 q_id = seed::voucher(day, 0, {{party, Money(1125)}, {cash, -Money(1000)}},
+                                                  {{"inv_no", invoice}, {"pca_sales", 1}});
+                QCOMPARE(day_summary::post_pca_round_offs(session_books().on(on), {{day, Money(125)}}), 1);
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE q_id = ? AND jrnl = 2 AND debit = ?",
+                                    {q_id, Money(125)})
+                             .toLongLong(),
+                         qint64(1));
+            }
+            if (path == "discount account") {
+                c().exec("DELETE FROM head_master WHERE fid = ? AND hd_nm = ?", {fid, QString(tb_details::kDiscountAccount)});
+                const qint64 id = tb_details::ensure_discount_account(session_books().on(on));
+                QVERIFY(id > 0);
+                QCOMPARE(tb_details::discount_account_id(session_books()), id);
+                QCOMPARE(tb_details::ensure_discount_account(session_books().on(on)), id);
+            }
+            if (path == "renamed") {
+                static int renamed = 0;
+                const QString name = QString("Ramesh Traders %1").arg(++renamed);
+                QCOMPARE(trial_balance::rename_account(session_books().on(on), party, name), trial_balance::RenameResult::done);
+                QCOMPARE(c().scalar("SELECT hd_nm FROM head_master WHERE hd_id = ?", {party}).toString(), name);
+                QCOMPARE(trial_balance::rename_account(session_books().on(on), cash, name),
+                         trial_balance::RenameResult::name_taken);
+            }
+            if (path == "default rates") {
+                seed_default_rates(session_books().on(on));
+                QCOMPARE(c().scalar("SELECT count(*) FROM rate_master WHERE fid = ?", {fid}).toLongLong(), qint64(1));
+            }
+            if (path == "accounts carried") {
+                static int opened = 0;
+                const qint64 later = seed::account(QString("Opened Later %1").arg(++opened), 1, 22, "Byadgi", {}, last_year_firm);
+                const Books last_year = session_books().on(c());
+                const carry_forward::GetResult got = carry_forward::get_last_year(session_books().on(on), &last_year);
+                QCOMPARE(got.outcome, carry_forward::GetOutcome::listed);
+                QVERIFY(got.accounts_added >= 1);
+                QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE fid = ? AND old_hid = ?", {fid, later}).toLongLong(),
+                         qint64(1));
+            }
+            if (path == "balances carried") {
+                const std::vector<carry_forward::ClosingBalance> balances{{7001, "Carried Party", "Byadgi", Money(2500)},
+                                                                          {9999, "Closed Party", "Byadgi", -Money(10)}};
+                const carry_forward::SaveResult saved = carry_forward::save_opening_balances(session_books().on(on), balances);
+                QCOMPARE(saved.rows_written, 1);
+                QCOMPARE(saved.unmatched, QStringList{"Closed Party"});
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE fid = ? AND entr_tp = 10 AND credit = ?",
+                                    {fid, Money(2500)})
+                             .toLongLong(),
+                         qint64(1));
+            }
+            if (path == "day corrected") {
+                seed::debit(day, chili_account, Money(100), 0, {{"p_bl_no", 900}});
+                seed::credit(day, party, Money::from_text("100.5"));
+                const std::vector<day_register::Correction> done = day_register::correct_day_balance(session_books().on(on), day);
+                QCOMPARE(done.size(), size_t(1));
+                QCOMPARE(done.front().after - done.front().before, Money::from_text("0.5"));
+            }
             if (path == "lot") {
                 const qint64 code = lots::add_lot(on, lot);
                 lots::set_bag_count(on, code, 3);

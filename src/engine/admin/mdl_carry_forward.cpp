@@ -7,6 +7,7 @@
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/platform/schema_journal_totals.h"
 #include "engine/common/journal/mdl_posting.h"
+#include "engine/common/mdl_account_lookups.h"
 #include <QHash>
 #include <algorithm>
 
@@ -114,14 +115,23 @@ GetResult get_last_year(const Books& b, const Books* last_year, const Progress& 
     const int steps = int(added.size()) + int(closing.reads.size());
     if (progress) progress(0, steps);
     if (!added.empty()) {
-        db::Transaction tx(c, {"head_master"});
-        QHash<qint64, qint64> groups;
-        for (size_t i = 0; i < added.size(); ++i) {
-            add_previous_year_account(c, added[i], fid, group_this_year(c, old, added[i], groups));
-            ++result.accounts_added;
-            if (progress) progress(int(i) + 1, steps);
-        }
-        tx.commit();
+        // The groups are read first (this year's by the old ones' names); the firm's lock goes
+        // with the accounts' rows and COMMIT, what was read read again under it. The rows take
+        // their keys in the order they go in, as they are added, none waited for.
+        db::run_save(c, [&] {
+            db::Transaction tx(c);
+            tx.lock("head_master", fid);
+            QHash<qint64, qint64> groups;
+            std::vector<std::optional<qint64>> group_of;
+            group_of.reserve(added.size());
+            for (const db::Row& account : added) group_of.push_back(group_this_year(c, old, account, groups));
+            for (size_t i = 0; i < added.size(); ++i) {
+                c.insert_row("head_master", previous_year_account_row(added[i], fid, group_of[i]));
+                if (progress) progress(int(i) + 1, steps);
+            }
+            tx.commit();
+        });
+        result.accounts_added = int(added.size());
     }
 
     for (size_t i = 0; i < closing.reads.size(); ++i) {
@@ -176,16 +186,32 @@ SaveResult save_opening_balances(const Books& b, const std::vector<ClosingBalanc
     constexpr size_t kSlice = 500;
     const int slices = int((lines.size() + kSlice - 1) / kSlice);
     if (progress) progress(0, slices);
-    db::Transaction tx(c, {"cash_book"});
-    result.rows_replaced = journal::delete_rows_of_date(b, opening);
-    for (int i = 0; i < slices; ++i) {
-        const size_t first = size_t(i) * kSlice, end = std::min(lines.size(), first + kSlice);
-        p.lines.assign(lines.begin() + qsizetype(first), lines.begin() + qsizetype(end));
-        const posting::Result written = posting::post(b, p);
-        result.rows_written += int(std::count_if(written.sr_nos.begin(), written.sr_nos.end(), [](qint64 n) { return n > 0; }));
-        if (progress) progress(i + 1, slices);
-    }
-    tx.commit();
+    // The accounts are read first; the firm's lock goes with the day's rows removed, the
+    // balances' rows and COMMIT, in one batch (db::run_save).
+    std::vector<qint64> accounts;
+    for (const posting::Line& l : lines) accounts.push_back(l.hd_id);
+    db::Changed replaced;
+    db::run_save(c, [&] {
+        result.rows_written = 0;
+        db::Transaction tx(c);
+        tx.lock("cash_book", fid);
+        read_heads_ahead(c, fid, {}, accounts);
+        settle_with_heads(c, fid);
+        replaced = journal::delete_rows_of_date(b, opening);
+        for (int i = 0; i < slices; ++i) {
+            const size_t first = size_t(i) * kSlice, end = std::min(lines.size(), first + kSlice);
+            p.lines.assign(lines.begin() + qsizetype(first), lines.begin() + qsizetype(end));
+            // Its rows go with the others, answered with COMMIT: a line is written unless it
+            // is of 0 (skip_zero_lines).
+            p.sent_ahead = true;
+            posting::post(b, p);
+            result.rows_written += int(std::count_if(p.lines.begin(), p.lines.end(),
+                                                     [](const posting::Line& l) { return !l.amount.is_zero(); }));
+            if (progress) progress(i + 1, slices);
+        }
+        tx.commit();
+    });
+    result.rows_replaced = replaced;
     return result;
 }
 

@@ -76,8 +76,8 @@ bool is_missing_database(const db::Error& e)
     return e.text().contains("does not exist", Qt::CaseInsensitive);
 }
 
-qint64 add_previous_year_account(db::Connection& c, const db::Row& old_account, qint64 fid,
-                                 std::optional<qint64> gr_id)
+std::vector<std::pair<QString, db::Param>> previous_year_account_row(const db::Row& old_account, qint64 fid,
+                                                                     std::optional<qint64> gr_id)
 {
     Values v{{"fid", fid}, {"old_hid", db::Param(old_account.value("hd_id"))}};
     put_when_set(v, old_account, kHeadColumns);
@@ -85,7 +85,13 @@ qint64 add_previous_year_account(db::Connection& c, const db::Row& old_account, 
         std::erase_if(v, [](const auto& col) { return col.first == "gr_id"; });
         v.emplace_back("gr_id", *gr_id);
     }
-    return heads::add(c, v);
+    return v;
+}
+
+qint64 add_previous_year_account(db::Connection& c, const db::Row& old_account, qint64 fid,
+                                 std::optional<qint64> gr_id)
+{
+    return heads::add(c, previous_year_account_row(old_account, fid, gr_id));
 }
 
 QString copy_old_year_refusal_text(CopyOldYearOutcome outcome)

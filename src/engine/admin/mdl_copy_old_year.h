@@ -63,3 +63,6 @@ QString copy_old_year_refusal_text(CopyOldYearOutcome outcome);
 // accounts opened later both add accounts this way.
 qint64 add_previous_year_account(db::Connection& c, const db::Row& old_account, qint64 fid,
                                  std::optional<qint64> gr_id = std::nullopt);
+// The row add_previous_year_account writes, for a writer that does not wait for its key.
+std::vector<std::pair<QString, db::Param>> previous_year_account_row(const db::Row& old_account, qint64 fid,
+                                                                     std::optional<qint64> gr_id = std::nullopt);

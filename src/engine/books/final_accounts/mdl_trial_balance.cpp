@@ -119,15 +119,17 @@ RenameResult rename_account(const Books& b, qint64 hd_id, const QString& name)
 {
     const QString trimmed = name.trimmed();
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"head_master"});
-    if (hd_id <= 0 || trimmed.isEmpty() ||
-        !heads::exists(c, b.fid, hd_id))
-        return RenameResult::no_account;
-    if (heads::name_taken_by_other(c, b.fid, trimmed, hd_id))
-        return RenameResult::name_taken;
-    heads::rename(c, hd_id, trimmed);
-    tx.commit();
-    return RenameResult::done;
+    // The account and the name looked at first; the firm's lock goes with the rename and
+    // COMMIT, what was read read again under it (db::run_save).
+    return db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("head_master", b.fid);
+        if (hd_id <= 0 || trimmed.isEmpty() || !heads::exists(c, b.fid, hd_id)) return RenameResult::no_account;
+        if (heads::name_taken_by_other(c, b.fid, trimmed, hd_id)) return RenameResult::name_taken;
+        heads::rename(c, hd_id, trimmed);
+        tx.commit();
+        return RenameResult::done;
+    });
 }
 
 qint64 delete_imported_vouchers(const Books& b, const std::vector<Line>& listed)

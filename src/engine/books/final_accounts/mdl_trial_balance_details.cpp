@@ -267,15 +267,9 @@ qint64 discount_account_id(const Books& b) { return head_of_firm_named(b.db, b.f
 
 qint64 ensure_discount_account(const Books& b)
 {
-    db::Connection& c = b.db;
-    db::Transaction tx(c, {"head_master"});
-    qint64 id = discount_account_id(b);
-    if (id == 0)
-        id = heads::add(c, {{"fid", b.fid}, {"hd_nm", QString(kDiscountAccount)},
-                            {"gr_id", group_of_new_account(kDiscountAccount, group_ids::others)}, {"tp", 7},
-                            {"dlr_type", 1}});
-    tx.commit();
-    return id;
+    // Looked for, and added when missing under the firm's lock, sent with the account's row
+    // and COMMIT (find_or_create_head).
+    return find_or_create_head(b.db, b.fid, kDiscountAccount, 7, group_ids::others);
 }
 
 namespace {

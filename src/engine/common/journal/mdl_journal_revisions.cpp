@@ -128,16 +128,18 @@ AmountResult check_amount_revision(const Books& b, qint64 sr_no, Side side)
     return shape_of(b, sr_no, side).verdict;
 }
 
-bool revise_row_amount(const Books& b, qint64 sr_no, Side side, Money amount)
+db::Changed revise_row_amount(const Books& b, qint64 sr_no, Side side, Money amount)
 {
     db::Connection& c = b.db;
     require_amount(amount);
     db::Transaction tx(c);
-    const qint64 n = c.exec(sql(QString("UPDATE cash_book SET %1 = ?, edit_id = ? WHERE sr_no = ? AND fid = ? AND %1 IS NOT NULL")
-                                    .arg(column_of(side))),
-                            {amount, user(b), sr_no, b.fid});
+    tx.lock("cash_book", b.fid);
+    const db::Changed n = c.exec(
+        sql(QString("UPDATE cash_book SET %1 = ?, edit_id = ? WHERE sr_no = ? AND fid = ? AND %1 IS NOT NULL")
+                .arg(column_of(side))),
+        {amount, user(b), sr_no, b.fid});
     tx.commit();
-    return n > 0;
+    return n;
 }
 
 AmountResult revise_amount(const Books& b, qint64 sr_no, Side side, Money amount)
@@ -284,7 +286,7 @@ qint64 delete_all_opening_balances(const Books& b)
     return c.exec(sql("DELETE FROM cash_book WHERE fid = ? AND entr_tp = 10"), {b.fid});
 }
 
-qint64 delete_rows_of_date(const Books& b, const QDate& date)
+db::Changed delete_rows_of_date(const Books& b, const QDate& date)
 {
     db::Connection& c = b.db;
     if (!date.isValid()) throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");

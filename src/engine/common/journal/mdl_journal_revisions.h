@@ -38,8 +38,10 @@ AmountResult revise_amount(const Books& b, qint64 sr_no, posting::Side side, Mon
 // Revises the amount on `side` of that one row alone, whatever its voucher, stamped with
 // the signed-in user: a day's sub-rupee rounding correction moves one row of the firm. A
 // new amount that is not above 0 is refused (PostingError bad_amount); a row of another
-// firm, gone, or without an amount on that side changes nothing (false).
-bool revise_row_amount(const Books& b, qint64 sr_no, posting::Side side, Money amount);
+// firm, gone, or without an amount on that side changes nothing (0). Joins the caller's
+// transaction under the firm's number lock; the rows it changed are told once read (within
+// a save on a server, with the save's next wait).
+db::Changed revise_row_amount(const Books& b, qint64 sr_no, posting::Side side, Money amount);
 // What revise_amount would answer, without writing: an editor asks before it shows the
 // amount dialog.
 AmountResult check_amount_revision(const Books& b, qint64 sr_no, posting::Side side);
@@ -129,8 +131,9 @@ qint64 delete_row(const Books& b, qint64 sr_no);
 // Every opening balance of the firm. Returns the rows deleted.
 qint64 delete_all_opening_balances(const Books& b);
 // Every row of the firm dated `date`, whatever its entry type: the year's carry-forward
-// replaces the whole opening day. Returns the rows deleted.
-qint64 delete_rows_of_date(const Books& b, const QDate& date);
+// replaces the whole opening day. Returns the rows deleted (within a transaction on a
+// server, waited for when read).
+db::Changed delete_rows_of_date(const Books& b, const QDate& date);
 // Every row of the firm but its opening balances; rows without an entry type stay too.
 // Returns the rows deleted (on a server, waited for when read).
 db::Changed delete_all_but_opening_balances(const Books& b);

@@ -12,8 +12,10 @@
 #include <QSet>
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace posting {
 
@@ -615,8 +617,8 @@ Matching match_rows(db::Backend backend, const db::Rows& old_rows, const WantedR
 
 // Kept rows may each move to a voucher of their own (a run that takes a voucher per
 // deduction): they are set from a list of values (sr_no, then kRestamped), a few hundred
-// rows a statement.
-qint64 restamp_rows(db::Connection& c, const std::vector<db::Params>& restamps)
+// rows a statement. The rows each statement set, told once read.
+std::vector<db::Changed> restamp_rows(db::Connection& c, const std::vector<db::Params>& restamps)
 {
     QStringList set, row{"CAST(? AS BIGINT)"};
     for (const char* restamped : kRestamped) {
@@ -626,11 +628,12 @@ qint64 restamp_rows(db::Connection& c, const std::vector<db::Params>& restamps)
     const QString head = "UPDATE cash_book SET " + set.join(", ") + " FROM (VALUES ";
     const QString one_row = "(" + row.join(", ") + ")";
     constexpr size_t kStamps = 300;
-    qint64 n = 0;
+    std::vector<db::Changed> n;
     db::for_chunks(restamps.size(), kStamps, [&](size_t from, size_t count) {
         db::Params params;
         for (size_t i = from; i < from + count; ++i) params.insert(params.end(), restamps[i].begin(), restamps[i].end());
-        n += c.exec(journal::sql(head + db::listed(one_row, count) + ") AS v WHERE cash_book.sr_no = v.column1"), params);
+        n.push_back(
+            c.exec(journal::sql(head + db::listed(one_row, count) + ") AS v WHERE cash_book.sr_no = v.column1"), params));
     });
     return n;
 }
@@ -640,19 +643,40 @@ qint64 restamp_rows(db::Connection& c, const std::vector<db::Params>& restamps)
 // A replacement, in its steps:
 //  1. check the postings as post() would (check_replacement);
 //  2. the rows they want and the columns those name (wanted_rows);
-//  3. within one transaction, read the existing rows (existing_rows);
+//  3. within one transaction under the firm's number lock, read the existing rows
+//     (existing_rows);
 //  4. match them: a row equal to a wanted one stays, restamped where its voucher or user
 //     differs; the others go; the wanted rows left are new (match_rows);
 //  5. remove, restamp and insert, then commit.
+// In a transaction of its own on a server it runs as a save does (db::run_save): the rows
+// read first, then the lock with the removals, restamps, inserts and COMMIT in one batch,
+// the read read again under the lock; nothing waits after the first write, and the counts
+// are told once the writes are answered.
 namespace {
 
-Replaced replace_rows(db::Connection& c, const WantedRows& wanted, const db::Rows& old_rows)
+// What a replacement's writes changed, told once they are answered.
+struct Changes {
+    qint64 kept = 0;
+    std::vector<db::Changed> removed, restamped;
+    qint64 written = 0;
+    Replaced told() const
+    {
+        Replaced out;
+        out.kept = kept;
+        for (const db::Changed& n : removed) out.removed += n;
+        for (const db::Changed& n : restamped) out.restamped += n;
+        out.written = written;
+        return out;
+    }
+};
+
+Changes replace_rows(db::Connection& c, const WantedRows& wanted, const db::Rows& old_rows)
 {
     const Matching m = match_rows(c.backend(), old_rows, wanted);
-    Replaced out;
+    Changes out;
     out.kept = m.kept;
     in_chunks(m.gone, [&](const QString& marks, const db::Params& params) {
-        out.removed += c.exec(journal::sql("DELETE FROM cash_book WHERE sr_no IN (" + marks + ")"), params);
+        out.removed.push_back(c.exec(journal::sql("DELETE FROM cash_book WHERE sr_no IN (" + marks + ")"), params));
     });
     out.restamped = restamp_rows(c, m.restamps);
     insert_journal_rows(c, m.to_insert);
@@ -660,17 +684,38 @@ Replaced replace_rows(db::Connection& c, const WantedRows& wanted, const db::Row
     return out;
 }
 
+// The firm whose number lock a replacement takes: the one its postings name (the books'
+// when they name none), 0 (the database's) when they name several.
+qint64 firm_of_replacement(const Books& b, const std::vector<Posting>& postings)
+{
+    std::set<qint64> firms;
+    for (const Posting& p : postings) firms.insert(firm_of(b, p));
+    if (firms.empty()) return b.fid;
+    return firms.size() == 1 ? *firms.begin() : 0;
+}
+
+// The replacement of the rows `read` gives (read within its transaction, before its writes).
+Replaced replace_under_lock(const Books& b, const std::vector<Posting>& postings, const WantedRows& wanted,
+                            const std::function<db::Rows()>& read)
+{
+    db::Connection& c = b.db;
+    const qint64 fid = firm_of_replacement(b, postings);
+    return db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("cash_book", fid);
+        const Changes changes = replace_rows(c, wanted, read());
+        tx.commit();
+        return changes.told();
+    });
+}
+
 }
 
 Replaced replace(const Books& b, const std::vector<qint64>& existing, const std::vector<Posting>& postings)
 {
-    db::Connection& c = b.db;
     check_replacement(b, postings);
     const WantedRows wanted = wanted_rows(b, postings);
-    db::Transaction tx(c, {"cash_book"});
-    const Replaced out = replace_rows(c, wanted, existing_rows(c, existing, wanted));
-    tx.commit();
-    return out;
+    return replace_under_lock(b, postings, wanted, [&] { return existing_rows(b.db, existing, wanted); });
 }
 
 ExistingRowsAhead::ExistingRowsAhead(const db::Connection& c, const QString& where, const db::Params& params)
@@ -680,7 +725,6 @@ ExistingRowsAhead::ExistingRowsAhead(const db::Connection& c, const QString& whe
 
 Replaced replace(const Books& b, const ExistingRowsAhead& existing, const std::vector<Posting>& postings)
 {
-    db::Connection& c = b.db;
     check_replacement(b, postings);
     const WantedRows wanted = wanted_rows(b, postings);
     // The rows as existing_rows reads them: sr_no, the wanted rows' named columns and whether
@@ -706,10 +750,7 @@ Replaced replace(const Books& b, const ExistingRowsAhead& existing, const std::v
         }
         old_rows.emplace_back(std::move(columns), std::move(values));
     }
-    db::Transaction tx(c, {"cash_book"});
-    const Replaced out = replace_rows(c, wanted, old_rows);
-    tx.commit();
-    return out;
+    return replace_under_lock(b, postings, wanted, [&] { return old_rows; });
 }
 
 db::Changed clean_cash_account(db::Connection& c, qint64 fid)
@@ -718,7 +759,8 @@ db::Changed clean_cash_account(db::Connection& c, qint64 fid)
     const std::optional<qint64> cash = head_of_firm_named(c, fid, kCashAccount);
     if (!cash) return 0;
     const qint64 cash_id = *cash;
-    db::Transaction tx(c, {"cash_book"});
+    db::Transaction tx(c);
+    tx.lock("cash_book", fid);
     // By firm and account, so the journal's (fid, hd_id, ...) index finds the rows.
     c.exec(journal::sql("UPDATE cash_book SET q_id = NULL WHERE q_id IN "
                         "(SELECT DISTINCT q_id FROM cash_book WHERE fid = ? AND hd_id = ? AND q_id IS NOT NULL)"),

@@ -175,7 +175,10 @@ inline Posting bill_voucher_sent_ahead(qint64 fid, const QDate& date, qint64 q_i
 // where a document's rows are worked out afresh but few of them change (an agent's TDS
 // deductions of the year at each re-post, every listed agent's at the TDS run for all). Each posting is checked as post() checks it
 // before anything is written; it names its voucher (VoucherId::given) or none, and removes
-// nothing itself (the rows to go are `existing`). One transaction, joining the caller's.
+// nothing itself (the rows to go are `existing`). One transaction, joining the caller's,
+// under the number lock of the firm its postings name (the database's when they name
+// several); in a transaction of its own on a server the lock goes with its writes and
+// COMMIT, the existing rows read before it and read again under it (db::run_save).
 struct Replaced {
     qint64 kept = 0;       // existing rows that stayed (restamped ones included)
     qint64 restamped = 0;  // of those, the rows whose voucher id or user was set again

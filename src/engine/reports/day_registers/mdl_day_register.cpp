@@ -7,6 +7,7 @@
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_journal_reads.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/purchase/entry/mdl_purchase_entry.h"
 #include "engine/platform/report/report_formula.h"
@@ -93,39 +94,49 @@ std::vector<Correction> correct_day_balance(const Books& b, const QDate& day)
 {
     db::Connection& c = b.db;
     const qint64 fid = b.fid;
-    std::vector<Correction> done;
-    db::Transaction tx(c, {"cash_book"});
     const auto small = [](const std::optional<Money>& d) { return d && !d->is_zero() && d->abs() < Money(1); };
-
-    std::optional<Money> delta = day_difference(c, fid, day);
-    const qint64 chili = dr_account(c, fid, kChiliAccount);
-    if (small(delta) && chili > 0) {
-        // The bill of the day's first qualifying row on the chili account, then that
-        // bill's first row there.
-        const std::optional<qint64> bill = journal::first_bill_on_account(
-            c, fid, day, chili, *delta > Money() ? std::optional<Money>(Money(1)) : std::nullopt);
-        std::optional<db::Row> row;
-        if (bill) row = journal::first_bill_debit_row(c, fid, day, chili, *bill);
-        if (row) {
-            const Money before = row->money("debit");
-            const Money after = before + *delta;
-            if (after > Money() && journal::revise_row_amount(b, row->i64("sr_no"), posting::Side::debit, after))
-                done.push_back({Correction::Kind::purchase_debit, row->i64("sr_no"), before, after});
+    // What the day needs is read first; the firm's lock goes with the one row revised and
+    // COMMIT, what was read read again under it. A correction takes the whole difference off
+    // the day: once the chili row is revised the day balances, so the commission row is
+    // looked at only when the chili row was not.
+    std::vector<std::pair<Correction, db::Changed>> revised;
+    journal::as_journal_save(c, fid, [&](std::vector<db::Changed>&) {
+        revised.clear();
+        const std::optional<Money> delta = day_difference(c, fid, day);
+        if (!small(delta)) return;
+        const qint64 chili = dr_account(c, fid, kChiliAccount);
+        const qint64 commission = dr_account(c, fid, kBuyingCommissionAccount);
+        if (chili > 0) {
+            // The bill of the day's first qualifying row on the chili account, then that
+            // bill's first row there.
+            const std::optional<qint64> bill = journal::first_bill_on_account(
+                c, fid, day, chili, *delta > Money() ? std::optional<Money>(Money(1)) : std::nullopt);
+            std::optional<db::Row> row;
+            if (bill) row = journal::first_bill_debit_row(c, fid, day, chili, *bill);
+            if (row) {
+                const Money before = row->money("debit");
+                const Money after = before + *delta;
+                if (after > Money()) {
+                    revised.push_back({{Correction::Kind::purchase_debit, row->i64("sr_no"), before, after},
+                                       journal::revise_row_amount(b, row->i64("sr_no"), posting::Side::debit, after)});
+                    return;
+                }
+            }
         }
-    }
-
-    delta = day_difference(c, fid, day);
-    const qint64 commission = dr_account(c, fid, kBuyingCommissionAccount);
-    if (small(delta) && commission > 0) {
-        const auto row = journal::first_posting_credit_row(c, fid, day, commission);
-        if (row) {
-            const Money before = row->money("credit");
-            const Money after = before - *delta;
-            if (after > Money() && journal::revise_row_amount(b, row->i64("sr_no"), posting::Side::credit, after))
-                done.push_back({Correction::Kind::commission_credit, row->i64("sr_no"), before, after});
+        if (commission > 0) {
+            const auto row = journal::first_posting_credit_row(c, fid, day, commission);
+            if (row) {
+                const Money before = row->money("credit");
+                const Money after = before - *delta;
+                if (after > Money())
+                    revised.push_back({{Correction::Kind::commission_credit, row->i64("sr_no"), before, after},
+                                       journal::revise_row_amount(b, row->i64("sr_no"), posting::Side::credit, after)});
+            }
         }
-    }
-    tx.commit();
+    });
+    std::vector<Correction> done;
+    for (const auto& [correction, changed] : revised)
+        if (changed > 0) done.push_back(correction);
     return done;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/journal/mdl_journal_reads.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/common/journal/mdl_register_columns.h"
 #include "engine/platform/report/report_formula.h"
@@ -132,59 +133,61 @@ int post_pca_round_offs(const Books& b, const std::vector<ListedDay>& days)
 {
     db::Connection& c = b.db;
     const qint64 fid = b.fid;
-    db::Transaction tx(c, {"cash_book"});
-    const qint64 account = find_or_create_head(c, fid, kPcaRoundOff, 100, group_ids::others);
     std::vector<ListedDay> wanted;
     for (const ListedDay& d : days)
         if (d.date.isValid() && !d.difference.is_zero()) wanted.push_back(d);
-    if (wanted.empty()) {
-        tx.commit();
-        return 0;
-    }
-    const auto [first, last] = std::minmax_element(wanted.begin(), wanted.end(),
-                                                   [](const ListedDay& a, const ListedDay& b) { return a.date < b.date; });
-    const QDate from = first->date, to = last->date;
-
-    // The day's other business: agency bills, k-bills and own sales must balance (or have no
-    // row on one side at all).
-    std::map<QDate, bool> others_balance;
-    for (const db::Row& r : journal::other_document_sums_by_day(c, fid, from, to))
-        others_balance[r.date("tr_dt")] = r.is_null("cr") || r.is_null("dr") || r.money("cr") == r.money("dr");
-
-    // The day's last PCA sale row, by sr_no.
-    struct PcaSaleRow {
-        qint64 q_id = 0;
-        db::Param inv_no, pca_sales;
-    };
-    std::map<QDate, PcaSaleRow> last_sale;
-    for (const db::Row& r : journal::last_pca_sale_rows(c, fid, from, to))
-        last_sale[r.date("tr_dt")] = {r.i64("q_id"), db::Param(r.value("inv_no")), db::Param(r.value("pca_sales"))};
-
+    // The days' rows and the account are read first; the firm's lock goes with the account
+    // (when it is added), the round-off lines and COMMIT in one batch, what was read read
+    // again under it.
     int cleared = 0;
-    for (const ListedDay& d : wanted) {
-        const auto balance = others_balance.find(d.date);
-        if (balance != others_balance.end() && !balance->second) continue;
-        const auto sale = last_sale.find(d.date);
-        if (sale == last_sale.end()) continue;
-        posting::Posting p;
-        p.fid = fid;
-        p.date = d.date;
-        p.entr_tp = 0;
-        p.voucher = sale->second.q_id > 0 ? posting::VoucherId::given : posting::VoucherId::none;
-        p.q_id = sale->second.q_id;
-        p.common = {{"inv_no", sale->second.inv_no},
-                    {"pca_sales", sale->second.pca_sales},
-                    {"jrnl", kPcaJournalMark},
-                    {"prt", kPcaParticulars}};
-        // A credit surplus is balanced by a debit and a debit surplus by a credit; the line
-        // stands alone in its voucher's balance, so it is declared.
-        p.lines = {d.difference > Money() ? posting::Line::debit(account, d.difference)
-                                          : posting::Line::credit(account, -d.difference)};
-        p.declared_difference = -d.difference;
-        posting::post(b, p);
-        ++cleared;
-    }
-    tx.commit();
+    journal::as_journal_save(c, fid, [&](std::vector<db::Changed>&) {
+        cleared = 0;
+        read_heads_ahead(c, fid, {kPcaRoundOff});
+        // The day's other business: agency bills, k-bills and own sales must balance (or
+        // have no row on one side at all).
+        std::map<QDate, bool> others_balance;
+        // The day's last PCA sale row, by sr_no.
+        struct PcaSaleRow {
+            qint64 q_id = 0;
+            db::Param inv_no, pca_sales;
+        };
+        std::map<QDate, PcaSaleRow> last_sale;
+        if (!wanted.empty()) {
+            const auto [first, last] = std::minmax_element(
+                wanted.begin(), wanted.end(), [](const ListedDay& x, const ListedDay& y) { return x.date < y.date; });
+            const QDate from = first->date, to = last->date;
+            for (const db::Row& r : journal::other_document_sums_by_day(c, fid, from, to))
+                others_balance[r.date("tr_dt")] = r.is_null("cr") || r.is_null("dr") || r.money("cr") == r.money("dr");
+            for (const db::Row& r : journal::last_pca_sale_rows(c, fid, from, to))
+                last_sale[r.date("tr_dt")] = {r.i64("q_id"), db::Param(r.value("inv_no")), db::Param(r.value("pca_sales"))};
+        }
+        const qint64 account = find_or_create_head(c, fid, kPcaRoundOff, 100, group_ids::others);
+        for (const ListedDay& d : wanted) {
+            const auto balance = others_balance.find(d.date);
+            if (balance != others_balance.end() && !balance->second) continue;
+            const auto sale = last_sale.find(d.date);
+            if (sale == last_sale.end()) continue;
+            posting::Posting p;
+            p.fid = fid;
+            p.date = d.date;
+            p.entr_tp = 0;
+            p.voucher = sale->second.q_id > 0 ? posting::VoucherId::given : posting::VoucherId::none;
+            p.q_id = sale->second.q_id;
+            p.common = {{"inv_no", sale->second.inv_no},
+                        {"pca_sales", sale->second.pca_sales},
+                        {"jrnl", kPcaJournalMark},
+                        {"prt", kPcaParticulars}};
+            // A credit surplus is balanced by a debit and a debit surplus by a credit; the
+            // line stands alone in its voucher's balance, so it is declared.
+            p.lines = {d.difference > Money() ? posting::Line::debit(account, d.difference)
+                                              : posting::Line::credit(account, -d.difference)};
+            p.declared_difference = -d.difference;
+            // Its row goes with the others, answered with COMMIT.
+            p.sent_ahead = true;
+            posting::post(b, p);
+            ++cleared;
+        }
+    });
     return cleared;
 }
 

@@ -80,7 +80,9 @@ struct ListedDay {
 // rows balance and which has PCA sale rows. The line joins the voucher of the day's last
 // PCA sale row (highest sr_no), carries its invoice number and PCA mark, and is declared
 // one-sided to the posting service: a difference above 0 becomes a debit, below 0 a credit.
-// One transaction for all days. Returns the days cleared.
+// One transaction for all days, under the firm's number lock: on a server the days' rows
+// and the account are read first and the lock goes with the lines and COMMIT. Returns the
+// days cleared.
 int post_pca_round_offs(const Books& b, const std::vector<ListedDay>& days);
 
 // "Delete PCA Nonda": every round-off line of the firm, of every date. Returns the rows.
