@@ -847,9 +847,11 @@ private slots:
                 journal::delete_entry_or_voucher(session_books().on(on), r.sr_nos.front());
             }
         };
+        // 40 ms each way: a writer of one batch still lasts the dozen looks the check below
+        // needs on a loaded machine, where a look takes several milliseconds.
         std::optional<HeldLooks> h;
         try {
-            h = looks_at_the_lock(fid, std::chrono::milliseconds(20), work);
+            h = looks_at_the_lock(fid, std::chrono::milliseconds(40), work);
         } catch (const db::Error& e) {
             QFAIL(qPrintable(e.text()));
         }
