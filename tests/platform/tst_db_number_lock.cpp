@@ -251,6 +251,7 @@ private slots:
         QTest::newRow("a GST bill deleted by force with its register entry") << "gst deleted";
         QTest::newRow("a VAT bill cancelled with its posting, cash receipt and register entry") << "vat cancelled";
         QTest::newRow("a VAT sales return cancelled with its voucher and register row") << "vat return cancelled";
+        QTest::newRow("a VAT bill saved with its cash receipt, then saved again") << "vat receipt";
         QTest::newRow("a VAT debit note saved again over its posting") << "debit note";
         QTest::newRow("a consignment bill saved again over its voucher") << "consignment saved";
         QTest::newRow("a challan saved under the next number, saved again and cancelled") << "challan";
@@ -375,6 +376,22 @@ private slots:
             const auto count = [&](const QString& sql, const db::Params& params) {
                 return c().scalar(sql, params).toLongLong();
             };
+            if (path == "vat receipt") {
+                vat_bill::SaveRequest r;
+                r.bill = b;
+                r.number = number;
+                r.cash_receipt = true;
+                const vat_bill::SaveResult first = vat_bill::save_bill(on, far, vat_bill::Family(), r);
+                QCOMPARE(first.number, number);
+                r.recalled = number;
+                r.revision = first.revision;
+                const vat_bill::SaveResult again = vat_bill::save_bill(on, far, vat_bill::Family(), r);
+                const QString receipt = "SELECT sr_no FROM cash_book WHERE inv_no = ? AND entr_tp = 1";
+                QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = ? AND entr_tp = 1", {number}), qint64(1));
+                QVERIFY(again.receipt > first.receipt);
+                QCOMPARE(c().scalar(receipt, {number}).toLongLong(), again.receipt);
+                return;
+            }
             if (path == "vat cancelled") {
                 vat_bill::SaveRequest r;
                 r.bill = b;
