@@ -71,36 +71,72 @@ QStringList posted_bill_accounts(const DayBillSave& b)
     return accounts;
 }
 
-// The verified bill posted again, its steps as document_save::run_steps runs them. Its first
-// reads: the checks and the accounts, the revision the earlier number's lots stand at, the
-// next purchase bill number and the voucher id; then the number lock (under which the server
-// reads them again) with the lots stamped, the earlier posting removed, its records carried
-// to the new number, the voucher and COMMIT. Where the firm deducts TDS, the agent's year is
-// worked out again after the voucher, from the journal as it then stands.
-class VerifiedBillSave final : public document_save::Document {
+// What the two saves of a posted bill share, as document_save::run_steps runs them: the
+// boxes' refusals; in the first wait the checks and the accounts, the revision the bill's
+// lots stand at (a bill saved again: `posted`, the number it was posted under) and the
+// voucher id; the refusals on what they read; the number lock on the lots' table.
+class PostedBillSave : public document_save::Document {
 public:
-    VerifiedBillSave(db::Connection&, const Books& books, const DayBillSave& bill, qint64 posted)
-        : books(books), c(books.db), typed(bill), b(with_tax_of_its_era(books, bill)), k(b.key), posted(posted)
-    {
-    }
     DayBillSaveResult result() const { return out; }
 
     void check_entry() override
     {
-        if (const auto refused = refused_by_boxes(typed, false)) document_save::refuse(*refused);
+        if (const auto refused = refused_by_boxes(typed, total_above_zero)) document_save::refuse(*refused);
     }
     QString lock_key() const override { return "daily_entry_master"; }
-    void declare_reads(document_save::Ahead& ahead) override
-    {
-        checks.emplace(ahead, b, false, posted_bill_accounts(b));
-        if (posted > 0) revision_now.emplace(ahead.revision(purchase_bill_lots(k.fid, posted, b.lot_codes)));
-        number = ahead.next_number(k.fid, "daily_entry_master", "purchase_bill_number");
-        voucher = ahead.voucher_id(k.date);
-    }
     void check_read() override
     {
         if (const auto refused = checks->refused(c, found)) document_save::refuse(*refused);
         revision = posted > 0 ? revision::check_save_again(*revision_now, b.revision, purchase_bill_name(posted)) : 0;
+    }
+
+protected:
+    PostedBillSave(const Books& books, const DayBillSave& bill, qint64 posted, bool total_above_zero)
+        : books(books), c(books.db), typed(bill), b(with_tax_of_its_era(books, bill)), k(b.key), posted(posted),
+          total_above_zero(total_above_zero)
+    {
+    }
+    // The first reads both saves make; `lots`: the rows whose revision a save again checks.
+    void declare_shared_reads(document_save::Ahead& ahead, const revision::DocumentRows& lots)
+    {
+        checks.emplace(ahead, b, false, posted_bill_accounts(b));
+        if (posted > 0) revision_now.emplace(ahead.revision(lots));
+        voucher = ahead.voucher_id(k.date);
+    }
+    // The voucher id taken with the first reads (on SQLite, taken here).
+    qint64 voucher_id() const { return voucher.value() > 0 ? voucher.value() : new_voucher_id_on(c, k.date); }
+
+    const Books& books;
+    db::Connection& c;
+    const DayBillSave& typed;
+    const DayBillSave b;
+    const ShowBillKey& k;
+    const qint64 posted;
+    const bool total_above_zero;
+    std::optional<BillSaveChecksAhead> checks;
+    std::optional<revision::StoredAhead> revision_now;
+    document_save::TakenVoucherId voucher;
+    BillSaveFound found;
+    qint64 revision = 0;
+    DayBillSaveResult out;
+};
+
+// The verified bill posted again: besides the shared reads, the next purchase bill number;
+// then the number lock (under which the server reads them all again) with the lots stamped,
+// the earlier posting removed, its records carried to the new number, the voucher and
+// COMMIT. Where the firm deducts TDS, the agent's year is worked out again after the
+// voucher, from the journal as it then stands.
+class VerifiedBillSave final : public PostedBillSave {
+public:
+    VerifiedBillSave(db::Connection&, const Books& books, const DayBillSave& bill, qint64 posted)
+        : PostedBillSave(books, bill, posted, false)
+    {
+    }
+
+    void declare_reads(document_save::Ahead& ahead) override
+    {
+        declare_shared_reads(ahead, purchase_bill_lots(k.fid, posted, b.lot_codes));
+        number = ahead.next_number(k.fid, "daily_entry_master", "purchase_bill_number");
     }
     std::optional<db::SavedDocument> take_number() override
     {
@@ -125,8 +161,7 @@ public:
     void post() override
     {
         PurchaseJournal j = bill_journal(books, b, found, out.p_bl_no);
-        // The voucher id was taken with the first reads (on SQLite, here).
-        j.q_id = voucher.value() > 0 ? voucher.value() : new_voucher_id_on(c, k.date);
+        j.q_id = voucher_id();
         PurchaseJournalOptions o = day_bill_journal_options(k.lot_type);
         o.sent_ahead = true;
         out.q_id = post_purchase_bill_journal(books, j, o).q_id;
@@ -137,19 +172,7 @@ public:
     }
 
 private:
-    const Books& books;
-    db::Connection& c;
-    const DayBillSave& typed;
-    const DayBillSave b;
-    const ShowBillKey& k;
-    const qint64 posted;
-    std::optional<BillSaveChecksAhead> checks;
-    std::optional<revision::StoredAhead> revision_now;
     NumberAhead number;
-    document_save::TakenVoucherId voucher;
-    BillSaveFound found;
-    qint64 revision = 0;
-    DayBillSaveResult out;
 };
 
 // The vouchers that credited the agent with the bill: the checked bill's earlier posting.
@@ -160,62 +183,47 @@ QString earlier_vouchers_of_bill()
            " AND q_id IS NOT NULL";
 }
 
-// The checked bill posted again under its own number, its steps as document_save::run_steps
-// runs them. Its first reads: the checks and the accounts, the revision the bill's lots stand
-// at, the earlier vouchers (and whether they carry the stock-transfer mark) and the voucher
-// id; then the number lock (under which the server reads them again) with the figures and
-// expense lines, the earlier vouchers removed, the new voucher, the agent's TDS taken back
-// and COMMIT. Where the firm deducts TDS, the agent's year is worked out again after the
-// voucher, from the journal as it then stands.
-class CheckedAgentBillSave final : public document_save::Document {
+// The checked bill posted again under its own number: besides the shared reads, the earlier
+// vouchers and whether they carry the stock-transfer mark; then the number lock (under which
+// the server reads them all again) with the figures and expense lines, the earlier vouchers
+// removed, the new voucher, the agent's TDS taken back and COMMIT. Where the firm deducts
+// TDS, the agent's year is worked out again after the voucher, from the journal as it then
+// stands.
+class CheckedAgentBillSave final : public PostedBillSave {
 public:
     CheckedAgentBillSave(db::Connection&, const Books& books, const DayBillSave& bill, qint64 p_bl_no)
-        : books(books), c(books.db), typed(bill), b(with_tax_of_its_era(books, bill)), k(b.key), p_bl_no(p_bl_no)
+        : PostedBillSave(books, bill, p_bl_no, true)
     {
     }
-    DayBillSaveResult result() const { return out; }
 
-    void check_entry() override
-    {
-        if (const auto refused = refused_by_boxes(typed, true)) document_save::refuse(*refused);
-    }
-    QString lock_key() const override { return "daily_entry_master"; }
     void declare_reads(document_save::Ahead& ahead) override
     {
-        checks.emplace(ahead, b, false, posted_bill_accounts(b));
-        if (p_bl_no > 0) revision_now.emplace(ahead.revision(purchase_bill_lots(k.fid, p_bl_no)));
-        const db::Params of_bill{k.fid, p_bl_no, k.hd_id};
+        declare_shared_reads(ahead, purchase_bill_lots(k.fid, posted));
+        const db::Params of_bill{k.fid, posted, k.hd_id};
         earlier = ahead.rows(earlier_vouchers_of_bill(), of_bill);
         db::Params p{k.fid};
         p.insert(p.end(), of_bill.begin(), of_bill.end());
         stock_transfer = ahead.rows("SELECT 1 AS marked FROM cash_book WHERE fid = ? AND q_id IN (" +
                                         earlier_vouchers_of_bill() + ") AND stk_trns = 1 LIMIT 1",
                                     p);
-        voucher = ahead.voucher_id(k.date);
-    }
-    void check_read() override
-    {
-        if (const auto refused = checks->refused(c, found)) document_save::refuse(*refused);
-        revision = p_bl_no > 0 ? revision::check_save_again(*revision_now, b.revision, purchase_bill_name(p_bl_no)) : 0;
     }
     std::optional<db::SavedDocument> take_number() override
     {
-        out.p_bl_no = p_bl_no;
-        return db::SavedDocument{purchase_bill_name(p_bl_no), day_bill_key(k), p_bl_no, revision};
+        out.p_bl_no = posted;
+        return db::SavedDocument{purchase_bill_name(posted), day_bill_key(k), posted, revision};
     }
     void write_rows(document_save::Ahead&) override
     {
-        stamp_bill_figures(books, b, p_bl_no);
-        stamp_expense_lines(c, b, found.accounts, p_bl_no, true);
+        stamp_bill_figures(books, b, posted);
+        stamp_expense_lines(c, b, found.accounts, posted, true);
         std::vector<qint64> q_ids;
         for (const db::Row& r : *earlier) q_ids.push_back(r.i64("q_id"));
         if (!q_ids.empty()) journal::delete_vouchers(c, k.fid, q_ids);
     }
     void post() override
     {
-        PurchaseJournal j = bill_journal(books, b, found, p_bl_no);
-        // The voucher id was taken with the first reads (on SQLite, here).
-        j.q_id = voucher.value() > 0 ? voucher.value() : new_voucher_id_on(c, k.date);
+        PurchaseJournal j = bill_journal(books, b, found, posted);
+        j.q_id = voucher_id();
         // The purchase debit is the goods with packing, hamali and weighing fee; on a GST day,
         // whose vouchers have no commission or cess rows, with the commission and cess too.
         Money purchase = b.totals.amount + b.packing + b.hamali + b.weighing_fee;
@@ -228,25 +236,13 @@ public:
         o.sent_ahead = true;
         out.q_id = post_purchase_bill_journal(books, j, o).q_id;
         out.tds_deductions =
-            take_back_and_work_out_agent_tds(books, k.fid, k.hd_id, k.date, tds_year_of(b), p_bl_no, out.q_id);
+            take_back_and_work_out_agent_tds(books, k.fid, k.hd_id, k.date, tds_year_of(b), posted, out.q_id);
         out.revision = revision;
-        if (p_bl_no > 0) revision::stamp(c, purchase_bill_lots(k.fid, p_bl_no), revision);
+        if (posted > 0) revision::stamp(c, purchase_bill_lots(k.fid, posted), revision);
     }
 
 private:
-    const Books& books;
-    db::Connection& c;
-    const DayBillSave& typed;
-    const DayBillSave b;
-    const ShowBillKey& k;
-    const qint64 p_bl_no;
-    std::optional<BillSaveChecksAhead> checks;
-    std::optional<revision::StoredAhead> revision_now;
     std::shared_ptr<db::Rows> earlier, stock_transfer;
-    document_save::TakenVoucherId voucher;
-    BillSaveFound found;
-    qint64 revision = 0;
-    DayBillSaveResult out;
 };
 
 }  // namespace
