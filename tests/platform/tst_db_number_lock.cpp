@@ -25,6 +25,9 @@
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 #include "engine/purchase/checking/mdl_check_bill.h"
 #include "engine/purchase/lot_tools/mdl_lot_import.h"
+#include "engine/purchase/posted_bills/mdl_posted_bill.h"
+#include "purchase/posted_bills/posted_bill_seed.h"
+#include "purchase/purchase_seed.h"
 #include "engine/purchase/pca/mdl_pca_bill.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
 #include "engine/platform/schema_day_totals.h"
@@ -248,6 +251,7 @@ private slots:
         QTest::newRow("a GST bill deleted by force with its register entry") << "gst deleted";
         QTest::newRow("a VAT bill cancelled with its posting, cash receipt and register entry") << "vat cancelled";
         QTest::newRow("a VAT sales return cancelled with its voucher and register row") << "vat return cancelled";
+        QTest::newRow("a VAT bill saved with its cash receipt, then saved again") << "vat receipt";
         QTest::newRow("a VAT debit note saved again over its posting") << "debit note";
         QTest::newRow("a consignment bill saved again over its voucher") << "consignment saved";
         QTest::newRow("a challan saved under the next number, saved again and cancelled") << "challan";
@@ -274,6 +278,9 @@ private slots:
         QTest::newRow("the firm's default rates seeded") << "default rates";
         QTest::newRow("the accounts opened last year added to this year") << "accounts carried";
         QTest::newRow("last year's closing balances saved as opening balances") << "balances carried";
+        QTest::newRow("a posted agent bill posted again under a new number") << "posted bill verified";
+        QTest::newRow("a posted agent bill posted again under its own number") << "posted bill checked";
+        QTest::newRow("a posted agent bill deleted with its lots") << "posted bill deleted";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -369,6 +376,22 @@ private slots:
             const auto count = [&](const QString& sql, const db::Params& params) {
                 return c().scalar(sql, params).toLongLong();
             };
+            if (path == "vat receipt") {
+                vat_bill::SaveRequest r;
+                r.bill = b;
+                r.number = number;
+                r.cash_receipt = true;
+                const vat_bill::SaveResult first = vat_bill::save_bill(on, far, vat_bill::Family(), r);
+                QCOMPARE(first.number, number);
+                r.recalled = number;
+                r.revision = first.revision;
+                const vat_bill::SaveResult again = vat_bill::save_bill(on, far, vat_bill::Family(), r);
+                const QString receipt = "SELECT sr_no FROM cash_book WHERE inv_no = ? AND entr_tp = 1";
+                QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = ? AND entr_tp = 1", {number}), qint64(1));
+                QVERIFY(again.receipt > first.receipt);
+                QCOMPARE(c().scalar(receipt, {number}).toLongLong(), again.receipt);
+                return;
+            }
             if (path == "vat cancelled") {
                 vat_bill::SaveRequest r;
                 r.bill = b;
@@ -499,8 +522,54 @@ private slots:
             if (last_year_firm > 0) c().exec("UPDATE firm_master SET old_fid = NULL WHERE fid = ?", {fid});
         });
         if (path == "balances carried") seed::account("Carried Party", 1, 22, "Byadgi", {{"old_hid", 7001}});
+        // An agent's day bill posted on the near copy, then on the far one posted again as the
+        // verified bill (a new number) or the checked bill (its own number), or deleted.
+        const qint64 chillies =
+            path.startsWith("posted bill")
+                ? c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", Money(5)}, "it_id")
+                : 0;
+        if (chillies > 0) c().insert_row("rate_master", {{"fid", fid}, {"it_id", chillies}, {"tr_dt", day}});
+        const auto posted_bill_work = [&](db::Connection& on) {
+            static int typed = 200;
+            const QString number = QString::number(++typed);
+            session().firm_is_tds = false;
+            const qint64 code = purchase_seed::weighed_lot(party, day, chillies, 10, 1000, Money(1000));
+            const qint64 first = posted_bill_seed::post_day_bill(party, "Rerovo", day, chillies, number);
+            QVERIFY(first > 0);
+            const auto rows_of = [&](qint64 bill) {
+                return c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong();
+            };
+            if (path == "posted bill deleted") {
+                delete_posted_bill(session_books().on(on), {day, fid, 9}, first, party, {code}, {});
+                QCOMPARE(rows_of(first), qint64(0));
+                QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE lot_code = ?", {code}).toLongLong(),
+                         qint64(0));
+                return;
+            }
+            const bool verified = path == "posted bill verified";
+            PostedBillRequest req;
+            req.fid = fid;
+            req.p_bl_no = first;
+            req.date = day;
+            req.agent = party;
+            req.rules = verified ? verified_bill_rules() : checked_bill_rules();
+            const LoadedPostedBill b = load_posted_bill(session_books(), req);
+            const DayBillSave s = posted_bill_seed::save_of(b, b.key, number);
+            const DayBillSaveResult r = verified ? save_verified_bill(session_books().on(on), s, first)
+                                                 : save_checked_agent_bill(session_books().on(on), s, first);
+            QCOMPARE(int(r.kind), int(DayBillSaveResult::saved));
+            QCOMPARE(r.p_bl_no == first, !verified);
+            QVERIFY(rows_of(r.p_bl_no) > 0);
+            if (verified) QCOMPARE(rows_of(first), qint64(0));
+            QCOMPARE(c().scalar("SELECT count(DISTINCT q_id) FROM cash_book WHERE p_bl_no = ?", {r.p_bl_no}).toLongLong(),
+                     qint64(1));
+            QCOMPARE(c().scalar("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ?", {code})
+                         .toLongLong(),
+                     r.p_bl_no);
+        };
         const auto work = [&](db::Connection& on) {
             if (path == "posting") voucher(on);
+            if (path.startsWith("posted bill")) posted_bill_work(on);
             if (path == "replaced") {
                 const posting::Result earlier = voucher(c());
                 posting::Posting p;

@@ -35,12 +35,21 @@ posting::Posting cash_receipt_posting(const Context& ctx, const QString& journal
     return p;
 }
 
-qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const QString& journal_column, qint64 number,
-                         const QDate& date, qint64 hid, Money grand, const posting::Removal& replacing)
+void book_cash_receipt(db::Connection& c, const Context& ctx, const QString& journal_column, qint64 number,
+                       const QDate& date, qint64 hid, Money grand, const posting::Removal& replacing, qint64& receipt)
 {
     posting::Posting p = cash_receipt_posting(ctx, journal_column, number, date, hid, grand);
     p.remove = replacing;
-    return posting::post(ctx.on(c), p).sr_nos.front();
+    if (c.is_sqlite() || c.transaction().transaction_depth() == 0) {
+        receipt = posting::post(ctx.on(c), p).sr_nos.front();
+        return;
+    }
+    // The row takes its key from the journal's sequence as it goes in, sent with the
+    // transaction's next wait rather than waited for; the key is read back in that batch.
+    p.sent_ahead = true;
+    posting::post(ctx.on(c), p);
+    c.ahead().read_ahead("SELECT currval(pg_get_serial_sequence('cash_book', 'sr_no')) AS k", {},
+                         [&receipt](db::Row&& r) { receipt = r.i64("k"); });
 }
 
 }

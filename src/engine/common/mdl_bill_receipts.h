@@ -21,8 +21,13 @@ db::Changed remove_journal_rows(db::Connection& c, const Context& ctx, const pos
 // The receipt's posting, as book_cash_receipt writes it (without a removal).
 posting::Posting cash_receipt_posting(const Context& ctx, const QString& journal_column, qint64 number,
                                       const QDate& date, qint64 hid, Money grand);
-// Writes the receipt (joining the caller's transaction) and returns its sr_no.
-qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const QString& journal_column, qint64 number,
-                         const QDate& date, qint64 hid, Money grand, const posting::Removal& replacing);
+// Writes the receipt, the rows `replacing` names removed first (joining the caller's
+// transaction), and gives its sr_no to `receipt`: at once on SQLite and outside a
+// transaction; on a server within one the row goes with the transaction's next wait (within
+// a save, its last batch) with its key read back in the same batch, and `receipt` is set
+// once that wait is answered (at the latest by COMMIT), so that nothing waits for the key
+// while the save's lock is held. `receipt` must outlive that wait.
+void book_cash_receipt(db::Connection& c, const Context& ctx, const QString& journal_column, qint64 number,
+                       const QDate& date, qint64 hid, Money grand, const posting::Removal& replacing, qint64& receipt);
 
 }

@@ -1342,17 +1342,7 @@ qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const Family& fa
         const std::vector<QDate> days = receipt_days(c, ctx, fam, doc, number, h.date);
         settle_with_heads(c, ctx.fid);
         remove_receipts(c, ctx, fam, number, days);
-        if (c.is_sqlite()) {
-            receipt = bill::book_cash_receipt(c, ctx, fam.journal_number_column, number, h.date, h.hid, stored->grand, {});
-            return;
-        }
-        // bill::book_cash_receipt's row, sent with the removals rather than waited for.
-        posting::Posting p =
-            bill::cash_receipt_posting(ctx, fam.journal_number_column, number, h.date, h.hid, stored->grand);
-        p.sent_ahead = true;
-        posting::post(ctx.on(c), p);
-        c.ahead().read_ahead("SELECT currval(pg_get_serial_sequence('cash_book', 'sr_no')) AS k", {},
-                             [&receipt](db::Row&& r) { receipt = r.i64("k"); });
+        bill::book_cash_receipt(c, ctx, fam.journal_number_column, number, h.date, h.hid, stored->grand, {}, receipt);
     });
     return receipt;
 }

@@ -829,8 +829,8 @@ public:
         if (!fam.posted()) return;
         res.q_id = vat_post(c, ctx, p);
         if (req.cash_receipt)
-            res.receipt = bill::book_cash_receipt(c, ctx, fam.journal_column, number, h.date, h.hid, t().grand,
-                                                  bill::cash_receipt_of(fam.journal_column, number, h.hid));
+            bill::book_cash_receipt(c, ctx, fam.journal_column, number, h.date, h.hid, t().grand,
+                                    bill::cash_receipt_of(fam.journal_column, number, h.hid), res.receipt);
     }
 
 private:

@@ -673,13 +673,14 @@ std::optional<QDate> agents_bill_number_used_on(const db::Rows& read)
     return read.front().date("tranct_date");
 }
 
-namespace {
 // The reads of the checks inside a bill's save, in the order sent, and which of them are there.
 struct BillSaveChecks {
     std::vector<std::pair<QString, db::Params>> reads;
     bool lots_read = false;
     bool codes_read = false;
 };
+
+namespace {
 
 BillSaveChecks bill_save_checks(const DayBillSave& b, bool unposted_lots)
 {
@@ -765,6 +766,26 @@ std::optional<DayBillSaveResult> refused_in_save(db::Connection& c, const DayBil
     // its way, so that a later look waits for nothing.
     heads_not_read_ahead(c, k.fid, {k.hd_id});
     return refused_on_checks(c, b, checks, read, found);
+}
+
+struct BillSaveChecksAhead::Checks {
+    BillSaveChecks checks;
+};
+
+BillSaveChecksAhead::BillSaveChecksAhead(document_save::Ahead& ahead, const DayBillSave& b, bool unposted_lots,
+                                         const QStringList& accounts_named)
+    : bill_(b), checks_(std::make_shared<const Checks>(Checks{bill_save_checks(b, unposted_lots)}))
+{
+    const ShowBillKey& k = b.key;
+    ahead.accounts(k.fid, bill_save_accounts(b, accounts_named), {k.hd_id}, {});
+    for (const auto& [sql, params] : checks_->checks.reads) read_.push_back(ahead.rows(sql, params));
+}
+
+std::optional<DayBillSaveResult> BillSaveChecksAhead::refused(db::Connection& c, BillSaveFound& found) const
+{
+    std::vector<db::Rows> read;
+    for (const auto& rows : read_) read.push_back(*rows);
+    return refused_on_checks(c, bill_, checks_->checks, read, found);
 }
 
 void stamp_bill_figures(const Books& books, const DayBillSave& b, qint64 p_bl_no)

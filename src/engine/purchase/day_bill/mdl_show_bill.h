@@ -12,8 +12,13 @@
 #include <QStringList>
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace document_save {
+class Ahead;
+}
 
 // The agent day bill without widgets: one commission agent's lots of one day, item and
 // lot type as a bill. The lots come from the database with their bag weights; the figures
@@ -374,6 +379,20 @@ struct BillSaveFound {
 // accounts the save names later (`accounts_named`) are read ahead with the checks.
 std::optional<DayBillSaveResult> refused_in_save(db::Connection& c, const DayBillSave& bill, bool unposted_lots,
                                                  BillSaveFound& found, const QStringList& accounts_named = {});
+// The same checks as a document's save declares them with its first reads (the accounts it
+// names later among them), and the refusal on their answers once that wait is answered.
+class BillSaveChecksAhead {
+public:
+    BillSaveChecksAhead(document_save::Ahead& ahead, const DayBillSave& bill, bool unposted_lots,
+                        const QStringList& accounts_named);
+    std::optional<DayBillSaveResult> refused(db::Connection& c, BillSaveFound& found) const;
+
+private:
+    struct Checks;
+    const DayBillSave& bill_;
+    std::shared_ptr<const Checks> checks_;
+    std::vector<std::shared_ptr<db::Rows>> read_;
+};
 // The bill's figures on its first lot (bill_figures::Layout::first_lot: its other lots
 // cleared of them, a lot that carried them before included): the halves on a GST day, the
 // VAT otherwise. The bill's lots carry `p_bl_no` already.

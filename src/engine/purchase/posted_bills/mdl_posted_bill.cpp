@@ -6,6 +6,7 @@
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_double_TDS.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
+#include "engine/common/mdl_document_save.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/purchase/tds/mdl_commission_tds.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
@@ -59,125 +60,222 @@ int take_back_and_work_out_agent_tds(const Books& b, qint64 fid, qint64 agent, c
     return 0;
 }
 
+namespace {
+
+// The accounts a posted bill's save names besides its expense lines', read with its checks:
+// its voucher's, and the TDS account where the firm deducts TDS.
+QStringList posted_bill_accounts(const DayBillSave& b)
+{
+    QStringList accounts = purchase_journal_account_names() << item_purchase_account(b.item_name);
+    if (b.firm_is_tds) accounts << commission_tds_account_name();
+    return accounts;
+}
+
+// What the two saves of a posted bill share, as document_save::run_steps runs them: the
+// boxes' refusals; in the first wait the checks and the accounts, the revision the bill's
+// lots stand at (a bill saved again: `posted`, the number it was posted under) and the
+// voucher id; the refusals on what they read; the number lock on the lots' table.
+class PostedBillSave : public document_save::Document {
+public:
+    DayBillSaveResult result() const { return out; }
+
+    void check_entry() override
+    {
+        if (const auto refused = refused_by_boxes(typed, total_above_zero)) document_save::refuse(*refused);
+    }
+    QString lock_key() const override { return "daily_entry_master"; }
+    void check_read() override
+    {
+        if (const auto refused = checks->refused(c, found)) document_save::refuse(*refused);
+        revision = posted > 0 ? revision::check_save_again(*revision_now, b.revision, purchase_bill_name(posted)) : 0;
+    }
+
+protected:
+    PostedBillSave(const Books& books, const DayBillSave& bill, qint64 posted, bool total_above_zero)
+        : books(books), c(books.db), typed(bill), b(with_tax_of_its_era(books, bill)), k(b.key), posted(posted),
+          total_above_zero(total_above_zero)
+    {
+    }
+    // The first reads both saves make; `lots`: the rows whose revision a save again checks.
+    void declare_shared_reads(document_save::Ahead& ahead, const revision::DocumentRows& lots)
+    {
+        checks.emplace(ahead, b, false, posted_bill_accounts(b));
+        if (posted > 0) revision_now.emplace(ahead.revision(lots));
+        voucher = ahead.voucher_id(k.date);
+    }
+    // The voucher id taken with the first reads (on SQLite, taken here).
+    qint64 voucher_id() const { return voucher.value() > 0 ? voucher.value() : new_voucher_id_on(c, k.date); }
+
+    const Books& books;
+    db::Connection& c;
+    const DayBillSave& typed;
+    const DayBillSave b;
+    const ShowBillKey& k;
+    const qint64 posted;
+    const bool total_above_zero;
+    std::optional<BillSaveChecksAhead> checks;
+    std::optional<revision::StoredAhead> revision_now;
+    document_save::TakenVoucherId voucher;
+    BillSaveFound found;
+    qint64 revision = 0;
+    DayBillSaveResult out;
+};
+
+// The verified bill posted again: besides the shared reads, the next purchase bill number;
+// then the number lock (under which the server reads them all again) with the lots stamped,
+// the earlier posting removed, its records carried to the new number, the voucher and
+// COMMIT. Where the firm deducts TDS, the agent's year is worked out again after the
+// voucher, from the journal as it then stands.
+class VerifiedBillSave final : public PostedBillSave {
+public:
+    VerifiedBillSave(db::Connection&, const Books& books, const DayBillSave& bill, qint64 posted)
+        : PostedBillSave(books, bill, posted, false)
+    {
+    }
+
+    void declare_reads(document_save::Ahead& ahead) override
+    {
+        declare_shared_reads(ahead, purchase_bill_lots(k.fid, posted, b.lot_codes));
+        number = ahead.next_number(k.fid, "daily_entry_master", "purchase_bill_number");
+    }
+    std::optional<db::SavedDocument> take_number() override
+    {
+        out.p_bl_no = number.value();
+        return db::SavedDocument{purchase_bill_name(out.p_bl_no), day_bill_key(k), out.p_bl_no, revision};
+    }
+    void write_rows(document_save::Ahead&) override
+    {
+        stamp_bill_lots(c, b, out.p_bl_no);
+        if (posted > 0) unbill_lots_left_out(c, b, posted);
+        stamp_bill_figures(books, b, out.p_bl_no);
+        stamp_expense_lines(c, b, found.accounts, out.p_bl_no, true);
+        if (posted > 0) {
+            // The earlier posting goes, with the TDS rows filed under it; the records beside
+            // the journal stay the bill's under its new number.
+            journal::delete_purchase_bill_rows(c, k.fid, posted);
+            commission_register::renumber_bill(c, k.fid, posted, out.p_bl_no);
+            tds_register::renumber_bill(c, k.fid, posted, out.p_bl_no);
+            purchase_register::renumber_bill(c, k.fid, posted, out.p_bl_no);
+        }
+    }
+    void post() override
+    {
+        PurchaseJournal j = bill_journal(books, b, found, out.p_bl_no);
+        j.q_id = voucher_id();
+        PurchaseJournalOptions o = day_bill_journal_options(k.lot_type);
+        o.sent_ahead = true;
+        out.q_id = post_purchase_bill_journal(books, j, o).q_id;
+        out.tds_deductions = work_out_agent_tds(books, k.fid, k.hd_id, k.date, tds_year_of(b), out.p_bl_no, out.q_id);
+        return_taken_out_lots(c, k);
+        out.revision = revision;
+        if (posted > 0) revision::stamp(c, purchase_bill_lots(k.fid, out.p_bl_no), revision);
+    }
+
+private:
+    NumberAhead number;
+};
+
+// The vouchers that credited the agent with the bill: the checked bill's earlier posting.
+QString earlier_vouchers_of_bill()
+{
+    return "SELECT DISTINCT q_id FROM cash_book WHERE fid = ? AND p_bl_no = ? AND hd_id = ?"
+           " AND credit IS NOT NULL AND entr_tp = 0 AND COALESCE(is_commission_tds, 0) = 0"
+           " AND q_id IS NOT NULL";
+}
+
+// The checked bill posted again under its own number: besides the shared reads, the earlier
+// vouchers and whether they carry the stock-transfer mark; then the number lock (under which
+// the server reads them all again) with the figures and expense lines, the earlier vouchers
+// removed, the new voucher, the agent's TDS taken back and COMMIT. Where the firm deducts
+// TDS, the agent's year is worked out again after the voucher, from the journal as it then
+// stands.
+class CheckedAgentBillSave final : public PostedBillSave {
+public:
+    CheckedAgentBillSave(db::Connection&, const Books& books, const DayBillSave& bill, qint64 p_bl_no)
+        : PostedBillSave(books, bill, p_bl_no, true)
+    {
+    }
+
+    void declare_reads(document_save::Ahead& ahead) override
+    {
+        declare_shared_reads(ahead, purchase_bill_lots(k.fid, posted));
+        const db::Params of_bill{k.fid, posted, k.hd_id};
+        earlier = ahead.rows(earlier_vouchers_of_bill(), of_bill);
+        db::Params p{k.fid};
+        p.insert(p.end(), of_bill.begin(), of_bill.end());
+        stock_transfer = ahead.rows("SELECT 1 AS marked FROM cash_book WHERE fid = ? AND q_id IN (" +
+                                        earlier_vouchers_of_bill() + ") AND stk_trns = 1 LIMIT 1",
+                                    p);
+    }
+    std::optional<db::SavedDocument> take_number() override
+    {
+        out.p_bl_no = posted;
+        return db::SavedDocument{purchase_bill_name(posted), day_bill_key(k), posted, revision};
+    }
+    void write_rows(document_save::Ahead&) override
+    {
+        stamp_bill_figures(books, b, posted);
+        stamp_expense_lines(c, b, found.accounts, posted, true);
+        std::vector<qint64> q_ids;
+        for (const db::Row& r : *earlier) q_ids.push_back(r.i64("q_id"));
+        if (!q_ids.empty()) journal::delete_vouchers(c, k.fid, q_ids);
+    }
+    void post() override
+    {
+        PurchaseJournal j = bill_journal(books, b, found, posted);
+        j.q_id = voucher_id();
+        // The purchase debit is the goods with packing, hamali and weighing fee; on a GST day,
+        // whose vouchers have no commission or cess rows, with the commission and cess too.
+        Money purchase = b.totals.amount + b.packing + b.hamali + b.weighing_fee;
+        if (is_gst_era(books, k.date)) purchase += b.commission + b.cess;
+        j.purchase_debit = purchase.round(2, Money::Rounding::HalfEven);
+        PurchaseJournalOptions o = day_bill_journal_options(k.lot_type);
+        o.mark_stock_transfer = !stock_transfer->empty();
+        o.trimmed_round_off_number = false;
+        o.blank_before_bill_number = true;
+        o.sent_ahead = true;
+        out.q_id = post_purchase_bill_journal(books, j, o).q_id;
+        out.tds_deductions =
+            take_back_and_work_out_agent_tds(books, k.fid, k.hd_id, k.date, tds_year_of(b), posted, out.q_id);
+        out.revision = revision;
+        if (posted > 0) revision::stamp(c, purchase_bill_lots(k.fid, posted), revision);
+    }
+
+private:
+    std::shared_ptr<db::Rows> earlier, stock_transfer;
+};
+
+}  // namespace
+
 DayBillSaveResult save_verified_bill(const Books& books, const DayBillSave& bill, qint64 posted_p_bl_no)
 {
-    db::Connection& c = books.db;
-    using R = DayBillSaveResult;
-    if (const auto refused = refused_by_boxes(bill, false)) return *refused;
-    const ShowBillKey& k = bill.key;
-    const DayBillSave b = with_tax_of_its_era(books, bill);
-
-    R out;
-    db::Transaction tx(c, {"daily_entry_master"});
-    BillSaveFound found;
-    if (const auto refused = refused_in_save(c, b, false, found)) {
-        tx.rollback();
-        return *refused;
-    }
-    const qint64 revision = posted_p_bl_no > 0 ? revision::check_save_again(tx, c, purchase_bill_lots(k.fid, posted_p_bl_no, b.lot_codes),
-                                                                            b.revision, purchase_bill_name(posted_p_bl_no))
-                                               : 0;
-    out.p_bl_no = next_number_on(c, k.fid, "daily_entry_master", "purchase_bill_number");
-    tx.describe({purchase_bill_name(out.p_bl_no), day_bill_key(k), out.p_bl_no, revision});
-    stamp_bill_lots(c, b, out.p_bl_no);
-    if (posted_p_bl_no > 0) unbill_lots_left_out(c, b, posted_p_bl_no);
-    stamp_bill_figures(books, b, out.p_bl_no);
-    stamp_expense_lines(c, b, found.accounts, out.p_bl_no, true);
-    if (posted_p_bl_no > 0) {
-        // The earlier posting goes, with the TDS rows filed under it; the records beside
-        // the journal stay the bill's under its new number.
-        journal::delete_purchase_bill_rows(c, k.fid, posted_p_bl_no);
-        commission_register::renumber_bill(c, k.fid, posted_p_bl_no, out.p_bl_no);
-        tds_register::renumber_bill(c, k.fid, posted_p_bl_no, out.p_bl_no);
-        purchase_register::renumber_bill(c, k.fid, posted_p_bl_no, out.p_bl_no);
-    }
-    PurchaseJournal j = bill_journal(books, b, found, out.p_bl_no);
-    j.q_id = new_voucher_id_on(c, k.date);
-    out.q_id = post_purchase_bill_journal(books, j, day_bill_journal_options(k.lot_type)).q_id;
-    out.tds_deductions = work_out_agent_tds(books, k.fid, k.hd_id, k.date, tds_year_of(b), out.p_bl_no, out.q_id);
-    return_taken_out_lots(c, k);
-    out.revision = revision;
-    if (posted_p_bl_no > 0) revision::stamp(c, purchase_bill_lots(k.fid, out.p_bl_no), revision);
-    tx.commit();
-    return out;
+    return document_save::run<VerifiedBillSave>(books.db, bill.key.fid, books, bill, posted_p_bl_no);
 }
 
 DayBillSaveResult save_checked_agent_bill(const Books& books, const DayBillSave& bill, qint64 p_bl_no)
 {
-    db::Connection& c = books.db;
-    using R = DayBillSaveResult;
-    if (const auto refused = refused_by_boxes(bill, true)) return *refused;
-    const ShowBillKey& k = bill.key;
-    const DayBillSave b = with_tax_of_its_era(books, bill);
-    R out;
-    db::Transaction tx(c, {"daily_entry_master"});
-    BillSaveFound found;
-    if (const auto refused = refused_in_save(c, b, false, found)) {
-        tx.rollback();
-        return *refused;
-    }
-    const qint64 revision = p_bl_no > 0 ? revision::check_save_again(tx, c, purchase_bill_lots(k.fid, p_bl_no),
-                                                                     b.revision, purchase_bill_name(p_bl_no))
-                                        : 0;
-    out.p_bl_no = p_bl_no;
-    tx.describe({purchase_bill_name(p_bl_no), day_bill_key(k), p_bl_no, revision});
-    stamp_bill_figures(books, b, p_bl_no);
-    stamp_expense_lines(c, b, found.accounts, p_bl_no, true);
-
-    // The earlier posting: the vouchers that credited the agent with this bill.
-    QStringList vouchers;
-    db::Params voucher_ids;
-    std::vector<qint64> q_ids;
-    for (const db::Row& r : c.query("SELECT DISTINCT q_id FROM cash_book WHERE fid = ? AND p_bl_no = ? AND hd_id = ?"
-                                    " AND credit IS NOT NULL AND entr_tp = 0 AND COALESCE(is_commission_tds, 0) = 0"
-                                    " AND q_id IS NOT NULL",
-                                    {k.fid, p_bl_no, k.hd_id})) {
-        vouchers << "?";
-        voucher_ids.push_back(r.i64("q_id"));
-        q_ids.push_back(r.i64("q_id"));
-    }
-    bool stock_transfer = false;
-    if (!vouchers.isEmpty()) {
-        const QString in_vouchers = " WHERE fid = ? AND q_id IN (" + vouchers.join(',') + ")";
-        db::Params p{k.fid};
-        p.insert(p.end(), voucher_ids.begin(), voucher_ids.end());
-        stock_transfer = c.first("SELECT 1 FROM cash_book" + in_vouchers + " AND stk_trns = 1", p).has_value();
-        journal::delete_vouchers(c, k.fid, q_ids);
-    }
-
-    PurchaseJournal j = bill_journal(books, b, found, p_bl_no);
-    j.q_id = new_voucher_id_on(c, k.date);
-    // The purchase debit is the goods with packing, hamali and weighing fee; on a GST day,
-    // whose vouchers have no commission or cess rows, with the commission and cess too.
-    Money purchase = b.totals.amount + b.packing + b.hamali + b.weighing_fee;
-    if (is_gst_era(books, k.date)) purchase += b.commission + b.cess;
-    j.purchase_debit = purchase.round(2, Money::Rounding::HalfEven);
-    PurchaseJournalOptions o = day_bill_journal_options(k.lot_type);
-    o.mark_stock_transfer = stock_transfer;
-    o.trimmed_round_off_number = false;
-    o.blank_before_bill_number = true;
-    out.q_id = post_purchase_bill_journal(books, j, o).q_id;
-    out.tds_deductions = take_back_and_work_out_agent_tds(books, k.fid, k.hd_id, k.date, tds_year_of(b), p_bl_no, out.q_id);
-    out.revision = revision;
-    if (p_bl_no > 0) revision::stamp(c, purchase_bill_lots(k.fid, p_bl_no), revision);
-    tx.commit();
-    return out;
+    return document_save::run<CheckedAgentBillSave>(books.db, bill.key.fid, books, bill, p_bl_no);
 }
 
 void delete_posted_bill(const Books& b, const BillScope& scope, qint64 p_bl_no, qint64 agent,
                         const std::vector<qint64>& lot_codes, const TdsYear& tds)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"daily_entry_master"});
-    delete_bill_lots(c, scope, lot_codes);
-    BillTakeBack t;
-    t.fid = scope.fid;
-    t.p_bl_no = p_bl_no;
-    t.user_id = scope.user_id;
-    t.lots = BillLots::unbilled;
-    take_back_purchase_bill(c, t);
-    take_back_and_work_out_agent_tds(b, scope.fid, agent, scope.date, tds);
-    tx.commit();
+    // Writes alone, under the firm's lock that goes with them and COMMIT (where the firm
+    // deducts TDS, the agent's year is worked out again after them, under that lock).
+    db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("daily_entry_master", scope.fid);
+        delete_bill_lots(c, scope, lot_codes);
+        BillTakeBack t;
+        t.fid = scope.fid;
+        t.p_bl_no = p_bl_no;
+        t.user_id = scope.user_id;
+        t.lots = BillLots::unbilled;
+        take_back_purchase_bill(c, t);
+        take_back_and_work_out_agent_tds(b, scope.fid, agent, scope.date, tds);
+        tx.commit();
+    });
 }
 
 BillMoveResult transfer_posted_bill(const Books& b, const BillMove& move, const TdsYear& tds)
