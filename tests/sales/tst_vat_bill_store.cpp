@@ -618,6 +618,18 @@ private slots:
         const auto r = c().first("SELECT q_id, prt, tp, debit FROM cash_book WHERE inv_no = 70 AND entr_tp = 1");
         QVERIFY(r->is_null("q_id") && r->is_null("tp") && r->is_null("debit"));
         QCOMPARE(r->text("prt"), QString("Cash Sales. Inv No -70"));
+        // The save tells the receipt's key, alone and within a caller's transaction.
+        const auto receipt_key = [&] {
+            return c().scalar("SELECT sr_no FROM cash_book WHERE inv_no = 70 AND entr_tp = 1").toLongLong();
+        };
+        qint64 told = save(again, 70, 70, Family(), true).receipt;
+        QCOMPARE(told, receipt_key());
+        {
+            db::Transaction tx(c());
+            told = save(again, 70, 70, Family(), true).receipt;
+            tx.commit();
+        }
+        QCOMPARE(told, receipt_key());
         // A refused save writes no receipt.
         Bill refused = reference(7);
         refused.header.to.clear();

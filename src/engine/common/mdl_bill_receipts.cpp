@@ -40,7 +40,10 @@ void book_cash_receipt(db::Connection& c, const Context& ctx, const QString& jou
 {
     posting::Posting p = cash_receipt_posting(ctx, journal_column, number, date, hid, grand);
     p.remove = replacing;
-    if (c.is_sqlite() || c.transaction().transaction_depth() == 0) {
+    // Only a transaction of the save's own (one level deep) commits before the save hands
+    // back its result; in a caller's transaction the key would come with the caller's
+    // COMMIT, after `receipt` is gone, so there the row is written and its key waited for.
+    if (c.is_sqlite() || c.transaction().transaction_depth() != 1) {
         receipt = posting::post(ctx.on(c), p).sr_nos.front();
         return;
     }
