@@ -51,6 +51,12 @@ std::vector<qint64> tds_rows_taken_back_of(db::Connection& c, const std::vector<
     return rows;
 }
 
+void clear_tds_of_agents_taken_back(db::Connection& c, const std::vector<qint64>& agents, qint64 fid)
+{
+    mark_agents(c, agents, fid);
+    clear_tds_marks_on(c);
+}
+
 void clean_double_tds_of(db::Connection& c, const std::vector<qint64>& agents, qint64 fid)
 {
     db::Transaction tx(c);

@@ -48,3 +48,7 @@ void clear_tds_marks_on(db::Connection& c);
 // cancelled mark too, as it leaves them, and the journal rows (sr_nos) it would delete are
 // returned for the caller to replace. Joins the caller's transaction.
 std::vector<qint64> tds_rows_taken_back_of(db::Connection& c, const std::vector<qint64>& agents, qint64 fid);
+// What tds_rows_taken_back_of leaves on the accounts, for a save that read the rows it takes
+// back ahead (journal::tds_rows_of_cancelled_bills_with): the agents' TDS start dates
+// cleared and every cancelled mark too. Joins the caller's transaction; waits for nothing.
+void clear_tds_of_agents_taken_back(db::Connection& c, const std::vector<qint64>& agents, qint64 fid);

@@ -13,8 +13,9 @@ const QString kMarkedAgents = "SELECT hd_id FROM head_master WHERE fid = ? AND i
 QString and_not_filed_apart() { return " AND " + not_half_of_a_deduction_filed_apart(); }
 
 // The TDS rows of cancelled bills, as four conditions on cash_book (they bind the firm
-// three times, three times, twice and once: tds_in_cancel_params).
-QStringList tds_in_cancel_conditions()
+// and the marked agents' parameters: tds_in_cancel_params). `marked` selects the hd_id of
+// the agents whose deductions go.
+QStringList tds_in_cancel_conditions(const QString& marked = kMarkedAgents)
 {
     // The TDS account's half of each pair is told apart from other TDS credits of the same
     // voucher by its date, bill, particulars and amount: a voucher of a posting may carry
@@ -30,12 +31,12 @@ QStringList tds_in_cancel_conditions()
         "fid = ? AND is_commission_tds = 1 AND credit IS NOT NULL AND " + twin +
             " IN (SELECT d.tr_dt, d.debit, COALESCE(d.q_id, -1), COALESCE(d.p_bl_no, -1), COALESCE(d.prt, '')"
             " FROM cash_book d WHERE d.fid = ? AND d.is_commission_tds = 1 AND d.debit IS NOT NULL"
-            " AND d.hd_id IN (" + kMarkedAgents + "))",
+            " AND d.hd_id IN (" + marked + "))",
         "fid = ? AND is_commission_tds = 1 AND credit IS NOT NULL AND " + twin_of_unfiled +
             " IN (SELECT d.tr_dt, d.debit, COALESCE(d.q_id, -1), COALESCE(d.prt, '')"
             " FROM cash_book d WHERE d.fid = ? AND d.is_commission_tds = 1 AND d.debit IS NOT NULL"
-            " AND d.p_bl_no IS NULL AND d.hd_id IN (" + kMarkedAgents + "))",
-        "fid = ? AND is_commission_tds = 1 AND debit IS NOT NULL AND hd_id IN (" + kMarkedAgents + ")",
+            " AND d.p_bl_no IS NULL AND d.hd_id IN (" + marked + "))",
+        "fid = ? AND is_commission_tds = 1 AND debit IS NOT NULL AND hd_id IN (" + marked + ")",
         // A bill's other rows are found by its number and firm; the number of a deduction
         // filed apart is no bill's.
         "fid = ? AND is_commission_tds = 1 AND p_bl_no IS NOT NULL"
@@ -44,18 +45,27 @@ QStringList tds_in_cancel_conditions()
     };
 }
 
-std::vector<db::Params> tds_in_cancel_params(qint64 fid)
+std::vector<db::Params> tds_in_cancel_params(qint64 fid, const db::Params& marked)
 {
-    return {{fid, fid, fid}, {fid, fid, fid}, {fid, fid}, {fid}};
+    const auto with_marked = [&](db::Params p) {
+        p.insert(p.end(), marked.begin(), marked.end());
+        return p;
+    };
+    return {with_marked({fid, fid}), with_marked({fid, fid}), with_marked({fid}), {fid}};
+}
+
+std::vector<db::Params> tds_in_cancel_params(qint64 fid) { return tds_in_cancel_params(fid, {fid}); }
+
+std::pair<QString, db::Params> tds_rows_read(const QStringList& conditions, const std::vector<db::Params>& params)
+{
+    db::Params all;
+    for (const db::Params& p : params) all.insert(all.end(), p.begin(), p.end());
+    return {"SELECT sr_no FROM cash_book WHERE " + conditions.join(" UNION SELECT sr_no FROM cash_book WHERE "), all};
 }
 
 std::pair<QString, db::Params> tds_rows_of_cancelled_bills_read(qint64 fid)
 {
-    const QStringList conditions = tds_in_cancel_conditions();
-    const std::vector<db::Params> params = tds_in_cancel_params(fid);
-    db::Params all;
-    for (const db::Params& p : params) all.insert(all.end(), p.begin(), p.end());
-    return {"SELECT sr_no FROM cash_book WHERE " + conditions.join(" UNION SELECT sr_no FROM cash_book WHERE "), all};
+    return tds_rows_read(tds_in_cancel_conditions(), tds_in_cancel_params(fid));
 }
 
 }
@@ -159,6 +169,20 @@ std::vector<qint64> tds_rows_of_cancelled_bills(const db::Connection& c, qint64 
     std::vector<qint64> out;
     for (const db::Row& r : c.query(sql, params)) out.push_back(r.i64("sr_no"));
     return out;
+}
+
+std::pair<QString, db::Params> tds_rows_of_cancelled_bills_with(qint64 fid, const std::vector<qint64>& agents)
+{
+    if (agents.empty()) return tds_rows_of_cancelled_bills_read(fid);
+    db::Params marked{fid};
+    QStringList marks;
+    for (const qint64 hd_id : agents) {
+        marked.push_back(hd_id);
+        marks << "?";
+    }
+    const QString agents_marked =
+        "SELECT hd_id FROM head_master WHERE fid = ? AND (is_cancelled = 1 OR hd_id IN (" + marks.join(", ") + "))";
+    return tds_rows_read(tds_in_cancel_conditions(agents_marked), tds_in_cancel_params(fid, marked));
 }
 
 Repair rows_without_account_repair() { return {"DELETE FROM cash_book", {}, "cash_book", "hd_id = ?", {0}}; }

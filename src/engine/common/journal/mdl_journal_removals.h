@@ -65,6 +65,10 @@ db::Changed move_merged_account_rows(db::Connection& c, qint64 fid, qint64 from_
 void delete_tds_of_cancelled_bills(db::Connection& c, qint64 fid);
 // The rows (sr_nos) delete_tds_of_cancelled_bills would delete now.
 std::vector<qint64> tds_rows_of_cancelled_bills(const db::Connection& c, qint64 fid);
+// The read (SELECT sr_no ...) of the rows tds_rows_of_cancelled_bills would give once
+// `agents` (accounts of the firm) were marked cancelled too, without marking them: for a
+// save that reads what it takes back before it writes.
+std::pair<QString, db::Params> tds_rows_of_cancelled_bills_with(qint64 fid, const std::vector<qint64>& agents);
 
 // --- The start-up repairs (every firm), as repairs run_repairs looks at first ----------
 

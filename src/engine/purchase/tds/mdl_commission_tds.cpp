@@ -674,72 +674,120 @@ int rework_bill_tds(const Books& b, qint64 fid, qint64 agent, const QDate& year_
     return int(planned.size());
 }
 
+namespace {
+
+// The run's voucher ids, ascending. On a server they are read from the ids' sequence (a read,
+// so no number lock goes with it) and their qntr_master rows go in with the run's writes
+// (store_run_vouchers); elsewhere they are taken as new_voucher_ids_on takes them.
+std::vector<qint64> run_voucher_ids(db::Connection& c, const QDate& voucher_date, size_t count)
+{
+    if (count == 0) return {};
+    if (c.is_sqlite()) return new_voucher_ids_on(c, voucher_date, count);
+    std::vector<qint64> ids;
+    for (const db::Row& r : c.query("SELECT nextval(pg_get_serial_sequence('qntr_master', 'id')) AS id"
+                                    " FROM generate_series(1, ?) n",
+                                    {qint64(count)}))
+        ids.push_back(r.i64("id"));
+    if (ids.size() != count) throw db::Error("The database returned no voucher id.");
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void store_run_vouchers(db::Connection& c, const QDate& voucher_date, const std::vector<qint64>& ids)
+{
+    if (c.is_sqlite()) return;
+    // A few hundred rows a statement: the backends' limits on bound values.
+    db::for_chunks(ids.size(), 500, [&](size_t from, size_t n) {
+        db::Params values;
+        for (size_t i = from; i < from + n; ++i) {
+            values.push_back(ids[i]);
+            values.push_back(voucher_date);
+        }
+        c.exec("INSERT INTO qntr_master (id, tr_dt) VALUES " + db::listed("(?, ?)", n), values);
+    });
+}
+
+}
+
 TdsRunResult run_tds_afresh(const Books& b, const TdsRun& run, const std::vector<qint64>& agents, CommissionTable* last)
 {
     db::Connection& c = b.db;
     // Worked out as taking the agents' TDS back and running Run_Tds for each in turn would
     // work it out, agent by agent, with the journal untouched; then the deductions taken
     // back that come out the same stay (in their new vouchers), the others go and the new
-    // ones are written.
-    db::Transaction tx(c, {"qntr_master", "cash_book"});
-    const std::vector<qint64> taken_back = tds_rows_taken_back_of(c, agents, run.fid);
-    const AgentCommissions commissions(c, run.fid, agents, run.year_from);
-    const auto in_year = [&](const QDate& day, qint64) { return day >= run.year_from && day <= run.year_to; };
-
-    // What the journal would say of each agent as the run goes on: its position and whether
-    // it has had a deduction (none, once its TDS is taken back).
-    struct Taken {
-        std::optional<TdsPosition> pos;
-        bool charged = false;
-    };
-    std::map<qint64, Taken> taken;
-    std::vector<std::pair<qint64, PlannedDeduction>> planned;
-    TdsRunResult out;
+    // ones are written. On a server everything is read first (the deductions taken back
+    // without marking the agents, so no account's row is locked while the firm's lock is
+    // waited for); the firm's lock goes with the writes and COMMIT, the reads read again by
+    // the server under it, and the run is worked out again when another copy's save moved them.
     CommissionTable table;
-    for (const qint64 agent : agents) {
-        TdsRun one = run;
-        one.agent = agent;
-        Taken& t = taken[agent];
-        // The agent as load_agent_commissions and the journal would give it.
-        const auto load = [&] {
-            return PanelAgent{t.pos ? listed_after_start(commissions.table(agent, AfterPosition{*t.pos}))
-                                    : commissions.table(agent, in_year),
-                              t.pos, t.charged};
-        };
-        PanelAgent walked = load();
-        if (!walked.table.empty())
-            walk_agent_on_panel(
-                one, walked,
-                [&](const PanelWalk& w) {
-                    for (const PlannedDeduction& d : w.deductions) planned.emplace_back(agent, d);
-                    t.charged = t.charged || !w.deductions.empty();
-                    t.pos = w.pos;
-                    take_rule(out, w.tds_commission_minimum, w.tds_commission_rate);
-                },
-                load);
-        table = std::move(walked.table);
-    }
+    TdsRunResult out;
+    db::run_save(c, [&] {
+        table = CommissionTable();
+        out = TdsRunResult();
+        db::Transaction tx(c);
+        tx.lock("cash_book", run.fid);
+        read_heads_ahead(c, run.fid, {kTdsAccount}, agents);
+        const auto [taken_back_sql, taken_back_params] = journal::tds_rows_of_cancelled_bills_with(run.fid, agents);
+        const posting::ExistingRowsAhead taken_back(c, "sr_no IN (" + taken_back_sql + ")", taken_back_params);
+        const AgentCommissions commissions(c, run.fid, agents, run.year_from);
+        const auto in_year = [&](const QDate& day, qint64) { return day >= run.year_from && day <= run.year_to; };
 
-    std::vector<posting::Posting> postings;
-    if (!planned.empty()) {
-        const qint64 account = tds_account_of(c, run.fid);
-        const std::vector<qint64> vouchers = new_voucher_ids_on(c, run.voucher_date, planned.size());
-        for (size_t i = 0; i < planned.size(); ++i) {
+        // What the journal would say of each agent as the run goes on: its position and whether
+        // it has had a deduction (none, once its TDS is taken back).
+        struct Taken {
+            std::optional<TdsPosition> pos;
+            bool charged = false;
+        };
+        std::map<qint64, Taken> taken;
+        std::vector<std::pair<qint64, PlannedDeduction>> planned;
+        for (const qint64 agent : agents) {
             TdsRun one = run;
-            one.agent = planned[i].first;
-            postings.push_back(deduction_posting(one, account, planned[i].second, vouchers[i]));
+            one.agent = agent;
+            Taken& t = taken[agent];
+            // The agent as load_agent_commissions and the journal would give it.
+            const auto load = [&] {
+                return PanelAgent{t.pos ? listed_after_start(commissions.table(agent, AfterPosition{*t.pos}))
+                                        : commissions.table(agent, in_year),
+                                  t.pos, t.charged};
+            };
+            PanelAgent walked = load();
+            if (!walked.table.empty())
+                walk_agent_on_panel(
+                    one, walked,
+                    [&](const PanelWalk& w) {
+                        for (const PlannedDeduction& d : w.deductions) planned.emplace_back(agent, d);
+                        t.charged = t.charged || !w.deductions.empty();
+                        t.pos = w.pos;
+                        take_rule(out, w.tds_commission_minimum, w.tds_commission_rate);
+                    },
+                    load);
+            table = std::move(walked.table);
         }
-    }
-    posting::replace(b, taken_back, postings);
-    for (const auto& [agent, t] : taken) {
-        if (!t.pos) continue;
-        TdsRun one = run;
-        one.agent = agent;
-        set_tds_start(c, one, t.pos->start);
-    }
-    tx.commit();
+
+        std::vector<posting::Posting> postings;
+        std::vector<qint64> vouchers;
+        if (!planned.empty()) {
+            vouchers = run_voucher_ids(c, run.voucher_date, planned.size());
+            const qint64 account = tds_account_of(c, run.fid);
+            for (size_t i = 0; i < planned.size(); ++i) {
+                TdsRun one = run;
+                one.agent = planned[i].first;
+                postings.push_back(deduction_posting(one, account, planned[i].second, vouchers[i]));
+            }
+        }
+        posting::replace(b, taken_back, postings);
+        store_run_vouchers(c, run.voucher_date, vouchers);
+        clear_tds_of_agents_taken_back(c, agents, run.fid);
+        for (const auto& [agent, t] : taken) {
+            if (!t.pos) continue;
+            TdsRun one = run;
+            one.agent = agent;
+            set_tds_start(c, one, t.pos->start);
+        }
+        tx.commit();
+        out.deductions = int(planned.size());
+    });
     if (last && !agents.empty()) *last = std::move(table);
-    out.deductions = int(planned.size());
     return out;
 }
 
