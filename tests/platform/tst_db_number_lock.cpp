@@ -26,6 +26,7 @@
 #include "engine/purchase/checking/mdl_check_bill.h"
 #include "engine/purchase/lot_tools/mdl_lot_import.h"
 #include "engine/purchase/posted_bills/mdl_posted_bill.h"
+#include "engine/purchase/tds/mdl_commission_tds.h"
 #include "purchase/posted_bills/posted_bill_seed.h"
 #include "purchase/purchase_seed.h"
 #include "engine/purchase/pca/mdl_pca_bill.h"
@@ -281,6 +282,7 @@ private slots:
         QTest::newRow("a posted agent bill posted again under a new number") << "posted bill verified";
         QTest::newRow("a posted agent bill posted again under its own number") << "posted bill checked";
         QTest::newRow("a posted agent bill deleted with its lots") << "posted bill deleted";
+        QTest::newRow("the commission TDS run, an agent's deduction taken back and written again") << "tds afresh";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -567,8 +569,34 @@ private slots:
                          .toLongLong(),
                      r.p_bl_no);
         };
+        // An agent's commissions of the year, with a deduction of an earlier run to take back;
+        // the run on the far copy takes it back and writes the year's deduction again.
+        const qint64 tds_account = path == "tds afresh" ? seed::account("TDS On Commission", 3, 24) : 0;
+        if (tds_account > 0) {
+            for (const auto& [on_day, bill, commission] :
+                 {std::tuple{QDate(2017, 5, 3), 701, Money(10000)}, std::tuple{QDate(2017, 5, 20), 702, Money(8000)}})
+                seed::credit(on_day, party, Money(100000), 0, {{"p_bl_no", bill}, {"ddl_tp", 1}, {"commission", commission}});
+            seed::voucher(QDate(2017, 5, 20), 0, {{tds_account, Money(1800)}, {party, Money(-1800)}},
+                          {{"is_commission_tds", 1}, {"p_bl_no", 702}});
+        }
+        const auto tds_work = [&](db::Connection& on) {
+            TdsRun run;
+            run.route = TdsRoute::panel;
+            run.processing_form = true;
+            run.fid = fid;
+            run.year_from = session().year_from;
+            run.year_to = session().year_to;
+            run.voucher_date = day;
+            const TdsRunResult r = run_tds_afresh(session_books().on(on), run, {party});
+            QCOMPARE(r.deductions, 1);
+            const auto count = [&](const QString& sql) { return c().scalar(sql, {fid, party}).toLongLong(); };
+            QCOMPARE(count("SELECT count(*) FROM cash_book WHERE fid = ? AND hd_id = ? AND is_commission_tds = 1"), qint64(1));
+            QCOMPARE(count("SELECT count(*) FROM head_master WHERE fid = ? AND hd_id = ? AND tds_start_date IS NOT NULL"),
+                     qint64(1));
+        };
         const auto work = [&](db::Connection& on) {
             if (path == "posting") voucher(on);
+            if (path == "tds afresh") tds_work(on);
             if (path.startsWith("posted bill")) posted_bill_work(on);
             if (path == "replaced") {
                 const posting::Result earlier = voucher(c());
