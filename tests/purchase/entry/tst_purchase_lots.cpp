@@ -4,6 +4,8 @@
 #include "engine/purchase/entry/mdl_purchase_entry.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 
 // The lot and bag rows the daily purchase entry writes, reads and corrects, without a
@@ -283,6 +285,44 @@ private slots:
         c().exec("ALTER TABLE ind_wt_master_away RENAME TO ind_wt_master");
         QVERIFY(failed);
         QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master"), qint64(0));
+    }
+
+    // A lot typed on one firm's copy while another copy's save of another firm holds that
+    // firm's number lock is stored at once, its bags with it, and corrected at once: the
+    // entry takes its own firm's lock, not every firm's.
+    void a_lot_is_stored_while_another_firms_save_holds_its_lock()
+    {
+        if (c().is_sqlite()) QSKIP("SQLite holds one write lock for every writer");
+        const qint64 other_firm = fx->add_firm("Other Firm", "Hubli", false);
+        Books other_books = session_books();
+        other_books.fid = other_firm;
+        LotKeys k = keys(21);
+        k.agent_id = seed::account("Hubli Agent", 1, 22, "Hubli", {}, other_firm);
+        db::Connection saving_copy("tst_saving_copy", c().link().target());
+        db::Transaction saving(saving_copy);
+        saving.lock("invoice_details_master", fx->fid);
+        saving_copy.scalar("SELECT 1");
+        QVERIFY(!c().scalar("SELECT pg_try_advisory_xact_lock(?, ?)", {db::kFirmNumbersClass, fx->fid}).toBool());
+        // A save that waited for the lock fails here instead of when the other save ends.
+        c().exec("SET lock_timeout = 2000");
+        const auto back = qScopeGuard([this] { c().exec("RESET lock_timeout"); });
+        QElapsedTimer took;
+        took.start();
+        LotSaved saved;
+        try {
+            saved = save_lot_with_bags(other_books, k, "2", Money(7000), "", {50, 48.5});
+            QCOMPARE(change_lot_rate(other_books, saved.lot_code, Money(7100)), LotChange::done);
+        } catch (const db::Error& e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        QVERIFY(took.elapsed() < 1500);
+        saving.rollback();
+        QVERIFY(!saved.repeated);
+        const db::Row lot = lot_row(saved.lot_code);
+        QCOMPARE(lot.i64("fid"), other_firm);
+        QCOMPARE(lot.money("rate"), Money(7100));
+        QCOMPARE(lot.dbl("kg"), 98.5);
+        QCOMPARE(bag_rows(saved.lot_code).size(), size_t(2));
     }
 
     // --- Corrections -------------------------------------------------------------------

@@ -33,9 +33,11 @@ void insert_bags(db::Connection& c, const std::vector<Columns>& rows)
         for (const auto& col : row) p.push_back(col.second);
         params.push_back(std::move(p));
     }
-    c.exec_many(lots::bags_sql("INSERT INTO ind_wt_master (" + names.join(",") + ") VALUES (" +
-                               QStringList(QList<QString>(names.size(), "?")).join(",") + ")"),
-                params);
+    // Each row sent without waiting for its answer (within a transaction on a server, with the
+    // transaction's next wait): a save's bags go with its lock and COMMIT.
+    const db::Sql insert = lots::bags_sql("INSERT INTO ind_wt_master (" + names.join(",") + ") VALUES (" +
+                                          QStringList(QList<QString>(names.size(), "?")).join(",") + ")");
+    for (const db::Params& p : params) c.exec(insert, p);
 }
 
 void insert_bag(db::Connection& c, const Columns& columns) { c.insert_row("ind_wt_master", columns); }
@@ -52,15 +54,21 @@ qint64 largest_andgi_serial(db::Connection& c, qint64 fid)
     return c.scalar("SELECT COALESCE(MAX(andgi_sr_no), 0) FROM ind_wt_master WHERE fid = ?", {fid}).toLongLong();
 }
 
-int set_bag_weight(db::Connection& c, qint64 sr_no, qint64 lot_code, double weight, qint64 edit_id)
+db::Changed set_bag_weight(db::Connection& c, qint64 sr_no, qint64 lot_code, double weight, qint64 edit_id)
 {
     return c.exec(lots::bags_sql("UPDATE ind_wt_master SET ind_wt = ?, edit_id = ? WHERE sr_no = ? AND lot_code = ?"),
                   {weight, edit_id, sr_no, lot_code});
 }
 
-int delete_bag(db::Connection& c, qint64 sr_no, qint64 lot_code)
+db::Changed delete_bag(db::Connection& c, qint64 sr_no, qint64 lot_code)
 {
     return c.exec(lots::bags_sql("DELETE FROM ind_wt_master WHERE sr_no = ? AND lot_code = ?"), {sr_no, lot_code});
+}
+
+std::optional<db::Row> bag_of_lot(db::Connection& c, qint64 sr_no, qint64 lot_code)
+{
+    return c.first("SELECT tranct_date, ind_wt, awt, bdwt, plwt FROM ind_wt_master WHERE sr_no = ? AND lot_code = ?",
+                   {sr_no, lot_code});
 }
 
 void delete_bag_row(db::Connection& c, qint64 sr_no)
@@ -101,7 +109,7 @@ db::Rows bag_weights_of_days(db::Connection& c, qint64 fid, const QDate& from, c
 
 // --- A lot ------------------------------------------------------------------------------
 
-int update_lot(db::Connection& c, qint64 fid, qint64 lot_code, const Columns& figures)
+db::Changed update_lot(db::Connection& c, qint64 fid, qint64 lot_code, const Columns& figures)
 {
     QStringList sets;
     db::Params params;
@@ -313,6 +321,14 @@ qint64 add_lot(db::Connection& c, const Columns& values)
     Columns row = values;
     schema::with_amounts_kept("daily_entry_master", row);
     return c.insert_row("daily_entry_master", row, "lot_code");
+}
+
+void add_lot_under_key(db::Connection& c, qint64 lot_code, const Columns& values)
+{
+    Columns row{{"lot_code", lot_code}};
+    row.insert(row.end(), values.begin(), values.end());
+    schema::with_amounts_kept("daily_entry_master", row);
+    c.insert_row("daily_entry_master", row);
 }
 
 void insert_bag_rows(db::Connection& c, const QStringList& columns, const std::vector<db::Params>& rows)

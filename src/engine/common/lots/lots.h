@@ -31,7 +31,7 @@ using Columns = std::vector<std::pair<QString, db::Param>>;
 // --- Bags -------------------------------------------------------------------------------
 
 // Adds bag rows that all name the same columns (a lot may have hundreds of bags), through
-// one prepared statement.
+// one prepared statement, none waited for.
 void insert_bags(db::Connection& c, const std::vector<Columns>& rows);
 // Adds one bag row.
 void insert_bag(db::Connection& c, const Columns& columns);
@@ -39,10 +39,14 @@ void insert_bag(db::Connection& c, const Columns& columns);
 Weight bags_weight_of_day(db::Connection& c, qint64 lot_code, const QDate& date);
 // The largest andgi serial of the firm's bags (0 when none).
 qint64 largest_andgi_serial(db::Connection& c, qint64 fid);
-// Writes a bag's weight; the number of bags written (0: no such bag of the lot).
-int set_bag_weight(db::Connection& c, qint64 sr_no, qint64 lot_code, double weight, qint64 edit_id);
-// Deletes a bag of the lot; the number deleted.
-int delete_bag(db::Connection& c, qint64 sr_no, qint64 lot_code);
+// Writes a bag's weight; the number of bags written (0: no such bag of the lot), told once
+// the statement is answered (a save's writes are not waited for).
+db::Changed set_bag_weight(db::Connection& c, qint64 sr_no, qint64 lot_code, double weight, qint64 edit_id);
+// Deletes a bag of the lot; the number deleted, told once answered.
+db::Changed delete_bag(db::Connection& c, qint64 sr_no, qint64 lot_code);
+// A bag of the lot: its tranct_date and its weight of each kind (ind_wt, awt, bdwt, plwt);
+// none when the lot has no such bag.
+std::optional<db::Row> bag_of_lot(db::Connection& c, qint64 sr_no, qint64 lot_code);
 // Deletes a bag by its key alone.
 void delete_bag_row(db::Connection& c, qint64 sr_no);
 // Writes a bag's weight in the column of its kind.
@@ -57,8 +61,8 @@ db::Rows bag_weights_of_days(db::Connection& c, qint64 fid, const QDate& from, c
 // --- A lot ------------------------------------------------------------------------------
 
 // Writes the figures (column, value) over the lot of the firm; the number of lots written
-// (0: the lot is gone).
-int update_lot(db::Connection& c, qint64 fid, qint64 lot_code, const Columns& figures);
+// (0: the lot is gone), told once answered.
+db::Changed update_lot(db::Connection& c, qint64 fid, qint64 lot_code, const Columns& figures);
 // Whether the lot carries a purchase bill number; none when there is no such lot.
 std::optional<bool> is_billed(db::Connection& c, qint64 lot_code);
 // The first lot (by code) of the agent's lot number of the day, of the firm.
@@ -117,6 +121,9 @@ void delete_by_number(db::Connection& c, qint64 fid, const QDate& date, qint64 a
 // Adds one lot row from column/value pairs (the amounts a new lot keeps added) and returns
 // the lot_code the database gave it.
 qint64 add_lot(db::Connection& c, const Columns& values);
+// The same under a key taken for it from the lots' key sequence beforehand: nothing waits
+// for the insert's answer.
+void add_lot_under_key(db::Connection& c, qint64 lot_code, const Columns& values);
 // Adds bag rows, the columns named once.
 void insert_bag_rows(db::Connection& c, const QStringList& columns, const std::vector<db::Params>& rows);
 // The lot's number as text (empty when there is no such lot or it has none).

@@ -4,6 +4,7 @@
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_chili_account.h"
+#include "engine/common/mdl_document_save.h"
 #include "engine/common/mdl_double_TDS.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_lot_lookups.h"
@@ -18,9 +19,25 @@ namespace {
 
 using Columns = std::vector<std::pair<QString, db::Param>>;
 
-// Every write locks on the lot table: lots are found by agent, day and number before
-// they are added, and two workstations must not both add the same one.
+// Every write takes the firm's number lock, keyed on the lot table: lots are found by agent,
+// day and number before they are added, and two workstations must not both add the same one.
 const QString kLotLock = "daily_entry_master";
+
+// Runs `work` (given the transaction; it commits it when it stores, a refusal returns without)
+// under the firm's lock, as a save runs (db::run_save): what it reads first, then the lock
+// with its writes and COMMIT in one batch the server reads whole, what was read read again by
+// the server under the lock and the work run again from its start when another copy's save
+// moved it. Another copy's entry of the firm waits for it; no other firm's does.
+template <typename Work>
+auto under_lot_lock(const Books& b, Work&& work)
+{
+    db::Connection& c = b.db;
+    return db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock(kLotLock, b.fid);
+        return work(tx);
+    });
+}
 
 const char* count_column(BagKind kind)
 {
@@ -33,12 +50,38 @@ const char* count_column(BagKind kind)
     return "no_of_bags";
 }
 
-// The lot's quintal and kg split afresh from its bags of the day, every kind.
-void split_lot_weight(const Books& b, qint64 lot_code, const QDate& date)
+// The lot's quintal and kg split afresh from the weight of its bags of the day, every kind:
+// those stored, read before the save writes, with the save's own.
+void split_lot_weight(const Books& b, qint64 lot_code, Weight bags_weight)
 {
-    db::Connection& c = b.db;
-    const QuintalWeight split = weight_in_quintals(lots::bags_weight_of_day(c, lot_code, date));
-    lots::set_weight(c, lot_code, split.weight_quintals, split.weight_kg, b.user_id);
+    const QuintalWeight split = weight_in_quintals(bags_weight);
+    lots::set_weight(b.db, lot_code, split.weight_quintals, split.weight_kg, b.user_id);
+}
+
+// What a lot's save reads before it writes: the new row's key (on a server, from the lots'
+// key sequence; none on SQLite, where the insert gives it), the row it completes and the
+// weight of that row's bags of the day.
+struct LotSaveRead {
+    std::shared_ptr<db::Rows> key;
+    qint64 stored_code = 0;       // the row the save completes (0: it adds one)
+    Weight bags_weight;           // of the stored row's bags of the day
+};
+
+// Asks for the key of a new lot, answered with the transaction's next wait.
+std::shared_ptr<db::Rows> new_lot_key(db::Connection& c, db::Transaction& tx)
+{
+    return document_save::Ahead(c, tx).keys_of_new_rows("daily_entry_master", "lot_code", 1);
+}
+
+// Adds a lot row, under the key read before (no wait for its key with the lock held).
+qint64 add_lot_row(const Books& b, const std::shared_ptr<db::Rows>& key, const Columns& cols)
+{
+    if (!key) return insert_lot(b, cols);
+    if (key->empty()) b.db.settle();
+    if (key->size() != 1) throw db::Error("The database returned no key for the new row.");
+    const qint64 code = key->front().i64("k");
+    lots::add_lot_under_key(b.db, code, cols);
+    return code;
 }
 
 bool lot_number_taken(const Books& b, const LotKeys& k)
@@ -88,19 +131,33 @@ Columns bag_columns(const Books& b, const LotKeys& k, qint64 lot_code)
     return cols;
 }
 
-// Adds the lot row, or completes the row a kind weighing started; returns its code.
-qint64 write_lot_row(const Books& b, const LotKeys& k, Columns figures)
+// Reads what a save of the lot `k` needs before it writes: whether the row a kind weighing
+// started still stands (when it is gone, deleted meanwhile, the lot is added afresh), the
+// weight of its bags of the day, and else the new row's key.
+LotSaveRead read_lot_row(const Books& b, db::Transaction& tx, const LotKeys& k)
 {
     db::Connection& c = b.db;
-    if (k.started_lot_code > 0) {
+    LotSaveRead r;
+    if (k.started_lot_code > 0 && lots::purchase_bill_of(c, b.fid, k.started_lot_code)) {
+        r.stored_code = k.started_lot_code;
+        r.bags_weight = lots::bags_weight_of_day(c, r.stored_code, k.date);
+    } else {
+        r.key = new_lot_key(c, tx);
+    }
+    return r;
+}
+
+// Adds the lot row, or completes the row a kind weighing started; returns its code.
+qint64 write_lot_row(const Books& b, const LotKeys& k, const LotSaveRead& read, Columns figures)
+{
+    if (read.stored_code > 0) {
         figures.push_back({"edit_id", b.user_id});
-        if (lots::update_lot(c, b.fid, k.started_lot_code, figures) > 0) return k.started_lot_code;
-        // The started row is gone (deleted meanwhile): the lot is added afresh.
-        figures.pop_back();
+        lots::update_lot(b.db, b.fid, read.stored_code, figures);
+        return read.stored_code;
     }
     Columns cols = lot_key_columns(b, k);
     for (auto& f : figures) cols.push_back(std::move(f));
-    return insert_lot(b, cols);
+    return add_lot_row(b, read.key, cols);
 }
 
 QString quality_text(const QString& typed, const QString& when_empty)
@@ -145,12 +202,37 @@ Money total_weight_lot_rate(Money rate, const QString& item_name)
 
 // --- Saves ----------------------------------------------------------------------------
 
+namespace {
+
+// The two saves of a lot typed with its bags or by its total weight: the lot number's guard,
+// the row completed or the new row's key and the stored bags' weight read first, then the lot
+// row, its bags (`bag_figures` each, in order, weighing `bags_weight` in all) and, completing
+// a started row, its weight split afresh, with the firm's lock and COMMIT.
+LotSaved save_typed_lot(const Books& b, const LotKeys& keys, const Columns& figures, const std::vector<Columns>& bag_figures,
+                  Weight bags_weight)
+{
+    return under_lot_lock(b, [&](db::Transaction& tx) -> LotSaved {
+        const LotSaveRead read = read_lot_row(b, tx, keys);
+        if (lot_number_taken(b, keys)) return {0, true};
+        const qint64 code = write_lot_row(b, keys, read, figures);
+        std::vector<Columns> rows;
+        for (const Columns& f : bag_figures) {
+            Columns cols = bag_columns(b, keys, code);
+            cols.insert(cols.end(), f.begin(), f.end());
+            rows.push_back(std::move(cols));
+        }
+        lots::insert_bags(b.db, rows);
+        if (keys.started_lot_code > 0) split_lot_weight(b, code, read.bags_weight + bags_weight);
+        tx.commit();
+        return {code, false};
+    });
+}
+
+}
+
 LotSaved save_lot_with_bags(const Books& b, const LotKeys& keys, const QString& bags_text, Money rate, const QString& quality,
                             const std::vector<double>& weights)
 {
-    db::Connection& c = b.db;
-    db::Transaction tx(c, {kLotLock});
-    if (lot_number_taken(b, keys)) return {0, true};
     const qint64 bags = whole_count(bags_text);
     Weight total;
     for (double w : weights)
@@ -161,81 +243,65 @@ LotSaved save_lot_with_bags(const Books& b, const LotKeys& keys, const QString& 
                     {"kg", split.weight_kg},
                     {"qnm", quality_text(quality, "---")}};
     for (auto& col : lot_terms_columns(keys, rate, rate)) figures.push_back(std::move(col));
-    const qint64 code = write_lot_row(b, keys, figures);
-
-    std::vector<Columns> rows;
+    std::vector<Columns> bag_figures;
     for (double w : weights) {
         if (w <= 0) continue;
-        Columns cols = bag_columns(b, keys, code);
-        cols.push_back({"no_of_bags", double(bags)});
-        cols.push_back({"ind_wt", w});
-        cols.push_back({"rt", rate});
-        cols.push_back({"pd_rt", rate});
-        rows.push_back(std::move(cols));
+        bag_figures.push_back({{"no_of_bags", double(bags)}, {"ind_wt", w}, {"rt", rate}, {"pd_rt", rate}});
     }
-    lots::insert_bags(c, rows);
-    if (keys.started_lot_code > 0) split_lot_weight(b, code, keys.date);
-    tx.commit();
-    return {code, false};
+    return save_typed_lot(b, keys, figures, bag_figures, total);
 }
 
 LotSaved save_lot_total_weight(const Books& b, const LotKeys& keys, const QString& item_name, const QString& bags_text, Money rate,
                                const QString& quality, double quintals, double kilograms)
 {
-    db::Connection& c = b.db;
-    db::Transaction tx(c, {kLotLock});
-    if (lot_number_taken(b, keys)) return {0, true};
     const qint64 bags = whole_count(bags_text);
     Columns figures{{"no_of_bags", double(bags)},
                     {"quintal", quintals},
                     {"kg", kilograms},
                     {"qnm", quality_text(quality, "--")}};
     for (auto& col : lot_terms_columns(keys, total_weight_lot_rate(rate, item_name), rate)) figures.push_back(std::move(col));
-    const qint64 code = write_lot_row(b, keys, figures);
-
-    Columns bag = bag_columns(b, keys, code);
-    bag.push_back({"no_of_bags", double(bags)});
-    bag.push_back({"ind_wt", quintals * 100 + kilograms});
-    bag.push_back({"rt", rate});
-    bag.push_back({"pd_rt", rate});
-    lots::insert_bags(c, {bag});
-    if (keys.started_lot_code > 0) split_lot_weight(b, code, keys.date);
-    tx.commit();
-    return {code, false};
+    const double weight = quintals * 100 + kilograms;
+    return save_typed_lot(b, keys, figures, {{{"no_of_bags", double(bags)}, {"ind_wt", weight}, {"rt", rate}, {"pd_rt", rate}}},
+                    Weight::from_double(weight));
 }
 
 qint64 save_kind_weighing(const Books& b, BagKind kind, const LotKeys& keys, qint64 count, Money rate,
                           const std::vector<double>& weights)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {kLotLock, "ind_wt_master"});
     const QString count_col = count_column(kind);
-    const std::optional<qint64> stored = lots::first_lot_code(c, b.fid, keys.date, keys.agent_id, keys.lot_number);
-    qint64 code = 0;
-    if (stored) {
-        code = *stored;
-        lots::set_count(c, code, count_col, count, b.user_id);
-    } else {
-        Columns cols = lot_key_columns(b, keys);
-        cols.push_back({count_col, count});
-        for (auto& col : lot_terms_columns(keys, rate, rate)) cols.push_back(std::move(col));
-        code = insert_lot(b, cols);
-    }
+    // The agent's lot of the number (or the new row's key), the firm's largest andgi serial
+    // and the lot's bags of the day read first, then the writes with the firm's lock.
+    return under_lot_lock(b, [&](db::Transaction& tx) {
+        const std::optional<qint64> stored = lots::first_lot_code(c, b.fid, keys.date, keys.agent_id, keys.lot_number);
+        const std::shared_ptr<db::Rows> key = stored ? nullptr : new_lot_key(c, tx);
+        const qint64 first_serial = kind == BagKind::andgi ? lots::largest_andgi_serial(c, b.fid) : 0;
+        Weight bags_weight = stored ? lots::bags_weight_of_day(c, *stored, keys.date) : Weight();
+        qint64 code = 0;
+        if (stored) {
+            code = *stored;
+            lots::set_count(c, code, count_col, count, b.user_id);
+        } else {
+            Columns cols = lot_key_columns(b, keys);
+            cols.push_back({count_col, count});
+            for (auto& col : lot_terms_columns(keys, rate, rate)) cols.push_back(std::move(col));
+            code = add_lot_row(b, key, cols);
+        }
 
-    qint64 serial = 0;
-    if (kind == BagKind::andgi)
-        serial = lots::largest_andgi_serial(c, b.fid);
-    std::vector<Columns> rows;
-    for (double w : weights) {
-        Columns cols = bag_columns(b, keys, code);
-        cols.push_back({bag_weight_column(kind), w});
-        if (kind == BagKind::andgi) cols.push_back({"andgi_sr_no", ++serial});
-        rows.push_back(std::move(cols));
-    }
-    lots::insert_bags(c, rows);
-    split_lot_weight(b, code, keys.date);
-    tx.commit();
-    return code;
+        qint64 serial = first_serial;
+        std::vector<Columns> rows;
+        for (double w : weights) {
+            Columns cols = bag_columns(b, keys, code);
+            cols.push_back({bag_weight_column(kind), w});
+            if (kind == BagKind::andgi) cols.push_back({"andgi_sr_no", ++serial});
+            rows.push_back(std::move(cols));
+            bags_weight += Weight::from_double(w);
+        }
+        lots::insert_bags(c, rows);
+        split_lot_weight(b, code, bags_weight);
+        tx.commit();
+        return code;
+    });
 }
 
 // --- Reads ----------------------------------------------------------------------------
@@ -324,77 +390,114 @@ void set_lot_quality(const Books& b, qint64 lot_code, const QString& quality)
     lots::set_quality(b.db, b.fid, lot_code, quality.trimmed().toUpper(), b.user_id);
 }
 
+// Each correction reads first (the lot's bill, the bag and the lot's bags of the day) and
+// sends its writes with the firm's lock and COMMIT (see under_lot_lock).
+
 LotChange change_lot_rate(const Books& b, qint64 lot_code, Money rate)
 {
-    db::Connection& c = b.db;
-    db::Transaction tx(c, {kLotLock});
-    const LotChange state = refuse_billed(c, lot_code);
-    if (state != LotChange::done) return state;
-    lots::set_rate(c, b.fid, lot_code, rate, Money(rate_paise(rate)), b.user_id);
-    tx.commit();
-    return LotChange::done;
+    return under_lot_lock(b, [&](db::Transaction& tx) {
+        const LotChange state = refuse_billed(b.db, lot_code);
+        if (state != LotChange::done) return state;
+        lots::set_rate(b.db, b.fid, lot_code, rate, Money(rate_paise(rate)), b.user_id);
+        tx.commit();
+        return LotChange::done;
+    });
 }
 
 LotChange delete_lot_of_day(const Books& b, qint64 lot_code, const QDate& date)
 {
-    db::Connection& c = b.db;
-    db::Transaction tx(c, {kLotLock});
-    const LotChange state = refuse_billed(c, lot_code);
-    if (state != LotChange::done) return state;
-    lots::delete_lot_of_day(c, b.fid, date, lot_code);
-    tx.commit();
-    return LotChange::done;
+    return under_lot_lock(b, [&](db::Transaction& tx) {
+        const LotChange state = refuse_billed(b.db, lot_code);
+        if (state != LotChange::done) return state;
+        lots::delete_lot_of_day(b.db, b.fid, date, lot_code);
+        tx.commit();
+        return LotChange::done;
+    });
 }
 
 LotChange delete_lot_by_code(const Books& b, qint64 lot_code)
 {
-    db::Connection& c = b.db;
-    db::Transaction tx(c, {kLotLock});
-    const LotChange state = refuse_billed(c, lot_code);
-    if (state != LotChange::done) return state;
-    lots::delete_lot(c, lot_code);
-    tx.commit();
-    return LotChange::done;
+    return under_lot_lock(b, [&](db::Transaction& tx) {
+        const LotChange state = refuse_billed(b.db, lot_code);
+        if (state != LotChange::done) return state;
+        lots::delete_lot(b.db, lot_code);
+        tx.commit();
+        return LotChange::done;
+    });
 }
 
 LotChange cancel_lot_by_number(const Books& b, const QDate& date, qint64 agent_id, qint64 lot_number)
 {
-    db::Connection& c = b.db;
-    db::Transaction tx(c, {kLotLock});
-    const db::Rows found = lots::lots_by_number(c, b.fid, date, agent_id, lot_number);
-    if (found.empty()) return LotChange::not_found;
-    for (const db::Row& r : found)
-        if (!r.is_null("purchase_bill_number")) return LotChange::billed;
-    lots::delete_by_number(c, b.fid, date, agent_id, lot_number);
-    tx.commit();
-    return LotChange::done;
+    return under_lot_lock(b, [&](db::Transaction& tx) {
+        const db::Rows found = lots::lots_by_number(b.db, b.fid, date, agent_id, lot_number);
+        if (found.empty()) return LotChange::not_found;
+        for (const db::Row& r : found)
+            if (!r.is_null("purchase_bill_number")) return LotChange::billed;
+        lots::delete_by_number(b.db, b.fid, date, agent_id, lot_number);
+        tx.commit();
+        return LotChange::done;
+    });
+}
+
+namespace {
+// A bag of the lot about to change and the weight of the lot's bags of the day, read before
+// the change's writes.
+struct BagChangeRead {
+    LotChange state = LotChange::done;
+    bool of_day = false;          // the bag is of the day
+    // Its weight, all its kinds' and its gunny one's (0 when it is of another day).
+    Weight bag_weight;
+    Weight gunny_weight;
+    Weight day_weight;            // of the lot's bags of the day
+};
+BagChangeRead read_bag_to_change(const Books& b, qint64 sr_no, qint64 lot_code, const QDate& date)
+{
+    BagChangeRead r;
+    r.state = refuse_billed(b.db, lot_code);
+    if (r.state != LotChange::done) return r;
+    const std::optional<db::Row> bag = lots::bag_of_lot(b.db, sr_no, lot_code);
+    if (!bag) {
+        r.state = LotChange::not_found;
+        return r;
+    }
+    r.of_day = bag->date("tranct_date") == date;
+    if (r.of_day) {
+        r.gunny_weight = bag->weight("ind_wt");
+        r.bag_weight = r.gunny_weight + bag->weight("awt") + bag->weight("bdwt") + bag->weight("plwt");
+    }
+    r.day_weight = lots::bags_weight_of_day(b.db, lot_code, date);
+    return r;
+}
 }
 
 LotChange correct_bag_weight(const Books& b, qint64 sr_no, qint64 lot_code, const QDate& date, double weight)
 {
-    db::Connection& c = b.db;
-    db::Transaction tx(c, {kLotLock});
-    const LotChange state = refuse_billed(c, lot_code);
-    if (state != LotChange::done) return state;
     const double one_decimal = Money::from_double(weight).round(1).to_double();
-    if (lots::set_bag_weight(c, sr_no, lot_code, one_decimal, b.user_id) == 0) return LotChange::not_found;
-    split_lot_weight(b, lot_code, date);
-    lots::mark_edited(c, lot_code);
-    tx.commit();
-    return LotChange::done;
+    return under_lot_lock(b, [&](db::Transaction& tx) {
+        const BagChangeRead read = read_bag_to_change(b, sr_no, lot_code, date);
+        if (read.state != LotChange::done) return read.state;
+        lots::set_bag_weight(b.db, sr_no, lot_code, one_decimal, b.user_id);
+        // The bag's gunny weight is the one written (its other kinds' stay), of the day when it is.
+        const Weight day_weight =
+            read.of_day ? read.day_weight - read.gunny_weight + Weight::from_double(one_decimal) : read.day_weight;
+        split_lot_weight(b, lot_code, day_weight);
+        lots::mark_edited(b.db, lot_code);
+        tx.commit();
+        return LotChange::done;
+    });
 }
 
 LotChange remove_bag(const Books& b, qint64 sr_no, qint64 lot_code, const QDate& date, double bags_left)
 {
-    db::Connection& c = b.db;
-    db::Transaction tx(c, {kLotLock});
-    const LotChange state = refuse_billed(c, lot_code);
-    if (state != LotChange::done) return state;
-    if (lots::delete_bag(c, sr_no, lot_code) == 0) return LotChange::not_found;
-    lots::set_bag_count(c, lot_code, bags_left);
-    split_lot_weight(b, lot_code, date);
-    tx.commit();
-    return LotChange::done;
+    return under_lot_lock(b, [&](db::Transaction& tx) {
+        const BagChangeRead read = read_bag_to_change(b, sr_no, lot_code, date);
+        if (read.state != LotChange::done) return read.state;
+        lots::delete_bag(b.db, sr_no, lot_code);
+        lots::set_bag_count(b.db, lot_code, bags_left);
+        split_lot_weight(b, lot_code, read.day_weight - read.bag_weight);
+        tx.commit();
+        return LotChange::done;
+    });
 }
 
 std::optional<FoundLot> find_lot(const Books& b, const QDate& date, qint64 agent_id, qint64 lot_number)
@@ -407,27 +510,29 @@ std::optional<FoundLot> find_lot(const Books& b, const QDate& date, qint64 agent
 LotChange add_bag_to_lot(const Books& b, const AddedBag& bag)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {kLotLock});
-    const LotChange state = refuse_billed(c, bag.lot_code);
-    if (state != LotChange::done) return state;
-    const double bags = bag.bags + 1;
-    lots::insert_bag(c, {{"fid", b.fid},
-                                   {"hd_id", bag.agent_id},
-                                   {"tranct_date", bag.date},
-                                   {"no_of_bags", bags},
-                                   {"ind_wt", bag.weight},
-                                   {"lot_number", bag.lot_number},
-                                   {"rt", bag.rate},
-                                   {"pd_rt", bag.rate},
-                                   {"lot_code", bag.lot_code},
-                                   {"yr_id", b.yr_id},
-                                   {"for_buy", 0},
-                                   {"it_id", bag.item_id},
-                                   {"entry_id", b.user_id}});
-    lots::set_bag_count(c, bag.lot_code, bags);
-    split_lot_weight(b, bag.lot_code, bag.date);
-    tx.commit();
-    return LotChange::done;
+    return under_lot_lock(b, [&](db::Transaction& tx) {
+        const LotChange state = refuse_billed(c, bag.lot_code);
+        if (state != LotChange::done) return state;
+        const Weight day_weight = lots::bags_weight_of_day(c, bag.lot_code, bag.date);
+        const double bags = bag.bags + 1;
+        lots::insert_bag(c, {{"fid", b.fid},
+                             {"hd_id", bag.agent_id},
+                             {"tranct_date", bag.date},
+                             {"no_of_bags", bags},
+                             {"ind_wt", bag.weight},
+                             {"lot_number", bag.lot_number},
+                             {"rt", bag.rate},
+                             {"pd_rt", bag.rate},
+                             {"lot_code", bag.lot_code},
+                             {"yr_id", b.yr_id},
+                             {"for_buy", 0},
+                             {"it_id", bag.item_id},
+                             {"entry_id", b.user_id}});
+        lots::set_bag_count(c, bag.lot_code, bags);
+        split_lot_weight(b, bag.lot_code, day_weight + Weight::from_double(bag.weight));
+        tx.commit();
+        return LotChange::done;
+    });
 }
 
 QString day_purchases_question(const Books& b, const QDate& date)
@@ -448,30 +553,30 @@ DayCounts day_purchase_counts(const Books& b, const QDate& date)
 void delete_day_purchases(const Books& b, const QDate& date)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {kLotLock, "cash_book"});
-    const qint64 fid = b.fid;
-    const std::vector<qint64> agents = commission_register::agents_of_date(c, fid, date);
-    journal::delete_purchase_postings_of_date(c, fid, date);
-    lots::delete_bags_of_date(c, fid, date);
-    commission_register::delete_of_date(c, fid, date);
-    // The TDS filed under the day's bills goes with them, as their commission rows do.
-    tds_register::delete_of_date(c, fid, date);
-    // The register also keeps the rows of sales returns (tp above 10): those stay.
-    purchase_register::delete_purchases_of_date(c, fid, date);
-    lots::delete_lots_of_date(c, fid, date);
-    for (const qint64 a : agents) clean_double_tds_on(c, a, fid);
-    tx.commit();
+    // The agents of the day's bills read first, then the deletes with the firm's lock.
+    under_lot_lock(b, [&](db::Transaction& tx) {
+        const qint64 fid = b.fid;
+        const std::vector<qint64> agents = commission_register::agents_of_date(c, fid, date);
+        journal::delete_purchase_postings_of_date(c, fid, date);
+        lots::delete_bags_of_date(c, fid, date);
+        commission_register::delete_of_date(c, fid, date);
+        // The TDS filed under the day's bills goes with them, as their commission rows do.
+        tds_register::delete_of_date(c, fid, date);
+        // The register also keeps the rows of sales returns (tp above 10): those stay.
+        purchase_register::delete_purchases_of_date(c, fid, date);
+        lots::delete_lots_of_date(c, fid, date);
+        for (const qint64 a : agents) clean_double_tds_on(c, a, fid);
+        tx.commit();
+    });
 }
 
 void split_lot_weights_of_days(const Books& b, const QDate& from, const QDate& to)
 {
-    db::Connection& c = b.db;
-    db::Transaction tx(c, {kLotLock});
-    for (const db::Row& r : lots::bag_weights_of_days(c, b.fid, from, to)) {
-        const QuintalWeight split = weight_in_quintals(r.weight("wt"));
-        lots::set_weight(c, r.i64("lot_code"), split.weight_quintals, split.weight_kg, b.user_id);
-    }
-    tx.commit();
+    under_lot_lock(b, [&](db::Transaction& tx) {
+        for (const db::Row& r : lots::bag_weights_of_days(b.db, b.fid, from, to))
+            split_lot_weight(b, r.i64("lot_code"), r.weight("wt"));
+        tx.commit();
+    });
 }
 
 Repair unset_removal_marks_repair()
