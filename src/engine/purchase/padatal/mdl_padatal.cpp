@@ -7,6 +7,7 @@
 #include "engine/common/mdl_document_save.h"
 #include "engine/common/mdl_document_revision.h"
 #include "engine/common/mdl_format.h"
+#include <functional>
 
 namespace padatal {
 
@@ -777,42 +778,56 @@ LoadedPadatal load_padatal(db::Connection& c, qint64 fid, const QString& name, P
     return out;
 }
 
+namespace {
+
+// A delete of the firm's padatal `name` of `kind`: whether the firm holds it read first, then
+// the firm's lock with `deletes` and COMMIT in one batch the server reads whole (db::run_save),
+// the read read again under it and the delete run again when another copy's save moved it. A
+// save of any padatal takes every firm's lock (a name is unique over every firm), so it and
+// the delete never overlap.
+DeleteResult delete_padatal_held(db::Connection& c, qint64 fid, const QString& name, PadatalKind kind, bool may_edit,
+                         const std::function<void()>& deletes)
+{
+    return db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock(kSaveLock, fid);
+        if (!firm_holds(c, fid, name, kind)) return DeleteResult::not_found;
+        if (!may_edit) return DeleteResult::no_right;
+        deletes();
+        tx.commit();
+        return DeleteResult::deleted;
+    });
+}
+
+}
+
 DeleteResult delete_padatal(db::Connection& c, qint64 fid, const QString& name, PadatalKind kind, bool may_edit)
 {
     const QString n = name.trimmed();
-    db::Transaction tx(c, {kSaveLock});
-    if (!firm_holds(c, fid, n, kind)) return DeleteResult::not_found;
-    if (!may_edit) return DeleteResult::no_right;
-    c.exec(db::writes({"pdtl_master"},
-                      "DELETE FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND " + kind_condition(kind)),
-           {fid, n});
-    c.exec(db::writes({"shrtg_master"}, "DELETE FROM shrtg_master WHERE pdtl_nm = ?"), {n});
-    tx.commit();
-    return DeleteResult::deleted;
+    return delete_padatal_held(c, fid, n, kind, may_edit, [&] {
+        c.exec(db::writes({"pdtl_master"},
+                          "DELETE FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND " + kind_condition(kind)),
+               {fid, n});
+        c.exec(db::writes({"shrtg_master"}, "DELETE FROM shrtg_master WHERE pdtl_nm = ?"), {n});
+    });
 }
 
 DeleteResult delete_refill_groups(db::Connection& c, qint64 fid, const QString& name, bool may_edit)
 {
     const QString n = name.trimmed();
-    db::Transaction tx(c, {kSaveLock});
-    if (!firm_holds(c, fid, n, PadatalKind::by_lot)) return DeleteResult::not_found;
-    if (!may_edit) return DeleteResult::no_right;
-    c.exec(db::writes({"shrtg_master"}, "DELETE FROM shrtg_master WHERE pdtl_nm = ?"), {n});
-    tx.commit();
-    return DeleteResult::deleted;
+    return delete_padatal_held(c, fid, n, PadatalKind::by_lot, may_edit, [&] {
+        c.exec(db::writes({"shrtg_master"}, "DELETE FROM shrtg_master WHERE pdtl_nm = ?"), {n});
+    });
 }
 
 DeleteResult remove_lot_from_padatal(db::Connection& c, qint64 fid, const QString& name, qint64 lot_code,
                                      bool may_edit)
 {
     const QString n = name.trimmed();
-    db::Transaction tx(c, {kSaveLock});
-    if (!firm_holds(c, fid, n, PadatalKind::by_lot)) return DeleteResult::not_found;
-    if (!may_edit) return DeleteResult::no_right;
-    c.exec(db::writes({"pdtl_master"}, "DELETE FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND lot_code = ?"),
-           {fid, n, lot_code});
-    tx.commit();
-    return DeleteResult::deleted;
+    return delete_padatal_held(c, fid, n, PadatalKind::by_lot, may_edit, [&] {
+        c.exec(db::writes({"pdtl_master"}, "DELETE FROM pdtl_master WHERE fid = ? AND pdtl_nm = ? AND lot_code = ?"),
+               {fid, n, lot_code});
+    });
 }
 
 }
