@@ -922,7 +922,7 @@ bool day_has_bought_lots_with_agents_bill(const db::Connection& c, qint64 fid, c
         .has_value();
 }
 
-qint64 set_buy_flags(db::Connection& c)
+db::Changed set_buy_flags(db::Connection& c)
 {
     c.exec(lots::lots_sql("UPDATE daily_entry_master SET buy = 0"));
     return c.exec(lots::lots_sql("UPDATE daily_entry_master SET buy = 1 WHERE lot_code IN "

@@ -321,8 +321,8 @@ db::Rows posted_lots_of_day(const db::Connection& c, qint64 fid, const QDate& da
 bool day_has_billed_lots_not_bought(const db::Connection& c, qint64 fid, const QDate& day);
 bool day_has_bought_lots_with_agents_bill(const db::Connection& c, qint64 fid, const QDate& day);
 // Every lot is marked bought (buy = 1) when a bag of it is bought for a party, else 0; the
-// number marked.
-qint64 set_buy_flags(db::Connection& c);
+// number marked, told once answered.
+db::Changed set_buy_flags(db::Connection& c);
 // The period's lots on purchase bills that carry an agent's bill number, a bill's lots
 // together in `lots_order` (a fixed ordering over the alias d): purchase_bill_number,
 // tranct_date, quintal, kg, rate and the bill's charges.

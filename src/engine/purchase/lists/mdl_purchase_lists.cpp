@@ -1,4 +1,5 @@
 #include "engine/purchase/lists/mdl_purchase_lists.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/common/mdl_bill_figures.h"
 #include "engine/common/mdl_format.h"
 #include "engine/platform/report/report_formula.h"
@@ -37,19 +38,21 @@ CancelOutcome cancel_purchase_posting(db::Connection& c, qint64 fid, qint64 q_id
                                       bool may_edit_posted)
 {
     if (!may_edit_posted) return CancelOutcome::refused;
-    db::Transaction tx(c, {"daily_entry_master"});
-    const auto row = c.first("SELECT p_bl_no FROM cash_book WHERE q_id = ? AND fid = ? AND hd_id = ?"
-                             " AND p_bl_no IS NOT NULL AND credit IS NOT NULL AND COALESCE(is_commission_tds, 0) = 0",
-                             {q_id, fid, hd_id});
-    if (!row || row->i64("p_bl_no") <= 0) {
-        tx.commit();
-        return CancelOutcome::not_found;
-    }
-    // The cash paid on a checked bill ("D D Less") is no row of the voucher: it stays.
-    take_back_purchase_bill(c, {.fid = fid, .p_bl_no = row->i64("p_bl_no"), .agent = hd_id, .user_id = user_id,
-                                .lots = BillLots::unbilled, .keep_cash_payment = true});
-    tx.commit();
-    return CancelOutcome::cancelled;
+    // The bill's number read first, then the firm's lock with the bill taken back and COMMIT
+    // (the read read again under it, see journal::as_journal_save).
+    CancelOutcome out = CancelOutcome::not_found;
+    journal::as_journal_save(c, fid, [&](std::vector<db::Changed>&) {
+        out = CancelOutcome::not_found;
+        const auto row = c.first("SELECT p_bl_no FROM cash_book WHERE q_id = ? AND fid = ? AND hd_id = ?"
+                                 " AND p_bl_no IS NOT NULL AND credit IS NOT NULL AND COALESCE(is_commission_tds, 0) = 0",
+                                 {q_id, fid, hd_id});
+        if (!row || row->i64("p_bl_no") <= 0) return;
+        // The cash paid on a checked bill ("D D Less") is no row of the voucher: it stays.
+        take_back_purchase_bill(c, {.fid = fid, .p_bl_no = row->i64("p_bl_no"), .agent = hd_id, .user_id = user_id,
+                                    .lots = BillLots::unbilled, .keep_cash_payment = true});
+        out = CancelOutcome::cancelled;
+    });
+    return out;
 }
 
 // --- The breakup of a period ---------------------------------------------------------------------

@@ -203,10 +203,15 @@ qint64 delete_pca_round_offs(const Books& b, const QDate& any_day)
 
 qint64 set_pca_flags(db::Connection& c)
 {
-    db::Transaction tx(c, {"daily_entry_master"});
-    const qint64 flagged = lots::set_buy_flags(c);
-    tx.commit();
-    return flagged;
+    // Every firm's lots: the database's lock, sent with the writes and COMMIT in one batch
+    // (db::run_save); nothing is read, and the lots marked are counted once committed.
+    return db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("daily_entry_master");
+        const db::Changed flagged = lots::set_buy_flags(c);
+        tx.commit();
+        return qint64(flagged);
+    });
 }
 
 // --- The day's purchase list -------------------------------------------------------------------
