@@ -25,6 +25,9 @@
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 #include "engine/purchase/checking/mdl_check_bill.h"
 #include "engine/purchase/lot_tools/mdl_lot_import.h"
+#include "engine/purchase/entry/mdl_purchase_entry.h"
+#include "engine/purchase/lists/mdl_purchase_lists.h"
+#include "engine/purchase/padatal/mdl_padatal.h"
 #include "engine/purchase/posted_bills/mdl_posted_bill.h"
 #include "engine/purchase/tds/mdl_commission_tds.h"
 #include "purchase/posted_bills/posted_bill_seed.h"
@@ -283,6 +286,15 @@ private slots:
         QTest::newRow("a posted agent bill posted again under its own number") << "posted bill checked";
         QTest::newRow("a posted agent bill deleted with its lots") << "posted bill deleted";
         QTest::newRow("the commission TDS run, an agent's deduction taken back and written again") << "tds afresh";
+        QTest::newRow("a lot typed with its bags and saved, then its number typed again") << "entry lot";
+        QTest::newRow("a lot saved by its total weight") << "entry total weight";
+        QTest::newRow("a lot's andgi weighed, then its bodhs, then its gunny bags") << "entry kind weighing";
+        QTest::newRow("a lot's rate changed, a bag weighed again, one added and one removed") << "entry lot edited";
+        QTest::newRow("lots deleted by their code, of their day and by their number") << "entry lot deleted";
+        QTest::newRow("the day's lot weights split afresh, then the day's purchases deleted") << "entry day deleted";
+        QTest::newRow("a padatal's lot, refill groups and the padatal deleted") << "padatal deleted";
+        QTest::newRow("a posted purchase bill cancelled from the day's list") << "list bill cancelled";
+        QTest::newRow("every firm's lots marked bought by their bags") << "buy flags";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -593,6 +605,92 @@ private slots:
             QCOMPARE(count("SELECT count(*) FROM cash_book WHERE fid = ? AND hd_id = ? AND is_commission_tds = 1"), qint64(1));
             QCOMPARE(count("SELECT count(*) FROM head_master WHERE fid = ? AND hd_id = ? AND tds_start_date IS NOT NULL"),
                      qint64(1));
+        };
+        // The purchase entry's saves and corrections on the far copy, each lot of a number of
+        // its own (the work runs twice).
+        const auto entry_work = [&](db::Connection& on) {
+            static qint64 typed = 300;
+            const Books b = session_books().on(on);
+            LotKeys k;
+            k.date = day;
+            k.agent_id = party;
+            k.item_id = 1;
+            k.type = 1;
+            k.lot_number = ++typed;
+            const auto lot_of = [&](qint64 code) {
+                return *c().first("SELECT no_of_bags, quintal, kg, rate, ans, bodhs FROM daily_entry_master WHERE lot_code = ?",
+                                  {code});
+            };
+            const auto bags_of = [&](qint64 code) {
+                return c().scalar("SELECT count(*) FROM ind_wt_master WHERE lot_code = ?", {code}).toLongLong();
+            };
+            if (path == "entry lot") {
+                const LotSaved saved = save_lot_with_bags(b, k, "3", Money(75000), "good", {50, 49.5, 51});
+                QVERIFY(!saved.repeated);
+                QCOMPARE(lot_of(saved.lot_code).dbl("kg"), 50.5);
+                QCOMPARE(bags_of(saved.lot_code), qint64(3));
+                QVERIFY(save_lot_with_bags(b, k, "3", Money(75000), "good", {50}).repeated);
+            }
+            if (path == "entry total weight") {
+                const LotSaved saved = save_lot_total_weight(b, k, "Dry Chillies", "4", Money(75000), "", 2, 12.5);
+                QVERIFY(!saved.repeated);
+                QCOMPARE(lot_of(saved.lot_code).dbl("quintal"), 2.0);
+                QCOMPARE(bags_of(saved.lot_code), qint64(1));
+            }
+            if (path == "entry kind weighing") {
+                const qint64 code = save_kind_weighing(b, BagKind::andgi, k, 3, Money(7000), {30.5, 31, 29.5});
+                QCOMPARE(save_kind_weighing(b, BagKind::bodh, k, 2, Money(7000), {10, 12}), code);
+                k.started_lot_code = code;
+                const LotSaved saved = save_lot_with_bags(b, k, "2", Money(7200), "mixed", {50, 48});
+                QCOMPARE(saved.lot_code, code);
+                const db::Row l = lot_of(code);
+                QCOMPARE(l.i64("ans"), qint64(3));
+                QCOMPARE(l.i64("bodhs"), qint64(2));
+                QCOMPARE(l.dbl("quintal"), 2.0);
+                QCOMPARE(l.dbl("kg"), 11.0);
+                QCOMPARE(bags_of(code), qint64(7));
+            }
+            if (path == "entry lot edited") {
+                const qint64 code = seed::lot(party, day, 1, k.lot_number, Money(1000), 3);
+                const qint64 first = seed::bag(code, seed::Bag::gunny, 40);
+                seed::bag(code, seed::Bag::gunny, 41);
+                QCOMPARE(int(change_lot_rate(b, code, Money(2000))), int(LotChange::done));
+                QCOMPARE(int(correct_bag_weight(b, first, code, day, 45.5)), int(LotChange::done));
+                QCOMPARE(int(add_bag_to_lot(b, {code, party, day, k.lot_number, 1, 2, Money(2000), 30})), int(LotChange::done));
+                QCOMPARE(int(remove_bag(b, first, code, day, 2)), int(LotChange::done));
+                QCOMPARE(int(remove_bag(b, first, code, day, 2)), int(LotChange::not_found));
+                const db::Row l = lot_of(code);
+                QCOMPARE(l.money("rate"), Money(2000));
+                QCOMPARE(l.dbl("no_of_bags"), 2.0);
+                QCOMPARE(l.dbl("kg"), 71.0);
+            }
+            if (path == "entry lot deleted") {
+                const qint64 by_code = seed::lot(party, day, 1, k.lot_number, Money(1000), 3);
+                seed::bag(by_code, seed::Bag::gunny, 40);
+                const qint64 of_day = seed::lot(party, day, 1, ++typed, Money(1000), 3);
+                seed::bag(of_day, seed::Bag::gunny, 40);
+                const qint64 by_number = seed::lot(party, day, 1, ++typed, Money(1000), 3);
+                QCOMPARE(int(delete_lot_by_code(b, by_code)), int(LotChange::done));
+                QCOMPARE(int(delete_lot_of_day(b, of_day, day)), int(LotChange::done));
+                QCOMPARE(int(cancel_lot_by_number(b, day, party, typed)), int(LotChange::done));
+                QCOMPARE(int(delete_lot_by_code(b, by_code)), int(LotChange::not_found));
+                for (const qint64 code : {by_code, of_day, by_number}) {
+                    QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE lot_code = ?", {code}).toLongLong(),
+                             qint64(0));
+                    QCOMPARE(bags_of(code), qint64(0));
+                }
+            }
+            if (path == "entry day deleted") {
+                const qint64 code = seed::lot(party, day, 1, k.lot_number, Money(1000), 3);
+                seed::bags(code, 3, seed::Bag::gunny, 40.5);
+                split_lot_weights_of_days(b, day, day);
+                QCOMPARE(lot_of(code).dbl("quintal"), 1.0);
+                QCOMPARE(lot_of(code).dbl("kg"), 21.5);
+                delete_day_purchases(b, day);
+                QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE fid = ? AND tranct_date = ?", {fid, day})
+                             .toLongLong(),
+                         qint64(0));
+            }
         };
         const auto work = [&](db::Connection& on) {
             if (path == "posting") voucher(on);
@@ -938,6 +1036,39 @@ private slots:
                              .toLongLong(),
                          before + 4);
                 QCOMPARE(c().scalar("SELECT count(*) FROM import WHERE saved = 1").toLongLong(), qint64(12));
+            }
+            if (path.startsWith("entry")) entry_work(on);
+            if (path == "padatal deleted") {
+                static int made = 0;
+                const QString name = QString("PD %1").arg(++made);
+                for (const qint64 lot_code : {kept_lot, kept_lot + 1000})
+                    c().insert_row("pdtl_master", {{"fid", fid}, {"pdtl_nm", name}, {"lot_code", lot_code}});
+                c().insert_row("shrtg_master", {{"pdtl_nm", name}, {"bags", 2.0}, {"wt", 80.0}});
+                using padatal::DeleteResult;
+                QCOMPARE(int(padatal::remove_lot_from_padatal(on, fid, name, kept_lot + 1000, true)),
+                         int(DeleteResult::deleted));
+                QCOMPARE(int(padatal::delete_refill_groups(on, fid, name, true)), int(DeleteResult::deleted));
+                QCOMPARE(int(padatal::delete_padatal(on, fid, name, padatal::PadatalKind::by_lot, true)),
+                         int(DeleteResult::deleted));
+                QCOMPARE(int(padatal::delete_padatal(on, fid, name, padatal::PadatalKind::by_lot, true)),
+                         int(DeleteResult::not_found));
+                QCOMPARE(c().scalar("SELECT count(*) FROM pdtl_master WHERE pdtl_nm = ?", {name}).toLongLong(), qint64(0));
+                QCOMPARE(c().scalar("SELECT count(*) FROM shrtg_master WHERE pdtl_nm = ?", {name}).toLongLong(), qint64(0));
+            }
+            if (path == "buy flags") {
+                lots::insert_bag(c(), bag_of(kept_lot));
+                QCOMPARE(day_summary::set_pca_flags(on), qint64(1));
+                QCOMPARE(c().scalar("SELECT buy FROM daily_entry_master WHERE lot_code = ?", {kept_lot}).toLongLong(),
+                         qint64(1));
+            }
+            if (path == "list bill cancelled") {
+                static qint64 bill = 180;
+                const qint64 q_id = posted_bill(++bill, cash);
+                QCOMPARE(int(purchase_lists::cancel_purchase_posting(on, fid, q_id, party, 9, true)),
+                         int(purchase_lists::CancelOutcome::cancelled));
+                unposted(bill);
+                QCOMPARE(int(purchase_lists::cancel_purchase_posting(on, fid, q_id, party, 9, true)),
+                         int(purchase_lists::CancelOutcome::not_found));
             }
             if (path == "deleted") {
                 const posting::Result r = voucher(c());
