@@ -4,6 +4,7 @@
 #include "engine/purchase/entry/mdl_purchase_entry.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/workstations.h"
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTest>
@@ -323,6 +324,53 @@ private slots:
         QCOMPARE(lot.money("rate"), Money(7100));
         QCOMPARE(lot.dbl("kg"), 98.5);
         QCOMPARE(bag_rows(saved.lot_code).size(), size_t(2));
+    }
+
+    // Copy B stores the agent's lot of the number between copy A's reads and A's lock: what A
+    // read, read again under the lock, has moved, so A runs again and is refused (a lot
+    // typed) or adds its weighing to B's lot (a kind weighed, its andgi serials going on from
+    // B's): never two lots of one number, nor one serial twice.
+    void a_lot_stored_by_another_copy_meanwhile_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("after");   // A's last read before its lock
+        QTest::newRow("a lot with its bags") << "bags" << "AND lot_code <> ?";
+        QTest::newRow("a lot of total weight") << "total" << "AND lot_code <> ?";
+        QTest::newRow("a lot's andgi weighed") << "andgi" << "MAX(andgi_sr_no)";
+    }
+    void a_lot_stored_by_another_copy_meanwhile()
+    {
+        if (c().is_sqlite()) QSKIP("SQLite holds one writer from the start of its transaction");
+        QFETCH(QString, save);
+        QFETCH(QString, after);
+        const auto typed = [&](const Books& on) -> qint64 {
+            if (save == "bags") return save_lot_with_bags(on, keys(31), "2", Money(100), "", {40, 41}).lot_code;
+            if (save == "total")
+                return save_lot_total_weight(on, keys(31), "Byadgi Chilli", "2", Money(100), "", 0, 81).lot_code;
+            return save_kind_weighing(on, BagKind::andgi, keys(31), 2, Money(100), {40, 41});
+        };
+        db::Connection b("yb_copy_b", c().link().target(), false);
+        qint64 theirs = 0, mine = 0;
+        {
+            const BetweenStatements between(after, [&] { theirs = typed(session_books().on(b)); });
+            mine = typed(session_books());
+            QVERIFY(between.ran());
+        }
+        QVERIFY(theirs > 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE hd_id = ? AND lot_number = 31", {agent}), qint64(1));
+        const db::Rows bags = bag_rows(theirs);
+        if (save != "andgi") {
+            QCOMPARE(mine, qint64(0));
+            QCOMPARE(bags.size(), size_t(save == "bags" ? 2 : 1));
+            QCOMPARE(lot_row(theirs).dbl("kg"), 81.0);
+            return;
+        }
+        QCOMPARE(mine, theirs);
+        QCOMPARE(bags.size(), size_t(4));
+        for (size_t i = 0; i < bags.size(); ++i) QCOMPARE(bags[i].i64("andgi_sr_no"), qint64(i + 1));
+        QCOMPARE(lot_row(theirs).i64("ans"), qint64(2));
+        QCOMPARE(lot_row(theirs).dbl("quintal"), 1.0);
+        QCOMPARE(lot_row(theirs).dbl("kg"), 62.0);
     }
 
     // --- Corrections -------------------------------------------------------------------
