@@ -308,6 +308,10 @@ private slots:
         QTest::newRow("the TDS rates saved") << "tds rates";
         QTest::newRow("the market rates of an item saved, then of a new item") << "market rates";
         QTest::newRow("an item's latest rates copied to a date") << "rates copied";
+        QTest::newRow("the Excel import's categories saved, then the same sheet again") << "categories imported";
+        QTest::newRow("the Excel import's accounts saved, then the same sheet again") << "accounts imported";
+        QTest::newRow("the Excel import's day book saved: cash rows and a voucher") << "day book imported";
+        QTest::newRow("the Excel import's account statement saved as cash rows") << "statement imported";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -336,6 +340,11 @@ private slots:
                                                {Money(5)}, "it_id")
                                   : 0;
         if (path == "quick account") add_standard_account_groups(c());
+        if (path == "day book imported") {
+            seed::account("Day Book Party", 1, 21, "Byadgi", {{"fax", "DBP"}});
+            seed::account("Day Book Bank", 3, 1, "", {{"fax", "DBB"}});
+        }
+        if (path == "statement imported") seed::account("Hamali Account", 3, 24);
         if (path == "discounts") {
             tb_details::ensure_discount_account(session_books());
             seed::account("Loose Account");
@@ -1139,6 +1148,69 @@ private slots:
                 const MarketRatesSaved added = save_market_rates(far_books, rates_of(QString("Cumin %1").arg(saved), date));
                 QVERIFY(added.item_created);
                 QCOMPARE(rate_rows(added.it_id, date), qint64(1));
+            }
+            if (path == "categories imported") {
+                static int imported = 0;
+                ++imported;
+                const excel_import::Rows sheet{{QString("Spices %1").arg(imported)},
+                                               {QString("spices %1").arg(imported)},
+                                               {""},
+                                               {QString("Grains %1").arg(imported)}};
+                const excel_import::SaveResult first = excel_import::save_categories(far_books, sheet);
+                QCOMPARE(first.added, 2);
+                QCOMPARE(first.rows_done, (std::vector<int>{0, 3}));
+                QCOMPARE(excel_import::save_categories(far_books, sheet).added, 0);
+            }
+            if (path == "accounts imported") {
+                static int imported = 0;
+                ++imported;
+                excel_import::Rows sheet(2, QStringList());
+                for (int i = 0; i < 3; ++i) {
+                    QStringList cells(14);
+                    cells[0] = QString("Imported Party %1 %2").arg(imported).arg(i);
+                    cells[7] = "Byadgi";
+                    cells[12] = "Sundry Debtors";
+                    sheet.push_back(cells);
+                }
+                sheet.push_back(sheet.back());
+                const excel_import::SaveResult first = excel_import::save_workbook_accounts(far_books, sheet);
+                QVERIFY2(!first.refused(), qPrintable(first.errors.join("; ")));
+                QCOMPARE(first.added, 3);
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm LIKE ?",
+                                     {fid, QString("Imported Party %1 %").arg(imported)}),
+                         qint64(3));
+                const excel_import::SaveResult again = excel_import::save_workbook_accounts(far_books, sheet);
+                QCOMPARE(again.added, 0);
+                QCOMPARE(again.skipped, 4);
+            }
+            if (path == "day book imported") {
+                static int imported = 0;
+                const QString particulars = QString("Day book %1").arg(++imported);
+                const excel_import::Rows sheet{{"DBP", "", "", particulars, "10", "", "10-06-2017", ""},
+                                               {"DBP", "", "", particulars, "", "15", "10-06-2017", ""},
+                                               {"DBP", "7", "", particulars, "25", "", "10-06-2017", "C"},
+                                               {"DBB", "7", "", particulars, "", "25", "10-06-2017", "D"},
+                                               {"DBP", "8", "", particulars, "5", "", "11-06-2017", "C"},
+                                               {"DBB", "8", "", particulars, "", "5", "11-06-2017", "D"}};
+                const excel_import::SaveResult r = excel_import::save_day_book(far_books, sheet, {0, 5});
+                QVERIFY2(!r.refused(), qPrintable(r.errors.join("; ")));
+                QCOMPARE(r.written, 6);
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM cash_book WHERE prt = ?", {particulars}), qint64(6));
+                QCOMPARE(rows_of_sql("SELECT count(DISTINCT q_id) FROM cash_book WHERE prt = ?", {particulars}), qint64(2));
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM cash_book c JOIN qntr_master q ON q.id = c.q_id WHERE c.prt = ?",
+                                     {particulars}),
+                         qint64(4));
+            }
+            if (path == "statement imported") {
+                static int imported = 0;
+                const QString particulars = QString("Hamali paid %1").arg(++imported);
+                const excel_import::Rows sheet{{"Date", "", "", "Particulars", "", "Debit"},
+                                               {"10-06-2017", "", "", particulars, "", "75"},
+                                               {"11-06-2017", "", "", particulars, "", "80"}};
+                const excel_import::SaveResult r = excel_import::save_account_statement(far_books, sheet);
+                QVERIFY2(!r.refused(), qPrintable(r.errors.join("; ")));
+                QCOMPARE(r.written, 2);
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM cash_book WHERE prt = ? AND entr_tp = 1", {particulars}), qint64(2));
             }
             if (path == "rates copied") {
                 static int copied = 0;
