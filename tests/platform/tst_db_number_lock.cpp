@@ -14,6 +14,8 @@
 #include "engine/masters/mdl_tds_rates.h"
 #include "engine/masters/mdl_unused_accounts.h"
 #include "engine/books/payments/mdl_cheque_issue.h"
+#include "engine/books/stock/mdl_production.h"
+#include "engine/common/mdl_next_numbers.h"
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
@@ -312,6 +314,8 @@ private slots:
         QTest::newRow("the Excel import's accounts saved, then the same sheet again") << "accounts imported";
         QTest::newRow("the Excel import's day book saved: cash rows and a voucher") << "day book imported";
         QTest::newRow("the Excel import's account statement saved as cash rows") << "statement imported";
+        QTest::newRow("voucher ids taken within a save, their rows sent with its lock") << "voucher ids within";
+        QTest::newRow("a challan's next number shown") << "number shown";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -1211,6 +1215,29 @@ private slots:
                 QVERIFY2(!r.refused(), qPrintable(r.errors.join("; ")));
                 QCOMPARE(r.written, 2);
                 QCOMPARE(rows_of_sql("SELECT count(*) FROM cash_book WHERE prt = ? AND entr_tp = 1", {particulars}), qint64(2));
+            }
+            if (path == "voucher ids within") {
+                const auto within_a_save = [&](size_t count) {
+                    return db::run_save(on, [&] {
+                        db::Transaction tx(on);
+                        tx.lock("cash_book", fid);
+                        const std::vector<qint64> ids =
+                            count == 1 ? std::vector<qint64>{new_voucher_id_on(on, day)} : new_voucher_ids_on(on, day, count);
+                        tx.commit();
+                        return ids;
+                    });
+                };
+                const std::vector<qint64> one = within_a_save(1), three = within_a_save(3);
+                QCOMPARE(one.size(), size_t(1));
+                QCOMPARE(three.size(), size_t(3));
+                QVERIFY(one[0] < three[0] && three[0] < three[1] && three[1] < three[2]);
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM qntr_master WHERE id IN (?, ?, ?, ?) AND tr_dt = ?",
+                                     {one[0], three[0], three[1], three[2], day}),
+                         qint64(4));
+            }
+            if (path == "number shown") {
+                const qint64 next = next_challan_number(on, fid);
+                QCOMPARE(next, rows_of_sql("SELECT COALESCE(MAX(dc_no), 0) + 1 FROM prcs_master WHERE fid = ?", {fid}));
             }
             if (path == "rates copied") {
                 static int copied = 0;
