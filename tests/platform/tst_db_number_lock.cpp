@@ -15,6 +15,7 @@
 #include "engine/masters/mdl_unused_accounts.h"
 #include "engine/books/payments/mdl_cheque_issue.h"
 #include "engine/books/stock/mdl_production.h"
+#include "engine/returns/mdl_tax_computation.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
@@ -316,6 +317,8 @@ private slots:
         QTest::newRow("the Excel import's account statement saved as cash rows") << "statement imported";
         QTest::newRow("voucher ids taken within a save, their rows sent with its lock") << "voucher ids within";
         QTest::newRow("a challan's next number shown") << "number shown";
+        QTest::newRow("the tax computation's account added when missing") << "tax accounts";
+        QTest::newRow("a production challan saved under the next number, then saved again") << "production challan";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -349,6 +352,13 @@ private slots:
             seed::account("Day Book Bank", 3, 1, "", {{"fax", "DBB"}});
         }
         if (path == "statement imported") seed::account("Hamali Account", 3, 24);
+        if (path == "production challan") {
+            for (const QString& item : {QString("Chilli Whole"), QString("Chilli Powder")}) {
+                c().insert_row("item_master", {{"it_nm", item}});
+                seed::account(item_account_name(item), 3, 24);
+            }
+            seed::account(kProductionAccount, 3, 24);
+        }
         if (path == "discounts") {
             tb_details::ensure_discount_account(session_books());
             seed::account("Loose Account");
@@ -1238,6 +1248,34 @@ private slots:
             if (path == "number shown") {
                 const qint64 next = next_challan_number(on, fid);
                 QCOMPARE(next, rows_of_sql("SELECT COALESCE(MAX(dc_no), 0) + 1 FROM prcs_master WHERE fid = ?", {fid}));
+            }
+            if (path == "tax accounts") {
+                c().exec("DELETE FROM head_master WHERE fid = ? AND hd_nm = ?", {fid, QString("Input IGST")});
+                const std::vector<TaxComputationRow> rows = compute_tax_computation(far_books, day);
+                QCOMPARE(rows.size(), size_t(7));
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm = ?", {fid, QString("Input IGST")}),
+                         qint64(1));
+                QCOMPARE(compute_tax_computation(far_books, day).size(), size_t(7));
+            }
+            if (path == "production challan") {
+                ProductionChallan ch;
+                ch.date = day;
+                ch.sent_item = "Chilli Whole";
+                ch.qty_sent = 100;
+                ch.value = Money(500000);
+                ch.received_item = "Chilli Powder";
+                ch.qty_rcd = 95;
+                const ChallanSaved first = save_challan(far_books, ch, true);
+                QCOMPARE(int(first.check), int(ChallanCheck::ok));
+                QVERIFY(first.q_id > 0);
+                ch.dc_no = first.dc_no;
+                ch.value = Money(600000);
+                const ChallanSaved again = save_challan(far_books, ch, false);
+                QCOMPARE(again.dc_no, first.dc_no);
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM prcs_master WHERE fid = ? AND dc_no = ?", {fid, first.dc_no}), qint64(1));
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM cash_book WHERE production_dc_no = ? AND q_id = ?", {first.dc_no, again.q_id}),
+                         qint64(4));
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM cash_book WHERE production_dc_no = ?", {first.dc_no}), qint64(4));
             }
             if (path == "rates copied") {
                 static int copied = 0;
