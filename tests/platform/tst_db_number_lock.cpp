@@ -3,7 +3,20 @@
 #include "engine/app/mdl_outlet_sales.h"
 #include "engine/admin/mdl_carry_forward.h"
 #include "engine/admin/mdl_default_rates.h"
+#include "engine/admin/mdl_copy_parties.h"
+#include "engine/admin/mdl_firm_seeding.h"
+#include "engine/admin/mdl_quick_account.h"
+#include "engine/masters/mdl_account_merge.h"
+#include "engine/masters/mdl_items.h"
+#include "engine/masters/mdl_party_account.h"
+#include "engine/masters/mdl_party_details.h"
+#include "engine/masters/mdl_rates.h"
+#include "engine/masters/mdl_tds_rates.h"
+#include "engine/masters/mdl_unused_accounts.h"
 #include "engine/books/payments/mdl_cheque_issue.h"
+#include "engine/books/stock/mdl_production.h"
+#include "engine/returns/mdl_tax_computation.h"
+#include "engine/common/mdl_next_numbers.h"
 #include "engine/books/payments/mdl_payment_lists.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
 #include "engine/books/final_accounts/mdl_trial_balance_details.h"
@@ -295,6 +308,29 @@ private slots:
         QTest::newRow("a padatal's lot, refill groups and the padatal deleted") << "padatal deleted";
         QTest::newRow("a posted purchase bill cancelled from the day's list") << "list bill cancelled";
         QTest::newRow("every firm's lots marked bought by their bags") << "buy flags";
+        QTest::newRow("a party account added, then the same party refused") << "party added";
+        QTest::newRow("a party's details saved") << "party details";
+        QTest::newRow("an account added from the quick account form, then the same refused") << "quick account";
+        QTest::newRow("two accounts merged, the journal's rows moved") << "accounts merged";
+        QTest::newRow("unused accounts removed, a used one kept") << "unused removed";
+        QTest::newRow("parties copied from another firm, a party listed twice added once") << "parties copied";
+        QTest::newRow("an item added with its account, then the same name refused") << "item added";
+        QTest::newRow("a GST item added with its account, then its fields saved") << "gst item";
+        QTest::newRow("an item renamed with its account") << "item renamed";
+        QTest::newRow("an item deleted, an item in use kept") << "item deleted";
+        QTest::newRow("two items merged in the firm's rows and journal") << "items merged";
+        QTest::newRow("an item's opening stock saved") << "opening stock";
+        QTest::newRow("the TDS rates saved") << "tds rates";
+        QTest::newRow("the market rates of an item saved, then of a new item") << "market rates";
+        QTest::newRow("an item's latest rates copied to a date") << "rates copied";
+        QTest::newRow("the Excel import's categories saved, then the same sheet again") << "categories imported";
+        QTest::newRow("the Excel import's accounts saved, then the same sheet again") << "accounts imported";
+        QTest::newRow("the Excel import's day book saved: cash rows and a voucher") << "day book imported";
+        QTest::newRow("the Excel import's account statement saved as cash rows") << "statement imported";
+        QTest::newRow("voucher ids taken within a save, their rows sent with its lock") << "voucher ids within";
+        QTest::newRow("a challan's next number shown") << "number shown";
+        QTest::newRow("the tax computation's account added when missing") << "tax accounts";
+        QTest::newRow("a production challan saved under the next number, then saved again") << "production challan";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -322,6 +358,19 @@ private slots:
                                   ? c().insert("INSERT INTO item_master (it_nm, uom, vat) VALUES ('Chilli', 'Kg', ?)",
                                                {Money(5)}, "it_id")
                                   : 0;
+        if (path == "quick account") add_standard_account_groups(c());
+        if (path == "day book imported") {
+            seed::account("Day Book Party", 1, 21, "Byadgi", {{"fax", "DBP"}});
+            seed::account("Day Book Bank", 3, 1, "", {{"fax", "DBB"}});
+        }
+        if (path == "statement imported") seed::account("Hamali Account", 3, 24);
+        if (path == "production challan") {
+            for (const QString& item : {QString("Chilli Whole"), QString("Chilli Powder")}) {
+                c().insert_row("item_master", {{"it_nm", item}});
+                seed::account(item_account_name(item), 3, 24);
+            }
+            seed::account(kProductionAccount, 3, 24);
+        }
         if (path == "discounts") {
             tb_details::ensure_discount_account(session_books());
             seed::account("Loose Account");
@@ -1073,6 +1122,299 @@ private slots:
             if (path == "deleted") {
                 const posting::Result r = voucher(c());
                 journal::delete_entry_or_voucher(session_books().on(on), r.sr_nos.front());
+            }
+            const auto rows_of_sql = [&](const QString& sql, const db::Params& params) {
+                return c().scalar(sql, params).toLongLong();
+            };
+            const Books far_books = session_books().on(on);
+            if (path == "party added") {
+                static int added = 0;
+                NewParty p;
+                p.name = QString("Suresh Traders %1").arg(++added);
+                p.place = "Byadgi";
+                p.gr_id = 22;
+                const PartyInsertOutcome got = insert_party(far_books, p);
+                QCOMPARE(int(got.result), int(PartyInsertResult::saved));
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM head_master WHERE fid = ? AND hd_id = ? AND hd_nm = ?",
+                                     {fid, got.hd_id, p.name}),
+                         qint64(1));
+                QCOMPARE(int(insert_party(far_books, p).result), int(PartyInsertResult::duplicate_party));
+            }
+            if (path == "party details") {
+                static int saved = 0;
+                std::optional<PartyDetails> d = load_party_details(session_books(), party);
+                QVERIFY(d);
+                d->add1 = QString("Market Yard %1").arg(++saved);
+                QCOMPARE(int(save_party_details(far_books, *d, 22)), int(PartyDetailsSave::saved));
+                QCOMPARE(c().scalar("SELECT add1 FROM head_master WHERE hd_id = ?", {party}).toString(), d->add1);
+            }
+            if (path == "quick account") {
+                static int typed = 0;
+                const QString name = QString("Rent %1").arg(++typed);
+                qint64 id = 0;
+                QCOMPARE(create_other_account(far_books, name, "Byadgi", "Others", &id), QuickAccountResult::created);
+                QCOMPARE(c().scalar("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {id, fid}).toString(), name);
+                QCOMPARE(create_other_account(far_books, name, "Byadgi", "Others"), QuickAccountResult::duplicate);
+            }
+            if (path == "accounts merged") {
+                static int merged = 0;
+                ++merged;
+                const qint64 from = seed::account(QString("Merged From %1").arg(merged));
+                const qint64 into = seed::account(QString("Merged Into %1").arg(merged));
+                seed::voucher(day, 0, {{from, Money(80000)}, {cash, Money(-80000)}});
+                QCOMPARE(int(merge_accounts(far_books, from, into, 0)), int(AccountMergeResult::merged));
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM cash_book WHERE hd_id = ?", {into}), qint64(1));
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM head_master WHERE hd_id = ?", {from}), qint64(0));
+            }
+            if (path == "unused removed") {
+                static int unused = 0;
+                ++unused;
+                const qint64 idle = seed::account(QString("Never Used %1").arg(unused));
+                const qint64 used = seed::account(QString("Used Once %1").arg(unused));
+                seed::voucher(day, 0, {{used, Money(80000)}, {cash, Money(-80000)}});
+                QCOMPARE(delete_unused_accounts(far_books, {idle, used}), 1);
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM head_master WHERE hd_id IN (?, ?)", {idle, used}), qint64(1));
+            }
+            if (path == "parties copied") {
+                static int copied = 0;
+                ++copied;
+                std::vector<QStringList> grid;
+                for (int i = 0; i < 2; ++i) {
+                    QStringList cells(kPartyGridColumns);
+                    cells[1] = QString("Copied Party %1-%2").arg(copied).arg(i);
+                    cells[2] = "Byadgi";
+                    cells[4] = "1";
+                    cells[6] = "22";
+                    cells[23] = "0";
+                    cells[24] = "0";
+                    grid.push_back(cells);
+                }
+                grid.push_back(grid.front());
+                QCOMPARE(copy_party_accounts(far_books, grid), (std::vector<bool>{false, false, true}));
+                QCOMPARE(copy_party_accounts(far_books, grid), (std::vector<bool>{true, true, true}));
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm LIKE ?",
+                                     {fid, QString("Copied Party %1-%").arg(copied)}),
+                         qint64(2));
+            }
+            const auto item_accounts = [&](const QString& item) {
+                return rows_of_sql("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm = ?", {fid, item_account_name(item)});
+            };
+            if (path == "item added") {
+                static int added = 0;
+                const QString name = QString("Jeera %1").arg(++added);
+                const std::optional<qint64> id = add_item(far_books, name, Money(5), false);
+                QVERIFY(id);
+                QCOMPARE(item_id_of(session_books(), name), *id);
+                QCOMPARE(item_accounts(name), qint64(1));
+                QVERIFY(!add_item(far_books, name, Money(5), false));
+            }
+            if (path == "gst item") {
+                static int added = 0;
+                GstItemFields f;
+                f.name = QString("Turmeric %1").arg(++added);
+                f.typ = "Goods";
+                f.uom = "Kg";
+                f.hsn = "0910";
+                f.igst = Money(5);
+                const std::optional<qint64> id = create_gst_item(far_books, f);
+                QVERIFY(id);
+                QCOMPARE(item_accounts(f.name), qint64(1));
+                f.hsn = "0911";
+                QVERIFY(update_gst_item(far_books, *id, f));
+                QCOMPARE(c().scalar("SELECT hsn FROM item_master WHERE it_id = ?", {*id}).toString(), f.hsn);
+            }
+            if (path == "item renamed") {
+                static int renamed = 0;
+                ++renamed;
+                const QString before = QString("Ajwain %1").arg(renamed), after = QString("Ajwain Seed %1").arg(renamed);
+                const std::optional<qint64> id = add_item(session_books(), before, Money(5), false);
+                QVERIFY(id);
+                QVERIFY(rename_item(far_books, *id, after, std::nullopt));
+                QCOMPARE(item_name_of(session_books(), *id), std::optional<QString>(after));
+                QCOMPARE(item_accounts(after), qint64(1));
+                QCOMPARE(item_accounts(before), qint64(0));
+            }
+            if (path == "item deleted") {
+                static int deleted = 0;
+                ++deleted;
+                const std::optional<qint64> in_use = add_item(session_books(), QString("Mustard Seed %1").arg(deleted), Money(5), false);
+                QVERIFY(in_use);
+                seed::lot(party, day, *in_use, 9, Money(1000), 2);
+                const std::optional<qint64> id = add_item(session_books(), QString("Mustard %1").arg(deleted), Money(5), false);
+                QVERIFY(id);
+                QCOMPARE(int(delete_item(far_books, *id)), int(DeleteItemResult::deleted));
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM item_master WHERE it_id = ?", {*id}), qint64(0));
+                QCOMPARE(int(delete_item(far_books, *in_use)), int(DeleteItemResult::in_use));
+            }
+            if (path == "items merged") {
+                static int merged = 0;
+                ++merged;
+                const QString from = QString("Fennel %1").arg(merged), into = QString("Fennel Seed %1").arg(merged);
+                QVERIFY(add_item(session_books(), from, Money(5), false));
+                QVERIFY(add_item(session_books(), into, Money(5), false));
+                const qint64 from_head = head_id_by_name(session_books(), item_account_name(from));
+                const qint64 into_head = head_id_by_name(session_books(), item_account_name(into));
+                seed::voucher(day, 0, {{from_head, Money(80000)}, {cash, Money(-80000)}});
+                QCOMPARE(int(merge_items(far_books, from, into)), int(MergeResult::merged));
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM cash_book WHERE hd_id = ?", {into_head}), qint64(1));
+            }
+            if (path == "opening stock") {
+                save_opening_stock(far_books, 1, {2.0, 100.0});
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM op_stk_master WHERE fid = ? AND it_id = 1", {fid}), qint64(1));
+            }
+            if (path == "tds rates") {
+                static int saved = 0;
+                TdsRates rates{};
+                rates[0] = Money(++saved);
+                save_tds_rates(far_books, rates);
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM tds_rates", {}), qint64(1));
+            }
+            const auto rates_of = [&](const QString& commodity, const QDate& date) {
+                MarketRatesEntry e;
+                e.commodity = commodity;
+                e.date = date;
+                e.yr = date.year();
+                e.rates = default_market_rates();
+                return e;
+            };
+            const auto rate_rows = [&](qint64 it_id, const QDate& date) {
+                return rows_of_sql("SELECT count(*) FROM rate_master WHERE fid = ? AND it_id = ? AND tr_dt = ?", {fid, it_id, date});
+            };
+            if (path == "market rates") {
+                static int saved = 0;
+                const QDate date = day.addDays(++saved);
+                const QString item = QString("Coriander %1").arg(saved);
+                const std::optional<qint64> it_id = add_item(session_books(), item, Money(5), false);
+                QVERIFY(it_id);
+                const MarketRatesSaved kept = save_market_rates(far_books, rates_of(item, date));
+                QCOMPARE(kept.it_id, *it_id);
+                QVERIFY(!kept.item_created);
+                QCOMPARE(rate_rows(*it_id, date), qint64(1));
+                const MarketRatesSaved added = save_market_rates(far_books, rates_of(QString("Cumin %1").arg(saved), date));
+                QVERIFY(added.item_created);
+                QCOMPARE(rate_rows(added.it_id, date), qint64(1));
+            }
+            if (path == "categories imported") {
+                static int imported = 0;
+                ++imported;
+                const excel_import::Rows sheet{{QString("Spices %1").arg(imported)},
+                                               {QString("spices %1").arg(imported)},
+                                               {""},
+                                               {QString("Grains %1").arg(imported)}};
+                const excel_import::SaveResult first = excel_import::save_categories(far_books, sheet);
+                QCOMPARE(first.added, 2);
+                QCOMPARE(first.rows_done, (std::vector<int>{0, 3}));
+                QCOMPARE(excel_import::save_categories(far_books, sheet).added, 0);
+            }
+            if (path == "accounts imported") {
+                static int imported = 0;
+                ++imported;
+                excel_import::Rows sheet(2, QStringList());
+                for (int i = 0; i < 3; ++i) {
+                    QStringList cells(14);
+                    cells[0] = QString("Imported Party %1 %2").arg(imported).arg(i);
+                    cells[7] = "Byadgi";
+                    cells[12] = "Sundry Debtors";
+                    sheet.push_back(cells);
+                }
+                sheet.push_back(sheet.back());
+                const excel_import::SaveResult first = excel_import::save_workbook_accounts(far_books, sheet);
+                QVERIFY2(!first.refused(), qPrintable(first.errors.join("; ")));
+                QCOMPARE(first.added, 3);
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm LIKE ?",
+                                     {fid, QString("Imported Party %1 %").arg(imported)}),
+                         qint64(3));
+                const excel_import::SaveResult again = excel_import::save_workbook_accounts(far_books, sheet);
+                QCOMPARE(again.added, 0);
+                QCOMPARE(again.skipped, 4);
+            }
+            if (path == "day book imported") {
+                static int imported = 0;
+                const QString particulars = QString("Day book %1").arg(++imported);
+                const excel_import::Rows sheet{{"DBP", "", "", particulars, "10", "", "10-06-2017", ""},
+                                               {"DBP", "", "", particulars, "", "15", "10-06-2017", ""},
+                                               {"DBP", "7", "", particulars, "25", "", "10-06-2017", "C"},
+                                               {"DBB", "7", "", particulars, "", "25", "10-06-2017", "D"},
+                                               {"DBP", "8", "", particulars, "5", "", "11-06-2017", "C"},
+                                               {"DBB", "8", "", particulars, "", "5", "11-06-2017", "D"}};
+                const excel_import::SaveResult r = excel_import::save_day_book(far_books, sheet, {0, 5});
+                QVERIFY2(!r.refused(), qPrintable(r.errors.join("; ")));
+                QCOMPARE(r.written, 6);
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM cash_book WHERE prt = ?", {particulars}), qint64(6));
+                QCOMPARE(rows_of_sql("SELECT count(DISTINCT q_id) FROM cash_book WHERE prt = ?", {particulars}), qint64(2));
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM cash_book c JOIN qntr_master q ON q.id = c.q_id WHERE c.prt = ?",
+                                     {particulars}),
+                         qint64(4));
+            }
+            if (path == "statement imported") {
+                static int imported = 0;
+                const QString particulars = QString("Hamali paid %1").arg(++imported);
+                const excel_import::Rows sheet{{"Date", "", "", "Particulars", "", "Debit"},
+                                               {"10-06-2017", "", "", particulars, "", "75"},
+                                               {"11-06-2017", "", "", particulars, "", "80"}};
+                const excel_import::SaveResult r = excel_import::save_account_statement(far_books, sheet);
+                QVERIFY2(!r.refused(), qPrintable(r.errors.join("; ")));
+                QCOMPARE(r.written, 2);
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM cash_book WHERE prt = ? AND entr_tp = 1", {particulars}), qint64(2));
+            }
+            if (path == "voucher ids within") {
+                const auto within_a_save = [&](size_t count) {
+                    return db::run_save(on, [&] {
+                        db::Transaction tx(on);
+                        tx.lock("cash_book", fid);
+                        const std::vector<qint64> ids =
+                            count == 1 ? std::vector<qint64>{new_voucher_id_on(on, day)} : new_voucher_ids_on(on, day, count);
+                        tx.commit();
+                        return ids;
+                    });
+                };
+                const std::vector<qint64> one = within_a_save(1), three = within_a_save(3);
+                QCOMPARE(one.size(), size_t(1));
+                QCOMPARE(three.size(), size_t(3));
+                QVERIFY(one[0] < three[0] && three[0] < three[1] && three[1] < three[2]);
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM qntr_master WHERE id IN (?, ?, ?, ?) AND tr_dt = ?",
+                                     {one[0], three[0], three[1], three[2], day}),
+                         qint64(4));
+            }
+            if (path == "number shown") {
+                const qint64 next = next_challan_number(on, fid);
+                QCOMPARE(next, rows_of_sql("SELECT COALESCE(MAX(dc_no), 0) + 1 FROM prcs_master WHERE fid = ?", {fid}));
+            }
+            if (path == "tax accounts") {
+                c().exec("DELETE FROM head_master WHERE fid = ? AND hd_nm = ?", {fid, QString("Input IGST")});
+                const std::vector<TaxComputationRow> rows = compute_tax_computation(far_books, day);
+                QCOMPARE(rows.size(), size_t(7));
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm = ?", {fid, QString("Input IGST")}),
+                         qint64(1));
+                QCOMPARE(compute_tax_computation(far_books, day).size(), size_t(7));
+            }
+            if (path == "production challan") {
+                ProductionChallan ch;
+                ch.date = day;
+                ch.sent_item = "Chilli Whole";
+                ch.qty_sent = 100;
+                ch.value = Money(500000);
+                ch.received_item = "Chilli Powder";
+                ch.qty_rcd = 95;
+                const ChallanSaved first = save_challan(far_books, ch, true);
+                QCOMPARE(int(first.check), int(ChallanCheck::ok));
+                QVERIFY(first.q_id > 0);
+                ch.dc_no = first.dc_no;
+                ch.value = Money(600000);
+                const ChallanSaved again = save_challan(far_books, ch, false);
+                QCOMPARE(again.dc_no, first.dc_no);
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM prcs_master WHERE fid = ? AND dc_no = ?", {fid, first.dc_no}), qint64(1));
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM cash_book WHERE production_dc_no = ? AND q_id = ?", {first.dc_no, again.q_id}),
+                         qint64(4));
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM cash_book WHERE production_dc_no = ?", {first.dc_no}), qint64(4));
+            }
+            if (path == "rates copied") {
+                static int copied = 0;
+                const QDate date = day.addDays(100 + 2 * ++copied);
+                const QString item = QString("Fenugreek %1").arg(copied);
+                const qint64 it_id = save_market_rates(session_books(), rates_of(item, date)).it_id;
+                copy_latest_rates_to_date(far_books, it_id, date.addDays(1));
+                QCOMPARE(rate_rows(it_id, date.addDays(1)), qint64(1));
             }
         };
         // 40 ms each way: a writer of one batch still lasts the dozen looks the check below

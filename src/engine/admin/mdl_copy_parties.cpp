@@ -2,7 +2,9 @@
 #include "engine/common/firms/firms.h"
 #include "engine/common/heads/heads.h"
 #include "engine/platform/db.h"
+#include "engine/platform/sql_marks.h"
 #include "engine/common/mdl_groups.h"
+#include "engine/masters/mdl_new_keys.h"
 #include <QSet>
 #include <cmath>
 
@@ -68,16 +70,16 @@ std::vector<bool> copy_party_accounts(const Books& b, const std::vector<QStringL
 {
     const qint64 target_fid = b.fid;
     const QStringList& cols = party_grid_columns();
-    std::vector<bool> present(rows.size(), false);
+    // Each account goes in unless the firm has one of its name and place by then (an
+    // earlier row of the grid included), as the server finds it under the firm's lock:
+    // nothing is read first, so the lock goes with the rows and COMMIT in one batch
+    // (db::run_save), and what each row found is told once committed.
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"head_master"});
-    for (size_t i = 0; i < rows.size(); ++i) {
-        QStringList cells = rows[i];
+    std::vector<QString> inserts;
+    std::vector<db::Params> values;
+    for (const QStringList& row : rows) {
+        QStringList cells = row;
         while (cells.size() < kPartyGridColumns) cells << QString();
-        if (heads::exists_named_at(c, target_fid, stored_text(cells[kName]), stored_text(cells[kPlace]))) {
-            present[i] = true;
-            continue;
-        }
         std::vector<std::pair<QString, db::Param>> v{{"fid", target_fid}};
         for (int col = 1; col < kPartyGridColumns; ++col) {
             const QString& name = cols[col];
@@ -88,8 +90,31 @@ std::vector<bool> copy_party_accounts(const Books& b, const std::vector<QStringL
             if (numeric_columns().contains(name)) v.emplace_back(name, cell_number(cells[col]));
             else v.emplace_back(name, stored_text(cells[col]));
         }
-        heads::add(c, v);
+        // A text too long for its column is refused before anything is written, as the row's
+        // insert of its own would refuse it.
+        new_keys::check_lengths(c, "head_master", v);
+        QStringList names;
+        db::Params params;
+        for (auto& [name, value] : v) {
+            names << db::checked_identifier(name);
+            params.push_back(std::move(value));
+        }
+        inserts.push_back("INSERT INTO head_master (" + names.join(", ") + ") SELECT " + db::marks(size_t(names.size())) +
+                          " WHERE NOT EXISTS (SELECT 1 FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ?)");
+        params.push_back(target_fid);
+        params.push_back(stored_text(cells[kName]));
+        params.push_back(stored_text(cells[kPlace]));
+        values.push_back(std::move(params));
     }
-    tx.commit();
+    std::vector<db::Changed> added = db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("head_master", target_fid);
+        std::vector<db::Changed> out;
+        for (size_t i = 0; i < inserts.size(); ++i) out.push_back(c.exec(heads::sql(inserts[i]), values[i]));
+        tx.commit();
+        return out;
+    });
+    std::vector<bool> present(rows.size(), false);
+    for (size_t i = 0; i < added.size(); ++i) present[i] = qint64(added[i]) == 0;
     return present;
 }

@@ -48,6 +48,9 @@ qint64 next_number_on(db::Connection& c, qint64 fid, const QString& table, const
                       NumberRows rows, const QString& vochtype)
 {
     const auto [sql, params] = largest_number_read(fid, table, column, rows, vochtype);
+    // Outside a transaction the number is only shown (a form's proposed number): the save
+    // that stores a number reads it again under its own lock, so no lock is taken for it.
+    if (c.transaction().transaction_depth() == 0) return after_largest(c.scalar(sql, params));
     db::Transaction tx(c, {table});
     const QVariant largest = c.scalar(sql, params);
     tx.commit();
@@ -119,8 +122,36 @@ qint64 next_number_of_vochtype(const Books& b, const QString& table, const QStri
     return firm_next(b, table, column, NumberRows::of_vochtype, vochtype);
 }
 
+namespace {
+// On a server, within a transaction that asked for its number lock: the ids read from their
+// sequence (a read, so no lock goes with it) and their qntr_master rows sent without a wait,
+// so that in a save whose lock goes with its first write (db::run_save) the lock, the rows
+// and COMMIT reach the server in one batch. Empty elsewhere.
+std::vector<qint64> voucher_ids_sent_ahead(db::Connection& c, const QDate& posting_date, size_t count)
+{
+    std::vector<qint64> ids;
+    if (c.is_sqlite() || count == 0 || !c.transaction().writers_held_off()) return ids;
+    for (const db::Row& r : c.query("SELECT nextval(pg_get_serial_sequence('qntr_master', 'id')) AS id"
+                                    " FROM generate_series(1, ?) n ORDER BY id",
+                                    {qint64(count)}))
+        ids.push_back(r.i64("id"));
+    if (ids.size() != count) throw db::Error("The database returned no voucher id.");
+    db::for_chunks(count, 500, [&](size_t from, size_t n) {
+        db::Params values;
+        for (size_t i = from; i < from + n; ++i) {
+            values.push_back(ids[i]);
+            values.push_back(posting_date);
+        }
+        c.exec(db::writes({"qntr_master"}, "INSERT INTO qntr_master (id, tr_dt) VALUES " + db::listed("(?, ?)", n)),
+               values);
+    });
+    return ids;
+}
+}
+
 qint64 new_voucher_id_on(db::Connection& c, const QDate& posting_date)
 {
+    if (const std::vector<qint64> ids = voucher_ids_sent_ahead(c, posting_date, 1); !ids.empty()) return ids.front();
     // The ids' sequence keeps them unique and growing; the id is taken as numbers are,
     // joining the save's lock (or, alone, under the database's).
     db::Transaction tx(c, {"qntr_master"});
@@ -131,6 +162,7 @@ qint64 new_voucher_id_on(db::Connection& c, const QDate& posting_date)
 
 std::vector<qint64> new_voucher_ids_on(db::Connection& c, const QDate& posting_date, size_t count)
 {
+    if (std::vector<qint64> ids = voucher_ids_sent_ahead(c, posting_date, count); !ids.empty()) return ids;
     std::vector<qint64> ids;
     ids.reserve(count);
     db::Transaction tx(c, {"qntr_master"});

@@ -27,7 +27,8 @@ enum class NumberRows {
 };
 
 // The next number on a given connection, for a given firm; sets no global value.
-// Runs in a transaction locked on the table's name, joining the caller's.
+// Within a transaction, runs in one locked on the table's name, joining the caller's;
+// outside one (a number only shown) it is a read alone, under no lock.
 qint64 next_number_on(db::Connection& c, qint64 fid, const QString& table, const QString& column,
                       NumberRows rows = NumberRows::all, const QString& vochtype = QString());
 
@@ -74,7 +75,9 @@ qint64 next_number_except_tp4(const Books& b, const QString& table, const QStrin
 qint64 next_number_of_vochtype(const Books& b, const QString& table, const QString& column, const QString& vochtype);
 
 // Adds one qntr_master row for the posting date and returns its id, read from the
-// insert itself. Ids only grow and are never reused.
+// insert itself. Ids only grow and are never reused. On a server, within a transaction that
+// asked for its number lock, the id is read from the ids' sequence first and the row sent
+// without a wait (within db::run_save, with the save's first write and its lock).
 qint64 new_voucher_id_on(db::Connection& c, const QDate& posting_date);
 // `count` such ids at once, ascending: the ids as many calls of new_voucher_id_on in a row
 // would take them, for a run that posts many vouchers.

@@ -38,35 +38,40 @@ AccountMergeResult merge_accounts(const Books& b, qint64 from_id, qint64 to_id, 
     if (to_id <= protected_up_to) return AccountMergeResult::protected_to;
     if (from_id == to_id) return AccountMergeResult::same_account;
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"head_master"});
-    const auto of_firm = [&](qint64 id) {
-        return heads::exists(c, b.fid, id);
-    };
-    if (!of_firm(from_id)) return AccountMergeResult::protected_from;
-    if (!of_firm(to_id)) return AccountMergeResult::protected_to;
-    for (const AccountColumns& t : account_columns()) {
-        // One pass over each table: every account column of a row is moved at once.
-        QStringList sets, hits;
-        db::Params params;
-        for (const QString& col : t.columns) {
-            sets << col + " = CASE WHEN " + col + " = ? THEN ? ELSE " + col + " END";
-            params.push_back(from_id);
-            params.push_back(to_id);
+    // The two accounts looked at first; the firm's lock goes with the moves, the removal and
+    // COMMIT, what was read read again under it (db::run_save).
+    return db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("head_master", b.fid);
+        const auto of_firm = [&](qint64 id) {
+            return heads::exists(c, b.fid, id);
+        };
+        if (!of_firm(from_id)) return AccountMergeResult::protected_from;
+        if (!of_firm(to_id)) return AccountMergeResult::protected_to;
+        for (const AccountColumns& t : account_columns()) {
+            // One pass over each table: every account column of a row is moved at once.
+            QStringList sets, hits;
+            db::Params params;
+            for (const QString& col : t.columns) {
+                sets << col + " = CASE WHEN " + col + " = ? THEN ? ELSE " + col + " END";
+                params.push_back(from_id);
+                params.push_back(to_id);
+            }
+            if (t.stamp_edit) {
+                sets << "edit_id = ?";
+                params.push_back(b.user_id);
+            }
+            params.push_back(b.fid);
+            for (const QString& col : t.columns) {
+                hits << col + " = ?";
+                params.push_back(from_id);
+            }
+            c.exec(db::writes({t.table}, QString("UPDATE ") + t.table + " SET " + sets.join(", ") + " WHERE fid = ? AND (" +
+                                             hits.join(" OR ") + ")"),
+                   params);
         }
-        if (t.stamp_edit) {
-            sets << "edit_id = ?";
-            params.push_back(b.user_id);
-        }
-        params.push_back(b.fid);
-        for (const QString& col : t.columns) {
-            hits << col + " = ?";
-            params.push_back(from_id);
-        }
-        c.exec(db::writes({t.table}, QString("UPDATE ") + t.table + " SET " + sets.join(", ") + " WHERE fid = ? AND (" +
-                                         hits.join(" OR ") + ")"),
-               params);
-    }
-    heads::remove(c, b.fid, from_id);
-    tx.commit();
-    return AccountMergeResult::merged;
+        heads::remove(c, b.fid, from_id);
+        tx.commit();
+        return AccountMergeResult::merged;
+    });
 }

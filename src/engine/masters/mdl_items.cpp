@@ -11,6 +11,8 @@
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/platform/schema_base.h"
 #include "engine/platform/settings.h"
+#include "engine/masters/mdl_new_keys.h"
+#include <QSet>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -24,6 +26,22 @@ const QString kItemLock = QStringLiteral("item_master");
 // An item's account: "Others", made by name.
 constexpr int kItemAccountType = 3;
 
+// Items belong to no firm: their work takes the database's lock, sent with its writes and
+// COMMIT in one batch, what `work` read before read again by the server under it
+// (db::run_save). `work` reads everything first and waits for nothing after its first
+// write; its transaction commits when it returns.
+template <typename Work>
+auto run_item_save(db::Connection& c, Work&& work) -> decltype(work())
+{
+    return db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock(kItemLock);
+        auto done = work();
+        tx.commit();
+        return done;
+    });
+}
+
 bool name_taken(db::Connection& c, const QString& name) { return item_row_by_name(c, name).has_value(); }
 
 // The firm's account of the item, added when the firm has none of that name (firm
@@ -34,19 +52,55 @@ qint64 ensure_item_account(db::Connection& c, qint64 fid, const QString& item_na
     return find_or_create_head(c, fid, item_account_name(item_name), kItemAccountType, group_ids::others);
 }
 
-// Renames the accounts named after `old_name` in every firm, since postings find an
-// item's account by the item's current name. A firm that already has an account of the
-// new name keeps both as they are: two accounts may not share a name.
-void rename_item_accounts(db::Connection& c, const QString& old_name, const QString& new_name)
+// The accounts named after `old_name` in every firm, to be renamed after `new_name`, since
+// postings find an item's account by the item's current name; read in one look, before the
+// rename writes anything. A firm that already has an account of the new name keeps both as
+// they are: two accounts may not share a name (nor do two of the old name both take it).
+std::vector<qint64> item_accounts_to_rename(const db::Connection& c, const QString& old_name, const QString& new_name)
 {
     const QString from = item_account_name(old_name);
     const QString to = item_account_name(new_name);
-    if (from == to) return;
-    for (const db::Row& r : heads::named_in_every_firm(c, from)) {
-        const qint64 hd_id = r.i64("hd_id");
-        const bool clash = heads::key_named_other(c, r.i64("fid"), to, hd_id);
-        if (!clash) heads::rename(c, hd_id, to);
+    std::vector<qint64> out;
+    if (from == to) return out;
+    QSet<qint64> renamed_in;
+    for (const db::Row& r : c.query("SELECT h.hd_id, h.fid, CASE WHEN EXISTS (SELECT 1 FROM head_master o WHERE o.fid = "
+                                    "h.fid AND o.hd_nm = ? AND o.hd_id <> h.hd_id) THEN 1 ELSE 0 END AS clash "
+                                    "FROM head_master h WHERE h.hd_nm = ? ORDER BY h.hd_id",
+                                    {to, from})) {
+        const qint64 fid = r.i64("fid");
+        if (r.i64("clash") != 0 || renamed_in.contains(fid)) continue;
+        renamed_in.insert(fid);
+        out.push_back(r.i64("hd_id"));
     }
+    return out;
+}
+
+// Adds the item `name` of the other columns `item` and the firm's account of it when the firm
+// has none; nullopt when an item of that name exists. The name, the account and
+// both keys are read first; the database's lock goes with the rows and COMMIT. The item's
+// row is checked first, so a name too long for the item is told as such, not as too long for
+// its account.
+std::optional<qint64> add_item_with_account(const Books& b, const QString& name,
+                                            std::vector<std::pair<QString, db::Param>> item)
+{
+    db::Connection& c = b.db;
+    item.insert(item.begin(), {"it_nm", name});
+    return db::run_save(c, [&]() -> std::optional<qint64> {
+        db::Transaction tx(c);
+        tx.lock(kItemLock);
+        if (name_taken(c, name)) return std::nullopt;
+        new_keys::check_lengths(c, "item_master", item);
+        const qint64 key = new_keys::one(c, "item_master", "it_id");
+        ensure_item_account(c, b.fid, name);
+        const qint64 id = new_keys::insert(c, "item_master", item, "it_id", key);
+        tx.commit();
+        return id;
+    });
+}
+
+void rename_item_accounts(db::Connection& c, const std::vector<qint64>& accounts, const QString& new_name)
+{
+    for (qint64 hd_id : accounts) heads::rename(c, hd_id, item_account_name(new_name));
 }
 
 // The kinds of records that name an item, by table; other tables go by their own name.
@@ -130,74 +184,61 @@ QStringList item_names_like(const Books& b, const QString& prefix)
 
 std::optional<qint64> add_item(const Books& b, const QString& typed_name, Money tax_rt, bool stock_in_nos)
 {
-    db::Connection& c = b.db;
-    db::Transaction tx(c, {kItemLock});
     // The name stored is the name compared: " Jeera" must not pass as a second Jeera.
     const QString name = typed_name.trimmed();
-    if (name_taken(c, name)) return std::nullopt;
-    const qint64 id = c.insert_row("item_master",
-                                   {{"it_nm", name}, {"tax_rt", tax_rt}, {"stk", stock_in_nos ? 1.0 : 0.0}},
-                                   "it_id");
-    ensure_item_account(c, b.fid, name);
-    tx.commit();
-    return id;
+    return add_item_with_account(b, name, {{"tax_rt", tax_rt}, {"stk", stock_in_nos ? 1.0 : 0.0}});
 }
 
 bool rename_item(const Books& b, qint64 it_id, const QString& new_name, std::optional<Money> tax_rt)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {kItemLock, "head_master"});
-    const auto old = c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id});
-    if (!old) return false;
     const QString name = new_name.trimmed();
-    if (tax_rt)
-        c.exec(items::sql("UPDATE item_master SET it_nm = ?, tax_rt = ? WHERE it_id = ?"), {name, *tax_rt, it_id});
-    else
-        c.exec(items::sql("UPDATE item_master SET it_nm = ? WHERE it_id = ?"), {name, it_id});
-    rename_item_accounts(c, old->text("it_nm"), name);
-    tx.commit();
-    return true;
+    return run_item_save(c, [&] {
+        const auto old = c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id});
+        if (!old) return false;
+        const std::vector<qint64> accounts = item_accounts_to_rename(c, old->text("it_nm"), name);
+        if (tax_rt)
+            c.exec(items::sql("UPDATE item_master SET it_nm = ?, tax_rt = ? WHERE it_id = ?"), {name, *tax_rt, it_id});
+        else
+            c.exec(items::sql("UPDATE item_master SET it_nm = ? WHERE it_id = ?"), {name, it_id});
+        rename_item_accounts(c, accounts, name);
+        return true;
+    });
 }
 
 std::optional<qint64> create_gst_item(const Books& b, const GstItemFields& f)
 {
-    db::Connection& c = b.db;
-    db::Transaction tx(c, {kItemLock});
     const QString name = f.name.trimmed();
-    if (name_taken(c, name)) return std::nullopt;
-    const qint64 id = c.insert_row("item_master",
-                                   {{"it_nm", name},
-                                    {"typ", f.typ},
-                                    {"uom", f.uom},
-                                    {"hsn", f.hsn},
-                                    {"sgst", f.sgst},
-                                    {"cgst", f.cgst},
-                                    {"igst", f.igst},
-                                    {"ob_qty", f.ob_qty},
-                                    {"tax_rt", Money(0)},
-                                    {"is_trading", f.is_trading},
-                                    {"category_name", f.category},
-                                    {"item_code", f.item_code}},
-                                   "it_id");
-    ensure_item_account(c, b.fid, name);
-    tx.commit();
-    return id;
+    return add_item_with_account(b, name,
+                                 {{"typ", f.typ},
+                                  {"uom", f.uom},
+                                  {"hsn", f.hsn},
+                                  {"sgst", f.sgst},
+                                  {"cgst", f.cgst},
+                                  {"igst", f.igst},
+                                  {"ob_qty", f.ob_qty},
+                                  {"tax_rt", Money(0)},
+                                  {"is_trading", f.is_trading},
+                                  {"category_name", f.category},
+                                  {"item_code", f.item_code}});
 }
 
 bool update_gst_item(const Books& b, qint64 it_id, const GstItemFields& f)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {kItemLock, "head_master"});
-    const auto old = c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id});
-    if (!old) return false;
     const QString name = f.name.trimmed();
-    c.exec(
-        items::sql("UPDATE item_master SET it_nm = ?, ob_qty = ?, category_name = ?, item_code = ?, uom = ?, typ = ?, "
+    return run_item_save(c, [&] {
+        const auto old = c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id});
+        if (!old) return false;
+        const std::vector<qint64> accounts = item_accounts_to_rename(c, old->text("it_nm"), name);
+        c.exec(items::sql(
+                   "UPDATE item_master SET it_nm = ?, ob_qty = ?, category_name = ?, item_code = ?, uom = ?, typ = ?, "
                    "hsn = ?, sgst = ?, igst = ?, cgst = ?, is_trading = ? WHERE it_id = ?"),
-        {name, f.ob_qty, f.category, f.item_code, f.uom, f.typ, f.hsn, f.sgst, f.igst, f.cgst, f.is_trading, it_id});
-    rename_item_accounts(c, old->text("it_nm"), name);
-    tx.commit();
-    return true;
+               {name, f.ob_qty, f.category, f.item_code, f.uom, f.typ, f.hsn, f.sgst, f.igst, f.cgst, f.is_trading,
+                it_id});
+        rename_item_accounts(c, accounts, name);
+        return true;
+    });
 }
 
 qint64 apply_to_all_items(const Books& b, const GstItemFields& f)
@@ -252,16 +293,16 @@ QStringList item_usage(db::Connection& c, qint64 it_id)
 DeleteItemResult delete_item(const Books& b, qint64 it_id, QStringList* usage)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {kItemLock});
-    if (!c.first("SELECT it_id FROM item_master WHERE it_id = ?", {it_id})) return DeleteItemResult::not_found;
-    const QStringList used = item_usage(c, it_id);
-    if (!used.isEmpty()) {
-        if (usage) *usage = used;
-        return DeleteItemResult::in_use;
-    }
-    c.exec(items::sql("DELETE FROM item_master WHERE it_id = ?"), {it_id});
-    tx.commit();
-    return DeleteItemResult::deleted;
+    return run_item_save(c, [&] {
+        if (!c.first("SELECT it_id FROM item_master WHERE it_id = ?", {it_id})) return DeleteItemResult::not_found;
+        const QStringList used = item_usage(c, it_id);
+        if (!used.isEmpty()) {
+            if (usage) *usage = used;
+            return DeleteItemResult::in_use;
+        }
+        c.exec(items::sql("DELETE FROM item_master WHERE it_id = ?"), {it_id});
+        return DeleteItemResult::deleted;
+    });
 }
 
 std::optional<QString> item_workbook_path(const QString& typed_name)
@@ -309,32 +350,35 @@ ImportResult import_items(const Books& b, const std::vector<QStringList>& rows)
 MergeResult merge_items(const Books& b, const QString& from_name, const QString& to_name)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"head_master"});
-    const auto id_of = [&c](const QString& name) -> qint64 {
-        const auto row = item_row_by_name(c, name);
-        return row ? row->i64("it_id") : 0;
-    };
-    const qint64 from = id_of(from_name);
-    if (from == 0) return MergeResult::from_not_found;
-    const qint64 to = id_of(to_name);
-    if (to == 0) return MergeResult::to_not_found;
-    if (from == to) return MergeResult::same_item;
-
     const qint64 fid = b.fid;
-    for (const char* table : {"daily_entry_master", "ind_wt_master", "invoice_details_master", "sales_return_master"})
-        c.exec(db::writes({table}, QStringLiteral("UPDATE %1 SET it_id = ? WHERE it_id = ? AND fid = ?").arg(table)),
-               {to, from, fid});
+    // The firm's rows move, not the items: the firm's lock. The items, the accounts and the
+    // "To" account's key are read first, then the lock goes with the account added, the
+    // moves and COMMIT, what was read read again under it (db::run_save).
+    return db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("head_master", fid);
+        const auto id_of = [&c](const QString& name) -> qint64 {
+            const auto row = item_row_by_name(c, name);
+            return row ? row->i64("it_id") : 0;
+        };
+        const qint64 from = id_of(from_name);
+        if (from == 0) return MergeResult::from_not_found;
+        const qint64 to = id_of(to_name);
+        if (to == 0) return MergeResult::to_not_found;
+        if (from == to) return MergeResult::same_item;
 
-    // The journal moves only when the "From" account exists; the "To" item then gets
-    // its account in this firm if it has none yet, as its next posting would make it.
-    const std::optional<qint64> from_head = heads::first_of_name(c, fid, item_account_name(from_name));
-    if (from_head) {
-        const qint64 to_head = ensure_item_account(c, fid, to_name);
-        if (to_head != *from_head)
-            journal::move_merged_account_rows(c, fid, *from_head, to_head);
-    }
-    tx.commit();
-    return MergeResult::merged;
+        // The journal moves only when the "From" account exists; the "To" item then gets
+        // its account in this firm if it has none yet, as its next posting would make it.
+        const std::optional<qint64> from_head = heads::first_of_name(c, fid, item_account_name(from_name));
+        const qint64 to_head = from_head ? ensure_item_account(c, fid, to_name) : 0;
+
+        for (const char* table : {"daily_entry_master", "ind_wt_master", "invoice_details_master", "sales_return_master"})
+            c.exec(db::writes({table}, QStringLiteral("UPDATE %1 SET it_id = ? WHERE it_id = ? AND fid = ?").arg(table)),
+                   {to, from, fid});
+        if (from_head && to_head != *from_head) journal::move_merged_account_rows(c, fid, *from_head, to_head);
+        tx.commit();
+        return MergeResult::merged;
+    });
 }
 
 QStringList account_states(const Books& b)
@@ -367,10 +411,15 @@ void save_opening_stock(const Books& b, qint64 it_id, const OpeningStock& stock)
 {
     const QDate date = opening_stock_date(b);
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"op_stk_master"});
-    c.exec(db::writes({"op_stk_master"}, "DELETE FROM op_stk_master WHERE tr_dt = ? AND fid = ? AND it_id = ?"),
-           {date, b.fid, it_id});
-    c.insert_row("op_stk_master",
-                 {{"tr_dt", date}, {"wt", stock.weight}, {"fid", b.fid}, {"it_id", it_id}, {"bgs", stock.bags}});
-    tx.commit();
+    // The firm's stock: the firm's lock, sent with the writes and COMMIT in one batch
+    // (db::run_save); nothing is read.
+    db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("op_stk_master", b.fid);
+        c.exec(db::writes({"op_stk_master"}, "DELETE FROM op_stk_master WHERE tr_dt = ? AND fid = ? AND it_id = ?"),
+               {date, b.fid, it_id});
+        c.insert_row("op_stk_master",
+                     {{"tr_dt", date}, {"wt", stock.weight}, {"fid", b.fid}, {"it_id", it_id}, {"bgs", stock.bags}});
+        tx.commit();
+    });
 }

@@ -3,6 +3,7 @@
 #include "engine/common/firms/firms.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_posting.h"
+#include "engine/masters/mdl_new_keys.h"
 
 namespace {
 
@@ -37,53 +38,58 @@ PartyInsertOutcome insert_party(db::Connection& c, const PartyInsertContext& ctx
     const QString kannada_place = p.kannada_place.trimmed();
     const QString buyer_code = p.buyer_code.trimmed();
 
-    db::Transaction tx(c, {"head_master"});
-    // Checked again under the lock: another workstation may have saved the same party
-    // while this one's questions were open.
-    if (party_exists(c, ctx.fid, name, place)) return {PartyInsertResult::duplicate_party, 0};
-    if (!kannada_name.isEmpty() && kannada_party_exists(c, ctx.fid, kannada_name, kannada_place))
-        return {PartyInsertResult::duplicate_kannada, 0};
+    // The firm's lock: the duplicate checks and the new account's key are read first, then
+    // the lock goes with the account's row and COMMIT, the checks read again under it
+    // (db::run_save), so another workstation that saved the same party while this one's
+    // questions were open is still found.
+    return db::run_save(c, [&]() -> PartyInsertOutcome {
+        db::Transaction tx(c);
+        tx.lock("head_master", ctx.fid);
+        if (party_exists(c, ctx.fid, name, place)) return {PartyInsertResult::duplicate_party, 0};
+        if (!kannada_name.isEmpty() && kannada_party_exists(c, ctx.fid, kannada_name, kannada_place))
+            return {PartyInsertResult::duplicate_kannada, 0};
 
-    const qint64 hd_id = c.insert_row(
-        "head_master",
-        {{"hd_nm", name},
-         {"pls", place},
-         {"fid", ctx.fid},
-         {"tin", tax_id_param(p.tin)},
-         {"gr_id", p.gr_id},
-         {"sub_gr_id", p.sub_gr_id},
-         {"pmt", p.in_payment_list ? 1 : 0},
-         {"st", proper_case(p.state.trimmed())},
-         {"add1", proper_case(p.add1.trimmed())},
-         {"add2", proper_case(p.add2.trimmed())},
-         {"ph_off", p.ph_off},
-         {"ph_res", p.ph_res},
-         {"mob", p.mobile},
-         {"fax", p.short_code},
-         {"eml", p.email},
-         {"gstn", tax_id_param(p.gstn)},
-         {"tlk", p.taluk},
-         {"cst", p.cst},
-         {"pan", p.pan.trimmed().toUpper()},
-         {"hd_knm", kannada_name},
-         {"k_pls", kannada_place},
-         {"tp", buyer_code.isEmpty() ? 1 : 2},
-         {"m_cd", text_or_null(buyer_code)},
-         {"ln_no", p.ln_no},
-         {"ln_ordr", p.ln_ordr},
-         {"prct", Money(0)},
-         {"entry_id", ctx.user_id},
-         {"country", "India"}},
-        "hd_id");
-    // The party's dealer type follows its TIN and GSTIN from the start: a new supplier
-    // is local or unregistered on today's bills, not only after the next start.
-    set_dealer_type_by_tax_ids(c, hd_id);
-    if (p.opening_balance > Money(0))
-        posting::write_opening_balance(Books{c, ctx.fid, 0, ctx.opening_date.addDays(1), QDate(), ctx.user_id}, hd_id, p.opening_balance,
-                                       p.opening_is_credit ? posting::Side::credit : posting::Side::debit,
-                                       ctx.opening_date);
-    tx.commit();
-    return {PartyInsertResult::saved, hd_id};
+        const qint64 hd_id = new_keys::insert(c,
+            "head_master",
+            {{"hd_nm", name},
+             {"pls", place},
+             {"fid", ctx.fid},
+             {"tin", tax_id_param(p.tin)},
+             {"gr_id", p.gr_id},
+             {"sub_gr_id", p.sub_gr_id},
+             {"pmt", p.in_payment_list ? 1 : 0},
+             {"st", proper_case(p.state.trimmed())},
+             {"add1", proper_case(p.add1.trimmed())},
+             {"add2", proper_case(p.add2.trimmed())},
+             {"ph_off", p.ph_off},
+             {"ph_res", p.ph_res},
+             {"mob", p.mobile},
+             {"fax", p.short_code},
+             {"eml", p.email},
+             {"gstn", tax_id_param(p.gstn)},
+             {"tlk", p.taluk},
+             {"cst", p.cst},
+             {"pan", p.pan.trimmed().toUpper()},
+             {"hd_knm", kannada_name},
+             {"k_pls", kannada_place},
+             {"tp", buyer_code.isEmpty() ? 1 : 2},
+             {"m_cd", text_or_null(buyer_code)},
+             {"ln_no", p.ln_no},
+             {"ln_ordr", p.ln_ordr},
+             {"prct", Money(0)},
+             {"entry_id", ctx.user_id},
+             {"country", "India"}},
+            "hd_id", new_keys::one(c, "head_master", "hd_id"));
+        // The party's dealer type follows its TIN and GSTIN from the start: a new supplier
+        // is local or unregistered on today's bills, not only after the next start.
+        set_dealer_type_by_tax_ids(c, hd_id);
+        if (p.opening_balance > Money(0))
+            posting::write_opening_balance(Books{c, ctx.fid, 0, ctx.opening_date.addDays(1), QDate(), ctx.user_id}, hd_id, p.opening_balance,
+                                           p.opening_is_credit ? posting::Side::credit : posting::Side::debit,
+                                           ctx.opening_date);
+        tx.commit();
+        return {PartyInsertResult::saved, hd_id};
+    });
 }
 
 PartyInsertOutcome insert_party(const Books& b, const NewParty& p) { return insert_party(b.db, party_insert_context(b), p); }

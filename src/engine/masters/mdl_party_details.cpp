@@ -86,47 +86,52 @@ bool other_account_has_name_and_place(const Books& b, qint64 hd_id, const QStrin
 PartyDetailsSave save_party_details(const Books& b, const PartyDetails& d, qint64 gr_id)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"head_master"});
-    const auto current = c.first("SELECT tp FROM head_master WHERE hd_id = ? AND fid = ?", {d.hd_id, b.fid});
-    if (!current) return PartyDetailsSave::no_account;
-    if (other_account_has_name_and_place(b, d.hd_id, d.name, d.place)) return PartyDetailsSave::duplicate_party;
-    const auto number = [](const QString& t) { return read_leading_whole_number(QString(t).remove(' ')); };
-    c.exec(
-        heads::sql(
-            "UPDATE head_master SET hd_nm = ?, tin = ?, pls = ?, pmt = ?, gr_id = ?, cst = ?, add1 = ?, add2 = ?, "
-            "st = ?, pan = ?, mob = ?, ph_off = ?, ph_res = ?, eml = ?, fax = ?, hd_knm = ?, k_pls = ?, tp = ?, "
-            "ln_no = ?, ln_ordr = ?, ifsc = ?, dlr_type = ?, ac_no = ?, gstn = ?, bnk_nm = ?, country = ?, m_cd = ?, "
-            "edit_id = ? WHERE hd_id = ? AND fid = ?"),
-        {d.name.trimmed(),
-         tax_id_param(d.tin),
-         d.place.trimmed(),
-         d.in_payment_list ? 1 : 0,
-         gr_id,
-         d.cst.trimmed(),
-         d.add1.trimmed(),
-         d.add2.trimmed(),
-         proper_case(d.state.trimmed()),
-         d.pan.trimmed(),
-         d.mobile.trimmed(),
-         d.ph_off.trimmed(),
-         d.ph_res.trimmed(),
-         d.email.trimmed(),
-         d.short_code.trimmed(),
-         d.kannada_name.trimmed(),
-         d.kannada_place.trimmed(),
-         saved_account_type(current->i64("tp"), d.buyer_code),
-         number(d.ln_no),
-         number(d.ln_ordr),
-         d.ifsc.trimmed(),
-         d.dealer_type,
-         d.ac_no.trimmed(),
-         tax_id_param(d.gstn),
-         d.bank.trimmed(),
-         d.country.trimmed(),
-         d.buyer_code.trimmed(),
-         b.user_id,
-         d.hd_id,
-         b.fid});
-    tx.commit();
-    return PartyDetailsSave::saved;
+    // The account and the name looked at first; the firm's lock goes with the update and
+    // COMMIT, what was read read again under it (db::run_save).
+    return db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("head_master", b.fid);
+        const auto current = c.first("SELECT tp FROM head_master WHERE hd_id = ? AND fid = ?", {d.hd_id, b.fid});
+        if (!current) return PartyDetailsSave::no_account;
+        if (other_account_has_name_and_place(b, d.hd_id, d.name, d.place)) return PartyDetailsSave::duplicate_party;
+        const auto number = [](const QString& t) { return read_leading_whole_number(QString(t).remove(' ')); };
+        c.exec(
+            heads::sql(
+                "UPDATE head_master SET hd_nm = ?, tin = ?, pls = ?, pmt = ?, gr_id = ?, cst = ?, add1 = ?, add2 = ?, "
+                "st = ?, pan = ?, mob = ?, ph_off = ?, ph_res = ?, eml = ?, fax = ?, hd_knm = ?, k_pls = ?, tp = ?, "
+                "ln_no = ?, ln_ordr = ?, ifsc = ?, dlr_type = ?, ac_no = ?, gstn = ?, bnk_nm = ?, country = ?, m_cd = ?, "
+                "edit_id = ? WHERE hd_id = ? AND fid = ?"),
+            {d.name.trimmed(),
+             tax_id_param(d.tin),
+             d.place.trimmed(),
+             d.in_payment_list ? 1 : 0,
+             gr_id,
+             d.cst.trimmed(),
+             d.add1.trimmed(),
+             d.add2.trimmed(),
+             proper_case(d.state.trimmed()),
+             d.pan.trimmed(),
+             d.mobile.trimmed(),
+             d.ph_off.trimmed(),
+             d.ph_res.trimmed(),
+             d.email.trimmed(),
+             d.short_code.trimmed(),
+             d.kannada_name.trimmed(),
+             d.kannada_place.trimmed(),
+             saved_account_type(current->i64("tp"), d.buyer_code),
+             number(d.ln_no),
+             number(d.ln_ordr),
+             d.ifsc.trimmed(),
+             d.dealer_type,
+             d.ac_no.trimmed(),
+             tax_id_param(d.gstn),
+             d.bank.trimmed(),
+             d.country.trimmed(),
+             d.buyer_code.trimmed(),
+             b.user_id,
+             d.hd_id,
+             b.fid});
+        tx.commit();
+        return PartyDetailsSave::saved;
+    });
 }

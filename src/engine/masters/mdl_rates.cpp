@@ -4,6 +4,7 @@
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/masters/mdl_items.h"
+#include "engine/masters/mdl_new_keys.h"
 #include "engine/platform/db.h"
 
 namespace {
@@ -78,31 +79,33 @@ bool copy_latest_row(const Books& b, const QString& table, const QStringList& co
                      bool or_defaults = false)
 {
     db::Connection& c = b.db;
-    // Two workstations loading the same date add one row between them: under the number
-    // lock, sent with the reads of the date's own row and the latest. A rate row is no
-    // document: the copy and its COMMIT go in one wait.
-    db::Transaction tx(c);
-    tx.lock(table);
-    std::optional<db::Row> own, latest;
-    ReadsTogether reads;
-    const auto [own_sql, own_params] = rate_row_read(table, b.fid, it_id, date);
-    reads.add(own_sql, own_params, [&own](db::Rows&& rows) {
-        if (!rows.empty()) own = std::move(rows.front());
-    });
-    const auto [latest_sql, latest_params] = latest_rate_row_read(table, b.fid, it_id);
-    reads.add(latest_sql, latest_params, [&latest](db::Rows&& rows) {
-        if (!rows.empty()) latest = std::move(rows.front());
-    });
-    reads.run(c);
-    if (own) {
+    // Two workstations of the firm loading the same date add one row between them: the
+    // date's own row and the latest are read first, then the firm's lock goes with the copy
+    // and COMMIT, the reads read again under it (db::run_save).
+    return db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock(table, b.fid);
+        std::optional<db::Row> own, latest;
+        ReadsTogether reads;
+        const auto [own_sql, own_params] = rate_row_read(table, b.fid, it_id, date);
+        reads.add(own_sql, own_params, [&own](db::Rows&& rows) {
+            if (!rows.empty()) own = std::move(rows.front());
+        });
+        const auto [latest_sql, latest_params] = latest_rate_row_read(table, b.fid, it_id);
+        reads.add(latest_sql, latest_params, [&latest](db::Rows&& rows) {
+            if (!rows.empty()) latest = std::move(rows.front());
+        });
+        reads.run(c);
+        if (own) {
+            tx.commit_in_one_wait();
+            return true;
+        }
+        if (latest) add_copy(c, table, *latest, columns, date);
+        else if (or_defaults) add_default_rates(c, b.fid, it_id, date);
+        else return false;
         tx.commit_in_one_wait();
         return true;
-    }
-    if (latest) add_copy(c, table, *latest, columns, date);
-    else if (or_defaults) add_default_rates(c, b.fid, it_id, date);
-    else return false;
-    tx.commit_in_one_wait();
-    return true;
+    });
 }
 
 void apply_town_row(const db::Row& r, RatesOfDate& rates)
@@ -180,28 +183,44 @@ MarketRatesSaved save_market_rates(const Books& b, const MarketRatesEntry& entry
     const QString table = entry.town ? rate_town_table(*entry.town) : QString("rate_master");
 
     db::Connection& c = b.db;
-    MarketRatesSaved saved;
-    db::Transaction tx(c, {"item_master", table});
+    // An item added, or its last bag changed, is every firm's: the database's lock; else the
+    // firm's rate rows alone change, under the firm's lock. What the save reads (the item,
+    // its group, the new item's account and keys) is read first, then the lock goes with the
+    // writes and COMMIT, the reads read again under it (db::run_save). An item gone since
+    // the lock was chosen is saved again under the database's.
+    for (bool items_change = entry.lstbag || !item_row_by_name(c, name);; items_change = true) {
+        const std::optional<MarketRatesSaved> done = db::run_save(c, [&]() -> std::optional<MarketRatesSaved> {
+            MarketRatesSaved saved;
+            db::Transaction tx(c);
+            if (items_change) tx.lock("item_master");
+            else tx.lock(table, b.fid);
+            const auto item = item_row_by_name(c, name);
+            if (!item && !items_change) return std::nullopt;
+            if (item) {
+                saved.it_id = item->i64("it_id");
+                if (entry.lstbag)
+                    c.exec(items::sql("UPDATE item_master SET lstbag = ? WHERE it_id = ?"), {*entry.lstbag, saved.it_id});
+            } else {
+                const qint64 group = entry.group_name.isEmpty() ? 0 : item_group_id_by_name(b, entry.group_name);
+                const std::vector<std::pair<QString, db::Param>> added{{"it_nm", name},
+                                                                       {"grp_id", group},
+                                                                       {"lstbag", entry.lstbag.value_or(0)},
+                                                                       {"tax_rt", entry.new_item_tax_rate}};
+                new_keys::check_lengths(c, "item_master", added);
+                const qint64 key = new_keys::one(c, "item_master", "it_id");
+                find_or_create_head(c, b.fid, item_account_name(name), 3, group_ids::others);
+                saved.it_id = new_keys::insert(c, "item_master", added, "it_id", key);
+                saved.item_created = true;
+            }
 
-    const auto item = item_row_by_name(c, name);
-    if (item) {
-        saved.it_id = item->i64("it_id");
-        if (entry.lstbag)
-            c.exec(items::sql("UPDATE item_master SET lstbag = ? WHERE it_id = ?"), {*entry.lstbag, saved.it_id});
-    } else {
-        const qint64 group = entry.group_name.isEmpty() ? 0 : item_group_id_by_name(b, entry.group_name);
-        saved.it_id =
-            c.insert(items::sql("INSERT INTO item_master (it_nm, grp_id, lstbag, tax_rt) VALUES (?, ?, ?, ?)"),
-                     {name, group, entry.lstbag.value_or(0), entry.new_item_tax_rate}, "it_id");
-        find_or_create_head(c, b.fid, item_account_name(name), 3, group_ids::others);
-        saved.item_created = true;
+            c.exec(db::writes({table}, "DELETE FROM " + table + " WHERE tr_dt = ? AND it_id = ? AND fid = ?"),
+                   {entry.date, saved.it_id, b.fid});
+            add_rate_row(c, table, b.fid, saved.it_id, entry.date, entry.yr, entry.rates);
+            tx.commit();
+            return saved;
+        });
+        if (done) return *done;
     }
-
-    c.exec(db::writes({table}, "DELETE FROM " + table + " WHERE tr_dt = ? AND it_id = ? AND fid = ?"),
-           {entry.date, saved.it_id, b.fid});
-    add_rate_row(c, table, b.fid, saved.it_id, entry.date, entry.yr, entry.rates);
-    tx.commit();
-    return saved;
 }
 
 std::optional<std::map<QString, std::optional<Money>>> last_rates_of_item(const Books& b, qint64 it_id)

@@ -33,11 +33,16 @@ void save_tds_rates(const Books& b, const TdsRates& rates)
 {
     ensure_tds_rates_table(b.db, "TDS_Rates");
     db::Connection& c = b.db;
-    // The lock keeps two copies saving together from leaving two rows.
-    db::Transaction tx(c, {"tds_rates"});
-    c.exec(db::writes({"tds_rates"}, "DELETE FROM tds_rates"));
+    // The lock keeps two copies saving together from leaving two rows. The rates are every
+    // firm's: the database's lock, sent with the writes and COMMIT in one batch
+    // (db::run_save); nothing is read.
     std::vector<std::pair<QString, db::Param>> values;
     for (int i = 0; i < 8; ++i) values.emplace_back(kColumns[i], rates[i]);
-    c.insert_row("tds_rates", values);
-    tx.commit();
+    db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("tds_rates");
+        c.exec(db::writes({"tds_rates"}, "DELETE FROM tds_rates"));
+        c.insert_row("tds_rates", values);
+        tx.commit();
+    });
 }

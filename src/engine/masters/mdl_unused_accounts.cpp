@@ -84,14 +84,19 @@ int delete_unused_accounts(const Books& b, const std::vector<qint64>& hd_ids)
 {
     if (hd_ids.empty()) return 0;
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"head_master"});
     db::Params params{b.fid};
     for (qint64 id : hd_ids) params.push_back(id);
-    // Looked at again under the lock: a posting made since the list was built keeps its account.
-    std::vector<qint64> still_unused;
-    for (const db::Row& r : c.query(unused_accounts_sql(" AND h.hd_id IN (" + db::marks(hd_ids.size()) + ")"), params))
-        still_unused.push_back(r.i64("hd_id"));
-    for (qint64 id : still_unused) heads::remove_unused(c, b.fid, id);
-    tx.commit();
-    return int(still_unused.size());
+    // Looked at again under the firm's lock: a posting made since the list was built keeps its
+    // account. The look is read first and again by the server under the lock, sent with the
+    // removals and COMMIT (db::run_save).
+    return db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("head_master", b.fid);
+        std::vector<qint64> still_unused;
+        for (const db::Row& r : c.query(unused_accounts_sql(" AND h.hd_id IN (" + db::marks(hd_ids.size()) + ")"), params))
+            still_unused.push_back(r.i64("hd_id"));
+        for (qint64 id : still_unused) heads::remove_unused(c, b.fid, id);
+        tx.commit();
+        return int(still_unused.size());
+    });
 }

@@ -37,12 +37,21 @@ std::vector<TaxComputationRow> compute_tax_computation(const Books& books, const
 {
     db::Connection& c = books.db;
     std::array<qint64, kAccounts.size()> heads{};
-    {
-        db::Transaction tx(c, {"head_master"});
+    // The firm's accounts of the computation, added when missing, under the firm's lock: they
+    // are looked for first, in one look, and the lock goes with the accounts added and COMMIT,
+    // the look read again under it (db::run_save). When the firm has them all nothing is
+    // written and no lock is taken.
+    db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("head_master", books.fid);
+        QStringList names;
+        for (const TaxAccount& a : kAccounts) names << a.name;
+        read_heads_ahead(c, books.fid, names);
+        settle_with_heads(c, books.fid);
         for (size_t i = 0; i < kAccounts.size(); ++i)
             heads[i] = head_id_by_name_or_create_in_group(books, kAccounts[i].name, group_ids::others);
         tx.commit();
-    }
+    });
 
     std::vector<TaxComputationRow> rows;
     for (size_t i = 0; i < kAccounts.size(); ++i) {

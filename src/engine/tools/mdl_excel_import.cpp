@@ -9,6 +9,7 @@
 #include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/settings.h"
+#include "engine/masters/mdl_new_keys.h"
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -88,11 +89,33 @@ public:
         postings_.push_back(std::move(p));
         return postings_.back();
     }
-    // Writes every posting (inside the caller's transaction); returns the rows written.
+    // Writes every posting (inside the caller's transaction, under the firm's lock); returns
+    // the rows written. On a server the accounts the postings name and the vouchers' ids
+    // (from their sequence, in posting order) are read first, and the postings' rows go
+    // with the save's COMMIT: nothing is waited for after the first write.
     int write(const Books& b) const
     {
-        int rows = 0;
+        db::Connection& c = b.db;
+        std::vector<qint64> accounts;
+        qint64 fresh = 0;
         for (const posting::Posting& p : postings_) {
+            for (const posting::Line& l : p.lines) accounts.push_back(l.hd_id);
+            if (p.voucher == posting::VoucherId::fresh) ++fresh;
+        }
+        read_heads_ahead(c, b.fid, {}, accounts);
+        settle_with_heads(c, b.fid);
+        const std::vector<qint64> ids = new_keys::taken(c, "qntr_master", "id", fresh);
+        size_t next_id = 0;
+        int rows = 0;
+        for (posting::Posting p : postings_) {
+            if (!c.is_sqlite()) {
+                if (p.voucher == posting::VoucherId::fresh) {
+                    const qint64 q_id = ids[next_id++];
+                    c.exec(db::writes({"qntr_master"}, "INSERT INTO qntr_master (id, tr_dt) VALUES (?, ?)"), {q_id, p.date});
+                    posting::given_voucher_sent_ahead(p, q_id);
+                }
+                p.sent_ahead = true;
+            }
             posting::post(b, p);
             rows += int(p.lines.size());
         }
@@ -104,15 +127,29 @@ private:
     QHash<qint64, size_t> voucher_at_;
 };
 
-// A new account of the firm from the column values given, with the placeholders and
-// defaults every imported account shares.
-qint64 add_imported_account(const Books& b, const Values& own)
+// The plan's postings in one transaction under the firm's lock, sent with their rows and
+// COMMIT in one batch, what they read read again under it (db::run_save).
+int write_under_firm_lock(const Books& b, const JournalPlan& plan)
+{
+    db::Connection& c = b.db;
+    return db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("cash_book", b.fid);
+        const int rows = plan.write(b);
+        tx.commit();
+        return rows;
+    });
+}
+
+// The row of a new account of the firm from the column values given, with the
+// placeholders and defaults every imported account shares.
+Values imported_account(const Books& b, const Values& own)
 {
     Values v{{"fid", b.fid}, {"tp", 1}, {"sub_gr_id", 1}, {"mob", "--"}, {"eml", "--"}, {"tlk", "--"},
              {"hd_knm", "--"}, {"k_pls", "--"}, {"ln_no", 0}, {"ln_ordr", 0},
              {"entry_id", b.user_id > 0 ? db::Param(b.user_id) : db::Param()}};
     v.insert(v.end(), own.begin(), own.end());
-    return heads::add(b.db, v);
+    return v;
 }
 
 }
@@ -135,25 +172,39 @@ QString clean_account_name(const QString& name)
 
 SaveResult save_categories(const Books& b, const Rows& grid)
 {
-    SaveResult result;
     db::Connection& c = b.db;
-    db::Transaction tx(c, {"category_master"});
-    QSet<QString> seen;
-    for (int r = 0; r < int(grid.size()); ++r) {
-        const QString name = cell_of(grid, r, 0).trimmed();
-        const QString key = name.toCaseFolded();
-        if (name.isEmpty() || seen.contains(key) ||
-            c.first("SELECT 1 FROM category_master WHERE prt = ?", {name}).has_value()) {
-            ++result.skipped;
-            continue;
+    // The categories are every firm's: the database's lock. Whether each name is stored is
+    // read first, in one wait; the lock goes with the new rows and COMMIT, the reads read
+    // again under it (db::run_save).
+    return db::run_save(c, [&] {
+        SaveResult result;
+        db::Transaction tx(c);
+        tx.lock("category_master");
+        std::vector<std::pair<QString, db::Params>> reads;
+        for (int r = 0; r < int(grid.size()); ++r) {
+            const QString name = cell_of(grid, r, 0).trimmed();
+            if (!name.isEmpty()) reads.push_back({"SELECT 1 FROM category_master WHERE prt = ?", {name}});
         }
-        seen.insert(key);
-        c.insert_row("category_master", {{"cat_id", 1}, {"prt", name}});
-        ++result.added;
-        result.rows_done.push_back(r);
-    }
-    tx.commit();
-    return result;
+        const std::vector<db::Rows> stored = c.query_together(reads);
+        size_t read = 0;
+        QSet<QString> seen;
+        for (int r = 0; r < int(grid.size()); ++r) {
+            const QString name = cell_of(grid, r, 0).trimmed();
+            const QString key = name.toCaseFolded();
+            if (name.isEmpty() || seen.contains(key) || !stored[read].empty()) {
+                if (!name.isEmpty()) ++read;
+                ++result.skipped;
+                continue;
+            }
+            ++read;
+            seen.insert(key);
+            c.insert_row("category_master", {{"cat_id", 1}, {"prt", name}});
+            ++result.added;
+            result.rows_done.push_back(r);
+        }
+        tx.commit();
+        return result;
+    });
 }
 
 SaveResult save_workbook_accounts(const Books& b, const Rows& grid)
@@ -189,34 +240,52 @@ SaveResult save_workbook_accounts(const Books& b, const Rows& grid)
 
     db::Connection& c = b.db;
     const qint64 fid = b.fid;
-    db::Transaction tx(c, {"head_master"});
-    QHash<QString, qint64> groups;
-    for (const Planned& p : planned) {
-        if (head_of_firm_named(c, fid, p.name)) {
-            ++result.skipped;
-            continue;
+    // The firm's lock: the accounts and the groups are read first (the accounts in one look),
+    // then the lock goes with the new accounts and COMMIT, what was read read again under it
+    // (db::run_save).
+    const SaveResult planned_result = result;
+    return db::run_save(c, [&] {
+        SaveResult result = planned_result;
+        db::Transaction tx(c);
+        tx.lock("head_master", fid);
+        QStringList names;
+        for (const Planned& p : planned) names << p.name;
+        read_heads_ahead(c, fid, names);
+        settle_with_heads(c, fid);
+        std::vector<const Planned*> adding;
+        QHash<QString, qint64> groups;
+        for (const Planned& p : planned) {
+            if (head_of_firm_named(c, fid, p.name)) {
+                ++result.skipped;
+                continue;
+            }
+            const QString& group = p.cells[12];
+            if (!groups.contains(group)) groups.insert(group, group_id_by_name(b, group));
+            adding.push_back(&p);
         }
-        const QStringList& x = p.cells;
-        if (!groups.contains(x[12])) groups.insert(x[12], group_id_by_name(b, x[12]));
-        const qint64 gid = groups.value(x[12]);
-        add_imported_account(b, {{"hd_nm", p.name},
-                                 {"pls", proper_case(x[7])},
-                                 {"tin", x[2]},
-                                 {"gr_id", gid >= 1 ? gid : group_ids::others},
-                                 {"pmt", 1},
-                                 {"st", proper_case(x[10])},
-                                 {"add1", proper_case((x[4] + " " + x[5]).trimmed())},
-                                 {"add2", proper_case(x[6])},
-                                 {"ph_off", x[11]},
-                                 {"ph_res", x[11]},
-                                 {"fax", x[13]},
-                                 {"cst", x[3]},
-                                 {"pan", x[1]}});
-        ++result.added;
-        result.rows_done.push_back(p.row);
-    }
-    tx.commit();
-    return result;
+        for (const Planned* added : adding) {
+            const Planned& p = *added;
+            const QStringList& x = p.cells;
+            const qint64 gid = groups.value(x[12]);
+            heads::add_unkeyed(c, imported_account(b, {{"hd_nm", p.name},
+                                     {"pls", proper_case(x[7])},
+                                     {"tin", x[2]},
+                                     {"gr_id", gid >= 1 ? gid : group_ids::others},
+                                     {"pmt", 1},
+                                     {"st", proper_case(x[10])},
+                                     {"add1", proper_case((x[4] + " " + x[5]).trimmed())},
+                                     {"add2", proper_case(x[6])},
+                                     {"ph_off", x[11]},
+                                     {"ph_res", x[11]},
+                                     {"fax", x[13]},
+                                     {"cst", x[3]},
+                                     {"pan", x[1]}}));
+            ++result.added;
+            result.rows_done.push_back(p.row);
+        }
+        tx.commit();
+        return result;
+    });
 }
 
 OpeningBalanceFile read_opening_balance_file(const QByteArray& utf8_text)
@@ -293,10 +362,10 @@ SaveResult save_opening_balance_rows(const Books& books, const Rows& grid)
     for (const Balance& b : balances) {
         qint64 hd_id = head_of_firm_named(c, fid, b.name).value_or(0);
         if (hd_id <= 0) {
-            hd_id = add_imported_account(books, {{"hd_nm", b.name}, {"pls", "--"}, {"tin", "--"},
+            hd_id = heads::add(c, imported_account(books, {{"hd_nm", b.name}, {"pls", "--"}, {"tin", "--"},
                                              {"gr_id", group_ids::others}, {"pmt", 0}, {"st", "--"},
                                              {"add1", "--"}, {"add2", "--"}, {"ph_off", "--"},
-                                             {"ph_res", "--"}, {"fax", "--"}, {"cst", "--"}, {"pan", "--"}});
+                                             {"ph_res", "--"}, {"fax", "--"}, {"cst", "--"}, {"pan", "--"}}));
             ++result.added;
         }
         if (posting::write_opening_balance(books.on(c), hd_id, b.amount, b.side, opening) > 0) ++result.written;
@@ -385,9 +454,7 @@ SaveResult save_day_book(const Books& b, const Rows& grid, const RowRange& range
         result.rows_done.clear();
         return result;
     }
-    db::Transaction tx(c, {"qntr_master", "cash_book"});
-    result.written = plan.write(b);
-    tx.commit();
+    result.written = write_under_firm_lock(b, plan);
     return result;
 }
 
@@ -420,9 +487,7 @@ SaveResult save_account_statement(const Books& b, const Rows& grid)
         result.rows_done.clear();
         return result;
     }
-    db::Transaction tx(c, {"cash_book"});
-    result.written = plan.write(b);
-    tx.commit();
+    result.written = write_under_firm_lock(b, plan);
     return result;
 }
 
