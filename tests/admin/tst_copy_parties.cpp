@@ -181,6 +181,19 @@ private slots:
         for (int r = 1; r < grid->rows(); ++r) QVERIFY(red(grid, r));
     }
 
+    void a_row_the_firm_has_is_passed_over_whatever_it_holds()
+    {
+        // A text too long for its column refuses the copy only on a row that would be added.
+        auto* f = open_form();
+        pick(f->Combo1, source);
+        pick(f->Combo2, target);
+        Grid* grid = f->MSFlexGrid1;
+        const int there = int(names(grid).indexOf("Already There")) + 1;
+        grid->set_text_matrix(there, 10, QString(400, 'x'));   // the address
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QCOMPARE(shown_messages(), QStringList({ui::app_title() + ": Details Saved Successfully"}));
+        QCOMPARE(count("SELECT count(*) FROM head_master WHERE fid = ?", {target}), 5);
+    }
     void struck_off_rows()
     {
         auto* f = open_form();

@@ -91,8 +91,16 @@ std::vector<bool> copy_party_accounts(const Books& b, const std::vector<QStringL
             else v.emplace_back(name, stored_text(cells[col]));
         }
         // A text too long for its column is refused before anything is written, as the row's
-        // insert of its own would refuse it.
-        new_keys::check_lengths(c, "head_master", v);
+        // insert of its own would refuse it; a row the firm already has is passed over
+        // whatever it holds, as it always was.
+        try {
+            new_keys::check_lengths(c, "head_master", v);
+        } catch (const db::Error&) {
+            if (!heads::exists_named_at(c, target_fid, stored_text(cells[kName]), stored_text(cells[kPlace]))) throw;
+            inserts.emplace_back();
+            values.emplace_back();
+            continue;
+        }
         QStringList names;
         db::Params params;
         for (auto& [name, value] : v) {
@@ -110,7 +118,8 @@ std::vector<bool> copy_party_accounts(const Books& b, const std::vector<QStringL
         db::Transaction tx(c);
         tx.lock("head_master", target_fid);
         std::vector<db::Changed> out;
-        for (size_t i = 0; i < inserts.size(); ++i) out.push_back(c.exec(heads::sql(inserts[i]), values[i]));
+        for (size_t i = 0; i < inserts.size(); ++i)
+            out.push_back(inserts[i].isEmpty() ? db::Changed() : c.exec(heads::sql(inserts[i]), values[i]));
         tx.commit();
         return out;
     });
