@@ -81,7 +81,7 @@ public:
     {
         values.insert(values.end(), {0, 4, "frm_GST_Purchase", QString("")});
         lots_.push_back(std::move(values));
-        if (lots_.size() >= kBatch) flush();
+        if (lots_.size() >= kLotBatch) flush();
     }
     // A GST sale bill's invoice line (tp 6, of the GST sale bill screen).
     void line(db::Params values)
@@ -114,6 +114,10 @@ public:
 
 private:
     static constexpr size_t kBatch = 20000;
+    // A server takes a lock a lot written until its transaction ends (its weights' totals
+    // are moved under it), in a lock table all its sessions share: a batch of lots is kept
+    // well inside it.
+    static constexpr size_t kLotBatch = 2000;
     db::Connection& c_;
     std::vector<db::Params> book_, lots_, lines_;
 };

@@ -220,6 +220,38 @@ private slots:
         QCOMPARE(summary.total, rs("155"));
     }
 
+    // Names of one spelling in another case sort together, by account, then bill: pages of
+    // any size, joined, are the list's rows in that order.
+    void ddl_pages_keep_names_of_one_spelling_by_account()
+    {
+        const qint64 mixed = seed::account("Kiran Agency", 1, 21, "Byadgi");
+        const qint64 upper = seed::account("KIRAN AGENCY", 1, 21, "Byadgi");
+        const qint64 lower = seed::account("kiran agency", 1, 21, "Byadgi");
+        const qint64 plural = seed::account("kiran agencies", 1, 21, "Byadgi");
+        const auto ddl = [](qint64 party, qint64 bill) {
+            seed::credit(d(4, 10), party, rs("10"), 0, {{"p_bl_no", bill}, {"ddl_tp", 1}});
+        };
+        ddl(lower, 9);
+        ddl(mixed, 5);
+        ddl(upper, 1);
+        ddl(lower, 3);
+        ddl(plural, 4);
+        ddl(mixed, 2);
+        const QStringList expected{"kiran agencies/4", "Kiran Agency/2", "Kiran Agency/5",
+                                   "KIRAN AGENCY/1",   "kiran agency/3", "kiran agency/9"};
+        const auto listed = [](const std::vector<DdlBill>& bills) {
+            QStringList out;
+            for (const DdlBill& b : bills) out << QString("%1/%2").arg(b.name).arg(b.p_bl_no);
+            return out;
+        };
+        QCOMPARE(listed(ddl_bills(session_books())), expected);
+        for (const int size : {1, 2, 4}) {
+            QStringList joined;
+            for (int first = 0; first < 8; first += size) joined << listed(ddl_bills_page(session_books(), first, size));
+            QCOMPARE(joined, expected);
+        }
+    }
+
     // A numbered bill or invoice without its journal row on its own date is listed; a
     // posted bill cannot be un-numbered, an unposted one loses both numbers on its lots.
     void cross_check_and_unnumbering()

@@ -160,15 +160,29 @@ QString ddl_groups(const db::Connection& c, const QString& columns, const QStrin
            "GROUP BY h.hd_nm, h.hd_id, c.p_bl_no HAVING COALESCE(SUM(c.credit), ?) <> ?" + order;
 }
 
+// A page of the list on a server: the accounts walked in the list's order by their index
+// of names (a name of any case sorts as its lower case, as the list has it), each one's
+// bills grouped from the unpaid bills' index, so that a page reads the accounts up to its
+// last row and their bills, not every unpaid bill sorted.
+QString ddl_page_on_server()
+{
+    return "SELECT h.hd_id, h.hd_nm, g.p_bl_no, g.amount FROM head_master h CROSS JOIN LATERAL "
+           "(SELECT c.p_bl_no, SUM(c.credit) AS amount FROM cash_book c WHERE c.fid = h.fid AND c.hd_id = h.hd_id "
+           "AND c.ddl_tp = 1 AND c.ddl_paid IS NULL GROUP BY c.p_bl_no HAVING COALESCE(SUM(c.credit), ?) <> ?) g "
+           "WHERE h.fid = ? ORDER BY h.hd_nm, h.hd_id, g.p_bl_no LIMIT ? OFFSET ?";
+}
+
 }
 
 std::vector<DdlBill> ddl_bills_page(const Books& b, int first, int count)
 {
     const db::Connection& c = b.db;
-    const db::Rows found = c.query(
-        ddl_groups(c, "h.hd_id, h.hd_nm, c.p_bl_no, SUM(c.credit) AS amount",
-                   " ORDER BY " + db::text_order(c, "h.hd_nm") + ", h.hd_id, c.p_bl_no LIMIT ? OFFSET ?"),
-        {b.fid, Money(), Money(), count, first});
+    const db::Rows found =
+        c.is_sqlite()
+            ? c.query(ddl_groups(c, "h.hd_id, h.hd_nm, c.p_bl_no, SUM(c.credit) AS amount",
+                                 " ORDER BY " + db::text_order(c, "h.hd_nm") + ", h.hd_id, c.p_bl_no LIMIT ? OFFSET ?"),
+                      {b.fid, Money(), Money(), count, first})
+            : c.query(ddl_page_on_server(), {Money(), Money(), b.fid, count, first});
     std::vector<DdlBill> out;
     out.reserve(found.size());
     for (const db::Row& r : found) out.push_back({r.i64("hd_id"), r.text("hd_nm"), r.i64("p_bl_no"), r.money("amount")});

@@ -301,8 +301,13 @@ Fill gather_interstate_sales(db::Connection& c, qint64 fid, const QDate& from, c
     // number (no sort of the month's lines), over the numbers the month's lines hold, and
     // as they are gathered: a gathering that stops at a bill reads no further.
     const QString kinds = "tp NOT IN (1, 3, 7, 10, ?)";
-    const auto numbers = c.first("SELECT MIN(invoice_number) AS lo, MAX(invoice_number) AS hi FROM invoice_details_master "
-                                 "WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ? AND " + kinds,
+    // The numbers are taken over the month's lines from the index by firm, day and kind: a
+    // server would find the lowest and highest by walking the index by number from either
+    // end until a line of the month comes, through every other month of every year held
+    // (its inner read, kept apart, holds it to the month's lines).
+    const auto numbers = c.first("SELECT MIN(n) AS lo, MAX(n) AS hi FROM (SELECT invoice_number AS n FROM "
+                                 "invoice_details_master WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ? AND " +
+                                     kinds + (c.is_sqlite() ? "" : " OFFSET 0") + ") m",
                                  {fid, from, last, kPurchaseReturnKind});
     const QString lines = c.is_sqlite() ? QStringLiteral("invoice_details_master d INDEXED BY ix_invoice_details_fid_no_sr")
                                         : QStringLiteral("invoice_details_master d");
