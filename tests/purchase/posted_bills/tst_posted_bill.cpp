@@ -622,6 +622,96 @@ private slots:
         QCOMPARE(tds_of(agent), QStringList());
     }
 
+    // A TDS firm's bill saved again or deleted works the agent's year out again from what the
+    // journal holds once the save's removals and rows are in: a deduction of a bill since
+    // taken back (its TDS left behind), another agent's such deduction and the agent's
+    // earlier ones go, and the year's deductions are written again, row for row as before
+    // (particulars, bills, the voucher they join, the start dates).
+    void tds_worked_out_again_from_the_journal_after_the_save_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("rows");
+        // The second bill saved again: its first TDS in its voucher, the third bill's later
+        // one moved there too.
+        const QStringList saved{
+            "Gopal|start -",
+            "Ravi|start 2017-05-17",
+            "Ravi|2017-05-16|Dr|1000.00|First Time TDS for Commission 20000.00|2|voucher of 2",
+            "Ravi|2017-05-17|Dr|500.00|TDS for Commission 10000.00-Bill No 3|3|voucher of 2",
+            "TDS On Commission|2017-05-16|Cr|1000.00|First Time TDS for Commission 20000.00|2|voucher of 2",
+            "TDS On Commission|2017-05-17|Cr|500.00|TDS for Commission 10000.00-Bill No 3|3|voucher of 2"};
+        QTest::newRow("posted again under a new number") << "verified" << saved;
+        QTest::newRow("posted again under its own number") << "checked" << saved;
+        // Deleted: the first TDS reached on the third bill, in a voucher of its own.
+        QTest::newRow("deleted") << "deleted"
+                                 << QStringList{"Gopal|start -", "Ravi|start 2017-05-17",
+                                                "Ravi|2017-05-17|Dr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -",
+                                                "TDS On Commission|2017-05-17|Cr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -"};
+    }
+    void tds_worked_out_again_from_the_journal_after_the_save()
+    {
+        QFETCH(QString, step);
+        QFETCH(QStringList, rows);
+        session().firm_is_tds = true;
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        const qint64 other = seed::account("Gopal", 1, 22, "Rerovo");
+        const QDate next_day = vat_day.addDays(1);
+        std::vector<qint64> lots, bills;
+        for (const QDate& day : {vat_day, next_day, next_day.addDays(1)}) {
+            day_rates(day, {{"cmn", Money(2)}});
+            lots.push_back(purchase_seed::weighed_lot(agent, day, item, 1, 50000, Money(1000)));
+            bills.push_back(post_day_bill(agent, "Rerovo", day, QString::number(bills.size() + 1)));
+        }
+        QCOMPARE(tds_of(agent), (QStringList{"1000.00", "500.00"}));
+        // Deductions of bills taken back since, the agent's and another's, left behind.
+        const qint64 account = c().scalar("SELECT hd_id FROM head_master WHERE hd_nm = ?", {"TDS On Commission"}).toLongLong();
+        QVERIFY(account > 0);
+        seed::voucher(vat_day.addDays(-10), 0, {{account, Money(300)}, {agent, Money(-300)}},
+                      {{"is_commission_tds", 1}, {"p_bl_no", 901}, {"prt", "TDS of a bill taken back"}});
+        seed::voucher(vat_day.addDays(-9), 0, {{account, Money(200)}, {other, Money(-200)}},
+                      {{"is_commission_tds", 1}, {"p_bl_no", 902}, {"prt", "TDS of a bill taken back"}});
+
+        const qint64 bill = bills[1];
+        if (step == "deleted") {
+            delete_posted_bill(session_books().on(c()), {next_day, fx->fid, 5}, bill, agent, {lots[1]},
+                               {true, session().year_from, session().year_to});
+        } else {
+            const LoadedPostedBill b = load(bill, checked_bill_rules(), next_day, agent);
+            const DayBillSaveResult r = step == "checked"
+                                            ? save_checked_agent_bill(session_books().on(c()), save_of(b, b.key, "2"), bill)
+                                            : save_verified_bill(session_books().on(c()), save_of(b, b.key, "2"), bill);
+            QCOMPARE(int(r.kind), int(DayBillSaveResult::saved));
+        }
+        // The bills' numbers as the test names them: the first 1, the second 2 (under
+        // whichever number it now stands), the third 3.
+        const qint64 second = c().scalar("SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE lot_code = ?",
+                                         {lots[1]})
+                                  .toLongLong();
+        const auto bill_named = [&](const db::Row& r, const char* column) {
+            if (r.is_null(column)) return QString("-");
+            const qint64 n = r.i64(column);
+            return n == bills[0] ? QString("1") : n == second ? QString("2") : n == bills[2] ? QString("3") : QString::number(n);
+        };
+        QStringList got;
+        for (const db::Row& r : c().query("SELECT hd_nm, tds_start_date FROM head_master WHERE hd_id IN (?, ?) ORDER BY hd_nm",
+                                          {agent, other}))
+            got << r.text("hd_nm") + "|start " +
+                       (r.is_null("tds_start_date") ? QString("-") : r.date("tds_start_date").toString(Qt::ISODate));
+        for (const db::Row& r : c().query(
+                 "SELECT h.hd_nm, t.tr_dt, t.credit, t.debit, t.prt, t.p_bl_no, (SELECT MAX(b.p_bl_no) FROM cash_book b"
+                 " WHERE b.q_id = t.q_id AND COALESCE(b.is_commission_tds, 0) = 0) AS voucher_of"
+                 " FROM cash_book t JOIN head_master h ON h.hd_id = t.hd_id WHERE t.is_commission_tds = 1"
+                 " ORDER BY h.hd_nm, t.tr_dt, t.p_bl_no"))
+            got << QStringList{r.text("hd_nm"), r.date("tr_dt").toString(Qt::ISODate),
+                               r.is_null("credit") ? "Dr|" + r.money("debit").to_string(2)
+                                                   : "Cr|" + r.money("credit").to_string(2),
+                               r.text("prt"), bill_named(r, "p_bl_no"), "voucher of " + bill_named(r, "voucher_of")}
+                       .join('|');
+        QCOMPARE(got, rows);
+        QCOMPARE(count("head_master", "is_cancelled = 1"), 0);
+        QCOMPARE(unbalanced(), QStringList());
+    }
+
     // A firm that deducts no TDS (any more): a bill saved again, deleted or transferred still
     // takes back the TDS its agent was charged with it, start date and deductions alike, and
     // works nothing out again.
