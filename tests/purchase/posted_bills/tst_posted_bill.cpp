@@ -3,6 +3,7 @@
 #include "engine/common/mdl_next_numbers.h"
 #include "screens/platform/forms/form.h"
 #include "engine/purchase/posted_bills/mdl_posted_bill.h"
+#include "engine/purchase/tds/mdl_commission_tds.h"
 #include "posted_bill_seed.h"
 #include "purchase/purchase_seed.h"
 #include "support/fixture.h"
@@ -710,6 +711,70 @@ private slots:
         QCOMPARE(got, rows);
         QCOMPARE(count("head_master", "is_cancelled = 1"), 0);
         QCOMPARE(unbalanced(), QStringList());
+    }
+
+    // A TDS firm's first deduction, made as a bill is posted or saved again, makes the firm's
+    // TDS account with the save's rows: on a server the save waits no more often than the same
+    // save with the account there.
+    void first_deduction_makes_the_tds_account_without_a_wait_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::newRow("a day bill posted") << "posted";
+        QTest::newRow("a posted bill saved again under its own number") << "checked";
+    }
+    void first_deduction_makes_the_tds_account_without_a_wait()
+    {
+        QFETCH(QString, save);
+        session().firm_is_tds = true;
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        const QDate next_day = vat_day.addDays(1);
+        std::vector<qint64> bills;
+        const auto post = [&](const QDate& day) {
+            day_rates(day, {{"cmn", Money(2)}});
+            purchase_seed::weighed_lot(agent, day, item, 1, 50000, Money(1000));
+            bills.push_back(post_day_bill(agent, "Rerovo", day, QString::number(bills.size() + 1)));
+        };
+        const auto before_the_first_deduction = [&] {
+            c().exec("DELETE FROM cash_book WHERE is_commission_tds = 1");
+            c().exec("DELETE FROM head_master WHERE hd_nm = ?", {commission_tds_account_name()});
+            c().exec("UPDATE head_master SET tds_start_date = NULL");
+        };
+        post(vat_day);
+        if (save == "checked") {
+            post(next_day);
+            before_the_first_deduction();
+        }
+        // The save's round trips (0 when it was not saved).
+        qint64 revision = 0;  // the bill's as the last save left it
+        const auto saved = [&]() -> quint64 {
+            if (save == "posted") {
+                const quint64 before = c().link().round_trips();
+                const size_t posted = bills.size();
+                post(next_day);
+                return bills.size() > posted && bills.back() > 0 ? c().link().round_trips() - before + 1 : 0;
+            }
+            const LoadedPostedBill b = load(bills[1], checked_bill_rules(), next_day, agent);
+            DayBillSave s = save_of(b, b.key, "2");
+            s.revision = revision;
+            const quint64 from = c().link().round_trips();
+            const DayBillSaveResult r = save_checked_agent_bill(session_books().on(c()), s, bills[1]);
+            revision = r.revision;
+            return r.kind == DayBillSaveResult::saved ? c().link().round_trips() - from + 1 : 0;
+        };
+        const quint64 making = saved();
+        QVERIFY(making > 0);
+        QCOMPARE(count("head_master", "hd_nm = ?", {commission_tds_account_name()}), 1);
+        QCOMPARE(tds_of(agent), QStringList{"1000.00"});
+        QCOMPARE(count("cash_book", "is_commission_tds = 1 AND credit IS NOT NULL AND hd_id = (SELECT hd_id FROM head_master"
+                                    " WHERE hd_nm = ?)",
+                       {commission_tds_account_name()}),
+                 1);
+        // The same save with the account there (a day bill's: again the agent's first deduction).
+        if (save == "posted") {
+            before_the_first_deduction();
+            c().insert_row("head_master", {{"fid", fx->fid}, {"hd_nm", commission_tds_account_name()}, {"tp", 3}, {"gr_id", 24}});
+        }
+        QCOMPARE(making, saved());
     }
 
     // A firm that deducts no TDS (any more): a bill saved again, deleted or transferred still
