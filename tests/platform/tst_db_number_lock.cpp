@@ -283,6 +283,11 @@ private slots:
         QTest::newRow("a posted agent bill posted again under its own number") << "posted bill checked";
         QTest::newRow("a posted agent bill deleted with its lots") << "posted bill deleted";
         QTest::newRow("the commission TDS run, an agent's deduction taken back and written again") << "tds afresh";
+        QTest::newRow("a TDS firm's posted agent bill posted again under a new number, the agent's year worked out again")
+            << "posted bill verified, tds";
+        QTest::newRow("a TDS firm's posted agent bill posted again under its own number, the agent's year worked out again")
+            << "posted bill checked, tds";
+        QTest::newRow("a TDS firm's posted agent bill deleted, the agent's year worked out again") << "posted bill deleted, tds";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -534,21 +539,32 @@ private slots:
         const auto posted_bill_work = [&](db::Connection& on) {
             static int typed = 200;
             const QString number = QString::number(++typed);
-            session().firm_is_tds = false;
+            // A firm that deducts TDS: the agent's year, with a deduction of an earlier bill, is
+            // worked out again from what the journal holds once the save's rows are in.
+            const bool tds = path.endsWith(", tds");
+            session().firm_is_tds = tds;
+            const auto no_tds = qScopeGuard([] { session().firm_is_tds = false; });
             const qint64 code = purchase_seed::weighed_lot(party, day, chillies, 10, 1000, Money(1000));
             const qint64 first = posted_bill_seed::post_day_bill(party, "Rerovo", day, chillies, number);
             QVERIFY(first > 0);
             const auto rows_of = [&](qint64 bill) {
                 return c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong();
             };
-            if (path == "posted bill deleted") {
-                delete_posted_bill(session_books().on(on), {day, fid, 9}, first, party, {code}, {});
+            const auto agent_tds = [&] {
+                return c().scalar("SELECT count(*) FROM cash_book WHERE fid = ? AND hd_id = ? AND is_commission_tds = 1",
+                                  {fid, party})
+                    .toLongLong();
+            };
+            if (path.startsWith("posted bill deleted")) {
+                const TdsYear year{tds, session().year_from, session().year_to};
+                delete_posted_bill(session_books().on(on), {day, fid, 9}, first, party, {code}, tds ? year : TdsYear{});
                 QCOMPARE(rows_of(first), qint64(0));
+                if (tds) QCOMPARE(agent_tds(), qint64(1));
                 QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE lot_code = ?", {code}).toLongLong(),
                          qint64(0));
                 return;
             }
-            const bool verified = path == "posted bill verified";
+            const bool verified = path.startsWith("posted bill verified");
             PostedBillRequest req;
             req.fid = fid;
             req.p_bl_no = first;
@@ -568,7 +584,18 @@ private slots:
             QCOMPARE(c().scalar("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ?", {code})
                          .toLongLong(),
                      r.p_bl_no);
+            if (tds) QCOMPARE(agent_tds(), qint64(1));
         };
+        // The TDS firm's agent: commissions of the year above the threshold, with a deduction
+        // of an earlier run to take back.
+        if (path.startsWith("posted bill") && path.endsWith(", tds")) {
+            const qint64 account = seed::account("TDS On Commission", 3, 24);
+            for (const auto& [on_day, bill, commission] :
+                 {std::tuple{QDate(2017, 5, 3), 701, Money(10000)}, std::tuple{QDate(2017, 5, 20), 702, Money(8000)}})
+                seed::credit(on_day, party, Money(100000), 0, {{"p_bl_no", bill}, {"ddl_tp", 1}, {"commission", commission}});
+            seed::voucher(QDate(2017, 5, 20), 0, {{account, Money(1800)}, {party, Money(-1800)}},
+                          {{"is_commission_tds", 1}, {"p_bl_no", 702}});
+        }
         // An agent's commissions of the year, with a deduction of an earlier run to take back;
         // the run on the far copy takes it back and writes the year's deduction again.
         const qint64 tds_account = path == "tds afresh" ? seed::account("TDS On Commission", 3, 24) : 0;
