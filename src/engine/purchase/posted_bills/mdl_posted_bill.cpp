@@ -335,9 +335,15 @@ void write_printed_bill(const Books& books, const DayBillSave& b, qint64 p_bl_no
 {
     db::Connection& c = books.db;
     const ShowBillKey& k = b.key;
-    db::Transaction tx(c);
-    stamp_bill_figures(books, b, p_bl_no);
-    if (!b.agents_bill_number.trimmed().isEmpty())
-        lots::set_agents_bill_number_of_bill(c, k.fid, k.hd_id, p_bl_no, b.agents_bill_number);
-    tx.commit();
+    // Writes alone, under the firm's lock that goes with them and COMMIT: the figures and the
+    // agent's bill number are what other copies' saves of the firm read (the bill saved
+    // again, the agent's deductions, the bill number's checks).
+    db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("daily_entry_master", k.fid);
+        stamp_bill_figures(books, b, p_bl_no);
+        if (!b.agents_bill_number.trimmed().isEmpty())
+            lots::set_agents_bill_number_of_bill(c, k.fid, k.hd_id, p_bl_no, b.agents_bill_number);
+        tx.commit();
+    });
 }
