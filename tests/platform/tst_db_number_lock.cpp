@@ -27,6 +27,7 @@
 #include "engine/purchase/lot_tools/mdl_lot_import.h"
 #include "engine/purchase/posted_bills/mdl_posted_bill.h"
 #include "engine/purchase/tds/mdl_commission_tds.h"
+#include "engine/purchase/tds/mdl_ginning_bill.h"
 #include "purchase/posted_bills/posted_bill_seed.h"
 #include "purchase/purchase_seed.h"
 #include "engine/purchase/pca/mdl_pca_bill.h"
@@ -288,6 +289,8 @@ private slots:
         QTest::newRow("a TDS firm's posted agent bill posted again under its own number, the agent's year worked out again")
             << "posted bill checked, tds";
         QTest::newRow("a TDS firm's posted agent bill deleted, the agent's year worked out again") << "posted bill deleted, tds";
+        QTest::newRow("a ginning bill saved, then a cash bill its cash account made, then the first saved again")
+            << "ginning";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -621,8 +624,51 @@ private slots:
             QCOMPARE(count("SELECT count(*) FROM head_master WHERE fid = ? AND hd_id = ? AND tds_start_date IS NOT NULL"),
                      qint64(1));
         };
+        // A party's ginning bill, a cash bill (its cash account made when missing) and the
+        // first bill saved again, recalled.
+        const auto ginning_work = [&](db::Connection& on) {
+            static qint64 number = 0;
+            number += 2;
+            c().exec("DELETE FROM cash_book WHERE fid = ? AND hd_id IN (SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ?)",
+                     {fid, fid, QString(kGinningCashAccount)});
+            c().exec("DELETE FROM head_master WHERE fid = ? AND hd_nm = ?", {fid, QString(kGinningCashAccount)});
+            GinningBillSave g;
+            g.fid = fid;
+            g.inv_no = number;
+            g.number_text = QString::number(number);
+            g.date = day;
+            g.year_from = session().year_from;
+            g.year_to = session().year_to;
+            g.party_name = "Ramesh Traders";
+            g.party_id = party;
+            g.lines = {ginning_line("10", "10", "80", "800")};
+            g.total = ginning_total(g.lines);
+            QCOMPARE(int(save_ginning_bill(session_books().on(on), g).kind), int(GinningSaveResult::saved));
+            GinningBillSave cash = g;
+            cash.inv_no = number + 1;
+            cash.party_name = kGinningCashAccount;
+            cash.party_id = 0;
+            QCOMPARE(int(save_ginning_bill(session_books().on(on), cash).kind), int(GinningSaveResult::saved));
+            g.recalled = true;
+            g.lines = {ginning_line("10", "10", "90", "900")};
+            g.total = ginning_total(g.lines);
+            QCOMPARE(int(save_ginning_bill(session_books().on(on), g).kind), int(GinningSaveResult::saved));
+            const auto rows = [&](const QString& sql, qint64 bill) { return c().scalar(sql, {fid, bill}).toLongLong(); };
+            QCOMPARE(rows("SELECT count(*) FROM ginning_master WHERE fid = ? AND inv_no = ?", number), qint64(1));
+            QCOMPARE(rows("SELECT count(*) FROM cash_book WHERE fid = ? AND ginning_inv_no = ? AND q_id IS NOT NULL", number),
+                     qint64(2));
+            QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE fid = ? AND ginning_inv_no = ? AND credit = ?",
+                                {fid, number, Money(900)})
+                         .toLongLong(),
+                     qint64(1));
+            QCOMPARE(rows("SELECT count(*) FROM cash_book WHERE fid = ? AND ginning_inv_no = ?", number + 1), qint64(1));
+            QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm = ?", {fid, QString(kGinningCashAccount)})
+                         .toLongLong(),
+                     qint64(1));
+        };
         const auto work = [&](db::Connection& on) {
             if (path == "posting") voucher(on);
+            if (path == "ginning") ginning_work(on);
             if (path == "tds afresh") tds_work(on);
             if (path.startsWith("posted bill")) posted_bill_work(on);
             if (path == "replaced") {
