@@ -623,8 +623,8 @@ private slots:
         QCOMPARE(tds_of(agent), QStringList());
     }
 
-    // A TDS firm's bill saved again or deleted works the agent's year out again from what the
-    // journal holds once the save's removals and rows are in: a deduction of a bill since
+    // A TDS firm's bill saved again, deleted or transferred works the agent's year out again
+    // from what the journal holds once the save's removals and rows are in: a deduction of a bill since
     // taken back (its TDS left behind), another agent's such deduction and the agent's
     // earlier ones go, and the year's deductions are written again, row for row as before
     // (particulars, bills, the voucher they join, the start dates).
@@ -644,6 +644,15 @@ private slots:
         QTest::newRow("posted again under a new number") << "verified" << saved;
         QTest::newRow("posted again under its own number") << "checked" << saved;
         // Deleted: the first TDS reached on the third bill, in a voucher of its own.
+        // Transferred to the other agent: each agent's year worked out again, each in a voucher
+        // of its own.
+        QTest::newRow("transferred")
+            << "transferred"
+            << QStringList{"Gopal|start 2017-05-16", "Ravi|start 2017-05-17",
+                           "Gopal|2017-05-16|Dr|1000.00|First Time TDS for Commission 20000.00|2|voucher of -",
+                           "Ravi|2017-05-17|Dr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -",
+                           "TDS On Commission|2017-05-16|Cr|1000.00|First Time TDS for Commission 20000.00|2|voucher of -",
+                           "TDS On Commission|2017-05-17|Cr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -"};
         QTest::newRow("deleted") << "deleted"
                                  << QStringList{"Gopal|start -", "Ravi|start 2017-05-17",
                                                 "Ravi|2017-05-17|Dr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -",
@@ -664,6 +673,12 @@ private slots:
             bills.push_back(post_day_bill(agent, "Rerovo", day, QString::number(bills.size() + 1)));
         }
         QCOMPARE(tds_of(agent), (QStringList{"1000.00", "500.00"}));
+        // The other agent's own bill, below the threshold by itself.
+        const qint64 others_bill = step == "transferred" ? [&] {
+            purchase_seed::weighed_lot(other, vat_day, item, 1, 50000, Money(1000));
+            return post_day_bill(other, "Rerovo", vat_day, "7");
+        }() : 0;
+        QCOMPARE(tds_of(other), QStringList());
         // Deductions of bills taken back since, the agent's and another's, left behind.
         const qint64 account = c().scalar("SELECT hd_id FROM head_master WHERE hd_nm = ?", {"TDS On Commission"}).toLongLong();
         QVERIFY(account > 0);
@@ -676,6 +691,10 @@ private slots:
         if (step == "deleted") {
             delete_posted_bill(session_books().on(c()), {next_day, fx->fid, 5}, bill, agent, {lots[1]},
                                {true, session().year_from, session().year_to});
+        } else if (step == "transferred") {
+            const BillMove m{{next_day, fx->fid, 5}, agent, {lots[1]}, "Gopal", std::nullopt, bill};
+            QCOMPARE(int(transfer_posted_bill(session_books().on(c()), m, {true, session().year_from, session().year_to}).kind),
+                     int(BillMoveResult::moved));
         } else {
             const LoadedPostedBill b = load(bill, checked_bill_rules(), next_day, agent);
             const DayBillSaveResult r = step == "checked"
@@ -691,7 +710,8 @@ private slots:
         const auto bill_named = [&](const db::Row& r, const char* column) {
             if (r.is_null(column)) return QString("-");
             const qint64 n = r.i64(column);
-            return n == bills[0] ? QString("1") : n == second ? QString("2") : n == bills[2] ? QString("3") : QString::number(n);
+            return n == bills[0] ? QString("1") : n == second ? QString("2") : n == bills[2] ? QString("3")
+                 : n == others_bill ? QString("the other's") : QString::number(n);
         };
         QStringList got;
         for (const db::Row& r : c().query("SELECT hd_nm, tds_start_date FROM head_master WHERE hd_id IN (?, ?) ORDER BY hd_nm",
