@@ -43,6 +43,7 @@
 #include "engine/purchase/padatal/mdl_padatal.h"
 #include "engine/purchase/posted_bills/mdl_posted_bill.h"
 #include "engine/purchase/tds/mdl_commission_tds.h"
+#include "engine/purchase/tds/mdl_ginning_bill.h"
 #include "purchase/posted_bills/posted_bill_seed.h"
 #include "purchase/purchase_seed.h"
 #include "engine/purchase/pca/mdl_pca_bill.h"
@@ -331,6 +332,13 @@ private slots:
         QTest::newRow("a challan's next number shown") << "number shown";
         QTest::newRow("the tax computation's account added when missing") << "tax accounts";
         QTest::newRow("a production challan saved under the next number, then saved again") << "production challan";
+        QTest::newRow("a TDS firm's posted agent bill posted again under a new number, the agent's year worked out again")
+            << "posted bill verified, tds";
+        QTest::newRow("a TDS firm's posted agent bill posted again under its own number, the agent's year worked out again")
+            << "posted bill checked, tds";
+        QTest::newRow("a TDS firm's posted agent bill deleted, the agent's year worked out again") << "posted bill deleted, tds";
+        QTest::newRow("a ginning bill saved, then a cash bill its cash account made, then the first saved again")
+            << "ginning";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -595,21 +603,32 @@ private slots:
         const auto posted_bill_work = [&](db::Connection& on) {
             static int typed = 200;
             const QString number = QString::number(++typed);
-            session().firm_is_tds = false;
+            // A firm that deducts TDS: the agent's year, with a deduction of an earlier bill, is
+            // worked out again from what the journal holds once the save's rows are in.
+            const bool tds = path.endsWith(", tds");
+            session().firm_is_tds = tds;
+            const auto no_tds = qScopeGuard([] { session().firm_is_tds = false; });
             const qint64 code = purchase_seed::weighed_lot(party, day, chillies, 10, 1000, Money(1000));
             const qint64 first = posted_bill_seed::post_day_bill(party, "Rerovo", day, chillies, number);
             QVERIFY(first > 0);
             const auto rows_of = [&](qint64 bill) {
                 return c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {bill}).toLongLong();
             };
-            if (path == "posted bill deleted") {
-                delete_posted_bill(session_books().on(on), {day, fid, 9}, first, party, {code}, {});
+            const auto agent_tds = [&] {
+                return c().scalar("SELECT count(*) FROM cash_book WHERE fid = ? AND hd_id = ? AND is_commission_tds = 1",
+                                  {fid, party})
+                    .toLongLong();
+            };
+            if (path.startsWith("posted bill deleted")) {
+                const TdsYear year{tds, session().year_from, session().year_to};
+                delete_posted_bill(session_books().on(on), {day, fid, 9}, first, party, {code}, tds ? year : TdsYear{});
                 QCOMPARE(rows_of(first), qint64(0));
+                if (tds) QCOMPARE(agent_tds(), qint64(1));
                 QCOMPARE(c().scalar("SELECT count(*) FROM daily_entry_master WHERE lot_code = ?", {code}).toLongLong(),
                          qint64(0));
                 return;
             }
-            const bool verified = path == "posted bill verified";
+            const bool verified = path.startsWith("posted bill verified");
             PostedBillRequest req;
             req.fid = fid;
             req.p_bl_no = first;
@@ -629,7 +648,18 @@ private slots:
             QCOMPARE(c().scalar("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ?", {code})
                          .toLongLong(),
                      r.p_bl_no);
+            if (tds) QCOMPARE(agent_tds(), qint64(1));
         };
+        // The TDS firm's agent: commissions of the year above the threshold, with a deduction
+        // of an earlier run to take back.
+        if (path.startsWith("posted bill") && path.endsWith(", tds")) {
+            const qint64 account = seed::account("TDS On Commission", 3, 24);
+            for (const auto& [on_day, bill, commission] :
+                 {std::tuple{QDate(2017, 5, 3), 701, Money(10000)}, std::tuple{QDate(2017, 5, 20), 702, Money(8000)}})
+                seed::credit(on_day, party, Money(100000), 0, {{"p_bl_no", bill}, {"ddl_tp", 1}, {"commission", commission}});
+            seed::voucher(QDate(2017, 5, 20), 0, {{account, Money(1800)}, {party, Money(-1800)}},
+                          {{"is_commission_tds", 1}, {"p_bl_no", 702}});
+        }
         // An agent's commissions of the year, with a deduction of an earlier run to take back;
         // the run on the far copy takes it back and writes the year's deduction again.
         const qint64 tds_account = path == "tds afresh" ? seed::account("TDS On Commission", 3, 24) : 0;
@@ -741,8 +771,51 @@ private slots:
                          qint64(0));
             }
         };
+        // A party's ginning bill, a cash bill (its cash account made when missing) and the
+        // first bill saved again, recalled.
+        const auto ginning_work = [&](db::Connection& on) {
+            static qint64 number = 0;
+            number += 2;
+            c().exec("DELETE FROM cash_book WHERE fid = ? AND hd_id IN (SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ?)",
+                     {fid, fid, QString(kGinningCashAccount)});
+            c().exec("DELETE FROM head_master WHERE fid = ? AND hd_nm = ?", {fid, QString(kGinningCashAccount)});
+            GinningBillSave g;
+            g.fid = fid;
+            g.inv_no = number;
+            g.number_text = QString::number(number);
+            g.date = day;
+            g.year_from = session().year_from;
+            g.year_to = session().year_to;
+            g.party_name = "Ramesh Traders";
+            g.party_id = party;
+            g.lines = {ginning_line("10", "10", "80", "800")};
+            g.total = ginning_total(g.lines);
+            QCOMPARE(int(save_ginning_bill(session_books().on(on), g).kind), int(GinningSaveResult::saved));
+            GinningBillSave cash = g;
+            cash.inv_no = number + 1;
+            cash.party_name = kGinningCashAccount;
+            cash.party_id = 0;
+            QCOMPARE(int(save_ginning_bill(session_books().on(on), cash).kind), int(GinningSaveResult::saved));
+            g.recalled = true;
+            g.lines = {ginning_line("10", "10", "90", "900")};
+            g.total = ginning_total(g.lines);
+            QCOMPARE(int(save_ginning_bill(session_books().on(on), g).kind), int(GinningSaveResult::saved));
+            const auto rows = [&](const QString& sql, qint64 bill) { return c().scalar(sql, {fid, bill}).toLongLong(); };
+            QCOMPARE(rows("SELECT count(*) FROM ginning_master WHERE fid = ? AND inv_no = ?", number), qint64(1));
+            QCOMPARE(rows("SELECT count(*) FROM cash_book WHERE fid = ? AND ginning_inv_no = ? AND q_id IS NOT NULL", number),
+                     qint64(2));
+            QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE fid = ? AND ginning_inv_no = ? AND credit = ?",
+                                {fid, number, Money(900)})
+                         .toLongLong(),
+                     qint64(1));
+            QCOMPARE(rows("SELECT count(*) FROM cash_book WHERE fid = ? AND ginning_inv_no = ?", number + 1), qint64(1));
+            QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm = ?", {fid, QString(kGinningCashAccount)})
+                         .toLongLong(),
+                     qint64(1));
+        };
         const auto work = [&](db::Connection& on) {
             if (path == "posting") voucher(on);
+            if (path == "ginning") ginning_work(on);
             if (path == "tds afresh") tds_work(on);
             if (path.startsWith("posted bill")) posted_bill_work(on);
             if (path == "replaced") {

@@ -142,6 +142,24 @@ void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& na
     }
 }
 
+void reserve_head_keys_ahead(const db::Connection& c, qint64 fid, const QStringList& names)
+{
+    const quint64 serial = c.transaction().transaction_serial();
+    if (c.is_sqlite() || serial == 0 || !c.transaction().writers_held_off()) return;
+    // The transaction's look-ups are kept as they are (a look in them now would wait for the
+    // reads they sent).
+    HeadsReadAhead& h = heads_ahead();
+    if (h.c != &c || h.serial != serial || h.fid != fid) h = HeadsReadAhead{&c, serial, fid, {}, {}};
+    for (const QString& n : names) {
+        const QString lower = n.toLower();
+        if (n.isEmpty() || h.reserved.contains(lower)) continue;
+        h.reserved.insert(lower, 0);
+        c.ahead().read_ahead("SELECT nextval(pg_get_serial_sequence('head_master', 'hd_id')) AS k WHERE NOT EXISTS"
+                             " (SELECT 1 FROM head_master WHERE fid = ? AND hd_nm = ?)",
+                             {fid, n}, [&h, lower](db::Row&& r) { h.reserved.insert(lower, r.i64("k")); });
+    }
+}
+
 std::vector<qint64> heads_not_read_ahead(const db::Connection& c, qint64 fid, const std::vector<qint64>& ids)
 {
     const HeadsReadAhead* h = heads_ahead_for(c, fid);

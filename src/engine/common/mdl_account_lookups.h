@@ -36,6 +36,12 @@ struct ItemAccounts {
 };
 void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& names, const std::vector<qint64>& ids = {},
                       const ItemAccounts& named_after = {});
+// On a server within a transaction that keeps the other writers out (or will, its number lock
+// sent with its first write): the keys of the accounts of these names the firm has none of,
+// should the save make them, read with the transaction's next statement that waits. With the
+// names read ahead too (read_heads_ahead), find_or_create_head then sends the new account's
+// row with the save's rows, no wait of its own (a key not used is never used).
+void reserve_head_keys_ahead(const db::Connection& c, qint64 fid, const QStringList& names);
 // The accounts among `ids` read ahead in the transaction under way as the firm's; the
 // rest are not known here.
 std::vector<qint64> heads_not_read_ahead(const db::Connection& c, qint64 fid, const std::vector<qint64>& ids);

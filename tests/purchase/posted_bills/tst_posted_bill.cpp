@@ -3,6 +3,7 @@
 #include "engine/common/mdl_next_numbers.h"
 #include "screens/platform/forms/form.h"
 #include "engine/purchase/posted_bills/mdl_posted_bill.h"
+#include "engine/purchase/tds/mdl_commission_tds.h"
 #include "posted_bill_seed.h"
 #include "purchase/purchase_seed.h"
 #include "support/fixture.h"
@@ -620,6 +621,180 @@ private slots:
         QCOMPARE(count("daily_entry_master", "purchase_bill_number = ?", {first}), 0);
         QCOMPARE(count("cash_book", "p_bl_no = ?", {first}), 0);
         QCOMPARE(tds_of(agent), QStringList());
+    }
+
+    // A TDS firm's bill saved again, deleted or transferred works the agent's year out again
+    // from what the journal holds once the save's removals and rows are in: a deduction of a bill since
+    // taken back (its TDS left behind), another agent's such deduction and the agent's
+    // earlier ones go, and the year's deductions are written again, row for row as before
+    // (particulars, bills, the voucher they join, the start dates).
+    void tds_worked_out_again_from_the_journal_after_the_save_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("rows");
+        // The second bill saved again: its first TDS in its voucher, the third bill's later
+        // one moved there too.
+        const QStringList saved{
+            "Gopal|start -",
+            "Ravi|start 2017-05-17",
+            "Ravi|2017-05-16|Dr|1000.00|First Time TDS for Commission 20000.00|2|voucher of 2",
+            "Ravi|2017-05-17|Dr|500.00|TDS for Commission 10000.00-Bill No 3|3|voucher of 2",
+            "TDS On Commission|2017-05-16|Cr|1000.00|First Time TDS for Commission 20000.00|2|voucher of 2",
+            "TDS On Commission|2017-05-17|Cr|500.00|TDS for Commission 10000.00-Bill No 3|3|voucher of 2"};
+        QTest::newRow("posted again under a new number") << "verified" << saved;
+        QTest::newRow("posted again under its own number") << "checked" << saved;
+        // Deleted: the first TDS reached on the third bill, in a voucher of its own.
+        // Transferred to the other agent: each agent's year worked out again, each in a voucher
+        // of its own.
+        QTest::newRow("transferred")
+            << "transferred"
+            << QStringList{"Gopal|start 2017-05-16", "Ravi|start 2017-05-17",
+                           "Gopal|2017-05-16|Dr|1000.00|First Time TDS for Commission 20000.00|2|voucher of -",
+                           "Ravi|2017-05-17|Dr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -",
+                           "TDS On Commission|2017-05-16|Cr|1000.00|First Time TDS for Commission 20000.00|2|voucher of -",
+                           "TDS On Commission|2017-05-17|Cr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -"};
+        QTest::newRow("deleted") << "deleted"
+                                 << QStringList{"Gopal|start -", "Ravi|start 2017-05-17",
+                                                "Ravi|2017-05-17|Dr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -",
+                                                "TDS On Commission|2017-05-17|Cr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -"};
+    }
+    void tds_worked_out_again_from_the_journal_after_the_save()
+    {
+        QFETCH(QString, step);
+        QFETCH(QStringList, rows);
+        session().firm_is_tds = true;
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        const qint64 other = seed::account("Gopal", 1, 22, "Rerovo");
+        const QDate next_day = vat_day.addDays(1);
+        std::vector<qint64> lots, bills;
+        for (const QDate& day : {vat_day, next_day, next_day.addDays(1)}) {
+            day_rates(day, {{"cmn", Money(2)}});
+            lots.push_back(purchase_seed::weighed_lot(agent, day, item, 1, 50000, Money(1000)));
+            bills.push_back(post_day_bill(agent, "Rerovo", day, QString::number(bills.size() + 1)));
+        }
+        QCOMPARE(tds_of(agent), (QStringList{"1000.00", "500.00"}));
+        // The other agent's own bill, below the threshold by itself.
+        const qint64 others_bill = step == "transferred" ? [&] {
+            purchase_seed::weighed_lot(other, vat_day, item, 1, 50000, Money(1000));
+            return post_day_bill(other, "Rerovo", vat_day, "7");
+        }() : 0;
+        QCOMPARE(tds_of(other), QStringList());
+        // Deductions of bills taken back since, the agent's and another's, left behind.
+        const qint64 account = c().scalar("SELECT hd_id FROM head_master WHERE hd_nm = ?", {"TDS On Commission"}).toLongLong();
+        QVERIFY(account > 0);
+        seed::voucher(vat_day.addDays(-10), 0, {{account, Money(300)}, {agent, Money(-300)}},
+                      {{"is_commission_tds", 1}, {"p_bl_no", 901}, {"prt", "TDS of a bill taken back"}});
+        seed::voucher(vat_day.addDays(-9), 0, {{account, Money(200)}, {other, Money(-200)}},
+                      {{"is_commission_tds", 1}, {"p_bl_no", 902}, {"prt", "TDS of a bill taken back"}});
+
+        const qint64 bill = bills[1];
+        if (step == "deleted") {
+            delete_posted_bill(session_books().on(c()), {next_day, fx->fid, 5}, bill, agent, {lots[1]},
+                               {true, session().year_from, session().year_to});
+        } else if (step == "transferred") {
+            const BillMove m{{next_day, fx->fid, 5}, agent, {lots[1]}, "Gopal", std::nullopt, bill};
+            QCOMPARE(int(transfer_posted_bill(session_books().on(c()), m, {true, session().year_from, session().year_to}).kind),
+                     int(BillMoveResult::moved));
+        } else {
+            const LoadedPostedBill b = load(bill, checked_bill_rules(), next_day, agent);
+            const DayBillSaveResult r = step == "checked"
+                                            ? save_checked_agent_bill(session_books().on(c()), save_of(b, b.key, "2"), bill)
+                                            : save_verified_bill(session_books().on(c()), save_of(b, b.key, "2"), bill);
+            QCOMPARE(int(r.kind), int(DayBillSaveResult::saved));
+        }
+        // The bills' numbers as the test names them: the first 1, the second 2 (under
+        // whichever number it now stands), the third 3.
+        const qint64 second = c().scalar("SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE lot_code = ?",
+                                         {lots[1]})
+                                  .toLongLong();
+        const auto bill_named = [&](const db::Row& r, const char* column) {
+            if (r.is_null(column)) return QString("-");
+            const qint64 n = r.i64(column);
+            return n == bills[0] ? QString("1") : n == second ? QString("2") : n == bills[2] ? QString("3")
+                 : n == others_bill ? QString("the other's") : QString::number(n);
+        };
+        QStringList got;
+        for (const db::Row& r : c().query("SELECT hd_nm, tds_start_date FROM head_master WHERE hd_id IN (?, ?) ORDER BY hd_nm",
+                                          {agent, other}))
+            got << r.text("hd_nm") + "|start " +
+                       (r.is_null("tds_start_date") ? QString("-") : r.date("tds_start_date").toString(Qt::ISODate));
+        for (const db::Row& r : c().query(
+                 "SELECT h.hd_nm, t.tr_dt, t.credit, t.debit, t.prt, t.p_bl_no, (SELECT MAX(b.p_bl_no) FROM cash_book b"
+                 " WHERE b.q_id = t.q_id AND COALESCE(b.is_commission_tds, 0) = 0) AS voucher_of"
+                 " FROM cash_book t JOIN head_master h ON h.hd_id = t.hd_id WHERE t.is_commission_tds = 1"
+                 " ORDER BY h.hd_nm, t.tr_dt, t.p_bl_no"))
+            got << QStringList{r.text("hd_nm"), r.date("tr_dt").toString(Qt::ISODate),
+                               r.is_null("credit") ? "Dr|" + r.money("debit").to_string(2)
+                                                   : "Cr|" + r.money("credit").to_string(2),
+                               r.text("prt"), bill_named(r, "p_bl_no"), "voucher of " + bill_named(r, "voucher_of")}
+                       .join('|');
+        QCOMPARE(got, rows);
+        QCOMPARE(count("head_master", "is_cancelled = 1"), 0);
+        QCOMPARE(unbalanced(), QStringList());
+    }
+
+    // A TDS firm's first deduction, made as a bill is posted or saved again, makes the firm's
+    // TDS account with the save's rows: on a server the save waits no more often than the same
+    // save with the account there.
+    void first_deduction_makes_the_tds_account_without_a_wait_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::newRow("a day bill posted") << "posted";
+        QTest::newRow("a posted bill saved again under its own number") << "checked";
+    }
+    void first_deduction_makes_the_tds_account_without_a_wait()
+    {
+        QFETCH(QString, save);
+        session().firm_is_tds = true;
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        const QDate next_day = vat_day.addDays(1);
+        std::vector<qint64> bills;
+        const auto post = [&](const QDate& day) {
+            day_rates(day, {{"cmn", Money(2)}});
+            purchase_seed::weighed_lot(agent, day, item, 1, 50000, Money(1000));
+            bills.push_back(post_day_bill(agent, "Rerovo", day, QString::number(bills.size() + 1)));
+        };
+        const auto before_the_first_deduction = [&] {
+            c().exec("DELETE FROM cash_book WHERE is_commission_tds = 1");
+            c().exec("DELETE FROM head_master WHERE hd_nm = ?", {commission_tds_account_name()});
+            c().exec("UPDATE head_master SET tds_start_date = NULL");
+        };
+        post(vat_day);
+        if (save == "checked") {
+            post(next_day);
+            before_the_first_deduction();
+        }
+        // The save's round trips (0 when it was not saved).
+        qint64 revision = 0;  // the bill's as the last save left it
+        const auto saved = [&]() -> quint64 {
+            if (save == "posted") {
+                const quint64 before = c().link().round_trips();
+                const size_t posted = bills.size();
+                post(next_day);
+                return bills.size() > posted && bills.back() > 0 ? c().link().round_trips() - before + 1 : 0;
+            }
+            const LoadedPostedBill b = load(bills[1], checked_bill_rules(), next_day, agent);
+            DayBillSave s = save_of(b, b.key, "2");
+            s.revision = revision;
+            const quint64 from = c().link().round_trips();
+            const DayBillSaveResult r = save_checked_agent_bill(session_books().on(c()), s, bills[1]);
+            revision = r.revision;
+            return r.kind == DayBillSaveResult::saved ? c().link().round_trips() - from + 1 : 0;
+        };
+        const quint64 making = saved();
+        QVERIFY(making > 0);
+        QCOMPARE(count("head_master", "hd_nm = ?", {commission_tds_account_name()}), 1);
+        QCOMPARE(tds_of(agent), QStringList{"1000.00"});
+        QCOMPARE(count("cash_book", "is_commission_tds = 1 AND credit IS NOT NULL AND hd_id = (SELECT hd_id FROM head_master"
+                                    " WHERE hd_nm = ?)",
+                       {commission_tds_account_name()}),
+                 1);
+        // The same save with the account there (a day bill's: again the agent's first deduction).
+        if (save == "posted") {
+            before_the_first_deduction();
+            c().insert_row("head_master", {{"fid", fx->fid}, {"hd_nm", commission_tds_account_name()}, {"tp", 3}, {"gr_id", 24}});
+        }
+        QCOMPARE(making, saved());
     }
 
     // A firm that deducts no TDS (any more): a bill saved again, deleted or transferred still

@@ -76,11 +76,18 @@ QString not_half_of_a_deduction_filed_apart()
            " AND u.fid = cash_book.fid AND u.is_commission_tds = 1 AND u.debit IS NOT NULL AND u.p_bl_no IS NULL))";
 }
 
+QString not_among(const QString& condition) { return "CASE WHEN " + condition + " THEN 0 ELSE 1 END = 1"; }
+
+Condition purchase_bill_rows(qint64 fid, qint64 p_bl_no, bool postings_only)
+{
+    return {QString("fid = ? AND p_bl_no = ?") + (postings_only ? " AND entr_tp = 0" : "") + and_not_filed_apart(),
+            {fid, p_bl_no}};
+}
+
 db::Changed delete_purchase_bill_rows(db::Connection& c, qint64 fid, qint64 p_bl_no, bool postings_only)
 {
-    return c.exec(sql(QString("DELETE FROM cash_book WHERE fid = ? AND p_bl_no = ?") + (postings_only ? " AND entr_tp = 0" : "") +
-                          and_not_filed_apart()),
-                  {fid, p_bl_no});
+    const Condition rows = purchase_bill_rows(fid, p_bl_no, postings_only);
+    return c.exec(sql("DELETE FROM cash_book WHERE " + rows.sql), rows.params);
 }
 
 db::Changed delete_purchase_bill_rows_of_date(db::Connection& c, qint64 fid, qint64 p_bl_no, const QDate& date,
@@ -183,6 +190,33 @@ std::pair<QString, db::Params> tds_rows_of_cancelled_bills_with(qint64 fid, cons
     const QString agents_marked =
         "SELECT hd_id FROM head_master WHERE fid = ? AND (is_cancelled = 1 OR hd_id IN (" + marks.join(", ") + "))";
     return tds_rows_read(tds_in_cancel_conditions(agents_marked), tds_in_cancel_params(fid, marked));
+}
+
+std::pair<QString, db::Params> tds_rows_of_cancelled_bills_after(const db::Connection& c, qint64 fid,
+                                                                 const std::vector<qint64>& agents,
+                                                                 const Condition& gone, qint64 posted)
+{
+    auto [read, params] = tds_rows_of_cancelled_bills_with(fid, agents);
+    // The same conditions over the journal as the save leaves it: the firm's rows but those it
+    // removes, and a row that stands for the posting of the bill it posts (no TDS row: it only
+    // gives the bill a posting).
+    read.replace("FROM cash_book WHERE", "FROM journal cash_book WHERE");
+    read.replace("FROM cash_book ", "FROM journal ");
+    const QString columns = "sr_no, fid, hd_id, tr_dt, credit, debit, q_id, p_bl_no, prt, is_commission_tds";
+    QString journal = "SELECT " + columns + " FROM cash_book WHERE fid = ?";
+    db::Params all{fid};
+    if (!gone.sql.isEmpty()) {
+        journal += " AND " + not_among(gone.sql);
+        all.insert(all.end(), gone.params.begin(), gone.params.end());
+    }
+    if (posted > 0) {
+        journal += " UNION ALL SELECT NULL, CAST(? AS BIGINT), NULL, NULL, NULL, NULL, NULL, CAST(? AS BIGINT), NULL, 0";
+        all.insert(all.end(), {fid, posted});
+    }
+    all.insert(all.end(), params.begin(), params.end());
+    // On a server the journal is read where each condition names it (not gathered once: that
+    // would be the firm's every row).
+    return {"WITH journal AS " + QString(c.is_sqlite() ? "" : "NOT MATERIALIZED ") + "(" + journal + ") " + read, all};
 }
 
 Repair rows_without_account_repair() { return {"DELETE FROM cash_book", {}, "cash_book", "hd_id = ?", {0}}; }

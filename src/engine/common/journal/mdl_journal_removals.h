@@ -85,6 +85,18 @@ struct Condition {
     db::Params params;
 };
 Condition not_kept_at_zero();
+// A row that `condition` (a condition on cash_book) is not true of: false, or NULL of a NULL
+// column (NOT would be NULL of it too).
+QString not_among(const QString& condition);
+// The rows delete_purchase_bill_rows deletes (a condition on cash_book).
+Condition purchase_bill_rows(qint64 fid, qint64 p_bl_no, bool postings_only = false);
+// tds_rows_of_cancelled_bills_with as the journal will stand once a save has removed the rows
+// `gone` names (a condition on cash_book; none when empty) and posted the bill `posted` (0:
+// none; a bill new to the journal, whose number carries no rows yet, needs none): for a save
+// that reads what it takes back with its first reads, before its removals and rows.
+std::pair<QString, db::Params> tds_rows_of_cancelled_bills_after(const db::Connection& c, qint64 fid,
+                                                                 const std::vector<qint64>& agents,
+                                                                 const Condition& gone, qint64 posted);
 // Rows with a 0 on either side: a posting of a zero amount (a row fills one side and
 // leaves the other NULL), the input tax rows above excepted.
 std::vector<Repair> zero_amount_repairs();

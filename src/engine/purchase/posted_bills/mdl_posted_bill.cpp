@@ -21,8 +21,6 @@ void unbill_lots_left_out(db::Connection& c, const DayBillSave& b, qint64 p_bl_n
     lots::unbill_except(c, k.fid, p_bl_no, b.lot_codes, b.user_id);
 }
 
-TdsYear tds_year_of(const DayBillSave& b) { return {b.firm_is_tds, b.year_from, b.year_to}; }
-
 // The bill with its tax as its day's era posts it: on a GST day a tax the bill did not split
 // goes to the two input accounts (the first half rounded to paise, the second the rest),
 // not to the round-off.
@@ -105,6 +103,21 @@ protected:
     }
     // The voucher id taken with the first reads (on SQLite, taken here).
     qint64 voucher_id() const { return voucher.value() > 0 ? voucher.value() : new_voucher_id_on(c, k.date); }
+    // Where the firm deducts TDS, what the agent's year is worked out again from, read with
+    // the first reads: the journal as it will stand once the save has removed the rows `gone`
+    // names and posted the bill (`posting`: its number where it keeps one, else 0).
+    void declare_tds_reads(const journal::Condition& gone, qint64 posting)
+    {
+        if (b.firm_is_tds && k.hd_id > 0) tds.emplace(c, k.fid, k.hd_id, b.year_from, gone, posting);
+    }
+    // The agent's year worked out again from what was read and the bill's part as `j` posts it.
+    int work_out_tds(const PurchaseJournal& j, const PurchaseJournalOptions& o, bool lots_stamped, qint64 renumbered_from)
+    {
+        if (!tds) return 0;
+        BillCommission part = purchase_journal_commission(j, o);
+        if (lots_stamped && !b.lot_codes.empty()) part.agents_bill_number = b.agents_bill_number;
+        return rework_bill_tds(books, *tds, part, b.year_to, j.p_bl_no, out.q_id, renumbered_from);
+    }
 
     const Books& books;
     db::Connection& c;
@@ -115,17 +128,18 @@ protected:
     const bool total_above_zero;
     std::optional<BillSaveChecksAhead> checks;
     std::optional<revision::StoredAhead> revision_now;
+    std::optional<BillTdsReworkAhead> tds;
     document_save::TakenVoucherId voucher;
     BillSaveFound found;
     qint64 revision = 0;
     DayBillSaveResult out;
 };
 
-// The verified bill posted again: besides the shared reads, the next purchase bill number;
-// then the number lock (under which the server reads them all again) with the lots stamped,
-// the earlier posting removed, its records carried to the new number, the voucher and
-// COMMIT. Where the firm deducts TDS, the agent's year is worked out again after the
-// voucher, from the journal as it then stands.
+// The verified bill posted again: besides the shared reads, the next purchase bill number
+// and, where the firm deducts TDS, the agent's year as the journal will hold it without the
+// earlier posting; then the number lock (under which the server reads them all again) with
+// the lots stamped, the earlier posting removed, its records carried to the new number, the
+// voucher, the agent's deductions worked out again with the bill's part and COMMIT.
 class VerifiedBillSave final : public PostedBillSave {
 public:
     VerifiedBillSave(db::Connection&, const Books& books, const DayBillSave& bill, qint64 posted)
@@ -137,6 +151,8 @@ public:
     {
         declare_shared_reads(ahead, purchase_bill_lots(k.fid, posted, b.lot_codes));
         number = ahead.next_number(k.fid, "daily_entry_master", "purchase_bill_number");
+        // The new number carries no rows yet.
+        declare_tds_reads(posted > 0 ? journal::purchase_bill_rows(k.fid, posted) : journal::Condition{}, 0);
     }
     std::optional<db::SavedDocument> take_number() override
     {
@@ -165,7 +181,7 @@ public:
         PurchaseJournalOptions o = day_bill_journal_options(k.lot_type);
         o.sent_ahead = true;
         out.q_id = post_purchase_bill_journal(books, j, o).q_id;
-        out.tds_deductions = work_out_agent_tds(books, k.fid, k.hd_id, k.date, tds_year_of(b), out.p_bl_no, out.q_id);
+        out.tds_deductions = work_out_tds(j, o, true, posted);
         return_taken_out_lots(c, k);
         out.revision = revision;
         if (posted > 0) revision::stamp(c, purchase_bill_lots(k.fid, out.p_bl_no), revision);
@@ -184,11 +200,11 @@ QString earlier_vouchers_of_bill()
 }
 
 // The checked bill posted again under its own number: besides the shared reads, the earlier
-// vouchers and whether they carry the stock-transfer mark; then the number lock (under which
+// vouchers and whether they carry the stock-transfer mark and, where the firm deducts TDS, the
+// agent's year as the journal will hold it without them; then the number lock (under which
 // the server reads them all again) with the figures and expense lines, the earlier vouchers
-// removed, the new voucher, the agent's TDS taken back and COMMIT. Where the firm deducts
-// TDS, the agent's year is worked out again after the voucher, from the journal as it then
-// stands.
+// removed, the new voucher, the agent's TDS taken back (and worked out again with the bill's
+// part where the firm deducts it) and COMMIT.
 class CheckedAgentBillSave final : public PostedBillSave {
 public:
     CheckedAgentBillSave(db::Connection&, const Books& books, const DayBillSave& bill, qint64 p_bl_no)
@@ -206,6 +222,7 @@ public:
         stock_transfer = ahead.rows("SELECT 1 AS marked FROM cash_book WHERE fid = ? AND q_id IN (" +
                                         earlier_vouchers_of_bill() + ") AND stk_trns = 1 LIMIT 1",
                                     p);
+        declare_tds_reads({"fid = ? AND q_id IN (" + earlier_vouchers_of_bill() + ")", p}, posted);
     }
     std::optional<db::SavedDocument> take_number() override
     {
@@ -235,8 +252,8 @@ public:
         o.blank_before_bill_number = true;
         o.sent_ahead = true;
         out.q_id = post_purchase_bill_journal(books, j, o).q_id;
-        out.tds_deductions =
-            take_back_and_work_out_agent_tds(books, k.fid, k.hd_id, k.date, tds_year_of(b), posted, out.q_id);
+        if (tds) out.tds_deductions = work_out_tds(j, o, false, 0);
+        else if (k.hd_id > 0) clean_double_tds_on(c, k.hd_id, k.fid);
         out.revision = revision;
         if (posted > 0) revision::stamp(c, purchase_bill_lots(k.fid, posted), revision);
     }
@@ -261,11 +278,23 @@ void delete_posted_bill(const Books& b, const BillScope& scope, qint64 p_bl_no, 
                         const std::vector<qint64>& lot_codes, const TdsYear& tds)
 {
     db::Connection& c = b.db;
-    // Writes alone, under the firm's lock that goes with them and COMMIT (where the firm
-    // deducts TDS, the agent's year is worked out again after them, under that lock).
+    // Where the firm deducts TDS, the agent's year as the journal will hold it without the
+    // bill's rows, and the voucher id its deductions take, read first; then the firm's lock
+    // with the writes, the deductions worked out again and COMMIT (the reads read again by
+    // the server under the lock). Elsewhere writes alone.
     db::run_save(c, [&] {
         db::Transaction tx(c);
         tx.lock("daily_entry_master", scope.fid);
+        std::optional<BillTdsReworkAhead> rework;
+        document_save::TakenVoucherId voucher;
+        if (tds.firm_is_tds && agent > 0) {
+            read_heads_ahead(c, scope.fid, {commission_tds_account_name()}, {agent});
+            rework.emplace(c, scope.fid, agent, tds.year_from,
+                           p_bl_no > 0 ? journal::purchase_bill_rows(scope.fid, p_bl_no) : journal::Condition{}, 0);
+            document_save::Ahead ahead(c, tx);
+            voucher = ahead.voucher_id(scope.date);
+            settle_with_heads(c, scope.fid);
+        }
         delete_bill_lots(c, scope, lot_codes);
         BillTakeBack t;
         t.fid = scope.fid;
@@ -273,7 +302,11 @@ void delete_posted_bill(const Books& b, const BillScope& scope, qint64 p_bl_no, 
         t.user_id = scope.user_id;
         t.lots = BillLots::unbilled;
         take_back_purchase_bill(c, t);
-        take_back_and_work_out_agent_tds(b, scope.fid, agent, scope.date, tds);
+        if (rework)
+            rework_bill_tds(b, *rework, std::nullopt, tds.year_to, 0,
+                            voucher.value() > 0 ? voucher.value() : new_voucher_id_on(c, scope.date));
+        else if (agent > 0)
+            clean_double_tds_on(c, agent, scope.fid);
         tx.commit();
     });
 }
@@ -302,9 +335,15 @@ void write_printed_bill(const Books& books, const DayBillSave& b, qint64 p_bl_no
 {
     db::Connection& c = books.db;
     const ShowBillKey& k = b.key;
-    db::Transaction tx(c);
-    stamp_bill_figures(books, b, p_bl_no);
-    if (!b.agents_bill_number.trimmed().isEmpty())
-        lots::set_agents_bill_number_of_bill(c, k.fid, k.hd_id, p_bl_no, b.agents_bill_number);
-    tx.commit();
+    // Writes alone, under the firm's lock that goes with them and COMMIT: the figures and the
+    // agent's bill number are what other copies' saves of the firm read (the bill saved
+    // again, the agent's deductions, the bill number's checks).
+    db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("daily_entry_master", k.fid);
+        stamp_bill_figures(books, b, p_bl_no);
+        if (!b.agents_bill_number.trimmed().isEmpty())
+            lots::set_agents_bill_number_of_bill(c, k.fid, k.hd_id, p_bl_no, b.agents_bill_number);
+        tx.commit();
+    });
 }

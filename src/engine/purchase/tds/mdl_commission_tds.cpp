@@ -37,9 +37,10 @@ class AgentCommissions {
 public:
     using Reads = std::vector<std::pair<QString, db::Params>>;
     // The reads of the agents' credits dated from `from_sql` (an expression bound with
-    // `from_params`) on, to `to` when valid, and of what goes with them.
+    // `from_params`) on, to `to` when valid, but the rows `gone` names (a save removes them
+    // before it works the TDS out), and of what goes with them.
     static Reads reads(qint64 fid, const std::vector<qint64>& agents, const QString& from_sql,
-                       const db::Params& from_params, const QDate& to = QDate())
+                       const db::Params& from_params, const QDate& to = QDate(), const journal::Condition& gone = {})
     {
         db::Params head{fid};
         for (const qint64 a : agents) head.push_back(a);
@@ -60,7 +61,15 @@ public:
         // those bills (from their lots) go with it: on a server, in the same round trip.
         db::Params own = head;
         own.insert(own.end(), params.begin(), params.end());
-        return {{"SELECT hd_id, p_bl_no, tr_dt, commission" + credits, params},
+        // The bills' own numbers stay those of the bills read before the removals: a bill's
+        // lots keep theirs.
+        db::Params kept = params;
+        QString kept_credits = credits;
+        if (!gone.sql.isEmpty()) {
+            kept_credits += " AND " + journal::not_among(gone.sql);
+            kept.insert(kept.end(), gone.params.begin(), gone.params.end());
+        }
+        return {{"SELECT hd_id, p_bl_no, tr_dt, commission" + kept_credits, kept},
                 commission_register::bill_amounts_of_agents_read(fid, agents),
                 heads::names_of_read(fid, agents),
                 {"SELECT hd_id, purchase_bill_number, MAX(agents_bill_number) AS abn FROM daily_entry_master"
@@ -113,6 +122,17 @@ public:
             if (!first && bill.agents_bill_number->compare(it->second, Qt::CaseInsensitive) > 0)
                 it->second = *bill.agents_bill_number;
         }
+    }
+
+    // The commission_master rows of the agent's bill `from` carried to the bill `to` (a bill
+    // posted again under a new number).
+    void renumber_bill(qint64 agent, qint64 from, qint64 to)
+    {
+        const auto found = master_.find({agent, from});
+        if (found == master_.end()) return;
+        const Money amount = found->second;
+        master_.erase(found);
+        master_[{agent, to}] = amount;
     }
 
     // The agent's commission table over its credits that `keep` takes: one row per bill, dated
@@ -423,6 +443,8 @@ AgentTdsAhead::AgentTdsAhead(const db::Connection& c, qint64 fid, qint64 agent, 
     // The position's day is the start date as stored (a date on either backend).
     const QString start = "(SELECT tds_start_date FROM head_master WHERE hd_id = ? AND fid = ?)";
     if (with_commissions_) {
+        // Within a save: the TDS account, with the key it takes should the save make it.
+        reserve_head_keys_ahead(c, fid, {kTdsAccount});
         // The commissions go first: the state's one row, answered last, tells them answered too.
         const AgentCommissions::Reads reads =
             AgentCommissions::reads(fid, {agent}, "COALESCE(" + start + ", ?)", {agent, fid, year_from});
@@ -669,6 +691,63 @@ int rework_bill_tds(const Books& b, qint64 fid, qint64 agent, const QDate& year_
         for (const PlannedDeduction& d : planned) postings.push_back(deduction_posting(run, account, d, q_id));
     }
     posting::replace(b, taken_back, postings);
+    if (!planned.empty()) set_tds_start(c, run, planned.back().day);
+    tx.commit();
+    return int(planned.size());
+}
+
+BillTdsReworkAhead::BillTdsReworkAhead(const db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from,
+                                       const journal::Condition& gone, qint64 posted)
+    : c_(&c), fid_(fid), agent_(agent), year_from_(year_from),
+      taken_back_([&] {
+          reserve_head_keys_ahead(c, fid, {kTdsAccount});
+          const auto [sql, params] = journal::tds_rows_of_cancelled_bills_after(c, fid, {agent}, gone, posted);
+          return posting::ExistingRowsAhead(c, "sr_no IN (" + sql + ")", params);
+      }()),
+      answer_(std::make_shared<Answer>())
+{
+    const AgentCommissions::Reads reads = AgentCommissions::reads(fid, {agent}, "?", {year_from}, QDate(), gone);
+    answer_->commissions.resize(reads.size());
+    for (size_t i = 0; i < reads.size(); ++i)
+        c.ahead().read_ahead(reads[i].first, reads[i].second,
+                             [answer = answer_, i](db::Row&& r) { answer->commissions[i].push_back(std::move(r)); });
+    // One row, answered last: the reads before it are answered too.
+    c.ahead().read_ahead("SELECT 1 AS answered", {}, [answer = answer_](db::Row&&) { answer->answered = true; });
+}
+
+const std::vector<db::Rows>& BillTdsReworkAhead::commissions() const
+{
+    if (!answer_->answered) c_->settle();
+    if (!answer_->answered) throw db::Error("The database returned no commissions of the agent.");
+    return answer_->commissions;
+}
+
+int rework_bill_tds(const Books& b, const BillTdsReworkAhead& ahead, const std::optional<BillCommission>& bill,
+                    const QDate& year_to, qint64 p_bl_no, qint64 q_id, qint64 renumbered_from)
+{
+    db::Connection& c = b.db;
+    const qint64 fid = ahead.fid(), agent = ahead.agent();
+    const TdsRun run = bill_posting_run(fid, agent, ahead.year_from(), year_to, p_bl_no, q_id);
+    // The agent's commissions as the journal holds them once the save's rows are in; with its
+    // TDS taken back, no start date and no deduction: the year is walked from the first.
+    AgentCommissions commissions;
+    commissions.take(ahead.commissions());
+    if (bill) {
+        if (renumbered_from > 0) commissions.renumber_bill(agent, renumbered_from, bill->p_bl_no);
+        commissions.add_bill(agent, *bill);
+    }
+    const CommissionTable table = commissions.table(
+        agent, [&](const QDate& day, qint64) { return day >= run.year_from && day <= run.year_to; });
+    const std::vector<PlannedDeduction> planned = planned_at_posting(run, table, false);
+
+    db::Transaction tx(c);
+    clear_tds_of_agents_taken_back(c, {agent}, fid);
+    std::vector<posting::Posting> postings;
+    if (!planned.empty()) {
+        const qint64 account = tds_account_of(c, fid);
+        for (const PlannedDeduction& d : planned) postings.push_back(deduction_posting(run, account, d, q_id));
+    }
+    posting::replace(b, ahead.taken_back(), postings);
     if (!planned.empty()) set_tds_start(c, run, planned.back().day);
     tx.commit();
     return int(planned.size());

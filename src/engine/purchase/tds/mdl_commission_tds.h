@@ -1,5 +1,7 @@
 #pragma once
 #include "engine/common/books.h"
+#include "engine/common/journal/mdl_journal_removals.h"
+#include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
 #include <QDate>
@@ -165,7 +167,8 @@ struct AgentTdsState {
 // it only when no such statement was answered since.
 // Given the financial year, the agent's commissions a run reads (from its TDS start date,
 // else from the year's first day) go with it, so that a save works out its bill's TDS from
-// them and the bill's own part (BillCommission) without a wait of its own.
+// them and the bill's own part (BillCommission) without a wait of its own; with them goes the
+// key the TDS account takes should the save make it (the firm's first deduction).
 class AgentTdsAhead {
 public:
     AgentTdsAhead(const db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from = QDate());
@@ -205,6 +208,44 @@ int run_bill_tds(const Books& b, const AgentTdsAhead& ahead, const BillCommissio
 // are written (posting::replace). Returns the number of deductions the year carries.
 int rework_bill_tds(const Books& b, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
                     qint64 p_bl_no, qint64 q_id);
+
+// What rework_bill_tds reads, read by a bill's save with its first reads, before its removals
+// and rows: the deductions it takes back and the agent's commissions from the year's first
+// day, as the journal will hold them once the save has removed the rows `gone` names (a
+// condition on cash_book; none when empty) and posted the bill `posted` (0: none, or a bill
+// new to the journal), and the key the TDS account takes should the save make it (the save
+// reads its accounts, that one among them, itself). The reads go with the transaction's next
+// statement that waits (the save's first wait).
+class BillTdsReworkAhead {
+public:
+    BillTdsReworkAhead(const db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from,
+                       const journal::Condition& gone, qint64 posted);
+    qint64 fid() const { return fid_; }
+    qint64 agent() const { return agent_; }
+    const QDate& year_from() const { return year_from_; }
+    const posting::ExistingRowsAhead& taken_back() const { return taken_back_; }
+    // The commissions, in the order AgentCommissions reads them; the deductions taken back
+    // are answered with them.
+    const std::vector<db::Rows>& commissions() const;
+
+private:
+    const db::Connection* c_;
+    qint64 fid_, agent_;
+    QDate year_from_;
+    posting::ExistingRowsAhead taken_back_;
+    struct Answer {
+        bool answered = false;
+        std::vector<db::Rows> commissions;
+    };
+    std::shared_ptr<Answer> answer_;
+};
+// rework_bill_tds within the save that read `ahead`, from what it read and the bill's own part
+// as the save posts it (`bill`; none: the save posts no bill of the agent), with no read of its
+// own: the journal is left as rework_bill_tds would leave it run after the save's rows. The
+// commission_master rows of the bill `renumbered_from` (0: none) count as `bill`'s (the bill
+// posted again under a new number carries them there).
+int rework_bill_tds(const Books& b, const BillTdsReworkAhead& ahead, const std::optional<BillCommission>& bill,
+                    const QDate& year_to, qint64 p_bl_no, qint64 q_id, qint64 renumbered_from = 0);
 
 // The run for all agents of the TDS processing form: the TDS of each of `agents` is taken
 // back (clean_double_tds_of) and worked out afresh on the panel route from its commissions

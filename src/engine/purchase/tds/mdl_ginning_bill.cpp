@@ -2,6 +2,7 @@
 #include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_document_save.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_next_numbers.h"
@@ -15,14 +16,37 @@ double ginning_shown_quantity(const QString& typed)
     return read_leading_number(format_00_0(read_leading_number(typed).to_double())).to_double();
 }
 
+// What a bill's save reads before it writes, in one wait: the accounts it names (the party's
+// and the one it credits, with the key each takes should the save make it), whether the
+// highlighted account bears the party's name, whether the number is another bill's, the
+// firm's next number and the voucher id.
+struct GinningReads {
+    GinningReads(db::Connection& c, db::Transaction& tx, const GinningBillSave& bill)
+    {
+        const QString account = bill.party_name == kGinningCashAccount ? kGinningCashAccount : kGinningRentAccount;
+        read_heads_ahead(c, bill.fid, {account, bill.party_name}, {bill.party_id});
+        reserve_head_keys_ahead(c, bill.fid, {account});
+        document_save::Ahead ahead(c, tx);
+        if (bill.party_id > 0)
+            highlighted = ahead.rows("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ? AND hd_nm = ?",
+                                     {bill.party_id, bill.fid, bill.party_name});
+        if (!bill.recalled) used = ahead.rows("SELECT 1 FROM ginning_master WHERE fid = ? AND inv_no = ?", {bill.fid, bill.inv_no});
+        next = ahead.next_number(bill.fid, "ginning_master", "inv_no");
+        if (bill.party_name != kGinningCashAccount) voucher = ahead.voucher_id(bill.date);
+        settle_with_heads(c, bill.fid);
+    }
+    std::shared_ptr<db::Rows> highlighted, used;
+    NumberAhead next;
+    document_save::TakenVoucherId voucher;
+};
+
 // The bill's party: the account named in the box, nullopt when the firm has none.
-std::optional<qint64> ginning_party(db::Connection& c, const GinningBillSave& bill)
+std::optional<qint64> ginning_party(db::Connection& c, const GinningBillSave& bill, const GinningReads& read)
 {
     if (bill.party_name == kGinningCashAccount)
         return find_or_create_head(c, bill.fid, kGinningCashAccount, 3, kGinningCashGroup);
     if (bill.party_name.trimmed().isEmpty()) return std::nullopt;
-    if (bill.party_id > 0 && heads::named(c, bill.fid, bill.party_id, bill.party_name))
-        return bill.party_id;
+    if (bill.party_id > 0 && !read.highlighted->empty()) return bill.party_id;
     return head_of_firm_named(c, bill.fid, bill.party_name);
 }
 
@@ -70,43 +94,52 @@ GinningSaveResult save_ginning_bill(const Books& b, const GinningBillSave& bill)
         out.kind = GinningSaveResult::invalid_date;
         return out;
     }
-    db::Transaction tx(c, {"ginning_master"});
-    const std::optional<qint64> party = ginning_party(c, bill);
-    if (!party) {
-        out.kind = GinningSaveResult::invalid_account;
-        return out;
-    }
-    if (!bill.recalled &&
-        c.first("SELECT 1 FROM ginning_master WHERE fid = ? AND inv_no = ?", {bill.fid, bill.inv_no})) {
-        out.kind = GinningSaveResult::number_used;
-        out.next_number = next_ginning_number(c, bill.fid);
-        return out;
-    }
-    c.exec(db::writes({"ginning_master"}, "DELETE FROM ginning_master WHERE fid = ? AND inv_no = ?"), {bill.fid, bill.inv_no});
-    std::vector<db::Params> lines;
-    for (const GinningLine& l : bill.lines)
-        lines.push_back({bill.fid, bill.date, *party, l.in_qty, l.qty, l.rate, l.amount, bill.inv_no});
-    c.insert_rows("ginning_master", {"fid", "tr_dt", "hd_id", "in_qty", "qty", "rate", "amount", "inv_no"}, lines);
+    // Everything read first; then the firm's lock (under which the server reads it again) with
+    // the lines, the posting and COMMIT, in one batch.
+    return db::run_save(c, [&] {
+        GinningSaveResult result;
+        db::Transaction tx(c);
+        tx.lock("ginning_master", bill.fid);
+        const GinningReads read(c, tx, bill);
+        const std::optional<qint64> party = ginning_party(c, bill, read);
+        if (!party) {
+            result.kind = GinningSaveResult::invalid_account;
+            return result;
+        }
+        if (!bill.recalled && !read.used->empty()) {
+            result.kind = GinningSaveResult::number_used;
+            result.next_number = read.next.value();
+            return result;
+        }
+        c.exec(db::writes({"ginning_master"}, "DELETE FROM ginning_master WHERE fid = ? AND inv_no = ?"), {bill.fid, bill.inv_no});
+        std::vector<db::Params> lines;
+        for (const GinningLine& l : bill.lines)
+            lines.push_back({bill.fid, bill.date, *party, l.in_qty, l.qty, l.rate, l.amount, bill.inv_no});
+        c.insert_rows("ginning_master", {"fid", "tr_dt", "hd_id", "in_qty", "qty", "rate", "amount", "inv_no"}, lines);
 
-    posting::Posting p;
-    p.fid = bill.fid;
-    p.date = bill.date;
-    p.common = {{"prt", "Ginning Bill Ref No : " + bill.number_text}, {"ginning_inv_no", bill.inv_no}};
-    p.remove.where = {{"ginning_inv_no", bill.inv_no}};
-    if (bill.party_name == kGinningCashAccount) {
-        p.entr_tp = 1;
-        p.voucher = posting::VoucherId::none;
-        p.balance = posting::Balance::single_sided_cash;
-        p.lines = {posting::Line::credit(*party, bill.total)};
-    } else {
-        const qint64 rent = find_or_create_head(c, bill.fid, kGinningRentAccount, 3, group_ids::others);
-        p.entr_tp = 0;
-        p.voucher = posting::VoucherId::fresh;
-        p.lines = {posting::Line::credit(rent, bill.total), posting::Line::debit(*party, bill.total)};
-    }
-    posting::post(b, p);
-    tx.commit();
-    return out;
+        posting::Posting p;
+        p.fid = bill.fid;
+        p.date = bill.date;
+        p.common = {{"prt", "Ginning Bill Ref No : " + bill.number_text}, {"ginning_inv_no", bill.inv_no}};
+        p.remove.where = {{"ginning_inv_no", bill.inv_no}};
+        p.sent_ahead = true;
+        if (bill.party_name == kGinningCashAccount) {
+            p.entr_tp = 1;
+            p.voucher = posting::VoucherId::none;
+            p.balance = posting::Balance::single_sided_cash;
+            p.lines = {posting::Line::credit(*party, bill.total)};
+        } else {
+            const qint64 rent = find_or_create_head(c, bill.fid, kGinningRentAccount, 3, group_ids::others);
+            p.entr_tp = 0;
+            p.voucher = posting::VoucherId::fresh;
+            // The voucher id taken with the reads (on SQLite, the posting takes one).
+            posting::given_voucher_sent_ahead(p, read.voucher.value());
+            p.lines = {posting::Line::credit(rent, bill.total), posting::Line::debit(*party, bill.total)};
+        }
+        posting::post(b, p);
+        tx.commit();
+        return result;
+    });
 }
 
 std::vector<GinningRecallLine> GET_GINNING_BILL_DETAILS(db::Connection& c, qint64 inv_no, qint64 fid)
