@@ -339,6 +339,8 @@ private slots:
         QTest::newRow("a TDS firm's posted agent bill deleted, the agent's year worked out again") << "posted bill deleted, tds";
         QTest::newRow("a ginning bill saved, then a cash bill its cash account made, then the first saved again")
             << "ginning";
+        QTest::newRow("a party account added with its opening balance, then the same party refused")
+            << "party added, opening balance";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -1212,6 +1214,31 @@ private slots:
                                      {fid, got.hd_id, p.name}),
                          qint64(1));
                 QCOMPARE(int(insert_party(far_books, p).result), int(PartyInsertResult::duplicate_party));
+            }
+            if (path == "party added, opening balance") {
+                static int added = 0;
+                NewParty p;
+                p.name = QString("Mahesh Traders %1").arg(++added);
+                p.place = "Byadgi";
+                p.gr_id = 22;
+                p.opening_balance = Money(2500);
+                p.opening_is_credit = added % 2 == 0;
+                const PartyInsertOutcome got = insert_party(far_books, p);
+                QCOMPARE(int(got.result), int(PartyInsertResult::saved));
+                const auto row = c().first("SELECT credit, debit, tr_dt, entr_tp, prt, new_entry, q_id FROM cash_book "
+                                           "WHERE fid = ? AND hd_id = ?",
+                                           {fid, got.hd_id});
+                QVERIFY(row);
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE hd_id = ?", {got.hd_id}).toLongLong(), qint64(1));
+                QCOMPARE(row->money(p.opening_is_credit ? "credit" : "debit"), Money(2500));
+                QVERIFY(row->is_null(p.opening_is_credit ? "debit" : "credit"));
+                QCOMPARE(row->date("tr_dt"), session_books().year_from.addDays(-1));
+                QCOMPARE(row->i64("entr_tp"), qint64(10));
+                QCOMPARE(row->text("prt"), QString("Opening Balance"));
+                QCOMPARE(row->i64("new_entry"), qint64(1));
+                QVERIFY(row->is_null("q_id"));
+                QCOMPARE(int(insert_party(far_books, p).result), int(PartyInsertResult::duplicate_party));
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE hd_id = ?", {got.hd_id}).toLongLong(), qint64(1));
             }
             if (path == "party details") {
                 static int saved = 0;

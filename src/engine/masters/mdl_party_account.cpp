@@ -41,7 +41,8 @@ PartyInsertOutcome insert_party(db::Connection& c, const PartyInsertContext& ctx
     // The firm's lock: the duplicate checks and the new account's key are read first, then
     // the lock goes with the account's row and COMMIT, the checks read again under it
     // (db::run_save), so another workstation that saved the same party while this one's
-    // questions were open is still found.
+    // questions were open is still found. An opening balance's row goes in the same batch,
+    // built from what was read and the key taken: nothing is waited for under the lock.
     return db::run_save(c, [&]() -> PartyInsertOutcome {
         db::Transaction tx(c);
         tx.lock("head_master", ctx.fid);
@@ -84,9 +85,9 @@ PartyInsertOutcome insert_party(db::Connection& c, const PartyInsertContext& ctx
         // is local or unregistered on today's bills, not only after the next start.
         set_dealer_type_by_tax_ids(c, hd_id);
         if (p.opening_balance > Money(0))
-            posting::write_opening_balance(Books{c, ctx.fid, 0, ctx.opening_date.addDays(1), QDate(), ctx.user_id}, hd_id, p.opening_balance,
-                                           p.opening_is_credit ? posting::Side::credit : posting::Side::debit,
-                                           ctx.opening_date);
+            posting::write_new_account_opening_balance(
+                Books{c, ctx.fid, 0, ctx.opening_date.addDays(1), QDate(), ctx.user_id}, hd_id, p.opening_balance,
+                p.opening_is_credit ? posting::Side::credit : posting::Side::debit, ctx.opening_date);
         tx.commit();
         return {PartyInsertResult::saved, hd_id};
     });

@@ -793,7 +793,7 @@ QDate opening_balance_date(const Books& b) { return b.year_from.addDays(-1); }
 
 namespace {
 // An account's opening balance row replacing the rows `removed` names of the day.
-qint64 post_opening_balance(const Books& b, const QDate& day, const Line& line, Columns removed)
+Posting opening_balance_posting(const QDate& day, const Line& line, Columns removed)
 {
     Posting p;
     p.date = day;
@@ -806,6 +806,12 @@ qint64 post_opening_balance(const Books& b, const QDate& day, const Line& line, 
     p.remove.where = std::move(removed);
     p.remove.from = day;
     p.remove.to = day;
+    return p;
+}
+
+qint64 post_opening_balance(const Books& b, const QDate& day, const Line& line, Columns removed)
+{
+    const Posting p = opening_balance_posting(day, line, std::move(removed));
     // The account must be the firm's even when only its balance is deleted.
     if (line.hd_id <= 0 || accounts_of_firm(b.db, b.fid, {line.hd_id}).isEmpty())
         throw PostingError(PostingError::Reason::unknown_account, kSelectProperAccount, 0);
@@ -821,6 +827,36 @@ qint64 write_opening_balance(const Books& b, qint64 hd_id, Money amount, Side si
     return post_opening_balance(b, day,
                                 side == Side::credit ? Line::credit(hd_id, amount) : Line::debit(hd_id, amount),
                                 {{"hd_id", hd_id}, {"entr_tp", 10}});
+}
+
+void write_new_account_opening_balance(const Books& b, qint64 hd_id, Money amount, Side side, const QDate& date)
+{
+    db::Connection& c = b.db;
+    if (c.is_sqlite() || c.transaction().transaction_depth() == 0) {
+        write_opening_balance(b, hd_id, amount, side, date);
+        return;
+    }
+    const QDate day = date.isValid() ? date : opening_balance_date(b);
+    if (amount < Money())
+        throw PostingError(PostingError::Reason::bad_amount, "An opening balance cannot be below 0.", 0);
+    Posting p = opening_balance_posting(
+        day, side == Side::credit ? Line::credit(hd_id, amount) : Line::debit(hd_id, amount), {{"hd_id", hd_id}, {"entr_tp", 10}});
+    p.sent_ahead = true;
+    QSet<qint64> ids;
+    check_shape(p, ids);
+    if (hd_id <= 0) throw PostingError(PostingError::Reason::unknown_account, kSelectProperAccount, 0);
+    const qint64 fid = firm_of(b, p);
+    Result result;
+    result.sr_nos.assign(p.lines.size(), 0);
+    bool any_row = false;
+    for (const Line& l : p.lines) any_row = any_row || written(p, l);
+    // The caller's save holds its firm's lock already (its account's row waits for it); the
+    // posting's is the same key, sent with its first write.
+    db::Transaction tx(c);
+    tx.lock("cash_book", fid);
+    remove_rows(c, fid, p.remove);
+    if (any_row) write_rows_ahead(c, p, fid, signed_in_user(b), result);
+    tx.commit();
 }
 
 qint64 replace_rows_by_opening_balance(const Books& b, qint64 hd_id, Money signed_amount, const QDate& date)
