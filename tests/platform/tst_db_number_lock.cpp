@@ -341,6 +341,8 @@ private slots:
             << "ginning";
         QTest::newRow("a party account added with its opening balance, then the same party refused")
             << "party added, opening balance";
+        QTest::newRow("the Excel import's opening balances saved, its new accounts added, then the same sheet again")
+            << "opening balances imported";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -1427,6 +1429,49 @@ private slots:
                 const excel_import::SaveResult again = excel_import::save_workbook_accounts(far_books, sheet);
                 QCOMPARE(again.added, 0);
                 QCOMPARE(again.skipped, 4);
+            }
+            if (path == "opening balances imported") {
+                static int imported = 0;
+                ++imported;
+                const QString a = QString("Opening Party %1 A").arg(imported), b = QString("Opening Party %1 B").arg(imported);
+                // The fixture's party, two new accounts, the first of them again under other
+                // letters' case (its balance replaced), and a debit of 0 (no row).
+                const excel_import::Rows sheet{{},
+                                               {"Ramesh Traders", "700.00", "00.00"},
+                                               {a, "100.00", "00.00"},
+                                               {b, "00.00", "40.00"},
+                                               {a.toUpper(), "00.00", "60.00"},
+                                               {QString("Opening Party %1 C").arg(imported), "00.00", "00.00"}};
+                const auto check = [&](const excel_import::SaveResult& r, int added) {
+                    QVERIFY2(!r.refused(), qPrintable(r.errors.join("; ")));
+                    QCOMPARE(r.added, added);
+                    QCOMPARE(r.written, 4);
+                    QCOMPARE(rows_of_sql("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm LIKE ?",
+                                         {fid, QString("Opening Party %1 %").arg(imported)}),
+                             qint64(3));
+                    // Each account's one opening balance row, laid out as an opening balance is.
+                    const auto balance = [&](const QString& name) {
+                        const db::Rows rows = c().query(
+                            "SELECT b.credit, b.debit FROM cash_book b JOIN head_master h ON h.hd_id = b.hd_id "
+                            "WHERE b.fid = ? AND h.hd_nm = ? AND b.entr_tp = 10 AND b.new_entry = 1 "
+                            "AND b.prt = 'Opening Balance' AND b.q_id IS NULL AND b.tr_dt = ?",
+                            {fid, name, session_books().year_from.addDays(-1)});
+                        if (rows.size() != 1) return QString("%1 rows").arg(rows.size());
+                        const auto shown = [&](const QString& side) {
+                            return rows.front().is_null(side) ? QString() : rows.front().money(side).to_string(2);
+                        };
+                        return shown("credit") + "/" + shown("debit");
+                    };
+                    QCOMPARE(balance("Ramesh Traders"), QString("700.00/"));
+                    QCOMPARE(balance(a), QString("/60.00"));
+                    QCOMPARE(balance(b), QString("/40.00"));
+                    QCOMPARE(rows_of_sql("SELECT count(*) FROM cash_book b JOIN head_master h ON h.hd_id = b.hd_id "
+                                         "WHERE b.fid = ? AND h.hd_nm LIKE ?",
+                                         {fid, QString("Opening Party %1 %").arg(imported)}),
+                             qint64(2));
+                };
+                check(excel_import::save_opening_balance_rows(far_books, sheet), 3);
+                check(excel_import::save_opening_balance_rows(far_books, sheet), 0);
             }
             if (path == "day book imported") {
                 static int imported = 0;

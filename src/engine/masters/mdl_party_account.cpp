@@ -85,7 +85,7 @@ PartyInsertOutcome insert_party(db::Connection& c, const PartyInsertContext& ctx
         // is local or unregistered on today's bills, not only after the next start.
         set_dealer_type_by_tax_ids(c, hd_id);
         if (p.opening_balance > Money(0))
-            posting::write_new_account_opening_balance(
+            posting::write_opening_balance_sent_ahead(
                 Books{c, ctx.fid, 0, ctx.opening_date.addDays(1), QDate(), ctx.user_id}, hd_id, p.opening_balance,
                 p.opening_is_credit ? posting::Side::credit : posting::Side::debit, ctx.opening_date);
         tx.commit();

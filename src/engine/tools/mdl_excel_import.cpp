@@ -358,21 +358,45 @@ SaveResult save_opening_balance_rows(const Books& books, const Rows& grid)
     db::Connection& c = books.db;
     const qint64 fid = books.fid;
     const QDate opening = posting::opening_balance_date(books);
-    db::Transaction tx(c, {"head_master", "cash_book"});
-    for (const Balance& b : balances) {
-        qint64 hd_id = head_of_firm_named(c, fid, b.name).value_or(0);
-        if (hd_id <= 0) {
-            hd_id = heads::add(c, imported_account(books, {{"hd_nm", b.name}, {"pls", "--"}, {"tin", "--"},
-                                             {"gr_id", group_ids::others}, {"pmt", 0}, {"st", "--"},
-                                             {"add1", "--"}, {"add2", "--"}, {"ph_off", "--"},
-                                             {"ph_res", "--"}, {"fax", "--"}, {"cst", "--"}, {"pan", "--"}}));
-            ++result.added;
+    // The firm's lock: the accounts of the sheet's names (in one look) and the keys of those
+    // the firm has none of are read first, then the lock goes with the new accounts, the
+    // balances' rows and COMMIT, the look read again under it (db::run_save).
+    const SaveResult planned_result = result;
+    return db::run_save(c, [&] {
+        SaveResult result = planned_result;
+        db::Transaction tx(c);
+        tx.lock("head_master", fid);
+        QStringList names;
+        for (const Balance& b : balances) names << b.name;
+        read_heads_ahead(c, fid, names);
+        settle_with_heads(c, fid);
+        // A name the sheet repeats is the account its first row added (names match as a look
+        // by name matches them, without regard to case).
+        QHash<QString, qint64> added;
+        QSet<QString> missing;
+        for (const Balance& b : balances)
+            if (!head_of_firm_named(c, fid, b.name)) missing.insert(b.name.toLower());
+        const std::vector<qint64> keys = new_keys::taken(c, "head_master", "hd_id", qint64(missing.size()));
+        size_t next_key = 0;
+        for (const Balance& b : balances) {
+            qint64 hd_id = head_of_firm_named(c, fid, b.name).value_or(0);
+            if (hd_id <= 0) hd_id = added.value(b.name.toLower(), 0);
+            if (hd_id <= 0) {
+                hd_id = new_keys::insert(c, "head_master",
+                                         imported_account(books, {{"hd_nm", b.name}, {"pls", "--"}, {"tin", "--"},
+                                                                  {"gr_id", group_ids::others}, {"pmt", 0}, {"st", "--"},
+                                                                  {"add1", "--"}, {"add2", "--"}, {"ph_off", "--"},
+                                                                  {"ph_res", "--"}, {"fax", "--"}, {"cst", "--"}, {"pan", "--"}}),
+                                         "hd_id", next_key < keys.size() ? keys[next_key++] : 0);
+                added.insert(b.name.toLower(), hd_id);
+                ++result.added;
+            }
+            if (posting::write_opening_balance_sent_ahead(books.on(c), hd_id, b.amount, b.side, opening)) ++result.written;
+            result.rows_done.push_back(b.row);
         }
-        if (posting::write_opening_balance(books.on(c), hd_id, b.amount, b.side, opening) > 0) ++result.written;
-        result.rows_done.push_back(b.row);
-    }
-    tx.commit();
-    return result;
+        tx.commit();
+        return result;
+    });
 }
 
 RowRange day_book_range(const QString& first_text, const QString& last_text)

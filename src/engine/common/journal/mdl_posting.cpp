@@ -809,38 +809,37 @@ Posting opening_balance_posting(const QDate& day, const Line& line, Columns remo
     return p;
 }
 
-qint64 post_opening_balance(const Books& b, const QDate& day, const Line& line, Columns removed)
+// Posts an opening balance's posting of the firm's account.
+qint64 post_opening_balance(const Books& b, const Posting& p)
 {
-    const Posting p = opening_balance_posting(day, line, std::move(removed));
     // The account must be the firm's even when only its balance is deleted.
-    if (line.hd_id <= 0 || accounts_of_firm(b.db, b.fid, {line.hd_id}).isEmpty())
+    const qint64 hd_id = p.lines.front().hd_id;
+    if (hd_id <= 0 || accounts_of_firm(b.db, b.fid, {hd_id}).isEmpty())
         throw PostingError(PostingError::Reason::unknown_account, kSelectProperAccount, 0);
     return post(b, p).sr_nos.front();
+}
+
+// The posting write_opening_balance posts; refuses an amount below 0.
+Posting entered_opening_balance(const Books& b, qint64 hd_id, Money amount, Side side, const QDate& date)
+{
+    if (amount < Money())
+        throw PostingError(PostingError::Reason::bad_amount, "An opening balance cannot be below 0.", 0);
+    return opening_balance_posting(date.isValid() ? date : opening_balance_date(b),
+                                   side == Side::credit ? Line::credit(hd_id, amount) : Line::debit(hd_id, amount),
+                                   {{"hd_id", hd_id}, {"entr_tp", 10}});
 }
 }
 
 qint64 write_opening_balance(const Books& b, qint64 hd_id, Money amount, Side side, const QDate& date)
 {
-    const QDate day = date.isValid() ? date : opening_balance_date(b);
-    if (amount < Money())
-        throw PostingError(PostingError::Reason::bad_amount, "An opening balance cannot be below 0.", 0);
-    return post_opening_balance(b, day,
-                                side == Side::credit ? Line::credit(hd_id, amount) : Line::debit(hd_id, amount),
-                                {{"hd_id", hd_id}, {"entr_tp", 10}});
+    return post_opening_balance(b, entered_opening_balance(b, hd_id, amount, side, date));
 }
 
-void write_new_account_opening_balance(const Books& b, qint64 hd_id, Money amount, Side side, const QDate& date)
+bool write_opening_balance_sent_ahead(const Books& b, qint64 hd_id, Money amount, Side side, const QDate& date)
 {
     db::Connection& c = b.db;
-    if (c.is_sqlite() || c.transaction().transaction_depth() == 0) {
-        write_opening_balance(b, hd_id, amount, side, date);
-        return;
-    }
-    const QDate day = date.isValid() ? date : opening_balance_date(b);
-    if (amount < Money())
-        throw PostingError(PostingError::Reason::bad_amount, "An opening balance cannot be below 0.", 0);
-    Posting p = opening_balance_posting(
-        day, side == Side::credit ? Line::credit(hd_id, amount) : Line::debit(hd_id, amount), {{"hd_id", hd_id}, {"entr_tp", 10}});
+    if (c.is_sqlite() || c.transaction().transaction_depth() == 0) return write_opening_balance(b, hd_id, amount, side, date) > 0;
+    Posting p = entered_opening_balance(b, hd_id, amount, side, date);
     p.sent_ahead = true;
     QSet<qint64> ids;
     check_shape(p, ids);
@@ -848,20 +847,20 @@ void write_new_account_opening_balance(const Books& b, qint64 hd_id, Money amoun
     const qint64 fid = firm_of(b, p);
     Result result;
     result.sr_nos.assign(p.lines.size(), 0);
-    bool any_row = false;
-    for (const Line& l : p.lines) any_row = any_row || written(p, l);
-    // The caller's save holds its firm's lock already (its account's row waits for it); the
-    // posting's is the same key, sent with its first write.
+    const bool any_row = written(p, p.lines.front());
+    // The caller's save takes its firm's lock with its first write; the posting's is the
+    // same lock.
     db::Transaction tx(c);
     tx.lock("cash_book", fid);
     remove_rows(c, fid, p.remove);
     if (any_row) write_rows_ahead(c, p, fid, signed_in_user(b), result);
     tx.commit();
+    return any_row;
 }
 
 qint64 replace_rows_by_opening_balance(const Books& b, qint64 hd_id, Money signed_amount, const QDate& date)
 {
-    return post_opening_balance(b, date, Line::by_sign(hd_id, signed_amount), {{"hd_id", hd_id}});
+    return post_opening_balance(b, opening_balance_posting(date, Line::by_sign(hd_id, signed_amount), {{"hd_id", hd_id}}));
 }
 
 }

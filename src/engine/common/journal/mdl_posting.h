@@ -224,14 +224,15 @@ QDate opening_balance_date(const Books& b);
 // account of another firm (PostingError unknown_account) and a negative amount
 // (bad_amount). Joins the caller's transaction.
 qint64 write_opening_balance(const Books& b, qint64 hd_id, Money amount, Side side, const QDate& date = QDate());
-// The opening balance of an account the caller's save adds in its own transaction, under
-// the firm's lock, its key `hd_id` taken ahead: the account is not looked at again (the save
-// has just written it as the firm's) and on a server the row (laid out as above, the day's
-// earlier rows of the account removed first) goes to the server with the save's writes and
-// COMMIT, taking its key from the journal's sequence as it goes in; nothing is waited for.
-// Outside a transaction and on SQLite, as write_opening_balance.
-void write_new_account_opening_balance(const Books& b, qint64 hd_id, Money amount, Side side,
-                                       const QDate& date = QDate());
+// The opening balance of an account the caller's save has, within its own transaction and
+// under the firm's lock, just added (its key `hd_id` taken ahead) or read as the firm's: the
+// account is not looked at again, and on a server the row (laid out as above, the day's
+// earlier entry type 10 rows of the account removed first) goes to the server with the save's
+// writes and COMMIT, taking its key from the journal's sequence as it goes in; nothing is
+// waited for. Outside a transaction and on SQLite, as write_opening_balance. Whether a row
+// was written (none for 0).
+bool write_opening_balance_sent_ahead(const Books& b, qint64 hd_id, Money amount, Side side,
+                                      const QDate& date = QDate());
 // An account's opening balance typed as one figure on the payables list: every row of the
 // account in the books' firm dated `date` goes first, whatever its entry type, then a figure above
 // 0 is written as a credit and one below 0 as a debit of its magnitude, laid out as above; 0
