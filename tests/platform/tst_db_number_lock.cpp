@@ -343,6 +343,8 @@ private slots:
             << "party added, opening balance";
         QTest::newRow("the Excel import's opening balances saved, its new accounts added, then the same sheet again")
             << "opening balances imported";
+        QTest::newRow("items imported from a workbook with their accounts, then the same sheet again") << "items imported";
+        QTest::newRow("a ginning bill deleted with its posting, then the same refused") << "ginning deleted";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -820,6 +822,28 @@ private slots:
         const auto work = [&](db::Connection& on) {
             if (path == "posting") voucher(on);
             if (path == "ginning") ginning_work(on);
+            if (path == "ginning deleted") {
+                static qint64 number = 500;
+                ++number;
+                GinningBillSave g;
+                g.fid = fid;
+                g.inv_no = number;
+                g.number_text = QString::number(number);
+                g.date = day;
+                g.year_from = session().year_from;
+                g.year_to = session().year_to;
+                g.party_name = "Ramesh Traders";
+                g.party_id = party;
+                g.lines = {ginning_line("10", "10", "80", "800")};
+                g.total = ginning_total(g.lines);
+                QCOMPARE(int(save_ginning_bill(session_books(), g).kind), int(GinningSaveResult::saved));
+                const auto rows = [&](const QString& sql) { return c().scalar(sql, {fid, number}).toLongLong(); };
+                QVERIFY(rows("SELECT count(*) FROM cash_book WHERE fid = ? AND ginning_inv_no = ?") > 0);
+                QVERIFY(delete_ginning_bill(on, fid, number));
+                QCOMPARE(rows("SELECT count(*) FROM ginning_master WHERE fid = ? AND inv_no = ?"), qint64(0));
+                QCOMPARE(rows("SELECT count(*) FROM cash_book WHERE fid = ? AND ginning_inv_no = ?"), qint64(0));
+                QVERIFY(!delete_ginning_bill(on, fid, number));
+            }
             if (path == "tds afresh") tds_work(on);
             if (path.startsWith("posted bill")) posted_bill_work(on);
             if (path == "replaced") {
@@ -1301,6 +1325,30 @@ private slots:
             const auto item_accounts = [&](const QString& item) {
                 return rows_of_sql("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm = ?", {fid, item_account_name(item)});
             };
+            if (path == "items imported") {
+                static int imported = 0;
+                ++imported;
+                const QString a = QString("Imported Jeera %1").arg(imported), b = QString("Imported Sombu %1").arg(imported);
+                // The second item's account is the firm's already; the first item's name comes
+                // again under other letters' case, and a blank name.
+                seed::account(item_account_name(b), 3, 24);
+                const std::vector<QStringList> sheet{{a, "5", "0909"}, {b, "12", "0910"}, {a.toUpper(), "18", "0911"}, {" "}};
+                const ImportResult first = import_items(far_books, sheet);
+                QCOMPARE(first.added, 2);
+                QCOMPARE(first.skipped, 2);
+                for (const QString& name : {a, b}) {
+                    QCOMPARE(rows_of_sql("SELECT count(*) FROM item_master WHERE it_nm = ?", {name}), qint64(1));
+                    QCOMPARE(rows_of_sql("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm = ?",
+                                         {fid, item_account_name(name)}),
+                             qint64(1));
+                }
+                QCOMPARE(rows_of_sql("SELECT count(*) FROM item_master WHERE it_nm = ? AND igst = ? AND hsn = '0909'",
+                                     {a, Money(5)}),
+                         qint64(1));
+                const ImportResult again = import_items(far_books, sheet);
+                QCOMPARE(again.added, 0);
+                QCOMPARE(again.skipped, 4);
+            }
             if (path == "item added") {
                 static int added = 0;
                 const QString name = QString("Jeera %1").arg(++added);

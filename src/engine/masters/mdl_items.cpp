@@ -318,33 +318,49 @@ std::optional<QString> item_workbook_path(const QString& typed_name)
 ImportResult import_items(const Books& b, const std::vector<QStringList>& rows)
 {
     db::Connection& c = b.db;
-    ImportResult result;
-    db::Transaction tx(c, {kItemLock, "head_master"});
-    for (const QStringList& cells : rows) {
-        const QString name = cells.value(0).trimmed();
-        if (name.isEmpty() || name_taken(c, name)) {
-            ++result.skipped;
-            continue;
+    // Items belong to no firm: the database's lock. Every name and every item's account are
+    // read first, and the keys of the accounts the firm has none of; then the lock goes with
+    // the items, their accounts and COMMIT (run_item_save), what was read read again under
+    // it. A name the sheet repeats (names compare without regard to letter case) is the item
+    // its first row added.
+    return run_item_save(c, [&] {
+        ImportResult result;
+        std::vector<std::pair<QString, const QStringList*>> adding;
+        QSet<QString> named;
+        QStringList accounts;
+        for (const QStringList& cells : rows) {
+            const QString name = cells.value(0).trimmed();
+            if (name.isEmpty() || named.contains(name.toLower()) || name_taken(c, name)) {
+                ++result.skipped;
+                continue;
+            }
+            named.insert(name.toLower());
+            adding.push_back({name, &cells});
+            accounts << item_account_name(name);
         }
-        const Money rate = read_leading_number(cells.value(1));
-        const Money half = rate.divided_by(2, 4, Money::Rounding::HalfAwayFromZero);
-        c.insert_row("item_master", {{"it_nm", name},
-                                     {"typ", "Goods"},
-                                     {"uom", "Nos"},
-                                     {"hsn", cells.value(2).trimmed()},
-                                     {"sgst", half},
-                                     {"cgst", half},
-                                     {"igst", rate},
-                                     {"ob_qty", 0.0},
-                                     {"tax_rt", Money(0)},
-                                     {"is_trading", true},
-                                     {"category_name", "-"},
-                                     {"item_code", "-"}});
-        ensure_item_account(c, b.fid, name);
-        ++result.added;
-    }
-    tx.commit();
-    return result;
+        reserve_head_keys_ahead(c, b.fid, accounts);
+        read_heads_ahead(c, b.fid, accounts);
+        settle_with_heads(c, b.fid);
+        for (const auto& [name, cells] : adding) {
+            const Money rate = read_leading_number(cells->value(1));
+            const Money half = rate.divided_by(2, 4, Money::Rounding::HalfAwayFromZero);
+            c.insert_row("item_master", {{"it_nm", name},
+                                         {"typ", "Goods"},
+                                         {"uom", "Nos"},
+                                         {"hsn", cells->value(2).trimmed()},
+                                         {"sgst", half},
+                                         {"cgst", half},
+                                         {"igst", rate},
+                                         {"ob_qty", 0.0},
+                                         {"tax_rt", Money(0)},
+                                         {"is_trading", true},
+                                         {"category_name", "-"},
+                                         {"item_code", "-"}});
+            ensure_item_account(c, b.fid, name);
+            ++result.added;
+        }
+        return result;
+    });
 }
 
 MergeResult merge_items(const Books& b, const QString& from_name, const QString& to_name)

@@ -1,6 +1,7 @@
 #include "engine/purchase/tds/mdl_ginning_bill.h"
 #include "engine/common/heads/heads.h"
 #include "engine/common/journal/mdl_journal_removals.h"
+#include "engine/common/journal/mdl_journal_writes.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_document_save.h"
 #include "engine/common/mdl_format.h"
@@ -161,9 +162,11 @@ std::vector<GinningRecallLine> GET_GINNING_BILL_DETAILS(db::Connection& c, qint6
 
 bool delete_ginning_bill(db::Connection& c, qint64 fid, qint64 inv_no)
 {
-    db::Transaction tx(c);
-    qint64 n = c.exec(db::writes({"ginning_master"}, "DELETE FROM ginning_master WHERE fid = ? AND inv_no = ?"), {fid, inv_no});
-    n += journal::delete_ginning_bill_rows(c, fid, inv_no);
-    tx.commit();
-    return n > 0;
+    // The firm's lock goes with both deletes and COMMIT in one batch; their counts are read
+    // once committed.
+    return journal::as_journal_save(c, fid, [&](std::vector<db::Changed>& changed) {
+               changed.push_back(c.exec(
+                   db::writes({"ginning_master"}, "DELETE FROM ginning_master WHERE fid = ? AND inv_no = ?"), {fid, inv_no}));
+               changed.push_back(journal::delete_ginning_bill_rows(c, fid, inv_no));
+           }) > 0;
 }
