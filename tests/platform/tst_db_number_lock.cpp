@@ -41,10 +41,12 @@
 #include "engine/purchase/entry/mdl_purchase_entry.h"
 #include "engine/purchase/lists/mdl_purchase_lists.h"
 #include "engine/purchase/padatal/mdl_padatal.h"
+#include "engine/platform/schema_base.h"
 #include "engine/purchase/posted_bills/mdl_posted_bill.h"
 #include "engine/purchase/tds/mdl_commission_tds.h"
 #include "engine/purchase/tds/mdl_ginning_bill.h"
 #include "purchase/posted_bills/posted_bill_seed.h"
+#include "purchase/padatal_seed.h"
 #include "purchase/purchase_seed.h"
 #include "engine/purchase/pca/mdl_pca_bill.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
@@ -345,6 +347,7 @@ private slots:
             << "opening balances imported";
         QTest::newRow("items imported from a workbook with their accounts, then the same sheet again") << "items imported";
         QTest::newRow("a ginning bill deleted with its posting, then the same refused") << "ginning deleted";
+        QTest::newRow("a padatal saved, saved again over itself, then its name refused to another") << "padatal saved";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -777,14 +780,8 @@ private slots:
                          qint64(0));
             }
         };
-        // A party's ginning bill, a cash bill (its cash account made when missing) and the
-        // first bill saved again, recalled.
-        const auto ginning_work = [&](db::Connection& on) {
-            static qint64 number = 0;
-            number += 2;
-            c().exec("DELETE FROM cash_book WHERE fid = ? AND hd_id IN (SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ?)",
-                     {fid, fid, QString(kGinningCashAccount)});
-            c().exec("DELETE FROM head_master WHERE fid = ? AND hd_nm = ?", {fid, QString(kGinningCashAccount)});
+        // The party's ginning bill of that number, one line of 800.
+        const auto ginning_bill = [&](qint64 number) {
             GinningBillSave g;
             g.fid = fid;
             g.inv_no = number;
@@ -796,6 +793,17 @@ private slots:
             g.party_id = party;
             g.lines = {ginning_line("10", "10", "80", "800")};
             g.total = ginning_total(g.lines);
+            return g;
+        };
+        // A party's ginning bill, a cash bill (its cash account made when missing) and the
+        // first bill saved again, recalled.
+        const auto ginning_work = [&](db::Connection& on) {
+            static qint64 number = 0;
+            number += 2;
+            c().exec("DELETE FROM cash_book WHERE fid = ? AND hd_id IN (SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ?)",
+                     {fid, fid, QString(kGinningCashAccount)});
+            c().exec("DELETE FROM head_master WHERE fid = ? AND hd_nm = ?", {fid, QString(kGinningCashAccount)});
+            GinningBillSave g = ginning_bill(number);
             QCOMPARE(int(save_ginning_bill(session_books().on(on), g).kind), int(GinningSaveResult::saved));
             GinningBillSave cash = g;
             cash.inv_no = number + 1;
@@ -825,18 +833,7 @@ private slots:
             if (path == "ginning deleted") {
                 static qint64 number = 500;
                 ++number;
-                GinningBillSave g;
-                g.fid = fid;
-                g.inv_no = number;
-                g.number_text = QString::number(number);
-                g.date = day;
-                g.year_from = session().year_from;
-                g.year_to = session().year_to;
-                g.party_name = "Ramesh Traders";
-                g.party_id = party;
-                g.lines = {ginning_line("10", "10", "80", "800")};
-                g.total = ginning_total(g.lines);
-                QCOMPARE(int(save_ginning_bill(session_books(), g).kind), int(GinningSaveResult::saved));
+                QCOMPARE(int(save_ginning_bill(session_books(), ginning_bill(number)).kind), int(GinningSaveResult::saved));
                 const auto rows = [&](const QString& sql) { return c().scalar(sql, {fid, number}).toLongLong(); };
                 QVERIFY(rows("SELECT count(*) FROM cash_book WHERE fid = ? AND ginning_inv_no = ?") > 0);
                 QVERIFY(delete_ginning_bill(on, fid, number));
@@ -1188,6 +1185,20 @@ private slots:
                 QCOMPARE(c().scalar("SELECT count(*) FROM import WHERE saved = 1").toLongLong(), qint64(12));
             }
             if (path.startsWith("entry")) entry_work(on);
+            if (path == "padatal saved") {
+                static int made = 0;
+                const QString name = QString("PS %1").arg(++made);
+                // The copy's print tables, as the program makes them when it opens.
+                schema::create_scratch_tables(on);
+                padatal::SaveRequest r = padatal_seed::request(name, {padatal_seed::line(kept_lot, 2, 80, "1000")});
+                QCOMPARE(int(padatal::save_padatal(on, r)), int(padatal::SaveResult::saved));
+                r.replaces = name;
+                QCOMPARE(int(padatal::save_padatal(on, r)), int(padatal::SaveResult::saved));
+                QCOMPARE(c().scalar("SELECT count(*) FROM pdtl_master WHERE fid = ? AND pdtl_nm = ?", {fid, name}).toLongLong(),
+                         qint64(1));
+                padatal::SaveRequest other = padatal_seed::request(name, {padatal_seed::line(kept_lot, 2, 80, "1000")});
+                QCOMPARE(int(padatal::save_padatal(on, other)), int(padatal::SaveResult::name_taken));
+            }
             if (path == "padatal deleted") {
                 static int made = 0;
                 const QString name = QString("PD %1").arg(++made);

@@ -207,6 +207,28 @@ SaveResult save_categories(const Books& b, const Rows& grid)
     });
 }
 
+namespace {
+// A save of the firm's accounts of `names`: the firm's lock goes with what `work` writes
+// (waiting for nothing: the accounts of `names` are looked up in what was read in one look
+// before it) and COMMIT, in one batch, what was read read again under it (db::run_save).
+// `work` adds to a copy of `planned`, the result given.
+template <typename Work>
+SaveResult save_with_accounts_read(db::Connection& c, qint64 fid, const SaveResult& planned, const QStringList& names,
+                                   Work&& work)
+{
+    return db::run_save(c, [&] {
+        SaveResult result = planned;
+        db::Transaction tx(c);
+        tx.lock("head_master", fid);
+        read_heads_ahead(c, fid, names);
+        settle_with_heads(c, fid);
+        work(result);
+        tx.commit();
+        return result;
+    });
+}
+}
+
 SaveResult save_workbook_accounts(const Books& b, const Rows& grid)
 {
     SaveResult result;
@@ -240,18 +262,10 @@ SaveResult save_workbook_accounts(const Books& b, const Rows& grid)
 
     db::Connection& c = b.db;
     const qint64 fid = b.fid;
-    // The firm's lock: the accounts and the groups are read first (the accounts in one look),
-    // then the lock goes with the new accounts and COMMIT, what was read read again under it
-    // (db::run_save).
-    const SaveResult planned_result = result;
-    return db::run_save(c, [&] {
-        SaveResult result = planned_result;
-        db::Transaction tx(c);
-        tx.lock("head_master", fid);
-        QStringList names;
-        for (const Planned& p : planned) names << p.name;
-        read_heads_ahead(c, fid, names);
-        settle_with_heads(c, fid);
+    // The accounts and the groups are read first (the accounts in one look).
+    QStringList names;
+    for (const Planned& p : planned) names << p.name;
+    return save_with_accounts_read(c, fid, result, names, [&](SaveResult& result) {
         std::vector<const Planned*> adding;
         QHash<QString, qint64> groups;
         for (const Planned& p : planned) {
@@ -283,8 +297,6 @@ SaveResult save_workbook_accounts(const Books& b, const Rows& grid)
             ++result.added;
             result.rows_done.push_back(p.row);
         }
-        tx.commit();
-        return result;
     });
 }
 
@@ -358,18 +370,11 @@ SaveResult save_opening_balance_rows(const Books& books, const Rows& grid)
     db::Connection& c = books.db;
     const qint64 fid = books.fid;
     const QDate opening = posting::opening_balance_date(books);
-    // The firm's lock: the accounts of the sheet's names (in one look) and the keys of those
-    // the firm has none of are read first, then the lock goes with the new accounts, the
-    // balances' rows and COMMIT, the look read again under it (db::run_save).
-    const SaveResult planned_result = result;
-    return db::run_save(c, [&] {
-        SaveResult result = planned_result;
-        db::Transaction tx(c);
-        tx.lock("head_master", fid);
-        QStringList names;
-        for (const Balance& b : balances) names << b.name;
-        read_heads_ahead(c, fid, names);
-        settle_with_heads(c, fid);
+    // The accounts of the sheet's names (in one look) and the keys of those the firm has none
+    // of are read first; the balances' rows go with the new accounts.
+    QStringList names;
+    for (const Balance& b : balances) names << b.name;
+    return save_with_accounts_read(c, fid, result, names, [&](SaveResult& result) {
         // A name the sheet repeats is the account its first row added (names match as a look
         // by name matches them, without regard to case).
         QHash<QString, qint64> added;
@@ -394,8 +399,6 @@ SaveResult save_opening_balance_rows(const Books& books, const Rows& grid)
             if (posting::write_opening_balance_sent_ahead(books.on(c), hd_id, b.amount, b.side, opening)) ++result.written;
             result.rows_done.push_back(b.row);
         }
-        tx.commit();
-        return result;
     });
 }
 
