@@ -1239,12 +1239,17 @@ private slots:
                 return c().scalar(sql, params).toLongLong();
             };
             const Books far_books = session_books().on(on);
-            if (path == "party added") {
-                static int added = 0;
+            // A new party of Byadgi, of group 22.
+            const auto new_party = [](const QString& name) {
                 NewParty p;
-                p.name = QString("Suresh Traders %1").arg(++added);
+                p.name = name;
                 p.place = "Byadgi";
                 p.gr_id = 22;
+                return p;
+            };
+            if (path == "party added") {
+                static int added = 0;
+                const NewParty p = new_party(QString("Suresh Traders %1").arg(++added));
                 const PartyInsertOutcome got = insert_party(far_books, p);
                 QCOMPARE(int(got.result), int(PartyInsertResult::saved));
                 QCOMPARE(rows_of_sql("SELECT count(*) FROM head_master WHERE fid = ? AND hd_id = ? AND hd_nm = ?",
@@ -1254,10 +1259,7 @@ private slots:
             }
             if (path == "party added, opening balance") {
                 static int added = 0;
-                NewParty p;
-                p.name = QString("Mahesh Traders %1").arg(++added);
-                p.place = "Byadgi";
-                p.gr_id = 22;
+                NewParty p = new_party(QString("Mahesh Traders %1").arg(++added));
                 p.opening_balance = Money(2500);
                 p.opening_is_credit = added % 2 == 0;
                 const PartyInsertOutcome got = insert_party(far_books, p);
