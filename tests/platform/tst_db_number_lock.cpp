@@ -165,11 +165,14 @@ class TstDbNumberLock : public QObject {
                     // The session's activity is read a moment after its locks: one found idle
                     // outside a transaction had ended it (and its locks) in between.
                     // Waiting on the copy: idle in its transaction, or between the held batch
-                    // and its COMMIT (the server counts the session active until the end of
-                    // the messages that carry them). A held batch answered on its own (work
-                    // that reads under the lock, its COMMIT later) is the work's own wait.
+                    // and its COMMIT sent as messages of the batch mode (the server counts the
+                    // session active until the end of them; the batch and COMMIT sent as one
+                    // text never wait so, and a look that finds that text active found it a
+                    // moment before the wait it read, once the text had run). A held batch
+                    // answered on its own (work that reads under the lock, its COMMIT later)
+                    // is the work's own wait.
                     const QString state = r.text("state"), query = r.text("query");
-                    const bool last_batch = query.contains("yb_locked_batch") || query == "COMMIT";
+                    const bool last_batch = query.contains("yb_locked_batch($1)") || query == "COMMIT";
                     const bool read_under_lock =
                         state == "idle in transaction" && query.contains("yb_locked_batch($1)");
                     if ((state.startsWith("idle in transaction") || (state == "active" && last_batch)) &&
