@@ -113,26 +113,35 @@ class TstDbNumberLock : public QObject {
         return got;
     }
 
-    // What `work` does on a copy across a link that hands the server what the copy sends in
-    // pieces of 400 bytes 25 ms apart (a lossy link, a window opening slowly), `each_way` late
-    // in both directions: another session looks at the server every few milliseconds while
-    // `work` runs (once before, unlooked at: a connection's first save asks what the
-    // database keeps) and counts the looks that found the copy's session holding a number
-    // lock (the firm's, or the database's in any mode) and, of those, the ones that found the
-    // server waiting on the copy for more of what it sends. A lock held while the server
-    // works a batch read whole, and the COMMIT sent at once behind it, are no such wait.
+    // The link a far copy reaches the server across: what the copy sends handed to the
+    // server in pieces of 400 bytes 25 ms apart (a lossy link, a window opening slowly), or
+    // each write whole but for its last 48 bytes, which come 150 ms after the rest (its last
+    // segment lost and sent again: a batch's COMMIT behind its statements).
+    enum class Link { pieces, late_tail };
+
+    // What `work` does on a copy across `link`, `each_way` late in both directions: another
+    // session looks at the server every few milliseconds while `work` runs (once before,
+    // unlooked at: a connection's first save asks what the database keeps) and counts the
+    // looks that found the copy's session holding a number lock (the firm's, or the
+    // database's in any mode) and, of those, the ones that found the server waiting on the
+    // copy for more of what it sends, whatever it ran last. A lock held while the server
+    // works a batch read whole, its COMMIT included, is no such wait.
     struct HeldLooks {
         int looks = 0;
         int held = 0;
         int waiting = 0;
-        QString waiting_after;   // the statement last read by a look that found it waiting
+        QString waiting_after;   // the state and statement last read by a look that found it waiting
     };
     std::optional<HeldLooks> looks_at_the_lock(qint64 fid, std::chrono::milliseconds each_way,
-                                               const std::function<void(db::Connection&)>& work)
+                                               const std::function<void(db::Connection&)>& work,
+                                               Link through = Link::pieces)
     {
         const QString socket = fx->server_socket();
         if (socket.isEmpty()) return std::nullopt;
-        DelayingProxy link(socket, each_way, 400, std::chrono::milliseconds(25));
+        using std::chrono::milliseconds;
+        const bool late = through == Link::late_tail;
+        DelayingProxy link(socket, each_way, late ? 0 : 400, milliseconds(late ? 0 : 25), late ? 48 : 0,
+                           milliseconds(late ? 150 : 0));
         if (link.port() <= 0) return std::nullopt;
         db::Target t = c().link().target();
         t.pg_host = "127.0.0.1";
@@ -157,10 +166,21 @@ class TstDbNumberLock : public QObject {
                     ++out.held;
                     // The session's activity is read a moment after its locks: one found idle
                     // outside a transaction had ended it (and its locks) in between.
-                    if (r.text("state").startsWith("idle in transaction") && r.text("wait_event") == "ClientRead" &&
-                        !r.text("query").contains("yb_locked_batch")) {
+                    // Waiting on the copy: idle in its transaction, or between the held batch
+                    // and its COMMIT sent as messages of the batch mode (the server counts the
+                    // session active until the end of them; the batch and COMMIT sent as one
+                    // text never wait so, and a look that finds that text active found it a
+                    // moment before the wait it read, once the text had run). A held batch
+                    // answered on its own (work that reads under the lock, its COMMIT later)
+                    // is the work's own wait.
+                    const QString state = r.text("state"), query = r.text("query");
+                    const bool last_batch = query.contains("yb_locked_batch($1)") || query == "COMMIT";
+                    const bool read_under_lock =
+                        state == "idle in transaction" && query.contains("yb_locked_batch($1)");
+                    if ((state.startsWith("idle in transaction") || (state == "active" && last_batch)) &&
+                        !read_under_lock && r.text("wait_event") == "ClientRead") {
                         ++out.waiting;
-                        out.waiting_after = r.text("query").left(120);
+                        out.waiting_after = state + ": " + query.left(120);
                     }
                 }
                 {
@@ -351,8 +371,39 @@ private slots:
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
-        if (c().is_sqlite()) QSKIP("a server's lock");
         QFETCH(QString, path);
+        no_lock_held_waiting_on_the_copy(path, Link::pieces);
+    }
+
+    // The writers across a link that hands the server the last bytes of each write well
+    // after the rest (the last segment of a batch lost and sent again): the server holds the
+    // lock only once the batch is in whole, its COMMIT included, however late its end comes.
+    // (A few of every kind: each wait costs the late tail once more.)
+    void no_writer_holds_the_lock_while_its_commit_comes_late_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("a posting of its own") << "posting";
+        QTest::newRow("a lot typed, its bags counted, taken away") << "lot";
+        QTest::newRow("a journal row's amount revised") << "revised";
+        QTest::newRow("a cheque issued for a bill, the bill marked paid") << "cheque";
+        QTest::newRow("a VAT bill cancelled with its posting, cash receipt and register entry") << "vat cancelled";
+        QTest::newRow("a challan saved under the next number, saved again and cancelled") << "challan";
+        QTest::newRow("a posted agent bill posted again under a new number") << "posted bill verified";
+        QTest::newRow("parties copied from another firm, a party listed twice added once") << "parties copied";
+        QTest::newRow("the Excel import's day book saved: cash rows and a voucher") << "day book imported";
+    }
+    void no_writer_holds_the_lock_while_its_commit_comes_late()
+    {
+        QFETCH(QString, path);
+        no_lock_held_waiting_on_the_copy(path, Link::late_tail);
+    }
+
+private:
+    // What the writer `path` does, on a copy across `link`, found by no look holding the lock
+    // while the server waits on the copy.
+    void no_lock_held_waiting_on_the_copy(const QString& path, Link link)
+    {
+        if (c().is_sqlite()) QSKIP("a server's lock");
         seed::begin_test(fx->fid);
         const qint64 fid = fx->fid;
         const qint64 cash = seed::account("Cash"), party = seed::account("Ramesh Traders");
@@ -1627,7 +1678,7 @@ private slots:
         // needs on a loaded machine, where a look takes several milliseconds.
         std::optional<HeldLooks> h;
         try {
-            h = looks_at_the_lock(fid, std::chrono::milliseconds(40), work);
+            h = looks_at_the_lock(fid, std::chrono::milliseconds(40), work, link);
         } catch (const db::Error& e) {
             QFAIL(qPrintable(e.text()));
         }
@@ -1636,6 +1687,8 @@ private slots:
         QVERIFY2(h->waiting == 0, qPrintable(told(*h)));
         QVERIFY2(schema::rebuild_day_totals(c()).empty(), "the day totals differ from the rows");
     }
+
+private slots:
 
     // Another copy's save between this save's reads and its lock: when what it read moved
     // (the firm's largest number), the save runs again and takes the next number; another

@@ -23,11 +23,17 @@
 // With `piece_bytes`, what goes to the server arrives in pieces of that size, each
 // `piece_gap` after the one before: a link that loses packets, or opens its window slowly
 // after a pause, hands a long batch to the server a part at a time.
+//
+// With `tail_bytes`, the last that many bytes of each write towards the server arrive
+// `tail_late` after the rest of it: the last segment of a write lost once and sent again,
+// so the end of a batch (its COMMIT) reaches the server well after its beginning.
 class DelayingProxy {
 public:
     DelayingProxy(const QString& server_socket, std::chrono::milliseconds each_way, size_t piece_bytes = 0,
-                  std::chrono::milliseconds piece_gap = std::chrono::milliseconds(0))
-        : server_socket_(server_socket), delay_(each_way), piece_bytes_(piece_bytes), piece_gap_(piece_gap)
+                  std::chrono::milliseconds piece_gap = std::chrono::milliseconds(0), size_t tail_bytes = 0,
+                  std::chrono::milliseconds tail_late = std::chrono::milliseconds(0))
+        : server_socket_(server_socket), delay_(each_way), piece_bytes_(piece_bytes), piece_gap_(piece_gap),
+          tail_bytes_(tail_bytes), tail_late_(tail_late)
     {
         int port = 0;
         listener_ = listen_on_loopback(port);
@@ -156,14 +162,22 @@ private:
                             p.closed = true;
                             continue;
                         }
-                        if (e == 1 || piece_bytes_ == 0) {
+                        if (e == 1 || (piece_bytes_ == 0 && tail_bytes_ == 0)) {
                             p.towards[1 - e].push_back(Held{arrived + delay_, std::vector<char>(buf, buf + n)});
                             continue;
                         }
-                        for (ssize_t at = 0; at < n; at += ssize_t(piece_bytes_)) {
-                            const ssize_t len = std::min<ssize_t>(ssize_t(piece_bytes_), n - at);
+                        // What goes on time, the tail held back after it (in the order sent).
+                        const ssize_t tail = std::min<ssize_t>(ssize_t(tail_bytes_), n);
+                        const ssize_t body = n - tail;
+                        const ssize_t piece = piece_bytes_ > 0 ? ssize_t(piece_bytes_) : std::max<ssize_t>(body, 1);
+                        for (ssize_t at = 0; at < body; at += piece) {
+                            const ssize_t len = std::min<ssize_t>(piece, body - at);
                             p.last_piece = std::max(arrived + delay_, p.last_piece + piece_gap_);
                             p.towards[1].push_back(Held{p.last_piece, std::vector<char>(buf + at, buf + at + len)});
+                        }
+                        if (tail > 0) {
+                            p.last_piece = std::max(arrived + delay_, p.last_piece) + tail_late_;
+                            p.towards[1].push_back(Held{p.last_piece, std::vector<char>(buf + body, buf + n)});
                         }
                     }
                 }
@@ -175,6 +189,8 @@ private:
     std::chrono::milliseconds delay_;
     size_t piece_bytes_ = 0;
     std::chrono::milliseconds piece_gap_{0};
+    size_t tail_bytes_ = 0;
+    std::chrono::milliseconds tail_late_{0};
     int listener_ = -1;
     int port_ = 0;
     int wake_[2] = {-1, -1};

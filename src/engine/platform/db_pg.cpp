@@ -346,6 +346,7 @@ struct PgSession::Reading {
     Clock::time_point deadline;
     std::shared_ptr<HeldBatch> held;   // a held batch's statements, whose failure it tells
     size_t held_failed = 0;             // the place of the one that failed, from 1
+    bool commit_follows = false;        // the held batch's rows come first, then the COMMIT's answer
 };
 
 PgSession::PgSession(const Target& t, const Options& o, Clock::time_point deadline)
@@ -495,24 +496,7 @@ bool PgSession::step_ahead(Ahead& a)
     if (a.rows)
         for (Row& row : r.spilled) a.rows(std::move(row));
     r.spilled.clear();
-    if (r.ended && a.held) {
-        // Each statement of the batch is answered as the batch was: the one that failed with
-        // its failure, those after it passed over (each counted what it changed, with its
-        // rows, as the batch ran).
-        for (size_t at = 1; at <= a.held->size(); ++at) {
-            Held& h = (*a.held)[at - 1];
-            if (!h.into || h.into->answered) continue;
-            if (r.failed && at >= r.held_failed) {
-                h.into->failed = at > r.held_failed
-                                     ? DriverFailure{{QString(), "an earlier statement of the batch failed", false, false}, h.sql}
-                                     : *r.failed;
-            } else if (r.passed_over) {
-                h.into->failed = batch_failed_.value_or(
-                    DriverFailure{{QString(), "an earlier statement of the batch failed", false, false}, h.sql});
-            }
-            h.into->answered = true;
-        }
-    }
+    if (r.ended && a.held) answer_held(*a.held, r);
     if (r.ended && a.into) {
         // A statement the server passed over changed nothing: it fails as its batch did.
         if (r.failed) a.into->failed = r.failed;
@@ -524,6 +508,26 @@ bool PgSession::step_ahead(Ahead& a)
     }
     if (r.ended && a.ended) std::exchange(a.ended, nullptr)();
     return !r.ended;
+}
+
+void PgSession::answer_held(HeldBatch& batch, const Reading& r) const
+{
+    // Each statement of the batch is answered as the batch was: the one that failed with
+    // its failure, those after it passed over (each counted what it changed, with its rows,
+    // as the batch ran).
+    for (size_t at = 1; at <= batch.size(); ++at) {
+        Held& h = batch[at - 1];
+        if (!h.into || h.into->answered) continue;
+        if (r.failed && at >= r.held_failed) {
+            h.into->failed = at > r.held_failed
+                                 ? DriverFailure{{QString(), "an earlier statement of the batch failed", false, false}, h.sql}
+                                 : *r.failed;
+        } else if (r.passed_over) {
+            h.into->failed = batch_failed_.value_or(
+                DriverFailure{{QString(), "an earlier statement of the batch failed", false, false}, h.sql});
+        }
+        h.into->answered = true;
+    }
 }
 
 QStringList PgSession::take_notifications(bool* lost)
@@ -578,6 +582,8 @@ void PgSession::close()
     ahead_.clear();
     holding_ = false;
     held_.clear();
+    begin_deferred_ = false;
+    begin_into_.reset();
     batch_failed_.reset();
 }
 
@@ -586,6 +592,7 @@ bool PgSession::ok() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
 bool PgSession::transaction_open() const
 {
     if (!ok()) return false;
+    if (begin_deferred_) return true;
     const PGTransactionStatusType s = PQtransactionStatus(conn_);
     return s != PQTRANS_IDLE && s != PQTRANS_UNKNOWN;
 }
@@ -676,9 +683,20 @@ std::pair<QByteArray, Params> inlined(const QString& sql, const Params& params)
     return {numbered(text), std::move(rest)};
 }
 
+void PgSession::send_begin()
+{
+    if (!begin_deferred_) return;
+    begin_deferred_ = false;
+    const QString begin = "BEGIN";
+    send(numbered(begin), {}, begin);
+    ahead_.push_back(Ahead{begin, std::move(begin_into_), {}, nullptr});
+    begin_into_.reset();
+}
+
 void PgSession::send(const QByteArray& numbered_text, const Params& given, const QString& sql)
 {
     if (!conn_) throw DriverFailure{connection_error(), sql};
+    send_begin();
     take_what_came(sql);
     const auto send_as = [&](const QByteArray& text, const Params& params) {
         const ServerValues v(params);
@@ -803,7 +821,15 @@ void PgSession::pump(Reading& r)
     switch (PQresultStatus(res)) {
     case PGRES_SINGLE_TUPLE:
     case PGRES_TUPLES_OK: {
-        if (PQresultStatus(res) == PGRES_TUPLES_OK) r.changed = std::strtoll(PQcmdTuples(res), nullptr, 10);
+        if (PQresultStatus(res) == PGRES_TUPLES_OK) {
+            r.changed = std::strtoll(PQcmdTuples(res), nullptr, 10);
+            // The held batch ran: what follows is the COMMIT's answer, a failure the COMMIT's.
+            if (r.commit_follows) {
+                r.commit_follows = false;
+                r.sql = "COMMIT";
+                r.held.reset();
+            }
+        }
         if (r.dropping) break;
         const int n = PQntuples(res);
         if (n > 0 && !r.names) r.names = names_of(res);
@@ -882,6 +908,8 @@ qint64 PgSession::run(const QString& sql, const Params& params, const RowSink* s
     // A text of several statements goes alone, outside the batch mode: what was sent on its
     // own is answered first.
     if (own_pipeline_ && params.empty() && sql.contains(';')) wait_for_sent(deadline);
+    if (sql == "COMMIT" && params.empty())
+        if (const std::optional<qint64> done = commit_with_held(deadline)) return *done;
     send_held();
     send_listen_first(sql);
     unreplicated_.reset();
@@ -891,6 +919,7 @@ qint64 PgSession::run(const QString& sql, const Params& params, const RowSink* s
 
 void PgSession::settle(Clock::time_point deadline)
 {
+    if (conn_) send_begin();
     send_held();
     if (ahead_.empty()) return;
     finish_outer_reading();
@@ -1013,6 +1042,12 @@ void PgSession::send_ahead(const QString& sql, const Params& params, std::shared
     }
     finish_outer_reading();
     send_listen_first(sql);
+    if (sql == "BEGIN" && params.empty() && pipeline_ && !own_pipeline_ && ahead_.empty() && held_.empty() &&
+        !begin_deferred_) {
+        begin_deferred_ = true;
+        begin_into_ = std::move(into);
+        return;
+    }
     send(numbered(sql), params, sql);
     ahead_.push_back(Ahead{sql, std::move(into), std::move(rows), nullptr});
 }
@@ -1090,6 +1125,7 @@ bool PgSession::take_answers()
 
 void PgSession::wait_for_sent(Clock::time_point deadline, std::optional<Clock::time_point> silent_until)
 {
+    if (conn_) send_begin();
     if (conn_) send_held();
     if (ahead_.empty() || !conn_) return;
     finish_outer_reading();
@@ -1173,6 +1209,17 @@ void PgSession::send_held()
     if (held_.empty()) return;
     auto batch = std::make_shared<HeldBatch>(std::move(held_));
     held_.clear();
+    auto [json, rows] = held_call(batch);
+    const QString sql = QString("SELECT at, changed, cols, vals, kinds FROM %1(?)").arg(kLockedBatch);
+    finish_outer_reading();
+    send(numbered(sql), {Param(json)}, sql);
+    Ahead a{sql, nullptr, std::move(rows), nullptr};
+    a.held = batch;
+    ahead_.push_back(std::move(a));
+}
+
+std::pair<QString, std::function<void(Row&&)>> PgSession::held_call(const std::shared_ptr<HeldBatch>& batch) const
+{
     QJsonArray statements;
     for (const Held& h : *batch) {
         const auto [text, values] = format_template(h.sql, h.params);
@@ -1182,7 +1229,6 @@ void PgSession::send_held()
             args.append(v.values[i] ? QJsonValue(QString::fromUtf8(v.data[i])) : QJsonValue(QJsonValue::Null));
         statements.append(QJsonObject{{"q", text}, {"a", args}, {"r", bool(h.rows)}});
     }
-    const QString sql = QString("SELECT at, changed, cols, vals, kinds FROM %1(?)").arg(kLockedBatch);
     const std::weak_ptr<HeldBatch> weak = batch;
     // Each row is a row of one of the statements, or, after its rows, what it changed.
     const auto rows = [weak](Row&& r) {
@@ -1209,12 +1255,103 @@ void PgSession::send_held()
         }
         if (h.rows) h.rows(Row(std::move(names), std::move(values)));
     };
-    const QString json = QString::fromUtf8(QJsonDocument(statements).toJson(QJsonDocument::Compact));
-    finish_outer_reading();
-    send(numbered(sql), {Param(json)}, sql);
-    Ahead a{sql, nullptr, rows, nullptr};
-    a.held = batch;
-    ahead_.push_back(std::move(a));
+    return {QString::fromUtf8(QJsonDocument(statements).toJson(QJsonDocument::Compact)), rows};
+}
+
+std::optional<qint64> PgSession::commit_with_held(Clock::time_point deadline)
+{
+    // Only the usual last batch of a save: the lock held, its writes and the COMMIT, every
+    // answer ahead of them read (libpq leaves its batch mode only then).
+    if (!conn_ || !pipeline_ || held_.empty() || !ahead_.empty() || reading_ || !listen_channel_.isEmpty() ||
+        PQpipelineStatus(conn_) != PQ_PIPELINE_ON || PQstatus(conn_) != CONNECTION_OK)
+        return std::nullopt;
+    const QString commit = "COMMIT";
+    const QString call = QString("SELECT at, changed, cols, vals, kinds FROM %1(?)").arg(kLockedBatch);
+    take_what_came(call);
+    holding_ = false;
+    auto batch = std::make_shared<HeldBatch>(std::move(held_));
+    held_.clear();
+    const auto [json, rows] = held_call(batch);
+    const QByteArray utf8 = json.toUtf8();
+    char* literal = PQescapeLiteral(conn_, utf8.constData(), size_t(utf8.size()));
+    if (!literal) throw DriverFailure{connection_error(), call};
+    // A transaction that sent nothing yet begins in the same message.
+    const std::shared_ptr<Pending> begun = std::exchange(begin_into_, nullptr);
+    const bool begins = std::exchange(begin_deferred_, false);
+    const QByteArray text = QByteArray(begins ? "BEGIN; " : "") + "SELECT at, changed, cols, vals, kinds FROM " +
+                            kLockedBatch + "(" + literal + "::json); COMMIT";
+    PQfreemem(literal);
+    // A text of two statements goes outside libpq's batch mode; the session is in it again
+    // once the answer is read, as the transaction expects until its end.
+    if (PQexitPipelineMode(conn_) != 1) throw DriverFailure{connection_error(), call};
+    pipeline_ = false;
+    const auto enter_again = [this] {
+        if (pipeline_ || !conn_ || PQstatus(conn_) != CONNECTION_OK) return;
+        if (PQenterPipelineMode(conn_) == 1) pipeline_ = true;
+    };
+    const auto again = qScopeGuard(enter_again);
+    unreplicated_.reset();
+    if (!PQsendQuery(conn_, text.constData())) {
+        const DriverError e = connection_error();
+        if (e.lost) close();
+        throw DriverFailure{e, call};
+    }
+
+    // Waited for as the COMMIT is (see wait): the server answers once it has committed.
+    committing_ = true;
+    ++waiting_;
+    const auto done = qScopeGuard([&] {
+        committing_ = false;
+        --waiting_;
+    });
+    answer_came_ = false;
+    cancelled_at_bound_ = false;
+    Reading r;
+    r.sql = call;
+    r.held = batch;
+    r.commit_follows = true;
+    r.deadline = std::max(deadline, wait_deadline(target_));
+    try {
+        flush(deadline, commit);
+        ++round_trips_;
+        while (!r.ended) {
+            pump(r);
+            for (Row& row : r.spilled) rows(std::move(row));
+            r.spilled.clear();
+        }
+    } catch (DriverFailure& f) {
+        // A wait given up on the batch's answer is the COMMIT's.
+        f.sql = commit;
+        throw;
+    } catch (...) {
+        // A reader of the rows failed: the rest of the answer is read away before its error
+        // goes on.
+        try {
+            r.dropping = true;
+            while (!r.ended) pump(r);
+        } catch (const DriverFailure&) {
+        }
+        enter_again();
+        note_transaction_state(r.failed);
+        throw;
+    }
+    if (r.failed && r.commit_follows) {
+        // The batch failed on the server, which then ran nothing after it: its statements
+        // are answered as the batch's were. A server that ended the session with it (gone in
+        // the middle of the batch) leaves the COMMIT unanswered.
+        answer_held(*batch, r);
+        if (!conn_ || PQstatus(conn_) == CONNECTION_BAD || r.failed->error.lost) {
+            DriverError e = connection_error();
+            e.lost = true;
+            close();
+            throw DriverFailure{e, commit};
+        }
+    }
+    if (begun) begun->answered = true;
+    enter_again();
+    note_transaction_state(r.failed);
+    if (r.failed) throw *r.failed;
+    return r.changed;
 }
 
 size_t PgSession::tell_held_failure(const HeldBatch& batch, const pg_result* res, DriverFailure& f)
@@ -1298,6 +1435,8 @@ void PgSession::end_pipeline()
     // A transaction ended without a wait after its holding began sends nothing it held.
     holding_ = false;
     held_.clear();
+    begin_deferred_ = false;
+    begin_into_.reset();
     if (!pipeline_ || !conn_) return;
     if (ahead_.empty()) PQexitPipelineMode(conn_);
     pipeline_ = PQpipelineStatus(conn_) != PQ_PIPELINE_OFF;

@@ -277,7 +277,7 @@ public:
     void send_ahead(const QString& sql, const Params& params, std::shared_ptr<Pending> into,
                     std::function<void(Row&&)> rows = {}) override;
     void settle(Clock::time_point deadline) override;
-    bool has_sent_ahead() const override { return !ahead_.empty() || !held_.empty(); }
+    bool has_sent_ahead() const override { return !ahead_.empty() || !held_.empty() || begin_deferred_; }
     void hold_until_wait() override;
     void send_transaction(const std::vector<Sent>& statements, std::function<void()> ended) override;
     bool take_answers() override;
@@ -331,6 +331,17 @@ private:
     using HeldBatch = std::vector<Held>;
     // Sends what is held, as the one statement that runs it.
     void send_held();
+    // The held batch as the routine takes it (its statements in one JSON text), and the
+    // reader of the routine's rows, which hands each statement its rows and its count.
+    std::pair<QString, std::function<void(Row&&)>> held_call(const std::shared_ptr<HeldBatch>& batch) const;
+    // The held batch and the transaction's COMMIT after it, as one message the server reads
+    // whole before it runs any of it (so it takes the lock only once it holds the COMMIT
+    // too), answered as run("COMMIT") is; nullopt, with nothing sent, where the session
+    // cannot send it so (answers still owed ahead of it: the caller sends as usual).
+    std::optional<qint64> commit_with_held(Clock::time_point deadline);
+    // The statements of a held batch its routine's failure left unanswered: the one that
+    // failed with its failure, those after it passed over.
+    void answer_held(HeldBatch& batch, const Reading& r) const;
     // A statement of the held batch failed: the failure told for it, in the server's words;
     // returns its place in the batch, from 1.
     static size_t tell_held_failure(const HeldBatch& batch, const pg_result* res, DriverFailure& f);
@@ -398,6 +409,12 @@ private:
     // Holding what is sent ahead until the next wait, and what is held.
     bool holding_ = false;
     HeldBatch held_;
+    // A transaction's BEGIN goes with the first statement sent after it: a transaction that
+    // sends nothing before its held batch sends it with the batch and its COMMIT, in the one
+    // message (see commit_with_held).
+    bool begin_deferred_ = false;
+    std::shared_ptr<Pending> begin_into_;
+    void send_begin();
     // The reading under way (a statement whose rows are being handed over): a statement run
     // inside its row callback reads the rest of it first.
     Reading* reading_ = nullptr;
