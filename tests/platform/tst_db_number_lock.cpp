@@ -171,14 +171,11 @@ class TstDbNumberLock : public QObject {
                     // session active until the end of them; the batch and COMMIT sent as one
                     // text never wait so, and a look that finds that text active found it a
                     // moment before the wait it read, once the text had run). A held batch
-                    // answered on its own (work that reads under the lock, its COMMIT later)
-                    // is the work's own wait.
+                    // answered on its own, its COMMIT sent later, is such a wait too.
                     const QString state = r.text("state"), query = r.text("query");
                     const bool last_batch = query.contains("yb_locked_batch($1)") || query == "COMMIT";
-                    const bool read_under_lock =
-                        state == "idle in transaction" && query.contains("yb_locked_batch($1)");
                     if ((state.startsWith("idle in transaction") || (state == "active" && last_batch)) &&
-                        !read_under_lock && r.text("wait_event") == "ClientRead") {
+                        r.text("wait_event") == "ClientRead") {
                         ++out.waiting;
                         out.waiting_after = state + ": " + query.left(120);
                     }

@@ -654,10 +654,13 @@ std::vector<db::Changed> restamp_rows(db::Connection& c, const std::vector<db::P
 // are told once the writes are answered.
 namespace {
 
-// What a replacement's writes changed, told once they are answered.
+// What a replacement's writes changed, told once they are answered; or, within a caller's
+// save, what they were built to change (the rows read, read again by the server under the
+// lock, are the rows they change), so that nothing waits before the caller's COMMIT.
 struct Changes {
     qint64 kept = 0;
     std::vector<db::Changed> removed, restamped;
+    qint64 to_remove = 0, to_restamp = 0;
     qint64 written = 0;
     Replaced told() const
     {
@@ -668,6 +671,15 @@ struct Changes {
         out.written = written;
         return out;
     }
+    Replaced planned() const
+    {
+        Replaced out;
+        out.kept = kept;
+        out.removed = to_remove;
+        out.restamped = to_restamp;
+        out.written = written;
+        return out;
+    }
 };
 
 Changes replace_rows(db::Connection& c, const WantedRows& wanted, const db::Rows& old_rows)
@@ -675,6 +687,8 @@ Changes replace_rows(db::Connection& c, const WantedRows& wanted, const db::Rows
     const Matching m = match_rows(c.backend(), old_rows, wanted);
     Changes out;
     out.kept = m.kept;
+    out.to_remove = qint64(m.gone.size());
+    out.to_restamp = qint64(m.restamps.size());
     in_chunks(m.gone, [&](const QString& marks, const db::Params& params) {
         out.removed.push_back(c.exec(journal::sql("DELETE FROM cash_book WHERE sr_no IN (" + marks + ")"), params));
     });
@@ -700,12 +714,13 @@ Replaced replace_under_lock(const Books& b, const std::vector<Posting>& postings
 {
     db::Connection& c = b.db;
     const qint64 fid = firm_of_replacement(b, postings);
+    const bool joined = c.transaction().transaction_depth() > 0;
     return db::run_save(c, [&] {
         db::Transaction tx(c);
         tx.lock("cash_book", fid);
         const Changes changes = replace_rows(c, wanted, read());
         tx.commit();
-        return changes.told();
+        return joined ? changes.planned() : changes.told();
     });
 }
 

@@ -178,7 +178,9 @@ inline Posting bill_voucher_sent_ahead(qint64 fid, const QDate& date, qint64 q_i
 // nothing itself (the rows to go are `existing`). One transaction, joining the caller's,
 // under the number lock of the firm its postings name (the database's when they name
 // several); in a transaction of its own on a server the lock goes with its writes and
-// COMMIT, the existing rows read before it and read again under it (db::run_save).
+// COMMIT, the existing rows read before it and read again under it (db::run_save). Within a
+// caller's save nothing is waited for: the counts are what the writes were built to change
+// (the rows read, read again under the lock), and the writes go with the caller's COMMIT.
 struct Replaced {
     qint64 kept = 0;       // existing rows that stayed (restamped ones included)
     qint64 restamped = 0;  // of those, the rows whose voucher id or user was set again
