@@ -299,13 +299,11 @@ private:
     std::shared_ptr<db::Rows> keys_;
 
     // The `i`th new lot written under the key taken for it, without a wait for its key.
-    qint64 keyed_lot(std::vector<std::pair<QString, db::Param>> lot, size_t i)
+    qint64 keyed_lot(const std::vector<std::pair<QString, db::Param>>& lot, size_t i)
     {
         if (keys_->size() != lots_.size()) throw db::Error("The database returned no key for the new row.");
         const qint64 code = (*keys_)[i].i64("k");
-        lot.insert(lot.begin(), {"lot_code", code});
-        schema::with_amounts_kept("daily_entry_master", lot);
-        c_.insert_row("daily_entry_master", lot);
+        lots::add_lot_under_key(c_, code, lot);
         return code;
     }
 };
