@@ -19,6 +19,8 @@
 
 using seed::d;
 using seed::rs;
+// Runs of rows read by place: the first and the last of each, counted from 0.
+using Runs = QList<QPair<int, int>>;
 
 // The two journal editors driven by keys and double-clicks, the dialogs answered as the
 // operator would: listings, the revisions through the grid, the account-change panel,
@@ -28,6 +30,7 @@ class TstJournalEditors : public QObject {
     std::unique_ptr<DbFixture> fx;
     DialogAnswers answers;
     qint64 bank = 0, ramesh = 0, suresh = 0, rent = 0;
+    qint64 other_fid = 0;
 
     db::Connection& c() { return fx->db(); }
     qint64 count(const QString& where, const db::Params& params = {})
@@ -73,6 +76,7 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
+        other_fid = fx->add_firm("Other Traders", "Hubli", false);
     }
     void cleanupTestCase() { fx.reset(); }
     void init()
@@ -113,6 +117,55 @@ private slots:
             QCOMPARE(grid->text_matrix(r, 0), QString::number(r));
             QCOMPARE(grid->text_matrix(r, 3), grid_amount(Money(r)));
             QCOMPARE(grid->text_matrix(r, 2), QString(r % 2 ? "Rent-" : "State Bank-"));
+        }
+    }
+
+    // The cash book editor's rows of a date, counted from the day totals and read a run at a
+    // time by place, are the rows the day's whole read gives, in its order: with rows without
+    // an account (in no total), another firm's vouchers between them, postings, a row without
+    // an entry type and the vouchers of the days either side; whatever order the runs come in.
+    void hand_vouchers_are_counted_and_read_by_place_data()
+    {
+        QTest::addColumn<Runs>("runs");
+        QTest::newRow("in order") << Runs{{0, 6}, {7, 13}, {14, 20}, {21, 27}, {28, 34}, {35, 41}, {42, 48}};
+        QTest::newRow("from the end back") << Runs{{42, 48}, {35, 41}, {28, 34}, {21, 27}, {14, 20}, {7, 13}, {0, 6}};
+        QTest::newRow("the middle, then each side") << Runs{{12, 15}, {16, 30}, {0, 11}, {31, 44}};
+        QTest::newRow("a run past one read, then between") << Runs{{0, 3}, {10, 12}, {4, 9}, {13, 13}, {30, 60}};
+        QTest::newRow("again, and past the end") << Runs{{5, 9}, {5, 9}, {0, 4}, {40, 99}, {42, 50}};
+    }
+    void hand_vouchers_are_counted_and_read_by_place()
+    {
+        QFETCH(Runs, runs);
+        const QDate day = d(6, 12);
+        for (int i = 1; i <= 35; ++i) {
+            if (i % 5 == 0) seed::credit(day, rent, Money(500 + i), 1, {}, other_fid);
+            if (i % 7 == 0) seed::debit(day, 0, Money(700 + i), 1, {{"hd_id", db::Param()}});
+            else if (i % 4 == 0) seed::credit(day, bank, Money(i), 0);
+            else if (i == 9) seed::credit(day, bank, Money(i), 1, {{"entr_tp", db::Param()}});
+            else if (i == 11) seed::debit(day.addDays(-1), suresh, Money(i), 1);
+            else if (i == 13) seed::debit(day.addDays(1), suresh, Money(i), 1);
+            else seed::voucher(day, 1, {{i % 2 ? ramesh : suresh, Money(100 + i)}, {bank, -Money(100 + i)}});
+        }
+        const Books b = session_books();
+        const std::vector<JournalEntry> whole = entries_of_day(b, day, EntrySet::hand_vouchers);
+        QCOMPARE(int(whole.size()), 45);
+        QCOMPARE(hand_entry_count_of_day(b, day), qint64(whole.size()));
+        QCOMPARE(hand_entry_count_of_day(b, day.addDays(1)), qint64(1));
+        QCOMPARE(hand_entry_count_of_day(b.of_firm(other_fid), day), qint64(7));
+        HandEntriesOfDay reader(day);
+        for (const auto& [first, last] : runs) {
+            const std::vector<JournalEntry> got = reader.rows(b, first, last);
+            const int expected = std::max(0, std::min(last, int(whole.size()) - 1) - first + 1);
+            QCOMPARE(int(got.size()), expected);
+            for (int k = 0; k < expected; ++k) {
+                const JournalEntry& want = whole[size_t(first + k)];
+                QCOMPARE(got[size_t(k)].sr_no, want.sr_no);
+                QCOMPARE(got[size_t(k)].hd_id, want.hd_id);
+                QCOMPARE(got[size_t(k)].account, want.account);
+                QCOMPARE(got[size_t(k)].credit, want.credit);
+                QCOMPARE(got[size_t(k)].debit, want.debit);
+                QCOMPARE(got[size_t(k)].q_id, want.q_id);
+            }
         }
     }
 

@@ -1,6 +1,7 @@
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
+#include "engine/common/journal/mdl_journal_totals.h"
 #include "engine/platform/sql_marks.h"
 
 namespace {
@@ -17,12 +18,12 @@ const char* const kNumberedEntrySql =
     "WHERE +c.fid = ? AND c.tr_dt = ? AND ";
 
 std::vector<JournalEntry> read_entries(const Books& b, const QString& condition, const db::Params& more,
-                                       const QDate& date, const char* sql = kEntrySql)
+                                       const QDate& date, const char* sql = kEntrySql, const QString& after_order = {})
 {
     db::Params params{b.fid, date};
     params.insert(params.end(), more.begin(), more.end());
     std::vector<JournalEntry> out;
-    for (const db::Row& r : b.db.query(sql + condition + " ORDER BY c.sr_no", params)) {
+    for (const db::Row& r : b.db.query(sql + condition + " ORDER BY c.sr_no" + after_order, params)) {
         JournalEntry e;
         e.sr_no = r.i64("sr_no");
         e.date = r.date("tr_dt");
@@ -88,6 +89,37 @@ std::vector<JournalEntry> hand_entry_of_day(const Books& b, const QDate& date, q
 std::vector<JournalEntry> hand_voucher_of_day(const Books& b, const QDate& date, qint64 q_id)
 {
     return read_entries(b, "c.entr_tp = 1 AND c.q_id = ?", {q_id}, date);
+}
+
+qint64 hand_entry_count_of_day(const Books& b, const QDate& date)
+{
+    journal_totals::Selection day = journal_totals::period(b.fid, date, date);
+    day.types = journal_totals::EntryTypes::only(1);
+    return journal_totals::sums(b.db, day).rows +
+           b.db.scalar("SELECT COUNT(*) FROM cash_book WHERE fid = ? AND hd_id IS NULL AND tr_dt = ? AND +entr_tp = 1",
+                       {b.fid, date})
+               .toLongLong();
+}
+
+std::vector<JournalEntry> HandEntriesOfDay::rows(const Books& b, int first, int last)
+{
+    if (first < 0 || last < first) return {};
+    // After the nearest run's last row before `first`, by its sr_no; else from the day's first.
+    QString condition = "c.entr_tp = 1";
+    db::Params after;
+    int skip = first;
+    auto known = read_.lower_bound(first);
+    if (known != read_.begin()) {
+        --known;
+        condition += " AND c.sr_no > ?";
+        after.push_back(known->second);
+        skip = first - known->first - 1;
+    }
+    after.push_back(last - first + 1);
+    after.push_back(skip);
+    std::vector<JournalEntry> out = read_entries(b, condition, after, date_, kEntrySql, " LIMIT ? OFFSET ?");
+    if (!out.empty()) read_[first + int(out.size()) - 1] = out.back().sr_no;
+    return out;
 }
 
 QDate latest_hand_voucher_date(const Books& b)

@@ -3,6 +3,7 @@
 #include "engine/platform/db.h"
 #include <QDate>
 #include <QString>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,21 @@ std::vector<JournalEntry> entries_of_day(const Books& b, const QDate& date, Entr
 std::vector<qint64> entry_numbers_of_day(const Books& b, const QDate& date, EntrySet set);
 std::vector<JournalEntry> entries_of_day_numbered(const Books& b, const QDate& date, EntrySet set,
                                                   const std::vector<qint64>& sr_nos);
+// The cash book editor's rows of a date (entry type 1) as its grid reads them: how many
+// there are, from the firm's day totals and the few rows without an account (in no total),
+// and runs of them by their place in sr_no order, each run found after the nearest row
+// before it already read, so that a busy day's list costs the rows on screen.
+qint64 hand_entry_count_of_day(const Books& b, const QDate& date);
+class HandEntriesOfDay {
+public:
+    explicit HandEntriesOfDay(const QDate& date) : date_(date) {}
+    // The rows at places `first` to `last` (counted from 0); fewer where the day has fewer.
+    std::vector<JournalEntry> rows(const Books& b, int first, int last);
+
+private:
+    QDate date_;
+    std::map<int, qint64> read_;  // the place of the last row of each run read, and its sr_no
+};
 // Entry type 1 rows of the date: the one with that sr_no, or those of that voucher.
 std::vector<JournalEntry> hand_entry_of_day(const Books& b, const QDate& date, qint64 sr_no);
 std::vector<JournalEntry> hand_voucher_of_day(const Books& b, const QDate& date, qint64 q_id);

@@ -119,6 +119,12 @@ void paint_day_entries(Grid* grid, EntryGrid which, const QDate& date, EntrySet 
     });
 }
 
+void paint_hand_entries_of_day(Grid* grid, EntryGrid which, const QDate& date, int rows)
+{
+    auto runs = std::make_shared<HandEntriesOfDay>(date);
+    paint_entry_rows(grid, which, rows, [runs](int first, int last) { return runs->rows(session_books(), first, last); });
+}
+
 namespace {
 void fill_voucher_grid(QWidget* frame, Grid* grid, const std::vector<JournalEntry>& entries)
 {

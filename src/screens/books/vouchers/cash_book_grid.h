@@ -20,6 +20,9 @@ void paint_entries(Grid* grid, EntryGrid layout, const std::vector<JournalEntry>
 // The same of the entries of a date numbered `sr_nos` (entry_numbers_of_day), each run of rows
 // read as the grid comes to it.
 void paint_day_entries(Grid* grid, EntryGrid layout, const QDate& date, EntrySet set, std::vector<qint64> sr_nos);
+// The same of the date's `rows` hand vouchers (hand_entry_count_of_day), each run read by its
+// place as the grid comes to it (HandEntriesOfDay).
+void paint_hand_entries_of_day(Grid* grid, EntryGrid layout, const QDate& date, int rows);
 
 // The voucher grid inside its frame: the frame is hidden, the grid cleared, and when
 // rows are found they are painted and the frame shown.

@@ -135,19 +135,27 @@ DayListing list_day_on_grid(Grid* grid, QLineEdit* date_box, EntrySet set, Entry
         ui::msg_box("Enter Valid Date", ui::vbCritical, "Error");
         return DayListing::bad_date;
     }
-    // The day's rows by number; those on screen are read as the grid comes to them.
+    // The day's rows counted (the hand vouchers, from the day totals) or by number; those on
+    // screen are read as the grid comes to them.
     std::vector<qint64> numbers;
+    qint64 rows = 0;
     try {
-        numbers = entry_numbers_of_day(session_books(), date, set);
+        if (set == EntrySet::hand_vouchers) {
+            rows = hand_entry_count_of_day(session_books(), date);
+        } else {
+            numbers = entry_numbers_of_day(session_books(), date, set);
+            rows = qint64(numbers.size());
+        }
     } catch (const db::Error& e) {
         show_error(e);
         return DayListing::failed;
     }
-    if (numbers.empty()) {
+    if (rows == 0) {
         ui::msg_box("No Transaction On the Date You Entered", ui::vbOKOnly, "Sorry");
         return DayListing::no_entries;
     }
-    paint_day_entries(grid, layout, date, set, std::move(numbers));
+    if (set == EntrySet::hand_vouchers) paint_hand_entries_of_day(grid, layout, date, int(rows));
+    else paint_day_entries(grid, layout, date, set, std::move(numbers));
     grid->show();
     return DayListing::listed;
 }
