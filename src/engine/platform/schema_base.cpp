@@ -81,15 +81,7 @@ QString create_table_sql(db::Backend b, const TableDef& t)
 }
 
 namespace {
-// `server_only`: made on PostgreSQL alone (SQLite keeps a table's rows in the order of their
-// rowid, which every index of it ends with, so it reads the same order from an index it has).
-struct IndexDef {
-    const char* name;
-    const char* table;
-    const char* columns;
-    const char* where = nullptr;
-    bool server_only = false;
-};
+struct IndexDef { const char* name; const char* table; const char* columns; const char* where = nullptr; };
 const IndexDef kIndexes[] = {
     // Balances read only these columns: with the amounts in the index, an account's
     // balance and the grouped balances of a firm never touch the table rows.
@@ -224,10 +216,11 @@ const IndexDef kIndexes[] = {
     // alone; only those rows are in it, so no other query of the journal is drawn to it.
     {"ix_cash_book_hand", "cash_book", "fid, entr_tp, tr_dt, hd_id, q_id, credit, debit, prt", "entr_tp = 1"},
     // A date's hand vouchers in the order of their numbers, a run at a time from a number on
-    // (the cash book editor's grid): on a server the index of the day holds no number, so a
-    // run would be read from every row of the day sorted, or by the table's key through the
-    // year up to the day.
-    {"ix_cash_book_hand_day_numbers", "cash_book", "fid, tr_dt, sr_no", "entr_tp = 1", true},
+    // (the cash book editor's grid): by the index of the day a run would be read after every
+    // posting of the day that comes before it (a busy day's postings are written before its
+    // vouchers), and on a server, whose index of the day holds no number, from every row of
+    // the day sorted, or by the table's key through the year up to the day.
+    {"ix_cash_book_hand_day_numbers", "cash_book", "fid, tr_dt, sr_no", "entr_tp = 1"},
     // An account's hand vouchers by date and number (the statement's bank and cash kinds,
     // its payments and receipts), from the index alone: the index above, led by the date,
     // would read every account's vouchers of the period for one account's.
@@ -530,7 +523,7 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
         if (!t.scratch && !cat.tables.contains(QString(t.name).toLower())) tables.push_back(&t);
     std::vector<Wanted> indexes;
     for (const IndexDef& ix : kIndexes)
-        if (!cat.indexes.contains(QString(ix.name).toLower()) && !(ix.server_only && c.is_sqlite()))
+        if (!cat.indexes.contains(QString(ix.name).toLower()))
             indexes.push_back({ix.name, ix.table, ix.columns, ix.where ? ix.where : ""});
     for (const ZeroRepair& z : zero_repairs())
         if (!cat.indexes.contains(QString(z.index).toLower()))
@@ -620,8 +613,7 @@ QString schema_signature(db::Backend b)
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (const TableDef& t : base_tables()) h.addData(create_table_sql(b, t).toUtf8());
-    for (const IndexDef& ix : kIndexes)
-        if (!(ix.server_only && b == db::Backend::SQLite)) h.addData(QByteArray(ix.name) + ix.table + ix.columns + (ix.where ? ix.where : ""));
+    for (const IndexDef& ix : kIndexes) h.addData(QByteArray(ix.name) + ix.table + ix.columns + (ix.where ? ix.where : ""));
     for (const ZeroRepair& z : zero_repairs()) h.addData((QString(z.index) + z.empty_condition()).toUtf8());
     for (const RepairIndex& r : line_repair_indexes()) h.addData((QString(r.name) + r.where).toUtf8());
     for (const QString& ddl : journal_totals_ddl(b)) h.addData(ddl.toUtf8());

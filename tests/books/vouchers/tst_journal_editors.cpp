@@ -1,6 +1,7 @@
 #include "screens/books/vouchers/frm_cash_book_edit.h"
 #include "screens/books/vouchers/frm_edit_jrnl.h"
 #include "engine/books/vouchers/mdl_edit_cash_book.h"
+#include "engine/books/account_statement/mdl_statement.h"
 #include "engine/app/session.h"
 #include "screens/common/app_state.h"
 #include "engine/app/mdl_connection.h"
@@ -167,6 +168,28 @@ private slots:
                 QCOMPARE(got[size_t(k)].q_id, want.q_id);
             }
         }
+    }
+
+    // A voucher of a date, found by its id, is the firm's hand-voucher rows of that date that
+    // carry it: not another firm's rows under the same id, nor its rows of another date or
+    // entry type (both the editors' read and the statement's).
+    void a_voucher_of_a_date_is_its_firms_rows_of_that_date()
+    {
+        const QDate day = d(6, 12);
+        seed::voucher(day, 1, {{rent, Money(40)}, {bank, -Money(40)}});  // another voucher of the day
+        const qint64 q = seed::voucher(day, 1, {{ramesh, Money(250)}, {bank, -Money(250)}});
+        const std::vector<qint64> own{c().scalar("SELECT MIN(sr_no) FROM cash_book WHERE q_id = ?", {q}).toLongLong(),
+                                      c().scalar("SELECT MAX(sr_no) FROM cash_book WHERE q_id = ?", {q}).toLongLong()};
+        seed::credit(day, rent, Money(7), 1, {{"q_id", q}}, other_fid);
+        seed::credit(day.addDays(1), rent, Money(8), 1, {{"q_id", q}});
+        seed::credit(day, rent, Money(9), 0, {{"q_id", q}});
+        seed::credit(day, rent, Money(6), 1, {{"q_id", q}}, other_fid);
+        const Books b = session_books();
+        std::vector<qint64> editors, statement;
+        for (const JournalEntry& e : hand_voucher_of_day(b, day, q)) editors.push_back(e.sr_no);
+        for (const DayEntry& e : read_day_entries(b, day, own.back())) statement.push_back(e.sr_no);
+        QCOMPARE(editors, own);
+        QCOMPARE(statement, own);
     }
 
     void the_cash_book_of_a_date_is_listed()

@@ -126,10 +126,12 @@ std::vector<DayEntry> read_day_entries(const Books& b, const QDate& date, qint64
     const auto voucher = sr_no > 0 ? c.first("SELECT q_id FROM cash_book WHERE sr_no = ? AND fid = ?", {sr_no, fid})
                                    : std::nullopt;
     const std::optional<qint64> q_id = voucher ? optional_id(voucher->value("q_id")) : std::nullopt;
+    // The voucher's rows by its id, the firm only checked on them: by the index of the day's
+    // hand vouchers, SQLite would read every voucher of the day for one voucher's.
     const QString select =
         "SELECT c.tr_dt, h.hd_nm, c.prt, c.credit, c.debit, c.sr_no, c.q_id, c.v_bl_no FROM cash_book c "
         "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
-        "WHERE c.tr_dt = ? AND c.entr_tp = 1 AND c.fid = ? AND ";
+        "WHERE c.tr_dt = ? AND c.entr_tp = 1 AND +c.fid = ? AND ";
     const db::Rows rows = q_id ? c.query(select + "c.q_id = ? ORDER BY c.sr_no", {date, fid, *q_id})
                                : c.query(select + "c.sr_no = ? ORDER BY c.sr_no", {date, fid, sr_no});
     std::vector<DayEntry> out;

@@ -10,8 +10,9 @@ const char* const kEntrySql =
     "SELECT c.sr_no, c.tr_dt, c.hd_id, c.prt, c.credit, c.debit, c.q_id, c.v_bl_no, c.is_multi, c.chno, "
     "h.hd_nm, h.pls FROM cash_book c LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
     "WHERE c.fid = ? AND c.tr_dt = ? AND ";
-// The rows found by their numbers: the firm and the day only checked on them (by the index of
-// the day, SQLite would read every row of the day for each run of numbers).
+// The rows found by their numbers or their voucher: the firm and the day only checked on them
+// (by an index of the day, SQLite would read every row of the day for each run of numbers, or
+// every hand voucher of the day for one voucher's).
 const char* const kNumberedEntrySql =
     "SELECT c.sr_no, c.tr_dt, c.hd_id, c.prt, c.credit, c.debit, c.q_id, c.v_bl_no, c.is_multi, c.chno, "
     "h.hd_nm, h.pls FROM cash_book c LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
@@ -88,7 +89,7 @@ std::vector<JournalEntry> hand_entry_of_day(const Books& b, const QDate& date, q
 
 std::vector<JournalEntry> hand_voucher_of_day(const Books& b, const QDate& date, qint64 q_id)
 {
-    return read_entries(b, "c.entr_tp = 1 AND c.q_id = ?", {q_id}, date);
+    return read_entries(b, "c.entr_tp = 1 AND c.q_id = ?", {q_id}, date, kNumberedEntrySql);
 }
 
 qint64 hand_entry_count_of_day(const Books& b, const QDate& date)
