@@ -15,6 +15,8 @@
 #include "engine/masters/mdl_unused_accounts.h"
 #include "engine/books/payments/mdl_cheque_issue.h"
 #include "engine/books/stock/mdl_production.h"
+#include "engine/books/stock/mdl_stock_ledger_computation.h"
+#include "books/stock_seed.h"
 #include "engine/returns/mdl_tax_computation.h"
 #include "engine/common/mdl_next_numbers.h"
 #include "engine/books/payments/mdl_payment_lists.h"
@@ -365,6 +367,8 @@ private slots:
         QTest::newRow("items imported from a workbook with their accounts, then the same sheet again") << "items imported";
         QTest::newRow("a ginning bill deleted with its posting, then the same refused") << "ginning deleted";
         QTest::newRow("a padatal saved, saved again over itself, then its name refused to another") << "padatal saved";
+        QTest::newRow("the stock ledger's shortage weights of four declared days, then the same run again")
+            << "stock ledger";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -435,6 +439,17 @@ private:
                 seed::account(item_account_name(item), 3, 24);
             }
             seed::account(kProductionAccount, 3, 24);
+        }
+        // Four days of May bought on bills of their own, a shortage declared on each.
+        const qint64 shortage_item = path == "stock ledger" ? stock_seed::item("Shortage Chilli") : 0;
+        if (path == "stock ledger") {
+            const qint64 account = seed::account(item_account_name("Shortage Chilli"), 3, 9);
+            for (int i = 0; i < 4; ++i) {
+                const QDate bought(2017, 5, 10 + i);
+                seed::bags(stock_seed::lot(party, bought, shortage_item, 40 + i, 1, 1000), 10, seed::Bag::gunny, 100);
+                seed::debit(bought, account, Money(50000000), 0, {{"p_bl_no", 40 + i}});
+                stock_seed::shortage(shortage_item, bought, 1 + i, db::Param());
+            }
         }
         if (path == "discounts") {
             tb_details::ensure_discount_account(session_books());
@@ -1661,6 +1676,29 @@ private:
                 QCOMPARE(rows_of_sql("SELECT count(*) FROM cash_book WHERE production_dc_no = ? AND q_id = ?", {first.dc_no, again.q_id}),
                          qint64(4));
                 QCOMPARE(rows_of_sql("SELECT count(*) FROM cash_book WHERE production_dc_no = ?", {first.dc_no}), qint64(4));
+            }
+            if (path == "stock ledger") {
+                const auto weights = [&] {
+                    return rows_of_sql("SELECT SUM(s_wt) FROM shortage_master WHERE fid = ? AND it_id = ?",
+                                       {fid, shortage_item});
+                };
+                // The copy's tables of the year's dates, as the program makes them when it opens.
+                schema::create_scratch_tables(on);
+                c().exec("UPDATE shortage_master SET s_wt = NULL WHERE fid = ? AND it_id = ?", {fid, shortage_item});
+                const stock_ledger::Ledger ledger =
+                    stock_ledger::compute_stock_ledger(far_books, "Shortage Chilli", QDate(2017, 5, 1), QDate(2017, 5, 31));
+                QCOMPARE(int(ledger.outcome), int(stock_ledger::Ledger::Outcome::rows));
+                QCOMPARE(int(ledger.rows.size()), 5);
+                // 1 %, 2 %, 3 % and 4 % of 1000 kg.
+                QCOMPARE(weights(), qint64(100));
+                // Again: no weight moves, nothing is written.
+                const stock_ledger::Ledger again =
+                    stock_ledger::compute_stock_ledger(far_books, "Shortage Chilli", QDate(2017, 5, 1), QDate(2017, 5, 31));
+                QCOMPARE(again.rows.size(), ledger.rows.size());
+                for (size_t r = 0; r < ledger.rows.size(); ++r)
+                    for (const int col : {stock_ledger::c_shortage, stock_ledger::c_cls_stk})
+                        QCOMPARE(again.rows[r][size_t(col)].text, ledger.rows[r][size_t(col)].text);
+                QCOMPARE(weights(), qint64(100));
             }
             if (path == "rates copied") {
                 static int copied = 0;

@@ -13,6 +13,10 @@
 #include "support/layout_fit.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
+#include "support/workstations.h"
+#include "engine/common/mdl_format.h"
+#include "engine/platform/db.h"
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -479,6 +483,74 @@ private slots:
             QCOMPARE(r[stock_ledger::c_pur_value].text, value.to_string(2));
             QCOMPARE(r[stock_ledger::c_avg_rate].text, rate.times(100, 0, Money::Rounding::HalfEven).to_string(2));
         }
+    }
+
+    // Another copy's save of the firm, a bag of 100 kg more bought on 10 May, lands while a
+    // run reads, just before its lock's batch, or before each of its tries: the weights
+    // stored, and the ledger shown, are those of the purchases with every bag saved, never
+    // of some before it and some after.
+    void a_save_meanwhile_leaves_no_mix_of_weights_data()
+    {
+        QTest::addColumn<QString>("before");   // the statement of the run the save lands before
+        QTest::addColumn<int>("times");
+        QTest::newRow("nothing saved meanwhile") << QString("pg_advisory_xact_lock") << 0;
+        QTest::newRow("saved between the run's reads") << QString("FROM shortage_master") << 1;
+        QTest::newRow("saved before the lock's batch") << QString("pg_advisory_xact_lock") << 1;
+        QTest::newRow("saved before every try") << QString("pg_advisory_xact_lock") << db::kSaveTries;
+    }
+    void a_save_meanwhile_leaves_no_mix_of_weights()
+    {
+        if (!fx->is_postgres()) QSKIP("SQLite holds the one write lock from the run's first read");
+        QFETCH(QString, before);
+        QFETCH(int, times);
+        seed_two_declared_days();
+        db::Connection other("tst_other_copy", fx->db().link().target());
+        stock_ledger::Ledger ledger;
+        {
+            const BeforeStatement meanwhile(before, [&] {
+                other.exec("INSERT INTO ind_wt_master (lot_code, hd_id, tranct_date, it_id, lot_number, fid, for_buy, ind_wt) "
+                           "SELECT lot_code, hd_id, tranct_date, it_id, lot_number, fid, 0, ? FROM daily_entry_master "
+                           "WHERE fid = ? AND it_id = ? AND tranct_date = ?",
+                           {100.0, fx->fid, chilli, d(5, 10)});
+            }, times);
+            ledger = stock_ledger::compute_stock_ledger(session_books(), "Byadgi Chilli", d(5, 1), d(5, 31));
+            QCOMPARE(meanwhile.ran(), times);
+        }
+        // 2 % of what was bought on 10 May and the 500 kg sent.
+        const double bought = 1000 + 100 * times, shortage = (bought + 500) * 2 / 100;
+        QCOMPARE(stock_seed::shortage_weight(chilli, d(5, 10)).toDouble(), shortage);
+        QCOMPARE(stock_seed::shortage_weight(chilli, d(5, 12)).toDouble(), 10.0);
+        QCOMPARE(ledger.rows.size(), size_t(3));
+        QCOMPARE(ledger.rows[0][stock_ledger::c_purch_wt].text, weight_to_quintals(Weight::from_double(bought)));
+        QCOMPARE(ledger.rows[0][stock_ledger::c_shortage].text, weight_to_quintals(Weight::from_double(shortage)));
+        QCOMPARE(ledger.rows[1][stock_ledger::c_op_stk].text,
+                 weight_to_quintals(Weight::from_double(bought - 500 - shortage)));
+    }
+
+    // A run while another copy's save of another firm holds that firm's lock: the run takes
+    // its own firm's lock, not the database's, and is not held back.
+    void another_firms_save_holds_no_run_back()
+    {
+        if (!fx->is_postgres()) QSKIP("SQLite has one writer at a time");
+        seed_two_declared_days();
+        db::Connection other("tst_other_firm", fx->db().link().target());
+        db::Transaction saving(other);
+        saving.lock("cash_book", fx->fid + 1);
+        other.scalar("SELECT 1");   // the lock goes with it
+        QVERIFY(!fx->db().scalar("SELECT pg_try_advisory_xact_lock(?, ?)", {db::kFirmNumbersClass, fx->fid + 1}).toBool());
+        QElapsedTimer took;
+        took.start();
+        try {
+            const stock_ledger::Ledger ledger =
+                stock_ledger::compute_stock_ledger(session_books(), "Byadgi Chilli", d(5, 1), d(5, 31));
+            QCOMPARE(ledger.rows.size(), size_t(3));
+        } catch (const db::Error& e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        QVERIFY(took.elapsed() < 3000);
+        QCOMPARE(stock_seed::shortage_weight(chilli, d(5, 10)).toDouble(), 30.0);
+        QCOMPARE(stock_seed::shortage_weight(chilli, d(5, 12)).toDouble(), 10.0);
+        saving.rollback();
     }
 
     void print_before_any_item_adds_no_rows()

@@ -1,4 +1,7 @@
 #include "engine/books/stock/mdl_kept_weights.h"
+#include "engine/platform/sql_marks.h"
+#include <algorithm>
+#include <tuple>
 
 namespace kept_weights {
 
@@ -42,16 +45,50 @@ Sums sums_of(const db::Rows& rows)
     return out;
 }
 
-std::map<QDate, Sums> by_day(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to)
+namespace {
+// The sums by day of one item's rows whose dates meet `condition` (" AND dt ...", its values
+// in `params`).
+std::pair<QString, db::Params> by_day_read(qint64 fid, qint64 it_id, const QString& condition, const db::Params& params)
+{
+    db::Params p{fid, it_id};
+    p.insert(p.end(), params.begin(), params.end());
+    return {QString("SELECT dt, it_id, src, cls, CAST(SUM(wt) AS BIGINT) AS wt, CAST(SUM(n) AS BIGINT) AS n FROM %1 "
+                    "WHERE fid = ? AND it_id = ?%2 GROUP BY dt, it_id, src, cls")
+                .arg(schema::kWeightTotals, condition),
+            p};
+}
+}
+
+std::map<QDate, Sums> by_day_of(const db::Rows& rows)
 {
     std::map<QDate, Sums> out;
-    for (const db::Row& r :
-         c.query(QString("SELECT dt, it_id, src, cls, CAST(SUM(wt) AS BIGINT) AS wt, CAST(SUM(n) AS BIGINT) AS n FROM %1 "
-                         "WHERE fid = ? AND it_id = ? AND dt >= ? AND dt <= ? GROUP BY dt, it_id, src, cls")
-                     .arg(schema::kWeightTotals),
-                 {fid, it_id, from, to}))
-        out[r.date("dt")].push_back(sum_of(r));
+    for (const db::Row& r : rows) out[r.date("dt")].push_back(sum_of(r));
     return out;
+}
+
+std::map<QDate, Sums> by_day(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to)
+{
+    const auto [sql, params] = by_day_read(fid, it_id, " AND dt >= ? AND dt <= ?", {from, to});
+    return by_day_of(c.query(sql, params));
+}
+
+std::pair<QString, db::Params> days_read(qint64 fid, qint64 it_id, const std::vector<QDate>& days)
+{
+    const db::Params params(days.begin(), days.end());
+    return by_day_read(fid, it_id, days.empty() ? QString(" AND 1 = 0") : " AND dt IN (" + db::marks(days.size()) + ")",
+                       params);
+}
+
+bool same(const Sums& a, const Sums& b)
+{
+    using Key = std::tuple<qint64, int, int, qint64, qint64>;
+    const auto keys = [](const Sums& s) {
+        std::vector<Key> out;
+        for (const Sum& x : s) out.emplace_back(x.it_id, int(x.src), x.cls, x.kg.units(), x.weighed);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    return keys(a) == keys(b);
 }
 
 Total total(const Sums& s, schema::WeightSource src, const std::function<bool(int)>& takes, std::optional<qint64> it_id)

@@ -32,6 +32,11 @@ std::pair<QString, db::Params> read_day(qint64 fid, qint64 it_id, const QDate& d
 Sums sums_of(const db::Rows& rows);
 // The sums of one item's rows of each day from `from` to `to` (both taken), in one read.
 std::map<QDate, Sums> by_day(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to);
+// The read of the same sums by day of the days `days` alone, and the days its rows give.
+std::pair<QString, db::Params> days_read(qint64 fid, qint64 it_id, const std::vector<QDate>& days);
+std::map<QDate, Sums> by_day_of(const db::Rows& rows);
+// Whether two reads' sums of a day are the same, whatever their order.
+bool same(const Sums& a, const Sums& b);
 
 // The weight of the sums of one source (and item, when given) whose kind `takes`, and
 // whether any of their rows had a weight (a SUM over none of them is NULL).

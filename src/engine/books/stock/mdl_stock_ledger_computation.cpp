@@ -12,6 +12,9 @@
 #include "engine/common/mdl_trading_expenses.h"
 #include "engine/common/mdl_report.h"
 #include "engine/platform/db.h"
+#include "engine/platform/sql_marks.h"
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <type_traits>
 
@@ -102,6 +105,70 @@ std::vector<QDate> dates_of_period(db::Connection& c, const QDate& from, const Q
     return dates;
 }
 
+// A run of the ledger as it was worked out from what it read: the ledger, what the shortage
+// weights were worked from (the period's declared rows, the declared days' kept weights and
+// which of those days the ledger lists) and the weights it leaves to write: the days whose
+// rows hold another.
+struct Run {
+    Ledger ledger;
+    std::map<QDate, ShortageDay> shortages;
+    std::vector<QDate> declared;                  // the days of a percentage above 0
+    std::map<QDate, kept_weights::Sums> kept;     // of the declared days
+    std::vector<QDate> listed;                    // the declared days the ledger lists
+    std::vector<std::pair<QDate, Weight>> writes;
+};
+
+// Whether a declared day's rows all hold the weight (as the write compares: a NULL differs).
+bool holds(const ShortageDay& day, Weight kg)
+{
+    for (const std::optional<double>& w : day.weights)
+        if (!w || *w != kg.to_db().toDouble()) return false;
+    return true;
+}
+
+// The declared days of `run` the ledger lists, read afresh: the days among them of the item
+// account's journal rows in the year, or of a sale of the item to another account's credit
+// (as note_year_dates finds the dates).
+std::pair<QString, db::Params> listed_days_read(const Books& b, const Run& run)
+{
+    const db::Params days(run.declared.begin(), run.declared.end());
+    const QString in = " IN (" + db::marks(days.size()) + ")";
+    const QDate first = std::max(run.declared.front(), b.year_from), last = std::min(run.declared.back(), b.year_to);
+    auto [elsewhere, params] = sales_on_other_accounts_read(b.fid, first, last, run.ledger.item_id, true);
+    db::Params p{b.fid, b.year_from, b.year_to, run.ledger.head_id};
+    p.insert(p.end(), days.begin(), days.end());
+    p.insert(p.end(), params.begin(), params.end());
+    p.push_back(Money());
+    p.insert(p.end(), days.begin(), days.end());
+    return {"SELECT dt FROM cash_book_day_totals WHERE fid = ? AND dt >= ? AND dt <= ? AND hd_id = ? AND dt" + in +
+                " UNION SELECT day FROM (" + elsewhere + ") e WHERE amt <> ? AND day" + in,
+            p};
+}
+
+// Whether what the weights of `run` were worked from reads the same now: the declared rows,
+// the declared days' kept weights and which of them the ledger lists, in one wait. On a
+// server, read once the firm's lock was asked for: the server reads them again under it
+// (db::run_save), so the weights written are of what they were then.
+bool still_as_read(const Books& b, const Run& run, const QDate& from, const QDate& to)
+{
+    const auto shortage = shortage_days_read(b.fid, run.ledger.item_id, from, to);
+    const std::vector<db::Rows> now = b.db.query_together(
+        {shortage, kept_weights::days_read(b.fid, run.ledger.item_id, run.declared), listed_days_read(b, run)});
+    if (shortage_days_of(now[0]) != run.shortages) return false;
+    const std::map<QDate, kept_weights::Sums> kept = kept_weights::by_day_of(now[1]);
+    for (const QDate& d : run.declared) {
+        const auto was = run.kept.find(d);
+        const auto is = kept.find(d);
+        if (!kept_weights::same(was == run.kept.end() ? kept_weights::Sums() : was->second,
+                                is == kept.end() ? kept_weights::Sums() : is->second))
+            return false;
+    }
+    std::vector<QDate> listed;
+    for (const db::Row& r : now[2]) listed.push_back(r.date("dt"));
+    std::sort(listed.begin(), listed.end());
+    return listed == run.listed;
+}
+
 }
 
 QStringList headings()
@@ -130,24 +197,20 @@ QString no_account_text(const QString& item_name)
     return "Sorry,No Account with the Name " + item_name + " Purchase and Sales A/c";
 }
 
-Ledger compute_stock_ledger(const Books& b, const QString& item_name, const QDate& from, const QDate& to,
-                            const Progress& progress)
+namespace {
+
+// The ledger worked out from what the run reads, in memory: each declared day's weight fed to
+// the later days' figures as if written, the weights that move left to write.
+Run work_out(const Books& b, const QString& item_name, const QDate& from, const QDate& to,
+             const std::function<void(int, int)>& advance)
 {
-    auto advance = [&](int value, int maximum) {
-        if (progress) progress(value, maximum);
-    };
-    Ledger ledger;
+    Run run;
+    Ledger& ledger = run.ledger;
     ledger.item_name = item_name;
     ledger.from = from;
     ledger.to = to;
     ledger.widths = starting_widths();
-
-    // The expense accounts the lots charge, as the day's average rate reads them.
-    mark_trading_expense_accounts(b);
     db::Connection& c = b.db;
-    // The shortage weights written for earlier days feed the later days' figures: the
-    // whole run is one transaction, and two runs never interleave their writes.
-    db::Transaction tx(c, {"shortage_master"});
 
     ledger.item_id = item_id_by_name(b, item_name);
     ledger.found_item_name = item_details_by_id(b, ledger.item_id).found_item_name;
@@ -158,15 +221,13 @@ Ledger compute_stock_ledger(const Books& b, const QString& item_name, const QDat
     if (const int year_dates = note_year_dates(c, b.fid, b.year_from, b.year_to, head, item); year_dates > 0) advance(year_dates, year_dates);
     if (head == 0) {
         ledger.outcome = Ledger::Outcome::no_account;
-        tx.commit();
-        return ledger;
+        return run;
     }
 
     const std::vector<QDate> dates = dates_of_period(c, from, to);
     if (dates.empty()) {
         ledger.outcome = Ledger::Outcome::no_dates;
-        tx.commit();
-        return ledger;
+        return run;
     }
 
     const int n = int(dates.size());
@@ -185,7 +246,14 @@ Ledger compute_stock_ledger(const Books& b, const QString& item_name, const QDat
     PurchaseRateWalk rates(b, item);
     std::map<QDate, kept_weights::Sums> kept;
     const std::map<QDate, StockDay> stock_days = stock_days_of_period(c, fid, item, from, to, &kept, &stock);
-    const std::map<QDate, ShortageDay> shortages = shortage_days_of_period(c, fid, item, from, to);
+    run.shortages = shortage_days_of_period(c, fid, item, from, to);
+    const std::map<QDate, ShortageDay>& shortages = run.shortages;
+    for (const auto& [d, day] : shortages) {
+        if (day.percent <= Money()) continue;
+        run.declared.push_back(d);
+        if (const auto k = kept.find(d); k != kept.end()) run.kept[d] = k->second;
+        if (std::binary_search(dates.begin(), dates.end(), d)) run.listed.push_back(d);
+    }
     {
         std::map<QDate, PurchaseRateWalk::Sums> bought;
         for (const auto& [d, v] : day_values) {
@@ -257,10 +325,8 @@ Ledger compute_stock_ledger(const Books& b, const QString& item_name, const QDat
             const Weight kg = (transfers_out + own_purchase).percent(percent, 2, kHalfEven);
             r.weight(c_shortage, kg, Colour::blue);
             // Only rows whose weight moves are written (a second run writes nothing).
-            c.exec(db::writes({"shortage_master"}, "UPDATE shortage_master SET s_wt = ? WHERE tr_dt = ? AND it_id = ? AND fid = ? "
-                   "AND (s_wt IS NULL OR s_wt <> ?)"),
-                   {kg, d, item, fid, kg});
-            // Every row of the day now holds the weight.
+            if (!holds(shortage, kg)) run.writes.emplace_back(d, kg);
+            // Every row of the day holds the weight once written.
             stock.shortage_written(d, kg.times_int(shortage.rows));
         }
 
@@ -302,11 +368,47 @@ Ledger compute_stock_ledger(const Books& b, const QString& item_name, const QDat
             if (!r.kg[k].is_zero()) r.cells[k].text = weight_to_quintals(r.kg[k]);
     }
 
-    tx.commit();
     ledger.outcome = Ledger::Outcome::rows;
     ledger.rows.reserve(rows.size());
     for (Filling& r : rows) ledger.rows.push_back(std::move(r.cells));
-    return ledger;
+    return run;
+}
+
+}
+
+Ledger compute_stock_ledger(const Books& b, const QString& item_name, const QDate& from, const QDate& to,
+                            const Progress& progress)
+{
+    const std::function<void(int, int)> advance = [&](int value, int maximum) {
+        if (progress) progress(value, maximum);
+    };
+    // The expense accounts the lots charge, as the day's average rate reads them.
+    mark_trading_expense_accounts(b);
+    db::Connection& c = b.db;
+    // The run reads and works every day out first; the weights that move are written
+    // together at its end, under the firm's lock. On SQLite the transaction holds the one
+    // write lock from its first read (BEGIN IMMEDIATE). On a server the reads take no lock:
+    // what the weights were worked from is read again once the lock is asked for (the run
+    // worked out again, in the same transaction, when it moved), and the lock goes with the
+    // rows' writes and COMMIT, in one batch, the server reading it again under the lock;
+    // another copy's save that moved it meanwhile runs the whole again (db::run_save). A
+    // run that moves no weight writes nothing and takes no lock.
+    return db::run_save(c, [&] {
+        db::Transaction tx(c);
+        Run run = work_out(b, item_name, from, to, advance);
+        if (run.writes.empty()) {
+            tx.commit();
+            return std::move(run.ledger);
+        }
+        tx.lock("shortage_master", b.fid);
+        if (!c.is_sqlite() && !still_as_read(b, run, from, to)) run = work_out(b, item_name, from, to, advance);
+        for (const auto& [d, kg] : run.writes)
+            c.exec(db::writes({"shortage_master"}, "UPDATE shortage_master SET s_wt = ? WHERE tr_dt = ? AND it_id = ? "
+                                                   "AND fid = ? AND (s_wt IS NULL OR s_wt <> ?)"),
+                   {kg, d, run.ledger.item_id, b.fid, kg});
+        tx.commit();
+        return std::move(run.ledger);
+    });
 }
 
 }

@@ -67,9 +67,9 @@ using Progress = std::function<void(int value, int maximum)>;
 
 // Computes the ledger of the item named `item_name` for the firm of the books between `from`
 // and `to` (both valid dates; the days listed are also those of the books' year).
-// Everything it reads and writes runs in one transaction: a database error (db::Error)
-// leaves every shortage weight as it was. The year's dates of the account stay in
-// tmp_tr_dts afterwards.
+// Everything it reads and writes runs in one transaction, the weights that move written
+// together at its end under the firm's lock: a database error (db::Error) leaves every
+// shortage weight as it was. The year's dates of the account stay in tmp_tr_dts afterwards.
 Ledger compute_stock_ledger(const Books& b, const QString& item_name, const QDate& from, const QDate& to,
                             const Progress& progress = {});
 
