@@ -112,7 +112,7 @@ QString row_match(const Source& s, const QString& r)
 
 QString row_take(db::Backend b, const Source& s, const QString& r)
 {
-    return QString("UPDATE stock_weight_totals SET wt = wt - %1, n = n - CASE WHEN %2.%3 IS NULL THEN 0 ELSE 1 END, "
+    return QString("UPDATE stock_weight_totals SET wt = wt - (%1), n = n - CASE WHEN %2.%3 IS NULL THEN 0 ELSE 1 END, "
                    "row_count = row_count - 1 WHERE %4 AND %5")
         .arg(s.weight(b, r), r, s.weighed, row_match(s, r), has_key(s, r));
 }

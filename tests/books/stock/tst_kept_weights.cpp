@@ -116,6 +116,14 @@ private slots:
                      c().exec("INSERT INTO daily_entry_master SELECT * FROM kept_lot");
                      c().exec("DROP TABLE kept_lot");
                  }},
+                {"a billed lot and its bags moved to the next month", [&] {
+                     const qint64 moved = saved_lot(9, {20, 21.5});
+                     bill(moved, 13);
+                     db::Transaction tx(c());
+                     c().exec("UPDATE daily_entry_master SET tranct_date = ? WHERE lot_code = ?", {d(6, 30), moved});
+                     c().exec("UPDATE ind_wt_master SET tranct_date = ? WHERE lot_code = ?", {d(6, 30), moved});
+                     tx.commit();
+                 }},
             };
             break;
         case 1:
