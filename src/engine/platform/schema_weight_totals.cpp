@@ -11,8 +11,24 @@ namespace kept_weight_rows {
 // pg_function).
 constexpr int kLotWeightsClass = 0x59424C57;
 
-const char* const kColumns = "fid, it_id, dt, src, cls, wt, n, row_count";
-const char* const kKey = "fid, it_id, dt, src, cls";
+// What a kept row's date is: the day rows' the row's own date value; the month rows' the first
+// day of its month (as the journal's month totals hold it), so whole months before a date
+// compare as their rows do. Each table has triggers of its own on the same rows; on a server
+// a row's month triggers fire before its day triggers (by their names), so every writer
+// moves a month's row before its days'.
+struct Grain {
+    const char* table;
+    const char* date;      // the kept rows' date column
+    const char* columns;
+    const char* key;
+    const char* trigger;   // its triggers' names after the table's
+    bool month;
+    QString of(db::Backend b, const QString& x) const { return month ? month_start_of(b, x) : x; }
+};
+const Grain kDays{kWeightTotals, "dt", "fid, it_id, dt, src, cls, wt, n, row_count", "fid, it_id, dt, src, cls",
+                  "_weights", false};
+const Grain kMonths{kWeightMonthTotals, "mon", "fid, it_id, mon, src, cls, wt, n, row_count",
+                    "fid, it_id, mon, src, cls", "_weight_months", true};
 
 // A weight column's value in ten-thousandths of a kilogram, rounded once. SQLite rounds
 // without a function call (CAST truncates, so half is added away from zero first); the
@@ -85,41 +101,41 @@ QString has_key(const Source& s, const QString& r)
     return out;
 }
 
-QString upsert_tail(db::Backend)
+QString upsert_tail(const Grain& g)
 {
-    return QString(" ON CONFLICT (%1) DO UPDATE SET wt = stock_weight_totals.wt + excluded.wt, "
-                   "n = stock_weight_totals.n + excluded.n, row_count = stock_weight_totals.row_count + excluded.row_count")
-        .arg(kKey);
+    return QString(" ON CONFLICT (%1) DO UPDATE SET wt = %2.wt + excluded.wt, n = %2.n + excluded.n, "
+                   "row_count = %2.row_count + excluded.row_count")
+        .arg(g.key, g.table);
 }
 
-QString row_add(db::Backend b, const Source& s, const QString& r)
+QString row_add(db::Backend b, const Grain& g, const Source& s, const QString& r)
 {
-    return QString("INSERT INTO stock_weight_totals (%1) SELECT %2.fid, %2.it_id, %2.%3, %4, %5, %6, "
-                   "CASE WHEN %2.%7 IS NULL THEN 0 ELSE 1 END, 1 WHERE %8")
-               .arg(kColumns, r, s.date)
+    return QString("INSERT INTO %1 (%2) SELECT %3.fid, %3.it_id, %4, %5, %6, %7, "
+                   "CASE WHEN %3.%8 IS NULL THEN 0 ELSE 1 END, 1 WHERE %9")
+               .arg(g.table, g.columns, r, g.of(b, r + "." + s.date))
                .arg(int(s.src))
                .arg(s.cls(r), s.weight(b, r), s.weighed, has_key(s, r)) +
-           upsert_tail(b);
+           upsert_tail(g);
 }
 
-QString row_match(const Source& s, const QString& r)
+QString row_match(db::Backend b, const Grain& g, const Source& s, const QString& r)
 {
-    return QString("fid = %1.fid AND it_id = %1.it_id AND dt = %1.%2 AND src = %3 AND cls = %4")
-        .arg(r, s.date)
+    return QString("fid = %1.fid AND it_id = %1.it_id AND %2 = %3 AND src = %4 AND cls = %5")
+        .arg(r, g.date, g.of(b, r + "." + s.date))
         .arg(int(s.src))
         .arg(s.cls(r));
 }
 
-QString row_take(db::Backend b, const Source& s, const QString& r)
+QString row_take(db::Backend b, const Grain& g, const Source& s, const QString& r)
 {
-    return QString("UPDATE stock_weight_totals SET wt = wt - %1, n = n - CASE WHEN %2.%3 IS NULL THEN 0 ELSE 1 END, "
-                   "row_count = row_count - 1 WHERE %4 AND %5")
-        .arg(s.weight(b, r), r, s.weighed, row_match(s, r), has_key(s, r));
+    return QString("UPDATE %1 SET wt = wt - (%2), n = n - CASE WHEN %3.%4 IS NULL THEN 0 ELSE 1 END, "
+                   "row_count = row_count - 1 WHERE %5 AND %6")
+        .arg(g.table, s.weight(b, r), r, s.weighed, row_match(b, g, s, r), has_key(s, r));
 }
 
-QString row_drop(const Source& s, const QString& r)
+QString row_drop(db::Backend b, const Grain& g, const Source& s, const QString& r)
 {
-    return "DELETE FROM stock_weight_totals WHERE " + row_match(s, r) + " AND row_count <= 0";
+    return QString("DELETE FROM %1 WHERE ").arg(g.table) + row_match(b, g, s, r) + " AND row_count <= 0";
 }
 
 // A bag's kind against its lot `d`.
@@ -156,73 +172,74 @@ QString bag_of_billed_lot(const QString& b, const QString& d)
 
 // Kept rows less the grouped rows `g` that follow. (SQLite takes no alias for the table an
 // UPDATE inside a trigger writes.)
-const char* const kTakeGrouped =
-    "UPDATE stock_weight_totals SET wt = stock_weight_totals.wt - g.wt, n = stock_weight_totals.n - g.c, "
-    "row_count = stock_weight_totals.row_count - g.c FROM ";
+QString take_grouped(const Grain& g)
+{
+    return QString("UPDATE %1 SET wt = %1.wt - g.wt, n = %1.n - g.c, row_count = %1.row_count - g.c FROM ").arg(g.table);
+}
 
 // The bag `r` (NEW or OLD) through each billed lot it meets.
-QString bag_add(db::Backend be, const QString& r)
+QString bag_add(db::Backend be, const Grain& g, const QString& r)
 {
-    return QString("INSERT INTO stock_weight_totals (%1) SELECT %2.fid, %2.it_id, %2.tranct_date, %3, %4, %5, 1, 1 "
-                   "FROM daily_entry_master d WHERE %6")
-               .arg(kColumns, r)
+    return QString("INSERT INTO %1 (%2) SELECT %3.fid, %3.it_id, %4, %5, %6, %7, 1, 1 "
+                   "FROM daily_entry_master d WHERE %8")
+               .arg(g.table, g.columns, r, g.of(be, r + ".tranct_date"))
                .arg(int(WeightSource::bags))
                .arg(bag_cls(r, "d"), bag_weight(be, r), bag_of_billed_lot(r, "d")) +
-           upsert_tail(be);
+           upsert_tail(g);
 }
 
-QString bag_take(db::Backend be, const QString& r)
+QString bag_take(db::Backend be, const Grain& g, const QString& r)
 {
-    return QString(kTakeGrouped) +
+    return take_grouped(g) +
            QString("(SELECT %2 AS cls, SUM(%3) AS wt, COUNT(*) AS c FROM daily_entry_master d WHERE %4 GROUP BY 1) "
-                   "AS g WHERE t.fid = %1.fid AND t.it_id = %1.it_id AND t.dt = %1.tranct_date AND t.src = %5 AND "
-                   "t.cls = g.cls")
-               .replace("t.", "stock_weight_totals.")
-        .arg(r, bag_cls(r, "d"), bag_weight(be, r), bag_of_billed_lot(r, "d"))
-        .arg(int(WeightSource::bags));
+                   "AS g WHERE %6.fid = %1.fid AND %6.it_id = %1.it_id AND %6.%7 = %8 AND %6.src = %5 AND "
+                   "%6.cls = g.cls")
+               .arg(r, bag_cls(r, "d"), bag_weight(be, r), bag_of_billed_lot(r, "d"))
+               .arg(int(WeightSource::bags))
+               .arg(g.table, g.date, g.of(be, r + ".tranct_date"));
 }
 
-QString bag_drop(const QString& r)
+QString bag_drop(db::Backend be, const Grain& g, const QString& r)
 {
-    return QString("DELETE FROM stock_weight_totals WHERE fid = %1.fid AND it_id = %1.it_id AND dt = %1.tranct_date "
-                   "AND src = %2 AND row_count <= 0")
-        .arg(r)
+    return QString("DELETE FROM %1 WHERE fid = %2.fid AND it_id = %2.it_id AND %3 = %4 AND src = %5 AND row_count <= 0")
+        .arg(g.table, r, g.date, g.of(be, r + ".tranct_date"))
         .arg(int(WeightSource::bags));
 }
 
 // Every bag of the lot `r` (NEW or OLD), grouped as kept.
-QString lot_bags_grouped(db::Backend be, const QString& r)
+QString lot_bags_grouped(db::Backend be, const Grain& g, const QString& r)
 {
-    return QString("SELECT b.fid, b.it_id, b.tranct_date AS dt, %1 AS cls, SUM(%2) AS wt, COUNT(*) AS c "
-                   "FROM ind_wt_master b WHERE %3 GROUP BY 1, 2, 3, 4")
-        .arg(bag_cls("b", r), bag_weight(be, "b"), bag_of_billed_lot("b", r));
+    return QString("SELECT b.fid, b.it_id, %1 AS dt, %2 AS cls, SUM(%3) AS wt, COUNT(*) AS c "
+                   "FROM ind_wt_master b WHERE %4 GROUP BY 1, 2, 3, 4")
+        .arg(g.of(be, "b.tranct_date"), bag_cls("b", r), bag_weight(be, "b"), bag_of_billed_lot("b", r));
 }
 
-QString lot_bags_add(db::Backend be, const QString& r)
+QString lot_bags_add(db::Backend be, const Grain& g, const QString& r)
 {
-    return QString("INSERT INTO stock_weight_totals (%1) SELECT g.fid, g.it_id, g.dt, %2, g.cls, g.wt, g.c, g.c "
-                   "FROM (%3) AS g WHERE true")
-               .arg(kColumns)
+    return QString("INSERT INTO %1 (%2) SELECT g.fid, g.it_id, g.dt, %3, g.cls, g.wt, g.c, g.c "
+                   "FROM (%4) AS g WHERE true")
+               .arg(g.table, g.columns)
                .arg(int(WeightSource::bags))
-               .arg(lot_bags_grouped(be, r)) +
-           upsert_tail(be);
+               .arg(lot_bags_grouped(be, g, r)) +
+           upsert_tail(g);
 }
 
-QString lot_bags_take(db::Backend be, const QString& r)
+QString lot_bags_take(db::Backend be, const Grain& g, const QString& r)
 {
-    return QString(kTakeGrouped) + QString("(%1) AS g WHERE stock_weight_totals.fid = g.fid AND stock_weight_totals.it_id = "
-                                           "g.it_id AND stock_weight_totals.dt = g.dt AND stock_weight_totals.src = %2 AND "
-                                           "stock_weight_totals.cls = g.cls")
-                                       .arg(lot_bags_grouped(be, r))
-                                       .arg(int(WeightSource::bags));
+    return take_grouped(g) + QString("(%1) AS g WHERE %3.fid = g.fid AND %3.it_id = g.it_id AND %3.%4 = g.dt AND "
+                                     "%3.src = %2 AND %3.cls = g.cls")
+                                 .arg(lot_bags_grouped(be, g, r))
+                                 .arg(int(WeightSource::bags))
+                                 .arg(g.table, g.date);
 }
 
-QString lot_bags_drop(const QString& r)
+QString lot_bags_drop(db::Backend be, const Grain& g, const QString& r)
 {
-    return QString("DELETE FROM stock_weight_totals WHERE src = %2 AND row_count <= 0 AND (fid, it_id, dt) IN "
-                   "(SELECT b.fid, b.it_id, b.tranct_date FROM ind_wt_master b WHERE b.lot_code = %1.lot_code)")
-        .arg(r)
-        .arg(int(WeightSource::bags));
+    return QString("DELETE FROM %1 WHERE src = %3 AND row_count <= 0 AND (fid, it_id, %4) IN "
+                   "(SELECT b.fid, b.it_id, %5 FROM ind_wt_master b WHERE b.lot_code = %2.lot_code)")
+        .arg(g.table, r)
+        .arg(int(WeightSource::bags))
+        .arg(g.date, g.of(be, "b.tranct_date"));
 }
 
 // What a table's triggers do with a row added (NEW) and a row taken away (OLD).
@@ -232,32 +249,35 @@ struct TableMoves {
     QStringList add, take;
 };
 
-std::vector<TableMoves> table_moves(db::Backend b)
+std::vector<TableMoves> table_moves(db::Backend b, const Grain& g)
 {
     std::vector<TableMoves> out;
     for (const Source& s : sources()) {
-        TableMoves m{s.table, s.read, {row_add(b, s, "NEW")}, {row_take(b, s, "OLD"), row_drop(s, "OLD")}};
+        TableMoves m{s.table, s.read, {row_add(b, g, s, "NEW")}, {row_take(b, g, s, "OLD"), row_drop(b, g, s, "OLD")}};
         if (s.src == WeightSource::lots) {
-            m.add << lot_bags_add(b, "NEW");
-            m.take << lot_bags_take(b, "OLD") << lot_bags_drop("OLD");
+            m.add << lot_bags_add(b, g, "NEW");
+            m.take << lot_bags_take(b, g, "OLD") << lot_bags_drop(b, g, "OLD");
         }
         out.push_back(m);
     }
-    out.push_back({"ind_wt_master", kBagColumns, {bag_add(b, "NEW")}, {bag_take(b, "OLD"), bag_drop("OLD")}});
+    out.push_back({"ind_wt_master", kBagColumns, {bag_add(b, g, "NEW")}, {bag_take(b, g, "OLD"), bag_drop(b, g, "OLD")}});
     return out;
 }
 
-QString trigger_name(const TableMoves& m, const char* suffix) { return QString("%1_weights%2").arg(m.table, suffix); }
+QString trigger_name(const Grain& g, const TableMoves& m, const char* suffix)
+{
+    return QString("%1%2%3").arg(m.table, g.trigger, suffix);
+}
 
 using WeightTrigger = kept_totals::Trigger;
 
-std::vector<WeightTrigger> sqlite_triggers()
+std::vector<WeightTrigger> sqlite_triggers(const Grain& g)
 {
     std::vector<WeightTrigger> out;
     const auto body = [](const QStringList& s) { return " BEGIN " + s.join("; ") + "; END"; };
-    for (const TableMoves& m : table_moves(db::Backend::SQLite)) {
+    for (const TableMoves& m : table_moves(db::Backend::SQLite, g)) {
         const auto make = [&](const char* suffix, const QString& rest) {
-            out.push_back({trigger_name(m, suffix), m.table, "CREATE TRIGGER " + trigger_name(m, suffix) + rest});
+            out.push_back({trigger_name(g, m, suffix), m.table, "CREATE TRIGGER " + trigger_name(g, m, suffix) + rest});
         };
         make("_ai", QString(" AFTER INSERT ON %1").arg(m.table) + body(m.add));
         make("_ad", QString(" AFTER DELETE ON %1").arg(m.table) + body(m.take));
@@ -266,7 +286,7 @@ std::vector<WeightTrigger> sqlite_triggers()
     return out;
 }
 
-QString pg_function_name(const TableMoves& m) { return trigger_name(m, "_move"); }
+QString pg_function_name(const Grain& g, const TableMoves& m) { return trigger_name(g, m, "_move"); }
 
 // One row trigger a table. A row's weights move only its own kept rows, whose row locks
 // (the upsert's, the update's) order two writers of one total: the trigger takes no number
@@ -275,7 +295,7 @@ QString pg_function_name(const TableMoves& m) { return trigger_name(m, "_move");
 // cannot see before it commits: both take the lot's own lock first (its code's, see
 // kLotWeightsClass), so the second writer's sums, read after the first committed, count
 // the pair once.
-QString pg_function(const TableMoves& m)
+QString pg_function(const Grain& g, const TableMoves& m)
 {
     const bool lot = QString(m.table) == "daily_entry_master", bag = QString(m.table) == "ind_wt_master";
     const QString lot_locks =
@@ -293,78 +313,128 @@ QString pg_function(const TableMoves& m)
                    "  IF TG_OP <> 'DELETE' THEN\n    %6;\n  END IF;\n"
                    "  RETURN NULL;\n"
                    "END\n$body$")
-        .arg(pg_function_name(m), lot || bag ? "  IF TG_OP <> 'INSERT' THEN o_lot := OLD.lot_code; END IF;\n" : "",
+        .arg(pg_function_name(g, m), lot || bag ? "  IF TG_OP <> 'INSERT' THEN o_lot := OLD.lot_code; END IF;\n" : "",
              lot || bag ? "  IF TG_OP <> 'DELETE' THEN n_lot := NEW.lot_code; END IF;\n" : "", lot_locks,
              m.take.join(";\n    "), m.add.join(";\n    "));
 }
 
-std::vector<WeightTrigger> pg_triggers()
+std::vector<WeightTrigger> pg_triggers(const Grain& g)
 {
     std::vector<WeightTrigger> out;
-    for (const TableMoves& m : table_moves(db::Backend::PostgreSQL))
-        out.push_back({trigger_name(m, ""), m.table,
+    for (const TableMoves& m : table_moves(db::Backend::PostgreSQL, g))
+        out.push_back({trigger_name(g, m, ""), m.table,
                        QString("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 FOR EACH ROW EXECUTE "
                                "FUNCTION %4()")
-                           .arg(trigger_name(m, ""), m.read.join(", "), m.table, pg_function_name(m))});
+                           .arg(trigger_name(g, m, ""), m.read.join(", "), m.table, pg_function_name(g, m))});
     return out;
 }
 
-std::vector<WeightTrigger> triggers(db::Backend b) { return b == db::Backend::SQLite ? sqlite_triggers() : pg_triggers(); }
+std::vector<WeightTrigger> triggers(const Grain& g, db::Backend b)
+{
+    return b == db::Backend::SQLite ? sqlite_triggers(g) : pg_triggers(g);
+}
 
-QString table_ddl(db::Backend b, const QString& name = kWeightTotals, bool temporary = false)
+QString table_ddl(const Grain& g, db::Backend b, const QString& name, bool temporary)
 {
     const bool lite = b == db::Backend::SQLite;
     const QString key = lite ? "INTEGER" : "BIGINT";
-    return QString("CREATE %1TABLE IF NOT EXISTS %2 (fid %3 NOT NULL, it_id %3 NOT NULL, dt %4 NOT NULL, "
+    return QString("CREATE %1TABLE IF NOT EXISTS %2 (fid %3 NOT NULL, it_id %3 NOT NULL, %6 %4 NOT NULL, "
                    "src INTEGER NOT NULL, cls INTEGER NOT NULL, wt %3 NOT NULL, n %3 NOT NULL, row_count %3 NOT NULL, "
-                   "PRIMARY KEY (fid, it_id, dt, src, cls))%5")
-        .arg(temporary ? "TEMPORARY " : "", name, key, lite ? "TEXT" : "TIMESTAMP", lite ? " WITHOUT ROWID" : "");
+                   "PRIMARY KEY (fid, it_id, %6, src, cls))%5")
+        .arg(temporary ? "TEMPORARY " : "", name, key, lite ? "TEXT" : g.month ? "DATE" : "TIMESTAMP",
+             lite ? " WITHOUT ROWID" : "", g.date);
 }
 
-// The rows grouped as kept; `firm` (may be empty) a condition on the kept firm, with one
-// parameter.
-QStringList grouped_rows(db::Backend b, bool one_firm)
+// The rows grouped as kept; `one_firm`: of the firm of the one parameter.
+QStringList grouped_rows(db::Backend b, const Grain& g, bool one_firm)
 {
     QStringList out;
     for (const Source& s : sources())
-        out << QString("SELECT r.fid, r.it_id, r.%1, %2, %3, SUM(%4), SUM(CASE WHEN r.%5 IS NULL THEN 0 ELSE 1 END), "
+        out << QString("SELECT r.fid, r.it_id, %1, %2, %3, SUM(%4), SUM(CASE WHEN r.%5 IS NULL THEN 0 ELSE 1 END), "
                        "COUNT(*) FROM %6 r WHERE %7%8 GROUP BY 1, 2, 3, 4, 5")
-                   .arg(s.date)
+                   .arg(g.of(b, "r." + QString(s.date)))
                    .arg(int(s.src))
                    .arg(s.cls("r"), s.weight(b, "r"), s.weighed, s.table, has_key(s, "r"),
                         one_firm ? " AND r.fid = ?" : "");
-    out << QString("SELECT b.fid, b.it_id, b.tranct_date, %1, %2, SUM(%3), COUNT(*), COUNT(*) FROM ind_wt_master b "
+    out << QString("SELECT b.fid, b.it_id, %6, %1, %2, SUM(%3), COUNT(*), COUNT(*) FROM ind_wt_master b "
                    "JOIN daily_entry_master d ON d.lot_code = b.lot_code WHERE %4%5 GROUP BY 1, 2, 3, 4, 5")
                .arg(int(WeightSource::bags))
-               .arg(bag_cls("b", "d"), bag_weight(b, "b"), bag_of_billed_lot("b", "d"), one_firm ? " AND b.fid = ?" : "");
+               .arg(bag_cls("b", "d"), bag_weight(b, "b"), bag_of_billed_lot("b", "d"), one_firm ? " AND b.fid = ?" : "",
+                    g.of(b, "b.tranct_date"));
     return out;
 }
 
-void fill_from_rows(db::Connection& c, const QString& table, qint64 fid)
+void fill_from_rows(const Grain& g, db::Connection& c, const QString& table, qint64 fid)
 {
-    for (const QString& sql : grouped_rows(c.backend(), fid > 0))
-        c.exec(db::writes_table(table, QString("INSERT INTO %1 (%2) ").arg(table, kColumns) + sql),
+    if (g.month && table == g.table && fid == 0) {
+        // Built beside the day rows, which are true by now (ensure_weight_totals builds them
+        // first): their months summed, a few thousand rows a year rather than every bag. The
+        // maintenance sums its copy from the rows themselves.
+        c.exec(db::writes_table(table, QString("INSERT INTO %1 (%2) SELECT fid, it_id, %3, src, cls, SUM(wt), SUM(n), "
+                                               "SUM(row_count) FROM %4 GROUP BY 1, 2, 3, 4, 5")
+                                           .arg(table, g.columns, g.of(c.backend(), "dt"), kDays.table)));
+        return;
+    }
+    for (const QString& sql : grouped_rows(c.backend(), g, fid > 0))
+        c.exec(db::writes_table(table, QString("INSERT INTO %1 (%2) ").arg(table, g.columns) + sql),
                fid > 0 ? db::Params{fid} : db::Params{});
 }
 
-QStringList pg_functions()
+QStringList pg_functions(const Grain& g)
 {
     QStringList out;
-    for (const TableMoves& m : table_moves(db::Backend::PostgreSQL)) out << pg_function(m);
+    for (const TableMoves& m : table_moves(db::Backend::PostgreSQL, g)) out << pg_function(g, m);
     return out;
 }
 
-const kept_totals::Layout& layout()
+kept_totals::Layout layout_of(const Grain& g, const char* look_name)
 {
-    static const kept_totals::Layout l{kWeightTotals, kColumns, "weight", kKey, table_ddl, triggers, pg_functions,
-                                       fill_from_rows};
+    return {g.table,
+            g.columns,
+            look_name,
+            g.key,
+            [&g](db::Backend b, const QString& name, bool temporary) { return table_ddl(g, b, name, temporary); },
+            [&g](db::Backend b) { return triggers(g, b); },
+            [&g] { return pg_functions(g); },
+            [&g](db::Connection& c, const QString& into, qint64 fid) { fill_from_rows(g, c, into, fid); }};
+}
+
+const kept_totals::Layout& day_layout()
+{
+    static const kept_totals::Layout l = layout_of(kDays, "weight");
     return l;
 }
 
-kept_totals::Seen& seen()
+const kept_totals::Layout& month_layout()
+{
+    static const kept_totals::Layout l = layout_of(kMonths, "weight_month");
+    return l;
+}
+
+kept_totals::Seen& day_seen()
 {
     static kept_totals::Seen s{nullptr, 0, 0};
     return s;
+}
+
+kept_totals::Seen& month_seen()
+{
+    static kept_totals::Seen s{nullptr, 0, 0};
+    return s;
+}
+
+WeightDifference difference_of(const db::Row& r, bool month)
+{
+    return {r.i64("fid"),
+            r.i64("it_id"),
+            r.text(month ? "mon" : "dt"),
+            int(r.i64("src")),
+            int(r.i64("cls")),
+            Weight::from_units(r.i64("k_wt")),
+            Weight::from_units(r.i64("r_wt")),
+            r.i64("k_row_count"),
+            r.i64("r_row_count"),
+            month};
 }
 
 }
@@ -372,31 +442,50 @@ kept_totals::Seen& seen()
 std::optional<std::pair<QString, db::Params>> weight_totals_look(db::Backend b)
 {
     if (b == db::Backend::SQLite) return std::nullopt;
-    return kept_totals::pg_look(kept_weight_rows::layout());
+    // Both tables' looks as one row.
+    auto [days, params] = kept_totals::pg_look(kept_weight_rows::day_layout());
+    const auto [months, month_params] = kept_totals::pg_look(kept_weight_rows::month_layout());
+    params.insert(params.end(), month_params.begin(), month_params.end());
+    return std::pair{QString("SELECT d.*, m.* FROM (%1) d CROSS JOIN (%2) m").arg(days, months), params};
 }
 
 void ensure_weight_totals(db::Connection& c, const db::Rows& looked)
 {
-    kept_totals::ensure(kept_weight_rows::layout(), kept_weight_rows::seen(), c, &looked);
+    kept_totals::ensure(kept_weight_rows::day_layout(), kept_weight_rows::day_seen(), c, &looked);
+    kept_totals::ensure(kept_weight_rows::month_layout(), kept_weight_rows::month_seen(), c, &looked);
 }
 
-void ensure_weight_totals(db::Connection& c) { kept_totals::ensure(kept_weight_rows::layout(), kept_weight_rows::seen(), c); }
+void ensure_weight_totals(db::Connection& c)
+{
+    kept_totals::ensure(kept_weight_rows::day_layout(), kept_weight_rows::day_seen(), c);
+    kept_totals::ensure(kept_weight_rows::month_layout(), kept_weight_rows::month_seen(), c);
+}
 
-void drop_weight_totals_triggers(db::Connection& c) { kept_totals::drop_triggers(kept_weight_rows::layout(), c); }
+void drop_weight_totals_triggers(db::Connection& c)
+{
+    kept_totals::drop_triggers(kept_weight_rows::day_layout(), c);
+    kept_totals::drop_triggers(kept_weight_rows::month_layout(), c);
+}
 
 std::vector<WeightDifference> rebuild_weight_totals(db::Connection& c, qint64 fid)
 {
     ensure_weight_totals(c);
     std::vector<WeightDifference> out;
-    for (const db::Row& r : kept_totals::mend(kept_weight_rows::layout(), c, fid))
-        out.push_back({r.i64("fid"), r.i64("it_id"), r.text("dt"), int(r.i64("src")), int(r.i64("cls")),
-                       Weight::from_units(r.i64("k_wt")), Weight::from_units(r.i64("r_wt")), r.i64("k_row_count"),
-                       r.i64("r_row_count")});
+    // Both tables in one transaction: the days, then the months.
+    db::Transaction tx(c);
+    for (const db::Row& r : kept_totals::mend(kept_weight_rows::day_layout(), c, fid))
+        out.push_back(kept_weight_rows::difference_of(r, false));
+    for (const db::Row& r : kept_totals::mend(kept_weight_rows::month_layout(), c, fid))
+        out.push_back(kept_weight_rows::difference_of(r, true));
+    tx.commit();
     return out;
 }
 
 QString ten_thousandths_of(db::Backend b, const QString& x) { return kept_weight_rows::units(b, x); }
 
-QStringList weight_totals_ddl(db::Backend b) { return kept_totals::ddl(kept_weight_rows::layout(), b); }
+QStringList weight_totals_ddl(db::Backend b)
+{
+    return kept_totals::ddl(kept_weight_rows::day_layout(), b) + kept_totals::ddl(kept_weight_rows::month_layout(), b);
+}
 
 }

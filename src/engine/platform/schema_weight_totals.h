@@ -13,7 +13,11 @@
 // and kind of row, so a year of an item is read in a few hundred rows rather than in every
 // bag. They are kept by the day (not the month) because the stock ledger asks for each day's
 // figures; the date is the row's own date value, so a span read from them compares exactly as
-// it compares on the rows.
+// it compares on the rows. Beside them the same weights are kept by month (the first day of
+// the row's month, as the journal's month totals hold it, the rows' dates having four-digit
+// years): a span of many months, or every row before a date, reads its whole months from
+// there and only the days of a month it takes in part from the day rows, so what it reads
+// grows with the months a firm holds, not with its days.
 //
 // Like the journal totals, the database keeps them true itself: triggers after insert, update
 // (of any column they read) and delete on each of those tables move them inside the writer's
@@ -27,6 +31,8 @@
 namespace schema {
 
 inline constexpr const char* kWeightTotals = "stock_weight_totals";
+// The kept weights by month (column mon for dt), kept by triggers of their own on the same rows.
+inline constexpr const char* kWeightMonthTotals = "stock_weight_month_totals";
 
 // What a kept row sums (its src).
 enum class WeightSource : int {
@@ -59,29 +65,32 @@ inline constexpr int of(int tp_class, bool with_invoice) { return tp_class * 2 +
 inline constexpr int tp_class(int kind) { return kind / 2; }
 }
 
-// Creates the table and its triggers where they are missing or are an earlier version's, and
-// then builds the weights afresh from the rows, in one transaction. Cheap when in place.
+// Creates each table (the days', then the months') and its triggers where they are missing or
+// are an earlier version's, and then builds its weights afresh (the months' from the days'),
+// in one transaction. Cheap when in place.
 void ensure_weight_totals(db::Connection& c);
 // On a server, the look at whether they are in place, as one read a caller sends with its
 // own (nullopt on SQLite); ensure_weight_totals then takes its rows.
 std::optional<std::pair<QString, db::Params>> weight_totals_look(db::Backend b);
 void ensure_weight_totals(db::Connection& c, const db::Rows& looked);
 
-// Drops the triggers, as an older version left the tables (tests of an older database).
+// Drops the triggers of both tables, as an older version left the tables (tests of an older
+// database).
 void drop_weight_totals_triggers(db::Connection& c);
 
 // A kept row that did not agree with the rows: its key, and the kept and the rows' figures
 // (zero where there was no such row).
 struct WeightDifference {
     qint64 fid = 0, it_id = 0;
-    QString date;
+    QString date;   // a month's row: its first day
     int src = 0, cls = 0;
     Weight kept, rows;
     qint64 kept_count = 0, rows_count = 0;
+    bool month = false;   // a row of the months' table
 };
-// The maintenance: compares the kept weights of one firm (every firm when `fid` is 0) with
-// the rows summed afresh and puts right any that differ, in one transaction. Returns what
-// differed: nothing when they were true.
+// The maintenance: compares the kept weights of one firm (every firm when `fid` is 0), by day
+// and by month, with the rows summed afresh and puts right any that differ, in one
+// transaction. Returns what differed, the days' rows first: nothing when they were true.
 std::vector<WeightDifference> rebuild_weight_totals(db::Connection& c, qint64 fid = 0);
 
 // The statements that create the table and its triggers (the schema's digest reads them).

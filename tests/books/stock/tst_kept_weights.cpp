@@ -1,4 +1,6 @@
 #include "engine/books/stock/mdl_stock_ledger.h"
+#include "engine/books/stock/mdl_kept_weights.h"
+#include "engine/platform/schema_journal_totals.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_connection.h"
 #include "engine/platform/schema_weight_totals.h"
@@ -13,8 +15,9 @@ using seed::d;
 
 // The kept weights against the rows they sum: after every kind of write to a lot, its bags,
 // a sale line, a return or a shortage (a save, a re-save, a delete, a restore) the kept
-// weights equal the rows summed afresh; a database without them builds them once; a write
-// a replica applies moves them too.
+// weights, by day and by month, equal the rows summed afresh, and each month's the sum of its
+// days'; a span read through the months equals the days' sum; a database without them builds
+// them once; a write a replica applies moves them too.
 class TstKeptWeights : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
@@ -33,6 +36,24 @@ class TstKeptWeights : public QObject {
             out << QString("%1/%2/%3/%4/%5: kept %6 (%7 rows), rows %8 (%9 rows)")
                        .arg(x.fid).arg(x.it_id).arg(x.date).arg(x.src).arg(x.cls)
                        .arg(x.kept.to_string(4)).arg(x.kept_count).arg(x.rows.to_string(4)).arg(x.rows_count);
+        return out;
+    }
+
+    // The months' kept rows, and the days' summed by month, one text a row in the same order.
+    QStringList month_rows(bool from_days)
+    {
+        const QString mon = schema::month_start_of(c().backend(), "dt");
+        const QString sql =
+            from_days ? QString("SELECT fid, it_id, %1 AS mon, src, cls, CAST(SUM(wt) AS BIGINT) AS wt, CAST(SUM(n) AS "
+                                "BIGINT) AS n, CAST(SUM(row_count) AS BIGINT) AS row_count FROM stock_weight_totals "
+                                "GROUP BY 1, 2, 3, 4, 5")
+                            .arg(mon)
+                      : QString("SELECT fid, it_id, mon, src, cls, wt, n, row_count FROM stock_weight_month_totals");
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT * FROM (" + sql + ") k ORDER BY fid, it_id, mon, src, cls"))
+            out << QString("%1/%2/%3/%4/%5: %6 (%7 weighed, %8 rows)")
+                       .arg(r.i64("fid")).arg(r.i64("it_id")).arg(r.date("mon").toString(Qt::ISODate))
+                       .arg(r.i64("src")).arg(r.i64("cls")).arg(r.i64("wt")).arg(r.i64("n")).arg(r.i64("row_count"));
         return out;
     }
 
@@ -115,6 +136,14 @@ private slots:
                 {"the lot row restored without its bags", [&] {
                      c().exec("INSERT INTO daily_entry_master SELECT * FROM kept_lot");
                      c().exec("DROP TABLE kept_lot");
+                 }},
+                {"a billed lot and its bags moved to the next month", [&] {
+                     const qint64 moved = saved_lot(9, {20, 21.5});
+                     bill(moved, 13);
+                     db::Transaction tx(c());
+                     c().exec("UPDATE daily_entry_master SET tranct_date = ? WHERE lot_code = ?", {d(6, 30), moved});
+                     c().exec("UPDATE ind_wt_master SET tranct_date = ? WHERE lot_code = ?", {d(6, 30), moved});
+                     tx.commit();
                  }},
             };
             break;
@@ -219,7 +248,68 @@ private slots:
         }
         for (const auto& [what, step] : steps) {
             step();
+            QCOMPARE(month_rows(false), month_rows(true));
             QVERIFY2(differences().isEmpty(), what);
+        }
+    }
+
+    // A span read through the months' rows (its whole months) and the days' (the days of a
+    // month it takes in part) sums what the days' rows of the span sum, wherever it starts and
+    // ends: a month's first or last day, mid-month, a year's first or last day, no start. A
+    // row dated with a time of day falls in its day's month.
+    void a_span_read_by_months_equals_its_days_data()
+    {
+        QTest::addColumn<QDate>("from");   // invalid: every row before `to`'s next day
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<bool>("whole_months");
+        QTest::newRow("up to a month's last day") << QDate() << d(5, 31) << true;
+        QTest::newRow("up to a month's first day") << QDate() << d(6, 1) << true;
+        QTest::newRow("up to mid-month") << QDate() << d(6, 15) << true;
+        QTest::newRow("up to a year's first day") << QDate() << d(4, 1) << true;
+        QTest::newRow("up to a year's last day") << QDate() << d(3, 31) << true;
+        QTest::newRow("a month's first day to a later's last") << d(5, 1) << d(6, 30) << true;
+        QTest::newRow("a month's last day to a later's first") << d(4, 30) << d(7, 1) << true;
+        QTest::newRow("mid-month to mid-month") << d(4, 15) << d(12, 15) << true;
+        QTest::newRow("a whole month") << d(5, 1) << d(5, 31) << true;
+        QTest::newRow("the year") << d(4, 1) << d(3, 31) << true;
+        QTest::newRow("within a month") << d(5, 2) << d(5, 31) << false;
+        QTest::newRow("across two months, neither whole") << d(5, 15) << d(6, 15) << false;
+    }
+    void a_span_read_by_months_equals_its_days()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(bool, whole_months);
+        double kg = 1;
+        for (const QDate& on : {d(4, 1), d(4, 30), d(5, 1), d(5, 15), d(5, 31), d(6, 1), d(6, 30), d(7, 1), d(12, 31),
+                                d(1, 1), d(3, 31)}) {
+            stock_seed::sale(chilli, on, 1, kg);
+            stock_seed::sale(dal, on, 11, kg * 3);
+            kg *= 2;
+        }
+        for (const QDateTime& at : {QDateTime(d(5, 31), QTime(18, 0)), QDateTime(d(6, 1), QTime(0, 0, 1))})
+            c().exec("INSERT INTO sales_return_master (fid, it_id, tranct_date, tp, wt) VALUES (?, ?, ?, 1, ?)",
+                     {fx->fid, chilli, at, kg *= 2});
+        seed::bag(stock_seed::lot(agent, d(5, 31), chilli, 5, 1, 150), Bag::gunny, 150);
+        stock_seed::shortage(chilli, d(6, 15), 2, 1.5);
+        QCOMPARE(differences(), QStringList());
+
+        const auto sums = [&](const std::pair<QString, db::Params>& read) {
+            QStringList out;
+            for (const kept_weights::Sum& x : kept_weights::sums_of(c().query(read.first, read.second)))
+                out << QString("%1/%2/%3: %4 (%5 weighed)").arg(x.it_id).arg(int(x.src)).arg(x.cls).arg(x.kg.to_string(4)).arg(x.weighed);
+            out.sort();
+            return out;
+        };
+        const DateSpan span{from.isValid() ? std::optional(from) : std::nullopt, to.addDays(1)};
+        for (const std::optional<qint64> item : {std::optional<qint64>(chilli), std::optional<qint64>()}) {
+            const auto by_months = kept_weights::read_span(fx->fid, item, span);
+            QCOMPARE(by_months.first.contains(schema::kWeightMonthTotals), whole_months);
+            db::Params p;
+            const QString days = span_condition("dt", span, p);
+            const QStringList expected = sums(kept_weights::read(fx->fid, item, days, p));
+            QVERIFY(!expected.isEmpty());
+            QCOMPARE(sums(by_months), expected);
         }
     }
 
@@ -275,6 +365,67 @@ private slots:
         c().exec("UPDATE stock_weight_totals SET wt = wt + 1 WHERE src = ?", {int(schema::WeightSource::sales)});
         QCOMPARE(differences().size(), 1);
         QCOMPARE(differences(), QStringList());
+    }
+
+    // The months' table dropped, or a trigger of it gone, replaced or disabled, is found by
+    // the next opening's look and built again from the rows, the writes meanwhile counted.
+    void a_months_table_or_trigger_missing_is_built_again_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("the table dropped") << "table";
+        QTest::newRow("a trigger dropped") << "dropped";
+        QTest::newRow("a trigger replaced, or disabled on a server") << "disabled";
+    }
+    void a_months_table_or_trigger_missing_is_built_again()
+    {
+        QFETCH(QString, damage);
+        stock_seed::sale(chilli, day, 1, 20);
+        const QString trigger = c().is_sqlite() ? "invoice_details_master_weight_months_ai" : "invoice_details_master_weight_months";
+        if (damage == "table") {
+            schema::drop_weight_totals_triggers(c());
+            c().exec("DROP TABLE stock_weight_month_totals");
+        } else if (damage == "dropped") {
+            c().exec("DROP TRIGGER " + trigger + (c().is_sqlite() ? "" : " ON invoice_details_master"));
+        } else if (c().is_sqlite()) {
+            c().exec("DROP TRIGGER " + trigger);
+            c().exec("CREATE TRIGGER " + trigger + " AFTER INSERT ON invoice_details_master BEGIN SELECT 1; END");
+        } else {
+            c().exec("ALTER TABLE invoice_details_master DISABLE TRIGGER " + trigger);
+        }
+        stock_seed::sale(chilli, d(6, 2), 1, 5);   // written by an older version
+        reset_connections();
+        open_connection();
+        QCOMPARE(month_rows(false), month_rows(true));
+        QCOMPARE(differences(), QStringList());
+        stock_seed::sale(chilli, d(6, 3), 1, 7);
+        QCOMPARE(month_rows(false), month_rows(true));
+        QCOMPARE(differences(), QStringList());
+    }
+
+    // A month's row put wrong behind the triggers' back, or removed, or one left over, is
+    // reported by the rebuild as the months' and put right.
+    void rebuild_mends_a_damaged_month_row_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("a weight changed") << "UPDATE stock_weight_month_totals SET wt = wt + 1 WHERE src = 3";
+        QTest::newRow("a row removed") << "DELETE FROM stock_weight_month_totals WHERE src = 3";
+        QTest::newRow("a row of no rows") << "UPDATE stock_weight_month_totals SET it_id = it_id + 1000 WHERE src = 3";
+    }
+    void rebuild_mends_a_damaged_month_row()
+    {
+        QFETCH(QString, damage);
+        stock_seed::sale(chilli, day, 1, 20);
+        stock_seed::sale(chilli, d(5, 20), 1, 4);
+        c().exec(damage);
+        const std::vector<schema::WeightDifference> found = schema::rebuild_weight_totals(c());
+        QVERIFY(!found.empty());
+        for (const schema::WeightDifference& x : found) {
+            QVERIFY(x.month);
+            QCOMPARE(x.date.left(10), d(5, 1).toString(Qt::ISODate));
+        }
+        QCOMPARE(month_rows(false), month_rows(true));
+        QCOMPARE(differences(), QStringList());
+        QCOMPARE(closing_stock_weight_upto(session_books(), chilli, d(6, 30)), -Weight::kg(24));
     }
 
     // A line stored while another copy's save of the firm holds the firm's number lock (a

@@ -17,11 +17,45 @@ std::pair<QString, db::Params> read(qint64 fid, std::optional<qint64> it_id, con
             p};
 }
 
+namespace {
+
+QDate kw_month_of(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+
+// The rows of `table` of the firm (and item) dated from `from` (when given) up to, not
+// including, `before` by its date column `date`, as the reads below sum them.
+QString kw_part(const char* table, const char* date, qint64 fid, std::optional<qint64> it_id,
+                const std::optional<QDate>& from, const QDate& before, db::Params& p)
+{
+    p.push_back(fid);
+    if (it_id) p.push_back(*it_id);
+    QString sql = QString("SELECT it_id, src, cls, wt, n FROM %1 WHERE fid = ?%2").arg(table, it_id ? " AND it_id = ?" : "");
+    return sql + span_condition(date, DateSpan{from, before}, p);
+}
+
+}
+
 std::pair<QString, db::Params> read_span(qint64 fid, std::optional<qint64> it_id, const DateSpan& span)
 {
+    // The whole months of the span, [lo, hi), from the months' rows; the days of a month it
+    // takes in part from the days'. A month's row holds the rows whose date is from its first
+    // day to the next month's, as the span compares them. Stored dates have four-digit years.
+    const QDate hi = span.before.isValid() ? kw_month_of(span.before) : QDate();
+    std::optional<QDate> lo;
+    if (span.from) lo = span.from->day() == 1 ? *span.from : kw_month_of(*span.from).addMonths(1);
+    const bool months = hi.isValid() && hi.year() >= 1000 && hi.year() <= 9999 && (!lo || *lo < hi);
+    if (!months) {
+        db::Params p;
+        const QString condition = span_condition("dt", span, p);
+        return read(fid, it_id, condition, p);
+    }
     db::Params p;
-    const QString condition = span_condition("dt", span, p);
-    return read(fid, it_id, condition, p);
+    QStringList parts{kw_part(schema::kWeightMonthTotals, "mon", fid, it_id, lo, hi, p)};
+    if (span.from && *span.from < *lo) parts << kw_part(schema::kWeightTotals, "dt", fid, it_id, span.from, *lo, p);
+    if (hi < span.before) parts << kw_part(schema::kWeightTotals, "dt", fid, it_id, hi, span.before, p);
+    return {QString("SELECT it_id, src, cls, CAST(SUM(wt) AS BIGINT) AS wt, CAST(SUM(n) AS BIGINT) AS n FROM (%1) k "
+                    "GROUP BY it_id, src, cls")
+                .arg(parts.join(" UNION ALL ")),
+            p};
 }
 
 std::pair<QString, db::Params> read_day(qint64 fid, qint64 it_id, const QDate& day)

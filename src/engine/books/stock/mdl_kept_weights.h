@@ -26,7 +26,8 @@ using Sums = std::vector<Sum>;
 // values in `params`), of one item or of all.
 std::pair<QString, db::Params> read(qint64 fid, std::optional<qint64> it_id, const QString& condition,
                                     const db::Params& params);
-// Dated within the span (as span_condition compares); on the day itself.
+// Dated within the span (as span_condition compares): a span with whole months in it (every
+// row before a date among them) reads those from the months' kept rows; on the day itself.
 std::pair<QString, db::Params> read_span(qint64 fid, std::optional<qint64> it_id, const DateSpan& span);
 std::pair<QString, db::Params> read_day(qint64 fid, qint64 it_id, const QDate& day);
 Sums sums_of(const db::Rows& rows);
