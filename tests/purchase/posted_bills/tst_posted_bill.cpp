@@ -653,6 +653,34 @@ private slots:
                            "Ravi|2017-05-17|Dr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -",
                            "TDS On Commission|2017-05-16|Cr|1000.00|First Time TDS for Commission 20000.00|2|voucher of -",
                            "TDS On Commission|2017-05-17|Cr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -"};
+        // To an agent with no bill of its own: the bill alone is below the threshold there; the
+        // agent's first TDS reached on the third bill.
+        QTest::newRow("transferred to an agent with no bill of its own")
+            << "transferred, none"
+            << QStringList{"Gopal|start -", "Ravi|start 2017-05-17",
+                           "Ravi|2017-05-17|Dr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -",
+                           "TDS On Commission|2017-05-17|Cr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -"};
+        // To its own agent: the year worked out again once, in a voucher of its own.
+        QTest::newRow("transferred to its own agent")
+            << "transferred, same"
+            << QStringList{"Gopal|start -", "Ravi|start 2017-05-17",
+                           "Ravi|2017-05-16|Dr|1000.00|First Time TDS for Commission 20000.00|2|voucher of -",
+                           "Ravi|2017-05-17|Dr|500.00|TDS for Commission 10000.00-Bill No 3|3|voucher of -",
+                           "TDS On Commission|2017-05-16|Cr|1000.00|First Time TDS for Commission 20000.00|2|voucher of -",
+                           "TDS On Commission|2017-05-17|Cr|500.00|TDS for Commission 10000.00-Bill No 3|3|voucher of -"};
+        // A lot moved by its number moves alone: nothing of the TDS changes, the deductions of the
+        // bills taken back left as they were.
+        QTest::newRow("one lot transferred by its number")
+            << "transferred, lot"
+            << QStringList{"Gopal|start -", "Ravi|start 2017-05-17",
+                           "Gopal|2017-05-06|Dr|200.00|TDS of a bill taken back|902|voucher of -",
+                           "Ravi|2017-05-05|Dr|300.00|TDS of a bill taken back|901|voucher of -",
+                           "Ravi|2017-05-16|Dr|1000.00|First Time TDS for Commission 20000.00|2|voucher of 2",
+                           "Ravi|2017-05-17|Dr|500.00|TDS for Commission 10000.00-Bill No 3|3|voucher of 3",
+                           "TDS On Commission|2017-05-05|Cr|300.00|TDS of a bill taken back|901|voucher of -",
+                           "TDS On Commission|2017-05-06|Cr|200.00|TDS of a bill taken back|902|voucher of -",
+                           "TDS On Commission|2017-05-16|Cr|1000.00|First Time TDS for Commission 20000.00|2|voucher of 2",
+                           "TDS On Commission|2017-05-17|Cr|500.00|TDS for Commission 10000.00-Bill No 3|3|voucher of 3"};
         QTest::newRow("deleted") << "deleted"
                                  << QStringList{"Gopal|start -", "Ravi|start 2017-05-17",
                                                 "Ravi|2017-05-17|Dr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -",
@@ -674,7 +702,7 @@ private slots:
         }
         QCOMPARE(tds_of(agent), (QStringList{"1000.00", "500.00"}));
         // The other agent's own bill, below the threshold by itself.
-        const qint64 others_bill = step == "transferred" ? [&] {
+        const qint64 others_bill = step == "transferred" || step == "transferred, lot" ? [&] {
             purchase_seed::weighed_lot(other, vat_day, item, 1, 50000, Money(1000));
             return post_day_bill(other, "Rerovo", vat_day, "7");
         }() : 0;
@@ -691,10 +719,15 @@ private slots:
         if (step == "deleted") {
             delete_posted_bill(session_books().on(c()), {next_day, fx->fid, 5}, bill, agent, {lots[1]},
                                {true, session().year_from, session().year_to});
-        } else if (step == "transferred") {
-            const BillMove m{{next_day, fx->fid, 5}, agent, {lots[1]}, "Gopal", std::nullopt, bill};
+        } else if (step.startsWith("transferred")) {
+            // To the other agent, to the bill's own, or the bill's lot alone by its number.
+            const BillMove m{{next_day, fx->fid, 5}, agent, {lots[1]}, step == "transferred, same" ? "Ravi" : "Gopal",
+                             step == "transferred, lot" ? std::optional<qint64>(1) : std::nullopt, bill};
+            const qint64 vouchers = count("qntr_master");
             QCOMPARE(int(transfer_posted_bill(session_books().on(c()), m, {true, session().year_from, session().year_to}).kind),
                      int(BillMoveResult::moved));
+            // A voucher id for each agent's year worked out again, its deductions or none.
+            QCOMPARE(count("qntr_master") - vouchers, step == "transferred, lot" ? 0 : step == "transferred, same" ? 1 : 2);
         } else {
             const LoadedPostedBill b = load(bill, checked_bill_rules(), next_day, agent);
             const DayBillSaveResult r = step == "checked"
