@@ -913,6 +913,42 @@ private slots:
         QCOMPARE(making, saved());
     }
 
+    // A TDS firm's first deductions, made as a bill is transferred to an agent whose year it
+    // takes over the threshold, make the firm's TDS account with the transfer's rows, once for
+    // both agents: on a server the transfer waits no more often than a transfer to that agent
+    // with the account there.
+    void first_deduction_made_by_a_transfer_makes_the_tds_account_without_a_wait()
+    {
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        const qint64 other = seed::account("Gopal", 1, 22, "Rerovo");
+        // Posted while the firm deducted none: no deduction, no TDS account.
+        const AgentDays days = three_days_of_bills(agent);
+        purchase_seed::weighed_lot(other, vat_day, item, 1, 50000, Money(1000));
+        post_day_bill(other, "Rerovo", vat_day, "7");
+        session().firm_is_tds = true;
+        QCOMPARE(count("head_master", "hd_nm = ?", {commission_tds_account_name()}), 0);
+        const TdsYear tds{true, session().year_from, session().year_to};
+        // The bill of the `i`th day given to the other agent: the transfer's round trips.
+        const auto transferred = [&](size_t i) -> quint64 {
+            const BillMove m{{vat_day.addDays(qint64(i)), fx->fid, 5}, agent, {days.lots[i]}, "Gopal", std::nullopt,
+                             days.bills[i]};
+            const quint64 from = c().link().round_trips();
+            const BillMoveResult r = transfer_posted_bill(session_books().on(c()), m, tds);
+            return r.kind == BillMoveResult::moved ? c().link().round_trips() - from + 1 : 0;
+        };
+        const quint64 making = transferred(1);
+        QVERIFY(making > 0);
+        QCOMPARE(count("head_master", "hd_nm = ?", {commission_tds_account_name()}), 1);
+        // Both agents' first deductions, the old agent's (its first and third bills) made first.
+        QCOMPARE(tds_of(agent), QStringList{"1000.00"});
+        QCOMPARE(tds_of(other), QStringList{"1000.00"});
+        QCOMPARE(making, transferred(2));
+        QCOMPARE(count("head_master", "hd_nm = ?", {commission_tds_account_name()}), 1);
+        QCOMPARE(tds_of(agent), QStringList());
+        QCOMPARE(tds_of(other), (QStringList{"1000.00", "500.00"}));
+        QCOMPARE(unbalanced(), QStringList());
+    }
+
     // A firm that deducts no TDS (any more): a bill saved again, deleted or transferred still
     // takes back the TDS its agent was charged with it, start date and deductions alike, and
     // works nothing out again.
