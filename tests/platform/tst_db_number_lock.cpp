@@ -369,6 +369,11 @@ private slots:
         QTest::newRow("a padatal saved, saved again over itself, then its name refused to another") << "padatal saved";
         QTest::newRow("the stock ledger's shortage weights of four declared days, then the same run again")
             << "stock ledger";
+        QTest::newRow("a posted agent bill transferred to another agent") << "posted bill transferred";
+        QTest::newRow("a TDS firm's posted agent bill transferred to another agent, both agents' years worked out again")
+            << "posted bill transferred, tds";
+        QTest::newRow("a checked bill transferred to another agent, then one lot of it given back by its number")
+            << "posted bill transferred, checked";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -392,6 +397,8 @@ private slots:
         QTest::newRow("a posted agent bill posted again under a new number") << "posted bill verified";
         QTest::newRow("parties copied from another firm, a party listed twice added once") << "parties copied";
         QTest::newRow("the Excel import's day book saved: cash rows and a voucher") << "day book imported";
+        QTest::newRow("a TDS firm's posted agent bill transferred to another agent, both agents' years worked out again")
+            << "posted bill transferred, tds";
     }
     void no_writer_holds_the_lock_while_its_commit_comes_late()
     {
@@ -672,6 +679,7 @@ private:
                 ? c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", Money(5)}, "it_id")
                 : 0;
         if (chillies > 0) c().insert_row("rate_master", {{"fid", fid}, {"it_id", chillies}, {"tr_dt", day}});
+        const qint64 transferee = path.startsWith("posted bill transferred") ? seed::account("Suresh Traders", 1, 22, "Rerovo") : 0;
         const auto posted_bill_work = [&](db::Connection& on) {
             static int typed = 200;
             const QString number = QString::number(++typed);
@@ -691,6 +699,33 @@ private:
                                   {fid, party})
                     .toLongLong();
             };
+            if (path == "posted bill transferred, checked") {
+                // The checked bill's transfer (its agent's TDS taken back), then one lot of it
+                // given back by its number.
+                const BillMove m{{day, fid, 9}, party, {code}, "Suresh Traders", std::nullopt, first};
+                QCOMPARE(int(transfer_checked_bill(session_books().on(on), m).kind), int(BillMoveResult::moved));
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ? AND hd_id = ?", {first, party})
+                             .toLongLong(),
+                         qint64(0));
+                const BillMove back{{day, fid, 9}, transferee, {}, "Ramesh Traders", 1, first};
+                QCOMPARE(int(move_bill_to_account(session_books().on(on), back).kind), int(BillMoveResult::moved));
+                QCOMPARE(c().scalar("SELECT hd_id FROM daily_entry_master WHERE lot_code = ?", {code}).toLongLong(), party);
+                return;
+            }
+            if (path.startsWith("posted bill transferred")) {
+                // To an agent with no bill of its own: both agents' years worked out again.
+                const TdsYear year{tds, session().year_from, session().year_to};
+                const BillMove m{{day, fid, 9}, party, {code}, "Suresh Traders", std::nullopt, first};
+                QCOMPARE(int(transfer_posted_bill(session_books().on(on), m, year).kind), int(BillMoveResult::moved));
+                QCOMPARE(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ? AND hd_id = ?", {first, party})
+                             .toLongLong(),
+                         qint64(0));
+                QVERIFY(c().scalar("SELECT count(*) FROM cash_book WHERE p_bl_no = ? AND hd_id = ?", {first, transferee})
+                            .toLongLong() > 0);
+                if (tds) QCOMPARE(agent_tds(), qint64(1));
+                QCOMPARE(c().scalar("SELECT hd_id FROM daily_entry_master WHERE lot_code = ?", {code}).toLongLong(), transferee);
+                return;
+            }
             if (path.startsWith("posted bill deleted")) {
                 const TdsYear year{tds, session().year_from, session().year_to};
                 delete_posted_bill(session_books().on(on), {day, fid, 9}, first, party, {code}, tds ? year : TdsYear{});

@@ -95,6 +95,47 @@ class TstPostedBill : public QObject {
         return AgentBillRules();
     }
 
+    // The agent's bills of three days in a row from the VAT day (a lot of 50000 kg each, at 2 %
+    // commission), numbered 1, 2 and 3 by the agent: its lots and bills in day order.
+    struct AgentDays {
+        std::vector<qint64> lots, bills;
+    };
+    AgentDays three_days_of_bills(qint64 agent)
+    {
+        AgentDays out;
+        const QDate next_day = vat_day.addDays(1);
+        for (const QDate& day : {vat_day, next_day, next_day.addDays(1)}) {
+            day_rates(day, {{"cmn", Money(2)}});
+            out.lots.push_back(purchase_seed::weighed_lot(agent, day, item, 1, 50000, Money(1000)));
+            out.bills.push_back(post_day_bill(agent, "Rerovo", day, QString::number(out.bills.size() + 1)));
+        }
+        return out;
+    }
+
+    // The two agents' TDS start dates, then every TDS row of the firm (its account, date,
+    // side and amount, particulars, bill and the bill of the voucher it joins, as `bill_named`
+    // names them).
+    QStringList tds_rows_of(qint64 agent, qint64 other,
+                            const std::function<QString(const db::Row&, const char*)>& bill_named)
+    {
+        QStringList got;
+        for (const db::Row& r : c().query("SELECT hd_nm, tds_start_date FROM head_master WHERE hd_id IN (?, ?) ORDER BY hd_nm",
+                                          {agent, other}))
+            got << r.text("hd_nm") + "|start " +
+                       (r.is_null("tds_start_date") ? QString("-") : r.date("tds_start_date").toString(Qt::ISODate));
+        for (const db::Row& r : c().query(
+                 "SELECT h.hd_nm, t.tr_dt, t.credit, t.debit, t.prt, t.p_bl_no, (SELECT MAX(b.p_bl_no) FROM cash_book b"
+                 " WHERE b.q_id = t.q_id AND COALESCE(b.is_commission_tds, 0) = 0) AS voucher_of"
+                 " FROM cash_book t JOIN head_master h ON h.hd_id = t.hd_id WHERE t.is_commission_tds = 1"
+                 " ORDER BY h.hd_nm, t.tr_dt, t.p_bl_no"))
+            got << QStringList{r.text("hd_nm"), r.date("tr_dt").toString(Qt::ISODate),
+                               r.is_null("credit") ? "Dr|" + r.money("debit").to_string(2)
+                                                   : "Cr|" + r.money("credit").to_string(2),
+                               r.text("prt"), bill_named(r, "p_bl_no"), "voucher of " + bill_named(r, "voucher_of")}
+                       .join('|');
+        return got;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -653,6 +694,45 @@ private slots:
                            "Ravi|2017-05-17|Dr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -",
                            "TDS On Commission|2017-05-16|Cr|1000.00|First Time TDS for Commission 20000.00|2|voucher of -",
                            "TDS On Commission|2017-05-17|Cr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -"};
+        // To an agent with no bill of its own: the bill alone is below the threshold there; the
+        // agent's first TDS reached on the third bill.
+        QTest::newRow("transferred to an agent with no bill of its own")
+            << "transferred, none"
+            << QStringList{"Gopal|start -", "Ravi|start 2017-05-17",
+                           "Ravi|2017-05-17|Dr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -",
+                           "TDS On Commission|2017-05-17|Cr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -"};
+        // To its own agent: the year worked out again once, in a voucher of its own.
+        QTest::newRow("transferred to its own agent")
+            << "transferred, same"
+            << QStringList{"Gopal|start -", "Ravi|start 2017-05-17",
+                           "Ravi|2017-05-16|Dr|1000.00|First Time TDS for Commission 20000.00|2|voucher of -",
+                           "Ravi|2017-05-17|Dr|500.00|TDS for Commission 10000.00-Bill No 3|3|voucher of -",
+                           "TDS On Commission|2017-05-16|Cr|1000.00|First Time TDS for Commission 20000.00|2|voucher of -",
+                           "TDS On Commission|2017-05-17|Cr|500.00|TDS for Commission 10000.00-Bill No 3|3|voucher of -"};
+        // A lot moved by its number moves alone: nothing of the TDS changes, the deductions of the
+        // bills taken back left as they were.
+        // The third bill to an agent with a deduction of its own: its later TDS names the bill's
+        // own number as the lots moved with it carry it.
+        QTest::newRow("transferred to an agent with a deduction of its own")
+            << "transferred, later"
+            << QStringList{"Gopal|start 2017-05-17", "Ravi|start 2017-05-16",
+                           "Gopal|2017-05-16|Dr|1000.00|First Time TDS for Commission 20000.00|the other's second|voucher of -",
+                           "Gopal|2017-05-17|Dr|500.00|TDS for Commission 10000.00-Bill No 3|3|voucher of -",
+                           "Ravi|2017-05-16|Dr|1000.00|First Time TDS for Commission 20000.00|2|voucher of -",
+                           "TDS On Commission|2017-05-16|Cr|1000.00|First Time TDS for Commission 20000.00|2|voucher of -",
+                           "TDS On Commission|2017-05-16|Cr|1000.00|First Time TDS for Commission 20000.00|the other's second|voucher of -",
+                           "TDS On Commission|2017-05-17|Cr|500.00|TDS for Commission 10000.00-Bill No 3|3|voucher of -"};
+        QTest::newRow("one lot transferred by its number")
+            << "transferred, lot"
+            << QStringList{"Gopal|start -", "Ravi|start 2017-05-17",
+                           "Gopal|2017-05-06|Dr|200.00|TDS of a bill taken back|902|voucher of -",
+                           "Ravi|2017-05-05|Dr|300.00|TDS of a bill taken back|901|voucher of -",
+                           "Ravi|2017-05-16|Dr|1000.00|First Time TDS for Commission 20000.00|2|voucher of 2",
+                           "Ravi|2017-05-17|Dr|500.00|TDS for Commission 10000.00-Bill No 3|3|voucher of 3",
+                           "TDS On Commission|2017-05-05|Cr|300.00|TDS of a bill taken back|901|voucher of -",
+                           "TDS On Commission|2017-05-06|Cr|200.00|TDS of a bill taken back|902|voucher of -",
+                           "TDS On Commission|2017-05-16|Cr|1000.00|First Time TDS for Commission 20000.00|2|voucher of 2",
+                           "TDS On Commission|2017-05-17|Cr|500.00|TDS for Commission 10000.00-Bill No 3|3|voucher of 3"};
         QTest::newRow("deleted") << "deleted"
                                  << QStringList{"Gopal|start -", "Ravi|start 2017-05-17",
                                                 "Ravi|2017-05-17|Dr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -",
@@ -666,19 +746,20 @@ private slots:
         const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
         const qint64 other = seed::account("Gopal", 1, 22, "Rerovo");
         const QDate next_day = vat_day.addDays(1);
-        std::vector<qint64> lots, bills;
-        for (const QDate& day : {vat_day, next_day, next_day.addDays(1)}) {
-            day_rates(day, {{"cmn", Money(2)}});
-            lots.push_back(purchase_seed::weighed_lot(agent, day, item, 1, 50000, Money(1000)));
-            bills.push_back(post_day_bill(agent, "Rerovo", day, QString::number(bills.size() + 1)));
-        }
+        const AgentDays days = three_days_of_bills(agent);
+        const std::vector<qint64>& lots = days.lots;
+        const std::vector<qint64>& bills = days.bills;
         QCOMPARE(tds_of(agent), (QStringList{"1000.00", "500.00"}));
-        // The other agent's own bill, below the threshold by itself.
-        const qint64 others_bill = step == "transferred" ? [&] {
-            purchase_seed::weighed_lot(other, vat_day, item, 1, 50000, Money(1000));
-            return post_day_bill(other, "Rerovo", vat_day, "7");
-        }() : 0;
-        QCOMPARE(tds_of(other), QStringList());
+        // The other agent's own bill, below the threshold by itself; or two, above it together.
+        const auto others_bill_of = [&](const QDate& day, const QString& number) {
+            purchase_seed::weighed_lot(other, day, item, 1, 50000, Money(1000));
+            return post_day_bill(other, "Rerovo", day, number);
+        };
+        const bool later = step == "transferred, later";
+        const qint64 others_bill =
+            step == "transferred" || step == "transferred, lot" || later ? others_bill_of(vat_day, "7") : 0;
+        const qint64 others_second = later ? others_bill_of(next_day, "8") : 0;
+        QCOMPARE(tds_of(other), later ? QStringList{"1000.00"} : QStringList());
         // Deductions of bills taken back since, the agent's and another's, left behind.
         const qint64 account = c().scalar("SELECT hd_id FROM head_master WHERE hd_nm = ?", {"TDS On Commission"}).toLongLong();
         QVERIFY(account > 0);
@@ -687,14 +768,22 @@ private slots:
         seed::voucher(vat_day.addDays(-9), 0, {{account, Money(200)}, {other, Money(-200)}},
                       {{"is_commission_tds", 1}, {"p_bl_no", 902}, {"prt", "TDS of a bill taken back"}});
 
-        const qint64 bill = bills[1];
+        // The second bill, or the third after the other agent's first deduction.
+        const size_t moved = later ? 2 : 1;
+        const qint64 bill = bills[moved];
         if (step == "deleted") {
             delete_posted_bill(session_books().on(c()), {next_day, fx->fid, 5}, bill, agent, {lots[1]},
                                {true, session().year_from, session().year_to});
-        } else if (step == "transferred") {
-            const BillMove m{{next_day, fx->fid, 5}, agent, {lots[1]}, "Gopal", std::nullopt, bill};
+        } else if (step.startsWith("transferred")) {
+            // To the other agent, to the bill's own, or the bill's lot alone by its number.
+            const BillMove m{{later ? next_day.addDays(1) : next_day, fx->fid, 5}, agent, {lots[moved]},
+                             step == "transferred, same" ? "Ravi" : "Gopal",
+                             step == "transferred, lot" ? std::optional<qint64>(1) : std::nullopt, bill};
+            const qint64 vouchers = count("qntr_master");
             QCOMPARE(int(transfer_posted_bill(session_books().on(c()), m, {true, session().year_from, session().year_to}).kind),
                      int(BillMoveResult::moved));
+            // A voucher id for each agent's year worked out again, its deductions or none.
+            QCOMPARE(count("qntr_master") - vouchers, step == "transferred, lot" ? 0 : step == "transferred, same" ? 1 : 2);
         } else {
             const LoadedPostedBill b = load(bill, checked_bill_rules(), next_day, agent);
             const DayBillSaveResult r = step == "checked"
@@ -711,24 +800,51 @@ private slots:
             if (r.is_null(column)) return QString("-");
             const qint64 n = r.i64(column);
             return n == bills[0] ? QString("1") : n == second ? QString("2") : n == bills[2] ? QString("3")
-                 : n == others_bill ? QString("the other's") : QString::number(n);
+                 : n == others_bill ? QString("the other's") : n == others_second ? QString("the other's second")
+                 : QString::number(n);
         };
-        QStringList got;
-        for (const db::Row& r : c().query("SELECT hd_nm, tds_start_date FROM head_master WHERE hd_id IN (?, ?) ORDER BY hd_nm",
-                                          {agent, other}))
-            got << r.text("hd_nm") + "|start " +
-                       (r.is_null("tds_start_date") ? QString("-") : r.date("tds_start_date").toString(Qt::ISODate));
-        for (const db::Row& r : c().query(
-                 "SELECT h.hd_nm, t.tr_dt, t.credit, t.debit, t.prt, t.p_bl_no, (SELECT MAX(b.p_bl_no) FROM cash_book b"
-                 " WHERE b.q_id = t.q_id AND COALESCE(b.is_commission_tds, 0) = 0) AS voucher_of"
-                 " FROM cash_book t JOIN head_master h ON h.hd_id = t.hd_id WHERE t.is_commission_tds = 1"
-                 " ORDER BY h.hd_nm, t.tr_dt, t.p_bl_no"))
-            got << QStringList{r.text("hd_nm"), r.date("tr_dt").toString(Qt::ISODate),
-                               r.is_null("credit") ? "Dr|" + r.money("debit").to_string(2)
-                                                   : "Cr|" + r.money("credit").to_string(2),
-                               r.text("prt"), bill_named(r, "p_bl_no"), "voucher of " + bill_named(r, "voucher_of")}
-                       .join('|');
-        QCOMPARE(got, rows);
+        QCOMPARE(tds_rows_of(agent, other, bill_named), rows);
+        QCOMPARE(count("head_master", "is_cancelled = 1"), 0);
+        QCOMPARE(unbalanced(), QStringList());
+    }
+
+    // Copy B deletes the new agent's own bill between copy A's reads of a transfer and A's
+    // lock: what A read of the new agent's year, read again under the lock, has moved, so A
+    // runs again and works that year out without B's bill, as a transfer made after B's
+    // delete does (the new agent's deductions, made of B's bill and the one moved, not kept).
+    void a_transfer_worked_out_again_after_another_copys_delete()
+    {
+        if (c().is_sqlite()) QSKIP("SQLite holds one writer from the start of its transaction");
+        session().firm_is_tds = true;
+        const TdsYear tds{true, session().year_from, session().year_to};
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        const AgentDays days = three_days_of_bills(agent);
+        const std::vector<qint64>& bills = days.bills;
+        // The other agent's own bill, which copy B deletes.
+        const qint64 other = seed::account("Gopal", 1, 22, "Rerovo");
+        const qint64 others_lot = purchase_seed::weighed_lot(other, vat_day, item, 1, 50000, Money(1000));
+        const qint64 others_bill = post_day_bill(other, "Rerovo", vat_day, "7");
+        db::Connection b("yb_copy_b", c().link().target(), false);
+        {
+            const BetweenStatements between("AND lot_code IN (", [&] {
+                delete_posted_bill(session_books().on(b), {vat_day, fx->fid, 5}, others_bill, other, {others_lot}, tds);
+            });
+            const BillMove m{{vat_day.addDays(1), fx->fid, 5}, agent, {days.lots[1]}, "Gopal", std::nullopt, bills[1]};
+            QCOMPARE(int(transfer_posted_bill(session_books().on(c()), m, tds).kind), int(BillMoveResult::moved));
+            QVERIFY(between.ran());
+        }
+        QCOMPARE(count("cash_book", "p_bl_no = ?", {others_bill}), 0);
+        QCOMPARE(count("cash_book", "p_bl_no = ? AND hd_id = ? AND credit IS NOT NULL", {bills[1], other}), 1);
+        const auto bill_named = [&](const db::Row& r, const char* column) {
+            if (r.is_null(column)) return QString("-");
+            const qint64 n = r.i64(column);
+            return n == bills[0] ? QString("1") : n == bills[1] ? QString("2") : n == bills[2] ? QString("3")
+                                                                               : QString::number(n);
+        };
+        QCOMPARE(tds_rows_of(agent, other, bill_named),
+                 (QStringList{"Gopal|start -", "Ravi|start 2017-05-17",
+                              "Ravi|2017-05-17|Dr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -",
+                              "TDS On Commission|2017-05-17|Cr|1000.00|First Time TDS for Commission 20000.00|3|voucher of -"}));
         QCOMPARE(count("head_master", "is_cancelled = 1"), 0);
         QCOMPARE(unbalanced(), QStringList());
     }
@@ -795,6 +911,42 @@ private slots:
             c().insert_row("head_master", {{"fid", fx->fid}, {"hd_nm", commission_tds_account_name()}, {"tp", 3}, {"gr_id", 24}});
         }
         QCOMPARE(making, saved());
+    }
+
+    // A TDS firm's first deductions, made as a bill is transferred to an agent whose year it
+    // takes over the threshold, make the firm's TDS account with the transfer's rows, once for
+    // both agents: on a server the transfer waits no more often than a transfer to that agent
+    // with the account there.
+    void first_deduction_made_by_a_transfer_makes_the_tds_account_without_a_wait()
+    {
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        const qint64 other = seed::account("Gopal", 1, 22, "Rerovo");
+        // Posted while the firm deducted none: no deduction, no TDS account.
+        const AgentDays days = three_days_of_bills(agent);
+        purchase_seed::weighed_lot(other, vat_day, item, 1, 50000, Money(1000));
+        post_day_bill(other, "Rerovo", vat_day, "7");
+        session().firm_is_tds = true;
+        QCOMPARE(count("head_master", "hd_nm = ?", {commission_tds_account_name()}), 0);
+        const TdsYear tds{true, session().year_from, session().year_to};
+        // The bill of the `i`th day given to the other agent: the transfer's round trips.
+        const auto transferred = [&](size_t i) -> quint64 {
+            const BillMove m{{vat_day.addDays(qint64(i)), fx->fid, 5}, agent, {days.lots[i]}, "Gopal", std::nullopt,
+                             days.bills[i]};
+            const quint64 from = c().link().round_trips();
+            const BillMoveResult r = transfer_posted_bill(session_books().on(c()), m, tds);
+            return r.kind == BillMoveResult::moved ? c().link().round_trips() - from + 1 : 0;
+        };
+        const quint64 making = transferred(1);
+        QVERIFY(making > 0);
+        QCOMPARE(count("head_master", "hd_nm = ?", {commission_tds_account_name()}), 1);
+        // Both agents' first deductions, the old agent's (its first and third bills) made first.
+        QCOMPARE(tds_of(agent), QStringList{"1000.00"});
+        QCOMPARE(tds_of(other), QStringList{"1000.00"});
+        QCOMPARE(making, transferred(2));
+        QCOMPARE(count("head_master", "hd_nm = ?", {commission_tds_account_name()}), 1);
+        QCOMPARE(tds_of(agent), QStringList());
+        QCOMPARE(tds_of(other), (QStringList{"1000.00", "500.00"}));
+        QCOMPARE(unbalanced(), QStringList());
     }
 
     // A firm that deducts no TDS (any more): a bill saved again, deleted or transferred still

@@ -90,6 +90,21 @@ db::Changed delete_purchase_bill_rows(db::Connection& c, qint64 fid, qint64 p_bl
     return c.exec(sql("DELETE FROM cash_book WHERE " + rows.sql), rows.params);
 }
 
+Condition bill_rows_of_account(qint64 fid, qint64 p_bl_no, qint64 hd_id, bool with_commission_tds)
+{
+    return {"fid = ? AND p_bl_no = ? AND hd_id = ?" + QString(with_commission_tds ? "" : " AND COALESCE(is_commission_tds, 0) = 0"),
+            {fid, p_bl_no, hd_id}};
+}
+
+db::Changed move_bill_rows_to_account(db::Connection& c, qint64 fid, qint64 p_bl_no, qint64 from_hd_id, qint64 to_hd_id,
+                                      const db::Param& user, bool with_commission_tds)
+{
+    const Condition rows = bill_rows_of_account(fid, p_bl_no, from_hd_id, with_commission_tds);
+    db::Params params{to_hd_id, user};
+    params.insert(params.end(), rows.params.begin(), rows.params.end());
+    return c.exec(sql("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE " + rows.sql), params);
+}
+
 db::Changed delete_purchase_bill_rows_of_date(db::Connection& c, qint64 fid, qint64 p_bl_no, const QDate& date,
                                               bool postings_only)
 {

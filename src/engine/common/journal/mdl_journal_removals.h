@@ -90,6 +90,14 @@ Condition not_kept_at_zero();
 QString not_among(const QString& condition);
 // The rows delete_purchase_bill_rows deletes (a condition on cash_book).
 Condition purchase_bill_rows(qint64 fid, qint64 p_bl_no, bool postings_only = false);
+// A bill's rows on one account (`hd_id`), its TDS rows among them only `with_commission_tds`
+// (a condition on cash_book).
+Condition bill_rows_of_account(qint64 fid, qint64 p_bl_no, qint64 hd_id, bool with_commission_tds);
+// Those rows moved to the account `to_hd_id`, stamped with `user`, within the caller's
+// transaction: the caller has found the account among the firm's (move_bill_entries_to_account
+// looks itself).
+db::Changed move_bill_rows_to_account(db::Connection& c, qint64 fid, qint64 p_bl_no, qint64 from_hd_id, qint64 to_hd_id,
+                                      const db::Param& user, bool with_commission_tds);
 // tds_rows_of_cancelled_bills_with as the journal will stand once a save has removed the rows
 // `gone` names (a condition on cash_book; none when empty) and posted the bill `posted` (0:
 // none; a bill new to the journal, whose number carries no rows yet, needs none): for a save

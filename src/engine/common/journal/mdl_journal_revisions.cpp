@@ -355,10 +355,7 @@ qint64 move_bill_entries_to_account(const Books& b, qint64 p_bl_no, qint64 from_
     db::Connection& c = b.db;
     return as_journal_save(b, [&](std::vector<db::Changed>& changed) {
         require_account_of_firm(b, to_hd_id);
-        changed.push_back(
-            c.exec(sql("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE fid = ? AND p_bl_no = ? AND hd_id = ?" +
-                       QString(with_commission_tds ? "" : " AND COALESCE(is_commission_tds, 0) = 0")),
-                   {to_hd_id, user(b), b.fid, p_bl_no, from_hd_id}));
+        changed.push_back(move_bill_rows_to_account(c, b.fid, p_bl_no, from_hd_id, to_hd_id, user(b), with_commission_tds));
     });
 }
 

@@ -130,12 +130,18 @@ std::optional<bool> is_billed(db::Connection& c, qint64 lot_code)
     return !row->is_null("purchase_bill_number");
 }
 
+std::pair<QString, db::Params> first_lot_code_read(qint64 fid, const QDate& date, qint64 agent_id, qint64 lot_number)
+{
+    return {"SELECT lot_code FROM daily_entry_master WHERE tranct_date = ? AND hd_id = ? "
+            "AND lot_number = ? AND fid = ? ORDER BY lot_code LIMIT 1",
+            {date, agent_id, lot_number, fid}};
+}
+
 std::optional<qint64> first_lot_code(db::Connection& c, qint64 fid, const QDate& date, qint64 agent_id,
                                      qint64 lot_number)
 {
-    const auto stored = c.first("SELECT lot_code FROM daily_entry_master WHERE tranct_date = ? AND hd_id = ? "
-                                "AND lot_number = ? AND fid = ? ORDER BY lot_code LIMIT 1",
-                                {date, agent_id, lot_number, fid});
+    const auto [sql, params] = first_lot_code_read(fid, date, agent_id, lot_number);
+    const auto stored = c.first(sql, params);
     if (!stored) return std::nullopt;
     return stored->i64("lot_code");
 }

@@ -65,7 +65,9 @@ db::Rows bag_weights_of_days(db::Connection& c, qint64 fid, const QDate& from, c
 db::Changed update_lot(db::Connection& c, qint64 fid, qint64 lot_code, const Columns& figures);
 // Whether the lot carries a purchase bill number; none when there is no such lot.
 std::optional<bool> is_billed(db::Connection& c, qint64 lot_code);
-// The first lot (by code) of the agent's lot number of the day, of the firm.
+// The first lot (by code) of the agent's lot number of the day, of the firm; and its read
+// (column lot_code), for a save that sends it ahead.
+std::pair<QString, db::Params> first_lot_code_read(qint64 fid, const QDate& date, qint64 agent_id, qint64 lot_number);
 std::optional<qint64> first_lot_code(db::Connection& c, qint64 fid, const QDate& date, qint64 agent_id,
                                      qint64 lot_number);
 // The lot of the agent's lot number of the day, of the firm: no_of_bags, lot_code, rate.

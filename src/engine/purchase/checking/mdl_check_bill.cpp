@@ -1116,12 +1116,17 @@ void redate_checked_bill(const Books& books, const BillScope& scope, const std::
 BillMoveResult transfer_checked_bill(const Books& books, const BillMove& move)
 {
     db::Connection& c = books.db;
-    db::Transaction tx(c);
-    const BillMoveResult r = move_bill_to_account(books, move);
-    if (r.kind != BillMoveResult::moved) return r;
-    if (move.agent > 0) clean_double_tds_on(c, move.agent, move.scope.fid);
-    tx.commit();
-    return r;
+    // The move's reads first; the firm's lock with the move, the agent's TDS taken back and
+    // COMMIT, in one batch.
+    return db::run_save(c, [&] {
+        db::Transaction tx(c);
+        tx.lock("daily_entry_master", move.scope.fid);
+        const BillMoveResult r = move_bill_to_account(books, move);
+        if (r.kind != BillMoveResult::moved) return r;
+        if (move.agent > 0) clean_double_tds_on(c, move.agent, move.scope.fid);
+        tx.commit();
+        return r;
+    });
 }
 
 std::optional<QString> lot_agent_name(db::Connection& c, qint64 lot_code)

@@ -8,6 +8,7 @@
 #include "engine/common/mdl_chili_account.h"
 #include "engine/common/mdl_field_checks.h"
 #include "engine/common/mdl_format.h"
+#include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
 
 namespace {
@@ -87,31 +88,72 @@ QStringList account_names_like(db::Connection& c, qint64 fid, const QString& pre
     return heads::names_like(c, fid, prefix);
 }
 
+BillMoveReads::BillMoveReads(db::Connection& c, const BillMove& move, const QStringList& names,
+                             const std::vector<qint64>& ids)
+    : c_(c), move_(move)
+{
+    const BillScope& s = move.scope;
+    QStringList accounts = names;
+    if (!move.target_name.isEmpty()) accounts.prepend(move.target_name);
+    read_heads_ahead(c, s.fid, accounts, ids);
+    if (move.lot_number) {
+        const auto [sql, params] = lots::first_lot_code_read(s.fid, s.date, move.agent, *move.lot_number);
+        lot_ = std::make_shared<db::Rows>();
+        c.ahead().read_ahead(sql, params, [rows = lot_](db::Row&& r) { rows->push_back(std::move(r)); });
+    }
+}
+
+BillMoveResult BillMoveReads::result() const
+{
+    using R = BillMoveResult;
+    const std::optional<qint64> target =
+        move_.target_name.isEmpty() ? std::nullopt : head_of_firm_named(c_, move_.scope.fid, move_.target_name);
+    if (!target) return {R::invalid_account};
+    codes_ = move_.lot_codes;
+    if (move_.lot_number) {
+        if (lot_->empty()) return {R::invalid_lot};
+        codes_ = {lot_->front().i64("lot_code")};
+    }
+    return {R::moved, *target};
+}
+
+void move_bill_lots_and_rows(const Books& b, const BillMove& m, const BillMoveReads& reads, qint64 target,
+                             bool with_commission_tds)
+{
+    db::Connection& c = b.db;
+    const BillScope& s = m.scope;
+    lots::set_on_lots_of_day(c, s.fid, s.date, reads.lot_codes(), "hd_id = ?, edit_id = ?", {target, s.user_id});
+    if (m.p_bl_no <= 0 || m.lot_number) return;
+    // The account was found among the firm's by its name (the journal's own look for books of
+    // another firm).
+    if (b.fid == s.fid)
+        journal::move_bill_rows_to_account(c, s.fid, m.p_bl_no, m.agent, target,
+                                           b.user_id > 0 ? db::Param(b.user_id) : db::Param(), with_commission_tds);
+    else
+        journal::move_bill_entries_to_account(b, m.p_bl_no, m.agent, target, with_commission_tds);
+}
+
 BillMoveResult move_bill_to_account(const Books& b, const BillMove& m)
 {
     db::Connection& c = b.db;
     using R = BillMoveResult;
     const BillScope& s = m.scope;
-    db::Transaction tx(c);
-    const std::optional<qint64> target =
-        m.target_name.isEmpty() ? std::nullopt : head_of_firm_named(c, s.fid, m.target_name);
-    if (!target) return {R::invalid_account};
-    R out{R::moved, *target};
-    std::vector<qint64> codes = m.lot_codes;
-    if (m.lot_number) {
-        const std::optional<qint64> lot = lots::first_lot_code(c, s.fid, s.date, m.agent, *m.lot_number);
-        if (!lot) return {R::invalid_lot};
-        codes = {*lot};
-    }
-    lots::set_on_lots_of_day(c, s.fid, s.date, codes, "hd_id = ?, edit_id = ?", {out.target, s.user_id});
-    if (m.p_bl_no > 0 && !m.lot_number) {
-        journal::move_bill_entries_to_account(b, m.p_bl_no, m.agent, out.target);
-        commission_register::move_bill(c, s.fid, m.p_bl_no, out.target);
-        tds_register::move_bill(c, s.fid, m.p_bl_no, out.target);
-        purchase_register::move_bill(c, s.fid, m.p_bl_no, out.target);
-    }
-    tx.commit();
-    return out;
+    return db::run_save(c, [&]() -> R {
+        db::Transaction tx(c);
+        tx.lock("daily_entry_master", s.fid);
+        const BillMoveReads reads(c, m);
+        settle_with_heads(c, s.fid);
+        const R out = reads.result();
+        if (out.kind != R::moved) return out;
+        move_bill_lots_and_rows(b, m, reads, out.target, true);
+        if (m.p_bl_no > 0 && !m.lot_number) {
+            commission_register::move_bill(c, s.fid, m.p_bl_no, out.target);
+            tds_register::move_bill(c, s.fid, m.p_bl_no, out.target);
+            purchase_register::move_bill(c, s.fid, m.p_bl_no, out.target);
+        }
+        tx.commit();
+        return out;
+    });
 }
 
 void move_bill_to_date(const Books& b, const BillScope& s, const std::vector<qint64>& lot_codes,

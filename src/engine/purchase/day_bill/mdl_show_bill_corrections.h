@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -72,8 +73,33 @@ struct BillMoveResult {
 };
 // The bill's lots, or the agent's one lot of that number, with their bags, given to the
 // firm's account of that name. A name that is no account of the firm, or a lot number
-// the agent does not have on the day, moves nothing.
+// the agent does not have on the day, moves nothing. On a server the account and the lot are
+// read first and the firm's lock goes with the moves and COMMIT, in one batch (db::run_save).
 BillMoveResult move_bill_to_account(const Books& b, const BillMove& move);
+
+// What a move to another account looks at, within a transaction that asked for the firm's
+// lock, before its first write: the firm's account of the move's name (with the accounts
+// `names` and `ids` besides, read_heads_ahead) and the agent's lot of its number, read with
+// the transaction's next wait (settle_with_heads).
+class BillMoveReads {
+public:
+    BillMoveReads(db::Connection& c, const BillMove& move, const QStringList& names = {},
+                  const std::vector<qint64>& ids = {});
+    // Once the wait is answered: the account, or why nothing moves; and the lots that move.
+    BillMoveResult result() const;
+    const std::vector<qint64>& lot_codes() const { return codes_; }
+
+private:
+    db::Connection& c_;
+    const BillMove& move_;
+    std::shared_ptr<db::Rows> lot_;
+    mutable std::vector<qint64> codes_;
+};
+// The lots the reads found given to `target`, with their bags; with the bill's number and a
+// whole bill, the agent's rows of its journal too (its TDS rows only `with_commission_tds`).
+// The registers are the caller's.
+void move_bill_lots_and_rows(const Books& b, const BillMove& move, const BillMoveReads& reads, qint64 target,
+                             bool with_commission_tds);
 
 // The bill's lots of the day, with their bags, moved to `new_date` (with the bill's
 // other rows when `p_bl_no` is given).

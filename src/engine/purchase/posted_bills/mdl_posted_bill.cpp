@@ -35,31 +35,6 @@ DayBillSave with_tax_of_its_era(const Books& books, const DayBillSave& bill)
     return b;
 }
 
-}  // namespace
-
-int work_out_agent_tds(const Books& b, qint64 fid, qint64 agent, const QDate& date, const TdsYear& tds,
-                       qint64 p_bl_no, qint64 q_id)
-{
-    if (!tds.firm_is_tds || agent <= 0) return 0;
-    db::Connection& c = b.db;
-    db::Transaction tx(c);
-    const int written =
-        rework_bill_tds(b, fid, agent, tds.year_from, tds.year_to, p_bl_no, q_id > 0 ? q_id : new_voucher_id_on(c, date));
-    tx.commit();
-    return written;
-}
-
-int take_back_and_work_out_agent_tds(const Books& b, qint64 fid, qint64 agent, const QDate& date,
-                                     const TdsYear& tds, qint64 p_bl_no, qint64 q_id)
-{
-    if (agent <= 0) return 0;
-    if (tds.firm_is_tds) return work_out_agent_tds(b, fid, agent, date, tds, p_bl_no, q_id);
-    clean_double_tds_on(b.db, agent, fid);
-    return 0;
-}
-
-namespace {
-
 // The accounts a posted bill's save names besides its expense lines', read with its checks:
 // its voucher's, and the TDS account where the firm deducts TDS.
 QStringList posted_bill_accounts(const DayBillSave& b)
@@ -314,21 +289,62 @@ void delete_posted_bill(const Books& b, const BillScope& scope, qint64 p_bl_no, 
 BillMoveResult transfer_posted_bill(const Books& b, const BillMove& move, const TdsYear& tds)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c);
-    BillMove lots = move;
-    lots.p_bl_no = 0;
-    const BillMoveResult r = move_bill_to_account(b, lots);
-    if (r.kind != BillMoveResult::moved) return r;
-    if (!move.lot_number && move.p_bl_no > 0) {
-        const qint64 fid = move.scope.fid;
-        journal::move_bill_entries_to_account(b, move.p_bl_no, move.agent, r.target, false);
-        commission_register::move_agent_bill(c, fid, move.p_bl_no, move.agent, r.target);
-        purchase_register::move_agent_bill(c, fid, move.p_bl_no, move.agent, r.target);
-        take_back_and_work_out_agent_tds(b, fid, move.agent, move.scope.date, tds);
-        if (r.target != move.agent) take_back_and_work_out_agent_tds(b, fid, r.target, move.scope.date, tds);
-    }
-    tx.commit();
-    return r;
+    using R = BillMoveResult;
+    const BillScope& s = move.scope;
+    const qint64 fid = s.fid;
+    const bool whole_bill = !move.lot_number && move.p_bl_no > 0;
+    const bool reworked = whole_bill && tds.firm_is_tds;
+    // What the move looks at first (the account by its name, the lot by its number) with the
+    // voucher ids the agents' years take and, where the firm deducts TDS, its TDS account; then
+    // both agents' years as the journal will hold them once the bill is moved (the new agent is
+    // known by its name only once the first wait is answered). The firm's lock goes with the
+    // moves, both agents' deductions and start dates (or their TDS taken back) and COMMIT, the
+    // reads read again by the server under it.
+    return db::run_save(c, [&]() -> R {
+        db::Transaction tx(c);
+        tx.lock("daily_entry_master", fid);
+        document_save::Ahead ahead(c, tx);
+        const BillMoveReads reads(c, move, reworked ? QStringList{commission_tds_account_name()} : QStringList(),
+                                  {move.agent});
+        document_save::TakenVoucherId old_voucher, new_voucher;
+        if (reworked) {
+            old_voucher = ahead.voucher_id(s.date);
+            new_voucher = ahead.voucher_id(s.date);
+        }
+        settle_with_heads(c, fid);
+        const R out = reads.result();
+        if (out.kind != R::moved) return out;
+        std::optional<BillTdsReworkAhead> old_year, new_year;
+        if (reworked) {
+            if (move.agent <= 0) {
+                new_year.emplace(c, fid, out.target, tds.year_from, journal::Condition{}, 0);
+            } else if (out.target == move.agent) {
+                old_year.emplace(c, fid, move.agent, tds.year_from, journal::Condition{}, 0);
+            } else {
+                const BillMovedBetween moved{move.agent, out.target, move.p_bl_no, s.date, reads.lot_codes()};
+                old_year.emplace(c, fid, move.agent, tds.year_from, moved);
+                new_year.emplace(c, fid, out.target, tds.year_from, moved);
+            }
+            settle_with_heads(c, fid);
+        }
+
+        move_bill_lots_and_rows(b, move, reads, out.target, false);
+        if (whole_bill) {
+            commission_register::move_agent_bill(c, fid, move.p_bl_no, move.agent, out.target);
+            purchase_register::move_agent_bill(c, fid, move.p_bl_no, move.agent, out.target);
+            const auto voucher_of = [&](const document_save::TakenVoucherId& v) {
+                return v.value() > 0 ? v.value() : new_voucher_id_on(c, s.date);
+            };
+            if (old_year) rework_bill_tds(b, *old_year, std::nullopt, tds.year_to, 0, voucher_of(old_voucher));
+            if (new_year) rework_bill_tds(b, *new_year, std::nullopt, tds.year_to, 0, voucher_of(new_voucher));
+            if (!tds.firm_is_tds) {
+                if (move.agent > 0) clean_double_tds_on(c, move.agent, fid);
+                if (out.target != move.agent) clean_double_tds_on(c, out.target, fid);
+            }
+        }
+        tx.commit();
+        return out;
+    });
 }
 
 void write_printed_bill(const Books& books, const DayBillSave& b, qint64 p_bl_no)

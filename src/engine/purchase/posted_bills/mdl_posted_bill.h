@@ -26,16 +26,6 @@ struct TdsYear {
     QDate year_from, year_to;
 };
 
-// The agent's commission TDS taken back and worked out again for the year (nothing when
-// the firm deducts none): deductions under the voucher `q_id` (0: a new one of `date`),
-// the first one filed under `p_bl_no` (0: under the bill that reached the threshold).
-// Returns the deductions written.
-int work_out_agent_tds(const Books& b, qint64 fid, qint64 agent, const QDate& date, const TdsYear& tds,
-                       qint64 p_bl_no = 0, qint64 q_id = 0);
-// The same, the agent's TDS taken back (clean_double_tds) also when the firm deducts none.
-int take_back_and_work_out_agent_tds(const Books& b, qint64 fid, qint64 agent, const QDate& date,
-                                     const TdsYear& tds, qint64 p_bl_no = 0, qint64 q_id = 0);
-
 // The verified bill posted again (Enter in "Bill No"): the day bill's refusals (no
 // "already posted"), then a new purchase bill number on the lots of the screen with the
 // figures and expense lines (a line of 0 cleared), the lots of the earlier number left
@@ -67,7 +57,11 @@ void delete_posted_bill(const Books& b, const BillScope& scope, qint64 p_bl_no, 
 
 // The bill's lots, or one lot, given to another account as move_bill_to_account does; the
 // whole bill takes the old agent's own rows of its posting (not its TDS rows) and its
-// commission and register rows along, and the TDS of both agents is worked out again.
+// commission and register rows along, and the TDS of both agents is worked out again (the
+// old agent's first, each in a voucher of its own), or taken back where the firm deducts
+// none. On a server the account, the lot, the voucher ids and both agents' years as the move
+// leaves the journal are read first and the firm's lock goes with the writes and COMMIT, in
+// one batch.
 BillMoveResult transfer_posted_bill(const Books& b, const BillMove& move, const TdsYear& tds);
 
 // Before a printed bill: the figures on the bill's first lot, and the agent's bill number

@@ -39,8 +39,11 @@ public:
     // The reads of the agents' credits dated from `from_sql` (an expression bound with
     // `from_params`) on, to `to` when valid, but the rows `gone` names (a save removes them
     // before it works the TDS out), and of what goes with them.
+    // With `moved` (the first of `agents` the bill's new agent, the old one among them too):
+    // the agent's own numbers of its bills are read as the move leaves its lots.
     static Reads reads(qint64 fid, const std::vector<qint64>& agents, const QString& from_sql,
-                       const db::Params& from_params, const QDate& to = QDate(), const journal::Condition& gone = {})
+                       const db::Params& from_params, const QDate& to = QDate(), const journal::Condition& gone = {},
+                       const BillMovedBetween* moved = nullptr)
     {
         db::Params head{fid};
         for (const qint64 a : agents) head.push_back(a);
@@ -69,13 +72,31 @@ public:
             kept_credits += " AND " + journal::not_among(gone.sql);
             kept.insert(kept.end(), gone.params.begin(), gone.params.end());
         }
-        return {{"SELECT hd_id, p_bl_no, tr_dt, commission" + kept_credits, kept},
-                commission_register::bill_amounts_of_agents_read(fid, agents),
-                heads::names_of_read(fid, agents),
-                {"SELECT hd_id, purchase_bill_number, MAX(agents_bill_number) AS abn FROM daily_entry_master"
-                 " WHERE fid = ? AND hd_id" + in_agents + " AND agents_bill_number IS NOT NULL AND purchase_bill_number IN"
-                 " (SELECT p_bl_no" + credits + ") GROUP BY hd_id, purchase_bill_number",
-                 own}};
+        Reads out{{"SELECT hd_id, p_bl_no, tr_dt, commission" + kept_credits, kept},
+                  commission_register::bill_amounts_of_agents_read(fid, agents),
+                  heads::names_of_read(fid, agents),
+                  {"SELECT hd_id, purchase_bill_number, MAX(agents_bill_number) AS abn FROM daily_entry_master"
+                   " WHERE fid = ? AND hd_id" + in_agents + " AND agents_bill_number IS NOT NULL AND purchase_bill_number IN"
+                   " (SELECT p_bl_no" + credits + ") GROUP BY hd_id, purchase_bill_number",
+                   own}};
+        if (moved) {
+            // The agent's own numbers as its lots will give them once the day's lots moved
+            // are its own: its lots, and those (their codes as the move names them).
+            db::Params lots{agents.front(), fid, agents.front()};
+            QString day_lots = "0 = 1";
+            if (!moved->lot_codes.empty()) {
+                day_lots = "tranct_date = ? AND lot_code IN (" + db::marks(moved->lot_codes.size()) + ")";
+                lots.push_back(moved->date);
+                for (const qint64 code : moved->lot_codes) lots.push_back(code);
+            }
+            lots.insert(lots.end(), params.begin(), params.end());
+            out[3] = {"SELECT CAST(? AS BIGINT) AS hd_id, purchase_bill_number, MAX(agents_bill_number) AS abn"
+                      " FROM daily_entry_master WHERE fid = ? AND (hd_id = ? OR (" + day_lots + "))"
+                      " AND agents_bill_number IS NOT NULL AND purchase_bill_number IN (SELECT p_bl_no" + credits + ")"
+                      " GROUP BY purchase_bill_number",
+                      lots};
+        }
+        return out;
     }
 
     AgentCommissions() = default;
@@ -133,6 +154,28 @@ public:
         const Money amount = found->second;
         master_.erase(found);
         master_[{agent, to}] = amount;
+    }
+
+    // The bill `p_bl_no` moved from the agent `from` to `to`: its credits and commission_master
+    // amounts (added to any `to` has of the bill, as the register's sum would hold them).
+    void move_bill(qint64 from, qint64 to, qint64 p_bl_no)
+    {
+        std::vector<BillCredit>& left = credits_[from];
+        std::vector<BillCredit>& moved = credits_[to];
+        for (auto it = left.begin(); it != left.end();) {
+            if (it->p_bl_no != p_bl_no) {
+                ++it;
+                continue;
+            }
+            moved.push_back(*it);
+            it = left.erase(it);
+        }
+        if (const auto found = master_.find({from, p_bl_no}); found != master_.end()) {
+            const Money amount = found->second;
+            master_.erase(found);
+            const auto [it, first] = master_.emplace(AgentBill{to, p_bl_no}, amount);
+            if (!first) it->second = it->second + amount;
+        }
     }
 
     // The agent's commission table over its credits that `keep` takes: one row per bill, dated
@@ -696,23 +739,64 @@ int rework_bill_tds(const Books& b, qint64 fid, qint64 agent, const QDate& year_
     return int(planned.size());
 }
 
+namespace {
+
+// The agent's deductions a rework takes back, as the journal will hold them once a save has
+// removed the rows `gone` names and posted the bill `posted`; but those the reworks of the
+// agents `reworked_before` take back before it in the same save (gone by then).
+posting::ExistingRowsAhead tds_taken_back_ahead(const db::Connection& c, qint64 fid, qint64 agent,
+                                                const journal::Condition& gone, qint64 posted,
+                                                const std::vector<qint64>& reworked_before = {})
+{
+    reserve_head_keys_ahead(c, fid, {kTdsAccount});
+    auto [sql, params] = journal::tds_rows_of_cancelled_bills_after(c, fid, {agent}, gone, posted);
+    QString where = "sr_no IN (" + sql + ")";
+    if (!reworked_before.empty()) {
+        const auto [before, before_params] = journal::tds_rows_of_cancelled_bills_after(c, fid, reworked_before, gone, posted);
+        where += " AND sr_no NOT IN (" + before + ")";
+        params.insert(params.end(), before_params.begin(), before_params.end());
+    }
+    return posting::ExistingRowsAhead(c, where, params);
+}
+
+}
+
 BillTdsReworkAhead::BillTdsReworkAhead(const db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from,
                                        const journal::Condition& gone, qint64 posted)
-    : c_(&c), fid_(fid), agent_(agent), year_from_(year_from),
-      taken_back_([&] {
-          reserve_head_keys_ahead(c, fid, {kTdsAccount});
-          const auto [sql, params] = journal::tds_rows_of_cancelled_bills_after(c, fid, {agent}, gone, posted);
-          return posting::ExistingRowsAhead(c, "sr_no IN (" + sql + ")", params);
-      }()),
+    : c_(&c), fid_(fid), agent_(agent), year_from_(year_from), taken_back_(tds_taken_back_ahead(c, fid, agent, gone, posted)),
       answer_(std::make_shared<Answer>())
 {
-    const AgentCommissions::Reads reads = AgentCommissions::reads(fid, {agent}, "?", {year_from}, QDate(), gone);
+    read_commissions(AgentCommissions::reads(fid, {agent}, "?", {year_from}, QDate(), gone));
+}
+
+BillTdsReworkAhead::BillTdsReworkAhead(const db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from,
+                                       const BillMovedBetween& moved)
+    : c_(&c), fid_(fid), agent_(agent), year_from_(year_from),
+      // The move changes no bill's TDS rows, nor whether a bill is posted: the old agent's
+      // deductions are read from the journal as it stands, the new agent's but those.
+      taken_back_(agent == moved.to ? tds_taken_back_ahead(c, fid, agent, {}, 0, {moved.from})
+                                    : tds_taken_back_ahead(c, fid, agent, {}, 0)),
+      answer_(std::make_shared<Answer>())
+{
+    if (moved.from == moved.to || (agent != moved.from && agent != moved.to))
+        throw db::Error("The bill moved is not moved to or from the agent.");
+    if (agent == moved.to) {
+        moved_in_ = moved;
+        read_commissions(AgentCommissions::reads(fid, {agent, moved.from}, "?", {year_from}, QDate(), {}, &moved));
+    } else {
+        read_commissions(AgentCommissions::reads(fid, {agent}, "?", {year_from}, QDate(),
+                                                 journal::bill_rows_of_account(fid, moved.p_bl_no, agent, false)));
+    }
+}
+
+void BillTdsReworkAhead::read_commissions(const std::vector<std::pair<QString, db::Params>>& reads)
+{
     answer_->commissions.resize(reads.size());
     for (size_t i = 0; i < reads.size(); ++i)
-        c.ahead().read_ahead(reads[i].first, reads[i].second,
+        c_->ahead().read_ahead(reads[i].first, reads[i].second,
                              [answer = answer_, i](db::Row&& r) { answer->commissions[i].push_back(std::move(r)); });
     // One row, answered last: the reads before it are answered too.
-    c.ahead().read_ahead("SELECT 1 AS answered", {}, [answer = answer_](db::Row&&) { answer->answered = true; });
+    c_->ahead().read_ahead("SELECT 1 AS answered", {}, [answer = answer_](db::Row&&) { answer->answered = true; });
 }
 
 const std::vector<db::Rows>& BillTdsReworkAhead::commissions() const
@@ -732,6 +816,7 @@ int rework_bill_tds(const Books& b, const BillTdsReworkAhead& ahead, const std::
     // TDS taken back, no start date and no deduction: the year is walked from the first.
     AgentCommissions commissions;
     commissions.take(ahead.commissions());
+    if (const auto& moved = ahead.moved_in()) commissions.move_bill(moved->from, agent, moved->p_bl_no);
     if (bill) {
         if (renumbered_from > 0) commissions.renumber_bill(agent, renumbered_from, bill->p_bl_no);
         commissions.add_bill(agent, *bill);

@@ -209,6 +209,14 @@ int run_bill_tds(const Books& b, const AgentTdsAhead& ahead, const BillCommissio
 int rework_bill_tds(const Books& b, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
                     qint64 p_bl_no, qint64 q_id);
 
+// A posted bill a save moves from one agent's account to another's: the bill's rows of the
+// journal on the old agent (but its TDS rows), its commission_master rows of the old agent and
+// the lots `lot_codes` of the day `date` go to the new agent.
+struct BillMovedBetween {
+    qint64 from = 0, to = 0, p_bl_no = 0;
+    QDate date;
+    std::vector<qint64> lot_codes;
+};
 // What rework_bill_tds reads, read by a bill's save with its first reads, before its removals
 // and rows: the deductions it takes back and the agent's commissions from the year's first
 // day, as the journal will hold them once the save has removed the rows `gone` names (a
@@ -220,6 +228,12 @@ class BillTdsReworkAhead {
 public:
     BillTdsReworkAhead(const db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from,
                        const journal::Condition& gone, qint64 posted);
+    // The same for a save that moves a bill between two agents (`agent` either of them) and
+    // then works each one's year out again, the old agent's first: the journal, the registers
+    // and the lots as the move leaves them; the new agent's deductions to take back are those
+    // the old agent's rework leaves.
+    BillTdsReworkAhead(const db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from,
+                       const BillMovedBetween& moved);
     qint64 fid() const { return fid_; }
     qint64 agent() const { return agent_; }
     const QDate& year_from() const { return year_from_; }
@@ -227,12 +241,17 @@ public:
     // The commissions, in the order AgentCommissions reads them; the deductions taken back
     // are answered with them.
     const std::vector<db::Rows>& commissions() const;
+    // The bill moved to the agent, its commissions read on the old agent (none: no bill moved in).
+    const std::optional<BillMovedBetween>& moved_in() const { return moved_in_; }
 
 private:
+    void read_commissions(const std::vector<std::pair<QString, db::Params>>& reads);
+
     const db::Connection* c_;
     qint64 fid_, agent_;
     QDate year_from_;
     posting::ExistingRowsAhead taken_back_;
+    std::optional<BillMovedBetween> moved_in_;
     struct Answer {
         bool answered = false;
         std::vector<db::Rows> commissions;
