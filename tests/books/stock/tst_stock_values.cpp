@@ -1,5 +1,6 @@
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/books/stock/mdl_stock_day_values.h"
+#include "engine/books/stock/mdl_stock_ledger_computation.h"
 #include "engine/common/mdl_format.h"
 #include "engine/app/session.h"
 #include "books/stock_seed.h"
@@ -159,6 +160,34 @@ private slots:
                                                         : purchase_average_rate_before(session_books(), date, items[item]);
         QCOMPARE(got.purchase_average_rate.to_string(4), rate);
         QCOMPARE(got.found_item_name, item);
+    }
+
+    // A billed lot weighed again on a day of several lots moves the bought weight by its
+    // whole weight, quintals and kilograms: the rate the day's bills value stock at, and
+    // the stock ledger's average rate of the day, follow it.
+    void a_lot_weighed_again_among_others_moves_the_rate_by_its_whole_weight()
+    {
+        const qint64 agent = seed::account("Shiva Agent", 1, 21);
+        const qint64 lot = stock_seed::lot(agent, d(7, 3), items["Jeera"], 22, 1, 150);
+        seed::debit(d(7, 3), accounts["Jeera"], rs("1500"), 0, {{"p_bl_no", 22}});
+        const auto rate_of_day = [&] {
+            return purchase_average_rate_upto(session_books(), d(7, 3), items["Jeera"]).purchase_average_rate.to_string(4);
+        };
+        const auto ledger_rate_of_day = [&] {
+            const stock_ledger::Ledger l = stock_ledger::compute_stock_ledger(session_books(), "Jeera", d(7, 3), d(7, 3));
+            return l.rows.empty() ? QString() : l.rows.front()[stock_ledger::c_avg_rate].text;
+        };
+        // 2500 for 100 kg and 150 kg.
+        QCOMPARE(rate_of_day(), QString("10.0000"));
+        QCOMPARE(ledger_rate_of_day(), QString("1000.00"));
+        // The second lot weighed again at 1 quintal 20 kg: 2500 for 220 kg.
+        main_db().exec("UPDATE daily_entry_master SET quintal = 1, kg = 20 WHERE lot_code = ?", {lot});
+        QCOMPARE(rate_of_day(), QString("11.3636"));
+        QCOMPARE(ledger_rate_of_day(), QString("1136.00"));
+        // Taken off the bill: 1000 of the first lot's bill for its 100 kg, the second's
+        // debit left without a lot.
+        main_db().exec("UPDATE daily_entry_master SET purchase_bill_number = NULL WHERE lot_code = ?", {lot});
+        QCOMPARE(rate_of_day(), QString("25.0000"));
     }
 
     // The ledger shows the rate a quintal in whole units of money.
