@@ -802,6 +802,196 @@ private slots:
         if (new_rows >= 0) QCOMPARE(count("cash_book", "sr_no > ?", {last_row}), qint64(new_rows));
     }
 
+    // The panel's save, row for row: the TDS rows it writes (their accounts, amounts,
+    // particulars, bills and vouchers, a voucher taken since the save by its place), the
+    // agents' start dates and the table it leaves the grid with. A first deduction moves the
+    // agent's position and start date, and the later commissions are walked from there.
+    void panel_save_s_rows_data()
+    {
+        QTest::addColumn<bool>("processing_form");
+        // Before the save: "deduction" one of an earlier run, on 09-04 of bill 4; "nil" a TDS
+        // row of nothing on 08-04 filed under bill 9, which the agent's position on that day
+        // counts but its charge does not.
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("table");
+
+        QTest::newRow("the panel, a first deduction then the rest") << false << ""
+            << QStringList{"tds 08-04 dr - cr 762.00 TDS for Commission 15230.5-Bill No 18 bill 2 new 0 tp 0 mark 1",
+                "agent 08-04 dr 762.00 cr - TDS for Commission 15230.5-Bill No 18 bill 2 new 0 tp 0 mark 1",
+                "tds 08-04 dr - cr 20.00 TDS for Commission 400-Bill No  bill 3 new 1 tp 0 mark 1",
+                "agent 08-04 dr 20.00 cr - TDS for Commission 400-Bill No  bill 3 new 1 tp 0 mark 1",
+                "tds 09-04 dr - cr 62.00 TDS for Commission 1234.56-Bill No  bill 4 new 2 tp 0 mark 1",
+                "agent 09-04 dr 62.00 cr - TDS for Commission 1234.56-Bill No  bill 4 new 2 tp 0 mark 1",
+                "tds 09-04 dr - cr 35.00 TDS for Commission 700-Bill No 19 bill 5 new 3 tp 0 mark 1",
+                "agent 09-04 dr 35.00 cr - TDS for Commission 700-Bill No 19 bill 5 new 3 tp 0 mark 1",
+                "tds 12-04 dr - cr 150.00 TDS for Commission 3000-Bill No 20 bill 6 new 4 tp 0 mark 1",
+                "agent 12-04 dr 150.00 cr - TDS for Commission 3000-Bill No 20 bill 6 new 4 tp 0 mark 1",
+                "start agent 12-04",
+                "voucher new 0 today",
+                "voucher new 1 today",
+                "voucher new 2 today",
+                "voucher new 3 today",
+                "voucher new 4 today"}
+            << QStringList{"08-04 400.00 400.00 3  Ravi Traders",
+                "09-04 1234.56 1634.56 4  Ravi Traders",
+                "09-04 700.00 2334.56 5 19 Ravi Traders",
+                "12-04 3000.00 5334.56 6 20 Ravi Traders"};
+        QTest::newRow("the processing form, a first deduction then the rest")
+            << true << ""
+            << QStringList{"tds 08-04 dr - cr 762.00 TDS for Commission 15230.5-Bill No 2 bill 2 new 0 tp 0 mark 1",
+                "agent 08-04 dr 762.00 cr - TDS for Commission 15230.5-Bill No 2 bill - new 0 tp 0 mark 1",
+                "tds 08-04 dr - cr 20.00 TDS for Commission 400-Bill No 3 bill 3 new 1 tp 0 mark 1",
+                "agent 08-04 dr 20.00 cr - TDS for Commission 400-Bill No 3 bill - new 1 tp 0 mark 1",
+                "tds 09-04 dr - cr 62.00 TDS for Commission 1234.56-Bill No 4 bill 4 new 2 tp 0 mark 1",
+                "agent 09-04 dr 62.00 cr - TDS for Commission 1234.56-Bill No 4 bill - new 2 tp 0 mark 1",
+                "tds 09-04 dr - cr 35.00 TDS for Commission 700-Bill No 19 bill 19 new 3 tp 0 mark 1",
+                "agent 09-04 dr 35.00 cr - TDS for Commission 700-Bill No 19 bill - new 3 tp 0 mark 1",
+                "tds 12-04 dr - cr 150.00 TDS for Commission 3000-Bill No 20 bill 20 new 4 tp 0 mark 1",
+                "agent 12-04 dr 150.00 cr - TDS for Commission 3000-Bill No 20 bill - new 4 tp 0 mark 1",
+                "start agent 12-04",
+                "voucher new 0 today",
+                "voucher new 1 today",
+                "voucher new 2 today",
+                "voucher new 3 today",
+                "voucher new 4 today"}
+            << QStringList{"09-04 1234.56 1234.56 4  Ravi Traders",
+                "09-04 700.00 1934.56 5 19 Ravi Traders",
+                "12-04 3000.00 4934.56 6 20 Ravi Traders"};
+        QTest::newRow("the panel, a row of nothing on the first deduction's day") << false << "nil"
+            << QStringList{"tds 08-04 dr - cr 0.00  bill 9 old tp 0 mark 1",
+                "agent 08-04 dr 0.00 cr -  bill 9 old tp 0 mark 1",
+                "tds 08-04 dr - cr 762.00 TDS for Commission 15230.5-Bill No 18 bill 2 new 0 tp 0 mark 1",
+                "agent 08-04 dr 762.00 cr - TDS for Commission 15230.5-Bill No 18 bill 2 new 0 tp 0 mark 1",
+                "tds 09-04 dr - cr 62.00 TDS for Commission 1234.56-Bill No  bill 4 new 1 tp 0 mark 1",
+                "agent 09-04 dr 62.00 cr - TDS for Commission 1234.56-Bill No  bill 4 new 1 tp 0 mark 1",
+                "tds 09-04 dr - cr 35.00 TDS for Commission 700-Bill No 19 bill 5 new 2 tp 0 mark 1",
+                "agent 09-04 dr 35.00 cr - TDS for Commission 700-Bill No 19 bill 5 new 2 tp 0 mark 1",
+                "tds 12-04 dr - cr 150.00 TDS for Commission 3000-Bill No 20 bill 6 new 3 tp 0 mark 1",
+                "agent 12-04 dr 150.00 cr - TDS for Commission 3000-Bill No 20 bill 6 new 3 tp 0 mark 1",
+                "start agent 12-04",
+                "voucher new 0 today",
+                "voucher new 1 today",
+                "voucher new 2 today",
+                "voucher new 3 today"}
+            << QStringList{"09-04 1234.56 1234.56 4  Ravi Traders",
+                "09-04 700.00 1934.56 5 19 Ravi Traders",
+                "12-04 3000.00 4934.56 6 20 Ravi Traders"};
+        QTest::newRow("the processing form, a row of nothing on the first deduction's day")
+            << true << "nil"
+            << QStringList{"tds 08-04 dr - cr 0.00  bill 9 old tp 0 mark 1",
+                "agent 08-04 dr 0.00 cr -  bill 9 old tp 0 mark 1",
+                "tds 08-04 dr - cr 762.00 TDS for Commission 15230.5-Bill No 2 bill 2 new 0 tp 0 mark 1",
+                "agent 08-04 dr 762.00 cr - TDS for Commission 15230.5-Bill No 2 bill - new 0 tp 0 mark 1",
+                "tds 08-04 dr - cr 20.00 TDS for Commission 400-Bill No 3 bill 3 new 1 tp 0 mark 1",
+                "agent 08-04 dr 20.00 cr - TDS for Commission 400-Bill No 3 bill - new 1 tp 0 mark 1",
+                "tds 09-04 dr - cr 62.00 TDS for Commission 1234.56-Bill No 4 bill 4 new 2 tp 0 mark 1",
+                "agent 09-04 dr 62.00 cr - TDS for Commission 1234.56-Bill No 4 bill - new 2 tp 0 mark 1",
+                "tds 09-04 dr - cr 35.00 TDS for Commission 700-Bill No 19 bill 19 new 3 tp 0 mark 1",
+                "agent 09-04 dr 35.00 cr - TDS for Commission 700-Bill No 19 bill - new 3 tp 0 mark 1",
+                "tds 12-04 dr - cr 150.00 TDS for Commission 3000-Bill No 20 bill 20 new 4 tp 0 mark 1",
+                "agent 12-04 dr 150.00 cr - TDS for Commission 3000-Bill No 20 bill - new 4 tp 0 mark 1",
+                "start agent 12-04",
+                "voucher new 0 today",
+                "voucher new 1 today",
+                "voucher new 2 today",
+                "voucher new 3 today",
+                "voucher new 4 today"}
+            << QStringList{"09-04 1234.56 1234.56 4  Ravi Traders",
+                "09-04 700.00 1934.56 5 19 Ravi Traders",
+                "12-04 3000.00 4934.56 6 20 Ravi Traders"};
+        QTest::newRow("the panel, after an earlier deduction") << false << "deduction"
+            << QStringList{"tds 09-04 dr - cr 62.00 TDS for Commission 1234.56-Bill No  bill 4 old tp 0 mark 1",
+                "agent 09-04 dr 62.00 cr - TDS for Commission 1234.56-Bill No  bill 4 old tp 0 mark 1",
+                "tds 09-04 dr - cr 35.00 TDS for Commission 700-Bill No 19 bill 5 new 0 tp 0 mark 1",
+                "agent 09-04 dr 35.00 cr - TDS for Commission 700-Bill No 19 bill 5 new 0 tp 0 mark 1",
+                "tds 12-04 dr - cr 150.00 TDS for Commission 3000-Bill No 20 bill 6 new 1 tp 0 mark 1",
+                "agent 12-04 dr 150.00 cr - TDS for Commission 3000-Bill No 20 bill 6 new 1 tp 0 mark 1",
+                "start agent 12-04",
+                "voucher new 0 today",
+                "voucher new 1 today"}
+            << QStringList{"09-04 700.00 700.00 5 19 Ravi Traders",
+                "12-04 3000.00 3700.00 6 20 Ravi Traders"};
+        QTest::newRow("the processing form, after an earlier deduction")
+            << true << "deduction"
+            << QStringList{"tds 09-04 dr - cr 62.00 TDS for Commission 1234.56-Bill No  bill 4 old tp 0 mark 1",
+                "agent 09-04 dr 62.00 cr - TDS for Commission 1234.56-Bill No  bill 4 old tp 0 mark 1",
+                "tds 09-04 dr - cr 35.00 TDS for Commission 700-Bill No 19 bill 19 new 0 tp 0 mark 1",
+                "agent 09-04 dr 35.00 cr - TDS for Commission 700-Bill No 19 bill - new 0 tp 0 mark 1",
+                "tds 12-04 dr - cr 150.00 TDS for Commission 3000-Bill No 20 bill 20 new 1 tp 0 mark 1",
+                "agent 12-04 dr 150.00 cr - TDS for Commission 3000-Bill No 20 bill - new 1 tp 0 mark 1",
+                "start agent 12-04",
+                "voucher new 0 today",
+                "voucher new 1 today"}
+            << QStringList{"09-04 700.00 700.00 5 19 Ravi Traders",
+                "12-04 3000.00 3700.00 6 20 Ravi Traders"};
+    }
+    void panel_save_s_rows()
+    {
+        QFETCH(bool, processing_form);
+        QFETCH(QString, before);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, table);
+        const qint64 other = seed::account("Somu Traders", 1, 21, "Rerovo");
+        posted_bill(d(4, 3), 1, Money(10000), "17");
+        posted_bill(d(4, 8), 2, rs("5230.5"), "18");
+        posted_bill(d(4, 8), 3, Money(400), "");
+        posted_bill(d(4, 9), 4, rs("1234.56"), "");
+        posted_bill(d(4, 9), 5, Money(700), "19");
+        posted_bill(d(4, 12), 6, Money(3000), "20", Money(3000));
+        seed::credit(d(4, 9), other, Money(900000), 0, {{"p_bl_no", 7}, {"ddl_tp", 1}, {"commission", Money(18000)}});
+        const qint64 tds_account = seed::account("TDS On Commission", 3, 24);
+        if (before == "nil") {
+            const seed::Columns nil{{"is_commission_tds", 1}, {"p_bl_no", 9}};
+            const qint64 q = seed::voucher(d(4, 8), 0, {{tds_account, Money()}}, nil);
+            seed::debit(d(4, 8), agent, Money(), 0, {{"q_id", q}, {"is_commission_tds", 1}, {"p_bl_no", 9}});
+        }
+        if (before == "deduction") {
+            seed::voucher(d(4, 9), 0, {{tds_account, Money(62)}, {agent, Money(-62)}},
+                          {{"is_commission_tds", 1}, {"p_bl_no", 4}, {"prt", "TDS for Commission 1234.56-Bill No "}});
+            c().exec("UPDATE head_master SET tds_start_date = ? WHERE hd_id = ?", {d(4, 9), agent});
+        }
+        const qint64 vouchers_before = c().scalar("SELECT COALESCE(MAX(id), 0) FROM qntr_master").toLongLong();
+        const QDate voucher_date = QDate::currentDate();
+
+        TdsRun run = processing_form_run();
+        run.processing_form = processing_form;
+        CommissionTable left;
+        if (processing_form) {
+            Run_Tds(session_books().on(c()), run, &left);
+        } else {
+            left = load_agent_commissions(c(), run);
+            cmd_tds_Save(session_books().on(c()), run, left);
+        }
+
+        const qint64 first =
+            c().scalar("SELECT COALESCE(MIN(id), 0) FROM qntr_master WHERE id > ?", {vouchers_before}).toLongLong();
+        QStringList written;
+        for (const db::Row& r : c().query("SELECT * FROM cash_book WHERE is_commission_tds IS NOT NULL ORDER BY sr_no")) {
+            const qint64 hd = r.i64("hd_id");
+            written << QString("%1 %2 dr %3 cr %4 %5 bill %6 %7 tp %8 mark %9")
+                           .arg(hd == agent ? "agent" : hd == tds_account ? "tds" : QString::number(hd),
+                                r.date("tr_dt").toString("dd-MM"),
+                                r.is_null("debit") ? QString("-") : r.money("debit").to_string(2),
+                                r.is_null("credit") ? QString("-") : r.money("credit").to_string(2), r.text("prt"),
+                                r.is_null("p_bl_no") ? QString("-") : QString::number(r.i64("p_bl_no")),
+                                r.i64("q_id") > vouchers_before ? QString("new %1").arg(r.i64("q_id") - first)
+                                                                : QString("old"))
+                           .arg(r.i64("entr_tp"))
+                           .arg(r.i64("is_commission_tds"));
+        }
+        for (const db::Row& r : c().query("SELECT hd_id, tds_start_date FROM head_master ORDER BY hd_id"))
+            if (!r.is_null("tds_start_date"))
+                written << QString("start %1 %2")
+                               .arg(r.i64("hd_id") == agent ? QString("agent") : QString::number(r.i64("hd_id")),
+                                    r.date("tds_start_date").toString("dd-MM"));
+        for (const db::Row& r : c().query("SELECT id, tr_dt FROM qntr_master WHERE id > ? ORDER BY id", {vouchers_before}))
+            written << QString("voucher new %1 %2").arg(r.i64("id") - first).arg(r.date("tr_dt") == voucher_date ? "today" : "other");
+        QCOMPARE(written, rows);
+        QCOMPARE(table_text(left), table);
+        QCOMPARE(count("head_master", "hd_nm = ?", {"TDS On Commission"}), 1);
+    }
+
     // The main menu's panel: the agents by id, the first deduction on the running total and
     // the rest by themselves, a voucher each; a second Save writes nothing more.
     void panel_saves_once()
