@@ -374,6 +374,10 @@ private slots:
             << "posted bill transferred, tds";
         QTest::newRow("a checked bill transferred to another agent, then one lot of it given back by its number")
             << "posted bill transferred, checked";
+        QTest::newRow("the commission TDS panel's save of an agent: a first deduction, then one walked after it")
+            << "tds panel";
+        QTest::newRow("the commission TDS processing form's run of an agent: a first deduction, then one walked after it")
+            << "tds panel, processing form";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -792,6 +796,41 @@ private:
             QCOMPARE(count("SELECT count(*) FROM head_master WHERE fid = ? AND hd_id = ? AND tds_start_date IS NOT NULL"),
                      qint64(1));
         };
+        // Two agents' commissions of the year past the threshold and one after it, an agent a
+        // run: the panel's save makes the first deduction and then one walked from the agent's
+        // new position (the first run makes the TDS account too).
+        std::vector<qint64> tds_agents;
+        if (path.startsWith("tds panel"))
+            for (int i = 0; i < 2; ++i) {
+                tds_agents.push_back(seed::account(QString("Panel Agent %1").arg(i + 1)));
+                for (const auto& [on_day, bill, commission] :
+                     {std::tuple{QDate(2017, 5, 3), 701, Money(10000)}, std::tuple{QDate(2017, 5, 20), 702, Money(8000)},
+                      std::tuple{QDate(2017, 5, 25), 703, Money(2000)}})
+                    seed::credit(on_day, tds_agents.back(), Money(100000), 0,
+                                 {{"p_bl_no", bill + 10 * i}, {"ddl_tp", 1}, {"commission", commission}});
+            }
+        const auto tds_panel_work = [&](db::Connection& on) {
+            static size_t runs = 0;
+            TdsRun run;
+            run.route = TdsRoute::panel;
+            run.processing_form = path.endsWith("processing form");
+            run.fid = fid;
+            run.agent = tds_agents[runs++ % tds_agents.size()];
+            run.year_from = session().year_from;
+            run.year_to = session().year_to;
+            run.voucher_date = day;
+            const Books b = session_books().on(on);
+            if (run.processing_form) {
+                QCOMPARE(Run_Tds(b, run).deductions, 2);
+            } else {
+                CommissionTable table = load_agent_commissions(on, run);
+                QCOMPARE(cmd_tds_Save(b, run, table).deductions, 2);
+            }
+            const auto count = [&](const QString& sql) { return c().scalar(sql, {fid, run.agent}).toLongLong(); };
+            QCOMPARE(count("SELECT count(*) FROM cash_book WHERE fid = ? AND hd_id = ? AND is_commission_tds = 1"), qint64(2));
+            QCOMPARE(count("SELECT count(*) FROM head_master WHERE fid = ? AND hd_id = ? AND tds_start_date IS NOT NULL"),
+                     qint64(1));
+        };
         // The purchase entry's saves and corrections on the far copy, each lot of a number of
         // its own (the work runs twice).
         const auto entry_work = [&](db::Connection& on) {
@@ -940,6 +979,7 @@ private:
                 QVERIFY(!delete_ginning_bill(on, fid, number));
             }
             if (path == "tds afresh") tds_work(on);
+            if (path.startsWith("tds panel")) tds_panel_work(on);
             if (path.startsWith("posted bill")) posted_bill_work(on);
             if (path == "replaced") {
                 const posting::Result earlier = voucher(c());

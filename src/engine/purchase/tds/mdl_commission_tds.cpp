@@ -315,6 +315,37 @@ void write_deduction(const Books& b, const TdsRun& run, const PlannedDeduction& 
     set_tds_start(c, run, d.day);
 }
 
+// The run's voucher ids, ascending. On a server they are read from the ids' sequence (a read,
+// so no number lock goes with it) and their qntr_master rows go in with the run's writes
+// (store_run_vouchers); elsewhere they are taken as new_voucher_ids_on takes them.
+std::vector<qint64> run_voucher_ids(db::Connection& c, const QDate& voucher_date, size_t count)
+{
+    if (count == 0) return {};
+    if (c.is_sqlite()) return new_voucher_ids_on(c, voucher_date, count);
+    std::vector<qint64> ids;
+    for (const db::Row& r : c.query("SELECT nextval(pg_get_serial_sequence('qntr_master', 'id')) AS id"
+                                    " FROM generate_series(1, ?) n",
+                                    {qint64(count)}))
+        ids.push_back(r.i64("id"));
+    if (ids.size() != count) throw db::Error("The database returned no voucher id.");
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void store_run_vouchers(db::Connection& c, const QDate& voucher_date, const std::vector<qint64>& ids)
+{
+    if (c.is_sqlite()) return;
+    // A few hundred rows a statement: the backends' limits on bound values.
+    db::for_chunks(ids.size(), 500, [&](size_t from, size_t n) {
+        db::Params values;
+        for (size_t i = from; i < from + n; ++i) {
+            values.push_back(ids[i]);
+            values.push_back(voucher_date);
+        }
+        c.exec("INSERT INTO qntr_master (id, tr_dt) VALUES " + db::listed("(?, ?)", n), values);
+    });
+}
+
 QString later_particulars(Money amount, const QString& agents_bill, bool plain)
 {
     return "TDS for Commission " + (plain ? plain_number_text(amount) : format_00_00(amount)) + "-Bill No " +
@@ -608,34 +639,100 @@ CommissionTable load_agent_commissions(db::Connection& c, const TdsRun& run)
     return GET_COMMISSION_AMOUNT(c, run.year_from, run.year_to, run.agent, run.fid);
 }
 
+namespace {
+
+// The agent as the journal will hold it once the panel's deductions `planned` are written
+// (load_agent_commissions read after them): its start date the last one's day, its
+// position on that day the journal's with theirs, and charged once one is made.
+PanelAgent panel_agent_after(db::Connection& c, const TdsRun& run, const PanelAgent& before,
+                             const std::vector<PlannedDeduction>& planned)
+{
+    PanelAgent out;
+    out.charged = before.charged || !planned.empty();
+    const std::optional<QDate> start =
+        planned.empty() ? heads::tds_start(c, run.fid, run.agent) : std::optional<QDate>(planned.back().day);
+    if (!start) {
+        out.table = GET_COMMISSION_AMOUNT(c, run.year_from, run.year_to, run.agent, run.fid);
+        return out;
+    }
+    TdsPosition pos = position_on(c, *start, run.agent, run.fid);
+    for (const PlannedDeduction& d : planned) {
+        if (d.day != *start) continue;
+        // The processing form files the agent's half under no bill.
+        if (run.processing_form)
+            pos.whole_day = true;
+        else
+            pos.last_bill = std::max(pos.last_bill, d.p_bl_no);
+    }
+    out.pos = pos;
+    out.table = listed_after_start(AgentCommissions(c, run.fid, {run.agent}, *start).table(run.agent, AfterPosition{pos}));
+    return out;
+}
+
+// The panel's save of the agent's table within a transaction that takes the firm's lock:
+// every walk is worked out first, the agent read for a later walk as the journal will hold
+// it with the earlier walks' deductions; then the deductions are written, a voucher each.
+TdsRunResult save_on_panel(const Books& b, const TdsRun& run, CommissionTable& table)
+{
+    db::Connection& c = b.db;
+    // The TDS account, with the key it takes should the save make it.
+    read_heads_ahead(c, run.fid, {kTdsAccount}, {run.agent});
+    reserve_head_keys_ahead(c, run.fid, {kTdsAccount});
+    TdsRunResult out;
+    std::vector<PlannedDeduction> planned;
+    PanelAgent agent{std::move(table), agent_tds_position(c, run.agent, run.fid),
+                     agent_has_commission_tds(c, run.agent, run.fid)};
+    const PanelAgent before{{}, agent.pos, agent.charged};
+    walk_agent_on_panel(
+        run, agent,
+        [&](const PanelWalk& w) {
+            planned.insert(planned.end(), w.deductions.begin(), w.deductions.end());
+            take_rule(out, w.tds_commission_minimum, w.tds_commission_rate);
+        },
+        [&] { return panel_agent_after(c, run, before, planned); });
+    table = std::move(agent.table);
+    if (planned.empty()) return out;
+
+    const std::vector<qint64> vouchers = run_voucher_ids(c, run.voucher_date, planned.size());
+    // Looked up before the first write: the look-up waits for the accounts read ahead, and a
+    // wait after the lock went would hold it.
+    const qint64 account = tds_account_of(c, run.fid);
+    store_run_vouchers(c, run.voucher_date, vouchers);
+    for (size_t i = 0; i < planned.size(); ++i) {
+        posting::Posting p = deduction_posting(run, account, planned[i], vouchers[i]);
+        p.sent_ahead = true;
+        posting::post(b, p);
+    }
+    set_tds_start(c, run, planned.back().day);
+    out.deductions = int(planned.size());
+    return out;
+}
+
+}
+
 TdsRunResult cmd_tds_Save(const Books& b, const TdsRun& run, CommissionTable& table)
 {
     db::Connection& c = b.db;
-    db::Transaction tx(c);
-    TdsRunResult out;
-    int& written = out.deductions;
     if (run.route == TdsRoute::posting) {
-        written = save_at_posting(b, run, table, agent_has_commission_tds(c, run.agent, run.fid));
-    } else {
-        // Each walk is written as it is made, a voucher per deduction; the agent is then read
-        // back from the journal.
-        const auto in_journal = [&](CommissionTable t) {
-            return PanelAgent{std::move(t), agent_tds_position(c, run.agent, run.fid),
-                              agent_has_commission_tds(c, run.agent, run.fid)};
-        };
-        PanelAgent agent = in_journal(std::move(table));
-        walk_agent_on_panel(
-            run, agent,
-            [&](const PanelWalk& w) {
-                for (const PlannedDeduction& d : w.deductions)
-                    write_deduction(b, run, d, new_voucher_id_on(c, run.voucher_date));
-                written += int(w.deductions.size());
-                take_rule(out, w.tds_commission_minimum, w.tds_commission_rate);
-            },
-            [&] { return in_journal(load_agent_commissions(c, run)); });
-        table = std::move(agent.table);
+        db::Transaction tx(c);
+        TdsRunResult out;
+        out.deductions = save_at_posting(b, run, table, agent_has_commission_tds(c, run.agent, run.fid));
+        tx.commit();
+        return out;
     }
-    tx.commit();
+    // On a server everything is read first; the firm's lock goes with the deductions and
+    // COMMIT, the reads read again by the server under it, and the save is worked out again
+    // when another copy's save moved them.
+    TdsRunResult out;
+    CommissionTable left;
+    db::run_save(c, [&] {
+        left = table;
+        db::Transaction tx(c);
+        tx.lock("cash_book", run.fid);
+        out = save_on_panel(b, run, left);
+        tx.commit();
+    });
+    table = std::move(left);
     return out;
 }
 
@@ -649,10 +746,17 @@ TdsRunResult Run_Tds(const Books& b, const TdsRun& run, CommissionTable* table)
         tx.commit();
         return out;
     }
-    db::Transaction tx(c);
-    CommissionTable rows = load_agent_commissions(c, run);
-    const TdsRunResult out = rows.empty() ? TdsRunResult{} : cmd_tds_Save(b, run, rows);
-    tx.commit();
+    // The agent's table is read under the same lock as the panel's save (cmd_tds_Save).
+    CommissionTable rows;
+    TdsRunResult out;
+    db::run_save(c, [&] {
+        out = TdsRunResult();
+        db::Transaction tx(c);
+        tx.lock("cash_book", run.fid);
+        rows = load_agent_commissions(c, run);
+        if (!rows.empty()) out = save_on_panel(b, run, rows);
+        tx.commit();
+    });
     if (table) *table = std::move(rows);
     return out;
 }
@@ -836,41 +940,6 @@ int rework_bill_tds(const Books& b, const BillTdsReworkAhead& ahead, const std::
     if (!planned.empty()) set_tds_start(c, run, planned.back().day);
     tx.commit();
     return int(planned.size());
-}
-
-namespace {
-
-// The run's voucher ids, ascending. On a server they are read from the ids' sequence (a read,
-// so no number lock goes with it) and their qntr_master rows go in with the run's writes
-// (store_run_vouchers); elsewhere they are taken as new_voucher_ids_on takes them.
-std::vector<qint64> run_voucher_ids(db::Connection& c, const QDate& voucher_date, size_t count)
-{
-    if (count == 0) return {};
-    if (c.is_sqlite()) return new_voucher_ids_on(c, voucher_date, count);
-    std::vector<qint64> ids;
-    for (const db::Row& r : c.query("SELECT nextval(pg_get_serial_sequence('qntr_master', 'id')) AS id"
-                                    " FROM generate_series(1, ?) n",
-                                    {qint64(count)}))
-        ids.push_back(r.i64("id"));
-    if (ids.size() != count) throw db::Error("The database returned no voucher id.");
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
-void store_run_vouchers(db::Connection& c, const QDate& voucher_date, const std::vector<qint64>& ids)
-{
-    if (c.is_sqlite()) return;
-    // A few hundred rows a statement: the backends' limits on bound values.
-    db::for_chunks(ids.size(), 500, [&](size_t from, size_t n) {
-        db::Params values;
-        for (size_t i = from; i < from + n; ++i) {
-            values.push_back(ids[i]);
-            values.push_back(voucher_date);
-        }
-        c.exec("INSERT INTO qntr_master (id, tr_dt) VALUES " + db::listed("(?, ?)", n), values);
-    });
-}
-
 }
 
 TdsRunResult run_tds_afresh(const Books& b, const TdsRun& run, const std::vector<qint64>& agents, CommissionTable* last)

@@ -125,7 +125,9 @@ struct TdsRunResult {
 // cmd_tds_Save_Click: walks the table and writes the deductions due (see TdsRoute), in one
 // transaction joining the caller's. A deduction that comes to 0 rupees writes nothing.
 // On the panel route a first TDS is followed by the agent's reload and a second walk;
-// `table` then holds the reloaded rows.
+// `table` then holds the reloaded rows. The panel route reads first and works both walks
+// out (the reload as the journal will hold it with the first walk's deductions); on a server
+// the firm's lock then goes with the deductions and COMMIT, in one batch (db::run_save).
 TdsRunResult cmd_tds_Save(const Books& b, const TdsRun& run, CommissionTable& table);
 
 // The agent's table as a run loads it: the commissions after the agent's position when
@@ -135,7 +137,7 @@ TdsRunResult cmd_tds_Save(const Books& b, const TdsRun& run, CommissionTable& ta
 CommissionTable load_agent_commissions(db::Connection& c, const TdsRun& run);
 
 // Run_Tds: loads the agent's table and, when it has rows, saves it; `table` (when given)
-// receives the rows the run worked on.
+// receives the rows the run worked on. On the panel route the load is among the save's reads.
 TdsRunResult Run_Tds(const Books& b, const TdsRun& run, CommissionTable* table = nullptr);
 // The firm's account the deductions credit ("TDS On Commission"), made on first use: a save
 // that reads its accounts ahead names it with them.
