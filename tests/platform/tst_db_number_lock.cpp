@@ -378,6 +378,7 @@ private slots:
             << "tds panel";
         QTest::newRow("the commission TDS processing form's run of an agent: a first deduction, then one walked after it")
             << "tds panel, processing form";
+        QTest::newRow("a GST purchase's service item added by its name, then found by it") << "gst service";
     }
     void no_writer_holds_the_lock_while_the_server_waits_on_it()
     {
@@ -1523,6 +1524,17 @@ private:
                 f.hsn = "0911";
                 QVERIFY(update_gst_item(far_books, *id, f));
                 QCOMPARE(c().scalar("SELECT hsn FROM item_master WHERE it_id = ?", {*id}).toString(), f.hsn);
+            }
+            if (path == "gst service") {
+                // A GST purchase's service item typed by a name the items have none of: added
+                // once, then found by the name.
+                static int added = 0;
+                const QString name = QString("Freight %1").arg(++added);
+                const gst_bill::Item it = gst_purchase::item_or_new_service(on, name, Money(18));
+                QVERIFY(it.it_id > 0);
+                QCOMPARE(it.name, name);
+                QCOMPARE(c().scalar("SELECT count(*) FROM item_master WHERE it_nm = ?", {name}).toLongLong(), qint64(1));
+                QCOMPARE(gst_purchase::item_or_new_service(on, name, Money(18)).it_id, it.it_id);
             }
             if (path == "item renamed") {
                 static int renamed = 0;

@@ -42,19 +42,15 @@ std::optional<db::Row> gst_row_by_code(const db::Connection& c, const QString& c
                    {code});
 }
 
+std::vector<std::pair<QString, db::Param>> service_row(const QString& name, Money sgst, Money cgst, Money igst)
+{
+    return {{"it_nm", name}, {"typ", "Service"}, {"uom", "No"},         {"hsn", "-"},     {"sgst", sgst},
+            {"cgst", cgst},  {"igst", igst},     {"tax_rt", Money()}, {"is_trading", 0}};
+}
+
 qint64 add_service(db::Connection& c, const QString& name, Money sgst, Money cgst, Money igst)
 {
-    return c.insert_row("item_master",
-                        {{"it_nm", name},
-                         {"typ", "Service"},
-                         {"uom", "No"},
-                         {"hsn", "-"},
-                         {"sgst", sgst},
-                         {"cgst", cgst},
-                         {"igst", igst},
-                         {"tax_rt", Money()},
-                         {"is_trading", 0}},
-                        "it_id");
+    return c.insert_row("item_master", service_row(name, sgst, cgst, igst), "it_id");
 }
 
 db::Changed set_recent_purchase_rate(db::Connection& c, qint64 it_id, Money rate)

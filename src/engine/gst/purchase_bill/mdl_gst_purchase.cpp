@@ -17,6 +17,8 @@
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/sql_marks.h"
 #include "engine/platform/schema_base.h"
+#include "engine/masters/mdl_new_keys.h"
+#include <variant>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
@@ -1055,12 +1057,24 @@ Item item_or_new_service(db::Connection& c, const QString& name, Money gst_rate)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
-    db::Transaction tx(c, {"item_master"});
+    // The name is read first, without a lock: an item of it is the line's.
     if (const auto it = gst_bill::item_by_name(c, trimmed)) return *it;
+    // Items belong to no firm: the new one's row goes with the database's key and COMMIT, its
+    // key read first and the name looked at again by the server under the key (db::run_save).
     const Money half = half_rate(gst_rate);
-    const qint64 id = items::add_service(c, trimmed, half, half, gst_rate);
-    tx.commit();
-    return *gst_bill::item_by_id(c, id);
+    const std::variant<Item, qint64> found_or_added = db::run_save(c, [&]() -> std::variant<Item, qint64> {
+        db::Transaction tx(c);
+        tx.lock("item_master");
+        if (const auto it = gst_bill::item_by_name(c, trimmed)) return *it;
+        const auto row = items::service_row(trimmed, half, half, gst_rate);
+        new_keys::check_lengths(c, "item_master", row);
+        const qint64 key = new_keys::one(c, "item_master", "it_id");
+        const qint64 id = new_keys::insert(c, "item_master", row, "it_id", key);
+        tx.commit();
+        return id;
+    });
+    if (const Item* found = std::get_if<Item>(&found_or_added)) return *found;
+    return *gst_bill::item_by_id(c, std::get<qint64>(found_or_added));
 }
 
 void remove_line(db::Connection& c, const Context& ctx, qint64 lot_code)
