@@ -122,21 +122,23 @@ qint64 next_number_of_vochtype(const Books& b, const QString& table, const QStri
     return firm_next(b, table, column, NumberRows::of_vochtype, vochtype);
 }
 
-namespace {
-// On a server, within a transaction that asked for its number lock: the ids read from their
-// sequence (a read, so no lock goes with it) and their qntr_master rows sent without a wait,
-// so that in a save whose lock goes with its first write (db::run_save) the lock, the rows
-// and COMMIT reach the server in one batch. Empty elsewhere.
-std::vector<qint64> voucher_ids_sent_ahead(db::Connection& c, const QDate& posting_date, size_t count)
+std::vector<qint64> voucher_ids_from_sequence(db::Connection& c, size_t count)
 {
     std::vector<qint64> ids;
-    if (c.is_sqlite() || count == 0 || !c.transaction().writers_held_off()) return ids;
+    if (c.is_sqlite() || count == 0) return ids;
     for (const db::Row& r : c.query("SELECT nextval(pg_get_serial_sequence('qntr_master', 'id')) AS id"
                                     " FROM generate_series(1, ?) n ORDER BY id",
                                     {qint64(count)}))
         ids.push_back(r.i64("id"));
     if (ids.size() != count) throw db::Error("The database returned no voucher id.");
-    db::for_chunks(count, 500, [&](size_t from, size_t n) {
+    return ids;
+}
+
+void store_voucher_ids(db::Connection& c, const QDate& posting_date, const std::vector<qint64>& ids)
+{
+    if (c.is_sqlite()) return;
+    // A few hundred rows a statement: the backends' limits on bound values.
+    db::for_chunks(ids.size(), 500, [&](size_t from, size_t n) {
         db::Params values;
         for (size_t i = from; i < from + n; ++i) {
             values.push_back(ids[i]);
@@ -145,6 +147,18 @@ std::vector<qint64> voucher_ids_sent_ahead(db::Connection& c, const QDate& posti
         c.exec(db::writes({"qntr_master"}, "INSERT INTO qntr_master (id, tr_dt) VALUES " + db::listed("(?, ?)", n)),
                values);
     });
+}
+
+namespace {
+// On a server, within a transaction that asked for its number lock: the ids read from their
+// sequence (a read, so no lock goes with it) and their qntr_master rows sent without a wait,
+// so that in a save whose lock goes with its first write (db::run_save) the lock, the rows
+// and COMMIT reach the server in one batch. Empty elsewhere.
+std::vector<qint64> voucher_ids_sent_ahead(db::Connection& c, const QDate& posting_date, size_t count)
+{
+    if (!c.transaction().writers_held_off()) return {};
+    std::vector<qint64> ids = voucher_ids_from_sequence(c, count);
+    store_voucher_ids(c, posting_date, ids);
     return ids;
 }
 }

@@ -82,6 +82,11 @@ qint64 new_voucher_id_on(db::Connection& c, const QDate& posting_date);
 // `count` such ids at once, ascending: the ids as many calls of new_voucher_id_on in a row
 // would take them, for a run that posts many vouchers.
 std::vector<qint64> new_voucher_ids_on(db::Connection& c, const QDate& posting_date, size_t count);
+// On a server, `count` voucher ids read from their sequence, ascending (a read: no lock goes
+// with it), and their qntr_master rows written later, with the save's writes; empty and
+// nothing written on SQLite.
+std::vector<qint64> voucher_ids_from_sequence(db::Connection& c, size_t count);
+void store_voucher_ids(db::Connection& c, const QDate& posting_date, const std::vector<qint64>& ids);
 // current_voucher_id: the same on the books' database. Every cash_book row of one
 // posting carries this id as q_id.
 qint64 new_voucher_id(const Books& b, const QDate& posting_date);

@@ -48,11 +48,6 @@ std::vector<std::pair<QString, db::Param>> service_row(const QString& name, Mone
             {"cgst", cgst},  {"igst", igst},     {"tax_rt", Money()}, {"is_trading", 0}};
 }
 
-qint64 add_service(db::Connection& c, const QString& name, Money sgst, Money cgst, Money igst)
-{
-    return c.insert_row("item_master", service_row(name, sgst, cgst, igst), "it_id");
-}
-
 db::Changed set_recent_purchase_rate(db::Connection& c, qint64 it_id, Money rate)
 {
     return c.exec(items::sql("UPDATE item_master SET recent_purchase_rate = ? WHERE it_id = ?"), {rate, it_id});

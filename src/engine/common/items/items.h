@@ -35,10 +35,8 @@ db::Changed set_return_codes(db::Connection& c, qint64 it_id, const db::Param& m
 // code (the code as given).
 std::optional<db::Row> gst_row_by_id(const db::Connection& c, qint64 it_id);
 std::optional<db::Row> gst_row_by_code(const db::Connection& c, const QString& code);
-// Adds a service item (no stock, not traded, "No" its unit, "-" its HSN code) with its GST
-// rates; returns the new it_id.
-qint64 add_service(db::Connection& c, const QString& name, Money sgst, Money cgst, Money igst);
-// The row add_service adds, column by column.
+// The row of a service item (no stock, not traded, "No" its unit, "-" its HSN code) with its
+// GST rates, column by column.
 std::vector<std::pair<QString, db::Param>> service_row(const QString& name, Money sgst, Money cgst, Money igst);
 // The item's latest purchase rate, as a supplier's bill sets it.
 db::Changed set_recent_purchase_rate(db::Connection& c, qint64 it_id, Money rate);

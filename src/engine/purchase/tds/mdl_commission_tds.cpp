@@ -317,33 +317,12 @@ void write_deduction(const Books& b, const TdsRun& run, const PlannedDeduction& 
 
 // The run's voucher ids, ascending. On a server they are read from the ids' sequence (a read,
 // so no number lock goes with it) and their qntr_master rows go in with the run's writes
-// (store_run_vouchers); elsewhere they are taken as new_voucher_ids_on takes them.
+// (store_voucher_ids); elsewhere they are taken as new_voucher_ids_on takes them.
 std::vector<qint64> run_voucher_ids(db::Connection& c, const QDate& voucher_date, size_t count)
 {
     if (count == 0) return {};
     if (c.is_sqlite()) return new_voucher_ids_on(c, voucher_date, count);
-    std::vector<qint64> ids;
-    for (const db::Row& r : c.query("SELECT nextval(pg_get_serial_sequence('qntr_master', 'id')) AS id"
-                                    " FROM generate_series(1, ?) n",
-                                    {qint64(count)}))
-        ids.push_back(r.i64("id"));
-    if (ids.size() != count) throw db::Error("The database returned no voucher id.");
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
-void store_run_vouchers(db::Connection& c, const QDate& voucher_date, const std::vector<qint64>& ids)
-{
-    if (c.is_sqlite()) return;
-    // A few hundred rows a statement: the backends' limits on bound values.
-    db::for_chunks(ids.size(), 500, [&](size_t from, size_t n) {
-        db::Params values;
-        for (size_t i = from; i < from + n; ++i) {
-            values.push_back(ids[i]);
-            values.push_back(voucher_date);
-        }
-        c.exec("INSERT INTO qntr_master (id, tr_dt) VALUES " + db::listed("(?, ?)", n), values);
-    });
+    return voucher_ids_from_sequence(c, count);
 }
 
 QString later_particulars(Money amount, const QString& agents_bill, bool plain)
@@ -697,7 +676,7 @@ TdsRunResult save_on_panel(const Books& b, const TdsRun& run, CommissionTable& t
     // Looked up before the first write: the look-up waits for the accounts read ahead, and a
     // wait after the lock went would hold it.
     const qint64 account = tds_account_of(c, run.fid);
-    store_run_vouchers(c, run.voucher_date, vouchers);
+    store_voucher_ids(c, run.voucher_date, vouchers);
     for (size_t i = 0; i < planned.size(); ++i) {
         posting::Posting p = deduction_posting(run, account, planned[i], vouchers[i]);
         p.sent_ahead = true;
@@ -1009,7 +988,7 @@ TdsRunResult run_tds_afresh(const Books& b, const TdsRun& run, const std::vector
             }
         }
         posting::replace(b, taken_back, postings);
-        store_run_vouchers(c, run.voucher_date, vouchers);
+        store_voucher_ids(c, run.voucher_date, vouchers);
         clear_tds_of_agents_taken_back(c, agents, run.fid);
         for (const auto& [agent, t] : taken) {
             if (!t.pos) continue;
