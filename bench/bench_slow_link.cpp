@@ -25,6 +25,15 @@
 // YB_BENCH_TRACE=1 also prints each statement the steps send, after the round trips made.
 //
 // YB_BENCH_PG names the server ("postgresql://" by default: the local socket).
+//
+// YB_BENCH_FAILOVER=1: the copies alone (no single saves, no steps), on a server and its
+// synchronous standby made for the run (support/standby_servers.h), each behind a proxy of
+// the link, the setting naming both. Half-way the server stops as a machine that fails and
+// the standby is promoted; the stopped server is then made again as the promoted one's
+// standby and, three quarters in, that standby is held back (its feed cut for
+// YB_BENCH_HOLD_MS, 3000 by default) and joined again. The lock's holds and its queue are
+// then also told apart from those of the moments around the failover and the hold, and the
+// waits past 100 ms the servers logged are counted.
 // YB_BENCH_LINK_PIECE and YB_BENCH_LINK_PIECE_MS hand what the copies send to the server in
 // pieces (see DelayingProxy).
 #include "journal_data.h"
@@ -35,6 +44,7 @@
 #include "screens/platform/forms/form_openers.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "support/delaying_proxy.h"
+#include "support/standby_servers.h"
 #include "support/gst_lines.h"
 #include "engine/app/mdl_connection_pool.h"
 #include "engine/app/mdl_user_rights.h"
@@ -54,6 +64,9 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -70,11 +83,22 @@ using namespace bench;
 
 constexpr int kTimeout = 8;
 
-QString server() { return qEnvironmentVariable("YB_BENCH_PG", "postgresql://"); }
+// The server and its standby of a run through a failover (YB_BENCH_FAILOVER=1).
+std::unique_ptr<StandbyServers> standby_pair;
+bool failing_over() { return qEnvironmentVariableIntValue("YB_BENCH_FAILOVER") == 1; }
+
+// Straight to the server: through a failover, to both servers, the one that takes writes taken.
+QString server()
+{
+    if (standby_pair)
+        return QString("postgresql://127.0.0.1:%1,127.0.0.1:%2").arg(standby_pair->primary_port()).arg(standby_pair->standby_port());
+    return qEnvironmentVariable("YB_BENCH_PG", "postgresql://");
+}
 
 // YB_BENCH_SKIP (comma-separated: "saves", "steps", "copies") leaves parts out.
 bool skipped(const char* part)
 {
+    if (failing_over() && QString(part) != "copies") return true;
     return qEnvironmentVariable("YB_BENCH_SKIP").split(',', Qt::SkipEmptyParts).contains(QString(part));
 }
 
@@ -95,6 +119,7 @@ db::Target admin_target()
 
 QString server_socket()
 {
+    if (standby_pair) return standby_pair->primary_socket();
     const db::Target t = admin_target();
     if (!t.pg_host.isEmpty() && !t.pg_host.startsWith('/')) fail("the server must be reached through its local socket");
     return (t.pg_host.isEmpty() ? QString("/var/run/postgresql") : t.pg_host) + "/.s.PGSQL." +
@@ -315,7 +340,8 @@ struct Told {
     int kind = 0;
     qint64 number = 0;
     qint64 mark = 0;
-    QString text;   // the first line of what it was told, when not saved
+    qint64 at = 0;   // when it was told, ms since the epoch
+    QString text;    // the first line of what it was told, when not saved
 };
 
 // The lines a stored document of a kind (0 GST invoice, 1 VAT-era sale bill, 2 sales
@@ -367,15 +393,32 @@ void compare_with_stored(db::Connection& c, const std::vector<Told>& told, const
         QSet<qint64> saved, unconfirmed;
         int not_saved = 0, marks_wrong = 0;
         qint64 longest = 0, highest = 0;
+        // An unconfirmed save's mark is asked once (the question itself stores a mark that
+        // was not there): whether it was stored and, where the server took the number anew
+        // under the lock, the number it took; a save not stored claims no number.
+        struct Asked {
+            const Told* told;
+            std::optional<bool> stored;
+            qint64 number;
+        };
+        std::vector<Asked> asked;
         for (const Told& t : told) {
             if (t.kind != kind) continue;
             longest = std::max(longest, t.ms);
             highest = std::max(highest, t.number);
-            if (t.outcome == "saved") saved.insert(t.number);
-            else if (t.outcome == "unconfirmed") unconfirmed.insert(t.number);
-            else ++not_saved;
+            if (t.outcome == "saved") {
+                saved.insert(t.number);
+            } else if (t.outcome == "unconfirmed") {
+                std::optional<qint64> taken;
+                const std::optional<bool> stored = t.mark ? c.marks().save_stored(t.mark, &taken) : std::nullopt;
+                asked.push_back({&t, stored, taken.value_or(t.number)});
+                if (stored != false) unconfirmed.insert(asked.back().number);
+                highest = std::max(highest, asked.back().number);
+            } else {
+                ++not_saved;
+            }
         }
-        if (saved.isEmpty() && unconfirmed.isEmpty() && not_saved == 0) continue;
+        if (saved.isEmpty() && asked.empty() && not_saved == 0) continue;
         int stored = 0, missing = 0, twice = 0, unclaimed = 0, unconfirmed_stored = 0;
         // Every number up to the highest told, and on until ten in a row are not stored.
         for (qint64 n = 1, misses = 0; n <= highest || misses < 10; ++n) {
@@ -391,16 +434,26 @@ void compare_with_stored(db::Connection& c, const std::vector<Told>& told, const
             }
             ++stored;
             if (lines != 5) ++twice;
+            if (saved.contains(n)) continue;
             if (unconfirmed.contains(n)) ++unconfirmed_stored;
-            else if (!saved.contains(n)) ++unclaimed;
+            else ++unclaimed;
         }
-        for (const Told& t : told) {
-            if (t.kind != kind || t.outcome != "unconfirmed" || t.mark == 0) continue;
-            const std::optional<bool> asked = c.marks().save_stored(t.mark);
-            if (!asked || *asked != (lines_of(kind, t.number) > 0)) ++marks_wrong;
+        // Each mark beside the document of its number: stored where the mark says so (and
+        // no other save was told saved with that number), absent where it says not.
+        for (const Asked& k : asked) {
+            const bool found = lines_of(kind, k.number) > 0 && !saved.contains(k.number);
+            if (k.stored && *k.stored == found) continue;
+            ++marks_wrong;
+            std::printf("  the mark of an unconfirmed %s (number %lld, taken %lld, told at %s) says %s, the document %s\n",
+                        names[kind], k.told->number, k.number,
+                        qPrintable(QDateTime::fromMSecsSinceEpoch(k.told->at, QTimeZone::utc()).toString("HH:mm:ss.zzz")),
+                        !k.stored ? "nothing" : *k.stored ? "stored" : "not stored",
+                        lines_of(kind, k.number) == 0 ? "is not stored"
+                        : saved.contains(k.number)    ? "is another save's, told saved"
+                                                      : "is stored");
         }
         std::printf("%-18s %6d %11d/%-6d %10d %6d %8d %6d %10d %11d %6lld ms\n", names[kind], int(saved.size()),
-                    int(unconfirmed.size()), unconfirmed_stored, not_saved, stored, missing, twice, unclaimed,
+                    int(asked.size()), unconfirmed_stored, not_saved, stored, missing, twice, unclaimed,
                     marks_wrong, longest);
         sound = sound && missing == 0 && twice == 0 && unclaimed == 0 && marks_wrong == 0 &&
                 longest <= (kTimeout + 6) * 1000;
@@ -424,9 +477,11 @@ void compare_with_stored(db::Connection& c, const std::vector<Told>& told, const
 // How long the number lock is held on the server, seen in its lock table from a connection
 // of its own (the server's socket, no link) while the copies save: each transaction holding
 // the number lock alone (the database's key, or a firm's) from the first look that sees it to
-// the first that does not, halfway between the looks that bound it. A look takes a fraction
-// of a millisecond, and the watch waits a millisecond between looks (YB_BENCH_WATCH_US);
-// their spacing is reported with the times.
+// the first that does not, halfway between the looks that bound it; and how many sessions
+// wait for it at each look (the queue). A look takes a fraction of a millisecond, and the
+// watch waits a millisecond between looks (YB_BENCH_WATCH_US); their spacing is reported with
+// the times. A look that fails (the server gone in a failover) is followed by a new
+// connection to the one that takes writes; holds seen across the gap are not counted.
 class LockWatch {
 public:
     static inline const int kWatchPause = qEnvironmentVariableIntValue("YB_BENCH_WATCH_US") > 0
@@ -442,64 +497,231 @@ public:
         stop_ = true;
         if (watch_.joinable()) watch_.join();
     }
-    std::vector<double> held_ms;
+    struct Hold {
+        double ended = 0;   // the server's clock, ms since the epoch
+        double ms = 0;
+    };
+    std::vector<Hold> holds;
+    struct Queue {
+        double at = 0;
+        int waiting = 0;
+    };
+    std::vector<Queue> queues;   // each look that saw a session waiting
     double median_spacing_ms = 0;
+    int reconnects = 0;
     QString failure;
 
 private:
     void run()
     {
-        try {
-            QString err;
-            const auto t = db::target_from_path(server(), database_, QString(), &err);
-            if (!t) throw db::Error(err);
-            db::Connection c("bench_lock_watch", *t, false);
-            // The keys held alone: the database's (two halves of one number) and every firm's.
-            const db::Params keys{qint64(quint64(db::kNumberTakingLock) >> 32), qint64(db::kNumberTakingLock & 0xffffffff),
-                                  qint64(db::kFirmNumbersClass)};
-            const QString look = "SELECT extract(epoch FROM clock_timestamp()) * 1000 AS at, (SELECT string_agg(l.pid || "
-                                 "':' || l.virtualtransaction, ',') FROM pg_catalog.pg_locks l WHERE l.locktype = "
-                                 "'advisory' AND l.granted AND l.mode = 'ExclusiveLock' AND l.database = (SELECT oid FROM "
-                                 "pg_catalog.pg_database WHERE datname = current_database()) AND ((l.objsubid = 1 AND "
-                                 "l.classid = ?::oid AND l.objid = ?::oid) OR (l.objsubid = 2 AND l.classid = ?::oid))) "
-                                 "AS held";
-            struct Seen {
-                double first = 0, last = 0;
-            };
-            QHash<QString, Seen> seen;
-            std::vector<double> spacing;
-            double before = -1;
-            while (!stop_) {
-                // The look takes the server's lock table whole for a moment: looks a
-                // millisecond apart keep what they measure from waiting on them.
-                std::this_thread::sleep_for(std::chrono::microseconds(kWatchPause));
-                const db::Row r = *c.first(look, keys);
-                const double at = r.dbl("at");
-                if (before >= 0) spacing.push_back(at - before);
-                before = at;
-                const QStringList now = r.text("held").split(',', Qt::SkipEmptyParts);
-                for (auto it = seen.begin(); it != seen.end();) {
-                    if (now.contains(it.key())) {
-                        it->last = at;
-                        ++it;
-                        continue;
+        // The keys held alone: the database's (two halves of one number) and every firm's.
+        const db::Params one{qint64(quint64(db::kNumberTakingLock) >> 32), qint64(db::kNumberTakingLock & 0xffffffff),
+                             qint64(db::kFirmNumbersClass)};
+        db::Params keys = one;
+        keys.insert(keys.end(), one.begin(), one.end());
+        const QString lock = "l.locktype = 'advisory' AND l.mode = 'ExclusiveLock' AND l.database = (SELECT oid FROM "
+                             "pg_catalog.pg_database WHERE datname = current_database()) AND ((l.objsubid = 1 AND "
+                             "l.classid = ?::oid AND l.objid = ?::oid) OR (l.objsubid = 2 AND l.classid = ?::oid))";
+        const QString look = "SELECT extract(epoch FROM clock_timestamp()) * 1000 AS at, (SELECT string_agg(l.pid || "
+                             "':' || l.virtualtransaction, ',') FROM pg_catalog.pg_locks l WHERE l.granted AND " +
+                             lock + ") AS held, (SELECT count(*) FROM pg_catalog.pg_locks l WHERE NOT l.granted AND " +
+                             lock + ") AS waiting";
+        struct Seen {
+            double first = 0, last = 0;
+        };
+        std::vector<double> spacing;
+        while (!stop_) {
+            try {
+                QString err;
+                const auto t = db::target_from_path(server(), database_, QString(), &err);
+                if (!t) throw db::Error(err);
+                db::Connection c("bench_lock_watch", *t, false);
+                QHash<QString, Seen> seen;
+                double before = -1;
+                while (!stop_) {
+                    // The look takes the server's lock table whole for a moment: looks a
+                    // millisecond apart keep what they measure from waiting on them.
+                    std::this_thread::sleep_for(std::chrono::microseconds(kWatchPause));
+                    const db::Row r = *c.first(look, keys);
+                    const double at = r.dbl("at");
+                    if (before >= 0) spacing.push_back(at - before);
+                    before = at;
+                    if (const int waiting = r.i32("waiting"); waiting > 0) queues.push_back({at, waiting});
+                    const QStringList now = r.text("held").split(',', Qt::SkipEmptyParts);
+                    for (auto it = seen.begin(); it != seen.end();) {
+                        if (now.contains(it.key())) {
+                            it->last = at;
+                            ++it;
+                            continue;
+                        }
+                        holds.push_back({at, ((it->last - it->first) + (at - it->first)) / 2});
+                        it = seen.erase(it);
                     }
-                    held_ms.push_back(((it->last - it->first) + (at - it->first)) / 2);
-                    it = seen.erase(it);
+                    for (const QString& k : now)
+                        if (!seen.contains(k)) seen.insert(k, {at, at});
                 }
-                for (const QString& k : now)
-                    if (!seen.contains(k)) seen.insert(k, {at, at});
+            } catch (const db::Error& e) {
+                if (!failing_over()) {
+                    failure = e.text();
+                    break;
+                }
+                ++reconnects;
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
-            std::sort(spacing.begin(), spacing.end());
-            if (!spacing.empty()) median_spacing_ms = spacing[spacing.size() / 2];
-        } catch (const db::Error& e) {
-            failure = e.text();
         }
+        std::sort(spacing.begin(), spacing.end());
+        if (!spacing.empty()) median_spacing_ms = spacing[spacing.size() / 2];
     }
     QString database_;
     std::atomic<bool> stop_{false};
     std::thread watch_;
 };
+
+// What happened to the servers during a run through a failover, by the clock (ms since
+// the epoch), each with the moments after it when the copies come back counted with it.
+struct Event {
+    QString what;
+    double from = 0, to = 0;
+    bool done = false;
+    QString why;
+};
+using Timeline = std::vector<Event>;
+constexpr double kAfterEventMs = 15000;   // the bound of 8 s, its grace and a new connection
+
+double clock_ms() { return double(QDateTime::currentMSecsSinceEpoch()); }
+
+bool within(const Timeline& t, double at)
+{
+    for (const Event& e : t)
+        if (at >= e.from && at <= e.to + kAfterEventMs) return true;
+    return false;
+}
+
+// Half-way the server stops at once and its standby is promoted; the stopped one is made
+// again as the promoted one's standby; three quarters in, that standby is held back for
+// YB_BENCH_HOLD_MS and joined again.
+Timeline fail_over_and_hold_back(int seconds)
+{
+    Timeline t;
+    const double start = clock_ms();
+    const auto until = [&](double at) {
+        while (clock_ms() < at) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    };
+    const auto step = [&](const QString& what, const std::function<bool()>& run) {
+        Event e{what, clock_ms()};
+        e.done = run();
+        e.to = clock_ms();
+        if (!e.done) e.why = standby_pair->why();
+        t.push_back(e);
+        return e.done;
+    };
+    until(start + seconds * 500.0);
+    if (!step("the server stopped, its standby promoted",
+              [] { return standby_pair->stop_primary() && standby_pair->promote_standby(); }))
+        return t;
+    if (!step("the stopped server made again, the promoted one's synchronous standby",
+              [] { return standby_pair->make_old_primary_the_standby(); }))
+        return t;
+    until(start + seconds * 750.0);
+    const int hold = qEnvironmentVariableIntValue("YB_BENCH_HOLD_MS") > 0 ? qEnvironmentVariableIntValue("YB_BENCH_HOLD_MS")
+                                                                           : 3000;
+    step(QString("the standby held back %1 ms, then joined again").arg(hold), [hold] {
+        if (!standby_pair->cut_standby()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(hold));
+        return standby_pair->join_standby();
+    });
+    return t;
+}
+
+// The servers' logs: each lock wait past 100 ms, by when it was logged.
+struct LoggedWaits {
+    int firm_lock = 0, firm_lock_outside = 0;   // "still waiting" for the number lock
+    int other = 0;                              // for any other lock (a row, a transaction)
+    int timed_out = 0;                          // statements ended by the lock timeout
+    double longest_ms = 0, longest_outside_ms = 0;   // "acquired ... after"
+};
+LoggedWaits read_logged_waits(const QStringList& logs, const Timeline& t)
+{
+    LoggedWaits w;
+    static const QRegularExpression after(R"(after ([0-9.]+) ms)");
+    for (const QString& name : logs) {
+        QFile f(name);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine());
+            QDateTime when = QDateTime::fromString(line.left(23), "yyyy-MM-dd HH:mm:ss.zzz");
+            when.setTimeZone(QTimeZone::utc());
+            const bool outside = !when.isValid() || !within(t, double(when.toMSecsSinceEpoch()));
+            const bool advisory = line.contains("advisory lock");
+            if (line.contains("canceling statement due to lock timeout")) ++w.timed_out;
+            if (line.contains("still waiting for")) {
+                if (!advisory) ++w.other;
+                else {
+                    ++w.firm_lock;
+                    if (outside) ++w.firm_lock_outside;
+                }
+            }
+            if (advisory && line.contains("acquired")) {
+                const double ms = after.match(line).captured(1).toDouble();
+                w.longest_ms = std::max(w.longest_ms, ms);
+                if (outside) w.longest_outside_ms = std::max(w.longest_outside_ms, ms);
+            }
+        }
+    }
+    return w;
+}
+
+// The run through a failover: what happened to the servers and when, the number lock's holds
+// and queue in the rest of the run and around those moments, and the waits the servers logged.
+void tell_failover_run(const Timeline& t, const LockWatch& watch, const std::vector<Told>& told, const QStringList& logs)
+{
+    const double first = t.empty() ? 0 : t.front().from;
+    for (const Event& e : t)
+        std::printf("%s %s: %.1f s%s%s\n", qPrintable(QDateTime::fromMSecsSinceEpoch(qint64(e.from), QTimeZone::utc())
+                                                         .toString("HH:mm:ss.zzz")),
+                    qPrintable(e.what), (e.to - e.from) / 1000, e.done ? "" : ", FAILED: ", qPrintable(e.why));
+    std::vector<double> rest, around;
+    for (const LockWatch::Hold& h : watch.holds) (within(t, h.ended) ? around : rest).push_back(h.ms);
+    std::sort(rest.begin(), rest.end());
+    std::sort(around.begin(), around.end());
+    const auto q = [](const std::vector<double>& v, double at) { return v.empty() ? 0.0 : v[size_t(at * double(v.size() - 1))]; };
+    std::printf("the number lock held, away from those moments (and up to %.0f s after each), %d holds: median %.1f ms, "
+                "90th percentile %.1f ms, 99th %.1f ms, most %.1f ms; %d holds past 100 ms\n",
+                kAfterEventMs / 1000, int(rest.size()), q(rest, 0.5), q(rest, 0.9), q(rest, 0.99), q(rest, 1.0),
+                int(std::count_if(rest.begin(), rest.end(), [](double ms) { return ms > 100; })));
+    std::printf("around them, %d holds: median %.1f ms, most %.1f ms\n", int(around.size()), q(around, 0.5), q(around, 1.0));
+    int deepest = 0, deepest_rest = 0;
+    double deepest_at = 0;
+    for (const LockWatch::Queue& k : watch.queues) {
+        if (k.waiting > deepest) {
+            deepest = k.waiting;
+            deepest_at = k.at;
+        }
+        if (!within(t, k.at)) deepest_rest = std::max(deepest_rest, k.waiting);
+    }
+    std::printf("the deepest queue for the number lock: %d sessions (%.1f s after the failover began); away from those "
+                "moments %d; the watch connected again %d times\n",
+                deepest, (deepest_at - first) / 1000, deepest_rest, watch.reconnects);
+    // The saves not told saved: around those moments, and (each) away from them.
+    int not_saved_around = 0, not_saved_away = 0;
+    for (const Told& k : told) {
+        if (k.outcome == "saved") continue;
+        if (within(t, double(k.at))) {
+            ++not_saved_around;
+            continue;
+        }
+        ++not_saved_away;
+        std::printf("  away from those moments, at %s: %s after %lld ms: %s\n",
+                    qPrintable(QDateTime::fromMSecsSinceEpoch(k.at, QTimeZone::utc()).toString("HH:mm:ss.zzz")),
+                    qPrintable(k.outcome), k.ms, qPrintable(k.text));
+    }
+    std::printf("saves not told saved: %d around those moments, %d away from them\n", not_saved_around, not_saved_away);
+    const LoggedWaits w = read_logged_waits(logs, t);
+    std::printf("the servers logged %d waits for the number lock past 100 ms (%d away from those moments), the longest "
+                "%.0f ms (%.0f ms away from them); %d waits past 100 ms for other locks; %d statements ended by the "
+                "lock timeout\n",
+                w.firm_lock, w.firm_lock_outside, w.longest_ms, w.longest_outside_ms, w.other, w.timed_out);
+}
 
 // One copy of the program among several: saves documents for `seconds` (GST goods
 // invoices; with YB_BENCH_KINDS=all in turn a GST invoice, a VAT-era sale bill and a VAT
@@ -555,23 +777,26 @@ int run_copy(const QString& folder, const QString& database, int seconds)
                 } else {
                     number = vat_bill::save_return(c, vat_ctx, vat_fam, ret).number;
                 }
-                std::printf("saved %lld %d %lld 0\n", t.elapsed(), kind, number);
+                std::printf("saved %lld %d %lld 0 %lld\n", t.elapsed(), kind, number, QDateTime::currentMSecsSinceEpoch());
                 std::printf("tries %d\n", tries);
             } catch (const db::Error& e) {
                 const char* told = e.unconfirmed_mark() != 0            ? "unconfirmed"
                                    : e.cause() == db::Error::Cause::Busy ? "busy"
                                                                          : "failed";
-                std::printf("%s %lld %d %lld %lld %s\n", told, t.elapsed(), kind, e.saved_document().number,
-                            e.unconfirmed_mark(), qPrintable(e.text().section('\n', 0, 0)));
+                std::printf("%s %lld %d %lld %lld %lld %s\n", told, t.elapsed(), kind, e.saved_document().number,
+                            e.unconfirmed_mark(), QDateTime::currentMSecsSinceEpoch(),
+                            qPrintable(e.text().section('\n', 0, 0)));
             } catch (const bill::Refusal& e) {
-                std::printf("refused %lld %d 0 0 %s\n", t.elapsed(), kind, qPrintable(e.text()));
+                std::printf("refused %lld %d 0 0 %lld %s\n", t.elapsed(), kind, QDateTime::currentMSecsSinceEpoch(),
+                            qPrintable(e.text()));
             }
             std::fflush(stdout);
         }
         db::set_statement_hook({});
     } catch (const db::Error& e) {
         db::set_statement_hook({});
-        std::printf("failed 0 0 0 0 %s\n", qPrintable(e.text().section('\n', 0, 0)));
+        std::printf("failed 0 0 0 0 %lld %s\n", QDateTime::currentMSecsSinceEpoch(),
+                    qPrintable(e.text().section('\n', 0, 0)));
     }
     reset_connections();
     return 0;
@@ -754,6 +979,14 @@ int main(int argc, char** argv)
     if (argc == 4 && QString(argv[1]) == "seed") return keep_seeded(argv[2], argv[3]);
     if (argc == 5 && QString(argv[1]) == "copy") return run_copy(argv[2], argv[3], QString(argv[4]).toInt());
 
+    if (failing_over()) {
+        // An office's server: its memory and vacuum, its COMMIT on the disk and its
+        // standby's; lock waits past 100 ms logged (with when), as the run's own record.
+        standby_pair = std::make_unique<StandbyServers>(
+            "fsync = on\nfull_page_writes = on\nshared_buffers = 256MB\nmax_connections = 100\nautovacuum = on\n"
+            "log_lock_waits = on\ndeadlock_timeout = '100ms'\nlog_timezone = 'UTC'\nlog_line_prefix = '%m [%p] '\n");
+        if (!standby_pair->ok()) fail("the server and its standby could not be made: " + standby_pair->why());
+    }
     QTemporaryDir dir;
     if (!dir.isValid()) fail("cannot make a temporary folder");
     platform::set_program_folder(dir.path());
@@ -784,7 +1017,7 @@ int main(int argc, char** argv)
         // Over the slow link from here on (YB_BENCH_DIRECT=1: straight to the server, for a
         // run of the copies alone against a server that is stopped and started meanwhile).
         const bool direct = qEnvironmentVariableIntValue("YB_BENCH_DIRECT") == 1;
-        std::unique_ptr<DelayingProxy> proxy;
+        std::unique_ptr<DelayingProxy> proxy, standby_proxy;
         if (!direct) {
             // YB_BENCH_LINK_PIECE bytes a piece, YB_BENCH_LINK_PIECE_MS apart: what the copies
             // send reaches the server a part at a time, as over a link that loses packets or
@@ -794,6 +1027,16 @@ int main(int argc, char** argv)
                                                     std::chrono::milliseconds(qEnvironmentVariableIntValue("YB_BENCH_LINK_PIECE_MS")));
             if (proxy->port() <= 0) fail("no port for the proxy");
             write_ini(dir.path(), QString("postgresql://127.0.0.1:%1").arg(proxy->port()));
+            if (standby_pair) {
+                // The standby across the same link; the setting names both, the server first.
+                standby_proxy = std::make_unique<DelayingProxy>(
+                    standby_pair->standby_socket(), std::chrono::milliseconds(each_way),
+                    size_t(std::max(0, qEnvironmentVariableIntValue("YB_BENCH_LINK_PIECE"))),
+                    std::chrono::milliseconds(qEnvironmentVariableIntValue("YB_BENCH_LINK_PIECE_MS")));
+                if (standby_proxy->port() <= 0) fail("no port for the standby's proxy");
+                write_ini(dir.path(),
+                          QString("postgresql://127.0.0.1:%1,127.0.0.1:%2").arg(proxy->port()).arg(standby_proxy->port()));
+            }
         }
         // YB_BENCH_TRACE=1: each statement sent, after the round trips made before it.
         const bool trace = qEnvironmentVariableIntValue("YB_BENCH_TRACE") == 1;
@@ -924,6 +1167,9 @@ int main(int argc, char** argv)
                                 : 30;
         const std::array<QSet<qint64>, 3> before = stored_before(main_db());
         LockWatch watch(database);
+        Timeline events;
+        std::thread failover;
+        if (standby_pair) failover = std::thread([&] { events = fail_over_and_hold_back(seconds); });
         std::vector<std::unique_ptr<QProcess>> runs;
         for (int i = 0; i < copies; ++i) {
             auto p = std::make_unique<QProcess>();
@@ -941,9 +1187,9 @@ int main(int argc, char** argv)
             for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
                 const QList<QByteArray> w = line.split(' ');
                 if (w.size() == 2 && w[0] == "tries") ++tries[w[1].toInt()];
-                if (w.size() < 5) continue;
+                if (w.size() < 6) continue;
                 told.push_back({QString::fromUtf8(w[0]), w[1].toLongLong(), w[2].toInt(), w[3].toLongLong(),
-                                w[4].toLongLong(), QString::fromUtf8(w.mid(5).join(' '))});
+                                w[4].toLongLong(), w[5].toLongLong(), QString::fromUtf8(w.mid(6).join(' '))});
                 if (w[0] == "saved") saved_ms.push_back(w[1].toLongLong());
                 else if (w[0] == "busy") ++busy;
                 else {
@@ -961,11 +1207,13 @@ int main(int argc, char** argv)
                     copies, seconds, int(saved_ms.size()), at(0.5), at(1.0), busy, failed,
                     failure.isEmpty() ? "" : ": ", qPrintable(failure));
         if (!failed_ms.empty()) std::printf("the longest save told it failed took %lld ms\n", failed_ms.back());
+        if (failover.joinable()) failover.join();
         watch.stop();
         QStringList tried;
         for (const auto& [n, saves] : tries) tried << QString("%1 in %2").arg(saves).arg(n);
         std::printf("the saves told saved by their tries: %s\n", qPrintable(tried.join(", ")));
-        std::vector<double>& held = watch.held_ms;
+        std::vector<double> held;
+        for (const LockWatch::Hold& h : watch.holds) held.push_back(h.ms);
         std::sort(held.begin(), held.end());
         if (!watch.failure.isEmpty()) std::printf("the lock table could not be read: %s\n", qPrintable(watch.failure));
         const auto held_at = [&](double q) { return held[size_t(q * double(held.size() - 1))]; };
@@ -975,7 +1223,10 @@ int main(int argc, char** argv)
                         "%.1f ms (looks %.2f ms apart; goal: median under 20 ms)%s\n",
                         int(held.size()), held_at(0.5), held_at(0.9), held.back(), watch.median_spacing_ms,
                         held_at(0.5) >= 20 || busy > 0 ? " *" : "");
+        if (standby_pair) tell_failover_run(events, watch, told, standby_pair->logs());
+        // What was stored, read straight from the server (one that takes writes).
         reset_connections();
+        write_ini(dir.path(), server());
         use_firm_1();
         compare_with_stored(main_db(), told, before);
     } catch (const db::Error& e) {

@@ -41,9 +41,15 @@ int free_port()
 
 QString quoted(const QString& text) { return "'" + QString(text).replace("'", "''") + "'"; }
 
+bool append(const QString& file, const QString& text)
+{
+    QFile f(file);
+    return f.open(QIODevice::Append) && f.write(text.toUtf8()) == text.toUtf8().size();
 }
 
-StandbyServers::StandbyServers()
+}
+
+StandbyServers::StandbyServers(const QString& settings) : settings_(settings)
 {
     ok_ = make();
 }
@@ -58,10 +64,10 @@ StandbyServers::~StandbyServers()
 
 QString StandbyServers::data(int i) const { return dir_.path() + (i == 0 ? "/primary" : "/standby"); }
 
-QString StandbyServers::primary_socket() const
-{
-    return dir_.path() + "/.s.PGSQL." + QString::number(ports_[0]);
-}
+QString StandbyServers::socket(int i) const { return dir_.path() + "/.s.PGSQL." + QString::number(ports_[i]); }
+QString StandbyServers::primary_socket() const { return socket(primary_); }
+QString StandbyServers::standby_socket() const { return socket(1 - primary_); }
+QStringList StandbyServers::logs() const { return {data(0) + ".log", data(1) + ".log"}; }
 
 bool StandbyServers::run_server_program(const QString& program, const QStringList& args, int timeout_ms)
 {
@@ -157,71 +163,100 @@ bool StandbyServers::make()
     if (!run_server_program("initdb", {"-D", data(0), "-U", client_user_, "-A", "trust", "-E", "UTF8", "--locale=C",
                                        "-N"}))
         return false;
-    const auto append = [](const QString& file, const QString& text) {
-        QFile f(file);
-        return f.open(QIODevice::Append) && f.write(text.toUtf8()) == text.toUtf8().size();
-    };
-    const QString common = QString("listen_addresses = '127.0.0.1'\nunix_socket_directories = %1\n"
-                                   "fsync = off\nfull_page_writes = off\nshared_buffers = 16MB\nmax_connections = 40\n"
-                                   "autovacuum = off\nwal_level = replica\nmax_wal_senders = 4\nwal_keep_size = 64MB\n")
-                               .arg(quoted(dir_.path()));
-    // A free port each; one taken meanwhile by another program fails the start, and the
-    // next is tried.
-    const auto start = [&](int i, const QString& extra) {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            ports_[i] = free_port();
-            if (!append(data(i) + "/postgresql.conf", QString("\nport = %1\n").arg(ports_[i]) + extra)) {
-                why_ = "the configuration could not be written";
-                return false;
-            }
-            if (run_server_program("pg_ctl", {"-D", data(i), "-l", data(i) + ".log", "-w", "-t", "30", "start"}))
-                return true;
-        }
-        return false;
-    };
-    if (!start(0, common + "synchronous_standby_names = 'standby1'\n")) return false;
+    common_ = QString("listen_addresses = '127.0.0.1'\nunix_socket_directories = %1\n"
+                      "fsync = off\nfull_page_writes = off\nshared_buffers = 16MB\nmax_connections = 40\n"
+                      "autovacuum = off\nwal_level = replica\nmax_wal_senders = 4\nwal_keep_size = 64MB\n"
+                      "wal_retrieve_retry_interval = '200ms'\n%2\n")
+                  .arg(quoted(dir_.path()), settings_);
+    const QString& common = common_;
+    if (!start(0, common + "synchronous_standby_names = " + quoted(standby_name(1)) + "\n")) return false;
     if (!run_server_program("pg_basebackup", {"-D", data(1), "-R", "-h", dir_.path(), "-p",
                                               QString::number(ports_[0]), "-U", client_user_, "-X", "stream", "-c",
                                               "fast", "--no-sync"}))
         return false;
     // Promoted, the standby has no standby of its own: its COMMITs wait for none.
-    if (!start(1, "cluster_name = 'standby1'\nsynchronous_standby_names = ''\n")) return false;
-    if (!wait_for([&] { return sql(ports_[0], "SELECT sync_state FROM pg_stat_replication WHERE application_name = "
-                                               "'standby1'") == QString("sync"); },
-                  30000)) {
+    if (!start(1, "cluster_name = " + quoted(standby_name(1)) + "\nsynchronous_standby_names = ''\n")) return false;
+    if (!wait_for([&] { return in_sync(); }, 30000)) {
         why_ = "the standby did not become the primary's synchronous standby";
         return false;
     }
     return true;
 }
 
+// A free port each; one taken meanwhile by another program fails the start, and the next is
+// tried. A server made again keeps its port (a proxy in front of its socket reaches it).
+bool StandbyServers::start(int i, const QString& extra)
+{
+    const bool keep = ports_[i] > 0;
+    for (int attempt = 0; attempt < (keep ? 1 : 5); ++attempt) {
+        if (!keep) ports_[i] = free_port();
+        if (!append(data(i) + "/postgresql.conf", QString("\nport = %1\n").arg(ports_[i]) + extra)) {
+            why_ = "the configuration could not be written";
+            return false;
+        }
+        if (run_server_program("pg_ctl", {"-D", data(i), "-l", data(i) + ".log", "-w", "-t", "30", "start"}))
+            return true;
+    }
+    return false;
+}
+
+bool StandbyServers::in_sync() const
+{
+    return sql(ports_[primary_], "SELECT sync_state FROM pg_stat_replication WHERE application_name = " +
+                                     quoted(standby_name(1 - primary_))) == QString("sync");
+}
+
+bool StandbyServers::make_old_primary_the_standby()
+{
+    const int old = primary_, promoted = 1 - primary_;
+    if (QFileInfo::exists(data(old) + "/postmaster.pid") &&
+        !run_server_program("pg_ctl", {"-D", data(old), "stop", "-m", "immediate", "-w"}, 30000))
+        return false;
+    if (!QDir(data(old)).removeRecursively()) {
+        why_ = "the stopped server's folder could not be removed";
+        return false;
+    }
+    if (!run_server_program("pg_basebackup", {"-D", data(old), "-R", "-h", dir_.path(), "-p",
+                                              QString::number(ports_[promoted]), "-U", client_user_, "-X", "stream",
+                                              "-c", "fast", "--no-sync"}))
+        return false;
+    if (!start(old, common_ + "cluster_name = " + quoted(standby_name(old)) + "\nsynchronous_standby_names = ''\n"))
+        return false;
+    if (!sql(ports_[promoted], "ALTER SYSTEM SET synchronous_standby_names = " + quoted(standby_name(old))) ||
+        !sql(ports_[promoted], "SELECT pg_reload_conf()"))
+        return false;
+    primary_ = promoted;
+    feed_.clear();
+    return wait_for([&] { return in_sync(); }, 60000);
+}
+
 bool StandbyServers::cut_standby()
 {
-    const std::optional<QString> feed = sql(ports_[1], "SHOW primary_conninfo");
+    const int standby = standby_port(), primary = primary_port();
+    const std::optional<QString> feed = sql(standby, "SHOW primary_conninfo");
     if (!feed || feed->isEmpty()) return false;
     feed_ = *feed;
-    if (!sql(ports_[1], "ALTER SYSTEM SET primary_conninfo = ''") || !sql(ports_[1], "SELECT pg_reload_conf()"))
+    if (!sql(standby, "ALTER SYSTEM SET primary_conninfo = ''") || !sql(standby, "SELECT pg_reload_conf()"))
         return false;
-    return wait_for([&] { return sql(ports_[0], "SELECT count(*) FROM pg_stat_replication") == QString("0"); }, 20000);
+    return wait_for([&] { return sql(primary, "SELECT count(*) FROM pg_stat_replication") == QString("0"); }, 20000);
 }
 
 bool StandbyServers::join_standby()
 {
-    if (!sql(ports_[1], "ALTER SYSTEM SET primary_conninfo = " + quoted(feed_)) ||
-        !sql(ports_[1], "SELECT pg_reload_conf()"))
+    if (!sql(standby_port(), "ALTER SYSTEM SET primary_conninfo = " + quoted(feed_)) ||
+        !sql(standby_port(), "SELECT pg_reload_conf()"))
         return false;
-    return wait_for([&] { return sql(ports_[0], "SELECT sync_state FROM pg_stat_replication WHERE application_name = "
-                                               "'standby1'") == QString("sync"); },
-                    20000);
+    return wait_for([&] { return in_sync(); }, 20000);
 }
 
 bool StandbyServers::stop_primary()
 {
-    return run_server_program("pg_ctl", {"-D", data(0), "stop", "-m", "immediate", "-w"}, 30000);
+    return run_server_program("pg_ctl", {"-D", data(primary_), "stop", "-m", "immediate", "-w"}, 30000);
 }
 
 bool StandbyServers::promote_standby()
 {
-    return run_server_program("pg_ctl", {"-D", data(1), "promote", "-w", "-t", "30"}, 40000) &&
-           wait_for([&] { return sql(ports_[1], "SELECT pg_is_in_recovery()") == QString("f"); }, 30000);
+    const int standby = 1 - primary_;
+    return run_server_program("pg_ctl", {"-D", data(standby), "promote", "-w", "-t", "30"}, 40000) &&
+           wait_for([&] { return sql(ports_[standby], "SELECT pg_is_in_recovery()") == QString("f"); }, 30000);
 }
