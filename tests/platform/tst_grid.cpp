@@ -1,5 +1,6 @@
 #include "screens/platform/forms/grid.h"
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -290,6 +291,40 @@ private slots:
         QTest::keyClick(g->table(), Qt::Key_Up);
         QCOMPARE(g->row(), 2);
         QCOMPARE(g->col(), 2);
+    }
+
+    void keys_that_jump_land_past_the_fixed_cells_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("first_hidden");  // the first row and column not fixed hidden
+        QTest::addColumn<QPoint>("from");       // (column, row)
+        QTest::addColumn<QPoint>("to");
+        QTest::newRow("Ctrl+Home") << "Ctrl+Home" << false << QPoint(3, 40) << QPoint(1, 1);
+        QTest::newRow("Ctrl+Home, the first row and column hidden") << "Ctrl+Home" << true << QPoint(3, 40)
+                                                                    << QPoint(2, 2);
+        QTest::newRow("Home") << "Home" << false << QPoint(3, 40) << QPoint(1, 40);
+        QTest::newRow("PgUp near the top") << "PgUp" << false << QPoint(2, 3) << QPoint(2, 1);
+    }
+    // Home, Ctrl+Home and Page Up go as far as they can: past a heading row or a fixed
+    // column to the first cell that is neither, where a step onto them stays put.
+    void keys_that_jump_land_past_the_fixed_cells()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, first_hidden);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        auto g = make_grid(60, 4, 1);
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        if (first_hidden) {
+            g->set_row_height(1, 0);
+            g->set_col_width(1, 0);
+        }
+        g->table()->setFocus();
+        g->set_row(from.y());
+        g->set_col(from.x());
+        const QKeyCombination k = QKeySequence(keys)[0];
+        QTest::keyClick(g->table(), k.key(), k.keyboardModifiers());
+        QCOMPARE(QPoint(g->col(), g->row()), to);
     }
 
     void key_signal_can_take_the_key()

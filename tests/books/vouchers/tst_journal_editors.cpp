@@ -10,12 +10,15 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
+#include "support/typing.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using seed::d;
@@ -65,6 +68,33 @@ class TstJournalEditors : public QObject {
         grid->set_col(col);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
+    // A busy date, 12-06-2017: 450 hand vouchers (more than two runs of the grid's reads),
+    // credit i on row i, Rent on the odd rows and State Bank on the even ones; among them,
+    // every hundredth, a row of the next date and a posting of the date. Their sr_nos in order.
+    std::vector<qint64> seed_busy_date()
+    {
+        std::vector<qint64> rows;
+        db::Transaction tx(c());
+        for (int i = 1; i <= 450; ++i) {
+            rows.push_back(seed::credit(d(6, 12), i % 2 ? rent : bank, Money(i), 1));
+            if (i % 100 == 0) {
+                seed::credit(d(6, 13), rent, Money(9000 + i), 1);
+                seed::credit(d(6, 12), rent, Money(9000 + i), 0);
+            }
+        }
+        tx.commit();
+        return rows;
+    }
+    // Row r of the busy date's grid as the table shows it: its Sl No, its voucher's row and
+    // amount and its account.
+    static void check_busy_row_shown(Grid* grid, const std::vector<qint64>& rows, int r)
+    {
+        const QAbstractItemModel* m = grid->table()->model();
+        QCOMPARE(m->index(r, 0).data().toString(), QString::number(r));
+        QCOMPARE(m->index(r, 5).data().toString(), QString::number(rows[size_t(r - 1)]));
+        QCOMPARE(m->index(r, 3).data().toString(), grid_amount(Money(r)));
+        QCOMPARE(m->index(r, 2).data().toString(), QString(r % 2 ? "Rent-" : "State Bank-"));
+    }
     static int row_of(Grid* grid, qint64 sr_no)
     {
         for (int r = 1; r < grid->rows(); ++r)
@@ -102,14 +132,7 @@ private slots:
     // them is in none.
     void a_busy_date_is_listed_run_by_run()
     {
-        std::vector<qint64> rows;
-        for (int i = 1; i <= 450; ++i) {
-            rows.push_back(seed::credit(d(6, 12), i % 2 ? rent : bank, Money(i), 1));
-            if (i % 100 == 0) {
-                seed::credit(d(6, 13), rent, Money(9000 + i), 1);
-                seed::credit(d(6, 12), rent, Money(9000 + i), 0);
-            }
-        }
+        const std::vector<qint64> rows = seed_busy_date();
         auto* f = open_cash_book("12-06-2017");
         Grid* grid = f->MSFlexGrid1;
         QCOMPARE(grid->rows(), 451);
@@ -119,6 +142,56 @@ private slots:
             QCOMPARE(grid->text_matrix(r, 3), grid_amount(Money(r)));
             QCOMPARE(grid->text_matrix(r, 2), QString(r % 2 ? "Rent-" : "State Bank-"));
         }
+    }
+
+    // The keys move about a busy date's grid as about any list, across runs not read yet:
+    // from the last row back to the first (the heading row never taken, nor left in place of
+    // the first), a page at a time either way and a row at a time after a far jump; the row
+    // the keys reach and the row at the top of the view are shown with their own texts.
+    // -1: a row between the first and the last.
+    void keys_move_about_a_busy_date_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("row");
+        const auto times = [](int n, const QString& k) {
+            QStringList out;
+            for (int i = 0; i < n; ++i) out << k;
+            return out;
+        };
+        QTest::newRow("Ctrl+End") << QStringList{"Ctrl+End"} << 450;
+        QTest::newRow("Ctrl+End, Ctrl+Home") << QStringList{"Ctrl+End", "Ctrl+Home"} << 1;
+        QTest::newRow("Ctrl+End, Ctrl+Home, Down") << QStringList{"Ctrl+End", "Ctrl+Home", "Down"} << 2;
+        QTest::newRow("Ctrl+End, Up") << QStringList{"Ctrl+End", "Up"} << 449;
+        QTest::newRow("Ctrl+End, PgDown") << QStringList{"Ctrl+End", "PgDown"} << 450;
+        QTest::newRow("Ctrl+End, PgUp") << QStringList{"Ctrl+End", "PgUp"} << -1;
+        QTest::newRow("Ctrl+End, PgUp to the top") << QStringList{"Ctrl+End"} + times(60, "PgUp") << 1;
+        QTest::newRow("Ctrl+End, Ctrl+Home, PgDown") << QStringList{"Ctrl+End", "Ctrl+Home", "PgDown"} << -1;
+        QTest::newRow("Ctrl+End, Ctrl+Home, Up") << QStringList{"Ctrl+End", "Ctrl+Home", "Up"} << 1;
+    }
+    void keys_move_about_a_busy_date()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(int, row);
+        const std::vector<qint64> rows = seed_busy_date();
+        auto* f = open_cash_book("12-06-2017");
+        Grid* grid = f->MSFlexGrid1;
+        QCOMPARE(grid->rows(), 451);
+        grid->setFocus();
+        QTRY_VERIFY(grid->table()->hasFocus());
+        for (const QString& k : keys) {
+            const QKeyCombination pressed = QKeySequence(k)[0];
+            press_on(f, pressed.key(), pressed.keyboardModifiers());
+        }
+        grid->table()->viewport()->repaint();
+        if (row > 0) QCOMPARE(grid->row(), row);
+        else QVERIFY2(grid->row() > 1 && grid->row() < 450, qPrintable(QString::number(grid->row())));
+        if (row == 1) QCOMPARE(grid->top_row(), 1);
+        // The row reached is in view, below the heading, and the rows from the top down to it
+        // show their own texts.
+        QTableView* t = grid->table();
+        const QRect cell = t->visualRect(t->model()->index(grid->row(), 0));
+        QVERIFY(cell.top() >= t->rowHeight(0) && cell.bottom() <= t->viewport()->height());
+        for (int r = grid->top_row(); r <= grid->row(); ++r) check_busy_row_shown(grid, rows, r);
     }
 
     // The cash book editor's rows of a date, counted from the day totals and read a run at a

@@ -611,9 +611,15 @@ protected:
         QModelIndex next = QTableView::moveCursor(action, mods);
         if (!next.isValid()) return cur;
         if (grid_->is_fixed(next.row(), next.column())) {
-            if (cur.isValid() && !grid_->is_fixed(cur.row(), cur.column())) return cur;
-            const int r = std::max(next.row(), grid_->fixed_rows_);
-            const int c = std::max(next.column(), grid_->fixed_cols_);
+            // A step onto a heading row or a fixed column stays where it is; a key that goes as
+            // far as it can (Home, Ctrl+Home, Page Up) goes to the first shown row and column
+            // that are not fixed.
+            const bool jump = action == MoveHome || action == MoveEnd || action == MovePageUp || action == MovePageDown;
+            if (!jump && cur.isValid() && !grid_->is_fixed(cur.row(), cur.column())) return cur;
+            int r = std::max(next.row(), grid_->fixed_rows_);
+            int c = std::max(next.column(), grid_->fixed_cols_);
+            while (r < model()->rowCount() && isRowHidden(r)) ++r;
+            while (c < model()->columnCount() && isColumnHidden(c)) ++c;
             if (r >= model()->rowCount() || c >= model()->columnCount()) return cur;
             next = model()->index(r, c);
         }

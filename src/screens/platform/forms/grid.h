@@ -48,6 +48,8 @@ public:
 //   part of the text matrix: text_matrix(0, c) is the heading of column c, and code may make
 //   a fixed cell current to format it. A click on a fixed column picks its row (current cell
 //   on the first non-fixed column, selection to the last); a click on a heading does nothing.
+//   An arrow key towards them leaves the current cell where it is; Home, Ctrl+Home and Page
+//   Up, which go as far as they can, stop at the first shown row and column not fixed.
 // - Cell texts are the grid's only values. A cell that was never written reads "".
 // - Sizes are in twips (15 per pixel) so the forms keep their designed widths.
 // - The current cell is (row(), col()); the selection runs from it to (row_sel(), col_sel()).
