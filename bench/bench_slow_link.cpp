@@ -707,7 +707,15 @@ void tell_failover_run(const Timeline& t, const LockWatch& watch, const std::vec
     for (const Told& k : told) {
         if (k.outcome == "saved") continue;
         if (within(t, double(k.at))) {
+            // Each by the moment it followed: when it began and was told, from that moment.
             ++not_saved_around;
+            const Event* e = nullptr;
+            for (const Event& x : t)
+                if (!e && double(k.at) >= x.from && double(k.at) <= x.to + kAfterEventMs) e = &x;
+            if (e && not_saved_around <= 60)
+                std::printf("  %s: begun %+.1f s, told %+.1f s: %s: %s\n", qPrintable(e->what),
+                            (double(k.at - k.ms) - e->from) / 1000, (double(k.at) - e->from) / 1000,
+                            qPrintable(k.outcome), qPrintable(k.text));
             continue;
         }
         ++not_saved_away;
@@ -1171,8 +1179,12 @@ int main(int argc, char** argv)
         std::thread failover;
         if (standby_pair) failover = std::thread([&] { events = fail_over_and_hold_back(seconds); });
         std::vector<std::unique_ptr<QProcess>> runs;
+        // What each copy says goes to a file of its own: a pipe that no one reads while the
+        // copies run fills in a long run, and the copy then waits on it.
+        const auto said = [&](int i) { return QDir(dir.path()).filePath(QString("copy-%1.out").arg(i)); };
         for (int i = 0; i < copies; ++i) {
             auto p = std::make_unique<QProcess>();
+            p->setStandardOutputFile(said(i));
             p->start(QCoreApplication::applicationFilePath(),
                      {"copy", dir.path(), database, QString::number(seconds)});
             runs.push_back(std::move(p));
@@ -1182,9 +1194,11 @@ int main(int argc, char** argv)
         int busy = 0, failed = 0;
         QString failure;
         std::vector<Told> told;
-        for (auto& p : runs) {
-            p->waitForFinished((seconds + 60) * 1000);
-            for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
+        for (size_t i = 0; i < runs.size(); ++i) {
+            runs[i]->waitForFinished((seconds + 60) * 1000);
+            QFile out(said(int(i)));
+            if (!out.open(QIODevice::ReadOnly)) fail("cannot read " + out.fileName());
+            for (const QByteArray& line : out.readAll().split('\n')) {
                 const QList<QByteArray> w = line.split(' ');
                 if (w.size() == 2 && w[0] == "tries") ++tries[w[1].toInt()];
                 if (w.size() < 6) continue;

@@ -133,7 +133,7 @@ private:
                 continue;
             }
             if (fds[1].revents) {
-                const int client = ::accept(listener_, nullptr, nullptr);
+                const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
                 const int server = client >= 0 ? connect_server() : -1;
                 if (server >= 0) {
                     // Sent at once, as the server's own sockets and libpq's are: otherwise a

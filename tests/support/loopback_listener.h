@@ -12,9 +12,11 @@
 // A socket on a free TCP port of 127.0.0.1, listening for the suites' stand-ins of a
 // server, or (`listen` false) only holding the port, which then refuses every connection
 // while the socket is open; -1 when none can be had. `port` is set to the port taken.
+// Its sockets are closed in the programs this process starts (a server started meanwhile
+// would otherwise hold the port open after the stand-in has gone).
 inline int listen_on_loopback(int& port, bool listen = true)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -36,7 +38,7 @@ inline int local_socket(const QString& path, sockaddr_un& a)
     const QByteArray name = QFile::encodeName(path);
     if (size_t(name.size()) >= sizeof a.sun_path) return -1;
     std::copy(name.begin(), name.end(), a.sun_path);
-    return ::socket(AF_UNIX, SOCK_STREAM, 0);
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
 }
 
 // A socket listening at the local socket `path` (made anew), for a stand-in of a server
