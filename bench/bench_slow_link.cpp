@@ -690,6 +690,13 @@ void tell_failover_run(const Timeline& t, const LockWatch& watch, const std::vec
                 kAfterEventMs / 1000, int(rest.size()), q(rest, 0.5), q(rest, 0.9), q(rest, 0.99), q(rest, 1.0),
                 int(std::count_if(rest.begin(), rest.end(), [](double ms) { return ms > 100; })));
     std::printf("around them, %d holds: median %.1f ms, most %.1f ms\n", int(around.size()), q(around, 0.5), q(around, 1.0));
+    // When each hold past 100 ms away from them ended (the first twenty), to set beside the
+    // servers' logs (a checkpoint, a vacuum) and whatever else the machine ran then.
+    int told_long = 0;
+    for (const LockWatch::Hold& h : watch.holds)
+        if (h.ms > 100 && !within(t, h.ended) && ++told_long <= 20)
+            std::printf("  a hold of %.1f ms ended at %s\n", h.ms,
+                        qPrintable(QDateTime::fromMSecsSinceEpoch(qint64(h.ended), QTimeZone::utc()).toString("HH:mm:ss.zzz")));
     int deepest = 0, deepest_rest = 0;
     double deepest_at = 0;
     for (const LockWatch::Queue& k : watch.queues) {
