@@ -35,7 +35,10 @@
 // then also told apart from those of the moments around the failover and the hold, and the
 // waits past 100 ms the servers logged are counted.
 // YB_BENCH_LINK_PIECE and YB_BENCH_LINK_PIECE_MS hand what the copies send to the server in
-// pieces (see DelayingProxy).
+// pieces (see DelayingProxy). YB_BENCH_LINK_JITTER_MS varies the delay of each segment, in
+// either direction, by up to that much either way, and YB_BENCH_LINK_LOSS (per cent, "1" or
+// "0.5") loses that share of them, each sent again YB_BENCH_LINK_RESEND_MS later (by default
+// a round trip and 200 ms, as a TCP sender's retransmission timer would).
 #include "journal_data.h"
 #include "slow_link_steps.h"
 #include "screens/app/frm_main_form_mer.h"
@@ -107,6 +110,35 @@ void write_ini(const QString& folder, const QString& path)
     QFile ini(QDir(folder).filePath("cnI.ini"));
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail("cannot write " + ini.fileName());
     ini.write(QString("[DATABASE]\r\nPATH=%1\r\nTIMEOUT=%2\r\n").arg(path).arg(kTimeout).toUtf8());
+}
+
+// The link's variation (YB_BENCH_LINK_JITTER_MS, YB_BENCH_LINK_LOSS, YB_BENCH_LINK_RESEND_MS).
+std::chrono::milliseconds link_resend(int each_way)
+{
+    const int ms = qEnvironmentVariableIntValue("YB_BENCH_LINK_RESEND_MS");
+    return std::chrono::milliseconds(ms > 0 ? ms : 2 * each_way + 200);
+}
+double link_loss() { return qEnvironmentVariable("YB_BENCH_LINK_LOSS").toDouble() / 100.0; }
+QString link_varies(int each_way)
+{
+    const int jitter = qEnvironmentVariableIntValue("YB_BENCH_LINK_JITTER_MS");
+    QString s;
+    if (jitter > 0) s += QString(" \u00b1 %1 ms").arg(jitter);
+    if (link_loss() > 0)
+        s += QString(", %1 % of segments lost and sent again %2 ms later")
+                 .arg(link_loss() * 100)
+                 .arg(link_resend(each_way).count());
+    return s;
+}
+int link_ms()
+{
+    const int ms = qEnvironmentVariableIntValue("YB_BENCH_LINK_MS");
+    return ms > 0 ? ms : 50;
+}
+void vary(DelayingProxy& link, unsigned seed)
+{
+    link.vary(std::chrono::milliseconds(qEnvironmentVariableIntValue("YB_BENCH_LINK_JITTER_MS")), link_loss(),
+              link_resend(link_ms()), seed);
 }
 
 db::Target admin_target()
@@ -1015,8 +1047,7 @@ int main(int argc, char** argv)
         } catch (const db::Error&) {
         }
     };
-    const int each_way = qEnvironmentVariableIntValue("YB_BENCH_LINK_MS") > 0 ? qEnvironmentVariableIntValue("YB_BENCH_LINK_MS")
-                                                                               : 50;
+    const int each_way = link_ms();
     try {
         // What the saves need, written over the server's own socket.
         write_ini(dir.path(), server());
@@ -1041,6 +1072,7 @@ int main(int argc, char** argv)
                                                     size_t(std::max(0, qEnvironmentVariableIntValue("YB_BENCH_LINK_PIECE"))),
                                                     std::chrono::milliseconds(qEnvironmentVariableIntValue("YB_BENCH_LINK_PIECE_MS")));
             if (proxy->port() <= 0) fail("no port for the proxy");
+            vary(*proxy, 1);
             write_ini(dir.path(), QString("postgresql://127.0.0.1:%1").arg(proxy->port()));
             if (standby_pair) {
                 // The standby across the same link; the setting names both, the server first.
@@ -1049,6 +1081,7 @@ int main(int argc, char** argv)
                     size_t(std::max(0, qEnvironmentVariableIntValue("YB_BENCH_LINK_PIECE"))),
                     std::chrono::milliseconds(qEnvironmentVariableIntValue("YB_BENCH_LINK_PIECE_MS")));
                 if (standby_proxy->port() <= 0) fail("no port for the standby's proxy");
+                vary(*standby_proxy, 2);
                 write_ini(dir.path(),
                           QString("postgresql://127.0.0.1:%1,127.0.0.1:%2").arg(proxy->port()).arg(standby_proxy->port()));
             }
@@ -1062,7 +1095,8 @@ int main(int argc, char** argv)
         QElapsedTimer opened;
         opened.start();
         open_connection();
-        std::printf("a link of %d ms each way; the connection opened in %lld ms\n", each_way, opened.elapsed());
+        std::printf("a link of %d ms each way%s; the connection opened in %lld ms\n", each_way,
+                    qPrintable(link_varies(each_way)), opened.elapsed());
         db::Connection& slow = main_db();
 
         use_firm_1();
@@ -1245,6 +1279,11 @@ int main(int argc, char** argv)
                         int(held.size()), held_at(0.5), held_at(0.9), held.back(), watch.median_spacing_ms,
                         held_at(0.5) >= 20 || busy > 0 ? " *" : "");
         if (standby_pair) tell_failover_run(events, watch, told, standby_pair->logs());
+        for (const DelayingProxy* link : {proxy.get(), standby_proxy.get()})
+            if (link && link->losses() > 0)
+                std::printf("the link to %s lost %lld of %lld segments, each sent again\n",
+                            link == proxy.get() ? "the first server" : "the second server", link->losses(),
+                            link->segments());
         // What was stored, read straight from the server (one that takes writes).
         reset_connections();
         write_ini(dir.path(), server());

@@ -3,12 +3,14 @@
 #include <QFile>
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <random>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -27,6 +29,11 @@
 // With `tail_bytes`, the last that many bytes of each write towards the server arrive
 // `tail_late` after the rest of it: the last segment of a write lost once and sent again,
 // so the end of a batch (its COMMIT) reaches the server well after its beginning.
+//
+// With `vary`, each segment (1,448 bytes at most, in either direction) takes the delay
+// give or take up to `jitter`, and one in `1 / loss` of them is lost and sent again
+// `resend` later. As over TCP, nothing overtakes what was sent before it: what follows a
+// lost segment waits for it, and a late segment holds back those behind it.
 class DelayingProxy {
 public:
     DelayingProxy(const QString& server_socket, std::chrono::milliseconds each_way, size_t piece_bytes = 0,
@@ -67,6 +74,19 @@ public:
 
     int port() const { return port_; }
 
+    // Call before the first connection.
+    void vary(std::chrono::milliseconds jitter, double loss, std::chrono::milliseconds resend, unsigned seed = 1)
+    {
+        std::lock_guard lock(m_);
+        jitter_ = jitter;
+        loss_ = loss;
+        resend_ = resend;
+        random_.seed(seed);
+    }
+    // Segments lost and sent again, and all the segments passed, so far.
+    long long losses() const { return losses_.load(); }
+    long long segments() const { return segments_.load(); }
+
 private:
     using Clock = std::chrono::steady_clock;
     struct Held {
@@ -77,8 +97,40 @@ private:
         int ends[2];                  // the program's end, the server's end
         std::deque<Held> towards[2];  // what waits to go to ends[0], to ends[1]
         bool closed = false;
-        Clock::time_point last_piece{};   // when the last piece towards the server is due
+        Clock::time_point last_piece{};   // when the last piece towards the server was sent
+        Clock::time_point last_due[2]{};  // when the last bytes towards each end are due
     };
+    static constexpr size_t segment_bytes = 1448;
+
+    bool varies() const { return jitter_.count() > 0 || loss_ > 0; }
+    // When bytes sent at `sent` (after the link's delay) reach end `to`: later if its
+    // segment is lost, and never before what was sent ahead of it.
+    Clock::time_point due(Pair& p, int to, Clock::time_point sent)
+    {
+        auto at = sent;
+        if (jitter_.count() > 0)
+            at += std::chrono::milliseconds(
+                std::uniform_int_distribution<long long>(-jitter_.count(), jitter_.count())(random_));
+        ++segments_;
+        if (loss_ > 0 && std::uniform_real_distribution<double>(0, 1)(random_) < loss_) {
+            at += resend_;
+            ++losses_;
+        }
+        p.last_due[to] = std::max(p.last_due[to], at);
+        return p.last_due[to];
+    }
+    // Bytes towards end `to`, sent at `sent`, in segments when the link varies.
+    void hold(Pair& p, int to, Clock::time_point sent, const char* bytes, size_t n)
+    {
+        if (!varies()) {
+            p.towards[to].push_back(Held{sent, std::vector<char>(bytes, bytes + n)});
+            return;
+        }
+        for (size_t at = 0; at < n; at += segment_bytes) {
+            const size_t len = std::min(segment_bytes, n - at);
+            p.towards[to].push_back(Held{due(p, to, sent), std::vector<char>(bytes + at, bytes + at + len)});
+        }
+    }
 
     int connect_server() const { return connect_unix_socket(server_socket_); }
     void run()
@@ -163,7 +215,7 @@ private:
                             continue;
                         }
                         if (e == 1 || (piece_bytes_ == 0 && tail_bytes_ == 0)) {
-                            p.towards[1 - e].push_back(Held{arrived + delay_, std::vector<char>(buf, buf + n)});
+                            hold(p, 1 - e, arrived + delay_, buf, size_t(n));
                             continue;
                         }
                         // What goes on time, the tail held back after it (in the order sent).
@@ -173,11 +225,11 @@ private:
                         for (ssize_t at = 0; at < body; at += piece) {
                             const ssize_t len = std::min<ssize_t>(piece, body - at);
                             p.last_piece = std::max(arrived + delay_, p.last_piece + piece_gap_);
-                            p.towards[1].push_back(Held{p.last_piece, std::vector<char>(buf + at, buf + at + len)});
+                            hold(p, 1, p.last_piece, buf + at, size_t(len));
                         }
                         if (tail > 0) {
                             p.last_piece = std::max(arrived + delay_, p.last_piece) + tail_late_;
-                            p.towards[1].push_back(Held{p.last_piece, std::vector<char>(buf + body, buf + n)});
+                            hold(p, 1, p.last_piece, buf + body, size_t(tail));
                         }
                     }
                 }
@@ -191,6 +243,11 @@ private:
     std::chrono::milliseconds piece_gap_{0};
     size_t tail_bytes_ = 0;
     std::chrono::milliseconds tail_late_{0};
+    std::chrono::milliseconds jitter_{0};
+    double loss_ = 0;
+    std::chrono::milliseconds resend_{0};
+    std::mt19937 random_;
+    std::atomic<long long> losses_{0}, segments_{0};
     int listener_ = -1;
     int port_ = 0;
     int wake_[2] = {-1, -1};
