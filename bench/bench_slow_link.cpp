@@ -33,7 +33,9 @@
 // standby and, three quarters in, that standby is held back (its feed cut for
 // YB_BENCH_HOLD_MS, 3000 by default) and joined again. The lock's holds and its queue are
 // then also told apart from those of the moments around the failover and the hold, and the
-// waits past 100 ms the servers logged are counted.
+// waits past 100 ms the servers logged are counted, and the holds in the first seconds after
+// each checkpoint began told apart from the rest. YB_BENCH_SERVER_SETTINGS adds lines to
+// both servers' settings ("checkpoint_timeout = 30s\nwal_compression = on").
 // YB_BENCH_LINK_PIECE and YB_BENCH_LINK_PIECE_MS hand what the copies send to the server in
 // pieces (see DelayingProxy). YB_BENCH_LINK_JITTER_MS varies the delay of each segment, in
 // either direction, by up to that much either way, and YB_BENCH_LINK_LOSS (per cent, "1" or
@@ -671,6 +673,7 @@ struct LoggedWaits {
     int other = 0;                              // for any other lock (a row, a transaction)
     int timed_out = 0;                          // statements ended by the lock timeout
     double longest_ms = 0, longest_outside_ms = 0;   // "acquired ... after"
+    std::vector<double> checkpoints;            // when each checkpoint began (ms since the epoch)
 };
 LoggedWaits read_logged_waits(const QStringList& logs, const Timeline& t)
 {
@@ -685,6 +688,7 @@ LoggedWaits read_logged_waits(const QStringList& logs, const Timeline& t)
             when.setTimeZone(QTimeZone::utc());
             const bool outside = !when.isValid() || !within(t, double(when.toMSecsSinceEpoch()));
             const bool advisory = line.contains("advisory lock");
+            if (line.contains("checkpoint starting:") && when.isValid()) w.checkpoints.push_back(double(when.toMSecsSinceEpoch()));
             if (line.contains("canceling statement due to lock timeout")) ++w.timed_out;
             if (line.contains("still waiting for")) {
                 if (!advisory) ++w.other;
@@ -712,8 +716,24 @@ void tell_failover_run(const Timeline& t, const LockWatch& watch, const std::vec
         std::printf("%s %s: %.1f s%s%s\n", qPrintable(QDateTime::fromMSecsSinceEpoch(qint64(e.from), QTimeZone::utc())
                                                          .toString("HH:mm:ss.zzz")),
                     qPrintable(e.what), (e.to - e.from) / 1000, e.done ? "" : ", FAILED: ", qPrintable(e.why));
-    std::vector<double> rest, around;
-    for (const LockWatch::Hold& h : watch.holds) (within(t, h.ended) ? around : rest).push_back(h.ms);
+    const LoggedWaits w = read_logged_waits(logs, t);
+    std::vector<double> checkpoints = w.checkpoints;
+    std::sort(checkpoints.begin(), checkpoints.end());
+    // How long before `at` the last checkpoint began (-1: none before it).
+    const auto since_checkpoint = [&](double at) {
+        const auto it = std::upper_bound(checkpoints.begin(), checkpoints.end(), at);
+        return it == checkpoints.begin() ? -1.0 : at - *std::prev(it);
+    };
+    constexpr double kAfterCheckpointMs = 3000;   // the first writes of each page after it
+    std::vector<double> rest, around, after_checkpoint, between;
+    for (const LockWatch::Hold& h : watch.holds) {
+        (within(t, h.ended) ? around : rest).push_back(h.ms);
+        if (within(t, h.ended)) continue;
+        const double since = since_checkpoint(h.ended);
+        (since >= 0 && since <= kAfterCheckpointMs ? after_checkpoint : between).push_back(h.ms);
+    }
+    std::sort(after_checkpoint.begin(), after_checkpoint.end());
+    std::sort(between.begin(), between.end());
     std::sort(rest.begin(), rest.end());
     std::sort(around.begin(), around.end());
     const auto q = [](const std::vector<double>& v, double at) { return v.empty() ? 0.0 : v[size_t(at * double(v.size() - 1))]; };
@@ -722,13 +742,25 @@ void tell_failover_run(const Timeline& t, const LockWatch& watch, const std::vec
                 kAfterEventMs / 1000, int(rest.size()), q(rest, 0.5), q(rest, 0.9), q(rest, 0.99), q(rest, 1.0),
                 int(std::count_if(rest.begin(), rest.end(), [](double ms) { return ms > 100; })));
     std::printf("around them, %d holds: median %.1f ms, most %.1f ms\n", int(around.size()), q(around, 0.5), q(around, 1.0));
+    // A checkpoint's first seconds: each page's first change after it is logged whole, so
+    // a COMMIT then flushes (and the standby takes) more.
+    const auto past = [](const std::vector<double>& v, double ms) {
+        return int(std::count_if(v.begin(), v.end(), [ms](double x) { return x > ms; }));
+    };
+    std::printf("of those away from them, %d within %.0f s after one of the %d checkpoints began: median %.1f ms, 99th "
+                "%.1f ms, most %.1f ms, %d past 50 ms, %d past 100 ms; the other %d: median %.1f ms, 99th %.1f ms, most "
+                "%.1f ms, %d past 50 ms, %d past 100 ms\n",
+                int(after_checkpoint.size()), kAfterCheckpointMs / 1000, int(checkpoints.size()), q(after_checkpoint, 0.5),
+                q(after_checkpoint, 0.99), q(after_checkpoint, 1.0), past(after_checkpoint, 50), past(after_checkpoint, 100),
+                int(between.size()), q(between, 0.5), q(between, 0.99), q(between, 1.0), past(between, 50), past(between, 100));
     // When each hold past 100 ms away from them ended (the first twenty), to set beside the
     // servers' logs (a checkpoint, a vacuum) and whatever else the machine ran then.
     int told_long = 0;
     for (const LockWatch::Hold& h : watch.holds)
         if (h.ms > 100 && !within(t, h.ended) && ++told_long <= 20)
-            std::printf("  a hold of %.1f ms ended at %s\n", h.ms,
-                        qPrintable(QDateTime::fromMSecsSinceEpoch(qint64(h.ended), QTimeZone::utc()).toString("HH:mm:ss.zzz")));
+            std::printf("  a hold of %.1f ms ended at %s, %.1f s after a checkpoint began\n", h.ms,
+                        qPrintable(QDateTime::fromMSecsSinceEpoch(qint64(h.ended), QTimeZone::utc()).toString("HH:mm:ss.zzz")),
+                        since_checkpoint(h.ended) / 1000);
     int deepest = 0, deepest_rest = 0;
     double deepest_at = 0;
     for (const LockWatch::Queue& k : watch.queues) {
@@ -763,7 +795,6 @@ void tell_failover_run(const Timeline& t, const LockWatch& watch, const std::vec
                     qPrintable(k.outcome), k.ms, qPrintable(k.text));
     }
     std::printf("saves not told saved: %d around those moments, %d away from them\n", not_saved_around, not_saved_away);
-    const LoggedWaits w = read_logged_waits(logs, t);
     std::printf("the servers logged %d waits for the number lock past 100 ms (%d away from those moments), the longest "
                 "%.0f ms (%.0f ms away from them); %d waits past 100 ms for other locks; %d statements ended by the "
                 "lock timeout\n",
@@ -1031,7 +1062,9 @@ int main(int argc, char** argv)
         // standby's; lock waits past 100 ms logged (with when), as the run's own record.
         standby_pair = std::make_unique<StandbyServers>(
             "fsync = on\nfull_page_writes = on\nshared_buffers = 256MB\nmax_connections = 100\nautovacuum = on\n"
-            "log_lock_waits = on\ndeadlock_timeout = '100ms'\nlog_timezone = 'UTC'\nlog_line_prefix = '%m [%p] '\n");
+            "log_lock_waits = on\ndeadlock_timeout = '100ms'\nlog_timezone = 'UTC'\nlog_line_prefix = '%m [%p] '\n" +
+            // YB_BENCH_SERVER_SETTINGS: lines more, "checkpoint_timeout = 30s\nwal_compression = on".
+            qEnvironmentVariable("YB_BENCH_SERVER_SETTINGS").replace("\\n", "\n") + "\n");
         if (!standby_pair->ok()) fail("the server and its standby could not be made: " + standby_pair->why());
     }
     QTemporaryDir dir;
