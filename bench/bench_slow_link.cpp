@@ -534,6 +534,7 @@ public:
     struct Hold {
         double ended = 0;   // the server's clock, ms since the epoch
         double ms = 0;
+        QHash<QString, int> waits;   // looks that found its holder waiting on each thing
     };
     std::vector<Hold> holds;
     struct Queue {
@@ -556,12 +557,22 @@ private:
         const QString lock = "l.locktype = 'advisory' AND l.mode = 'ExclusiveLock' AND l.database = (SELECT oid FROM "
                              "pg_catalog.pg_database WHERE datname = current_database()) AND ((l.objsubid = 1 AND "
                              "l.classid = ?::oid AND l.objid = ?::oid) OR (l.objsubid = 2 AND l.classid = ?::oid))";
+        // Each holder with what its session waits on at the look ("running" when it waits on
+        // nothing: the server at work). A wait on the copy comes with the session's state.
+        // The locks, the state and the wait are each read a moment after the one before, so
+        // a session found "idle", or "active" (its state read before it ended the batch and
+        // COMMIT sent as one text), had ended its transaction and its locks in between; one
+        // "idle in transaction" holds them waiting on the copy.
         const QString look = "SELECT extract(epoch FROM clock_timestamp()) * 1000 AS at, (SELECT string_agg(l.pid || "
-                             "':' || l.virtualtransaction, ',') FROM pg_catalog.pg_locks l WHERE l.granted AND " +
+                             "':' || l.virtualtransaction || '=' || COALESCE(a.wait_event, 'running') || CASE WHEN "
+                             "a.wait_event = 'ClientRead' THEN ' (' || a.state || ')' ELSE '' END, ',') FROM "
+                             "pg_catalog.pg_locks l LEFT JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid WHERE "
+                             "l.granted AND " +
                              lock + ") AS held, (SELECT count(*) FROM pg_catalog.pg_locks l WHERE NOT l.granted AND " +
                              lock + ") AS waiting";
         struct Seen {
             double first = 0, last = 0;
+            QHash<QString, int> waits;
         };
         std::vector<double> spacing;
         while (!stop_) {
@@ -581,18 +592,21 @@ private:
                     if (before >= 0) spacing.push_back(at - before);
                     before = at;
                     if (const int waiting = r.i32("waiting"); waiting > 0) queues.push_back({at, waiting});
-                    const QStringList now = r.text("held").split(',', Qt::SkipEmptyParts);
+                    QHash<QString, QString> now;   // each holder, what it waits on
+                    for (const QString& h : r.text("held").split(',', Qt::SkipEmptyParts))
+                        now.insert(h.section('=', 0, 0), h.section('=', 1));
                     for (auto it = seen.begin(); it != seen.end();) {
                         if (now.contains(it.key())) {
                             it->last = at;
+                            ++it->waits[now.value(it.key())];
                             ++it;
                             continue;
                         }
-                        holds.push_back({at, ((it->last - it->first) + (at - it->first)) / 2});
+                        holds.push_back({at, ((it->last - it->first) + (at - it->first)) / 2, it->waits});
                         it = seen.erase(it);
                     }
-                    for (const QString& k : now)
-                        if (!seen.contains(k)) seen.insert(k, {at, at});
+                    for (auto h = now.cbegin(); h != now.cend(); ++h)
+                        if (!seen.contains(h.key())) seen.insert(h.key(), {at, at, {{h.value(), 1}}});
                 }
             } catch (const db::Error& e) {
                 if (!failing_over()) {
@@ -707,6 +721,21 @@ LoggedWaits read_logged_waits(const QStringList& logs, const Timeline& t)
     return w;
 }
 
+// Looks by what the holder waited on, the most first: "running 12, WALSync 3".
+QString waits_told(const QHash<QString, int>& waits)
+{
+    std::vector<std::pair<int, QString>> by;
+    int all = 0;
+    for (auto it = waits.cbegin(); it != waits.cend(); ++it) {
+        by.push_back({it.value(), it.key()});
+        all += it.value();
+    }
+    std::sort(by.begin(), by.end(), std::greater<>());
+    QStringList out;
+    for (const auto& [n, what] : by) out << QString("%1 %2 (%3 %)").arg(what).arg(n).arg(100.0 * n / std::max(all, 1), 0, 'f', 1);
+    return out.isEmpty() ? "seen by no look" : "waiting on, by looks: " + out.join(", ");
+}
+
 // The run through a failover: what happened to the servers and when, the number lock's holds
 // and queue in the rest of the run and around those moments, and the waits the servers logged.
 void tell_failover_run(const Timeline& t, const LockWatch& watch, const std::vector<Told>& told, const QStringList& logs)
@@ -758,9 +787,17 @@ void tell_failover_run(const Timeline& t, const LockWatch& watch, const std::vec
     int told_long = 0;
     for (const LockWatch::Hold& h : watch.holds)
         if (h.ms > 100 && !within(t, h.ended) && ++told_long <= 20)
-            std::printf("  a hold of %.1f ms ended at %s, %.1f s after a checkpoint began\n", h.ms,
+            std::printf("  a hold of %.1f ms ended at %s, %.1f s after a checkpoint began; its holder %s\n", h.ms,
                         qPrintable(QDateTime::fromMSecsSinceEpoch(qint64(h.ended), QTimeZone::utc()).toString("HH:mm:ss.zzz")),
-                        since_checkpoint(h.ended) / 1000);
+                        since_checkpoint(h.ended) / 1000, qPrintable(waits_told(h.waits)));
+    // What the holders waited on, over every look at a hold away from those moments: the
+    // server's own work ("running", the disk, the standby) or the copy ("ClientRead").
+    QHash<QString, int> waits;
+    for (const LockWatch::Hold& h : watch.holds)
+        if (!within(t, h.ended))
+            for (auto it = h.waits.cbegin(); it != h.waits.cend(); ++it) waits[it.key()] += it.value();
+    std::printf("the looks that found the lock held away from those moments found its holder %s\n",
+                qPrintable(waits_told(waits)));
     int deepest = 0, deepest_rest = 0;
     double deepest_at = 0;
     for (const LockWatch::Queue& k : watch.queues) {
