@@ -40,7 +40,8 @@
 // pieces (see DelayingProxy). YB_BENCH_LINK_JITTER_MS varies the delay of each segment, in
 // either direction, by up to that much either way, and YB_BENCH_LINK_LOSS (per cent, "1" or
 // "0.5") loses that share of them, each sent again YB_BENCH_LINK_RESEND_MS later (by default
-// a round trip and 200 ms, as a TCP sender's retransmission timer would).
+// a round trip and 200 ms, as a TCP sender's retransmission timer would): for the saves,
+// the steps at the window and the copies alike.
 #include "journal_data.h"
 #include "slow_link_steps.h"
 #include "screens/app/frm_main_form_mer.h"
@@ -766,16 +767,16 @@ void tell_failover_run(const Timeline& t, const LockWatch& watch, const std::vec
     std::sort(rest.begin(), rest.end());
     std::sort(around.begin(), around.end());
     const auto q = [](const std::vector<double>& v, double at) { return v.empty() ? 0.0 : v[size_t(at * double(v.size() - 1))]; };
-    std::printf("the number lock held, away from those moments (and up to %.0f s after each), %d holds: median %.1f ms, "
-                "90th percentile %.1f ms, 99th %.1f ms, most %.1f ms; %d holds past 100 ms\n",
-                kAfterEventMs / 1000, int(rest.size()), q(rest, 0.5), q(rest, 0.9), q(rest, 0.99), q(rest, 1.0),
-                int(std::count_if(rest.begin(), rest.end(), [](double ms) { return ms > 100; })));
-    std::printf("around them, %d holds: median %.1f ms, most %.1f ms\n", int(around.size()), q(around, 0.5), q(around, 1.0));
-    // A checkpoint's first seconds: each page's first change after it is logged whole, so
-    // a COMMIT then flushes (and the standby takes) more.
     const auto past = [](const std::vector<double>& v, double ms) {
         return int(std::count_if(v.begin(), v.end(), [ms](double x) { return x > ms; }));
     };
+    std::printf("the number lock held, away from those moments (and up to %.0f s after each), %d holds: median %.1f ms, "
+                "90th percentile %.1f ms, 99th %.1f ms, most %.1f ms; %d holds past 100 ms\n",
+                kAfterEventMs / 1000, int(rest.size()), q(rest, 0.5), q(rest, 0.9), q(rest, 0.99), q(rest, 1.0),
+                past(rest, 100));
+    std::printf("around them, %d holds: median %.1f ms, most %.1f ms\n", int(around.size()), q(around, 0.5), q(around, 1.0));
+    // A checkpoint's first seconds: each page's first change after it is logged whole, so
+    // a COMMIT then flushes (and the standby takes) more.
     std::printf("of those away from them, %d within %.0f s after one of the %d checkpoints began: median %.1f ms, 99th "
                 "%.1f ms, most %.1f ms, %d past 50 ms, %d past 100 ms; the other %d: median %.1f ms, 99th %.1f ms, most "
                 "%.1f ms, %d past 50 ms, %d past 100 ms\n",
@@ -948,6 +949,7 @@ int run_steps_child(int argc, char** argv, const QString& backend, const QString
             if (each_way > 0) {
                 proxy = std::make_unique<DelayingProxy>(server_socket(), std::chrono::milliseconds(each_way));
                 if (proxy->port() <= 0) fail("no port for the proxy");
+                vary(*proxy, 3);
                 write_ini(folder.path(), QString("postgresql://127.0.0.1:%1").arg(proxy->port()));
             } else {
                 write_ini(folder.path(), server());
