@@ -31,8 +31,8 @@
 // so the end of a batch (its COMMIT) reaches the server well after its beginning.
 //
 // With `vary`, each segment (1,448 bytes at most, in either direction) takes the delay
-// give or take up to `jitter`, and one in `1 / loss` of them is lost and sent again
-// `resend` later. As over TCP, nothing overtakes what was sent before it: what follows a
+// give or take up to `jitter`, and the share `loss` of them (0.01: one in a hundred) is
+// lost and sent again `resend` later. As over TCP, nothing overtakes what was sent before it: what follows a
 // lost segment waits for it, and a late segment holds back those behind it.
 class DelayingProxy {
 public:
